@@ -7,6 +7,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/ScopedTransaction.h"
 #include "platform/message/MessageService.h"
+#include "unified/P1Store.h"
 #include "unified/TgLedgerTools.h"
 
 #include <QDateTime>
@@ -98,7 +99,9 @@ bool CanRecode(Database &db, int level, int prefix, int oldWidth, int newWidth, 
 void Recode(Database &db, int level, int prefix, int oldWidth, int newWidth) {
     for (const CodeColumn &c : ColumnsOf(db, level)) {
         const QString col = c.column;
-        if (newWidth < oldWidth)
+        if (c.table == QLatin1String("P1"))
+            RecodeP1Level(db, level <= 2 ? 0 : 1, prefix, oldWidth, newWidth);
+        else if (newWidth < oldWidth)
             db.Execute(QStringLiteral("Update %1 Set %2=Left(%2,?)&Mid(%2,?)").arg(c.table, col) + Where(c),
                        {prefix, prefix + oldWidth - newWidth + 1, prefix}, dbFailOnError);
         else

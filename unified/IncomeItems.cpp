@@ -8,6 +8,7 @@
 #include "platform/db/ScopedTransaction.h"
 #include "platform/message/MessageService.h"
 #include "platform/text/GbkText.h"
+#include "unified/P1Store.h"
 
 using platform::dbFailOnError;
 
@@ -114,8 +115,7 @@ bool CIncomeItems::SaveItem(bool add, CSysCsRecord &start, const QString &number
             m_db.Execute(QStringLiteral("Update SysCsTab Set CSN=? Where (CS=9103 Or CS=9104) And CSN=?"),
                          {row.CsN, start.CsN}, dbFailOnError);
             if (row.CsN != start.CsN)
-                m_db.Execute(QStringLiteral("Update P1 Set PNO=? Where PNO=?"), {row.CsN, start.CsN},
-                             dbFailOnError);
+                RenumberP1Item(m_db, row.CsN, start.CsN);
         }
     }
     transaction.Commit();
@@ -152,7 +152,7 @@ bool CIncomeItems::ClearItems(const QList<int> &items) {
         return false;
     platform::ScopedTransaction transaction(&m_db);
     for (int n : items)
-        m_db.Execute(QStringLiteral("Delete From P1 Where PNO=?"), {n}, dbFailOnError);
+        DeleteP1RowsOfItem(m_db, n);
     transaction.Commit();
     if (m_log)
         m_log->Write(kLogItems, ItemsNote(QStringLiteral("删除收支表数据："), items));

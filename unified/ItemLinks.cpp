@@ -8,6 +8,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/ScopedTransaction.h"
 #include "platform/message/MessageService.h"
+#include "unified/P1Store.h"
 #include "unified/TgLedgerTools.h"
 #include "unified/Tqsx.h"
 #include "unified/UnitChart.h"
@@ -129,8 +130,7 @@ bool CItemLinks::SaveLink(int item, int unit, const QString &subject, const QStr
     WriteLink(m_db, item, unit, subject, budgetCode);
     // The amounts already summarised move to the new budget code.
     if (!oldCode.isEmpty() && oldCode != budgetCode)
-        m_db.Execute(QStringLiteral("Update P1 Set KNO1=? Where PNO=? And Dw=?"), {budgetCode, item, unit},
-                     dbFailOnError);
+        SetP1LkxOfItem(m_db, item, unit, budgetCode);
     transaction.Commit();
     if (m_log)
         m_log->Write(kLogLinks, QString());
@@ -158,8 +158,7 @@ QList<int> CItemLinks::SaveBudgetCodes(const QList<int> &items, int unit, const 
             continue;
         m_db.Execute(QStringLiteral("Update SysCsTab Set CsVal=? Where Cs=9104 And CsN=? And CsNa=?"),
                      {budgetCode, item, QString::number(unit)}, dbFailOnError);
-        m_db.Execute(QStringLiteral("Update P1 Set KNO1=? Where PNO=? And Dw=?"), {budgetCode, item, unit},
-                     dbFailOnError);
+        SetP1LkxOfItem(m_db, item, unit, budgetCode);
         changed << item;
     }
     transaction.Commit();

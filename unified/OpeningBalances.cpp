@@ -8,6 +8,7 @@
 #include "platform/db/ScopedTransaction.h"
 #include "platform/message/MessageService.h"
 #include "unified/ItemLinks.h"
+#include "unified/P1Store.h"
 #include "unified/TgDataType.h"
 #include "unified/TgLedgerTools.h"
 #include "unified/Tqsx.h"
@@ -57,7 +58,7 @@ bool CTgLedgerTools::GenerateOpeningBalances(const QList<int> &items, const QLis
 }
 
 void CTgLedgerTools::GenerateOpeningBalance(int item, int unit, Database &db, Database &lastYearDb) const {
-    db.Execute(QStringLiteral("Delete From P1 Where PNO=? And Dw=?"), {item, unit}, dbFailOnError);
+    DeleteP1RowsOfUnitItem(db, unit, item);
     const QString list = CSysCsRecord(&db).GetValueByName(9103, item, QString::number(unit)).trimmed();
     if (!IsItemNumberList(list))
         return;
@@ -88,7 +89,6 @@ void CTgLedgerTools::GenerateOpeningBalance(int item, int unit, Database &db, Da
         CTqsx code(widths, 0, it.key());
         if (code.Find(db, CTqsx::kSubtree) != 1)
             continue;
-        db.Execute(QStringLiteral("Insert Into P1(Dw,TT,PNO,KNO1,KNO2,F,My) Values(?,'01',?,?,'',-1,?)"),
-                   {unit, item, it.key(), (-it.value()).ToDouble()}, dbFailOnError);
+        InsertP1OpeningRow(db, unit, item, it.key(), -it.value());
     }
 }

@@ -7,6 +7,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/ScopedTransaction.h"
 #include "platform/message/MessageService.h"
+#include "unified/P1Store.h"
 #include "unified/TgLedgerTools.h"
 
 #include <QDir>
@@ -121,8 +122,7 @@ bool CSubLedgerUnits::SaveUnit(bool add, CSysCsRecord &start, const QString &sta
                          {QString::number(row.CsN), QString::number(start.CsN)}, dbFailOnError);
             m_db.Execute(QStringLiteral("Update SysCsTab Set CsN=? Where Cs=9108 And CsN=?"),
                          {row.CsN, start.CsN}, dbFailOnError);
-            m_db.Execute(QStringLiteral("Update P1 Set DW=? Where DW=?"), {row.CsN, start.CsN},
-                         dbFailOnError);
+            RenumberP1Unit(m_db, row.CsN, start.CsN);
         }
         access.Delete(kCodeRow, start.CsN);
     }
@@ -187,7 +187,7 @@ bool CSubLedgerUnits::ClearUnits(const QList<int> &units) {
         return false;
     platform::ScopedTransaction transaction(&m_db);
     for (int n : units)
-        m_db.Execute(QStringLiteral("Delete From P1 Where DW=?"), {n}, dbFailOnError);
+        DeleteP1RowsOfUnit(m_db, n);
     transaction.Commit();
     Log(QStringLiteral("删除"));
     return true;

@@ -10,6 +10,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/db/ScopedTransaction.h"
 #include "platform/message/MessageService.h"
+#include "unified/P1Store.h"
 #include "unified/RowLoadWait.h"
 #include "unified/Tqsx.h"
 
@@ -232,12 +233,9 @@ bool CTgRestDoc::SaveData(bool) {
     }
     try {
         platform::ScopedTransaction transaction(m_pCentral);
-        m_pCentral->Execute(QStringLiteral("Delete From P1 Where Dw=? And PNO=?"), {m_nUnit, m_nItem},
-                            platform::dbFailOnError);
+        DeleteP1RowsOfUnitItem(*m_pCentral, m_nUnit, m_nItem);
         for (const Stored &r : rows)
-            m_pCentral->Execute(QStringLiteral("Insert Into P1(Dw,TT,PNO,KNO1,KNO2,F,My) "
-                                               "Values(?,'01',?,?,'',-1,?)"),
-                                {m_nUnit, m_nItem, r.code, r.balance.ToDouble()}, platform::dbFailOnError);
+            InsertP1OpeningRow(*m_pCentral, m_nUnit, m_nItem, r.code, r.balance);
         transaction.Commit();
     } catch (const platform::DbError &e) {
         platform::ReportError(DbErrorText(e));

@@ -16,6 +16,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/db/ScopedTransaction.h"
 #include "platform/message/MessageService.h"
+#include "unified/P1Store.h"
 #include "unified/TgLedgerTools.h"
 #include "unified/Tqsx.h"
 
@@ -31,10 +32,6 @@ using platform::Database;
 using platform::dbFailOnError;
 
 namespace {
-
-// P1 rows of the month that a summary replaces: every item's but the balance items'.
-const QLatin1String kNotBalanceItem(" And PNO Not In (Select CsN From SysCsTab Where Cs=9102 And "
-                                    "Left(CsVal,1)='2')");
 
 QString Key(int item, int unit) {
     return QString::number(item) + u':' + QString::number(unit);
@@ -180,10 +177,7 @@ QList<int> CTgSummary::SummariseMonth() {
         m_messages.clear();
         ScopedShortBusyTimeout shortWait(m_central);
         platform::ScopedTransaction transaction(&m_central);
-        m_central.Execute(QStringLiteral("Delete From P1 Where TT=? And Dw Not In (Select CsN From SysCsTab "
-                                         "Where Cs=9101)") +
-                              kNotBalanceItem,
-                          {m_strMonth}, dbFailOnError);
+        DeleteP1SummarisedRowsOfUnlistedUnits(m_central, m_strMonth);
         auto next = read.cbegin();
         for (int unit : std::as_const(replaced)) {
             m_rows.clear();
@@ -193,8 +187,7 @@ QList<int> CTgSummary::SummariseMonth() {
                 if (HoldsRows(unit))
                     continue;
             }
-            m_central.Execute(QStringLiteral("Delete From P1 Where TT=? And Dw=?") + kNotBalanceItem,
-                              {m_strMonth, unit}, dbFailOnError);
+            DeleteP1SummarisedRows(m_central, unit, m_strMonth);
             WriteRows();
         }
         m_rows.clear();
@@ -380,7 +373,8 @@ bool CTgSummary::HoldsRows(int nUnit) const {
     std::vector<StoredRow> held;
     bool complete = true;
     platform::Recordset rs(&m_central);
-    rs.Scan(QStringLiteral("Select PNO,KNO1,KNO2,F,My From P1 Where TT=? And Dw=?") + kNotBalanceItem,
+    rs.Scan(QStringLiteral("Select PNO,KNO1,KNO2,F,My From P1 Where TT=? And Dw=?") +
+                P1NotBalanceItemCondition(),
             {m_strMonth, nUnit}, [&](const platform::RowView &r) {
                 if (r.IsNull(0) || r.IsNull(1) || r.IsNull(2) || r.IsNull(3) || r.IsNull(4) ||
                     !r.HoldsInteger(0) || !r.HoldsInteger(3))
@@ -407,13 +401,10 @@ void CTgSummary::WriteRows() {
         return;
     // Many rows to a statement: a month of a hundred units is tens of thousands of rows, each
     // entered in P1 and its two indexes.
-    m_central.InsertForEach(QStringLiteral("Insert Into P1(Dw,TT,PNO,KNO1,KNO2,MY,F) Values(?,?,?,?,?,?,?)"),
-                            qsizetype(m_rows.size()), [&](qsizetype i, QVariantList &values) {
-                                const Row &row = m_rows[size_t(i)];
-                                values = {row.unit, m_strMonth, row.item,
-                                          row.lkx,  row.mujie,  Amount::FromCents(row.cents).ToDouble(),
-                                          row.f};
-                            });
+    InsertP1Rows(m_central, qsizetype(m_rows.size()), [&](qsizetype i, CP1Row &p1) {
+        const Row &row = m_rows[size_t(i)];
+        p1 = {row.unit, m_strMonth, row.item, row.lkx, row.mujie, row.f, Amount::FromCents(row.cents)};
+    });
     m_rows.clear();
 }
 

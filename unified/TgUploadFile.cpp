@@ -11,6 +11,7 @@
 #include "platform/db/ScopedTransaction.h"
 #include "platform/message/MessageService.h"
 #include "unified/BudgetCodeWidths.h"
+#include "unified/P1Store.h"
 #include "unified/Tqsx.h"
 
 #include <QFile>
@@ -41,8 +42,7 @@ QList<Group> LoadGroups(Database &db, const QString &where, const QVariantList &
 }
 
 void InsertP1(Database &db, int dw, const QString &tt, const Group &g, Amount amount) {
-    db.Execute(QStringLiteral("Insert Into P1(Dw,TT,PNO,KNO1,KNO2,My,F) Values(?,?,?,?,?,?,?)"),
-               {dw, tt, g.pno, g.kno1, g.kno2, amount.ToDouble(), g.f}, dbFailOnError);
+    InsertP1Row(db, {dw, tt, g.pno, g.kno1, g.kno2, g.f, amount});
 }
 
 } // namespace
@@ -180,7 +180,7 @@ int CTgUploadFile::Receive(Database &file, int nUnit, int scaleIndex) {
     widths.LoadCodeWidths(m_central);
     int taken = 0;
     platform::ScopedTransaction transaction(&m_central);
-    m_central.Execute(QStringLiteral("Delete From P1 Where Dw=? And TT=?"), {nUnit, tt}, dbFailOnError);
+    DeleteP1RowsOfUnitMonth(m_central, nUnit, tt);
     for (const Group &g : groups) {
         const Amount amount = Scale(g.amount, scaleIndex);
         if (amount.IsZero())

@@ -8,6 +8,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/db/ScopedTransaction.h"
 #include "platform/message/MessageService.h"
+#include "unified/P1Store.h"
 
 #include <QFileInfo>
 
@@ -195,11 +196,7 @@ bool CTqsx::IsReferenced(Database &db) const {
 
 void CTqsx::RenumberReferences(Database &db, const QString &oldCode) const {
     const int n = int(oldCode.size());
-    const QString column = GetP1Column();
-    QVariantList values{KNO, n + 1};
-    const QString where = StartingWith(column, oldCode, values);
-    db.Execute(QStringLiteral("Update P1 Set %1=?&Mid(%1,?) Where ").arg(column) + where, values,
-               dbFailOnError);
+    MoveP1Codes(db, m_nKind, KNO, oldCode);
     if (m_nKind == 0) {
         QVariantList linkValues{KNO, n + 1};
         const QString linked = StartingWith(QStringLiteral("CsVal"), oldCode, linkValues);
@@ -272,9 +269,7 @@ bool CTqsx::Insert(Database &db, bool bMessages) {
     if (!parent.isEmpty()) {
         CTqsx parentSubject(m_widths, m_nKind, parent);
         if (parentSubject.LoadList(db, kChildren).size() == 1) {
-            const QString column = GetP1Column();
-            db.Execute(QStringLiteral("Update P1 Set %1=? Where %1=?").arg(column), {KNO, parent},
-                       dbFailOnError);
+            ReplaceP1Code(db, m_nKind, KNO, parent);
             if (m_nKind == 0)
                 db.Execute(QStringLiteral("Update SysCsTab Set CsVal=? Where Cs=9104 And CsVal=?"),
                            {KNO, parent}, dbFailOnError);

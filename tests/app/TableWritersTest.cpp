@@ -133,6 +133,13 @@ TEST(TableWriters, EachFamilyIsWrittenByItsStoreAlone) {
               "(OPNO='' Or OPNO Is Null)"),
           QStringLiteral("accounting/AccountingSchema.cpp|Update P0 Set OPNO=? Where TT=? And CER=?")},
          {QStringLiteral("accounting/ZwSubt.cpp"), QStringLiteral("app/ModuleBroadcasts.cpp")}},
+        // Unified management's amounts: the summary, the uploads, the opening balances, the
+        // items', units' and links' edits and the budget codes' changes. The schema rebuilds an
+        // older P1 by copying it, and the code width change recodes the other tables' codes itself.
+        {"P1",
+         {QStringLiteral("unified/P1Store.cpp")},
+         {},
+         {QStringLiteral("unified/TgDataType.cpp"), QStringLiteral("unified/CodeWidthChange.cpp")}},
     };
     for (const Family &family : families) {
         const QStringList stray = StrayWrites(family);
