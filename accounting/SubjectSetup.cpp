@@ -9,6 +9,7 @@
 #include "app/Money.h"
 #include "platform/db/CodeFilter.h"
 #include "platform/db/SqlText.h"
+#include "platform/message/ActionReport.h"
 
 #include <cmath>
 
@@ -285,6 +286,15 @@ SubjectSaveResult SaveSubjectWithBalance(Database &db, const CSubjectSave &save,
                       QStringLiteral("将(") + save.strFullCode + QStringLiteral(")的期初余额修改成：") +
                           save.strAmountText);
     }
+    // The status bar and the information box name what was stored, the balance with its side.
+    QString saved = QStringLiteral("已存盘：科目 %1 %2").arg(save.strFullCode, save.strName);
+    if (save.bSaveBalance)
+        saved += save.amount.IsZero()
+                     ? QStringLiteral(" 期初余额 平")
+                     : QStringLiteral(" 期初余额 %1 %2")
+                           .arg(save.nDirection < 0 ? QStringLiteral("贷") : QStringLiteral("借"),
+                                save.amount.Format());
+    platform::ReportAction(saved);
     return SubjectSaveResult::Saved;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/ScopedTransaction.h"
+#include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
 
 #include <QDir>
@@ -62,6 +63,7 @@ bool CGeneratorSetup::SaveSources(const QStringList &paths, QList<int> &failed) 
     }
     platform::Database *yearDb = m_settings.YearDb();
     bool stored = false;
+    QStringList storedNames;
     for (int i = 0; i < m_settings.m_dataSources.size(); ++i) {
         const QString typed = paths.value(i);
         m_settings.m_dataSources[i].path = typed;
@@ -89,9 +91,13 @@ bool CGeneratorSetup::SaveSources(const QStringList &paths, QList<int> &failed) 
         cs.Insert(row);
         t.Commit();
         stored = true;
+        storedNames << m_settings.m_dataSources.at(i).name + QLatin1Char(' ') + typed;
     }
-    if (stored)
+    if (stored) {
         m_log.Write(kModule, kSourcesOp, QString());
+        platform::ReportAction(QStringLiteral("已存盘：凭证生成器的数据源文件（%1）")
+                                   .arg(storedNames.join(QStringLiteral("；"))));
+    }
     return failed.isEmpty();
 }
 
@@ -102,5 +108,9 @@ bool CGeneratorSetup::SaveGeneratorInUse(int generator) {
         return false;
     m_settings.WriteGeneratorInUse(generator);
     m_log.Write(kModule, kInUseOp, QString());
+    platform::ReportAction(QStringLiteral("已存盘：当前在使用凭证生成器（%1）")
+                               .arg(generator >= 0 && generator < m_settings.m_generators.size()
+                                        ? m_settings.m_generators.at(generator).name
+                                        : QStringLiteral("无")));
     return true;
 }

@@ -4,6 +4,7 @@
 #include "accounting/OpeningBalance.h"
 #include "accounting/SubjectSetup.h"
 #include "platform/db/DbError.h"
+#include "platform/message/ActionReport.h"
 #include "tests/accounting/AccountingFixture.h"
 
 #include <QFile>
@@ -282,8 +283,11 @@ TEST_F(SubjectsTest, StrayParentOpeningRowsAreShownClearedAndRemoved) {
     save.bSaveBalance = true;
     save.amount = Amount::FromCents(800);
     save.strOperatorNo = "102";
+    platform::ScopedActionReports reports;
     ASSERT_EQ(SaveSubjectWithBalance(Db(), save, message, Log(), m_modules), SubjectSaveResult::Saved);
     EXPECT_TRUE(message.contains(QStringLiteral("1001、1001-1"))) << message.toStdString();
+    // The save names the subject and the balance it stored, once.
+    EXPECT_EQ(reports.Texts(), QStringList{QStringLiteral("已存盘：科目 1001-1-1 零钱 期初余额 借 8.00")});
     EXPECT_EQ(Column("Select KNO From P0 Where CER=''"), QStringList{"1001-1-1"});
 }
 

@@ -4,6 +4,7 @@
 #include "app/BusyFileWait.h"
 #include "app/DataAccess.h"
 #include "generator/GeneratorSetup.h"
+#include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
 #include "tests/generator/GeneratorFixture.h"
 #include "tests/support/RecordedLog.h"
@@ -27,9 +28,12 @@ protected:
 TEST_F(SetupTest, SourcesStoreThePathAsTypedAndOneBackLink) {
     m_inv->SetParameter(0, 0, "会计账套", "/elsewhere/*.hsd");
     platform::ScriptedMessageBoxes boxes;
+    platform::ScopedActionReports reports;
     CGeneratorSetup setup(Settings(), m_log);
     QList<int> failed;
     EXPECT_TRUE(setup.SaveSources({"./*.CHD"}, failed));
+    EXPECT_EQ(reports.Texts(), QStringList{"已存盘：凭证生成器的数据源文件（" +
+                                           Settings().m_dataSources.at(0).name + " ./*.CHD）"});
     EXPECT_EQ(YearPath(), "./*.CHD");
     const QFileInfo year(Db().GetName());
     EXPECT_EQ(BackLink(),
@@ -108,6 +112,7 @@ TEST_F(SetupTest, SourcesRefusedChangeNothingAndLogNothing) {
 }
 
 TEST_F(SetupTest, GeneratorInUseIsStoredAndLoggedOnlyWhenChanged) {
+    platform::ScopedActionReports reports;
     CGeneratorSetup setup(Settings(), m_log);
     EXPECT_FALSE(setup.SaveGeneratorInUse(-1));
     EXPECT_TRUE(setup.SaveGeneratorInUse(3));
@@ -117,6 +122,8 @@ TEST_F(SetupTest, GeneratorInUseIsStoredAndLoggedOnlyWhenChanged) {
     EXPECT_EQ(Settings().ReadGeneratorInUse(), -1);
     EXPECT_EQ(QueryIntValue(Db(), QStringLiteral("Select Count(*) From SysCsTab Where Cs=9131")), 0);
     EXPECT_EQ(m_log.rows, (QList<CRecordedLog::Row>{{111, QString()}, {111, QString()}}));
+    EXPECT_EQ(reports.Texts(), (QStringList{"已存盘：当前在使用凭证生成器（存货领用）",
+                                            "已存盘：当前在使用凭证生成器（无）"}));
 }
 
 } // namespace
