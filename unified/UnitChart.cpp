@@ -3,6 +3,7 @@
 
 #include "app/ChartStore.h"
 #include "app/DataAccess.h"
+#include "platform/db/CodeFilter.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/ScopedTransaction.h"
@@ -10,26 +11,14 @@
 
 namespace unitchart {
 
-namespace {
-
-// "(KNO=? Or Left(KNO,n)=?)" with its two values: the code and its sub-codes.
-QString TreeCondition(const QString &code, QVariantList &values) {
-    const QString under = code + u'-';
-    values << code << under;
-    return QStringLiteral("(KNO=? Or Left(KNO,%1)=?)").arg(platform::SqlNumber(int(under.size())));
-}
-
-} // namespace
-
 QStringList SubjectTree(platform::Database &db, const QString &code) {
     QStringList codes;
     if (code.isEmpty())
         return codes;
-    QVariantList values;
-    const QString where = TreeCondition(code, values);
+    const platform::SqlCondition tree = platform::CodeAndBelow(QStringLiteral("KNO"), code);
     platform::Recordset rs(&db);
-    for (rs.Open(QStringLiteral("Select KNO From SUBT Where ") + where + QStringLiteral(" Order By KNO"),
-                 values);
+    for (rs.Open(QStringLiteral("Select KNO From SUBT Where ") + tree.text + QStringLiteral(" Order By KNO"),
+                 tree.values);
          !rs.IsEOF(); rs.MoveNext()) {
         const QString kno = rs.GetText(0).trimmed();
         if (kno == code)
@@ -43,9 +32,8 @@ QStringList SubjectTree(platform::Database &db, const QString &code) {
 int CountSubjectTree(platform::Database &db, const QString &code) {
     if (code.isEmpty())
         return 0;
-    QVariantList values;
-    const QString where = TreeCondition(code, values);
-    return QueryIntValue(db, QStringLiteral("Select Count(*) From SUBT Where ") + where, values);
+    const platform::SqlCondition tree = platform::CodeAndBelow(QStringLiteral("KNO"), code);
+    return QueryIntValue(db, QStringLiteral("Select Count(*) From SUBT Where ") + tree.text, tree.values);
 }
 
 QString SubjectFullName(platform::Database &db, const QString &code) {
