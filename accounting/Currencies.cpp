@@ -7,6 +7,7 @@
 
 #include "accounting/VoucherClasses.h"
 #include "accounting/ZwSubt.h"
+#include "app/ChartStore.h"
 #include "app/DataAccess.h"
 #include "app/DatabaseCopy.h"
 #include "app/ExchangeText.h"
@@ -90,11 +91,11 @@ bool ModifyCurrency(const QString &oldCode, const CCurrencyRecord &rec, Database
         // The references move with the code in the same unit of work.
         db.Execute(QStringLiteral("Update Wbr Set WNO=? Where WNO=?"), {rec.WNO, oldCode},
                    platform::dbFailOnError);
-        for (const char *table : {"SUBT", "XM"}) {
-            if (TableExists(&db, QString::fromLatin1(table)))
-                db.Execute(QStringLiteral("Update %1 Set FZN=? Where FZN=?").arg(QString::fromLatin1(table)),
-                           {rec.WNO, oldCode}, platform::dbFailOnError);
-        }
+        if (TableExists(&db, QStringLiteral("SUBT")))
+            MoveChartCurrency(db, rec.WNO, oldCode);
+        if (TableExists(&db, QStringLiteral("XM")))
+            db.Execute(QStringLiteral("Update XM Set FZN=? Where FZN=?"), {rec.WNO, oldCode},
+                       platform::dbFailOnError);
     }
     transaction.Commit();
     return true;

@@ -5,6 +5,7 @@
 #include "accounting/SubjectClass.h"
 #include "accounting/VoucherClasses.h"
 #include "accounting/VoucherExchange.h"
+#include "app/ChartStore.h"
 #include "app/ExchangeText.h"
 #include "app/GeneralTools.h"
 #include "platform/db/Database.h"
@@ -218,12 +219,9 @@ bool ImportSubjectsText(const QString &description, Database &db, const QString 
                            : !currency.isEmpty() ? QStringLiteral("2")
                                                  : QStringLiteral("0");
         const QString fzn = !unit.isEmpty() ? unit : currency;
-        db.Execute(QStringLiteral("Insert Into SUBT (KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) "
-                                  "Values (?,?,?,'0',?,?,'0',0,0,'','','')"),
-                   {code, name, int(code.count(QLatin1Char('-')) + 1), fz, fzn});
+        InsertChartSubject(db, code, name, fz, fzn, 0);
     }
-    db.Execute(
-        QStringLiteral("Update SUBT Set FZ='0',FZN='' Where FZ='2' And FZN Not In (Select WNO From Wbt)"));
+    ClearChartMissingCurrencies(db);
     transaction.Commit();
     return true;
 }

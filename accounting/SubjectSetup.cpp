@@ -3,6 +3,7 @@
 
 #include "accounting/OpeningBalance.h"
 #include "app/AmountText.h"
+#include "app/ChartStore.h"
 #include "app/DataAccess.h"
 #include "app/LogWriter.h"
 #include "app/ModuleBroadcasts.h"
@@ -337,11 +338,8 @@ bool PasteSubject(Database &db, Database &source, int nTableFlag, const QString 
             message = target.LastMessage();
             return false;
         }
-        if (nTableFlag == 1) {
-            const platform::SqlCondition own = CodeAndBelow(target.GetCode());
-            db.Execute(QStringLiteral("Update Subt Set OP='0',K0='',K1='',DW='' Where ") + own.text,
-                       own.values, platform::dbFailOnError);
-        }
+        if (nTableFlag == 1)
+            ResetChartSubjectMarks(db, CodeAndBelow(target.GetCode()));
         transaction.Commit();
     }
     newCode = target.GetCode();

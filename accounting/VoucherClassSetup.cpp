@@ -13,7 +13,6 @@
 #include <QFileInfo>
 
 using platform::Database;
-using platform::SqlNumber;
 
 namespace {
 
@@ -116,10 +115,8 @@ QString VoucherClassSaveText(VoucherClassSaveResult result, int requiredLength) 
 }
 
 int CountVouchersOfClass(Database &db, const QString &letters) {
-    return QueryIntValue(db,
-                         QStringLiteral("Select Count(*) From CerDir Where strcomp(LEFT(CER,%1),?,0)=0")
-                             .arg(SqlNumber(int(letters.size()))),
-                         {letters});
+    return QueryIntValue(db, QStringLiteral("Select Count(*) From CerDir Where strcomp(LEFT(CER,?),?,0)=0"),
+                         {int(letters.size()), letters});
 }
 
 bool DeleteVoucherClassIfUnused(Database &db, const QString &letters) {
@@ -220,10 +217,9 @@ VoucherClassChange ModifyVoucherClass(const QString &oldLetters, const CVoucherC
         QList<Moved> moved;
         {
             platform::Recordset rs(&db);
-            rs.Open(QStringLiteral("Select LY,TT,CER,?+Right(CER,Len(CER)-%1) From CerDir Where "
-                                   "Left(Trim(CER),%1)=?")
-                        .arg(SqlNumber(n)),
-                    {k, o});
+            rs.Open(QStringLiteral("Select LY,TT,CER,?+Right(CER,Len(CER)-?) From CerDir Where "
+                                   "Left(Trim(CER),?)=?"),
+                    {k, n, n, o});
             for (; !rs.IsEOF(); rs.MoveNext())
                 if (IsGeneratedMark(rs.GetText(0)))
                     moved.append({rs.GetText(0).trimmed(), rs.GetText(1).trimmed(), rs.GetText(2).trimmed(),

@@ -6,7 +6,6 @@
 #include "platform/db/SqlText.h"
 
 using platform::Database;
-using platform::SqlNumber;
 
 long long ScanDecimal(const QString &text, bool *ok) {
     int i = 0;

@@ -19,6 +19,7 @@
 #include "app/Money.h"
 #include "forms/FormDataType.h"
 #include "forms/TqDocTemplate.h"
+#include "platform/db/CodeFilter.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
@@ -352,13 +353,12 @@ CTqzwpzDoc::SubjectInfo CTqzwpzDoc::CountSubject(const QString &code) {
     SubjectInfo info;
     if (!m_pDatabase || code.isEmpty())
         return info;
-    // Codes are digits and "-": the descendants of a code are the codes from code + "-" up to
-    // code + "." (the character after "-"). One statement text for every code, so it is prepared
-    // once per save however many lines it checks.
+    // The code and its descendants, by the shared code filter: one statement text for every code,
+    // so it is prepared once per save however many lines it checks.
+    const platform::SqlCondition tree = platform::CodeAndBelow(QStringLiteral("KNO"), code);
     platform::Recordset rs(m_pDatabase);
-    rs.Open(
-        QStringLiteral("Select Count(*),Max(iif(KNO=?,FZ,'')) From SUBT Where KNO=? Or (KNO>? And KNO<?)"),
-        {code, code, code + QLatin1Char('-'), code + QLatin1Char('.')});
+    rs.Open(QStringLiteral("Select Count(*),Max(iif(KNO=?,FZ,'')) From SUBT Where ") + tree.text,
+            QVariantList{code} + tree.values);
     if (rs.IsEOF())
         return info;
     info.count = int(rs.GetLong(0));

@@ -123,8 +123,8 @@ platform::SqlCondition BuildVoucherListCondition(const CVoucherListFilter &filte
         add(QStringLiteral("TT=?"), {filter.m_strMonth});
     if (!filter.m_strClass.isEmpty())
         // The number begins with the letters, in either case as the database's Like compares.
-        add(QStringLiteral("UCase(Left(CER,%1))=?").arg(platform::SqlNumber(int(filter.m_strClass.size()))),
-            {filter.m_strClass.toUpper()});
+        add(QStringLiteral("UCase(Left(CER,?))=?"),
+            {int(filter.m_strClass.size()), filter.m_strClass.toUpper()});
     if (!filter.m_strMaker.isEmpty())
         add(QStringLiteral("OPP=?"), {filter.m_strMaker});
     if (!filter.m_strReviewer.isEmpty())

@@ -20,7 +20,6 @@
 #include <cmath>
 
 using platform::Database;
-using platform::SqlNumber;
 
 namespace {
 
@@ -267,10 +266,10 @@ QString CVoucherRecord::NextNumber(const QString &letters, const QString &tt, Da
     if (n <= 0)
         return QString();
     const int m = QueryIntValue(db,
-                                QStringLiteral("Select iif(Count(*)>0,Max(Val(Right(CER,%1))),0) From Cerdir "
-                                               "Where TT=? And %2")
-                                    .arg(SqlNumber(n), NumbersOfClass(k)),
-                                {tt});
+                                QStringLiteral("Select iif(Count(*)>0,Max(Val(Right(CER,?))),0) From Cerdir "
+                                               "Where TT=? And ") +
+                                    NumbersOfClass(k),
+                                {n, tt});
     return ComposeNumber(k, (long long)m + 1, n);
 }
 
@@ -282,9 +281,9 @@ QString CVoucherRecord::FirstFreeNumber(const QString &letters, const QString &t
     long long c = 1;
     bool gap = false;
     platform::Recordset(&db).Scan(
-        QStringLiteral("Select Val(Right(CER,%1)) From Cerdir Where TT=? And %2 Order By CER")
-            .arg(SqlNumber(n), NumbersOfClass(k)),
-        {tt}, [&](const platform::RowView &r) {
+        QStringLiteral("Select Val(Right(CER,?)) From Cerdir Where TT=? And ") + NumbersOfClass(k) +
+            QStringLiteral(" Order By CER"),
+        {n, tt}, [&](const platform::RowView &r) {
             if (gap || (long long)r.GetDouble(0) != c)
                 gap = true;
             else

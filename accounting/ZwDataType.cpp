@@ -10,6 +10,7 @@
 #include "app/FrameworkApp.h"
 #include "app/VoucherLineStore.h"
 #include "app/YearCarryForward.h"
+#include "forms/FormModuleParts.h"
 #include "forms/FormPageSettings.h"
 #include "forms/TqDoc.h"
 #include "forms/TqDocTemplate.h"
@@ -84,57 +85,41 @@ void CZwDataType::CreateOrUpgradeSchema(Database &yearDb) {
 
 void CZwDataType::WriteDefaultRows(Database &yearDb, int) {
     ScopedTransaction transaction(&yearDb);
-    CVarSet variables;
-    variables.m_nSoft = 1;
-    variables.m_nNo = 0;
-    GetFormulaVariables(&variables);
-    variables.Save(&yearDb);
+    formmodule::SaveFormulaVariables(*this, yearDb, 1);
     // The print settings of the module's forms, stored with the new file under field mode "0".
-    for (int kind : {100, 101, 102, 103, 104, 105, 106, 107, 108, 109}) {
-        const QString mode = QStringLiteral("0");
-        CFormPageSettings settings;
-        settings.m_pModules = GetModules();
-        // The built-in values with every registered module's changes; this module's own are
-        // applied again for a file made without the application (tools), where no module is
-        // registered. Applying them twice changes nothing.
-        settings.LoadDefaults(kind, mode);
-        GetDefaultPageSettings(kind, mode, &settings);
-        settings.Save(&yearDb, kind, mode);
-    }
+    formmodule::SaveDefaultPageSettings(*this, yearDb, {100, 101, 102, 103, 104, 105, 106, 107, 108, 109},
+                                        GetModules());
     transaction.Commit();
 }
 
 void CZwDataType::GetRights(QStringList &codes, QStringList &names) {
-    static const char *const rights[][2] = {{"01", "会计账簿"},
-                                            {"06", "账簿余额及发生额表"},
-                                            {"07", "分类账记录搜索"},
-                                            {"08", "利息表计算"},
-                                            {"09", "会计科目查询、打印"},
-                                            {"11", "会计科目设置"},
-                                            {"12", "年初会计科目余额"},
-                                            {"14", "凭证查询"},
-                                            {"15", "凭证汇总"},
-                                            {"16", "凭证制作"},
-                                            {"17", "凭证复核登账"},
-                                            {"18", "取消凭证复核"},
-                                            {"19", "结账"},
-                                            {"20", "凭证分类设置"},
-                                            {"32", "分录类型"},
-                                            {"21", "凭证分录模板引用"},
-                                            {"22", "凭证分录模板设置"},
-                                            {"23", "分录模板变量表"},
-                                            {"24", "结转汇兑损益"},
-                                            {"25", "用凭证生成器生成凭证"},
-                                            {"26", "设置凭证生成器的数据源文件"},
-                                            {"27", "设置凭证生成器的数据关联"},
-                                            {"28", "选择在使用凭证生成器"},
-                                            {"29", "固定资产卡片查询"},
-                                            {"30", "固定资产卡片编辑"},
-                                            {"31", "计提固定资产折旧"}};
-    for (const auto &r : rights) {
-        codes << QString::fromUtf8(r[0]);
-        names << QString::fromUtf8(r[1]);
-    }
+    formmodule::AppendRights({{"01", "会计账簿"},
+                              {"06", "账簿余额及发生额表"},
+                              {"07", "分类账记录搜索"},
+                              {"08", "利息表计算"},
+                              {"09", "会计科目查询、打印"},
+                              {"11", "会计科目设置"},
+                              {"12", "年初会计科目余额"},
+                              {"14", "凭证查询"},
+                              {"15", "凭证汇总"},
+                              {"16", "凭证制作"},
+                              {"17", "凭证复核登账"},
+                              {"18", "取消凭证复核"},
+                              {"19", "结账"},
+                              {"20", "凭证分类设置"},
+                              {"32", "分录类型"},
+                              {"21", "凭证分录模板引用"},
+                              {"22", "凭证分录模板设置"},
+                              {"23", "分录模板变量表"},
+                              {"24", "结转汇兑损益"},
+                              {"25", "用凭证生成器生成凭证"},
+                              {"26", "设置凭证生成器的数据源文件"},
+                              {"27", "设置凭证生成器的数据关联"},
+                              {"28", "选择在使用凭证生成器"},
+                              {"29", "固定资产卡片查询"},
+                              {"30", "固定资产卡片编辑"},
+                              {"31", "计提固定资产折旧"}},
+                             codes, names);
 }
 
 void CZwDataType::AddSystemRights(QStringList &codes, QStringList &names) {

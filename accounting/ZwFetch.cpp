@@ -12,6 +12,7 @@
 #include "app/DataAccess.h"
 #include "app/LineSummary.h"
 #include "app/Money.h"
+#include "platform/db/CodeFilter.h"
 #include "platform/db/Recordset.h"
 #include "ui/BalanceCodeSum.h"
 #include "ui/CaculateChild.h"
@@ -70,8 +71,9 @@ bool SubjectFilter(Eval *eval, QString &text, QVariantList &values, bool *plain 
         *plain = true;
     QStringList parts;
     for (const QString &code : codes.split(u';')) {
-        parts << QStringLiteral("KNO=? Or (KNO>=? And KNO<?)");
-        values << code << code + u'-' << code + u'.'; // "." follows "-"
+        const platform::SqlCondition tree = platform::CodeAndBelow(QStringLiteral("KNO"), code);
+        parts << tree.text;
+        values << tree.values;
     }
     text = u'(' + parts.join(QStringLiteral(" OR ")) + u')';
     return true;
@@ -106,10 +108,13 @@ bool BuildSubjectCondition(Eval *eval, QString arg, Selection &sel) {
     return true;
 }
 
-// The months argument (blank: #y) as a condition over TT; with listMonths a range as its months.
-bool MonthCondition(Eval *eval, const QString &arg, int mode, QString &condition, bool listMonths = false) {
+// The months argument (blank: #y) as a condition over TT, its months bound (appended to values);
+// with listMonths a range as its months.
+bool MonthCondition(Eval *eval, const QString &arg, int mode, QString &condition, QVariantList &values,
+                    bool listMonths = false) {
     condition = Eval::HasText(arg) ? arg : QStringLiteral("#y");
-    return eval->BuildMonthFilter(condition, mode, QStringLiteral("TT"), QStringLiteral("CER"), listMonths);
+    return eval->BuildMonthFilter(condition, values, mode, QStringLiteral("TT"), QStringLiteral("CER"),
+                                  listMonths);
 }
 
 // The data file argument (blank: #z), made the evaluator's current database.
@@ -139,18 +144,19 @@ QString MarkFilter(const QString &digits, QVariantList &values) {
 // over the rows' month and kind (an opening row is one with a blank voucher number), summed from
 // the posted figures of the rows.
 qint64 SummaryUnits(platform::Database *db, const QString &code, bool quantity, const Selection &sel,
-                    QString months) {
+                    QString months, const QVariantList &monthValues) {
     months.replace(QStringLiteral("CER<>''"), QStringLiteral("OPN=0"));
     months.replace(QStringLiteral("CER=''"), QStringLiteral("OPN<>0"));
     const QString kind = quantity ? QStringLiteral("NU") : QStringLiteral("MY");
     const QString from = QStringLiteral(" From %1 Where PN<>0 And %2%3")
                              .arg(QLatin1String(kLineSummaryTable), sel.where, months);
+    const QVariantList values = sel.values + monthValues;
     platform::Recordset rs(db);
     qint64 total = 0;
     if (code[0] == u't') {
         // Each account's own balance, summed per side.
-        rs.Scan(QStringLiteral("Select Sum(PS%1)").arg(kind) + from + QStringLiteral(" Group By KNO"),
-                sel.values, [&](const platform::RowView &r) {
+        rs.Scan(QStringLiteral("Select Sum(PS%1)").arg(kind) + from + QStringLiteral(" Group By KNO"), values,
+                [&](const platform::RowView &r) {
                     const qint64 x = r.GetInt(0);
                     if (code[1] == u'j' && x > 0)
                         total += x;
@@ -160,7 +166,7 @@ qint64 SummaryUnits(platform::Database *db, const QString &code, bool quantity, 
         return total;
     }
     const QString column = u'P' + (code == u"fj" ? u'D' + kind : (code == u"fd" ? u'C' + kind : u'S' + kind));
-    rs.Scan(QStringLiteral("Select Sum(%1)").arg(column) + from, sel.values,
+    rs.Scan(QStringLiteral("Select Sum(%1)").arg(column) + from, values,
             [&](const platform::RowView &r) { total = r.GetInt(0); });
     return code[0] != u'f' && code[1] == u'd' ? -total : total;
 }
@@ -174,8 +180,9 @@ int FetchBalance(Eval *eval, const QString &code, bool quantity, const QString &
     const int mode = flow ? 0 : (code[2] == u'c' ? 1 : 2);
     Selection sel;
     QString months;
+    QVariantList monthValues;
     if (!BuildSubjectCondition(eval, Eval::GetArgument(args, 0), sel) ||
-        !MonthCondition(eval, Eval::GetArgument(args, 1), mode, months) ||
+        !MonthCondition(eval, Eval::GetArgument(args, 1), mode, months, monthValues) ||
         !OpenFileArgument(eval, Eval::GetArgument(args, 2)))
         return -1;
     platform::Database *db = eval->GetSelectedDatabase();
@@ -187,15 +194,16 @@ int FetchBalance(Eval *eval, const QString &code, bool quantity, const QString &
     if (sel.plainCodes && digits.isEmpty() && HasLineSummary(*db)) {
         // The summary's key leads with the code: a range of months is listed, so that the key
         // seeks the subject's months rather than the month index reading every subject of them.
-        if (!MonthCondition(eval, Eval::GetArgument(args, 1), mode, months, true))
+        QVariantList listed;
+        if (!MonthCondition(eval, Eval::GetArgument(args, 1), mode, months, listed, true))
             return -1;
-        SetUnitsNumber(SummaryUnits(db, code, quantity, sel, months), scale, result, type);
+        SetUnitsNumber(SummaryUnits(db, code, quantity, sel, months, listed), scale, result, type);
         return 1;
     }
     // Each line's cents (or ten-thousandths) by the money types' rounding, then their sum.
     const QString units = quantity ? QStringLiteral("Money_Units(NU)") : QStringLiteral("Money_Cents(MY)");
     const QString table = sel.analysis ? QStringLiteral("PM") : QStringLiteral("P0");
-    QVariantList values = sel.values;
+    QVariantList values = sel.values + monthValues;
     const QString marks = MarkFilter(digits, values);
     const QString where =
         QStringLiteral(" From %1 Where MK='4' And %2%3%4").arg(table, sel.where, months, marks);
@@ -237,10 +245,10 @@ int FetchContraFlow(Eval *eval, const QString &digits, const QString &args, QStr
     if (!eval->CheckArgumentRange(args, 2, 4))
         return -1;
     QString a = Eval::GetArgument(args, 0).trimmed(), b = Eval::GetArgument(args, 1).trimmed();
-    QVariantList aValues, bValues;
+    QVariantList aValues, bValues, monthValues;
     QString months;
     if (!SubjectFilter(eval, a, aValues) || !SubjectFilter(eval, b, bValues) ||
-        !MonthCondition(eval, Eval::GetArgument(args, 2), 0, months) ||
+        !MonthCondition(eval, Eval::GetArgument(args, 2), 0, months, monthValues) ||
         !OpenFileArgument(eval, Eval::GetArgument(args, 3)))
         return -1;
     platform::Database *db = eval->GetSelectedDatabase();
@@ -248,7 +256,7 @@ int FetchContraFlow(Eval *eval, const QString &digits, const QString &args, QStr
         eval->SetError(Eval::kErrOpenDatabase);
         return -1;
     }
-    QVariantList values = aValues + bValues;
+    QVariantList values = monthValues + aValues + bValues;
     const QString marks = MarkFilter(digits, values);
     platform::Recordset vouchers(db);
     vouchers.Open(

@@ -10,7 +10,6 @@
 
 using platform::Database;
 using platform::SqlCondition;
-using platform::SqlNumber;
 
 namespace {
 
@@ -29,10 +28,8 @@ SqlCondition InTable(const QString &table, const SqlCondition &condition, const 
 void MoveCodes(Database *db, const QString &table, const QString &column, const QString &newCode,
                const QString &oldCode) {
     const SqlCondition below = SubjectAndBelow(column, oldCode);
-    db->Execute(QStringLiteral("Update %1 Set %2=?+Mid(%2,%3) Where ")
-                        .arg(table, column, SqlNumber(int(oldCode.size()) + 1)) +
-                    below.text,
-                QVariantList{newCode} + below.values, platform::dbFailOnError);
+    db->Execute(QStringLiteral("Update %1 Set %2=?+Mid(%2,?) Where ").arg(table, column) + below.text,
+                QVariantList{newCode, int(oldCode.size()) + 1} + below.values, platform::dbFailOnError);
 }
 } // namespace
 

@@ -21,7 +21,6 @@
 using platform::Database;
 using platform::DbError;
 using platform::Recordset;
-using platform::SqlNumber;
 
 namespace {
 
@@ -195,8 +194,8 @@ int CLogTask::LoadTasks(const CLogTaskFilter &filter, QList<CLogTask> &out, Data
     QStringList where;
     QVariantList values;
     if (!filter.strStart.isEmpty()) {
-        where << QStringLiteral("Left(sT1,%1)=?").arg(platform::SqlNumber(int(filter.strStart.size())));
-        values << filter.strStart;
+        where << QStringLiteral("Left(sT1,?)=?");
+        values << int(filter.strStart.size()) << filter.strStart;
     }
     if (!filter.strComputer.isEmpty()) {
         where << QStringLiteral("sComputer=?");

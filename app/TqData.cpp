@@ -12,7 +12,6 @@
 #include <cmath>
 
 using platform::SqlCondition;
-using platform::SqlNumber;
 using platform::WhereClause;
 
 namespace {
@@ -226,8 +225,9 @@ SqlCondition CTqData::BuildWhere(const CDataFieldInfo &info, const QString &sepa
                                                     true);
             }
         } else if (codeMode == CodeAndBelow) {
-            conditions << QStringLiteral("(%1=? Or %2)").arg(name, platform::LikePattern(name, under));
-            values << value;
+            const SqlCondition tree = platform::CodeAndBelow(name, value, separator);
+            conditions << tree.text;
+            values << tree.values;
         } else if (info.nLevelField < 0) {
             conditions << platform::LikePattern(name, under) + QStringLiteral(" And ") +
                               platform::LikePattern(name, under + separator + QLatin1Char('*'), true);
@@ -250,12 +250,13 @@ SqlCondition CTqData::BuildOrderBy(int codeField, const QString &separator, cons
         return {QStringLiteral("Order By ") + name, {}};
     const QString code = m_texts.value(codeField);
     const int start = code.isEmpty() ? 1 : int(code.size() + separator.size()) + 1;
-    const QString mid = QStringLiteral("Mid(%1,%2)").arg(name, SqlNumber(start));
+    const QString mid = QStringLiteral("Mid(%1,?)").arg(name);
     const QString instr = QStringLiteral("Instr(1,%1,?,0)").arg(mid);
-    // A part without a further separator counts up to 999 characters.
+    // A part without a further separator counts up to 999 characters. The values in the order
+    // of their marks: the outer Mid's start, then each Instr's start and separator.
     return {QStringLiteral("Order By Val(Rtrim(Mid(%1,1,%2-1)))")
                 .arg(mid, QStringLiteral("iif(%1>0,%1,1000)").arg(instr)),
-            {separator, separator}};
+            {start, start, separator, start, separator}};
 }
 
 SqlCondition CTqData::BuildSetClause(CTqData &old, const CDataFieldInfo &info, const QStringList &names,
@@ -282,8 +283,8 @@ SqlCondition CTqData::BuildSetClause(CTqData &old, const CDataFieldInfo &info, c
             values << m_doubles.value(i - info.nIntCount);
         } else if (i - firstText == info.nCodeField) {
             if (!code.isEmpty()) {
-                items << QStringLiteral("%1=?+Mid(%1,%2)").arg(name, SqlNumber(int(oldCode.size()) + 1));
-                values << code;
+                items << QStringLiteral("%1=?+Mid(%1,?)").arg(name);
+                values << code << int(oldCode.size()) + 1;
             }
         } else {
             items << name + QStringLiteral("=?");

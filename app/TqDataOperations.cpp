@@ -12,7 +12,6 @@
 #include <cmath>
 
 using platform::SqlCondition;
-using platform::SqlNumber;
 using platform::WhereClause;
 
 namespace {
@@ -38,10 +37,10 @@ void CTqData::GetNextChildCode(QString &out, platform::Database *db) {
         return;
     const int start = int(code.size()) + 1 + (code.isEmpty() ? 0 : int(p.separator.size()));
     const SqlCondition where = BuildWhere(p.info, p.separator, p.names, p.keyFlags, DirectChildren);
-    const QString sql = QStringLiteral("Select iif(Count(*)>0,Max(val(Mid(Trim(%1),%2))),0) From %3 ")
-                            .arg(p.CodeName(), SqlNumber(start), p.table) +
+    const QString sql = QStringLiteral("Select iif(Count(*)>0,Max(val(Mid(Trim(%1),?))),0) From %2 ")
+                            .arg(p.CodeName(), p.table) +
                         WhereClause(where);
-    const int next = QueryIntValue(*db, sql, where.values) + 1;
+    const int next = QueryIntValue(*db, sql, QVariantList{start} + where.values) + 1;
     out = code.isEmpty() ? QString::number(next) : code + p.separator + QString::number(next);
 }
 

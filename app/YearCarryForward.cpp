@@ -5,6 +5,7 @@
 #include "app/DataAccess.h"
 #include "app/PxLineStore.h"
 #include "app/VoucherLineStore.h"
+#include "platform/db/CodeFilter.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/ScopedTransaction.h"
@@ -57,9 +58,9 @@ QList<Balance> PostedBalances(Database &db, const QString &lines) {
 int PlaceInChart(Database &db, const QString &accounts, const QString &kno) {
     if (QueryIntValue(db, QStringLiteral("Select Count(*) From %1 Where KNO=?").arg(accounts), {kno}) == 0)
         return 0;
-    // Codes below kno lie between "kno-" and "kno." ("." follows "-").
-    return QueryIntValue(db, QStringLiteral("Select Count(*) From %1 Where KNO>? And KNO<?").arg(accounts),
-                         {kno + QLatin1Char('-'), kno + QLatin1Char('.')}) == 0
+    const platform::SqlCondition below = platform::CodesBelow(QStringLiteral("KNO"), kno);
+    return QueryIntValue(db, QStringLiteral("Select Count(*) From %1 Where %2").arg(accounts, below.text),
+                         below.values) == 0
                ? 1
                : 2;
 }

@@ -3,6 +3,7 @@
 
 #include "app/BusinessMonths.h"
 #include "app/DateText.h"
+#include "platform/db/CodeFilter.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 
@@ -67,11 +68,11 @@ int CountSubjectTree(platform::Database &db, bool accounting, const QString &cod
     const QString c = code.trimmed();
     if (c.isEmpty())
         return 0;
-    // The codes below c are those from "c-" up to (not including) "c.": '.' follows '-'.
+    const platform::SqlCondition tree = platform::CodeAndBelow(QStringLiteral("KNO"), c);
     return CountOf(db,
                    QStringLiteral("Select Count(*) From ") + BalanceSubjectTable(accounting) +
-                       QStringLiteral(" Where KNO=? Or (KNO>=? And KNO<?)"),
-                   {c, c + QLatin1Char('-'), c + QLatin1Char('.')});
+                       QStringLiteral(" Where ") + tree.text,
+                   tree.values);
 }
 
 CBalanceQueryResult CheckBalanceQuery(platform::Database &db, const CBalanceQueryInput &in) {

@@ -9,6 +9,7 @@
 #include "app/VoucherLineStore.h"
 #include "books/BookLines.h"
 #include "books/LedgerQueries.h"
+#include "platform/db/CodeFilter.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/ScopedTransaction.h"
@@ -39,12 +40,16 @@ QString AccountTableOf(const QString &lineTable) {
                                                                             : QStringLiteral("XM");
 }
 
-// The account and everything below it, compared as texts: the codes below c sort from "c-" up
-// to (not including) "c.", so no wildcard of a typed code is involved.
-const QString kTreeCondition = QStringLiteral(" And (KNO=? Or (KNO>=? And KNO<?))");
+// The account and everything below it, by the shared code filter: its text is the same for every
+// code, so each statement is written once and every account brings its values.
+platform::SqlCondition AccountTree(const QString &code) {
+    return platform::CodeAndBelow(QStringLiteral("KNO"), code);
+}
+
+const QString kTreeCondition = QStringLiteral(" And ") + AccountTree(QString()).text;
 
 QVariantList TreeValues(const QString &code) {
-    return {code, code + QLatin1Char('-'), code + QLatin1Char('.')};
+    return AccountTree(code).values;
 }
 
 // Cents × days of the signed amounts the statement gives (T, F, MY) up to end.
@@ -149,8 +154,9 @@ void ListInterestAccounts(platform::Database &db, const QString &accountTable, c
     QString sql = QStringLiteral("Select KNO,NA From ") + accountTable;
     QVariantList values;
     if (!base.isEmpty()) {
-        sql += QStringLiteral(" Where KNO>=? And KNO<?");
-        values = {base + QLatin1Char('-'), base + QLatin1Char('.')};
+        const platform::SqlCondition below = platform::CodesBelow(QStringLiteral("KNO"), base);
+        sql += QStringLiteral(" Where ") + below.text;
+        values = below.values;
     }
     platform::Recordset rs(&db);
     rs.Scan(sql, values, [&](const platform::RowView &r) {
@@ -249,8 +255,8 @@ CInterestCheck CheckInterestConditions(platform::Database &db, const CInterestCo
     if (!code.isEmpty()) {
         const QString table = in.bAccounting ? QStringLiteral("SUBT") : QStringLiteral("XM");
         if (QueryCount(db,
-                       QStringLiteral("Select Count(*) From ") + table +
-                           QStringLiteral(" Where KNO=? Or (KNO>=? And KNO<?)"),
+                       QStringLiteral("Select Count(*) From ") + table + QStringLiteral(" Where ") +
+                           AccountTree(code).text,
                        TreeValues(code)) < 1)
             return InterestTableRefuse(QStringLiteral("指定账户不存在，请重输!"), kCode);
     }
@@ -302,10 +308,11 @@ int PostInterestLines(platform::Database &db, const QString &date, const QString
         if (code.isEmpty())
             continue;
         // Only lowest-level accounts get lines: a parent's balance is its children's.
+        const platform::SqlCondition below = platform::CodesBelow(QStringLiteral("KNO"), code);
         if (QueryCount(db,
-                       QStringLiteral("Select Count(*) From ") + accountTable +
-                           QStringLiteral(" Where KNO>=? And KNO<?"),
-                       {code + QLatin1Char('-'), code + QLatin1Char('.')}) > 0)
+                       QStringLiteral("Select Count(*) From ") + accountTable + QStringLiteral(" Where ") +
+                           below.text,
+                       below.values) > 0)
             continue;
         const Amount interest = Amount::FromText(QString(interests[i]).remove(QLatin1Char(',')));
         if (interest.IsZero())

@@ -5,6 +5,7 @@
 #include "app/DataAccess.h"
 #include "app/DateText.h"
 #include "books/BookLines.h"
+#include "platform/db/CodeFilter.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 
@@ -192,8 +193,8 @@ CReconcileCheck CheckReconcileConditions(platform::Database &db, const CReconcil
     if (code.isEmpty())
         return ReconcileRefuse(QStringLiteral("指定账户不能为空，请重输!"), kCode);
     // The account itself and nothing below it: codes compared as texts, never as patterns.
-    if (QueryCount(db, QStringLiteral("Select Count(*) From XM Where Trim(KNO)=? Or (KNO>=? And KNO<?)"),
-                   {code, code + QLatin1Char('-'), code + QLatin1Char('.')}) != 1)
+    const platform::SqlCondition tree = platform::CodeAndBelow(QStringLiteral("KNO"), code);
+    if (QueryCount(db, QStringLiteral("Select Count(*) From XM Where ") + tree.text, tree.values) != 1)
         return ReconcileRefuse(QStringLiteral("指定账户不存在或非明细账户，请重输!"), kCode);
     if (QueryCount(db, QStringLiteral("Select Count(*) From PX Where Trim(KNO)=?"), {code}) == 0)
         return ReconcileRefuse(QStringLiteral("指定账户本年度无任何数据，请重新指定其他账户！"), kCode);

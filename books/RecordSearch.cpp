@@ -3,6 +3,7 @@
 
 #include "app/DataAccess.h"
 #include "app/TextChecks.h"
+#include "platform/db/CodeFilter.h"
 #include "platform/db/Recordset.h"
 
 #include <algorithm>
@@ -67,12 +68,12 @@ AmountCondition AmountConditionOf(const CSearchConditions &c) {
     return a;
 }
 
-// Codes of the account and every account below it: the code itself, or any code beginning with
-// the code and "-" (those sort after "code-" and before "code.", as "." follows "-"). Bound
-// values, so a typed character never acts as a wildcard.
+// Codes of the account and every account below it, bound: a typed character never acts as a
+// wildcard.
 void AddCodeCondition(QString &sql, QVariantList &values, const QString &code) {
-    sql += QStringLiteral("(KNO=? Or (KNO>? And KNO<?))");
-    values << code << code + QLatin1Char('-') << code + QLatin1Char('.');
+    const platform::SqlCondition tree = platform::CodeAndBelow(QStringLiteral("KNO"), code);
+    sql += tree.text;
+    values << tree.values;
 }
 
 bool ValidAmountText(const QString &text) {

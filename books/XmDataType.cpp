@@ -14,11 +14,11 @@
 #include "books/ZwFaShengEDoc.h"
 #include "books/ZwSanLDoc.h"
 #include "books/ZwSubtPrnDoc.h"
+#include "forms/FormModuleParts.h"
 #include "forms/FormPageSettings.h"
 #include "forms/TqDocTemplate.h"
 #include "platform/db/Database.h"
 #include "platform/message/MessageService.h"
-#include "ui/VarSet.h"
 
 #include <QHash>
 
@@ -31,14 +31,7 @@ void Run(Database &db, const QString &sql, const QVariantList &values = {}) {
     db.Execute(sql, values, dbFailOnError);
 }
 
-// Adds a text column unless it is there; true when it was added.
-bool AddTextColumn(Database &db, const char *table, const char *field, int size) {
-    if (FieldExists(&db, QString::fromLatin1(table), QString::fromLatin1(field)))
-        return false;
-    Run(db, QStringLiteral("Alter Table %1 Add Column %2 CHAR(%3)")
-                .arg(QString::fromLatin1(table), QString::fromLatin1(field), QString::number(size)));
-    return true;
-}
+using formmodule::AddTextColumn;
 
 } // namespace
 
@@ -57,23 +50,14 @@ void CXmDataType::InitTemplates() {
                            {129, 1, u"余额调节表", u"浏览或打印余额调节表", u"0214", 623, 1},
                            {130, 1, u"账户表", u"浏览或打印账户表", u"0209", 608, 1},
                        });
-    for (CTqDocTemplate *tpl : GetTemplates())
-        if (tpl->m_nFlag == CTqxmDoc1::kFlag)
-            tpl->SetDocumentFactory([] { return std::make_unique<CTqxmDoc1>(); });
-        else if (tpl->m_nFlag == CTqxmDoc2::kFlag)
-            tpl->SetDocumentFactory([] { return std::make_unique<CTqxmDoc2>(); });
-        else if (tpl->m_nFlag == CZwSanLDoc::kSingleEntryFlag)
-            tpl->SetDocumentFactory([] { return std::make_unique<CZwSanLDoc>(); });
-        else if (tpl->m_nFlag == CZwFaShengEDoc::kSingleEntryFlag)
-            tpl->SetDocumentFactory([] { return std::make_unique<CZwFaShengEDoc>(); });
-        else if (tpl->m_nFlag == CMarkyDoc::kSingleEntryFlag)
-            tpl->SetDocumentFactory([] { return std::make_unique<CMarkyDoc>(); });
-        else if (tpl->m_nFlag == CZwSubtPrnDoc::kSingleEntryFlag)
-            tpl->SetDocumentFactory([] { return std::make_unique<CZwSubtPrnDoc>(); });
-        else if (tpl->m_nFlag == CTqxmDoc3::kSingleEntryFlag)
-            tpl->SetDocumentFactory([] { return std::make_unique<CTqxmDoc3>(); });
-        else if (tpl->m_nFlag == CTqxmDoc4::kSingleEntryFlag)
-            tpl->SetDocumentFactory([] { return std::make_unique<CTqxmDoc4>(); });
+    formmodule::UseDocument<CTqxmDoc1>(*this, {CTqxmDoc1::kFlag});
+    formmodule::UseDocument<CTqxmDoc2>(*this, {CTqxmDoc2::kFlag});
+    formmodule::UseDocument<CZwSanLDoc>(*this, {CZwSanLDoc::kSingleEntryFlag});
+    formmodule::UseDocument<CZwFaShengEDoc>(*this, {CZwFaShengEDoc::kSingleEntryFlag});
+    formmodule::UseDocument<CMarkyDoc>(*this, {CMarkyDoc::kSingleEntryFlag});
+    formmodule::UseDocument<CZwSubtPrnDoc>(*this, {CZwSubtPrnDoc::kSingleEntryFlag});
+    formmodule::UseDocument<CTqxmDoc3>(*this, {CTqxmDoc3::kSingleEntryFlag});
+    formmodule::UseDocument<CTqxmDoc4>(*this, {CTqxmDoc4::kSingleEntryFlag});
     // Last, so that a label the user gave the tab wins.
     CFormDataType::InitTemplates();
 }
@@ -134,33 +118,23 @@ void CXmDataType::CreateOrUpgradeSchema(Database &yearDb) {
 void CXmDataType::WriteDefaultRows(Database &yearDb, int) {
     ScopedTransaction transaction(&yearDb);
     // The module's formula-variable set: it has no variables of its own.
-    CVarSet variables;
-    variables.m_nSoft = 2;
-    variables.m_nNo = 0;
-    GetFormulaVariables(&variables);
-    variables.Save(&yearDb);
-    for (int kind = 120; kind <= 130; ++kind) {
-        const QString mode = QStringLiteral("0");
-        CFormPageSettings settings;
-        // The built-in values with every registered module's changes; this module's own are
-        // applied again for a file made without the application. Applying them twice changes
-        // nothing.
-        settings.LoadDefaults(kind, mode);
-        GetDefaultPageSettings(kind, mode, &settings);
-        settings.Save(&yearDb, kind, mode);
-    }
+    formmodule::SaveFormulaVariables(*this, yearDb, 2);
+    formmodule::SaveDefaultPageSettings(*this, yearDb,
+                                        {120, 121, 122, 123, 124, 125, 126, 127, 128, 129, 130});
     transaction.Commit();
 }
 
 void CXmDataType::GetRights(QStringList &codes, QStringList &names) {
-    static const char *const rights[][2] = {
-        {"01", "会计账簿"},     {"06", "账簿余额及发生额表"}, {"07", "账簿记录搜索"},
-        {"08", "计算利息"},     {"09", "账户查询、打印"},     {"11", "账户设置"},
-        {"12", "年初账户余额"}, {"13", "数据录入"},           {"14", "余额调节"}};
-    for (const auto &r : rights) {
-        codes << QString::fromUtf8(r[0]);
-        names << QString::fromUtf8(r[1]);
-    }
+    formmodule::AppendRights({{"01", "会计账簿"},
+                              {"06", "账簿余额及发生额表"},
+                              {"07", "账簿记录搜索"},
+                              {"08", "计算利息"},
+                              {"09", "账户查询、打印"},
+                              {"11", "账户设置"},
+                              {"12", "年初账户余额"},
+                              {"13", "数据录入"},
+                              {"14", "余额调节"}},
+                             codes, names);
 }
 
 void CXmDataType::AddSystemRights(QStringList &codes, QStringList &names) {

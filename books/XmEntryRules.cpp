@@ -7,6 +7,7 @@
 #include "app/DateText.h"
 #include "app/GeneralTools.h"
 #include "app/Money.h"
+#include "platform/db/CodeFilter.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 
@@ -19,13 +20,14 @@ CXmAccountInfo LookupXmAccount(const QString &code, Database &db) {
     CXmAccountInfo info;
     if (code.isEmpty())
         return info;
-    // Codes are digits and "-": the sub-accounts of a code lie between code + "-" and code + "."
-    // (the character after "-").
+    // The account and its sub-accounts.
+    const platform::SqlCondition tree = platform::CodeAndBelow(QStringLiteral("KNO"), code);
     platform::Recordset rs(&db);
     rs.Open(
         QStringLiteral("Select Count(*),Max(iif(KNO=?,FZ,'')),Max(iif(KNO=?,NA,'')),Max(iif(KNO=?,FZN,'')) "
-                       "From XM Where KNO=? Or (KNO>? And KNO<?)"),
-        {code, code, code, code, code + QLatin1Char('-'), code + QLatin1Char('.')});
+                       "From XM Where ") +
+            tree.text,
+        QVariantList{code, code, code} + tree.values);
     if (rs.IsEOF())
         return info;
     info.count = int(rs.GetLong(0));

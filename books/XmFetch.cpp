@@ -27,7 +27,7 @@ int FetchXmBalance(Eval *eval, const QString &code, bool quantity, const QString
         return -1;
     const QString monthArg = Eval::GetArgument(args, 1);
     QString months = Eval::HasText(monthArg) ? monthArg : QStringLiteral("#y");
-    if (!eval->BuildMonthFilter(months, mode, QStringLiteral("TT"), QStringLiteral("CER")))
+    if (!eval->BuildMonthFilter(months, values, mode, QStringLiteral("TT"), QStringLiteral("CER")))
         return -1;
     const QString fileArg = Eval::GetArgument(args, 2);
     QString file;

@@ -11,6 +11,7 @@
 #include "books/LedgerQueries.h"
 #include "forms/FormTotals.h"
 #include "forms/TqDocTemplate.h"
+#include "platform/db/CodeFilter.h"
 #include "platform/db/Recordset.h"
 
 #include <QDate>
@@ -495,8 +496,9 @@ qsizetype CZwFaShengEDoc::ListAccounts(QStringList &codes, QStringList &names, Q
     QString sql = QStringLiteral("Select KNO,NA,FZ From ") + SubjectTable();
     QVariantList values;
     if (!code.isEmpty()) {
-        sql += QStringLiteral(" Where KNO>=? And KNO<?");
-        values = {code + QLatin1Char('-'), code + QLatin1Char('.')};
+        const platform::SqlCondition below = platform::CodesBelow(QStringLiteral("KNO"), code);
+        sql += QStringLiteral(" Where ") + below.text;
+        values = below.values;
     }
     const qsizetype read = rs.Scan(sql, values, [&](const platform::RowView &r) {
         // Accounts on other levels are passed over before any text is made of them.

@@ -4,6 +4,7 @@
 #include "app/DataAccess.h"
 #include "app/TextChecks.h"
 #include "forms/TqDocTemplate.h"
+#include "platform/db/CodeFilter.h"
 #include "platform/db/Recordset.h"
 #include "platform/message/MessageService.h"
 
@@ -163,12 +164,11 @@ bool CZwSubtPrnDoc::HasSubAccounts(const QString &code) const {
     const QString c = code.trimmed();
     if (!m_pDatabase || c.isEmpty() || !m_pDatabase->HasTable(AccountTable()))
         return false;
-    // Codes below c sort after "c-" and before "c." ("." follows "-"); bound, so nothing in the
-    // code acts as a wildcard.
+    const platform::SqlCondition below = platform::CodesBelow(QStringLiteral("KNO"), c);
     return QueryIntValue(*m_pDatabase,
                          QStringLiteral("Select Count(*) From ") + AccountTable() +
-                             QStringLiteral(" Where KNO>? And KNO<?"),
-                         {c + QLatin1Char('-'), c + QLatin1Char('.')}) > 0;
+                             QStringLiteral(" Where ") + below.text,
+                         below.values) > 0;
 }
 
 int CZwSubtPrnDoc::LoadDirectoryRows() {
@@ -190,8 +190,9 @@ int CZwSubtPrnDoc::LoadDirectoryRows() {
             QStringLiteral("Select RTrim(KNO),RTrim(NA),CLAS,RTrim(DL),DLF,RTrim(FZ) From ") + AccountTable();
         QVariantList values;
         if (!root.isEmpty()) {
-            sql += QStringLiteral(" Where KNO>? And KNO<?");
-            values << root + QLatin1Char('-') << root + QLatin1Char('.');
+            const platform::SqlCondition below = platform::CodesBelow(QStringLiteral("KNO"), root);
+            sql += QStringLiteral(" Where ") + below.text;
+            values << below.values;
         }
         for (rs.Open(sql, values); !rs.IsEOF(); rs.MoveNext()) {
             Account a;

@@ -4,6 +4,7 @@
 #include "app/DataAccess.h"
 #include "app/LineSummary.h"
 #include "generator/PzMakerSettings.h"
+#include "platform/db/CodeFilter.h"
 #include "platform/db/Database.h"
 #include "platform/message/MessageService.h"
 
@@ -12,13 +13,11 @@ namespace {
 // The posted balance of a subject and its descendants up to month, from the per-month summary
 // (openings included): one indexed range per subject instead of a pass over the year's lines.
 Amount BookBalance(platform::Database &yearDb, const QString &code, const QString &month) {
-    const QString sql =
-        QStringLiteral("Select Sum(PSMY) From %1 Where (KNO=? Or (KNO>? And KNO<?)) And TT<=?")
-            .arg(QLatin1String(kLineSummaryTable));
-    // Descendants are the codes beginning with "code-": between "code-" and "code." ('.' follows
-    // '-'), which the (KNO,TT,OPN) index reads as one range.
-    const QString text =
-        QueryStringValue(yearDb, sql, {code, code + QLatin1Char('-'), code + QLatin1Char('.'), month});
+    // The descendants are one range of the (KNO,TT,OPN) index.
+    const platform::SqlCondition tree = platform::CodeAndBelow(QStringLiteral("KNO"), code);
+    const QString sql = QStringLiteral("Select Sum(PSMY) From %1 Where %2 And TT<=?")
+                            .arg(QLatin1String(kLineSummaryTable), tree.text);
+    const QString text = QueryStringValue(yearDb, sql, tree.values + QVariantList{month});
     return Amount::FromCents(text.toLongLong());
 }
 

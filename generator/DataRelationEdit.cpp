@@ -3,6 +3,7 @@
 
 #include "app/DataAccess.h"
 #include "app/LogWriter.h"
+#include "platform/db/CodeFilter.h"
 #include "platform/db/Database.h"
 #include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
@@ -42,13 +43,12 @@ int CDataRelationEdit::Check(const CDataRelation &relation) {
         return 0;
     }
     const QChar mark = m_settings.m_dataSources.value(m_nSource).categories.value(m_nCategory).opMark;
-    // The subject and its sub-subjects (codes from "subject-" up to "subject.", '.' following
-    // '-') that are free for the category: exactly the subject itself.
-    const int free =
-        QueryIntValue(*m_settings.YearDb(),
-                      QStringLiteral("Select Count(*) From Subt Where (KNO=? Or (KNO>? And KNO<?)) "
-                                     "And (OP='0' Or OP=?)"),
-                      {subject, subject + QLatin1Char('-'), subject + QLatin1Char('.'), QString(mark)});
+    // The subject and its sub-subjects that are free for the category: exactly the subject itself.
+    const platform::SqlCondition tree = platform::CodeAndBelow(QStringLiteral("KNO"), subject);
+    const int free = QueryIntValue(*m_settings.YearDb(),
+                                   QStringLiteral("Select Count(*) From Subt Where ") + tree.text +
+                                       QStringLiteral(" And (OP='0' Or OP=?)"),
+                                   tree.values + QVariantList{QString(mark)});
     if (free != 1) {
         platform::ReportError(QStringLiteral("符合条件的会计科目不存在！"));
         return 0;

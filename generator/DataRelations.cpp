@@ -3,9 +3,11 @@
 // check.
 #include "generator/PzMakerSettings.h"
 
+#include "app/ChartStore.h"
 #include "app/DataAccess.h"
 #include "app/DbErrorText.h"
 #include "inventory/StoredNumbers.h"
+#include "platform/db/CodeFilter.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/ScopedTransaction.h"
@@ -73,8 +75,7 @@ int CPzMakerSettings::LoadDataRelations(int source, int category, CDataRelationA
 }
 
 void CPzMakerSettings::SetSubjectMark(const QString &subject, QChar mark) {
-    m_pDb->Execute(QStringLiteral("Update Subt Set OP=? Where KNO=?"), {QString(mark), subject},
-                   platform::dbFailOnError);
+    SetChartGeneratorMark(*m_pDb, subject, mark);
 }
 
 void CPzMakerSettings::ResetSubjectMarkIfUnused(int source, int category, const QString &subject) {
@@ -199,6 +200,7 @@ bool CPzMakerSettings::CheckRelationCompleteness(int source, int category, Datab
     for (const CDataRelation &r : loaded)
         relations << r.mid(1, n);
     QString items;
+    QVariantList itemValues;
     switch (category) {
     case 0:
         items = QStringLiteral("Select Trim(a.KNO),Trim(b.KNO) From GdLib a,CH b");
@@ -208,7 +210,8 @@ bool CPzMakerSettings::CheckRelationCompleteness(int source, int category, Datab
         break;
     case 6:
     case 7:
-        items = QStringLiteral("Select Trim(KNO) From Frd Where Yw='%1'").arg(category - 6);
+        items = QStringLiteral("Select Trim(KNO) From Frd Where Yw=?");
+        itemValues = {QString::number(category - 6)};
         break;
     case 8:
         items = QStringLiteral("Select Trim(KNO) From MONEYDIR");
@@ -223,7 +226,7 @@ bool CPzMakerSettings::CheckRelationCompleteness(int source, int category, Datab
     }
     QList<QStringList> rows;
     platform::Recordset rs(&related);
-    for (rs.Open(items); !rs.IsEOF(); rs.MoveNext()) {
+    for (rs.Open(items, itemValues); !rs.IsEOF(); rs.MoveNext()) {
         QStringList row;
         for (int i = 0; i < n; ++i)
             row << rs.GetText(i);
@@ -315,8 +318,9 @@ QString CPzMakerSettings::BuildRelatedBalanceQuery(int source, int category, con
     const auto within = [&](const char *column, const QString &code) {
         if (code.isEmpty())
             return;
-        sql += QStringLiteral(" And (%1=? Or Left(%1,?)=?)").arg(QLatin1String(column));
-        values << code << int(code.size() + 1) << code + u'-';
+        const platform::SqlCondition tree = platform::CodeAndBelow(QLatin1String(column), code);
+        sql += QStringLiteral(" And ") + tree.text;
+        values << tree.values;
     };
     const QString k1 = relation.value(1), k2 = relation.value(2);
     if (category == 0) {

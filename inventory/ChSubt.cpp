@@ -70,10 +70,9 @@ void CChSubt::RenumberReferences(platform::Database *db, CTqData &old) {
         return;
     const SqlCondition below = platform::CodeAndBelow(QStringLiteral("KNO"), o);
     for (const char *table : kReferencingTables)
-        db->Execute(QStringLiteral("Update %1 Set KNO=?+Mid(KNO,%2) Where ")
-                            .arg(QString::fromLatin1(table), platform::SqlNumber(int(o.size()) + 1)) +
+        db->Execute(QStringLiteral("Update %1 Set KNO=?+Mid(KNO,?) Where ").arg(QString::fromLatin1(table)) +
                         below.text,
-                    QVariantList{n} + below.values, platform::dbFailOnError);
+                    QVariantList{n, int(o.size()) + 1} + below.values, platform::dbFailOnError);
 }
 
 void CChSubt::GetColumnDefs(QList<CDataColumnDef> &defs) {

@@ -18,12 +18,6 @@ QString KindText(int kind) {
     return QString::number(kind);
 }
 
-// The code and its descendants, bound.
-const QString kSubtree = QStringLiteral("(KNO=? Or Left(KNO,?)=?)");
-QVariantList SubtreeValues(const QString &code) {
-    return {code, int(code.size() + 1), code + QLatin1Char('-')};
-}
-
 } // namespace
 
 namespace {
@@ -137,14 +131,11 @@ bool CustomerHasChildren(int kind, const QString &code, platform::Database &inv)
 namespace {
 QString ReferencingTable(int kind, const QString &code, platform::Database &inv) {
     for (const char *table : {"GdDir", "P3", "MoneySheetDir", "MoneySheet"}) {
-        QVariantList values = SubtreeValues(code);
-        values << KindText(kind);
-        QString cond = kSubtree;
-        cond.replace(QStringLiteral("KNO"), QStringLiteral("FNO"));
-        if (QueryIntValue(
-                inv,
-                QStringLiteral("Select Count(*) From %1 Where %2 And YW=?").arg(QLatin1String(table), cond),
-                values) > 0)
+        const platform::SqlCondition named = platform::CodeAndBelow(QStringLiteral("FNO"), code);
+        if (QueryIntValue(inv,
+                          QStringLiteral("Select Count(*) From %1 Where %2 And YW=?")
+                              .arg(QLatin1String(table), named.text),
+                          named.values + QVariantList{KindText(kind)}) > 0)
             return QLatin1String(table);
     }
     return QString();
@@ -170,10 +161,9 @@ bool DeleteCustomer(int kind, const QString &code, const CInvOperator &op, QStri
         reason = QStringLiteral("“%1”已被引用，不能删除！").arg(code);
         return false;
     }
-    QVariantList values = {KindText(kind)};
-    values += SubtreeValues(code);
-    inv.Execute(QStringLiteral("Delete From Frd Where YW=? And ") + kSubtree, values,
-                platform::dbFailOnError);
+    const platform::SqlCondition tree = platform::CodeAndBelow(QStringLiteral("KNO"), code);
+    inv.Execute(QStringLiteral("Delete From Frd Where YW=? And ") + tree.text,
+                QVariantList{KindText(kind)} + tree.values, platform::dbFailOnError);
     t.Commit();
     op.Log(inv_log::kSettlements, inv_log::kCustomers,
            QStringLiteral("删除：") + KindText(kind) + u'_' + code);
@@ -265,12 +255,13 @@ bool CanMoveCustomerCode(int kind, const QString &oldCode, const QString &code, 
 
 // Moves the descendants of oldCode and every reference of the same kind to code.
 void MoveCustomerCode(int kind, const QString &oldCode, const QString &code, platform::Database &inv) {
-    const QString rest =
-        QStringLiteral("?+Mid(%1,") + platform::SqlNumber(int(oldCode.size()) + 1) + QStringLiteral(")");
+    // The new code and the rest of each code after the old one: "?+Mid(<column>,?)".
+    const QString rest = QStringLiteral("?+Mid(%1,?)");
+    const QVariantList restValues = {code, int(oldCode.size()) + 1};
     const platform::SqlCondition below = platform::CodesBelow(QStringLiteral("KNO"), oldCode);
     inv.Execute(QStringLiteral("Update Frd Set KNO=") + rest.arg(QStringLiteral("KNO")) +
                     QStringLiteral(",CLAS=CLAS+? Where YW=? And ") + below.text,
-                QVariantList{code, int(code.count(u'-') - oldCode.count(u'-')), KindText(kind)} +
+                restValues + QVariantList{int(code.count(u'-') - oldCode.count(u'-')), KindText(kind)} +
                     below.values,
                 platform::dbFailOnError);
     const platform::SqlCondition named = platform::CodeAndBelow(QStringLiteral("FNO"), oldCode);
@@ -278,8 +269,7 @@ void MoveCustomerCode(int kind, const QString &oldCode, const QString &code, pla
         inv.Execute(QStringLiteral("Update ") + QLatin1String(table) + QStringLiteral(" Set FNO=") +
                         rest.arg(QStringLiteral("FNO")) + QStringLiteral(" Where ") + named.text +
                         QStringLiteral(" And YW=?"),
-                    QVariantList{code} + named.values + QVariantList{KindText(kind)},
-                    platform::dbFailOnError);
+                    restValues + named.values + QVariantList{KindText(kind)}, platform::dbFailOnError);
 }
 } // namespace
 

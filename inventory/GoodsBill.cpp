@@ -6,6 +6,7 @@
 #include "inventory/CostSheet.h"
 #include "inventory/Settlement.h"
 #include "inventory/StoredNumbers.h"
+#include "platform/db/CodeFilter.h"
 #include "platform/db/Database.h"
 #include "platform/db/ScopedTransaction.h"
 
@@ -69,10 +70,10 @@ QString GoodsBillCondition(int kind, const CGoodsBillFilter &f, QVariantList &va
         add(QStringLiteral(" And Op0=?"), {f.maker});
     if (!f.confirmer.isEmpty())
         add(QStringLiteral(" And Op1=?"), {f.confirmer});
-    if (!f.customer.isEmpty() && k <= 3)
-        // the code and its descendants; a prefix test, so no Like pattern carries the value
-        add(QStringLiteral(" And (FNo=? Or Left(FNo,?)=?)"),
-            {f.customer, int(f.customer.size() + 1), f.customer + QLatin1Char('-')});
+    if (!f.customer.isEmpty() && k <= 3) {
+        const platform::SqlCondition tree = platform::CodeAndBelow(QStringLiteral("FNo"), f.customer);
+        add(QStringLiteral(" And ") + tree.text, tree.values);
+    }
     const QString unset = QStringLiteral("(%1='' Or %1 Is Null)");
     if (f.confirmedOnly)
         add(QStringLiteral(" And Op1<>''"), {});

@@ -2,6 +2,7 @@
 #include "inventory/Settlement.h"
 
 #include "inventory/StoredNumbers.h"
+#include "platform/db/CodeFilter.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/ScopedTransaction.h"
@@ -35,8 +36,9 @@ QString SettlementCondition(const CSettlementFilter &f, QVariantList &values) {
         values << f.maker;
     }
     if (!f.customer.isEmpty()) {
-        sql += QStringLiteral(" And (FNo=? Or Left(FNo,?)=?)");
-        values << f.customer << int(f.customer.size() + 1) << f.customer + QLatin1Char('-');
+        const platform::SqlCondition tree = platform::CodeAndBelow(QStringLiteral("FNo"), f.customer);
+        sql += QStringLiteral(" And ") + tree.text;
+        values << tree.values;
     }
     if (f.withVoucherOnly)
         sql += QStringLiteral(" And Cer<>''");

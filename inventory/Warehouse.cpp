@@ -4,6 +4,7 @@
 #include "app/DataAccess.h"
 #include "app/SysCsRecord.h"
 #include "inventory/PasteSource.h"
+#include "platform/db/CodeFilter.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/ScopedTransaction.h"
@@ -271,8 +272,9 @@ QList<CStockBalance> SumGoodsOpeningBalances(const QString &warehouse, const QSt
     QString sql = QStringLiteral("Select Trim(KNO),F*MY,F*NU From P3 Where ") + kOpeningRow;
     QVariantList values;
     if (!groupCode.isEmpty()) {
-        sql += QStringLiteral(" And (KNO=? Or Left(KNO,?)=?)");
-        values << groupCode << int(groupCode.size() + 1) << groupCode + QLatin1Char('-');
+        const platform::SqlCondition tree = platform::CodeAndBelow(QStringLiteral("KNO"), groupCode);
+        sql += QStringLiteral(" And ") + tree.text;
+        values << tree.values;
     }
     sql += QStringLiteral(" And CNO=? Order By KNO");
     values << warehouse;

@@ -3,6 +3,7 @@
 
 #include "app/DataAccess.h"
 #include "app/DatabaseCopy.h"
+#include "forms/FormModuleParts.h"
 #include "forms/FormPageSettings.h"
 #include "forms/TqDocTemplate.h"
 #include "payroll/GzEditDoc.h"
@@ -26,13 +27,7 @@ void Run(Database &db, const QString &sql, const QVariantList &values = {}) {
     db.Execute(sql, values, dbFailOnError);
 }
 
-bool AddTextColumn(Database &db, const char *table, const char *field, int size) {
-    if (FieldExists(&db, QString::fromLatin1(table), QString::fromLatin1(field)))
-        return false;
-    Run(db, QStringLiteral("Alter Table %1 Add Column %2 CHAR(%3)")
-                .arg(QString::fromLatin1(table), QString::fromLatin1(field), QString::number(size)));
-    return true;
-}
+using formmodule::AddTextColumn;
 
 void AddIndex(Database &db, const char *table, const char *index, const char *columns) {
     if (!db.HasIndex(QString::fromLatin1(table), QString::fromLatin1(index)))
@@ -110,17 +105,13 @@ void CGzDataType::InitTemplates() {
                            {148, 0, u"工资发放单", u"工资发放单", u"0608", 626, 1},
                            {147, 0, u"工资汇总表", u"按部门汇总工资表", u"0606", 642, 1},
                        });
-    for (CTqDocTemplate *tpl : GetTemplates())
-        if (CGzEditDoc::IsEditKind(tpl->m_nFlag) ||
-            std::find(std::begin(CGzEditDoc::kQueryKinds), std::end(CGzEditDoc::kQueryKinds), tpl->m_nFlag) !=
-                std::end(CGzEditDoc::kQueryKinds))
-            tpl->SetDocumentFactory([] { return std::make_unique<CGzEditDoc>(); });
-        else if (tpl->m_nFlag == CGzSheetDoc::kFlag)
-            tpl->SetDocumentFactory([] { return std::make_unique<CGzSheetDoc>(); });
-        else if (tpl->m_nFlag == CSumGzDoc::kFlag)
-            tpl->SetDocumentFactory([] { return std::make_unique<CSumGzDoc>(); });
-        else if (tpl->m_nFlag == CGzSignalSheetDoc::kFlag)
-            tpl->SetDocumentFactory([] { return std::make_unique<CGzSignalSheetDoc>(); });
+    for (int kind : CGzEditDoc::kEditKinds)
+        formmodule::UseDocument<CGzEditDoc>(*this, {kind});
+    for (int kind : CGzEditDoc::kQueryKinds)
+        formmodule::UseDocument<CGzEditDoc>(*this, {kind});
+    formmodule::UseDocument<CGzSheetDoc>(*this, {CGzSheetDoc::kFlag});
+    formmodule::UseDocument<CSumGzDoc>(*this, {CSumGzDoc::kFlag});
+    formmodule::UseDocument<CGzSignalSheetDoc>(*this, {CGzSignalSheetDoc::kFlag});
     // Last, so that a label the user gave the tab wins.
     CFormDataType::InitTemplates();
 }
@@ -173,13 +164,7 @@ void CGzDataType::CreateOrUpgradeSchema(Database &yearDb) {
 
 void CGzDataType::WriteDefaultRows(Database &yearDb, int) {
     ScopedTransaction transaction(&yearDb);
-    for (int kind : {145, 146, 147, 148}) {
-        const QString mode = QStringLiteral("0");
-        CFormPageSettings settings;
-        settings.LoadDefaults(kind, mode);
-        GetDefaultPageSettings(kind, mode, &settings);
-        settings.Save(&yearDb, kind, mode);
-    }
+    formmodule::SaveDefaultPageSettings(*this, yearDb, {145, 146, 147, 148});
     transaction.Commit();
 }
 

@@ -2,6 +2,7 @@
 #include "reports/BbCatalogRecord.h"
 
 #include "app/DataAccess.h"
+#include "platform/db/CodeFilter.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/ScopedTransaction.h"
@@ -24,15 +25,14 @@ void Run(Database &db, const QString &sql, const QVariantList &values) {
     db.Execute(sql, values, dbFailOnError);
 }
 
-// The condition "the sub-table subNo or one below it", with two values: subNo, and subNo with
-// the level mark that starts its children. Written with Left rather than Like, so that the
-// number stays a bound value whatever it holds.
-QString SubTreeCondition(const QString &subNo) {
-    return QStringLiteral("(sSubNo=? Or Left(sSubNo,%1)=?)").arg(QString::number(subNo.size() + 1));
+// The sub-table subNo and those below it (their numbers start with it and the level mark), or
+// those below it alone.
+platform::SqlCondition SubTreeCondition(const QString &subNo) {
+    return platform::CodeAndBelow(QStringLiteral("sSubNo"), subNo, kLevel);
 }
 
-QString BelowCondition(const QString &subNo) {
-    return QStringLiteral("Left(sSubNo,%1)=?").arg(QString::number(subNo.size() + 1));
+platform::SqlCondition BelowCondition(const QString &subNo) {
+    return platform::CodesBelow(QStringLiteral("sSubNo"), subNo, kLevel);
 }
 
 } // namespace
@@ -111,7 +111,7 @@ bool CBbCatalogRecord::ApplyChange(const CBbCatalogRecord &old, Database &db) co
             if (nNo != old.nNo || old.sSubNo.isEmpty())
                 return false;
             const bool renumbered = sSubNo != old.sSubNo;
-            const QString below = old.sSubNo + kLevel;
+            const platform::SqlCondition tree = SubTreeCondition(old.sSubNo);
             if (renumbered &&
                 QueryCount(db, QStringLiteral("Select Count(*) From bbInfo7 Where nNo=? And sSubNo=?"),
                            {nNo, sSubNo}) > 0) {
@@ -122,8 +122,8 @@ bool CBbCatalogRecord::ApplyChange(const CBbCatalogRecord &old, Database &db) co
                     db,
                     QStringLiteral(
                         "Select iif(Count(*)>0,max(Len(Rtrim(sSubNo))),0) From bbInfo7 Where nNo=? And ") +
-                        SubTreeCondition(old.sSubNo),
-                    {nNo, old.sSubNo, below});
+                        tree.text,
+                    QVariantList{nNo} + tree.values);
                 if (longest < 1)
                     longest = int(old.sSubNo.size());
                 if (sSubNo.size() + longest - old.sSubNo.size() > kMaxSubNo)
@@ -133,17 +133,16 @@ bool CBbCatalogRecord::ApplyChange(const CBbCatalogRecord &old, Database &db) co
                 Run(db, QStringLiteral("Update bbInfo7 Set sSubNo=?,sNa=?,srptNo=? Where nNo=? And sSubNo=?"),
                     {sSubNo, sNa, srptNo, nNo, old.sSubNo});
                 if (renumbered) {
-                    const QString start = QString::number(old.sSubNo.size() + 1);
+                    const int start = int(old.sSubNo.size()) + 1;
                     Run(db,
-                        QStringLiteral("Update bbInfo6 Set sSubNo=?+Mid(sSubNo,%1,15) Where nNo=? And ")
-                                .arg(start) +
-                            SubTreeCondition(old.sSubNo),
-                        {sSubNo, nNo, old.sSubNo, below});
+                        QStringLiteral("Update bbInfo6 Set sSubNo=?+Mid(sSubNo,?,15) Where nNo=? And ") +
+                            tree.text,
+                        QVariantList{sSubNo, start, nNo} + tree.values);
+                    const platform::SqlCondition below = BelowCondition(old.sSubNo);
                     Run(db,
-                        QStringLiteral("Update bbInfo7 Set sSubNo=?+Mid(sSubNo,%1,15) Where nNo=? And ")
-                                .arg(start) +
-                            BelowCondition(old.sSubNo),
-                        {sSubNo, nNo, below});
+                        QStringLiteral("Update bbInfo7 Set sSubNo=?+Mid(sSubNo,?,15) Where nNo=? And ") +
+                            below.text,
+                        QVariantList{sSubNo, start, nNo} + below.values);
                 }
                 transaction.Commit();
             }
@@ -183,9 +182,10 @@ bool CBbCatalogRecord::ApplyChange(const CBbCatalogRecord &old, Database &db) co
 void CBbCatalogRecord::DeleteItem(int number, const QString &subNo, Database &db) {
     platform::ScopedTransaction transaction(&db);
     if (!subNo.isEmpty()) {
-        const QVariantList values{number, subNo, subNo + kLevel};
-        Run(db, QStringLiteral("Delete From bbInfo6 Where nNo=? And ") + SubTreeCondition(subNo), values);
-        Run(db, QStringLiteral("Delete From bbInfo7 Where nNo=? And ") + SubTreeCondition(subNo), values);
+        const platform::SqlCondition tree = SubTreeCondition(subNo);
+        const QVariantList values = QVariantList{number} + tree.values;
+        Run(db, QStringLiteral("Delete From bbInfo6 Where nNo=? And ") + tree.text, values);
+        Run(db, QStringLiteral("Delete From bbInfo7 Where nNo=? And ") + tree.text, values);
     } else {
         for (const char *table :
              {"bbInfo", "bbInfo1", "bbInfo2", "bbInfo3", "bbInfo4", "bbInfo5", "bbInfo6", "bbInfo7"})
@@ -250,9 +250,11 @@ bool CBbCatalogRecord::CopySubTableCatalogue(int srcNo, const QString &srcPrefix
     CBbCatalogRecordArray rows;
     if (srcPrefix.isEmpty())
         LoadCatalog(QStringLiteral("Where nNo=? And sSubNo<>''"), {srcNo}, rows, source);
-    else
-        LoadCatalog(QStringLiteral("Where nNo=? And ") + BelowCondition(srcPrefix),
-                    {srcNo, srcPrefix + kLevel}, rows, source);
+    else {
+        const platform::SqlCondition below = BelowCondition(srcPrefix);
+        LoadCatalog(QStringLiteral("Where nNo=? And ") + below.text, QVariantList{srcNo} + below.values, rows,
+                    source);
+    }
 
     platform::ScopedTransaction transaction(&target);
     for (const CBbCatalogRecord &row : rows) {

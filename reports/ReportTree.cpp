@@ -3,6 +3,7 @@
 
 #include "app/DataAccess.h"
 #include "app/DbErrorText.h"
+#include "platform/db/CodeFilter.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/ScopedTransaction.h"
@@ -212,14 +213,12 @@ bool GenerateSubTables(SubTableKind kind, int nNo, const QString &subNo, Databas
     std::optional<QString> refusal;
     {
         platform::ScopedTransaction transaction(&db);
+        const platform::SqlCondition below =
+            subNo.isEmpty() ? platform::SqlCondition{QStringLiteral("sSubNo<>''"), {}}
+                            : platform::CodesBelow(QStringLiteral("sSubNo"), subNo, kReportTreeLevel);
         const int existing =
-            subNo.isEmpty()
-                ? QueryCount(db, QStringLiteral("Select Count(*) From bbInfo7 Where nNo=? And sSubNo<>''"),
-                             {nNo})
-                : QueryCount(db,
-                             QStringLiteral("Select Count(*) From bbInfo7 Where nNo=? And Left(sSubNo,%1)=?")
-                                 .arg(QString::number(prefix.size())),
-                             {nNo, prefix});
+            QueryCount(db, QStringLiteral("Select Count(*) From bbInfo7 Where nNo=? And ") + below.text,
+                       QVariantList{nNo} + below.values);
         if (existing > 0) {
             refusal = QStringLiteral("该表已有子表！");
         } else if (kind == MonthSubTables || kind == QuarterSubTables) {

@@ -5,6 +5,7 @@
 #include "app/AmountText.h"
 #include "app/DataAccess.h"
 #include "app/DateText.h"
+#include "app/FetchFunctionTable.h"
 #include "app/GeneralTools.h"
 #include "app/LoginSession.h"
 #include "app/ModuleBroadcasts.h"
@@ -176,17 +177,32 @@ bool CCaculateChild::CheckSettings() {
     return true;
 }
 
+const CFetchFunctionTable &CCaculateChild::OwnFunctions() {
+    // Built once and never changed: the same for every evaluator, each call handed its own.
+    static const CFetchFunctionTable table = [] {
+        using Member = bool (CCaculateChild::*)(const QString &, QString &, int *);
+        CFetchFunctionTable t;
+        const auto add = [&t](const char *name, Member function) {
+            t.Add(QLatin1String(name), [function](const CFetchCall &c, QString &result, int *type) {
+                return (c.eval->*function)(c.args, result, type) ? 1 : -1;
+            });
+        };
+        add("zw", &CCaculateChild::FunctionZw);
+        add("day", &CCaculateChild::FunctionDay);
+        add("co", &CCaculateChild::FunctionCo);
+        add("sql", &CCaculateChild::FunctionSql);
+        for (const char *name : {"bb", "qzv", "bsj", "rownum", "colnum"})
+            t.Add(QLatin1String(name), [](const CFetchCall &c, QString &result, int *type) {
+                return c.eval->FunctionReport(c.name, c.args, result, type) ? 1 : -1;
+            });
+        return t;
+    }();
+    return table;
+}
+
 bool CCaculateChild::CallFunction(const QString &name, const QString &args, QString &result, int *type) {
-    if (name == u"zw")
-        return FunctionZw(args, result, type);
-    if (name == u"bb" || name == u"qzv" || name == u"bsj" || name == u"rownum" || name == u"colnum")
-        return FunctionReport(name, args, result, type);
-    if (name == u"day")
-        return FunctionDay(args, result, type);
-    if (name == u"co")
-        return FunctionCo(args, result, type);
-    if (name == u"sql")
-        return FunctionSql(args, result, type);
+    if (const int answer = OwnFunctions().Call(this, name, args, result, type); answer != 0)
+        return answer == 1;
     if (m_pModules) {
         const int answer = broadcast::EvaluateFetchFunction(this, name, args, result, type, *m_pModules);
         if (answer == 1)
@@ -568,15 +584,17 @@ bool CCaculateChild::ParseMonthRange(const QString &text, int months[2]) {
     return true;
 }
 
-bool CCaculateChild::BuildMonthFilter(QString &text, int mode, const QString &monthColumn,
-                                      const QString &blankColumn, bool listMonths) {
+bool CCaculateChild::BuildMonthFilter(QString &text, QVariantList &values, int mode,
+                                      const QString &monthColumn, const QString &blankColumn,
+                                      bool listMonths) {
     const QStringList items = platform::SplitQuotedItems(text);
     if (mode != 0 && items.size() > 1) {
         SetError(kErrMonthList);
         return false;
     }
-    static const char *const comparisons[] = {"='", "<'", "<='"};
+    static const char *const comparisons[] = {"=?", "<?", "<=?"};
     QString condition;
+    QVariantList bound;
     QString lastMonth;
     for (const QString &item : items) {
         QString value;
@@ -595,25 +613,31 @@ bool CCaculateChild::BuildMonthFilter(QString &text, int mode, const QString &mo
             }
             if (listMonths && months[1] <= 99) {
                 QStringList listed;
-                for (int m = months[0]; m <= months[1]; ++m)
-                    listed << u'\'' + TwoDigitMonth(m) + u'\'';
+                for (int m = months[0]; m <= months[1]; ++m) {
+                    listed << QStringLiteral("?");
+                    bound << TwoDigitMonth(m);
+                }
                 condition += QStringLiteral("%1 In (%2)").arg(monthColumn, listed.join(u','));
             } else {
-                condition += QStringLiteral("(%1>='%2' AND %1<='%3')")
-                                 .arg(monthColumn, TwoDigitMonth(months[0]), TwoDigitMonth(months[1]));
+                condition += QStringLiteral("(%1>=? AND %1<=?)").arg(monthColumn);
+                bound << TwoDigitMonth(months[0]) << TwoDigitMonth(months[1]);
             }
         } else {
             lastMonth = TwoDigitMonth(months[0]);
-            condition += monthColumn + QLatin1String(comparisons[qBound(0, mode, 2)]) + lastMonth + u'\'';
+            condition += monthColumn + QLatin1String(comparisons[qBound(0, mode, 2)]);
+            bound << lastMonth;
         }
     }
     if (!blankColumn.isEmpty()) {
-        if (mode == 1)
-            condition += QStringLiteral(" OR (%1='%2' AND %3='')").arg(monthColumn, lastMonth, blankColumn);
-        else if (mode == 0)
+        if (mode == 1) {
+            condition += QStringLiteral(" OR (%1=? AND %2='')").arg(monthColumn, blankColumn);
+            bound << lastMonth;
+        } else if (mode == 0) {
             condition = QStringLiteral("(%1) AND %2<>''").arg(condition, blankColumn);
+        }
     }
     text = u'(' + condition + u')';
+    values << bound;
     return true;
 }
 
@@ -643,17 +667,22 @@ bool CCaculateChild::BuildCodeFilter(QString &text, QVariantList &values, const 
             item = value;
         }
         // Codes may come from an expression and hold anything. A Like pattern cannot be a
-        // parameter, so the patterns are written in quoted; an exact code is bound.
-        QString part;
-        if (!suffix.isEmpty()) {
-            if (item.contains(u'*') || item.contains(u'?')) {
-                part = platform::LikePattern(QStringLiteral("Rtrim(") + codeColumn + QLatin1Char(')'), item) +
-                       QStringLiteral(" Or ");
-            } else {
-                part = codeColumn + QStringLiteral("=? Or ");
-                bound << item;
-            }
+        // parameter, so a code with wildcards is written in quoted as the pattern it is; a code
+        // without is an exact code, bound through the shared code filter (with the codes below
+        // it, or, without a level separator, every code that starts with it).
+        const bool pattern = item.contains(u'*') || item.contains(u'?');
+        if (!pattern && !(item.isEmpty() && suffix.isEmpty())) {
+            const platform::SqlCondition codes = suffix.isEmpty()
+                                                     ? platform::CodesStartingWith(codeColumn, item)
+                                                     : platform::CodeAndBelow(codeColumn, item, suffix);
+            parts << codes.text;
+            bound << codes.values;
+            continue;
         }
+        QString part;
+        if (!suffix.isEmpty())
+            part = platform::LikePattern(QStringLiteral("Rtrim(") + codeColumn + QLatin1Char(')'), item) +
+                   QStringLiteral(" Or ");
         part += platform::LikePattern(codeColumn, item + suffix + u'*');
         parts << part;
     }

@@ -4,9 +4,10 @@
 // It resolves "#" variables from a TQVAR variable set, keeps the reports that report
 // functions read (a default report, five cached ones and the current one), reads the open
 // year data file or up to two further year files, and answers the functions of its own:
-// zw, bb, qzv, bsj, rownum, colnum, day, co and sql. Any other function name goes to the
-// tables of fetch functions of the modules it was handed, in module order (each module registers
-// its own, app/FetchFunctionTable.h), and then to the built-in functions. The modules'
+// zw, bb, qzv, bsj, rownum, colnum, day, co and sql, registered in a table of its own as the
+// modules register theirs. Any other function name goes to the tables of fetch functions of the
+// modules it was handed, in module order (each module registers its own,
+// app/FetchFunctionTable.h), and then to the built-in functions. The modules'
 // fetch functions are called with it as their context and use its services: the selected database, month and
 // code filters for SQL, balance-kind letters, cell areas, and the voucher context that entry templates are
 // evaluated in.
@@ -28,6 +29,7 @@
 #include <array>
 #include <memory>
 
+class CFetchFunctionTable;
 class CLoginSession;
 class CTqDataType;
 
@@ -95,12 +97,13 @@ public:
     bool ParseCellArea(const QString &area, int cell1[2], int cell2[2]);
     // "m" or "a:b" into an ordered pair; -207 otherwise.
     bool ParseMonthRange(const QString &text, int months[2]);
-    // A month argument into an SQL condition over a two-digit month column. Mode 0 the given
-    // months, 1 the months before the month, 2 the months up to and including it. With listMonths
-    // a range of months is written as the list of its months ("In"), which an index leading with
-    // another column serves month by month, where a range would have it read every month between.
-    bool BuildMonthFilter(QString &text, int mode, const QString &monthColumn, const QString &blankColumn,
-                          bool listMonths = false);
+    // A month argument into an SQL condition over a two-digit month column, the months bound
+    // (their values appended to values). Mode 0 the given months, 1 the months before the month,
+    // 2 the months up to and including it. With listMonths a range of months is written as the
+    // list of its months ("In"), which an index leading with another column serves month by
+    // month, where a range would have it read every month between.
+    bool BuildMonthFilter(QString &text, QVariantList &values, int mode, const QString &monthColumn,
+                          const QString &blankColumn, bool listMonths = false);
     // A code argument (codes of digits and letters separated by ";", "*" and "?" as wildcards,
     // or an expression giving them) into an SQL condition over codeColumn: each code with its descendants
     // when suffix is the level separator. A code compared for equality is bound (its value appended to
@@ -147,6 +150,9 @@ public:
     CVoucherContext m_voucher;
 
 private:
+    // The evaluator's own functions (zw, bb, qzv, bsj, rownum, colnum, day, co, sql), in a table
+    // as the modules keep theirs, asked before the modules' tables.
+    static const CFetchFunctionTable &OwnFunctions();
     bool ReportArgument(const QString &args, int index);
     bool FunctionZw(const QString &args, QString &result, int *type);
     bool FunctionReport(const QString &name, const QString &args, QString &result, int *type);

@@ -33,8 +33,9 @@ struct CodeColumn {
     QString filter; // further condition (the item links among the parameters)
 };
 
-QString Where(const CodeColumn &c, int prefix) {
-    QString where = QStringLiteral(" Where Len(RTrim(%1))>%2").arg(c.column, QString::number(prefix));
+// " Where" the codes longer than prefix (and the further condition): the value to bind is prefix.
+QString Where(const CodeColumn &c) {
+    QString where = QStringLiteral(" Where Len(RTrim(%1))>?").arg(c.column);
     if (!c.filter.isEmpty())
         where += QStringLiteral(" And ") + c.filter;
     return where;
@@ -70,10 +71,9 @@ bool CanRecode(Database &db, int level, int prefix, int oldWidth, int newWidth, 
             const int dropped = oldWidth - newWidth;
             const int collisions =
                 QueryIntValue(db,
-                              QStringLiteral("Select Count(*) From %1").arg(c.table) + Where(c, prefix) +
-                                  QStringLiteral(" And Mid(%1,%2,%3)<>?")
-                                      .arg(c.column, QString::number(prefix + 1), QString::number(dropped)),
-                              {QString(dropped, u'0')});
+                              QStringLiteral("Select Count(*) From %1").arg(c.table) + Where(c) +
+                                  QStringLiteral(" And Mid(%1,?,?)<>?").arg(c.column),
+                              {prefix, prefix + 1, dropped, QString(dropped, u'0')});
             if (collisions > 0) {
                 problem = CBudgetCodeWidths::LevelName(level) + QStringLiteral("的码长值过小！");
                 return false;
@@ -81,9 +81,11 @@ bool CanRecode(Database &db, int level, int prefix, int oldWidth, int newWidth, 
         } else {
             const int size = DeclaredSize(db, c);
             const int longest =
-                QueryIntValue(db, QStringLiteral("Select iif(Count(*)>0,Max(Len(RTrim(%1))),0) From %2")
-                                          .arg(c.column, c.table) +
-                                      Where(c, prefix));
+                QueryIntValue(db,
+                              QStringLiteral("Select iif(Count(*)>0,Max(Len(RTrim(%1))),0) From %2")
+                                      .arg(c.column, c.table) +
+                                  Where(c),
+                              {prefix});
             if (size > 0 && longest > 0 && longest + newWidth - oldWidth > size) {
                 problem =
                     QStringLiteral("“%1”中%2的代码加长后超出字段长度，不能修改！").arg(db.GetName(), c.table);
@@ -100,16 +102,11 @@ void Recode(Database &db, int level, int prefix, int oldWidth, int newWidth) {
         if (c.table == QLatin1String("P1"))
             RecodeP1Level(db, level <= 2 ? 0 : 1, prefix, oldWidth, newWidth);
         else if (newWidth < oldWidth)
-            db.Execute(QStringLiteral("Update %1 Set %2=Left(%2,%3)&Mid(%2,%4)")
-                               .arg(c.table, col, QString::number(prefix),
-                                    QString::number(prefix + oldWidth - newWidth + 1)) +
-                           Where(c, prefix),
-                       dbFailOnError);
+            db.Execute(QStringLiteral("Update %1 Set %2=Left(%2,?)&Mid(%2,?)").arg(c.table, col) + Where(c),
+                       {prefix, prefix + oldWidth - newWidth + 1, prefix}, dbFailOnError);
         else
-            db.Execute(QStringLiteral("Update %1 Set %2=Left(%2,%3)&?&Mid(%2,%4)")
-                               .arg(c.table, col, QString::number(prefix), QString::number(prefix + 1)) +
-                           Where(c, prefix),
-                       {QString(newWidth - oldWidth, u'0')}, dbFailOnError);
+            db.Execute(QStringLiteral("Update %1 Set %2=Left(%2,?)&?&Mid(%2,?)").arg(c.table, col) + Where(c),
+                       {prefix, QString(newWidth - oldWidth, u'0'), prefix + 1, prefix}, dbFailOnError);
     }
 }
 

@@ -1,6 +1,7 @@
 // The store of unified management's amounts.
 #include "unified/P1Store.h"
 
+#include "platform/db/CodeFilter.h"
 #include "platform/db/Database.h"
 
 #include <QVariantList>
@@ -90,24 +91,22 @@ void ReplaceP1Code(Database &db, int nKind, const QString &newCode, const QStrin
 }
 
 void MoveP1Codes(Database &db, int nKind, const QString &newCode, const QString &oldCode) {
-    const int n = int(oldCode.size());
-    db.Execute(QStringLiteral("Update P1 Set %1=?&Mid(%1,%2) Where Left(%1,%3)=?")
-                   .arg(P1CodeColumn(nKind), QString::number(n + 1), QString::number(n)),
-               {newCode, oldCode}, dbFailOnError);
+    // The codes that start with the old one (budget codes have levels of fixed widths, no
+    // separator) take the new one in its place.
+    const QString column = P1CodeColumn(nKind);
+    const platform::SqlCondition moved = platform::CodesStartingWith(column, oldCode);
+    db.Execute(QStringLiteral("Update P1 Set %1=?&Mid(%1,?) Where ").arg(column) + moved.text,
+               QVariantList{newCode, int(oldCode.size()) + 1} + moved.values, dbFailOnError);
 }
 
 void RecodeP1Level(Database &db, int nKind, int prefix, int oldWidth, int newWidth) {
     const QString col = P1CodeColumn(nKind);
-    const QString where = QStringLiteral(" Where Len(RTrim(%1))>%2").arg(col, QString::number(prefix));
+    // The codes longer than the prefix; the prefix is its value.
+    const QString where = QStringLiteral(" Where Len(RTrim(%1))>?").arg(col);
     if (newWidth < oldWidth)
-        db.Execute(
-            QStringLiteral("Update P1 Set %1=Left(%1,%2)&Mid(%1,%3)")
-                    .arg(col, QString::number(prefix), QString::number(prefix + oldWidth - newWidth + 1)) +
-                where,
-            dbFailOnError);
+        db.Execute(QStringLiteral("Update P1 Set %1=Left(%1,?)&Mid(%1,?)").arg(col) + where,
+                   {prefix, prefix + oldWidth - newWidth + 1, prefix}, dbFailOnError);
     else
-        db.Execute(QStringLiteral("Update P1 Set %1=Left(%1,%2)&?&Mid(%1,%3)")
-                           .arg(col, QString::number(prefix), QString::number(prefix + 1)) +
-                       where,
-                   {QString(newWidth - oldWidth, u'0')}, dbFailOnError);
+        db.Execute(QStringLiteral("Update P1 Set %1=Left(%1,?)&?&Mid(%1,?)").arg(col) + where,
+                   {prefix, QString(newWidth - oldWidth, u'0'), prefix + 1, prefix}, dbFailOnError);
 }

@@ -3,6 +3,7 @@
 
 #include "app/DataAccess.h"
 #include "app/LogWriter.h"
+#include "platform/db/CodeFilter.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlText.h"
@@ -67,12 +68,11 @@ bool CSubjectLinks::SaveLink(bool isNew, int unit, const QString &c, const QStri
         platform::ShowMessage(QStringLiteral("分户账会计科目已被定义，请重输!"));
         return false;
     }
+    const platform::SqlCondition below = platform::CodesBelow(QStringLiteral("KNO"), c0);
     if (!isNew && s != s0 &&
         (unitchart::CountBookLines(m_db, c0) > 0 ||
-         QueryIntValue(m_db,
-                       QStringLiteral("Select Count(*) From P0 Where Left(KNO,%1)=?")
-                           .arg(platform::SqlNumber(int(c0.size()) + 1)),
-                       {c0 + u'-'}) > 0)) {
+         QueryIntValue(m_db, QStringLiteral("Select Count(*) From P0 Where ") + below.text, below.values) >
+             0)) {
         platform::ShowMessage(QStringLiteral("会计科目在统管账中已被使用，不能再作修改!"));
         return false;
     }

@@ -7,6 +7,7 @@
 #include "app/Money.h"
 #include "app/SysCsRecord.h"
 #include "app/VoucherLineStore.h"
+#include "platform/db/CodeFilter.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/ScopedTransaction.h"
@@ -25,9 +26,9 @@ namespace {
 
 // The condition of the subject and the subjects below it, its values appended to values.
 QString SubjectTree(const QString &code, QVariantList &values) {
-    values << code << code + u'-';
-    return QStringLiteral("(Trim(KNO)=? Or Left(KNO,") + QString::number(code.size() + 1) +
-           QStringLiteral(")=?)");
+    const platform::SqlCondition tree = platform::CodeAndBelow(QStringLiteral("KNO"), code);
+    values << tree.values;
+    return tree.text;
 }
 
 bool IsLowestSubject(Database &db, const QString &code) {

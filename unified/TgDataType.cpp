@@ -2,11 +2,11 @@
 #include "unified/TgDataType.h"
 
 #include "app/DatabaseCopy.h"
+#include "forms/FormModuleParts.h"
 #include "forms/FormPageSettings.h"
 #include "forms/TqDocTemplate.h"
 #include "platform/db/Database.h"
 #include "platform/db/ScopedTransaction.h"
-#include "ui/VarSet.h"
 #include "unified/TgLedgerTools.h"
 #include "unified/TgRestDoc.h"
 #include "unified/YsSheet1Doc.h"
@@ -85,11 +85,8 @@ void CTgDataType::InitTemplates() {
                            {kBalanceFlag, 0, u"上年结余表", u"", u"0421", 674, 1},
                            {kSheetFlag, 1, u"收支表", u"收支表", u"0401", 633, 1},
                        });
-    for (CTqDocTemplate *tpl : GetTemplates())
-        if (tpl->m_nFlag == CYsSheet1Doc::kFlag)
-            tpl->SetDocumentFactory([] { return std::make_unique<CYsSheet1Doc>(); });
-        else if (tpl->m_nFlag == CTgRestDoc::kFlag)
-            tpl->SetDocumentFactory([] { return std::make_unique<CTgRestDoc>(); });
+    formmodule::UseDocument<CYsSheet1Doc>(*this, {CYsSheet1Doc::kFlag});
+    formmodule::UseDocument<CTgRestDoc>(*this, {CTgRestDoc::kFlag});
     // Last, so that a label the user gave the tab wins.
     CFormDataType::InitTemplates();
 }
@@ -188,47 +185,34 @@ void CTgDataType::LoadCodeWidths(Database &openYearDb) {
 void CTgDataType::WriteDefaultRows(Database &yearDb, int) {
     platform::ScopedTransaction transaction(&yearDb);
     // The module's formula-variable set: it has no variables of its own.
-    CVarSet variables;
-    variables.m_nSoft = kModuleNo;
-    variables.m_nNo = 0;
-    GetFormulaVariables(&variables);
-    variables.Save(&yearDb);
-    const QString mode = QStringLiteral("0");
-    CFormPageSettings settings;
-    // The built-in values with every registered module's changes; this module's own are
-    // applied again for a file made without the application (twice changes nothing).
-    settings.LoadDefaults(kSheetFlag, mode);
-    GetDefaultPageSettings(kSheetFlag, mode, &settings);
-    settings.Save(&yearDb, kSheetFlag, mode);
+    formmodule::SaveFormulaVariables(*this, yearDb, kModuleNo);
+    formmodule::SaveDefaultPageSettings(*this, yearDb, {kSheetFlag});
     transaction.Commit();
 }
 
 void CTgDataType::GetRights(QStringList &codes, QStringList &names) {
-    static const char *const rights[][2] = {{"01", "收支表"},
-                                            {"02", "设置会计科目关联"},
-                                            {"03", "从分户账中拷贝账"},
-                                            {"04", "指定被统管账套"},
-                                            {"05", "收支项目"},
-                                            {"06", "收支项目关联"},
-                                            {"16", "设置预算科目代码长度"},
-                                            {"07", "设置类款项科目"},
-                                            {"08", "设置目节科目"},
-                                            {"09", "检测收支项目关联"},
-                                            {"10", "设置收支表行栏类型"},
-                                            {"11", "从分户账中汇总收支表"},
-                                            {"12", "生成收支表上报文件"},
-                                            {"13", "接受收支表上报数据"},
-                                            {"14", "检测汇总表中的分户表"},
-                                            {"15", "刷新收支表表结构"},
-                                            {"17", "导出统管账务环境"},
-                                            {"18", "导入统管账务环境"},
-                                            {"19", "备份所有账套"},
-                                            {"21", "上年结余表"},
-                                            {"20", "操作结余数"}};
-    for (const auto &r : rights) {
-        codes << QString::fromUtf8(r[0]);
-        names << QString::fromUtf8(r[1]);
-    }
+    formmodule::AppendRights({{"01", "收支表"},
+                              {"02", "设置会计科目关联"},
+                              {"03", "从分户账中拷贝账"},
+                              {"04", "指定被统管账套"},
+                              {"05", "收支项目"},
+                              {"06", "收支项目关联"},
+                              {"16", "设置预算科目代码长度"},
+                              {"07", "设置类款项科目"},
+                              {"08", "设置目节科目"},
+                              {"09", "检测收支项目关联"},
+                              {"10", "设置收支表行栏类型"},
+                              {"11", "从分户账中汇总收支表"},
+                              {"12", "生成收支表上报文件"},
+                              {"13", "接受收支表上报数据"},
+                              {"14", "检测汇总表中的分户表"},
+                              {"15", "刷新收支表表结构"},
+                              {"17", "导出统管账务环境"},
+                              {"18", "导入统管账务环境"},
+                              {"19", "备份所有账套"},
+                              {"21", "上年结余表"},
+                              {"20", "操作结余数"}},
+                             codes, names);
 }
 
 void CTgDataType::GetDefaultPageSettings(int nFlag, QString, CFormPageSettings *pSettings) {

@@ -50,7 +50,7 @@ int SumIncomeRows(bool credit, CCaculateChild *pEval, const QString &strArgs, QS
         where += condition + QStringLiteral(" And ");
     }
     QString months = args[4].trimmed();
-    if (!pEval->BuildMonthFilter(months, 0, QStringLiteral("TT"), QString()))
+    if (!pEval->BuildMonthFilter(months, values, 0, QStringLiteral("TT"), QString()))
         return -1;
     where += months + (credit ? QStringLiteral(" And F=-1") : QStringLiteral(" And F=1"));
 

@@ -11,6 +11,7 @@
 #include "app/Money.h"
 #include "app/ProcessMemory.h"
 #include "app/SysCsRecord.h"
+#include "platform/db/CodeFilter.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/ScopedTransaction.h"
@@ -270,14 +271,13 @@ void CTgSummary::ReadUnit(Database &unitDb, UnitData &data) const {
     data.sums = LoadMonthSums(unitDb);
     data.trees.clear();
     // Only the linked subjects' subtrees are looked up, each through the chart's index by code:
-    // the codes from the subject up to the subject and "." (the character after "-"), of which
-    // those equal to the subject or below it count. Two rows are all the checks ask about.
+    // the subject and the codes below it. Two rows are all the checks ask about.
     platform::Recordset rs(&unitDb);
     for (const QString &subject : LinkedSubjects(data.no)) {
         const QString below = subject + u'-';
         int rows = 0;
-        for (rs.Open(QStringLiteral("Select RTrim(KNO) From SUBT Where KNO>=? And KNO<?"),
-                     {subject, subject + u'.'});
+        const platform::SqlCondition tree = platform::CodeAndBelow(QStringLiteral("KNO"), subject);
+        for (rs.Open(QStringLiteral("Select RTrim(KNO) From SUBT Where ") + tree.text, tree.values);
              !rs.IsEOF() && rows < 2; rs.MoveNext()) {
             const QString code = rs.GetText(0).trimmed();
             if (code == subject || code.startsWith(below))

@@ -3,6 +3,7 @@
 
 #include "app/DataAccess.h"
 #include "app/InputPattern.h"
+#include "platform/db/CodeFilter.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/ScopedTransaction.h"
@@ -13,6 +14,17 @@
 
 using platform::Database;
 using platform::dbFailOnError;
+
+namespace {
+
+// The codes of column that start with prefix (those of the levels below it), its values appended.
+QString StartingWith(const QString &column, const QString &prefix, QVariantList &values) {
+    const platform::SqlCondition starting = platform::CodesStartingWith(column, prefix);
+    values << starting.values;
+    return starting.text;
+}
+
+} // namespace
 
 namespace {
 
@@ -72,14 +84,16 @@ QString CTqsx::GetWhere(int whereKind, QVariantList &values) const {
             return QString();
         if (!LevelLengths().contains(n))
             return QStringLiteral(" Where 1<>1");
-        values << KNO;
-        return QStringLiteral(" Where Left(KNO,%1)=?").arg(n);
+        return QStringLiteral(" Where ") + StartingWith(QStringLiteral("KNO"), KNO, values);
     default: {
-        const QString length = QStringLiteral("Len(RTrim(KNO))=%1").arg(ChildLength(n));
-        if (n == 0)
+        const QString length = QStringLiteral("Len(RTrim(KNO))=?");
+        if (n == 0) {
+            values << ChildLength(n);
             return QStringLiteral(" Where ") + length;
-        values << KNO;
-        return QStringLiteral(" Where Left(KNO,%1)=? And ").arg(n) + length;
+        }
+        const QString starting = StartingWith(QStringLiteral("KNO"), KNO, values);
+        values << ChildLength(n);
+        return QStringLiteral(" Where ") + starting + QStringLiteral(" And ") + length;
     }
     }
 }
@@ -167,33 +181,36 @@ int CTqsx::GetFullName(Database &db, QString &name) const {
 }
 
 bool CTqsx::IsReferenced(Database &db) const {
-    const int n = int(KNO.size());
     const QString column = GetP1Column();
-    if (QueryIntValue(
-            db, QStringLiteral("Select Count(*) From P1 Where Left(%1,%2)=?").arg(column, QString::number(n)),
-            {KNO}) > 0)
+    QVariantList values;
+    if (QueryIntValue(db,
+                      QStringLiteral("Select Count(*) From P1 Where ") + StartingWith(column, KNO, values),
+                      values) > 0)
         return true;
-    return m_nKind == 0 &&
-           QueryIntValue(
-               db, QStringLiteral("Select Count(*) From SysCsTab Where Cs=9104 And Left(CsVal,%1)=?").arg(n),
-               {KNO}) > 0;
+    values.clear();
+    return m_nKind == 0 && QueryIntValue(db,
+                                         QStringLiteral("Select Count(*) From SysCsTab Where Cs=9104 And ") +
+                                             StartingWith(QStringLiteral("CsVal"), KNO, values),
+                                         values) > 0;
 }
 
 void CTqsx::RenumberReferences(Database &db, const QString &oldCode) const {
     const int n = int(oldCode.size());
     MoveP1Codes(db, m_nKind, KNO, oldCode);
-    if (m_nKind == 0)
-        db.Execute(
-            QStringLiteral("Update SysCsTab Set CsVal=?&Mid(CsVal,%1) Where Cs=9104 And Left(CsVal,%2)=?")
-                .arg(QString::number(n + 1), QString::number(n)),
-            {KNO, oldCode}, dbFailOnError);
+    if (m_nKind == 0) {
+        QVariantList linkValues{KNO, n + 1};
+        const QString linked = StartingWith(QStringLiteral("CsVal"), oldCode, linkValues);
+        db.Execute(QStringLiteral("Update SysCsTab Set CsVal=?&Mid(CsVal,?) Where Cs=9104 And ") + linked,
+                   linkValues, dbFailOnError);
+    }
 }
 
 void CTqsx::RenameSubtree(Database &db, const QString &oldCode) const {
     const int n = int(oldCode.size());
-    db.Execute(QStringLiteral("Update %1 Set KNO=?&Mid(KNO,%2) Where Left(KNO,%3)=?")
-                   .arg(GetTable(), QString::number(n + 1), QString::number(n)),
-               {KNO, oldCode}, dbFailOnError);
+    QVariantList values{KNO, n + 1};
+    const QString where = StartingWith(QStringLiteral("KNO"), oldCode, values);
+    db.Execute(QStringLiteral("Update %1 Set KNO=?&Mid(KNO,?) Where ").arg(GetTable()) + where, values,
+               dbFailOnError);
 }
 
 bool CTqsx::ExistsCode(Database &db, const QString &code) const {
@@ -295,11 +312,14 @@ bool CTqsx::Modify(Database &db, const CTqsx &old, bool bMessages) {
     }
     if (moved) {
         // The moved codes must not meet codes already under the new code.
-        const int collisions = QueryIntValue(db,
-                                             QStringLiteral("Select Count(*) From (Select KNO From %1 Where "
-                                                            "Left(KNO,%2)=? Group By KNO Having Count(*)>1)")
-                                                 .arg(GetTable(), QString::number(KNO.size())),
-                                             {KNO});
+        QVariantList values;
+        const QString under = StartingWith(QStringLiteral("KNO"), KNO, values);
+        const int collisions = QueryIntValue(
+            db,
+            QStringLiteral(
+                "Select Count(*) From (Select KNO From %1 Where %2 Group By KNO Having Count(*)>1)")
+                .arg(GetTable(), under),
+            values);
         if (collisions > 0) {
             Say(bMessages, duplicate);
             return false;

@@ -1,7 +1,9 @@
 // Reading and extending a sub-ledger unit's chart of accounts.
 #include "unified/UnitChart.h"
 
+#include "app/ChartStore.h"
 #include "app/DataAccess.h"
+#include "platform/db/CodeFilter.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/ScopedTransaction.h"
@@ -9,26 +11,14 @@
 
 namespace unitchart {
 
-namespace {
-
-// "(KNO=? Or Left(KNO,n)=?)" with its two values: the code and its sub-codes.
-QString TreeCondition(const QString &code, QVariantList &values) {
-    const QString under = code + u'-';
-    values << code << under;
-    return QStringLiteral("(KNO=? Or Left(KNO,%1)=?)").arg(platform::SqlNumber(int(under.size())));
-}
-
-} // namespace
-
 QStringList SubjectTree(platform::Database &db, const QString &code) {
     QStringList codes;
     if (code.isEmpty())
         return codes;
-    QVariantList values;
-    const QString where = TreeCondition(code, values);
+    const platform::SqlCondition tree = platform::CodeAndBelow(QStringLiteral("KNO"), code);
     platform::Recordset rs(&db);
-    for (rs.Open(QStringLiteral("Select KNO From SUBT Where ") + where + QStringLiteral(" Order By KNO"),
-                 values);
+    for (rs.Open(QStringLiteral("Select KNO From SUBT Where ") + tree.text + QStringLiteral(" Order By KNO"),
+                 tree.values);
          !rs.IsEOF(); rs.MoveNext()) {
         const QString kno = rs.GetText(0).trimmed();
         if (kno == code)
@@ -42,9 +32,8 @@ QStringList SubjectTree(platform::Database &db, const QString &code) {
 int CountSubjectTree(platform::Database &db, const QString &code) {
     if (code.isEmpty())
         return 0;
-    QVariantList values;
-    const QString where = TreeCondition(code, values);
-    return QueryIntValue(db, QStringLiteral("Select Count(*) From SUBT Where ") + where, values);
+    const platform::SqlCondition tree = platform::CodeAndBelow(QStringLiteral("KNO"), code);
+    return QueryIntValue(db, QStringLiteral("Select Count(*) From SUBT Where ") + tree.text, tree.values);
 }
 
 QString SubjectFullName(platform::Database &db, const QString &code) {
@@ -69,9 +58,7 @@ int CountBookLines(platform::Database &db, const QString &code) {
 
 bool InsertSubject(platform::Database &db, const QString &code, const QString &name) {
     platform::ScopedTransaction transaction(&db);
-    db.Execute(QStringLiteral("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) "
-                              "Values(?,?,?,'0','0','','0',0,0,'','','')"),
-               {code, name, int(code.count(u'-')) + 1}, platform::dbFailOnError);
+    InsertChartSubject(db, code, name);
     if (QueryIntValue(db, QStringLiteral("Select Count(*) From SUBT Where KNO=?"), {code}) != 1)
         return false; // the transaction rolls back
     transaction.Commit();

@@ -100,7 +100,8 @@ int main(int argc, char **argv) {
             QVariantList values;
             const int mode = d.code.startsWith(u'y') ? (d.code.endsWith(u'c') ? 1 : 2) : 0;
             if (!eval.BuildCodeFilter(subjects, values, QStringLiteral("KNO"), QStringLiteral("-")) ||
-                !eval.BuildMonthFilter(monthCondition, mode, QStringLiteral("TT"), QStringLiteral("CER"))) {
+                !eval.BuildMonthFilter(monthCondition, values, mode, QStringLiteral("TT"),
+                                       QStringLiteral("CER"))) {
                 ++directFailures;
                 directResults << QString();
                 continue;

@@ -9,6 +9,7 @@
 #include "bench/BenchYearFile.h"
 #include "generator/BookComparison.h"
 #include "generator/PzMakerSettings.h"
+#include "platform/db/CodeFilter.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/ScopedTransaction.h"
@@ -78,12 +79,12 @@ int main(int argc, char *argv[]) {
     for (const CBookComparisonRow &row : rows) {
         if (row.code.contains(u'-'))
             continue;
+        const platform::SqlCondition below = platform::CodesBelow(QStringLiteral("KNO"), row.code);
         const Amount direct = Amount::FromCents(
-            QueryStringValue(
-                year,
-                QStringLiteral("Select Sum(money_cents(F*MY)) From P0 Where Left(KNO,?)=? And TT<='06' "
-                               "And MK='4'"),
-                {int(row.code.size() + 1), row.code + "-"})
+            QueryStringValue(year,
+                             QStringLiteral("Select Sum(money_cents(F*MY)) From P0 Where ") + below.text +
+                                 QStringLiteral(" And TT<='06' And MK='4'"),
+                             below.values)
                 .toLongLong());
         bench::Check(row.book == direct, "a parent's balance differs from its children's lines");
     }

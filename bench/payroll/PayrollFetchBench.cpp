@@ -208,9 +208,11 @@ PathTimes SqlPasses(const QString &path, const QList<Formula> &formulas, QString
 QString YearFile(const QTemporaryDir &tmp, const bench::PayrollShape &shape, double *fillMs) {
     *fillMs = 0;
     const QString kept = qEnvironmentVariable("TQ_BENCH_DATA");
-    const QString folder = kept.isEmpty() ? tmp.path() : kept + QStringLiteral("/payroll-fetch");
-    const QString path =
-        folder + (bench::Quick() ? QStringLiteral("/quick.hsd") : QStringLiteral("/2026.hsd"));
+    // A year file is named for its year, or no login takes it: the quick one lies in a folder of
+    // its own.
+    const QString folder = (kept.isEmpty() ? tmp.path() : kept + QStringLiteral("/payroll-fetch")) +
+                           (bench::Quick() ? QStringLiteral("/quick") : QString());
+    const QString path = folder + QStringLiteral("/2026.hsd");
     const qint64 rows = qint64(shape.employees) * shape.items * shape.months;
     if (!kept.isEmpty() && QFileInfo::exists(path)) {
         platform::Database db;

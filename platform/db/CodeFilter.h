@@ -15,23 +15,42 @@
 
 namespace platform {
 
-// The codes that start with prefix (not empty): "(<column>>=? And <column><?)", up to the
-// prefix with its last character raised by one.
+// The codes that start with prefix: "(<column>>=? And <column><?)", up to the
+// prefix with its last character raised by one. Texts compare without regard to ASCII case
+// (NOCASE, which folds A-Z to a-z): the last character is raised as folded, so that a prefix
+// ending in "Z" ends before "{", not before "[" (below every folded letter), and one ending in
+// "@" ends at "[", not at "A" (which folds above "[", "\\", "_" ...).
 inline SqlCondition CodesStartingWith(const QString &column, const QString &prefix) {
+    if (prefix.isEmpty()) // every code starts with nothing
+        return {column + QStringLiteral(" Is Not Null"), {}};
     QString end = prefix;
-    end.back() = QChar(char16_t(end.back().unicode() + 1));
+    char16_t last = end.back().unicode();
+    if (last >= u'A' && last <= u'Z')
+        last = char16_t(last - u'A' + u'a');
+    ++last;
+    if (last >= u'A' && last <= u'Z')
+        last = u'[';
+    end.back() = QChar(last);
     return {QStringLiteral("(%1>=? And %1<?)").arg(column), {prefix, end}};
 }
 
-// The codes strictly below code: those that start with the code and the separator.
-inline SqlCondition CodesBelow(const QString &column, const QString &code, QChar separator = u'-') {
+// The codes strictly below code: those that start with the code and the separator (a record
+// class's descriptor may name a separator of any length; an empty one makes every longer code
+// that starts with the code one below it).
+inline SqlCondition CodesBelow(const QString &column, const QString &code, const QString &separator) {
     return CodesStartingWith(column, code + separator);
+}
+inline SqlCondition CodesBelow(const QString &column, const QString &code, QChar separator = u'-') {
+    return CodesBelow(column, code, QString(separator));
 }
 
 // code itself and every code below it: "(<column>=? Or (<column>>=? And <column><?))".
-inline SqlCondition CodeAndBelow(const QString &column, const QString &code, QChar separator = u'-') {
+inline SqlCondition CodeAndBelow(const QString &column, const QString &code, const QString &separator) {
     const SqlCondition below = CodesBelow(column, code, separator);
     return {QStringLiteral("(%1=? Or %2)").arg(column, below.text), QVariantList{code} + below.values};
+}
+inline SqlCondition CodeAndBelow(const QString &column, const QString &code, QChar separator = u'-') {
+    return CodeAndBelow(column, code, QString(separator));
 }
 
 // "<column> Like '<pattern>'" ("Not Like" when negated), for a pattern that must stay a pattern:

@@ -117,8 +117,8 @@ TEST_F(VoucherListTest, EachFilterCombinationListsItsVouchers) {
     mixed.m_strMaker = "107";
     mixed.m_bCanCancel = true;
     const platform::SqlCondition condition = BuildVoucherListCondition(mixed, "106", "03");
-    EXPECT_EQ(condition.text, QStringLiteral("TT=? And UCase(Left(CER,1))=? And OPP=? And OPN=? And TT>?"));
-    EXPECT_EQ(condition.values, QVariantList({"04", "A", "107", "106", "03"}));
+    EXPECT_EQ(condition.text, QStringLiteral("TT=? And UCase(Left(CER,?))=? And OPP=? And OPN=? And TT>?"));
+    EXPECT_EQ(condition.values, QVariantList({"04", 1, "A", "107", "106", "03"}));
     EXPECT_TRUE(BuildVoucherListCondition(F(), "106", "03").text.isEmpty());
 }
 

@@ -7,20 +7,14 @@
 // bring older files' columns up to date. A file that names the family's table and writes a table
 // given at run time ("Insert Into %1", "Delete From " + table) fails too: the lines' P0/PX
 // switches wrote PX that way.
+#include "tests/support/SourceScan.h"
 #include "tests/support/TestHome.h"
 
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
 #include <QRegularExpression>
 #include <QStringList>
 #include <gtest/gtest.h>
 
 namespace {
-
-const char *const kProgramFolders[] = {"platform",   "app",       "ui",      "forms",     "frame",
-                                       "accounting", "books",     "reports", "admin",     "unified",
-                                       "payroll",    "generator", "assets",  "inventory", "program"};
 
 struct Family {
     const char *table;
@@ -55,40 +49,26 @@ bool HasRunTimeTableWrite(const QString &source) {
 
 // Every write of the family's table outside its store and its listed upgrades.
 QStringList StrayWrites(const Family &family) {
-    const QString root = TestSourceDir();
     const QString table = QString::fromLatin1(family.table);
     const QString named = QLatin1Char('"') + table + QLatin1Char('"');
     QStringList stray;
-    for (const char *folder : kProgramFolders) {
-        const QString dir = QDir(root).filePath(QString::fromLatin1(folder));
-        if (!QDir(dir).exists())
-            continue;
-        QDirIterator it(dir, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString path = it.next();
-            const QString relative = QDir(root).relativeFilePath(path);
-            if (family.stores.contains(relative))
-                continue;
-            QFile f(path);
-            if (!f.open(QIODevice::ReadOnly))
-                continue;
-            const QString source = QString::fromUtf8(f.readAll());
-            if (source.contains(named) && HasRunTimeTableWrite(source) &&
-                !family.namingOthers.contains(relative))
-                stray << relative + QStringLiteral(": names ") + named +
-                             QStringLiteral(" and writes a table given at run time");
-            for (const QString &write : WritesOf(source, table)) {
-                const QString statement = write.mid(write.indexOf(QLatin1String(": ")) + 2);
-                bool upgrade = false;
-                for (const QString &u : family.upgrades)
-                    upgrade = upgrade || (u.section(QLatin1Char('|'), 0, 0) == relative &&
-                                          statement.startsWith(u.section(QLatin1Char('|'), 1)));
-                if (!upgrade)
-                    stray << relative + QLatin1Char(':') + write;
-            }
+    ForEachProgramSource([&](const QString &relative, const QString &source) {
+        // The benchmarks write their data the plain way on purpose, beside the program's path.
+        if (relative.startsWith(QLatin1String("bench/")) || family.stores.contains(relative))
+            return;
+        if (source.contains(named) && HasRunTimeTableWrite(source) && !family.namingOthers.contains(relative))
+            stray << relative + QStringLiteral(": names ") + named +
+                         QStringLiteral(" and writes a table given at run time");
+        for (const QString &write : WritesOf(source, table)) {
+            const QString statement = write.mid(write.indexOf(QLatin1String(": ")) + 2);
+            bool upgrade = false;
+            for (const QString &u : family.upgrades)
+                upgrade = upgrade || (u.section(QLatin1Char('|'), 0, 0) == relative &&
+                                      statement.startsWith(u.section(QLatin1Char('|'), 1)));
+            if (!upgrade)
+                stray << relative + QLatin1Char(':') + write;
         }
-    }
+    });
     return stray;
 }
 
@@ -133,6 +113,14 @@ TEST(TableWriters, EachFamilyIsWrittenByItsStoreAlone) {
               "(OPNO='' Or OPNO Is Null)"),
           QStringLiteral("accounting/AccountingSchema.cpp|Update P0 Set OPNO=? Where TT=? And CER=?")},
          {QStringLiteral("accounting/ZwSubt.cpp"), QStringLiteral("app/ModuleBroadcasts.cpp")}},
+        // The chart: the subject import, the subjects pasted, the currencies renumbered, the
+        // generator's marks and a sub-ledger unit's new subjects. The subject record moves the codes
+        // of the tables that refer to a subject, and the voucher store writes the voucher events'
+        // tables; neither writes SUBT by name.
+        {"SUBT",
+         {QStringLiteral("app/ChartStore.cpp")},
+         {QStringLiteral("accounting/AccountingSchema.cpp|Update SUBT Set K0='',K1='',DW=''")},
+         {QStringLiteral("accounting/ZwSubt.cpp"), QStringLiteral("accounting/VoucherRecord.cpp")}},
         // Unified management's amounts: the summary, the uploads, the opening balances, the
         // items', units' and links' edits and the budget codes' changes. The schema rebuilds an
         // older P1 by copying it, and the code width change recodes the other tables' codes itself.

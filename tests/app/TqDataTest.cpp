@@ -187,7 +187,7 @@ TEST_F(TqDataTest, BuildsItsSqlFromTheDescriptor) {
         QVariantList values;
     } cases[] = {
         {"1-2", 0, "KNO=?", {"1-2"}},
-        {"1-2", 1, "(KNO=? Or KNO Like '1-2-*')", {"1-2"}},
+        {"1-2", 1, "(KNO=? Or (KNO>=? And KNO<?))", {"1-2", "1-2-", "1-2."}},
         {"1-2", 2, "KNO Like '1-2-*' And CLAS=?", {3}},
         {"", 1, "", {}},
         {"", 2, "CLAS=1", {}},
@@ -203,8 +203,8 @@ TEST_F(TqDataTest, BuildsItsSqlFromTheDescriptor) {
     const platform::SqlCondition order = r.BuildOrderBy(0, sep, names, 2);
     EXPECT_EQ(order.text,
               "Order By "
-              "Val(Rtrim(Mid(Mid(KNO,5),1,iif(Instr(1,Mid(KNO,5),?,0)>0,Instr(1,Mid(KNO,5),?,0),1000)-1)))");
-    EXPECT_EQ(order.values, QVariantList({"-", "-"}));
+              "Val(Rtrim(Mid(Mid(KNO,?),1,iif(Instr(1,Mid(KNO,?),?,0)>0,Instr(1,Mid(KNO,?),?,0),1000)-1)))");
+    EXPECT_EQ(order.values, QVariantList({5, 5, "-", 5, "-"}));
     r.m_doubles[0] = 0.1 + 0.2;
     EXPECT_EQ(r.BuildValueList(), QVariantList({0, 0.1 + 0.2, "1-2", "O'Brien"}));
 

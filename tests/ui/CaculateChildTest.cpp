@@ -390,14 +390,20 @@ TEST_F(CaculateChildTest, CodeFiltersBindCodesAndQuotePatterns) {
         const char *text, *suffix, *expected;
         QVariantList values;
     } cases[] = {
-        {"1001;1002", "-", "(KNO=? Or KNO Like '1001-*' OR KNO=? Or KNO Like '1002-*')", {"1001", "1002"}},
+        {"1001;1002",
+         "-",
+         "((KNO=? Or (KNO>=? And KNO<?)) OR (KNO=? Or (KNO>=? And KNO<?)))",
+         {"1001", "1001-", "1001.", "1002", "1002-", "1002."}},
         {"10?2;1*",
          "-",
          "(Rtrim(KNO) Like '10?2' Or KNO Like '10?2-*' OR Rtrim(KNO) Like '1*' Or KNO Like '1*-*')",
          {}},
-        {"1001", "", "(KNO Like '1001*')", {}},
-        {"\"1001\"", "-", "(KNO=? Or KNO Like '1001-*')", {"1001"}},
-        {"\"10;02\"", "-", "(KNO=? Or KNO Like '10-*' OR KNO=? Or KNO Like '02-*')", {"10", "02"}},
+        {"1001", "", "((KNO>=? And KNO<?))", {"1001", "1002"}},
+        {"\"1001\"", "-", "((KNO=? Or (KNO>=? And KNO<?)))", {"1001", "1001-", "1001."}},
+        {"\"10;02\"",
+         "-",
+         "((KNO=? Or (KNO>=? And KNO<?)) OR (KNO=? Or (KNO>=? And KNO<?)))",
+         {"10", "10-", "10.", "02", "02-", "02."}},
         {"#w", "-", "(Rtrim(KNO) Like '1'' Or KNO Like ''*' Or KNO Like '1'' Or KNO Like ''*-*')", {}},
     };
     // A code that comes from a variable may carry anything.
@@ -474,32 +480,39 @@ TEST_F(CaculateChildTest, MonthFilters) {
         const char *text;
         int mode;
         const char *blank, *expected;
+        const char *values; // the bound months, comma-separated
         int error;
         bool list = false; // ranges as the list of their months
     } cases[] = {
-        {"3:5;7", 0, "", "((TT>='03' AND TT<='05') OR TT='07')", 0},
-        {"4", 1, "CER", "(TT<'04' OR (TT='04' AND CER=''))", 0},
-        {"4", 2, "", "(TT<='04')", 0},
-        {"5:3", 0, "CER", "(((TT>='03' AND TT<='05')) AND CER<>'')", 0},
-        {"4:4", 2, "", "(TT<='04')", 0},
-        {"3;4", 1, "", "", CCaculateChild::kErrMonthList},
-        {"3:5", 2, "", "", CCaculateChild::kErrMonthRange},
-        {"\"a\"", 0, "", "", CCaculateChild::kErrMonth},
-        {"\":3\"", 0, "", "", CCaculateChild::kErrMonth},
-        {"3:5;7", 0, "", "(TT In ('03','04','05') OR TT='07')", 0, true},
-        {"12:1", 0, "CER",
-         "((TT In ('01','02','03','04','05','06','07','08','09','10','11','12')) AND CER<>'')", 0, true},
-        {"4", 1, "CER", "(TT<'04' OR (TT='04' AND CER=''))", 0, true},
+        {"3:5;7", 0, "", "((TT>=? AND TT<=?) OR TT=?)", "03,05,07", 0},
+        {"4", 1, "CER", "(TT<? OR (TT=? AND CER=''))", "04,04", 0},
+        {"4", 2, "", "(TT<=?)", "04", 0},
+        {"5:3", 0, "CER", "(((TT>=? AND TT<=?)) AND CER<>'')", "03,05", 0},
+        {"4:4", 2, "", "(TT<=?)", "04", 0},
+        {"3;4", 1, "", "", "", CCaculateChild::kErrMonthList},
+        {"3:5", 2, "", "", "", CCaculateChild::kErrMonthRange},
+        {"\"a\"", 0, "", "", "", CCaculateChild::kErrMonth},
+        {"\":3\"", 0, "", "", "", CCaculateChild::kErrMonth},
+        {"3:5;7", 0, "", "(TT In (?,?,?) OR TT=?)", "03,04,05,07", 0, true},
+        {"12:1", 0, "CER", "((TT In (?,?,?,?,?,?,?,?,?,?,?,?)) AND CER<>'')",
+         "01,02,03,04,05,06,07,08,09,10,11,12", 0, true},
+        {"4", 1, "CER", "(TT<? OR (TT=? AND CER=''))", "04,04", 0, true},
     };
     for (const Case &c : cases) {
         QString text = c.text;
-        const bool ok = m_eval.BuildMonthFilter(text, c.mode, "TT", c.blank, c.list);
+        QVariantList values{QStringLiteral("before")};
+        const bool ok = m_eval.BuildMonthFilter(text, values, c.mode, "TT", c.blank, c.list);
         if (c.error) {
             EXPECT_FALSE(ok) << c.text;
             EXPECT_EQ(m_eval.m_nError, c.error) << c.text;
         } else {
             ASSERT_TRUE(ok) << c.text;
             EXPECT_EQ(text, c.expected) << c.text;
+            QStringList months;
+            for (const QVariant &v : values.mid(1))
+                months << v.toString();
+            EXPECT_EQ(values.value(0).toString(), QStringLiteral("before")) << c.text;
+            EXPECT_EQ(months.join(u','), QString::fromUtf8(c.values)) << c.text;
         }
     }
 }

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
@@ -64,6 +65,62 @@ TEST_F(DatabaseTest, LikePatternsMatchAndStayData) {
     EXPECT_EQ(matching("O'Hara*", false), QStringList({"O'Hara-1"}));
     EXPECT_EQ(matching("x' Or 'a'='a", false), QStringList());
     EXPECT_EQ(matching("*", false).size(), 4);
+}
+
+// The code filters select what a prefix test of the text would, case aside as every text
+// comparison of the files: codes with pattern characters compare as they stand, a prefix ending
+// in a letter keeps the codes below it (NOCASE folds letters above "[" ... "`"), and either
+// separator works.
+TEST_F(DatabaseTest, CodeFiltersSelectExactlyThePrefixedCodes) {
+    Database db;
+    db.Create(path());
+    db.Execute("CREATE TABLE T (KNO CHAR(40))", dbFailOnError);
+    const QStringList codes = {"1",    "1-1", "1-1-2", "10",  "1.5",  "1*",   "1*-1", "1_-1",
+                               "1%-1", "1?1", "1\\2",  "1\\", "A",    "a-1",  "AZ",   "AZ-1",
+                               "az-2", "AZ1", "AZ[",   "A@",  "A@-1", "A@[1", "A@a",  "A[",
+                               "A\\1", "B",   "Z",     "z1",  "Z{",   "Z[",   "Y"};
+    for (const QString &code : codes)
+        db.Execute("INSERT INTO T (KNO) VALUES (?)", {code}, dbFailOnError);
+    const auto selected = [&db](const SqlCondition &c) {
+        QStringList found;
+        Recordset(&db).Scan("SELECT KNO FROM T WHERE " + c.text + " ORDER BY KNO", c.values,
+                            [&found](const platform::RowView &row) { found << row.GetTrimmedText(0); });
+        return found;
+    };
+    const auto startingWith = [&codes](const QString &prefix, const QString &itself) {
+        QStringList expected;
+        for (const QString &code : codes)
+            if (code.startsWith(prefix, Qt::CaseInsensitive) ||
+                code.compare(itself, Qt::CaseInsensitive) == 0)
+                expected << code;
+        std::sort(expected.begin(), expected.end(),
+                  [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+        return expected;
+    };
+    const auto sorted = [](QStringList list) {
+        std::sort(list.begin(), list.end(),
+                  [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+        return list;
+    };
+    struct Case {
+        const char *code;
+        char separator;
+    } below[] = {{"1", '-'}, {"1*", '-'}, {"1_", '-'}, {"1%", '-'},  {"1", '\\'},
+                 {"a", '-'}, {"AZ", '-'}, {"A@", '-'}, {"1-1", '-'}, {"9", '-'}};
+    for (const Case &c : below) {
+        const QString code = QString::fromUtf8(c.code);
+        const QChar separator = QLatin1Char(c.separator);
+        EXPECT_EQ(sorted(selected(CodeAndBelow("KNO", code, separator))),
+                  startingWith(code + separator, code))
+            << c.code << c.separator;
+        EXPECT_EQ(sorted(selected(CodesBelow("KNO", code, separator))),
+                  startingWith(code + separator, QString()))
+            << c.code << c.separator;
+    }
+    for (const char *prefix : {"1", "A", "Az", "AZ", "z", "Z", "A@", "1?", "1\\", "Y", ""}) {
+        const QString p = QString::fromUtf8(prefix);
+        EXPECT_EQ(sorted(selected(CodesStartingWith("KNO", p))), startingWith(p, QString())) << prefix;
+    }
 }
 
 TEST_F(DatabaseTest, QuotedNameStaysName) {
