@@ -1,8 +1,8 @@
 // The store of the chart of accounts (table SUBT): every statement that writes SUBT is here, the
 // subject record's own (accounting/ZwSubt) among them, besides the table's creation and upgrades.
 // It lives below the modules because several of them write the chart: the accounting module (the
-// subject import, the subjects pasted, the currencies renumbered), the voucher generator (which subjects it
-// uses) and unified management (the subjects a sub-ledger unit adds).
+// subject import, the subjects pasted, the currencies renumbered), the voucher generator (which
+// subjects it uses) and unified management (the subjects a sub-ledger unit adds).
 //
 // A subject is written with the chart's defaults for what its writer does not give: not used by
 // the generator (OP "0"), not a cash or bank subject (DL "0"), no multi-column layout and no
