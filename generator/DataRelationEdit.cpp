@@ -5,6 +5,7 @@
 #include "app/LogWriter.h"
 #include "platform/db/CodeFilter.h"
 #include "platform/db/Database.h"
+#include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
 
 namespace {
@@ -74,5 +75,15 @@ int CDataRelationEdit::Store(bool add, const CDataRelation &unchanged, const CDa
     if (!stored)
         return 0;
     m_log.Write(kModule, kRelationsOp, QString());
+    platform::ReportAction(QStringLiteral("已存盘：数据关联 ") + Describe(r));
     return -1;
+}
+
+QString CDataRelationEdit::Describe(const CDataRelation &relation) const {
+    QStringList parts{m_settings.m_dataSources.value(m_nSource).categories.value(m_nCategory).name};
+    for (int i = 0; i <= KeyCount() && i < relation.size(); ++i)
+        if (!relation.at(i).trimmed().isEmpty())
+            parts << relation.at(i).trimmed();
+    parts.removeAll(QString());
+    return parts.join(QLatin1Char(' '));
 }

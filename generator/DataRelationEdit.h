@@ -2,7 +2,8 @@
 // chart of accounts and be the only one, among itself and its sub-subjects, free for the
 // category (mark "0" or the category's own); each key that is not empty must be an item of the
 // related file; then the relation is stored (a duplicate is refused by the store) and the change
-// logged. Nothing is written when a check fails or a changed relation is confirmed unchanged.
+// logged and the information box told what was saved. Nothing is written when a check fails or a changed
+// relation is confirmed unchanged.
 #pragma once
 
 #include "generator/PzMakerSettings.h"
@@ -31,6 +32,9 @@ public:
     // (nothing, and nothing logged, when they are equal). -1 when stored or unchanged, the field to correct
     // when a check failed, and the subject field (0) when the store refused a duplicate.
     int Store(bool add, const CDataRelation &unchanged, const CDataRelation &relation);
+    // The relation as the information box names it after a save or a deletion: its category,
+    // its subject and the keys that are not empty, e.g. "存货入库 1211 A 01".
+    QString Describe(const CDataRelation &relation) const;
 
 private:
     CPzMakerSettings &m_settings;

@@ -189,7 +189,9 @@ void CGzDataType::GetDefaultPageSettings(int nFlag, QString, CFormPageSettings *
         pSettings->PageWidth = 2970;
         pSettings->PageLength = 2100;
         pSettings->PageBottom = 150;
-        pSettings->PageRow = 22;
+        // Rows with room for Chinese names, whose ink reaches above and below the em of the
+        // 12-unit font: with less they touch the row lines on the screen.
+        pSettings->PageRow = 30;
         pSettings->m_fonts[2].lfHeight = -12;
         break;
     case 148:

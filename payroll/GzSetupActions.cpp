@@ -7,6 +7,7 @@
 #include "payroll/GzSetupRecords.h"
 #include "platform/db/DbError.h"
 #include "platform/db/ScopedTransaction.h"
+#include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
 
 #include <QFileInfo>
@@ -35,6 +36,13 @@ bool AllDigits(const QString &text) {
         if (c < u'0' || c > u'9')
             return false;
     return true;
+}
+
+// A save that succeeded says what it stored in the information box, once.
+bool Reported(bool saved, const QString &text) {
+    if (saved)
+        platform::ReportAction(text);
+    return saved;
 }
 
 const QString kNotAYearFile = QStringLiteral("剪贴板中的记录不是来自年度数据文件，不能粘贴！");
@@ -69,27 +77,33 @@ bool GzSaveFormat(const CGzFmtRecord &format, const QString &oldCode, Database &
                   const CLoginSession *login) {
     if (!GzCheckRight(login, kGzRightFormatsItems))
         return false;
-    return oldCode.isEmpty() ? format.Insert(&db) : format.Modify(oldCode, &db);
+    return Reported(oldCode.isEmpty() ? format.Insert(&db) : format.Modify(oldCode, &db),
+                    QStringLiteral("已存盘：工资表格式 ") + format.m_strCode + u' ' + format.m_strName);
 }
 
 bool GzSaveItem(const CGzColRecord &item, const QString &oldCode, Database &db, const CLoginSession *login) {
     if (!GzCheckRight(login, kGzRightFormatsItems))
         return false;
-    return oldCode.isEmpty() ? item.Insert(&db) : item.Modify(oldCode, &db);
+    return Reported(oldCode.isEmpty() ? item.Insert(&db) : item.Modify(oldCode, &db),
+                    QStringLiteral("已存盘：工资项目 ") + item.m_strFormat + u'-' + item.m_strCode + u' ' +
+                        item.m_strName);
 }
 
 bool GzSaveDepartment(const CGzDwRecord &department, const QString &oldCode, Database &db,
                       const CLoginSession *login) {
     if (!GzCheckRight(login, kGzRightDepartmentsEmployees))
         return false;
-    return oldCode.isEmpty() ? department.Insert(&db) : department.Modify(oldCode, &db);
+    return Reported(oldCode.isEmpty() ? department.Insert(&db) : department.Modify(oldCode, &db),
+                    QStringLiteral("已存盘：部门 ") + department.m_strCode + u' ' + department.m_strName);
 }
 
 bool GzSaveEmployee(const CGzMenRecord &employee, const QString &oldCode, Database &db,
                     const CLoginSession *login) {
     if (!GzCheckRight(login, kGzRightDepartmentsEmployees))
         return false;
-    return oldCode.isEmpty() ? employee.Insert(&db) : employee.Modify(oldCode, &db);
+    return Reported(oldCode.isEmpty() ? employee.Insert(&db) : employee.Modify(oldCode, &db),
+                    QStringLiteral("已存盘：员工 ") + employee.m_strCode + u' ' + employee.m_strName +
+                        QStringLiteral("（") + employee.m_strMonth + QStringLiteral("月）"));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "inventory/widgets/CustomerDlg.h"
 #include "inventory/widgets/GoodsDlg.h"
 #include "inventory/widgets/WarehouseDlg.h"
+#include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
 #include "platform/shell/ModalDialog.h"
 #include "ui/widgets/FilterEdit.h"
@@ -125,6 +126,19 @@ void CRelationList::Reload() {
         AppendItem(r.mid(0, keys + 1), 0);
 }
 
+void CRelationList::SelectRelation(const CDataRelation &relation) {
+    const int keys = KeyCountOf(m_dlg.m_settings, m_dlg.m_nSource, m_nCategory);
+    for (int row = 0; row < m_relations.size(); ++row) {
+        bool same = true;
+        for (int i = 0; i <= keys && same; ++i)
+            same = m_relations.at(row).value(i).trimmed() == relation.value(i).trimmed();
+        if (same) {
+            SelectRow(row);
+            return;
+        }
+    }
+}
+
 void CRelationList::SelectRow(int row) {
     if (row >= 0 && row < topLevelItemCount())
         MakeCurrent(*this, row);
@@ -146,16 +160,17 @@ bool CRelationList::EditRelation(bool add, CDataRelation &relation) {
 void CRelationList::OnNewItem() {
     if (!isEnabled() || m_nCategory < 0)
         return;
-    // One relation after another, each starting from the one selected (or the last).
+    // One relation after another: the first starts from the one selected (or the last), each
+    // following one from the relation just confirmed.
+    const int selected = GetFirstSelectedItem();
+    CDataRelation relation = selected >= 0            ? m_relations.value(selected)
+                             : !m_relations.isEmpty() ? m_relations.last()
+                                                      : CDataRelation(6);
     for (;;) {
-        const int selected = GetFirstSelectedItem();
-        CDataRelation relation = selected >= 0            ? m_relations.value(selected)
-                                 : !m_relations.isEmpty() ? m_relations.last()
-                                                          : CDataRelation(6);
         if (!EditRelation(true, relation))
             return;
         Reload();
-        SelectItemByText(relation.value(0), false);
+        SelectRelation(relation);
     }
 }
 
@@ -172,7 +187,7 @@ void CRelationList::OnModifyItem() {
     if (!EditRelation(false, relation))
         return;
     Reload();
-    SelectItemByText(relation.value(0), false);
+    SelectRelation(relation);
 }
 
 void CRelationList::OnDeleteItems() {
@@ -184,6 +199,10 @@ void CRelationList::OnDeleteItems() {
     if (!m_dlg.m_settings.DeleteDataRelation(m_dlg.m_nSource, m_nCategory, m_relations.at(row)))
         return;
     m_dlg.m_log.Write(CDataRelationEdit::kModule, CDataRelationEdit::kRelationsOp, QString());
+    platform::ReportAction(
+        QStringLiteral("已删除：数据关联 ") +
+        CDataRelationEdit(m_dlg.m_settings, m_dlg.m_related, m_dlg.m_log, m_dlg.m_nSource, m_nCategory)
+            .Describe(m_relations.at(row)));
     Reload();
     SelectRow(std::min(row, topLevelItemCount() - 1));
 }

@@ -62,6 +62,8 @@ private:
     // texts).
     bool EditRelation(bool add, CDataRelation &relation);
     void SelectRow(int row);
+    // Makes the row showing relation (its subject and keys) current.
+    void SelectRelation(const CDataRelation &relation);
     CDataRelationsDlg &m_dlg;
 };
 

@@ -65,7 +65,11 @@ bool CGzEditView::DrawCellSpecial(CGridDC &dc, int row, int col, const QString &
     } else if (doc->m_inputTypes.value(data).startsWith(QLatin1String("NUMBER"))) {
         text = PlainAmount(*doc, data, text);
     }
-    DrawCellText(row, col, dc, text, doc->m_alignments.value(data), formregion::kText, 0);
+    // On the screen the text goes half the row spacing lower: a Chinese name's ink reaches above
+    // the font's em, and drawn at the em's top its top was cut off by the cell below the row
+    // line; the room below the em takes it.
+    const int lower = dc.printing ? 0 : GetRowSpacing(false) / 2;
+    DrawCellText(row, col, dc, text, doc->m_alignments.value(data), formregion::kText, lower);
     return true;
 }
 

@@ -4,6 +4,8 @@
 // at all.
 #include "payroll/GzSetupActions.h"
 #include "payroll/GzPaySheet.h"
+#include "platform/message/ActionReport.h"
+#include "platform/message/MessageService.h"
 #include "tests/payroll/PayrollFixture.h"
 #include "tests/support/RecordedLog.h"
 
@@ -238,6 +240,52 @@ TEST_F(GzSetupActionsTest, ReplacingAMonthIsWholeOrNothing) {
 // Every payroll function that changes data checks the operator's right itself: called directly
 // by an operator who holds every payroll right but that one, it says so and changes nothing;
 // the same call by an operator with the right changes the file (so each case would show a gap).
+TEST_F(GzSetupActionsTest, EachSaveOfTheSetUpDialogsSaysWhatItStoredOnce) {
+    CGzMenRecord employee;
+    employee.m_strMonth = QStringLiteral("03");
+    employee.m_strCode = QStringLiteral("0009");
+    employee.m_strDw = QStringLiteral("01");
+    employee.m_strFmt = QStringLiteral("1");
+    employee.m_strName = QStringLiteral("赵九");
+    CLoginSession *login = Login();
+    struct Case {
+        const char *name;
+        std::function<bool()> save;
+        QString report;
+    } cases[] = {
+        {"new format",
+         [&] {
+             return GzSaveFormat({"6", "新格式"}, QString(), Db(), login);
+         },
+         QStringLiteral("已存盘：工资表格式 6 新格式")},
+        {"changed item",
+         [&] {
+             return GzSaveItem({"01", "基本工资改", "1", "", "1", 0}, "01", Db(), login);
+         },
+         QStringLiteral("已存盘：工资项目 1-01 基本工资改")},
+        {"new department",
+         [&] {
+             return GzSaveDepartment({"04", "新部门"}, QString(), Db(), login);
+         },
+         QStringLiteral("已存盘：部门 04 新部门")},
+        {"new employee", [&] { return GzSaveEmployee(employee, QString(), Db(), login); },
+         QStringLiteral("已存盘：员工 0009 赵九（03月）")},
+        {"refused duplicate department",
+         [&] {
+             platform::ScriptedMessageBoxes boxes;
+             return GzSaveDepartment({"01", "重复"}, QString(), Db(), login);
+         },
+         QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::ScopedActionReports reports;
+        const bool saved = c.save();
+        EXPECT_EQ(saved, !c.report.isEmpty());
+        EXPECT_EQ(reports.Texts(), c.report.isEmpty() ? QStringList() : QStringList{c.report});
+    }
+}
+
 TEST_F(GzSetupActionsTest, EachChangeChecksItsOwnRightInside) {
     AddDepartment("03", "后勤");
     AddFormat("5", "空");

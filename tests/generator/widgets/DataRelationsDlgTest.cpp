@@ -4,6 +4,7 @@
 // from the selected relation, deleting, the completeness check, and a related file that cannot
 // be opened.
 #include "generator/widgets/DataRelationsDlg.h"
+#include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
 #include "platform/shell/ModalDialog.h"
 #include "tests/generator/GeneratorFixture.h"
@@ -165,25 +166,38 @@ TEST_F(DataRelationsDlgTest, TheRelationsDialogListsAddsFromTheSelectionDeletesA
     EXPECT_EQ(dlg.m_relations->headerItem()->text(2), QStringLiteral("存    货"));
     ASSERT_EQ(dlg.m_relations->topLevelItemCount(), 1);
 
-    // New starts from the selected relation: another goods key makes a second relation, then the
-    // next dialog is cancelled.
+    // New starts from the selected relation: another goods key makes a second relation; the next
+    // dialog starts from the relation just confirmed (not from another row with its subject) and
+    // makes a third; the last is cancelled. Each save says what it stored, once.
     QTest::mouseClick(dlg.m_relations->viewport(), Qt::LeftButton, {},
                       dlg.m_relations->visualItemRect(dlg.m_relations->topLevelItem(0)).center());
     platform::ScriptedDialogs dialogs;
-    QString caption, startedWith;
-    dialogs.Then([&](QDialog &d) {
-        auto &item = static_cast<CDataRelationItemDlg &>(d);
-        caption = item.windowTitle();
-        startedWith = item.m_edits[0]->text() + '|' + item.m_edits[1]->text();
-        QTest::keyClicks(item.m_edits[2], "G1");
-        QTest::mouseClick(item.OkButton(), Qt::LeftButton);
-    });
+    platform::ScopedActionReports reports;
+    QString caption;
+    QStringList startedWith;
+    const auto addWith = [&](const char *goods) {
+        return [&, goods](QDialog &d) {
+            auto &item = static_cast<CDataRelationItemDlg &>(d);
+            caption = item.windowTitle();
+            startedWith << item.m_edits[0]->text() + '|' + item.m_edits[1]->text() + '|' +
+                               item.m_edits[2]->text();
+            item.m_edits[2]->setText(QString::fromLatin1(goods));
+            QTest::mouseClick(item.OkButton(), Qt::LeftButton);
+        };
+    };
+    dialogs.Then(addWith("G1"));
+    dialogs.Then(addWith("G1-1"));
     dialogs.Reject();
     dlg.m_relations->OnCommand(ListCmd::New);
     EXPECT_EQ(caption, QStringLiteral("增加凭证生成器数据关联项"));
-    EXPECT_EQ(startedWith, "1211|01");
-    EXPECT_EQ(Relations(0), QStringList({"1211|01|", "1211|01|G1"}));
-    EXPECT_EQ(dlg.m_relations->topLevelItemCount(), 2);
+    EXPECT_EQ(startedWith, QStringList({"1211|01|", "1211|01|G1"}));
+    EXPECT_EQ(Relations(0), QStringList({"1211|01|", "1211|01|G1", "1211|01|G1-1"}));
+    EXPECT_EQ(dlg.m_relations->topLevelItemCount(), 3);
+    EXPECT_EQ(dlg.m_relations->GetFirstSelectedItem(), 2);
+    EXPECT_EQ(reports.Texts(), QStringList({QStringLiteral("已存盘：数据关联 存货(资产类) 1211 01 G1"),
+                                            QStringLiteral("已存盘：数据关联 存货(资产类) 1211 01 G1-1")}));
+    Settings().DeleteDataRelation(0, 0, {"1211", "01", "G1-1"});
+    dlg.m_relations->Reload();
 
     // The category list's check names what no relation covers.
     {
@@ -207,7 +221,8 @@ TEST_F(DataRelationsDlgTest, TheRelationsDialogListsAddsFromTheSelectionDeletesA
     }
     EXPECT_EQ(Relations(0), QStringList({"1211|01|G1"}));
     EXPECT_EQ(dlg.m_relations->GetFirstSelectedItem(), 0);
-    EXPECT_EQ(m_log.rows, (QList<CRecordedLog::Row>{{110, QString()}, {110, QString()}}));
+    EXPECT_EQ(reports.Last(), QStringLiteral("已删除：数据关联 存货(资产类) 1211 01"));
+    EXPECT_EQ(m_log.rows, (QList<CRecordedLog::Row>{{110, QString()}, {110, QString()}, {110, QString()}}));
 
     // Another category shows its own relations and columns.
     QTest::mouseClick(dlg.m_categories->viewport(), Qt::LeftButton, {},

@@ -181,6 +181,29 @@ TEST_F(GzEditViewTest, TheCodeColumnShowsNamesAndTheTotalsLineCountsHeads) {
 // The sheet opens on the first item column; a value typed there and Enter go down the column,
 // the cell shows the value as typed and the totals line takes it in. A query sheet, which
 // cannot be edited, steps down the same way.
+TEST_F(GzEditViewTest, ChineseNamesKeepTheirTopsBelowTheRowLine) {
+    DrawnPaySheet *view = OpenSheet(145, {"01", "02"});
+    // The sheet's own page, as a new installation has it: its body font and row spacing.
+    m_gz.GetDefaultPageSettings(145, QString(), &view->m_page);
+    view->InvalidateLayout();
+    const QImage image = view->RenderToImage();
+    // The name's ink stays inside its cell: the cell's first pixel row, just below the row line,
+    // and its last are left white (a name that reaches them is cut off there by the cell's clip).
+    for (int row = 0; row < 4; ++row) {
+        SCOPED_TRACE(row);
+        const QRect cell = view->GetCellRect(row, 0, QStringLiteral("TEXT")).translated(-view->m_nScrollX, 0);
+        int inked = 0, anywhere = 0;
+        for (int y = cell.top(); y < cell.top() + cell.height(); ++y)
+            for (int x = cell.left() + 1; x < cell.left() + cell.width() / 2; ++x)
+                if (qGray(image.pixel(x, y)) < 160) {
+                    ++anywhere;
+                    inked += y == cell.top() || y == cell.top() + cell.height() - 1;
+                }
+        EXPECT_GT(anywhere, 0); // the name is drawn
+        EXPECT_EQ(inked, 0);
+    }
+}
+
 TEST_F(GzEditViewTest, TypingAndEnterGoDownTheColumnAndTheTotalsFollow) {
     DrawnPaySheet *view = OpenSheet(145, {"01", "02"});
     EXPECT_EQ(view->m_nCurRow, 0);
