@@ -1,6 +1,7 @@
 // The subject record: layout, usage conditions and the cascade of a changed code.
 #include "accounting/ZwSubt.h"
 
+#include "app/ChartStore.h"
 #include "app/DataAccess.h"
 #include "app/PxLineStore.h"
 #include "app/TqDataType.h"
@@ -131,6 +132,26 @@ void CZwSubt::RenumberReferences(Database *db, CTqData &old) {
     ReferencingPairs(tables, columns);
     for (int i = 0; i < tables.size() && i < columns.size(); ++i)
         MoveCodes(db, tables.at(i), columns.at(i), n, o);
+}
+
+int CZwSubt::InsertRow(Database *db, const QString &table, const QStringList &names,
+                       const QVariantList &values, int options) {
+    if (TableFlag() != 1)
+        return CTqData::InsertRow(db, table, names, values, options);
+    return InsertChartRecord(*db, values, options);
+}
+
+int CZwSubt::DeleteWhere(Database *db, const QString &table, const SqlCondition &where, int options) {
+    if (TableFlag() != 1)
+        return CTqData::DeleteWhere(db, table, where, options);
+    return DeleteChartRecords(*db, where, options);
+}
+
+void CZwSubt::UpdateWhere(Database *db, const QString &table, const SqlCondition &set,
+                          const SqlCondition &where) {
+    if (TableFlag() != 1)
+        return CTqData::UpdateWhere(db, table, set, where);
+    UpdateChartRecords(*db, set, where);
 }
 
 void CZwSubt::ApplyFields(Database *db, CTqData &mask, CTqData &values) {

@@ -52,6 +52,15 @@ public:
     // one who makes the record hands them in; copies keep them.
     void SetReferencingModules(const QList<CTqDataType *> &modules) { m_referencingModules = modules; }
 
+protected:
+    // The chart's rows (table flag 1) are written through its store; XM's the base's way.
+    int InsertRow(platform::Database *db, const QString &table, const QStringList &names,
+                  const QVariantList &values, int options) override;
+    int DeleteWhere(platform::Database *db, const QString &table, const platform::SqlCondition &where,
+                    int options) override;
+    void UpdateWhere(platform::Database *db, const QString &table, const platform::SqlCondition &set,
+                     const platform::SqlCondition &where) override;
+
 private:
     void ReferencingPairs(QStringList &tables, QStringList &columns) const;
 

@@ -31,3 +31,24 @@ void ResetChartSubjectMarks(Database &db, const platform::SqlCondition &subjects
     db.Execute(QStringLiteral("Update SUBT Set OP='0',K0='',K1='',DW='' Where ") + subjects.text,
                subjects.values, platform::dbFailOnError);
 }
+
+int InsertChartRecord(Database &db, const QVariantList &values, int options) {
+    return db.Execute(QStringLiteral("Insert Into SUBT(CLAS,DLF,DLW,KNO,NA,OP,FZ,FZN,DL,K0,K1,DW) "
+                                     "Values (?,?,?,?,?,?,?,?,?,?,?,?)"),
+                      values, options);
+}
+
+int DeleteChartRecords(Database &db, const platform::SqlCondition &where, int options) {
+    if (where.text.isEmpty())
+        return -1;
+    return db.Execute(QStringLiteral("Delete From SUBT ") + platform::WhereClause(where), where.values,
+                      options);
+}
+
+void UpdateChartRecords(Database &db, const platform::SqlCondition &set,
+                        const platform::SqlCondition &where) {
+    if (set.text.isEmpty() || where.text.isEmpty())
+        return;
+    db.Execute(QStringLiteral("Update SUBT ") + set.text + QLatin1Char(' ') + platform::WhereClause(where),
+               set.values + where.values, platform::dbFailOnError);
+}

@@ -1,8 +1,8 @@
-// The store of the chart of accounts (table SUBT): every statement that writes SUBT outside the
-// coded-table records is here, besides the table's creation and upgrades. It lives below the
-// modules because several of them write the chart: the accounting module (the subject import,
-// the subjects pasted, the currencies renumbered), the voucher generator (which subjects it
-// uses) and unified management (the subjects a sub-ledger unit adds).
+// The store of the chart of accounts (table SUBT): every statement that writes SUBT is here, the
+// subject record's own (accounting/ZwSubt) among them, besides the table's creation and upgrades.
+// It lives below the modules because several of them write the chart: the accounting module (the
+// subject import, the subjects pasted, the currencies renumbered), the voucher generator (which
+// subjects it uses) and unified management (the subjects a sub-ledger unit adds).
 //
 // A subject is written with the chart's defaults for what its writer does not give: not used by
 // the generator (OP "0"), not a cash or bank subject (DL "0"), no multi-column layout and no
@@ -33,3 +33,14 @@ void SetChartGeneratorMark(platform::Database &db, const QString &code, QChar ma
 // Sets the subjects the condition on KNO selects back to unused by the generator and without
 // report flags (subjects pasted in from elsewhere).
 void ResetChartSubjectMarks(platform::Database &db, const platform::SqlCondition &subjects);
+
+// The subject record's statements (adding, changing and deleting subjects, a changed code carried
+// to the sub-codes). Inserts one subject with values in the record's field order: CLAS, DLF, DLW,
+// KNO, NA, OP, FZ, FZN, DL, K0, K1, DW.
+int InsertChartRecord(platform::Database &db, const QVariantList &values, int options);
+// Deletes the subjects where selects; -1 without running anything for an empty condition (the
+// chart is never emptied through a record).
+int DeleteChartRecords(platform::Database &db, const platform::SqlCondition &where, int options);
+// Changes the subjects where selects by set ("Set ..." with its values); nothing for an empty one.
+void UpdateChartRecords(platform::Database &db, const platform::SqlCondition &set,
+                        const platform::SqlCondition &where);

@@ -199,6 +199,17 @@ public:
     QList<int> m_params; // parameters of the record class, not fields of the table
 
 protected:
+    // The three statements that write the record's table: the insertion of one row (the values
+    // in field order, for the columns names), the deletion and the change of the rows where
+    // selects. A record class whose table has a store of its own hands them to it. [each runs its
+    // statement on table; the answers are Database::Execute's]
+    virtual int InsertRow(platform::Database *db, const QString &table, const QStringList &names,
+                          const QVariantList &values, int options);
+    virtual int DeleteWhere(platform::Database *db, const QString &table, const platform::SqlCondition &where,
+                            int options);
+    virtual void UpdateWhere(platform::Database *db, const QString &table, const platform::SqlCondition &set,
+                             const platform::SqlCondition &where);
+
     // A code that may go into SQL: digits and the separator, as codes are made (an empty code
     // passes). Otherwise LastMessage() says so.
     bool CheckCode(const QString &code, const QString &separator);

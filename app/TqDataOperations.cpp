@@ -158,13 +158,31 @@ int CTqData::ExecuteInsert(int options, platform::Database *db) {
             m_ints[p.info.nLevelField] = CodeLevel(code);
     }
     const QVariantList values = BuildValueList();
+    InsertRow(db, p.table, p.names, values, options);
+    return LoadFirst(db, ExactRecord, true);
+}
+
+int CTqData::InsertRow(platform::Database *db, const QString &table, const QStringList &names,
+                       const QVariantList &values, int options) {
     QStringList marks;
     for (qsizetype i = 0; i < values.size(); ++i)
         marks << QStringLiteral("?");
-    db->Execute(QStringLiteral("Insert Into ") + p.table + QLatin1Char('(') + BuildColumnList(p.names) +
-                    QStringLiteral(") Values (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'),
-                values, options);
-    return LoadFirst(db, ExactRecord, true);
+    return db->Execute(QStringLiteral("Insert Into ") + table + QLatin1Char('(') + BuildColumnList(names) +
+                           QStringLiteral(") Values (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'),
+                       values, options);
+}
+
+int CTqData::DeleteWhere(platform::Database *db, const QString &table, const SqlCondition &where,
+                         int options) {
+    return db->Execute(QStringLiteral("Delete From ") + table + QLatin1Char(' ') + WhereClause(where),
+                       where.values, options);
+}
+
+void CTqData::UpdateWhere(platform::Database *db, const QString &table, const SqlCondition &set,
+                          const SqlCondition &where) {
+    db->Execute(QStringLiteral("Update ") + table + QLatin1Char(' ') + set.text + QLatin1Char(' ') +
+                    WhereClause(where),
+                set.values + where.values, platform::dbFailOnError);
 }
 
 int CTqData::DeleteRows(int options, int codeMode, platform::Database *db) {
@@ -175,8 +193,7 @@ int CTqData::DeleteRows(int options, int codeMode, platform::Database *db) {
     // Without a condition the statement would empty the table.
     if (where.text.isEmpty())
         return -1;
-    return db->Execute(QStringLiteral("Delete From ") + p.table + QLatin1Char(' ') + WhereClause(where),
-                       where.values, options);
+    return DeleteWhere(db, p.table, where, options);
 }
 
 void CTqData::UpdateDescendants(platform::Database *db, CTqData &old, int codeMode) {
@@ -193,9 +210,7 @@ void CTqData::UpdateDescendants(platform::Database *db, CTqData &old, int codeMo
     const SqlCondition where = old.BuildWhere(p.info, p.separator, p.names, p.keyFlags, codeMode);
     if (set.text.isEmpty() || where.text.isEmpty())
         return;
-    db->Execute(QStringLiteral("Update ") + p.table + QLatin1Char(' ') + set.text + QLatin1Char(' ') +
-                    WhereClause(where),
-                set.values + where.values, platform::dbFailOnError);
+    UpdateWhere(db, p.table, set, where);
 }
 
 bool CTqData::InsertRecord(platform::Database *db) {

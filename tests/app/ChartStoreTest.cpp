@@ -59,3 +59,24 @@ TEST_F(ChartStoreTest, EachChangeReachesExactlyTheSubjectsItSelects) {
     EXPECT_EQ(Chart(), (QStringList{"1002|银行存款|1|0|0||0|0|0|||", "1002-1|美元户|2|0|2|0002|0|0|0|||",
                                     "1002-2|欧元户|2|0|0||0|0|0|||", "10021|邻码|1|1|1|吨|0|0|0|1|1|1"}));
 }
+
+// The subject record's statements: its values land in their columns, a change reaches the rows
+// its condition selects alone, and an empty condition deletes nothing.
+TEST_F(ChartStoreTest, TheSubjectRecordsStatementsWriteTheRowsTheirConditionSelects) {
+    InsertChartRecord(Db(), {1, 0, 0, "1002", "银行存款", "0", "0", "", "1", "", "", ""},
+                      platform::dbFailOnError);
+    InsertChartRecord(Db(), {2, -1, 12, "1002-1", "美元户", "1", "2", "0001", "1", "1", "", "1"},
+                      platform::dbFailOnError);
+    InsertChartRecord(Db(), {1, 0, 0, "10021", "邻码", "0", "0", "", "0", "", "", ""},
+                      platform::dbFailOnError);
+    EXPECT_EQ(Chart(), (QStringList{"1002|银行存款|1|0|0||1|0|0|||", "1002-1|美元户|2|1|2|0001|1|-1|12|1||1",
+                                    "10021|邻码|1|0|0||0|0|0|||"}));
+
+    UpdateChartRecords(Db(), {QStringLiteral("Set NA=?"), {QStringLiteral("存款")}},
+                       platform::CodeAndBelow(QStringLiteral("KNO"), QStringLiteral("1002")));
+    EXPECT_EQ(DeleteChartRecords(Db(), {}, platform::dbFailOnError), -1);
+    EXPECT_EQ(DeleteChartRecords(Db(), {QStringLiteral("KNO=?"), {QStringLiteral("1002-1")}},
+                                 platform::dbFailOnError),
+              1);
+    EXPECT_EQ(Chart(), (QStringList{"1002|存款|1|0|0||1|0|0|||", "10021|邻码|1|0|0||0|0|0|||"}));
+}

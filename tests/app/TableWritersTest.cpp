@@ -114,9 +114,9 @@ TEST(TableWriters, EachFamilyIsWrittenByItsStoreAlone) {
           QStringLiteral("accounting/AccountingSchema.cpp|Update P0 Set OPNO=? Where TT=? And CER=?")},
          {QStringLiteral("accounting/ZwSubt.cpp"), QStringLiteral("app/ModuleBroadcasts.cpp")}},
         // The chart: the subject import, the subjects pasted, the currencies renumbered, the
-        // generator's marks and a sub-ledger unit's new subjects. The subject record moves the codes
-        // of the tables that refer to a subject, and the voucher store writes the voucher events'
-        // tables; neither writes SUBT by name.
+        // generator's marks, a sub-ledger unit's new subjects and the subject record's own rows. The
+        // subject record moves the codes of the tables that refer to a subject, and the voucher
+        // store writes the voucher events' tables; neither writes SUBT by name.
         {"SUBT",
          {QStringLiteral("app/ChartStore.cpp")},
          {QStringLiteral("accounting/AccountingSchema.cpp|Update SUBT Set K0='',K1='',DW=''")},
