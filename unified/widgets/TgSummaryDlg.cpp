@@ -1,5 +1,6 @@
 #include "unified/widgets/TgSummaryDlg.h"
 
+#include "platform/message/ActionReport.h"
 #include "unified/TgSummary.h"
 
 #include <QComboBox>
@@ -86,7 +87,10 @@ void CTgSummaryDlg::OnOK() {
         ~Enable() { button->setEnabled(true); }
     } enable{m_btnSummarise};
     summary.SummariseMonth();
-    // A month left as it was (the reason was said) is no finished summary.
+    // A month left as it was (the reason was said) is no finished summary; a finished one says so
+    // in the information box too.
     m_editUnit->setText(summary.Succeeded() ? QStringLiteral("汇总结束") : QStringLiteral("未汇总"));
     m_editName->clear();
+    if (summary.Succeeded())
+        platform::ReportAction(QStringLiteral("汇总结束：%1月").arg(m_strMonth));
 }

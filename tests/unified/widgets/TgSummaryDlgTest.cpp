@@ -6,6 +6,7 @@
 
 #include "forms/FormDefinition.h"
 #include "frame/widgets/TqhsWinApp.h"
+#include "platform/message/ActionReport.h"
 #include "platform/shell/FileChooser.h"
 #include "platform/shell/ModalDialog.h"
 #include "ui/widgets/FolderDlg.h"
@@ -85,6 +86,7 @@ TEST_F(TgSummaryDlgTest, SummaryFromTheMenuWritesTheChosenMonth) {
     InstallUnifiedCommands(m_app);
     Login(QStringLiteral("311"));
     QStringList shown;
+    platform::ScopedActionReports reports;
     ScriptedMessageBoxes boxes; // unit 2 has no lines table: the month is not summarised
     ScriptedDialogs dialogs;
     dialogs.Then([&](QDialog &d) {
@@ -109,6 +111,8 @@ TEST_F(TgSummaryDlgTest, SummaryFromTheMenuWritesTheChosenMonth) {
     ASSERT_EQ(dialogs.Runs().size(), 1);
     EXPECT_EQ(dialogs.Runs()[0].title, QStringLiteral("从分户账套中汇总数据"));
     EXPECT_EQ(shown, QStringList({QStringLiteral("未汇总"), QStringLiteral("汇总结束")}));
+    // Only the finished run leaves its line in the information box, once.
+    EXPECT_EQ(reports.Texts(), QStringList{QStringLiteral("汇总结束：05月")});
     ASSERT_EQ(boxes.Texts().size(), 1);
     EXPECT_TRUE(boxes.Texts()[0].endsWith(QStringLiteral("2 二号单位：账套文件已损坏或不是年度数据文件")));
     EXPECT_EQ(Column(*m_central, "Select Round(My*100,0) From P1 Where TT='05' And Dw=1 And F=-1"), "32050");
