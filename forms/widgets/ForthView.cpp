@@ -324,9 +324,13 @@ void CForthView::DrawTotalsCaption(CGridDC &dc) {
     const int col = forms::TotalsCaptionColumn(*doc);
     if (col < 0)
         return;
-    const bool pageOrScreen = doc->m_formItem.bPageTotals != 0 || !dc.printing;
-    DrawCellText(0, col, dc, forms::TotalsCaption(pageOrScreen, doc->m_displayWidths.value(col)),
+    DrawCellText(0, col, dc, forms::TotalsCaption(TotalsOfPageOrScreen(dc), doc->m_displayWidths.value(col)),
                  QStringLiteral("MID"), kFormFoot, 0);
+}
+
+bool CForthView::TotalsOfPageOrScreen(CGridDC &dc) {
+    CTqDoc *doc = GetTqDoc();
+    return !dc.printing || (doc && doc->m_formItem.bPageTotals != 0);
 }
 
 void CForthView::DrawTotalsFrame(CGridDC &dc) {

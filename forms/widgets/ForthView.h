@@ -55,6 +55,9 @@ public:
     virtual void DrawTotalsColumnLine(int col, CGridDC &dc);
     virtual void DrawTotalsFrame(CGridDC &dc);
     virtual void DrawTotalsCaption(CGridDC &dc);
+    // Whether the caption names the totals of a page or the screen (合计) rather than those summed
+    // up to the page (累计).
+    virtual bool TotalsOfPageOrScreen(CGridDC &dc);
     virtual void DrawTotalsRow(CGridDC &dc);
     // Shows the totals again after a cell change.
     virtual void RedrawTotals();

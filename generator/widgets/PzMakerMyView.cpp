@@ -27,20 +27,13 @@ void CPzMakerMyView::FillHeadNote(CFormHeadNote &note) {
         note.sWords = doc->TimeText();
 }
 
-void CPzMakerMyView::DrawTotalsCaption(CGridDC &dc) {
-    CTqDoc *doc = GetTqDoc();
-    if (!doc)
-        return;
-    const int col = forms::TotalsCaptionColumn(*doc);
-    if (col < 0)
-        return;
+bool CPzMakerMyView::TotalsOfPageOrScreen(CGridDC &dc) {
+    if (CForthView::TotalsOfPageOrScreen(dc))
+        return true;
+    // Summed up to a page that holds every row: the whole table's totals, as on screen.
     const forms::TotalsRange range =
-        forms::TotalsRowRange(dc.printing, doc->m_formItem.bPageTotals != 0, GetFirstVisibleRow(&dc),
-                              GetRowsPerPage(true), m_nRows);
-    const bool everyRow = range.first <= 0 && range.end >= m_nRows;
-    const bool pageOrScreen = !dc.printing || doc->m_formItem.bPageTotals != 0 || everyRow;
-    DrawCellText(0, col, dc, forms::TotalsCaption(pageOrScreen, doc->m_displayWidths.value(col)),
-                 QStringLiteral("MID"), formregion::kFormFoot, 0);
+        forms::TotalsRowRange(dc.printing, false, GetFirstVisibleRow(&dc), GetRowsPerPage(true), m_nRows);
+    return range.first <= 0 && range.end >= m_nRows;
 }
 
 void RegisterBookComparisonView(CFrameworkApp &app) {

@@ -17,7 +17,7 @@ public:
     void FillHeadNote(CFormHeadNote &note) override;
     // The totals caption as the screen shows it ("合计") wherever the line adds every row, also on
     // the last printed page; "累计" only on an earlier page of a longer print.
-    void DrawTotalsCaption(CGridDC &dc) override;
+    bool TotalsOfPageOrScreen(CGridDC &dc) override;
 };
 
 // Opens the comparison in its window, with the conditions dialog (946) asking for its data

@@ -94,7 +94,7 @@ void CGzEditView::DrawTotalsRow(CGridDC &dc) {
     for (int r = range.first; r < range.end && r < doc->m_rows.size(); ++r)
         if (!doc->m_rows[r].value(code).isEmpty())
             ++heads;
-    const QString label = forms::TotalsCaption(pageTotals || !dc.printing, 0);
+    const QString label = forms::TotalsCaption(TotalsOfPageOrScreen(dc), 0);
     const QString count = QStringLiteral("%1人").arg(heads);
     int beside = doc->FindDisplayedColumn(CGzPaySheet::kNameColumn);
     if (beside < 0)
