@@ -315,8 +315,11 @@ void CLoginDlg::FillAccountSetList(const QMap<int, QStringList> &yearFiles) {
         if (names.value(row[0]) > 1)
             row[0] += QStringLiteral("（%1）").arg(QFileInfo(row[2]).dir().dirName());
         m_list->AppendItem(row, 0);
+        // Whatever the view shows, the pointer on a set names it whole with its person in
+        // charge and its file.
         m_list->topLevelItem(m_list->topLevelItemCount() - 1)
-            ->setToolTip(0, QDir::toNativeSeparators(row[2]));
+            ->setToolTip(0, QStringLiteral("账套名：%1\n主管：%2\n文件名：%3")
+                                .arg(row[0], row[1], QDir::toNativeSeparators(row[2])));
     }
     m_list->SetViewType(m_list->GetViewType()); // icons for the new rows
     int select = -1;

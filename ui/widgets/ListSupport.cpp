@@ -31,6 +31,9 @@ const QString kCutWord = QStringLiteral("剪切");
 // and a Latin line, an icon of the list's size and a check box. With uniform row heights the
 // list takes the height of its first row for all of them, and a first row that is empty, has
 // no icon or only ASCII text would otherwise squeeze every later row.
+// The width the first column has in the report view, kept while an icon view stretches it.
+constexpr char kReportWidthProperty[] = "tqReportColumnWidth";
+
 class SteadyRowDelegate final : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -452,6 +455,9 @@ int InsertColumns(QTreeWidget *list, const QList<int> &widths, const QStringList
         list->headerItem()->setTextAlignment(i, AlignmentOf(formatOf(i)));
         list->setColumnWidth(i, widths[i]);
     }
+    // A first column stretched by an icon view takes this width back in the report view.
+    if (count > 0 && list->header()->sectionResizeMode(0) == QHeaderView::Stretch)
+        list->setProperty(kReportWidthProperty, widths[0]);
     return count;
 }
 
@@ -471,9 +477,26 @@ QTreeWidgetItem *AppendRow(QTreeWidget *list, const QStringList &texts, int imag
 void ApplyViewType(QTreeWidget *list, int type, const QList<QIcon> &largeImages,
                    const QList<QIcon> &smallImages) {
     const bool report = type == 3;
-    list->header()->setVisible(report);
+    QHeaderView *header = list->header();
+    header->setVisible(report);
     for (int column = 1; column < list->columnCount(); ++column)
         list->setColumnHidden(column, !report);
+    // The icon views show the first column alone: it takes the list's whole width, and a text
+    // longer than that wraps, so no name is cut short. The report view gives the column back
+    // the width it had there.
+    if (list->columnCount() > 0) {
+        const bool stretched = header->sectionResizeMode(0) == QHeaderView::Stretch;
+        if (!report && !stretched) {
+            list->setProperty(kReportWidthProperty, list->columnWidth(0));
+            header->setSectionResizeMode(0, QHeaderView::Stretch);
+        } else if (report && stretched) {
+            header->setSectionResizeMode(0, QHeaderView::Interactive);
+            if (const QVariant width = list->property(kReportWidthProperty); width.isValid())
+                list->setColumnWidth(0, width.toInt());
+        }
+    }
+    list->setWordWrap(!report);
+    list->setUniformRowHeights(report);
     list->setIconSize(type == 0 ? QSize(32, 32) : QSize(16, 16));
     const QList<QIcon> &images = type == 0 ? largeImages : smallImages;
     for (int row = 0; row < list->topLevelItemCount(); ++row) {

@@ -115,7 +115,8 @@ int InsertColumns(QTreeWidget *list, const QList<int> &widths, const QStringList
 QTreeWidgetItem *AppendRow(QTreeWidget *list, const QStringList &texts, int image, const QList<QIcon> &images,
                            const std::function<int(int)> &formatOf);
 // View types 0 large icons, 1 small icons, 2 list, 3 report: the header and the columns after
-// the first show only in report view; each row's image comes from the list of the view's size.
+// the first show only in report view; in the others the first column fills the list and its
+// texts wrap. Each row's image comes from the list of the view's size.
 void ApplyViewType(QTreeWidget *list, int type, const QList<QIcon> &largeImages,
                    const QList<QIcon> &smallImages);
 // Loads the icons of two parallel id lists (a missing second id gives an empty icon). Returns

@@ -22,6 +22,8 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -384,6 +386,63 @@ TEST_F(LoginDlgTest, NewKeepsTheGroupFolderAndTellsSetsOfOneNameApart) {
     EXPECT_EQ(QDir::cleanPath(dlg.m_list->GetItemText(chosen, 2)), made);
     if (const QString pictures = qEnvironmentVariable("TQ_SCREENSHOT_DIR"); !pictures.isEmpty())
         dlg.grab().save(QDir(pictures).absoluteFilePath(QStringLiteral("login_two_sets.png")));
+}
+
+} // namespace
+
+namespace {
+
+// Two sets whose names differ only at their ends are told apart in the first view the list
+// shows: each name is there whole, wrapped when longer than the list is wide, and the pointer
+// on a set names it with its person in charge and its file. 详细资料 gives the first column its
+// width back beside 主管 and 文件名.
+TEST_F(LoginDlgTest, TheIconViewShowsEveryNameWhole) {
+    // Unit names of the longest kind a file holds (40 characters).
+    const QString stem = QStringLiteral("某某省某某市某某区财政局国库集中支付中心行政事业单位会计核算中心");
+    const QString first =
+        MakeFile(QStringLiteral("甲/2026.hsd"), 2026, stem + QStringLiteral("第一预算单位"));
+    MakeFile(QStringLiteral("乙/2026.hsd"), 2026, stem + QStringLiteral("第二预算单位"));
+    Exec(first, QStringLiteral("Update SYSTAB Set KJ=?"), {QStringLiteral("王会计")});
+    CLoginDlg dlg("101", first, Root());
+    Start(dlg);
+    CLoginSetList &list = *dlg.m_list;
+    ASSERT_EQ(list.GetViewType(), CTqListCtrl::LargeIcon);
+    ASSERT_EQ(list.GetItemCount(), 2);
+    const QFontMetrics metrics(list.font());
+    // At the dialog's size and in a narrower one, where the names wrap.
+    for (const int width : {620, 420}) {
+        dlg.resize(width, 420);
+        QApplication::processEvents();
+        for (int row = 0; row < 2; ++row) {
+            QTreeWidgetItem *item = list.topLevelItem(row);
+            const QString name = item->text(0);
+            const QRect rect = list.visualItemRect(item);
+            // The column fills the list; a name wider than that takes as many lines as it needs.
+            EXPECT_GE(list.columnWidth(0), list.viewport()->width() - 1) << width;
+            const int textWidth = rect.width() - list.iconSize().width() - 12;
+            const int needed =
+                metrics.boundingRect(QRect(0, 0, textWidth, 10000), Qt::TextWordWrap, name).height();
+            EXPECT_GE(rect.height(), needed) << width << ' ' << name.toStdString();
+        }
+        if (const QString pictures = qEnvironmentVariable("TQ_SCREENSHOT_DIR"); !pictures.isEmpty())
+            dlg.grab().save(
+                QDir(pictures).absoluteFilePath(QStringLiteral("login_long_names_%1.png").arg(width)));
+    }
+    // The pointer on a set names it whole, with its person in charge and its file.
+    for (int row = 0; row < 2; ++row) {
+        const QTreeWidgetItem *item = list.topLevelItem(row);
+        EXPECT_EQ(item->toolTip(0),
+                  QStringLiteral("账套名：%1\n主管：%2\n文件名：%3")
+                      .arg(item->text(0), item->text(1), QDir::toNativeSeparators(item->text(2))));
+    }
+    const int firstRow = QDir::cleanPath(list.GetItemText(0, 2)) == first ? 0 : 1;
+    EXPECT_EQ(list.GetItemText(firstRow, 1), QStringLiteral("王会计"));
+
+    list.SetViewType(CTqListCtrl::Report);
+    EXPECT_TRUE(list.header()->isVisible());
+    EXPECT_EQ(list.columnWidth(0), 130);
+    EXPECT_FALSE(list.isColumnHidden(1));
+    EXPECT_FALSE(list.isColumnHidden(2));
 }
 
 } // namespace
