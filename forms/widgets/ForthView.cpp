@@ -135,6 +135,16 @@ CFormDefinition *CForthView::GetFormDefinition() {
     return doc ? &doc->m_definition : nullptr;
 }
 
+void CForthView::FillHeadNote(CFormHeadNote &note) {
+    // A free note whose value the document keeps in a head or foot cell of its own (the task
+    // of the log viewer) shows that value, not its placeholder words.
+    CTqDoc *doc = GetTqDoc();
+    if (!doc || note.bIsSystem)
+        return;
+    if (QString value = note.sNote; doc->LookupHeadFootValue(value))
+        note.sWords = value;
+}
+
 void CForthView::DrawBody(CGridDC &dc) {
     if (m_nFormFootLines > 0)
         DrawTotalsRow(dc);

@@ -42,6 +42,8 @@ public:
     void InsertDeleteRows(int row, int lastOldRow, int count) override;
     void DrawDecorations(CGridDC &dc) override;
     CFormDefinition *GetFormDefinition() override;
+    // A free note the document keeps as a cell takes the cell's text.
+    void FillHeadNote(CFormHeadNote &note) override;
     void OnUpdate(platform::View *sender, long hint, QObject *hintObject) override;
     void OnInitialUpdate() override;
     QString GetFormName() const override;

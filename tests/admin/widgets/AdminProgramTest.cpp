@@ -9,12 +9,15 @@
 #include "admin/widgets/PasswordDlg.h"
 #include "forms/widgets/FormDocument.h"
 #include "forms/widgets/FormWindows.h"
+#include "forms/widgets/ForthView.h"
 #include "platform/shell/ChildFrame.h"
 #include "platform/shell/ModalDialog.h"
 #include "tests/frame/widgets/MainFrameFixture.h"
 #include "ui/widgets/FilterEdit.h"
 #include "ui/widgets/ListServices.h"
 
+#include <QApplication>
+#include <QDir>
 #include <QTabBar>
 #include <QTest>
 
@@ -147,6 +150,33 @@ TEST_F(AdminProgramTest, TheLogViewerListsWhatTheAdministratorJustDid) {
     QString number = QStringLiteral("任务号");
     EXPECT_TRUE(doc->LookupHeadFootValue(number));
     EXPECT_EQ(number, running);
+    // The window's head shows the task's values where the form has placeholders for them.
+    auto *view = qobject_cast<CForthView *>(child->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    const CLogTask &task = m_app->GetLog().GetTask();
+    const QMap<QString, QString> shown{
+        {QStringLiteral("任务号"), running},
+        {QStringLiteral("线程号"), QString::number(-qint64(task.nThreadID))},
+        {QStringLiteral("机器名"), task.sComputer},
+        {QStringLiteral("用户名"), task.sUser},
+        {QStringLiteral("操作时间"), doc->GetHeadFootText(QStringLiteral("操作时间"))}};
+    int found = 0;
+    for (const CFormHeadNote &stored : view->m_definition.m_headNotes) {
+        if (!shown.contains(stored.sNote))
+            continue;
+        ++found;
+        CFormHeadNote note = stored;
+        view->FillHeadNote(note);
+        EXPECT_EQ(note.sWords, shown.value(stored.sNote)) << stored.sNote.toStdString();
+        EXPECT_NE(note.sWords, QStringLiteral("系统生成"));
+    }
+    EXPECT_EQ(found, shown.size());
+    EXPECT_TRUE(shown.value(QStringLiteral("操作时间")).contains(QStringLiteral("至")));
+    if (const QString pictures = qEnvironmentVariable("TQ_SCREENSHOT_DIR"); !pictures.isEmpty()) {
+        child->showMaximized();
+        QApplication::processEvents();
+        Frame().grab().save(QDir(pictures).absoluteFilePath(QStringLiteral("log_viewer_head.png")));
+    }
     // The view cannot change it.
     EXPECT_TRUE(doc->m_bReadOnly || doc->IsReadOnly());
 }
