@@ -101,7 +101,29 @@ void CBackupRestoreDlg::OnInitDialog() {
         SetHint({kIndent +
                  QStringLiteral("恢复数据前应当先从存储介质中选择备份文件，请按“浏览”按扭选择备份文件所处的位"
                                 "置（即所处的文件夹）。")});
+        // The folder shown is searched at once, so its backups are offered without 浏览; 浏览
+        // stays for another folder.
+        ListArchives();
     }
+}
+
+bool CBackupRestoreDlg::ListArchives() {
+    QStringList archives;
+    if (QFileInfo(m_strLocation).isDir()) {
+        CWaitBox wait;
+        archives = FindUsableArchives(m_strLocation, m_app.GetFileExt(), m_app.GetProductNo(),
+                                      m_app.GetLoginSession().GetYear());
+    }
+    m_comboArchives->clear();
+    for (const QString &path : archives)
+        m_comboArchives->addItem(QDir::toNativeSeparators(path), path);
+    m_btnOk->setEnabled(!archives.isEmpty());
+    if (archives.isEmpty())
+        return false;
+    m_comboArchives->setCurrentIndex(0);
+    m_btnOk->setText(QStringLiteral("&S.恢复数据"));
+    OnDescribeSelection();
+    return true;
 }
 
 bool CBackupRestoreDlg::CommitData() {
@@ -173,25 +195,8 @@ void CBackupRestoreDlg::OnBrowse() {
         return;
     SetLocation(folder.GetFolder());
     RememberBackupFolder(m_app.GetSystemDb(), m_strLocation);
-    if (m_nStep != 10)
-        return;
-    CLoginSession &login = m_app.GetLoginSession();
-    QStringList archives;
-    {
-        CWaitBox wait;
-        archives =
-            FindUsableArchives(m_strLocation, m_app.GetFileExt(), m_app.GetProductNo(), login.GetYear());
-    }
-    m_comboArchives->clear();
-    for (const QString &path : archives)
-        m_comboArchives->addItem(QDir::toNativeSeparators(path), path);
-    if (archives.isEmpty())
-        return;
-    m_comboArchives->setCurrentIndex(0);
-    m_btnBrowse->setEnabled(false);
-    m_btnOk->setEnabled(true);
-    m_btnOk->setText(QStringLiteral("&S.恢复数据"));
-    OnDescribeSelection();
+    if (m_nStep == 10 && ListArchives())
+        m_btnBrowse->setEnabled(false);
 }
 
 void CBackupRestoreDlg::OnDescribeSelection() {

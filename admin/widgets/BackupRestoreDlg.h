@@ -50,6 +50,9 @@ private:
     bool Unload();
     bool Copy();
     bool RestoreSelected();
+    // Lists the usable archives in the location folder and its sub-folders, the first one
+    // chosen and described; OK restores only while the list holds one. False when none.
+    bool ListArchives();
     void SetLocation(const QString &folder);
     void SetHint(const QStringList &paragraphs);
 
