@@ -1,6 +1,8 @@
 // The grid view bound to the grid document; see the header.
 #include "forms/widgets/ForthView.h"
 
+#include "ui/InputRefusal.h"
+
 #include "forms/FormTotals.h"
 #include "forms/TqDoc.h"
 #include "forms/TqDocTemplate.h"
@@ -10,6 +12,7 @@
 #include "frame/widgets/TqMainFrm.h"
 #include "platform/shell/ChildFrame.h"
 #include "platform/shell/CommandIds.h"
+#include "ui/InputRefusal.h"
 
 #include <QListWidget>
 #include <QPainter>
@@ -96,6 +99,28 @@ void CForthView::GetCellInfo(int row, int col, const QString &region, QString &c
         return;
     }
     CThirdView::GetCellInfo(row, col, region, cellText, pattern, size1, size2, entering);
+}
+
+QString CForthView::GetCellCaption(int row, int col, const QString &region) {
+    const CTqDoc *doc = GetTqDoc();
+    if (!doc)
+        return QString();
+    if (region == QLatin1String("TEXT")) {
+        const int data = doc->m_dataIndexes.value(col, -1);
+        if (data < 0 || data >= doc->m_definition.m_columns.size())
+            return QString();
+        QString name, pattern, alignment, formula;
+        int kind = 0, scale = 0, totals = 0;
+        doc->m_definition.m_columns[data].ParseDescriptor(name, pattern, alignment, kind, formula, scale,
+                                                          totals);
+        return FieldNameFromCaption(name);
+    }
+    const bool head = region == QLatin1String("HEAD");
+    const QList<QList<int>> &indexes = head ? doc->m_headNoteIndexes : doc->m_footNoteIndexes;
+    const int note = indexes.value(row).value(col, -1);
+    if (note < 0 || note >= doc->m_definition.m_headNotes.size())
+        return QString();
+    return FieldNameFromCaption(doc->m_definition.m_headNotes[note].sNote);
 }
 
 void CForthView::SetCellText(int row, int col, const QString &region, const QString &text) {

@@ -39,6 +39,7 @@ public:
     void GetCellInfo(int row, int col, const QString &region, QString &cellText, QString &pattern, int &size1,
                      int &size2, bool entering) override;
     void SetCellText(int row, int col, const QString &region, const QString &text) override;
+    QString GetCellCaption(int row, int col, const QString &region) override;
     void InsertDeleteRows(int row, int lastOldRow, int count) override;
     void DrawDecorations(CGridDC &dc) override;
     CFormDefinition *GetFormDefinition() override;

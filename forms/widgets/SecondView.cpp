@@ -19,6 +19,7 @@
 #include "platform/shell/DrawHelpers.h"
 #include "platform/shell/ModalDialog.h"
 #include "platform/text/GbkText.h"
+#include "ui/InputRefusal.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -457,10 +458,25 @@ void CSecondView::OnPasteMany() {
         return;
     const QString value = GetTabbedCell(*clip, 0, 0);
     const QString region = m_szCurRegion;
+    // Cells that cannot take the value keep theirs; the operator hears of them once at the end.
+    QString refusal;
+    int refused = 0;
     for (int r = std::min(m_nAnchorRow, m_nCurRow); r <= std::max(m_nAnchorRow, m_nCurRow); ++r)
         for (int c = std::min(m_nAnchorCol, m_nCurCol); c <= std::max(m_nAnchorCol, m_nCurCol); ++c)
-            PutCellValue(r, c, region, value);
+            if (CanEditCell(r, c, region) && !PutCellValue(r, c, region, value)) {
+                if (refusal.isEmpty()) {
+                    QString text, pattern;
+                    int size1 = 0, size2 = 0;
+                    GetCellInfo(r, c, region, text, pattern, size1, size2, false);
+                    refusal = PasteRefusal(GetCellCaption(r, c, region), value, value, pattern, size1, size2);
+                }
+                ++refused;
+            }
     AfterRangeChanged();
+    if (refused == 1)
+        platform::Warn(refusal);
+    else if (refused > 1)
+        platform::Warn(QStringLiteral("有%1个单元格的内容未能粘贴，第一个是：\n").arg(refused) + refusal);
 }
 
 void CSecondView::AfterRangeChanged() {

@@ -81,6 +81,9 @@ public:
     virtual void SetCellText(int /*row*/, int /*col*/, const QString & /*region*/, const QString & /*text*/) {
     }
     virtual bool CanEditCell(int /*row*/, int /*col*/, const QString & /*region*/) { return true; }
+    // The cell's name for the operator (its column's caption, a head or foot note's name), used
+    // when it refuses what was typed or pasted; empty when it has none.
+    virtual QString GetCellCaption(int /*row*/, int /*col*/, const QString & /*region*/) { return QString(); }
     // A changed cell was left, or a cell was changed by a block paste, a range delete ...
     virtual void CommitCellEdit(const QString & /*text*/, int /*row*/, int /*col*/,
                                 const QString & /*region*/) {}
@@ -137,8 +140,9 @@ public:
     bool OnMouseWheel(int delta, Qt::KeyboardModifiers modifiers, const QPoint &clientPos) override;
     // Horizontal position in device units (limited to the scroll range).
     void ScrollToX(int x);
-    // A typed byte of GBK text (a Chinese character arrives as two).
-    void OnChar(unsigned char byte);
+    // A typed byte of GBK text (a Chinese character arrives as two). False when the cell refused
+    // it (the operator has been told when it was too long).
+    bool OnChar(unsigned char byte);
     // Typed text: its characters as GBK bytes.
     void OnChar(const QString &text) override;
     // Key handling of the navigation keys, Backspace and Delete.
@@ -290,6 +294,9 @@ private:
     void MoveLeftRight(bool right, bool insideText, bool enterKey);
     void HomeEnd(bool end, bool ctrl);
     void DeleteSelectedText();
+    // The cell's text without the text selected in it, and in *caret where the selection began
+    // (left alone without a selection).
+    QString WithoutSelectedText(const QString &text, int *caret) const;
     void DeleteRange();
     void PasteBlock(const QString &text);
     void FinishDrag(int x, int y);

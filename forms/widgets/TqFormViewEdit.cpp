@@ -30,6 +30,7 @@
 #include "platform/shell/ModalDialog.h"
 #include "platform/shell/ResourceRegistry.h"
 #include "platform/text/GbkText.h"
+#include "ui/InputRefusal.h"
 #include "ui/widgets/CalculatorDlg.h"
 
 #include <QApplication>
@@ -250,8 +251,6 @@ void CTqFormView::OnEditPaste() {
         EnsureCurrentCellVisible();
         return;
     }
-    if (m_nAnchorCaret != m_nCaret)
-        DeleteSelectedText();
     int rows = 0, cols = 0;
     MeasureClipboardText(*clip, rows, cols);
     if (rows == 1 && cols == 1) {
@@ -261,9 +260,21 @@ void CTqFormView::OnEditPaste() {
         QString text, pattern;
         int size1 = 0, size2 = 0;
         GetCellInfo(m_nCurRow, m_nCurCol, m_szCurRegion, text, pattern, size1, size2, false);
-        const CCellUndoRecord before(m_nCaret, m_nCurRow, m_nCurCol, m_szCurRegion, text);
-        if (!CheckInputPattern(value, text, m_nCaret, pattern, size1, size2))
+        // The value is checked against the cell as it will be once the selected text has gone,
+        // before anything goes: a value the cell cannot take leaves the cell as it was, selection
+        // and all, and the operator is told why.
+        int at = m_nCaret;
+        const QString kept = WithoutSelectedText(text, &at);
+        if (!CheckInputPattern(value, kept, at, pattern, size1, size2)) {
+            platform::Warn(PasteRefusal(GetCellCaption(m_nCurRow, m_nCurCol, m_szCurRegion), value,
+                                        GbkInsertAt(kept, at, value), pattern, size1, size2));
             return;
+        }
+        if (m_nAnchorCaret != m_nCaret) {
+            DeleteSelectedText();
+            GetCellInfo(m_nCurRow, m_nCurCol, m_szCurRegion, text, pattern, size1, size2, false);
+        }
+        const CCellUndoRecord before(m_nCaret, m_nCurRow, m_nCurCol, m_szCurRegion, text);
         const int caret = m_nCaret + GbkLength(value);
         SetCellText(m_nCurRow, m_nCurCol, m_szCurRegion, GbkInsertAt(text, m_nCaret, value));
         m_nAnchorCaret = caret;
@@ -277,17 +288,38 @@ void CTqFormView::OnEditPaste() {
     PasteBlock(*clip);
 }
 
+QString CTqFormView::WithoutSelectedText(const QString &text, int *caret) const {
+    if (m_nAnchorCaret == m_nCaret)
+        return text;
+    const int a = std::min(m_nAnchorCaret, m_nCaret), b = std::max(m_nAnchorCaret, m_nCaret);
+    *caret = GbkAlignOffset(text, a);
+    return GbkRemoveRange(text, a, b);
+}
+
 void CTqFormView::PasteBlock(const QString &clip) {
     int rows = 0, cols = 0;
     MeasureClipboardText(clip, rows, cols);
+    // Values their cells cannot take stay out; the operator is told of them once the block is in.
+    QString refusal;
+    int refused = 0;
+    const auto tell = [&] {
+        if (refused == 1)
+            platform::Warn(refusal);
+        else if (refused > 1)
+            platform::Warn(QStringLiteral("有%1个单元格的内容未能粘贴，第一个是：\n").arg(refused) + refusal);
+    };
     const auto put = [&](int row, int col, const QString &value) {
         if (!CanEditCell(row, col, kText))
             return;
         QString text, pattern;
         int size1 = 0, size2 = 0;
         GetCellInfo(row, col, kText, text, pattern, size1, size2, false);
-        if (!CheckInputPattern(value, QString(), 0, pattern, size1, size2))
+        if (!CheckInputPattern(value, QString(), 0, pattern, size1, size2)) {
+            if (refusal.isEmpty())
+                refusal = PasteRefusal(GetCellCaption(row, col, kText), value, value, pattern, size1, size2);
+            ++refused;
             return;
+        }
         SetCellText(row, col, kText, value);
         CommitCellEdit(value, row, col, kText);
     };
@@ -299,6 +331,7 @@ void CTqFormView::PasteBlock(const QString &clip) {
         RefreshCurrentCell();
         m_bModified = true;
         InvalidateAll();
+        tell();
         return;
     }
     if (!CanAddRows())
@@ -318,6 +351,7 @@ void CTqFormView::PasteBlock(const QString &clip) {
     UpdateScrollSizes(false);
     EnsureCurrentCellVisible();
     UpdateScrollSizes(true);
+    tell();
 }
 
 void CTqFormView::OnEditDelete() {

@@ -30,6 +30,7 @@
 #include "platform/shell/ModalDialog.h"
 #include "platform/shell/ResourceRegistry.h"
 #include "platform/text/GbkText.h"
+#include "ui/InputRefusal.h"
 #include "ui/widgets/CalculatorDlg.h"
 
 #include <QApplication>
@@ -78,20 +79,20 @@ bool IsFullCell(const QString &text, const QString &pattern, int limit1) {
 
 } // namespace
 
-void CTqFormView::OnChar(unsigned char byte) {
+bool CTqFormView::OnChar(unsigned char byte) {
     if (!m_bEditable || GetRowsPerPage(false) == 0 || !CanEditCell(m_nCurRow, m_nCurCol, m_szCurRegion))
-        return;
+        return false;
     if (byte < 0x20 || byte == 0x7F)
-        return;
+        return false;
     if (m_szAnchorRegion != m_szCurRegion || m_nAnchorRow != m_nCurRow || m_nAnchorCol != m_nCurCol) {
         EnsureCurrentCellVisible();
-        return;
+        return false;
     }
     QByteArray bytes;
     if (byte >= 128 && m_bLeadByteNext) {
         m_chLeadByte = byte;
         m_bLeadByteNext = false;
-        return;
+        return true;
     }
     if (byte >= 128) {
         bytes.append(char(m_chLeadByte));
@@ -100,24 +101,41 @@ void CTqFormView::OnChar(unsigned char byte) {
         bytes.append(char(byte));
     }
     m_bLeadByteNext = true;
-    if (m_nAnchorCaret != m_nCaret)
-        DeleteSelectedText();
     QString text, pattern;
     int size1 = 0, size2 = 0;
     GetCellInfo(m_nCurRow, m_nCurCol, m_szCurRegion, text, pattern, size1, size2, false);
-    const CCellUndoRecord before(m_nCaret, m_nCurRow, m_nCurCol, m_szCurRegion, text);
     QString inserted = platform::FromGbk(bytes);
     if (pattern.contains(QLatin1String("NUMBER")) && inserted == QStringLiteral("。"))
         inserted = QStringLiteral(".");
+    // The character replaces the selected text: it is checked against the cell without that
+    // text, and the selection goes only when the character is taken.
     int caret = m_nCaret;
-    if (!CheckInputPatternWhileTyping(inserted, text, caret, pattern, size1, size2)) {
+    const QString kept = WithoutSelectedText(text, &caret);
+    bool restart = false;
+    if (!CheckInputPatternWhileTyping(inserted, kept, caret, pattern, size1, size2)) {
         // A cell already holding a whole value (a full date, a text at its length) takes what is
-        // typed as the start of a new value; anything else is refused with a sound.
-        if (!IsFullCell(text, pattern, size1) || !IsDigitsText(inserted) ||
+        // typed as the start of a new value; a character that would make a text too long is
+        // refused with the reason, anything else with a sound.
+        if (!IsFullCell(kept, pattern, size1) || !IsDigitsText(inserted) ||
             !CheckInputPatternWhileTyping(inserted, QString(), 0, pattern, size1, size2)) {
-            QApplication::beep();
-            return;
+            const QString tooLong =
+                InputLengthRefusal(GetCellCaption(m_nCurRow, m_nCurCol, m_szCurRegion),
+                                   GbkInsertAt(kept, caret, inserted), pattern, size1, size2);
+            if (tooLong.isEmpty())
+                QApplication::beep();
+            else
+                platform::Warn(tooLong);
+            return false;
         }
+        restart = true;
+    }
+    if (m_nAnchorCaret != m_nCaret) {
+        DeleteSelectedText();
+        GetCellInfo(m_nCurRow, m_nCurCol, m_szCurRegion, text, pattern, size1, size2, false);
+    }
+    const CCellUndoRecord before(m_nCaret, m_nCurRow, m_nCurCol, m_szCurRegion, text);
+    caret = m_nCaret;
+    if (restart) {
         text.clear();
         caret = 0;
     }
@@ -128,6 +146,7 @@ void CTqFormView::OnChar(unsigned char byte) {
     EnsureCurrentCellVisible();
     m_bModified = true;
     PushUndo(before);
+    return true;
 }
 
 void CTqFormView::DeleteSelectedText() {
@@ -438,9 +457,12 @@ bool CTqFormView::OnKeyDown(QKeyEvent *event) {
 }
 
 void CTqFormView::OnChar(const QString &text) {
+    // What an input method commits at once stops at the first character the cell refuses: the
+    // operator hears of it once, not once for every character after it.
     for (const QChar ch : text)
         for (const char b : platform::ToGbk(QString(ch)))
-            OnChar(static_cast<unsigned char>(b));
+            if (!OnChar(static_cast<unsigned char>(b)))
+                return;
 }
 
 void CTqFormView::inputMethodEvent(QInputMethodEvent *event) {

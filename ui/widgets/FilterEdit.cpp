@@ -3,12 +3,89 @@
 
 #include "app/AmountText.h"
 #include "app/InputPattern.h"
+#include "platform/message/MessageService.h"
+#include "ui/InputRefusal.h"
 #include "ui/widgets/WidgetServices.h"
 
+#include <QAction>
+#include <QBoxLayout>
+#include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+
+namespace {
+
+// The caption of the label that stands before the widget field in layout or one of the layouts
+// inside it: the label to its left in a grid row (or before the row's own layout), the label of
+// a form row, the label before it in a box. *found tells whether field is in the layout at all.
+QString LabelBefore(QLayout *layout, const QWidget *field, bool *found) {
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem *item = layout->itemAt(i);
+        bool inside = item->widget() == field;
+        if (!inside && item->layout()) {
+            const QString caption = LabelBefore(item->layout(), field, &inside);
+            if (!caption.isEmpty()) {
+                *found = true;
+                return caption;
+            }
+        }
+        if (!inside)
+            continue;
+        *found = true;
+        if (auto *form = qobject_cast<QFormLayout *>(layout)) {
+            int row = -1;
+            QFormLayout::ItemRole role{};
+            form->getItemPosition(i, &row, &role);
+            if (QLayoutItem *label = form->itemAt(row, QFormLayout::LabelRole))
+                if (auto *l = qobject_cast<QLabel *>(label->widget()))
+                    return l->text();
+            return QString();
+        }
+        if (auto *grid = qobject_cast<QGridLayout *>(layout)) {
+            int row = 0, col = 0, rowSpan = 0, colSpan = 0;
+            grid->getItemPosition(i, &row, &col, &rowSpan, &colSpan);
+            for (int c = col - 1; c >= 0; --c)
+                if (QLayoutItem *left = grid->itemAtPosition(row, c))
+                    if (auto *l = qobject_cast<QLabel *>(left->widget()); l && !l->text().isEmpty())
+                        return l->text();
+            return QString();
+        }
+        for (int j = i - 1; j >= 0; --j)
+            if (auto *l = qobject_cast<QLabel *>(layout->itemAt(j)->widget()); l && !l->text().isEmpty())
+                return l->text();
+        return QString();
+    }
+    return QString();
+}
+
+} // namespace
+
+bool IsPasteAction(const QAction *action) {
+    return action->objectName() == QLatin1String("edit-paste") ||
+           action->text().section(QLatin1Char('\t'), 0, 0) == QLineEdit::tr("&Paste");
+}
+
+namespace {
+
+QString TrimmedLineBreaks(QString text) {
+    while (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r')))
+        text.chop(1);
+    return text;
+}
+
+} // namespace
 
 CFilterEdit::CFilterEdit(QWidget *parent) : QLineEdit(parent) {
     connect(this, &QLineEdit::textChanged, this, &CFilterEdit::OnUpdate);
+    connect(this, &QLineEdit::textEdited, this, &CFilterEdit::OnEdited);
 }
 
 void CFilterEdit::SetPattern(const QString &pattern, int limit1, int limit2) {
@@ -18,15 +95,29 @@ void CFilterEdit::SetPattern(const QString &pattern, int limit1, int limit2) {
     m_strLastGood = Fits(text()) ? text() : QString();
 }
 
+QString CFilterEdit::FieldName() const {
+    if (!m_strFieldName.isEmpty())
+        return m_strFieldName;
+    // The field, or the box (a group) that holds it, in the layout of the window around it.
+    const QWidget *holder = this;
+    for (QWidget *window = parentWidget(); window; holder = window, window = window->parentWidget()) {
+        if (!window->layout())
+            continue;
+        bool found = false;
+        const QString caption = LabelBefore(window->layout(), holder, &found);
+        if (found)
+            return FieldNameFromCaption(caption);
+    }
+    return QString();
+}
+
 bool CFilterEdit::Fits(const QString &candidate) const {
     if (m_strPattern.isEmpty())
         return true;
     return CheckInputPatternWhileTyping(candidate, QString(), 0, m_strPattern, m_nLimit1, m_nLimit2);
 }
 
-bool CFilterEdit::CheckChar(const QString &typed) const {
-    if (m_strPattern.isEmpty())
-        return true;
+QString CFilterEdit::Proposed(const QString &inserted) const {
     const QString current = text();
     int start = cursorPosition();
     int end = start;
@@ -34,8 +125,42 @@ bool CFilterEdit::CheckChar(const QString &typed) const {
         start = selectionStart();
         end = start + int(selectedText().size());
     }
-    const QString candidate = current.left(start) + typed + current.mid(end);
-    return Fits(candidate);
+    return current.left(start) + inserted + current.mid(end);
+}
+
+bool CFilterEdit::CheckChar(const QString &typed) const {
+    if (m_strPattern.isEmpty())
+        return true;
+    return Fits(Proposed(typed));
+}
+
+QString CFilterEdit::LengthRefusal(const QString &proposed) const {
+    const QString name = FieldName();
+    QString refusal = InputLengthRefusal(name, proposed, m_strPattern, m_nLimit1, m_nLimit2);
+    if (refusal.isEmpty() && proposed.size() > maxLength())
+        refusal = InputCharacterRefusal(name, proposed, maxLength());
+    return refusal;
+}
+
+QString CFilterEdit::Refusal(const QString &inserted, const QString &proposed) const {
+    const QString tooLong = LengthRefusal(proposed);
+    if (!tooLong.isEmpty() || Fits(proposed))
+        return tooLong;
+    return PasteRefusal(FieldName(), inserted, proposed, m_strPattern, m_nLimit1, m_nLimit2);
+}
+
+bool CFilterEdit::PasteChecked(QClipboard::Mode mode) {
+    if (isReadOnly())
+        return false;
+    const QString clip = TrimmedLineBreaks(QGuiApplication::clipboard()->text(mode));
+    if (clip.isEmpty() && !hasSelectedText())
+        return false;
+    if (const QString refusal = Refusal(clip, Proposed(clip)); !refusal.isEmpty()) {
+        platform::Warn(refusal);
+        return false;
+    }
+    insert(clip);
+    return true;
 }
 
 void CFilterEdit::keyPressEvent(QKeyEvent *event) {
@@ -44,14 +169,86 @@ void CFilterEdit::keyPressEvent(QKeyEvent *event) {
         event->accept();
         return;
     }
+    if (event->matches(QKeySequence::Paste)) {
+        PasteChecked();
+        event->accept();
+        return;
+    }
     const QString typed = event->text();
     const bool control = typed.isEmpty() || typed.at(0).category() == QChar::Other_Control ||
                          (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-    if (!control && !CheckChar(typed)) {
-        event->accept(); // refused characters are dropped silently
-        return;
+    if (!control && !isReadOnly()) {
+        const QString proposed = Proposed(typed);
+        if (const QString tooLong = LengthRefusal(proposed); !tooLong.isEmpty()) {
+            platform::Warn(tooLong);
+            event->accept();
+            return;
+        }
+        if (!Fits(proposed)) {
+            event->accept(); // a character of a kind the field does not take is simply not taken
+            return;
+        }
     }
     QLineEdit::keyPressEvent(event);
+}
+
+void CFilterEdit::inputMethodEvent(QInputMethodEvent *event) {
+    const QString committed = event->commitString();
+    if (!committed.isEmpty() && !isReadOnly()) {
+        const QString proposed = Proposed(committed);
+        const QString tooLong = LengthRefusal(proposed);
+        if (!tooLong.isEmpty() || !Fits(proposed)) {
+            // The composition ends without putting anything in, as a refused key does.
+            QInputMethodEvent nothing;
+            QLineEdit::inputMethodEvent(&nothing);
+            event->accept();
+            if (!tooLong.isEmpty())
+                platform::Warn(tooLong);
+            return;
+        }
+    }
+    QLineEdit::inputMethodEvent(event);
+}
+
+void CFilterEdit::contextMenuEvent(QContextMenuEvent *event) {
+    QMenu *menu = createStandardContextMenu();
+    if (!menu)
+        return;
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    // The menu's paste goes through the same check as Ctrl+V.
+    for (QAction *action : menu->actions())
+        if (IsPasteAction(action)) {
+            disconnect(action, &QAction::triggered, nullptr, nullptr);
+            connect(action, &QAction::triggered, this, [this] { PasteChecked(); });
+        }
+    menu->popup(event->globalPos());
+}
+
+void CFilterEdit::mouseReleaseEvent(QMouseEvent *event) {
+    if (event->button() == Qt::MiddleButton && !isReadOnly() &&
+        QGuiApplication::clipboard()->supportsSelection()) {
+        deselect();
+        setCursorPosition(cursorPositionAt(event->position().toPoint()));
+        PasteChecked(QClipboard::Selection);
+        event->accept();
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
+}
+
+void CFilterEdit::dropEvent(QDropEvent *event) {
+    const QMimeData *data = event->mimeData();
+    if (!isReadOnly() && event->source() != this && data && data->hasText()) {
+        const QString dropped = TrimmedLineBreaks(data->text());
+        const int at = cursorPositionAt(event->position().toPoint());
+        const QString proposed = text().left(at) + dropped + text().mid(at);
+        if (const QString refusal = Refusal(dropped, proposed); !refusal.isEmpty()) {
+            event->ignore();
+            platform::Warn(refusal);
+            return;
+        }
+    }
+    QLineEdit::dropEvent(event);
 }
 
 void CFilterEdit::OnUpdate(const QString &current) {
@@ -62,11 +259,31 @@ void CFilterEdit::OnUpdate(const QString &current) {
         return;
     }
     if (current != m_strLastGood) {
-        // Text pasted or set from outside that breaks the pattern is undone.
+        // A text set from outside that breaks the pattern is undone.
         m_bUndoing = true;
         setText(m_strLastGood);
         m_bUndoing = false;
     }
+}
+
+void CFilterEdit::OnEdited(const QString &edited) {
+    // An edit of the operator's that the checks above did not see (an undo, a text moved within
+    // the field) and that breaks the pattern is undone, and he is told so.
+    if (m_bUndoing || Fits(edited))
+        return;
+    QString refusal = LengthRefusal(edited);
+    if (refusal.isEmpty()) {
+        const QString name = FieldName();
+        refusal = QStringLiteral("输入的内容不符合%1的输入要求，已恢复为原来的内容！")
+                      .arg(name.isEmpty() ? QStringLiteral("此栏")
+                                          : QStringLiteral("“") + name + QStringLiteral("”"));
+    }
+    if (text() != m_strLastGood) {
+        m_bUndoing = true;
+        setText(m_strLastGood);
+        m_bUndoing = false;
+    }
+    platform::Warn(refusal);
 }
 
 bool CFilterEdit::CanTakeResult() const {

@@ -1,8 +1,20 @@
 // An edit field bound to an input pattern: every typed character and every change of the text
-// is checked against the pattern (a refused key is dropped, a refused change undone), and F12
-// opens the calculator on the field's value.
+// is checked against the pattern, and F12 opens the calculator on the field's value.
+//
+// What the operator types or pastes goes in whole or not at all: a paste (Ctrl+V, Shift+Insert,
+// the context menu, the middle button, a drop) or a character the field cannot take leaves the
+// text as it was, and when the reason is the field's length (its pattern's or its maximum
+// length) the operator is told so. A paste that breaks the pattern for another reason is
+// refused with a message as well; a typed character the pattern does not take is simply not
+// taken. A text set by the program that breaks the pattern is put back to the last good one.
 #pragma once
+#include <QClipboard>
 #include <QLineEdit>
+
+class QAction;
+
+// Whether an action of a line edit's standard context menu is its paste.
+bool IsPasteAction(const QAction *action);
 
 class CFilterEdit : public QLineEdit {
     Q_OBJECT
@@ -14,10 +26,19 @@ public:
     void SetPattern(const QString &pattern, int limit1 = -1, int limit2 = -1);
     QString GetPattern() const { return m_strPattern; }
 
+    // The field's name in what the operator is told. Without one given, the caption of the
+    // label beside the field in its dialog's layout is used.
+    void SetFieldName(const QString &name) { m_strFieldName = name; }
+    QString FieldName() const;
+
     // Whether a character typed at the caret (replacing the selection) is accepted.
     bool CheckChar(const QString &typed) const;
     // Whether a whole text fits the pattern.
     bool Fits(const QString &text) const;
+    // Puts the clipboard's text over the selection when the whole result fits the pattern and
+    // the maximum length; otherwise tells the operator why and changes nothing. False when
+    // refused.
+    bool PasteChecked(QClipboard::Mode mode = QClipboard::Clipboard);
     // F12: the calculator with the field's value; its result replaces the text when sent.
     void RunCalculator();
     // The field can take the calculator's result.
@@ -30,8 +51,20 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
+    // The text as it would be with inserted put over the selection (at the caret without one).
+    QString Proposed(const QString &inserted) const;
+    // Why the field cannot hold proposed: its length (pattern or maximum length), or for a paste
+    // the pattern itself; empty when it can.
+    QString LengthRefusal(const QString &proposed) const;
+    QString Refusal(const QString &inserted, const QString &proposed) const;
     void OnUpdate(const QString &text);
+    void OnEdited(const QString &text);
     bool m_bUndoing = false;
+    QString m_strFieldName;
 };

@@ -11,7 +11,9 @@
 #include "ui/widgets/FilterEdit.h"
 #include "ui/widgets/ListServices.h"
 
+#include <QClipboard>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -92,6 +94,44 @@ TEST_F(SubjectEditDlgTest, AddingStartsWithoutTheSiblingsBalanceAndSavesItsOwnQu
     EXPECT_EQ(chart->m_list.GetItemText(chart->m_list.GetFirstSelectedItem(), 0), "1-2-8");
     EXPECT_EQ(LogNotes(), QStringList({QStringLiteral("100 增加科目：交行(1-2-8)"),
                                        QStringLiteral("101 录入科目交行(1-2-8)的期初余额：900")}));
+}
+
+// The name holds 30 GBK bytes. A longer name pasted over the proposed one is refused with the
+// reason and the proposal stays selected; the name that fits goes in, and it is what is saved.
+TEST_F(SubjectEditDlgTest, ANameTooLongToPasteIsRefusedAndSaid) {
+    auto chart = Open("1-2-7");
+    platform::ScriptedDialogs dialogs;
+    QStringList told;
+    dialogs.Then([&told](QDialog &d) {
+        auto &edit = static_cast<CSubjectEditDlg &>(d);
+        CFilterEdit *name = edit.m_editName;
+        name->setFocus();
+        name->selectAll();
+        const struct {
+            QString paste, after;
+        } cases[] = {
+            {QString(16, QChar(0x6298)), QStringLiteral("农行")}, // 32 bytes
+            {QStringLiteral("abcdefghijklmnopqrstuvwxyz01234"), QStringLiteral("农行")},
+            {QStringLiteral("中国农业银行股份有限公司分行"), QStringLiteral("中国农业银行股份有限公司分行")},
+        };
+        for (const auto &c : cases) {
+            platform::ScriptedMessageBoxes boxes;
+            QGuiApplication::clipboard()->setText(c.paste);
+            QTest::keyClick(name, Qt::Key_V, Qt::ControlModifier);
+            EXPECT_EQ(name->text(), c.after) << c.paste.toStdString();
+            told << boxes.Texts();
+        }
+        d.accept();
+    });
+    dialogs.Reject();
+    chart->m_btnNew->click();
+    ASSERT_EQ(told.size(), 2);
+    EXPECT_TRUE(
+        told[0].contains(QStringLiteral("“账户名称”最多30个字节（一个汉字占两个字节），现有32个字节")))
+        << told[0].toStdString();
+    EXPECT_TRUE(told[1].contains(QStringLiteral("现有31个字节"))) << told[1].toStdString();
+    EXPECT_EQ(Column("Select NA From SUBT Where KNO='1-2-8'"),
+              QStringList({QStringLiteral("中国农业银行股份有限公司分行")}));
 }
 
 TEST_F(SubjectEditDlgTest, ARefusedBalanceKeepsTheDialogOpenAndWritesNothing) {

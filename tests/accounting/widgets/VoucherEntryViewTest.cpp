@@ -23,6 +23,7 @@
 #include "platform/print/PrintLoop.h"
 #include "platform/print/Printer.h"
 #include "platform/print/PrinterSelection.h"
+#include "platform/shell/Clipboard.h"
 #include "platform/shell/ModalDialog.h"
 #include "platform/shell/StatusBar.h"
 #include "tests/frame/widgets/MainFrameFixture.h"
@@ -270,6 +271,78 @@ TEST_F(VoucherEntryViewTest, TypingIntoAFullDateCellOfTheHeadReplacesIt) {
     Type(*view, full);
     Type(*view, QStringLiteral("a"));
     EXPECT_EQ(Cell(*view, 0, kSummaryColumn), full);
+}
+
+// The voucher's limited cells refuse a paste or a key they cannot hold whole: the cell keeps
+// what it had, its selection included, and the operator is told the field and its length. The
+// summary of a voucher is never left empty by a paste that was too long.
+TEST_F(VoucherEntryViewTest, WhatALimitedCellCannotHoldLeavesItAsItWasAndIsSaid) {
+    CTqzwpzView *view = NewVoucher();
+    ASSERT_NE(view, nullptr);
+    CTqzwpzDoc *doc = view->GetVoucherDoc();
+    int line = 0, cell = 0, foot = 0;
+    ASSERT_TRUE(doc->FindHeadFootCell(QStringLiteral("附件数"), line, cell, foot));
+    const QString head = QStringLiteral("HEAD");
+    const QString tooLong(21, QChar(0x6458)); // 21 × 摘: 42 GBK bytes
+    const QString full(20, QChar(0x6458));
+    enum How { Paste, Keys };
+    struct Case {
+        bool summary; // the first line's summary, else the head's 附件数
+        QString before;
+        bool selectAll;
+        How how;
+        QString input;
+        QString after;
+        QString message;
+    };
+    const Case cases[] = {
+        {true, QStringLiteral("提取现金"), true, Paste, tooLong, QStringLiteral("提取现金"),
+         QStringLiteral("“摘要”最多40个字节（一个汉字占两个字节），现有42个字节")},
+        {true, QStringLiteral("提取现金"), false, Paste, full, QStringLiteral("提取现金"),
+         QStringLiteral("现有48个字节")},
+        {true, full, false, Keys, QStringLiteral("a"), full, QStringLiteral("“摘要”最多40个字节")},
+        {true, QStringLiteral("提取现金"), true, Paste, QStringLiteral("支付货款"),
+         QStringLiteral("支付货款"), QString()},
+        {false, QStringLiteral("2"), true, Paste, QStringLiteral("12345"), QStringLiteral("2"),
+         QStringLiteral("“附件数”最多4个字节")},
+        {false, QStringLiteral("2"), true, Paste, QStringLiteral("x"), QStringLiteral("2"),
+         QStringLiteral("粘贴的内容“x”不符合“附件数”的输入要求")},
+    };
+    const auto shown = [&](bool summary) {
+        if (summary)
+            return Cell(*view, 0, kSummaryColumn);
+        QString text, pattern;
+        int size1 = 0, size2 = 0;
+        view->GetCellInfo(line, cell, head, text, pattern, size1, size2, false);
+        return text;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.before.toStdString() + " <- " + c.input.toStdString());
+        if (c.summary) {
+            Click(*view, 0, 0);
+            view->SetCellText(0, view->Columns().Find(kSummaryColumn), QStringLiteral("TEXT"), c.before);
+            Key(*view, Qt::Key_End);
+        } else {
+            view->SetCellText(line, cell, head, c.before);
+            view->SetCurrentCell(line, cell, int(c.before.size()), head);
+        }
+        if (c.selectAll)
+            QTest::keyClick(view, Qt::Key_Home, Qt::ShiftModifier);
+        platform::ScriptedMessageBoxes boxes;
+        if (c.how == Keys) {
+            Type(*view, c.input);
+        } else {
+            platform::SetClipboardString(platform::CF_TEXT, c.input);
+            QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
+        }
+        EXPECT_EQ(shown(c.summary), c.after);
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(boxes.Texts().isEmpty()) << boxes.Texts().join('\n').toStdString();
+        } else {
+            ASSERT_EQ(boxes.Texts().size(), 1) << boxes.Texts().join('\n').toStdString();
+            EXPECT_TRUE(boxes.Texts()[0].contains(c.message)) << boxes.Texts()[0].toStdString();
+        }
+    }
 }
 
 TEST_F(VoucherEntryViewTest, QuantityAndRateColumnsFollowTheSubjectsAndTheRateFills) {

@@ -98,6 +98,10 @@ public:
         for (int c = 0; c < 3; ++c)
             DrawCellText(dc, 0, c, "FORMHEAD", QString::fromUtf8(captions[c]), "MID");
     }
+    QString GetCellCaption(int, int col, const QString &region) override {
+        const char *captions[] = {"摘要", "金额", "备注"};
+        return region == "TEXT" && col >= 0 && col < 3 ? QString::fromUtf8(captions[col]) : QString();
+    }
     QString Row(int r) const { return rows.value(r).join('|'); }
 };
 
@@ -346,6 +350,68 @@ TEST_F(GridViewTest, CopyAndPasteBlocksThroughTheClipboard) {
     QTest::keyClick(v.get(), Qt::Key_Left, Qt::ShiftModifier);
     QTest::keyClick(v.get(), Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(platform::GetClipboardString(platform::CF_TEXT).value_or(""), QString::fromUtf8("文"));
+}
+
+// What a cell cannot take, typed or pasted, leaves it as it was (the selected text included) and
+// the operator hears why; what fits replaces the selection as before.
+TEST_F(GridViewTest, WhatACellCannotTakeLeavesItAsItWasAndIsSaid) {
+    enum Action { PasteOne, TypeKeys, PasteRows };
+    struct Case {
+        int col;
+        const char *before;
+        bool selectAll;
+        Action action;
+        const char *input;
+        const char *after;   // the row when the action is PasteRows, else the cell
+        const char *message; // part of the one message shown; nullptr: none
+    };
+    const Case cases[] = {
+        // Col 0 "摘要" holds 8 GBK bytes: a Chinese character takes two.
+        {0, "旧摘要", true, PasteOne, "一二三四五", "旧摘要",
+         "“摘要”最多8个字节（一个汉字占两个字节），现有10个字节"},
+        {0, "旧摘要", false, PasteOne, "ab", "旧摘要ab", nullptr},
+        {0, "旧摘要", false, PasteOne, "abc", "旧摘要", "现有9个字节"},
+        {0, "旧摘要", true, PasteOne, "新摘要ab", "新摘要ab", nullptr},
+        {1, "12.5", true, PasteOne, "abc", "12.5", "粘贴的内容“abc”不符合“金额”的输入要求"},
+        {0, "abcdefgh", false, TypeKeys, "i", "abcdefgh", "“摘要”最多8个字节"},
+        {0, "abcdefg", false, TypeKeys, "中", "abcdefg", "现有9个字节"},
+        {0, "旧摘要", true, TypeKeys, "x", "x", nullptr},
+        {1, "12.5", true, TypeKeys, "x", "12.5", nullptr},
+        // A block: the values that fit go in, the one too long stays out and is named.
+        {0, "旧摘要", false, PasteRows, "一二三四五\t7\n", "旧摘要|7|", "“摘要”最多8个字节"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.before) + " <- " + c.input);
+        auto v = MakeView();
+        v->rows[0][c.col] = QString::fromUtf8(c.before);
+        QTest::mouseClick(v.get(), Qt::LeftButton, Qt::NoModifier, CellCentre(*v, 0, c.col));
+        QTest::keyClick(v.get(), Qt::Key_End);
+        if (c.selectAll)
+            QTest::keyClick(v.get(), Qt::Key_Home, Qt::ShiftModifier);
+        if (c.action == PasteRows)
+            QTest::keyClick(v.get(), Qt::Key_Home);
+        platform::ScriptedMessageBoxes boxes;
+        if (c.action == TypeKeys) {
+            Type(*v, QString::fromUtf8(c.input));
+        } else {
+            platform::SetClipboardString(platform::CF_TEXT, QString::fromUtf8(c.input));
+            if (c.action == PasteRows)
+                QTest::mouseClick(v.get(), Qt::LeftButton, Qt::NoModifier, CellCentre(*v, 0, 0));
+            QTest::keyClick(v.get(), Qt::Key_V, Qt::ControlModifier);
+        }
+        EXPECT_EQ(c.action == PasteRows ? v->Row(0) : v->rows[0][c.col], QString::fromUtf8(c.after));
+        if (c.message) {
+            ASSERT_EQ(boxes.Texts().size(), 1) << boxes.Texts().join('\n').toStdString();
+            EXPECT_TRUE(boxes.Texts()[0].contains(QString::fromUtf8(c.message)))
+                << boxes.Texts()[0].toStdString();
+        } else {
+            EXPECT_TRUE(boxes.Texts().isEmpty()) << boxes.Texts().join('\n').toStdString();
+        }
+        // A refused paste or key leaves the selection as it was: it is still there to be replaced.
+        if (c.message && c.selectAll) {
+            EXPECT_NE(v->m_nAnchorCaret, v->m_nCaret);
+        }
+    }
 }
 
 TEST_F(GridViewTest, DeletingRangesEmptiesCellsOrDropsWholeRows) {

@@ -320,7 +320,7 @@ TEST_F(ThirdViewTest, ReplaceMatchesWholeCellsOrSubstrings) {
     }
 }
 
-TEST_F(ThirdViewTest, PasteIntoManyCellsSkipsRefusedCells) {
+TEST_F(ThirdViewTest, PasteIntoManyCellsSkipsRefusedCellsAndSaysSo) {
     auto v = MakeView({{"a", "", ""}, {"b", "", ""}, {"c", "", ""}, {"d", "", ""}});
     v->locked.insert({1, 1});
     Select(*v, 0, 1, 2, 2);
@@ -330,13 +330,25 @@ TEST_F(ThirdViewTest, PasteIntoManyCellsSkipsRefusedCells) {
     EXPECT_EQ(v->Column(2), QStringList({"12", "12", "12", ""}));
     EXPECT_EQ(v->Column(0), QStringList({"a", "b", "c", "d"}));
     EXPECT_TRUE(v->m_bModified);
-    // Five bytes exceed the short column and are no number: nothing changes; nor does a block.
-    for (const QString &clip : {QStringLiteral("abcde"), QStringLiteral("1\t2")}) {
-        platform::SetClipboardString(platform::CF_TEXT, clip);
+    // Five bytes exceed the short column and are no number: nothing changes, and the operator
+    // hears how many cells kept theirs (the locked one is not among them) and why the first did;
+    // a block is not pasted this way at all.
+    const struct {
+        QString clip, message;
+    } cases[] = {{QStringLiteral("abcde"),
+                  QStringLiteral("有5个单元格的内容未能粘贴，第一个是：\n输入的内容太长：最多4个字节")},
+                 {QStringLiteral("1\t2"), QString()}};
+    for (const auto &c : cases) {
+        platform::SetClipboardString(platform::CF_TEXT, c.clip);
         Select(*v, 0, 1, 2, 2);
+        platform::ScriptedMessageBoxes boxes;
         QTest::keyClick(v.get(), Qt::Key_B, Qt::ControlModifier);
         EXPECT_EQ(v->Column(1), QStringList({"12", "", "12", ""}));
         EXPECT_EQ(v->Column(2), QStringList({"12", "12", "12", ""}));
+        EXPECT_EQ(boxes.Texts().size(), c.message.isEmpty() ? 0 : 1);
+        if (!c.message.isEmpty() && !boxes.Texts().isEmpty()) {
+            EXPECT_TRUE(boxes.Texts()[0].startsWith(c.message)) << boxes.Texts()[0].toStdString();
+        }
     }
 }
 

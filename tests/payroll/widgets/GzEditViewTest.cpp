@@ -7,11 +7,14 @@
 #include "payroll/GzEditDoc.h"
 #include "payroll/GzSumDoc.h"
 #include "payroll/widgets/SumGzView.h"
+#include "platform/message/MessageService.h"
 #include "platform/print/FakePrinter.h"
 #include "platform/print/PrinterSelection.h"
+#include "platform/shell/Clipboard.h"
 #include "tests/payroll/PayrollFixture.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMap>
 #include <QTest>
 
@@ -240,6 +243,70 @@ TEST_F(GzEditViewTest, TypingAndEnterGoDownTheColumnAndTheTotalsFollow) {
     EXPECT_EQ(query->Column(0, 2), QStringList({"张一", "张二"}));
     EXPECT_EQ(query->totals.value(0), QStringLiteral("合计2人"));
     EXPECT_EQ(query->totals.value(1), QStringLiteral("13145.5"));
+}
+
+// A text item holds 40 GBK bytes and an amount only a number: a paste or a key the cell cannot
+// hold whole leaves it as it was, selection and all, and the operator is told why.
+TEST_F(GzEditViewTest, WhatACellCannotHoldLeavesItAsItWasAndIsSaid) {
+    DrawnPaySheet *view = OpenSheet(145, {"01", "02"});
+    int title = -1, pay = -1;
+    for (int c = 0; c < view->m_nCols; ++c) {
+        if (view->GetCellCaption(0, c, QStringLiteral("TEXT")) == QStringLiteral("职务"))
+            title = c;
+        if (view->GetCellCaption(0, c, QStringLiteral("TEXT")) == QStringLiteral("基本工资"))
+            pay = c;
+    }
+    ASSERT_GE(title, 0);
+    ASSERT_GE(pay, 0);
+    const QString tooLong(21, QChar(0x957F)); // 21 × 长: 42 GBK bytes
+    const QString full(20, QChar(0x957F));
+    struct Case {
+        int col;
+        QString before;
+        bool selectAll, paste;
+        QString input, after, message;
+    };
+    const Case cases[] = {
+        {title, QStringLiteral("科长"), true, true, tooLong, QStringLiteral("科长"),
+         QStringLiteral("“职务”最多40个字节（一个汉字占两个字节），现有42个字节")},
+        {title, full, false, false, QStringLiteral("a"), full, QStringLiteral("“职务”最多40个字节")},
+        {title, QStringLiteral("科长"), true, false, QStringLiteral("副科长"), QStringLiteral("副科长"),
+         QString()},
+        {pay, QStringLiteral("800"), true, true, QStringLiteral("abc"), QStringLiteral("800"),
+         QStringLiteral("粘贴的内容“abc”不符合“基本工资”的输入要求")},
+        {pay, QStringLiteral("800"), true, true, QStringLiteral("900"), QStringLiteral("900"), QString()},
+    };
+    const QString text = QStringLiteral("TEXT");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.before.toStdString() + " <- " + c.input.toStdString());
+        const QRect cell = view->GetCellRect(1, c.col, text);
+        QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, cell.center() - QPoint(view->m_nScrollX, 0));
+        ASSERT_EQ(view->m_nCurCol, c.col);
+        view->SetCellText(1, c.col, text, c.before);
+        QTest::keyClick(view, Qt::Key_End);
+        if (c.selectAll)
+            QTest::keyClick(view, Qt::Key_Home, Qt::ShiftModifier);
+        platform::ScriptedMessageBoxes boxes;
+        if (c.paste) {
+            platform::SetClipboardString(platform::CF_TEXT, c.input);
+            QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            for (const QChar ch : c.input) {
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+                QApplication::sendEvent(view, &press);
+            }
+        }
+        QString shown, pattern;
+        int size1 = 0, size2 = 0;
+        view->GetCellInfo(1, c.col, text, shown, pattern, size1, size2, false);
+        EXPECT_EQ(shown, c.after);
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(boxes.Texts().isEmpty()) << boxes.Texts().join('\n').toStdString();
+        } else {
+            ASSERT_EQ(boxes.Texts().size(), 1) << boxes.Texts().join('\n').toStdString();
+            EXPECT_TRUE(boxes.Texts()[0].contains(c.message)) << boxes.Texts()[0].toStdString();
+        }
+    }
 }
 
 // On paper the totals line of every page counts the employees its sums cover: those of the page

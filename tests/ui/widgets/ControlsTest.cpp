@@ -1,5 +1,6 @@
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
+#include "platform/message/MessageService.h"
 #include "ui/widgets/FilterEdit.h"
 #include "ui/widgets/PhraseComboBox.h"
 #include "ui/widgets/ProgressDlg.h"
@@ -7,12 +8,18 @@
 #include "ui/widgets/WaitBox.h"
 #include "ui/widgets/WidgetServices.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -98,6 +105,100 @@ TEST_F(FilterEditTest, ChangesFromOutsideThatBreakThePatternAreUndone) {
     CFilterEdit free(&window);
     free.setText("a'b|[]"); // no pattern: anything goes
     EXPECT_EQ(free.text(), "a'b|[]");
+}
+
+// A paste, and a key, that the field cannot take leave the text as it was (the selection too)
+// and the operator is told why; QLineEdit's own paste would cut at the maximum length in silence
+// and the pattern check put back the last good text without a word.
+TEST(FilterEditInputTest, WhatTheFieldCannotTakeLeavesItAsItWasAndIsSaid) {
+    enum How { CtrlV, ShiftInsert, Menu, Keys };
+    struct Case {
+        const char *pattern; // nullptr: none
+        int limit, maxLength;
+        const char *before;
+        bool selectAll;
+        How how;
+        const char *input;
+        const char *after;
+        const char *message; // part of the one message shown; nullptr: none
+    };
+    const QString twenty(20, QChar(0x6298)); // 20 × 折: 40 GBK bytes
+    const QByteArray twentyUtf8 = twenty.toUtf8();
+    const Case cases[] = {
+        {"MDBSTRING", 30, 30, "折旧费", true, CtrlV, twentyUtf8.constData(), "折旧费",
+         "“账户名称”最多30个字节（一个汉字占两个字节），现有40个字节"},
+        {"MDBSTRING", 30, 30, "折旧费", true, CtrlV, "abcdefghijklmnopqrstuvwxyzABCDE", "折旧费",
+         "现有31个字节"},
+        {"MDBSTRING", 30, 30, "折旧费", true, ShiftInsert, twentyUtf8.constData(), "折旧费", "现有40个字节"},
+        {"MDBSTRING", 30, 30, "折旧费", true, Menu, twentyUtf8.constData(), "折旧费", "现有40个字节"},
+        {"MDBSTRING", 30, 30, "折旧费", false, CtrlV, "累计折旧费用计提明细账户表", "折旧费", "现有32个字节"},
+        {"MDBSTRING", 30, 30, "折旧费", true, CtrlV, "a'b", "折旧费",
+         "粘贴的内容“a'b”不符合“账户名称”的输入要求"},
+        {"MDBSTRING", 30, 30, "折旧费", true, CtrlV, "累计折旧\n", "累计折旧", nullptr},
+        {"MDBSTRING", 30, 30, "折旧费", false, CtrlV, "累计", "折旧费累计", nullptr},
+        {"MDBSTRING", 6, 30, "折旧费", false, Keys, "a", "折旧费", "“账户名称”最多6个字节"},
+        {"MDBSTRING", 30, 30, "折旧费", false, Keys, "'", "折旧费", nullptr},
+        {nullptr, 0, 5, "", false, CtrlV, "abcdefg", "", "“账户名称”最多5个字符，现有7个字符"},
+        {nullptr, 0, 5, "abcd", false, Keys, "ef", "abcde", "最多5个字符，现有6个字符"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.before) + " <- " + c.input);
+        QWidget dialog;
+        auto *grid = new QGridLayout(&dialog);
+        grid->addWidget(new QLabel(QStringLiteral("账户名称："), &dialog), 0, 0);
+        auto *edit = new CFilterEdit(&dialog);
+        grid->addWidget(edit, 0, 1);
+        if (c.pattern)
+            edit->SetPattern(QString::fromLatin1(c.pattern), c.limit);
+        edit->setMaxLength(c.maxLength);
+        edit->setText(QString::fromUtf8(c.before));
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        edit->setFocus();
+        if (c.selectAll)
+            edit->selectAll();
+        else
+            edit->end(false);
+        QGuiApplication::clipboard()->setText(QString::fromUtf8(c.input));
+        if (QGuiApplication::clipboard()->supportsSelection())
+            QGuiApplication::clipboard()->setText(QString::fromUtf8(c.input), QClipboard::Selection);
+        platform::ScriptedMessageBoxes boxes;
+        switch (c.how) {
+        case CtrlV:
+            QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+            break;
+        case ShiftInsert:
+            QTest::keyClick(edit, Qt::Key_Insert, Qt::ShiftModifier);
+            break;
+        case Menu: {
+            QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5),
+                                    edit->mapToGlobal(QPoint(5, 5)));
+            QApplication::sendEvent(edit, &event);
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            const QList<QAction *> actions = menu->actions();
+            const auto paste = std::find_if(actions.begin(), actions.end(), IsPasteAction);
+            ASSERT_NE(paste, actions.end());
+            (*paste)->trigger();
+            menu->close();
+            break;
+        }
+        case Keys:
+            QTest::keyClicks(edit, QString::fromUtf8(c.input));
+            break;
+        }
+        EXPECT_EQ(edit->text(), QString::fromUtf8(c.after));
+        if (c.message) {
+            ASSERT_EQ(boxes.Texts().size(), 1) << boxes.Texts().join('\n').toStdString();
+            EXPECT_TRUE(boxes.Texts()[0].contains(QString::fromUtf8(c.message)))
+                << boxes.Texts()[0].toStdString();
+            if (c.selectAll) {
+                EXPECT_EQ(edit->selectedText(), edit->text()); // still there to be replaced
+            }
+        } else {
+            EXPECT_TRUE(boxes.Texts().isEmpty()) << boxes.Texts().join('\n').toStdString();
+        }
+    }
 }
 
 TEST_F(FilterEditTest, F12StartsTheCalculatorWithTheFieldsValue) {

@@ -1,0 +1,30 @@
+// What the operator is told when a field refuses what he typed or pasted: a text longer than
+// the field's input pattern allows, or a pasted value the pattern does not take. Fields refuse
+// such input whole and say so, rather than dropping it or keeping part of it in silence.
+#pragma once
+
+#include <QString>
+
+// The most GBK bytes a pattern allows ("STRING" and "MDBSTRING": limit1; "CLASSNOSTRING":
+// limit2); 0 when it sets no length.
+int InputPatternByteLimit(const QString &pattern, int limit1, int limit2);
+
+// "输入的内容太长：“<field>”最多<n>个字节（一个汉字占两个字节），现有<m>个字节，未能输入！" when
+// the proposed text is longer than the pattern allows; empty when it fits. A field without a
+// name is left out of the sentence.
+QString InputLengthRefusal(const QString &field, const QString &proposed, const QString &pattern, int limit1,
+                           int limit2);
+
+// The same for a field that holds at most maxCharacters characters, a Chinese one counting as
+// one: "输入的内容太长：“<field>”最多<n>个字符，现有<m>个字符，未能输入！"; empty when it fits or
+// maxCharacters is not positive.
+QString InputCharacterRefusal(const QString &field, const QString &proposed, int maxCharacters);
+
+// The refusal of a pasted value: the length refusal when it is too long, otherwise
+// "粘贴的内容“<value>”不符合“<field>”的输入要求，未能粘贴！".
+QString PasteRefusal(const QString &field, const QString &value, const QString &proposed,
+                     const QString &pattern, int limit1, int limit2);
+
+// A caption as a field's name: accelerators ("&N." or "&"), a closing colon and blanks removed
+// ("账户名称：" and "摘      要" give 账户名称 and 摘要).
+QString FieldNameFromCaption(const QString &caption);
