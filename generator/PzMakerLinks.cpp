@@ -273,6 +273,10 @@ void CPzMakerLinks::ApplyPendingLinks(Database &yearDb) {
                 .arg(PendingCount(yearDb));
         if (!settings.OpenRelatedDataFile(0, local)) {
             // Kept recorded: the links are written once the file can be opened again.
+            if (settings.RelatedFileBusy()) {
+                platform::ReportError(settings.RelatedBusyFault(later));
+                return;
+            }
             platform::ReportError(settings.OpenFailureText() +
                                   (settings.RelatedFileFault().isEmpty() ? QString() : QStringLiteral("\n")) +
                                   later);

@@ -9,12 +9,14 @@
 #include "platform/message/MessageService.h"
 #include "tests/generator/GeneratorFixture.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/SteppedWaitClock.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <cstdio>
 #include <functional>
+#include <sqlite3.h>
 
 namespace {
 
@@ -208,6 +210,51 @@ TEST_F(BusyInventoryFileTest, EveryEntryPointAnswersWithinSecondsAndWritesNothin
             }
         }
     }
+}
+
+TEST_F(BusyInventoryFileTest, TheOpeningWaitsThroughTheCancellableWait) {
+    // Held in its rollback journal by another connection, as another program would.
+    sqlite3 *holder = nullptr;
+    ASSERT_EQ(sqlite3_open(m_path.toUtf8().constData(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "PRAGMA journal_mode=DELETE; BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    struct Waits : IBusyWaitView {
+        int *shown;
+        bool cancel;
+        Waits(int *s, bool c) : shown(s), cancel(c) {}
+        bool Waiting(const QString &, int, int) override {
+            ++*shown;
+            return !cancel;
+        }
+    };
+    const QString file = QDir::toNativeSeparators(m_path);
+    struct Case {
+        bool cancel;
+        QString text;
+    };
+    const Case cases[] = {
+        {true, QStringLiteral("已取消等待存货数据文件“%1”，请稍后再试！").arg(file)},
+        {false, QStringLiteral("存货数据文件“%1”正被其他程序使用，请稍后再试！").arg(file)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.cancel);
+        CWindowServices windows;
+        testsupport::ScopedSteppedWaitClock clock(windows);
+        int shown = 0;
+        windows.SetHook<BusyWaitViewFactory>([&] { return std::make_unique<Waits>(&shown, c.cancel); });
+        platform::ScriptedMessageBoxes boxes;
+        CPzMakerSettings s;
+        s.Load(Db());
+        s.SetWindowServices(&windows);
+        platform::Database related;
+        EXPECT_FALSE(s.OpenGeneratorInUse(related));
+        EXPECT_EQ(boxes.Texts(), QStringList{c.text});
+        // Shown at once, and the five seconds are the clock's: one second a pause.
+        EXPECT_EQ(shown, c.cancel ? 1 : 6);
+        EXPECT_EQ(clock.Pauses(), c.cancel ? 0 : 5);
+    }
+    sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
 }
 
 } // namespace
