@@ -26,6 +26,10 @@ constexpr int kGoodsFilterCs = 9000, kGoodsFilterCsN = 150, kSettlementFilterCsN
 // The kind of document each generator reads.
 constexpr int kKinds[CPzMakerSettings::kGeneratorCount] = {0, 1, 2, 3, 4, 5, 1, 0, 1};
 
+QString BusyRefusal() {
+    return QStringLiteral("不能生成凭证，请稍后再试！");
+}
+
 } // namespace
 
 CBillVoucherBuilder::CBillVoucherBuilder(CPzMakerSettings &settings, Database &inv, IBillPicker &picker)
@@ -72,9 +76,15 @@ QString CBillVoucherBuilder::CurrentBusinessMonth() const {
 }
 
 bool CBillVoucherBuilder::Build() {
-    m_invSettings.Load(m_inv, m_settings.Year());
-    m_invSettings.Validate(m_inv, m_settings.Year());
     m_lines.clear();
+    if (!m_settings.RunOnRelatedFile(
+            m_inv,
+            [&] {
+                m_invSettings.Load(m_inv, m_settings.Year());
+                m_invSettings.Validate(m_inv, m_settings.Year());
+            },
+            BusyRefusal()))
+        return false;
     const int g = Generator();
     if (g == 0 || g == 5 || g == 6) {
         if (!SelectGoodsBills())
@@ -88,19 +98,46 @@ bool CBillVoucherBuilder::Build() {
     } else {
         return false;
     }
-    return Compute();
+    return ComputeWhenFileFree();
 }
 
 bool CBillVoucherBuilder::BuildFromResult(const QString &result) {
-    m_invSettings.Load(m_inv, m_settings.Year());
-    m_invSettings.Validate(m_inv, m_settings.Year());
     m_lines.clear();
     m_strResult = result;
-    return Compute();
+    return m_settings.RunOnRelatedFile(
+               m_inv,
+               [&] {
+                   m_invSettings.Load(m_inv, m_settings.Year());
+                   m_invSettings.Validate(m_inv, m_settings.Year());
+               },
+               BusyRefusal()) &&
+           ComputeWhenFileFree();
+}
+
+bool CBillVoucherBuilder::ComputeWhenFileFree() {
+    // A refusal is told once and ends the try: only a file held by another program tries again.
+    bool built = false;
+    if (!m_settings.RunOnRelatedFile(
+            m_inv,
+            [&] {
+                m_lines.clear();
+                built = Compute();
+            },
+            BusyRefusal()))
+        m_lines.clear();
+    return built;
 }
 
 bool CBillVoucherBuilder::Compute() {
     const int g = Generator();
+    if (g < 1 || g > 4) {
+        // Each document is taken once, however often the picker named it (a trailing piece
+        // shorter than a number stays as it was, and names nothing).
+        const QString rest = m_strResult.mid(m_strResult.size() / 6 * 6);
+        QStringList pieces = CPzMakerSettings::SplitSources(m_strResult);
+        pieces.removeDuplicates();
+        m_strResult = pieces.join(QString()) + rest;
+    }
     bool ok = false;
     if (!CheckPickedFree())
         ok = false;
@@ -181,6 +218,15 @@ bool CBillVoucherBuilder::CheckPickedFree() {
         m_settings.YearDb() ? CPzMakerLinks::PendingDocumentVouchers(g, *m_settings.YearDb())
                             : QHash<QString, QString>();
     for (const QString &piece : CPzMakerSettings::SplitSources(m_strResult)) {
+        // A header that stands twice would book the document's lines twice over.
+        const int headers = m_settings.SourceDocumentHeaders(g, piece, m_inv);
+        if (headers > 1) {
+            platform::ReportError(
+                QStringLiteral("存货数据文件中%1“%2”的单据头有%3行，数据已损坏，不能生成凭证！")
+                    .arg(g == 7 || g == 8 ? QStringLiteral("结算单") : QStringLiteral("单据"), piece,
+                         QString::number(headers)));
+            return false;
+        }
         bool exists = false;
         QString voucher = m_settings.SourceDocumentVoucher(g, piece, m_inv, exists);
         if (voucher.isEmpty())

@@ -83,6 +83,8 @@ private:
     bool SelectSettlements();
     bool SelectCostSheetMonth();
     bool Compute();
+    // Compute, waiting a short, cancellable while for the related file another program holds.
+    bool ComputeWhenFileFree();
     bool FromGoodsBills();
     bool FromSettlements();
     bool FromCostSheet();

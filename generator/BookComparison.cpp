@@ -23,7 +23,9 @@ Amount BookBalance(platform::Database &yearDb, const QString &code, const QStrin
 
 } // namespace
 
-QList<CBookComparisonRow> LoadBookComparison(CPzMakerSettings &settings, platform::Database &related,
+namespace {
+
+QList<CBookComparisonRow> ReadBookComparison(CPzMakerSettings &settings, platform::Database &related,
                                              int source, int category, int month) {
     QList<CBookComparisonRow> rows;
     if (source < 0 || source >= settings.m_dataSources.size() || category < 0 ||
@@ -64,5 +66,20 @@ QList<CBookComparisonRow> LoadBookComparison(CPzMakerSettings &settings, platfor
         }
         rows.append(row);
     }
+    return rows;
+}
+
+} // namespace
+
+QList<CBookComparisonRow> LoadBookComparison(CPzMakerSettings &settings, platform::Database &related,
+                                             int source, int category, int month) {
+    if (!related.IsOpen())
+        return ReadBookComparison(settings, related, source, category, month);
+    // Another program may hold the related file: a short, cancellable wait, then no rows.
+    QList<CBookComparisonRow> rows;
+    if (!settings.RunOnRelatedFile(
+            related, [&] { rows = ReadBookComparison(settings, related, source, category, month); },
+            QStringLiteral("不能对照余额，请稍后再试！")))
+        return {};
     return rows;
 }

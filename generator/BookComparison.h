@@ -29,6 +29,7 @@ struct CBookComparisonRow {
 // settings are loaded on the year file; related is the data source's related file. When it is
 // not open, the related balances stay 0 and the caller says they were not read. Each related line
 // counts with the cents the voucher builder books for it. A line whose amount is no valid number
-// is named to the operator and no rows are given.
+// is named to the operator and no rows are given; so is a related file another program holds
+// beyond a short, cancellable wait.
 QList<CBookComparisonRow> LoadBookComparison(CPzMakerSettings &settings, platform::Database &related,
                                              int source, int category, int month);

@@ -32,7 +32,7 @@ bool CGeneratorSetup::WriteBackLink(platform::Database &related, const QString &
     try {
         // Another program may hold the file: a short, cancellable wait instead of the long one.
         const FileWaitResult state = RunWhenFileFree(m_pWindows, path, [&] {
-            ScopedShortBusyTimeout shortWait(related);
+            related.SetBusyTimeout(kFileWaitStepMs);
             platform::ScopedTransaction t(&related);
             CSysCsRecord cs(&related);
             cs.Delete(0, 0);
@@ -61,6 +61,7 @@ bool CGeneratorSetup::SaveSources(const QStringList &paths, QList<int> &failed) 
             failed << i;
         return false;
     }
+    m_settings.SetWindowServices(m_pWindows);
     platform::Database *yearDb = m_settings.YearDb();
     bool stored = false;
     QStringList storedNames;

@@ -74,10 +74,11 @@ QString TakeWriteLock(const CWindowServices *windows, Database &related, int wai
         return QStringLiteral("存货数据文件“%1”是只读文件，不能写入凭证与单据的关联，%2").arg(name, refused);
     FileWaitResult state = FileWaitResult::InUse;
     try {
+        // The connection keeps the short wait for its life: none of its statements waits long.
+        related.SetBusyTimeout(kFileWaitStepMs);
         state = RunWhenFileFree(
             windows, related.GetName(),
             [&] {
-                ScopedShortBusyTimeout shortWait(related);
                 related.BeginTrans();
                 try {
                     related.Execute(QStringLiteral("Update GdDir Set Yw=Yw Where 1=0"),
@@ -140,6 +141,7 @@ bool CPzMakerLinks::CheckSourcesFree(int generator, const QString &sources, QStr
     ReleaseSources();
     CPzMakerSettings settings;
     settings.Load(yearDb);
+    settings.SetWindowServices(m_pWindows);
     if (generator < 0 || generator >= CPzMakerSettings::kGeneratorCount)
         return false;
     mark = settings.GeneratorMark(generator);
@@ -160,14 +162,15 @@ bool CPzMakerLinks::CheckSourcesFree(int generator, const QString &sources, QStr
         return false;
     };
     auto related = std::make_unique<Database>();
+    const QString refused = QStringLiteral("凭证未存盘。");
     if (!settings.OpenRelatedDataFile(settings.m_generators.at(generator).dataSource, *related)) {
         if (!refusePending())
-            platform::ReportError(settings.OpenFailureText());
+            platform::ReportError(settings.RelatedFileBusy() ? settings.RelatedBusyFault(refused)
+                                                             : settings.OpenFailureText());
         return false;
     }
     // The voucher is stored only while its links can follow it at once: the file's write lock is
     // taken now and kept until they are written.
-    const QString refused = QStringLiteral("凭证未存盘。");
     QString why = TakeWriteLock(m_pWindows, *related, m_nWaitMs, refused);
     if (!why.isEmpty() && refusePending())
         return false; // a taken document says more than a held file
@@ -261,6 +264,7 @@ void CPzMakerLinks::ApplyPendingLinks(Database &yearDb) {
         return;
     CPzMakerSettings settings;
     settings.Load(yearDb);
+    settings.SetWindowServices(m_pWindows);
     Database local;
     Database *related = held.get();
     if (!related || !related->InTransaction()) {
@@ -269,6 +273,10 @@ void CPzMakerLinks::ApplyPendingLinks(Database &yearDb) {
                 .arg(PendingCount(yearDb));
         if (!settings.OpenRelatedDataFile(0, local)) {
             // Kept recorded: the links are written once the file can be opened again.
+            if (settings.RelatedFileBusy()) {
+                platform::ReportError(settings.RelatedBusyFault(later));
+                return;
+            }
             platform::ReportError(settings.OpenFailureText() +
                                   (settings.RelatedFileFault().isEmpty() ? QString() : QStringLiteral("\n")) +
                                   later);
@@ -297,7 +305,7 @@ void CPzMakerLinks::CarryOver(Database &yearDb, CPzMakerSettings &settings, Data
     try {
         for (const Pending &p : rows) {
             if (!related.InTransaction()) {
-                ScopedShortBusyTimeout shortWait(related);
+                related.SetBusyTimeout(kFileWaitStepMs);
                 related.BeginTrans();
             }
             if (p.op == QLatin1String("L"))

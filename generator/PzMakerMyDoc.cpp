@@ -56,6 +56,7 @@ void CPzMakerMyDoc::InitParameters() {
     m_nExtraCells = 0;
     if (m_pDatabase)
         m_settings.Load(*m_pDatabase);
+    m_settings.SetWindowServices(m_pWindowServices);
     QStringList local;
     QStringList &params = m_pTemplate ? m_pTemplate->m_openParameters : local;
     if (params.size() != kParameterCount)
@@ -165,6 +166,8 @@ void CPzMakerMyDoc::LoadRows() {
         QString text = QStringLiteral("%1的数据文件打不开，关联账簿余额和差额空缺！").arg(name);
         if (!m_settings.MissingFileText().isEmpty())
             text += QStringLiteral("\n文件“%1”不存在。").arg(m_settings.MissingFileText());
+        else if (!FindHook<ConditionAsker>() && !m_settings.RelatedFileFault().isEmpty())
+            text += QLatin1Char('\n') + m_settings.RelatedFileFault(); // the dialog has said why
         platform::Warn(text);
     }
 }

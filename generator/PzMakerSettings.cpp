@@ -1,6 +1,7 @@
 // The voucher generator's settings, the finding of its related file and the link operations.
 #include "generator/PzMakerSettings.h"
 
+#include "app/BusyFileWait.h"
 #include "app/DataAccess.h"
 #include "app/GeneralTools.h"
 #include "app/LoginSession.h"
@@ -153,6 +154,7 @@ QString MissingInventoryParts(Database &related) {
 
 bool CPzMakerSettings::OpenRelatedDataFile(int source, Database &related) {
     m_strRelatedFault.clear();
+    m_bRelatedBusy = false;
     if (source < 0 || source >= m_dataSources.size() || !m_pDb)
         return false;
     CDataSourceDef &def = m_dataSources[source];
@@ -165,19 +167,23 @@ bool CPzMakerSettings::OpenRelatedDataFile(int source, Database &related) {
     def.path.clear();
     if (found.isEmpty())
         return false;
+    QString missing;
+    FileWaitResult state = FileWaitResult::InUse;
     try {
-        // The inventory file is another application's: its journal mode stays as that one set it.
-        related.OpenForeign(found);
-        QString missing =
-            related.HasTable(def.keyTable) ? QString() : QStringLiteral("数据表“%1”").arg(def.keyTable);
-        if (missing.isEmpty() && source == 0)
-            missing = MissingInventoryParts(related);
-        if (!missing.isEmpty()) {
-            related.Close();
-            m_strRelatedFault = QStringLiteral("数据文件“%1”缺少%2，不是本系统能使用的存货数据文件。")
-                                    .arg(QDir::toNativeSeparators(found), missing);
-            return false;
-        }
+        // Another program may hold the file, in its own rollback journal even against readers:
+        // every statement of this connection waits only a moment for it, and the opening with
+        // its table check is tried again for a few seconds, never the database's long wait.
+        related.SetBusyTimeout(kFileWaitStepMs);
+        state = RunWhenFileFree(m_pWindows, found, [&] {
+            if (related.IsOpen())
+                related.Close();
+            // The inventory file is another application's: its journal mode stays as that one set it.
+            related.OpenForeign(found);
+            missing =
+                related.HasTable(def.keyTable) ? QString() : QStringLiteral("数据表“%1”").arg(def.keyTable);
+            if (missing.isEmpty() && source == 0)
+                missing = MissingInventoryParts(related);
+        });
     } catch (const platform::DbError &e) {
         if (related.IsOpen())
             related.Close();
@@ -185,8 +191,40 @@ bool CPzMakerSettings::OpenRelatedDataFile(int source, Database &related) {
             QStringLiteral("数据文件“%1”打不开：%2").arg(QDir::toNativeSeparators(found), e.Message());
         return false;
     }
+    if (state != FileWaitResult::Done) {
+        if (related.IsOpen())
+            related.Close();
+        m_bRelatedBusy = true;
+        m_bRelatedCancelled = state == FileWaitResult::Cancelled;
+        m_strBusyFile = found;
+        m_strRelatedFault = RelatedBusyFault(QStringLiteral("请稍后再试！"));
+        return false;
+    }
+    if (!missing.isEmpty()) {
+        related.Close();
+        m_strRelatedFault = QStringLiteral("数据文件“%1”缺少%2，不是本系统能使用的存货数据文件。")
+                                .arg(QDir::toNativeSeparators(found), missing);
+        return false;
+    }
     def.path = found;
     return true;
+}
+
+QString CPzMakerSettings::RelatedBusyText(const QString &path, bool cancelled, const QString &refused) {
+    if (cancelled)
+        return QStringLiteral("已取消等待存货数据文件“%1”，%2").arg(QDir::toNativeSeparators(path), refused);
+    return QStringLiteral("存货数据文件“%1”正被其他程序使用，%2")
+        .arg(QDir::toNativeSeparators(path), refused);
+}
+
+bool CPzMakerSettings::RunOnRelatedFile(Database &related, const std::function<void()> &work,
+                                        const QString &refused) {
+    related.SetBusyTimeout(kFileWaitStepMs);
+    const FileWaitResult state = RunWhenFileFree(m_pWindows, related.GetName(), work);
+    if (state == FileWaitResult::Done)
+        return true;
+    platform::ReportError(RelatedBusyText(related.GetName(), state == FileWaitResult::Cancelled, refused));
+    return false;
 }
 
 QString CPzMakerSettings::OpenFailureText() const {
@@ -241,7 +279,8 @@ bool CPzMakerSettings::OpenGeneratorInUse(Database &related) {
         // A path set whose file is gone is no path left unchosen: say which file is missing; a file
         // found but refused says why.
         if (!m_strMissingFile.isEmpty())
-            platform::ReportError(QStringLiteral("凭证生成器的相关数据文件“%1”不存在！").arg(m_strMissingFile));
+            platform::ReportError(
+                QStringLiteral("凭证生成器的相关数据文件“%1”不存在！").arg(m_strMissingFile));
         else
             platform::ReportError(m_strRelatedFault.isEmpty()
                                       ? QStringLiteral("未选择在使用凭证生成器的相关数据文件路径")
@@ -344,6 +383,15 @@ QString CPzMakerSettings::SourceDocumentVoucher(int g, const QString &piece, Dat
     // A voucher number that was never written (Null) leaves the document free.
     const QString cer = rs.GetText(1);
     return cer.isEmpty() ? QString() : rs.GetText(0) + QLatin1Char('_') + cer;
+}
+
+int CPzMakerSettings::SourceDocumentHeaders(int g, const QString &piece, Database &related) {
+    if (g < 0 || g >= kGeneratorCount || IsCostGenerator(g))
+        return 0;
+    const DocumentTable d = DocumentsOf(g);
+    return QueryIntValue(
+        related, QStringLiteral("Select Count(*) From %1 Where Yw=? And %2=?").arg(d.table, d.numberColumn),
+        {d.kind, piece});
 }
 
 void CPzMakerSettings::LinkSourceDocuments(int g, const QString &sources, const QString &tt,

@@ -16,6 +16,9 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <functional>
+
+class CWindowServices;
 
 namespace platform {
 class Database;
@@ -75,6 +78,25 @@ public:
     QString RelatedFileFault() const { return m_strRelatedFault; }
     // "打开关联数据文件失败！" followed by the fault, when there is one.
     QString OpenFailureText() const;
+    // Whether the last OpenRelatedDataFile found the file held by another program (or the
+    // operator stopped waiting for it); RelatedFileFault() then says so.
+    bool RelatedFileBusy() const { return m_bRelatedBusy; }
+    // The fault of a busy related file with refused in place of "请稍后再试！".
+    QString RelatedBusyFault(const QString &refused) const {
+        return RelatedBusyText(m_strBusyFile, m_bRelatedCancelled, refused);
+    }
+    // The running program's window services, where the wait for a related file another program
+    // holds is shown; none: the wait is neither shown nor cancellable, and still short.
+    void SetWindowServices(const CWindowServices *windows) { m_pWindows = windows; }
+    // Runs work on the open related file. Every statement on it waits only a moment for another
+    // program's lock; while the file stays held, work runs again for a few seconds, visibly and
+    // cancellably, and then "存货数据文件“…”正被其他程序使用，" with refused after it is reported
+    // and false answered. Work must start afresh each time. Other database errors pass through.
+    bool RunOnRelatedFile(platform::Database &related, const std::function<void()> &work,
+                          const QString &refused);
+    // The refusal for a related file another program holds (cancelled: the operator stopped
+    // waiting), refused after it.
+    static QString RelatedBusyText(const QString &path, bool cancelled, const QString &refused);
     // Whether the operator holds right (a four-character code; none set: no right). The changes
     // of the set-up and of the relations refuse, telling why, without it.
     void SetOperatorRights(const QString &rights) { m_strRights = rights; }
@@ -105,6 +127,9 @@ public:
     // none, exists false when there is no such document.
     QString SourceDocumentVoucher(int generator, const QString &piece, platform::Database &related,
                                   bool &exists);
+    // How many header rows a document of a per-document generator has in the related file: the
+    // other application writes it, and a header that stands twice makes the document damaged.
+    int SourceDocumentHeaders(int generator, const QString &piece, platform::Database &related);
     // Writes the voucher's month and number into the documents (those still free or already
     // this voucher's). One transaction.
     void LinkSourceDocuments(int generator, const QString &sources, const QString &tt, const QString &cer,
@@ -150,8 +175,11 @@ private:
     bool CheckRelationLengths(int category, const CDataRelation &relation) const;
 
     platform::Database *m_pDb = nullptr;
+    const CWindowServices *m_pWindows = nullptr;
     int m_nYear = 0;
     QString m_strRelatedFault;
+    bool m_bRelatedBusy = false, m_bRelatedCancelled = false;
+    QString m_strBusyFile;
     QString m_strRights;
     QString m_strMissingFile;
 };

@@ -127,9 +127,14 @@ int LoadGoodsBills(CGoodsBillArray &out, int kind, const CGoodsBillFilter &filte
     platform::Recordset rs(&inv);
     rs.Open(HeaderColumns(extra) + cond + QStringLiteral(" Order By GNo"), values);
     int n = 0;
-    for (; !rs.IsEOF(); rs.MoveNext()) {
+    QString previous;
+    for (bool first = true; !rs.IsEOF(); rs.MoveNext(), first = false) {
         CGoodsBillRecord r;
         ReadHeader(rs, extra, r);
+        // A header the other application wrote twice is one bill, listed once.
+        if (!first && r.GNo == previous)
+            continue;
+        previous = r.GNo;
         if (overlay && !r.HasVoucher()) {
             const QString voucher = filter.pendingVouchers.value(r.GNo);
             const qsizetype cut = voucher.indexOf(QLatin1Char('_'));

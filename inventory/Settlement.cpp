@@ -73,6 +73,9 @@ int LoadSettlements(int kind, const CSettlementFilter &filter, CSettlementArray 
     for (; !rs.IsEOF(); rs.MoveNext()) {
         CSettlementRecord r;
         SettlementReadHeader(rs, r);
+        // A header the other application wrote twice is one settlement, listed once.
+        if (!out.isEmpty() && out.last().JNo == r.JNo)
+            continue;
         out.append(r);
     }
     return int(out.size());

@@ -1,6 +1,7 @@
 // Numbers read from the inventory file, which another program writes: a value becomes an
-// Amount or a Quantity only when it is a finite number within the exact type's range and has no
-// more decimals than the type keeps (2 for money, 4 for quantities). Anything else is named to
+// Amount or a Quantity only when it is a finite number that the year file's double columns keep
+// exactly (fewer than 10^15 cents or 1/10,000 units) and has no more decimals than the type keeps
+// (2 for money, 4 for quantities). Anything else is named to
 // the operator by document, line and column instead of counting as 0 or as a saturated figure.
 #pragma once
 

@@ -50,9 +50,10 @@ bool CBillPickerDialogs::PickCostMonth(int kind, int &month, platform::Database 
 
 bool RunVoucherGenerator(platform::Database &yearDb, QWidget *parent, IBillPicker &picker, int &generator,
                          QString &sources, CVoucherLineArray &lines) {
-    Q_UNUSED(parent);
     CPzMakerSettings settings;
     settings.Load(yearDb);
+    if (const CFrameworkApp *running = parent ? AppOf(parent) : nullptr)
+        settings.SetWindowServices(&running->GetWindowServices());
     platform::Database related;
     if (!settings.OpenGeneratorInUse(related))
         return false;

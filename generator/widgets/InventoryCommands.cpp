@@ -33,6 +33,7 @@ void WithInventoryFile(CTqhsWinApp &app,
     platform::GuardDbErrors([&] {
         CPzMakerSettings settings;
         settings.Load(login.m_database);
+        settings.SetWindowServices(&app.GetWindowServices());
         platform::Database inv;
         if (!settings.OpenRelatedDataFile(0, inv)) {
             platform::ReportError(

@@ -5,6 +5,8 @@
 #include "app/SysCsRecord.h"
 #include "generator/BillVoucherBuilder.h"
 #include "generator/PzMakerLinks.h"
+#include "inventory/GoodsBill.h"
+#include "inventory/Settlement.h"
 #include "platform/db/ScopedTransaction.h"
 #include "platform/message/MessageService.h"
 #include "tests/generator/GeneratorFixture.h"
@@ -242,6 +244,10 @@ TEST_F(BuilderTest, NumbersOfTheInventoryFileAreCheckedBeforeTheyReachAVoucher) 
         {0, 0, "My", "10.005", QStringLiteral("金额（My）“10.005”多于2位小数")},
         {0, 0, "Tax", "0.001", QStringLiteral("税额（Tax）“0.001”多于2位小数")},
         {0, 0, "Nu", "1.23456", QStringLiteral("数量（Nu）“1.23456”多于4位小数")},
+        // From 10^13 yuan on the year file's double no longer keeps every cent.
+        {0, 0, "My", "1000000000002800.13",
+         QStringLiteral("金额（My）“1000000000002800.1”超出了能精确保存的范围")},
+        {0, 0, "Tax", "1e13", QStringLiteral("税额（Tax）“1e+13”超出了能精确保存的范围")},
         {6, 1, "Mys", "'12,x'", QStringLiteral("售价金额（Mys）“12,x”不是数字")},
     };
     int n = 0;
@@ -262,6 +268,46 @@ TEST_F(BuilderTest, NumbersOfTheInventoryFileAreCheckedBeforeTheyReachAVoucher) 
     WriteRaw(*m_inv, "Update P3 Set Nu=1.2345 Where GNo='000099'");
     EXPECT_EQ(Build(0, "000099"),
               QStringList({"借 1211 0.29 购进", "借 2171 0.07 进项税", "贷 2121 0.36 应付购货款"}));
+    m_inv->AddBill(0, "000098", "03", "01", {L{"1", "01", 9999999999999.99, 0, 0}});
+    EXPECT_EQ(Build(0, "000098"),
+              QStringList({"借 1211 9999999999999.99 购进", "贷 2121 9999999999999.99 应付购货款"}));
+}
+
+TEST_F(BuilderTest, EachBillIsBookedOnceAndADoubledHeaderIsRefused) {
+    m_inv->AddBill(0, "000001", "03", "01", {L{"1", "01", 6800}});
+    m_inv->AddBill(0, "000002", "03", "01", {L{"1", "01", 50}});
+    m_inv->AddSettlement(0, "000003", "03", "01", {{"1", 40, "000009"}});
+    Relate(0, "1211", "", "");
+    Relate(6, "2121", "");
+    Relate(8, "1001", "");
+    // The picker naming a bill twice still books it once.
+    EXPECT_EQ(Build(0, "000001000001"), QStringList({"借 1211 6800.00 购进", "贷 2121 6800.00 应付购货款"}));
+    EXPECT_EQ(m_result, "000001");
+    // Headers the other application wrote twice.
+    WriteRaw(*m_inv, "Insert Into GdDir Select * From GdDir Where Yw='0' And GNo='000002'");
+    WriteRaw(*m_inv, "Insert Into MoneySheetDir Select * From MoneySheetDir Where JNo='000003'");
+    CGoodsBillArray bills;
+    EXPECT_EQ(LoadGoodsBills(bills, 0, CGoodsBillFilter(), m_inv->Db()), 2);
+    CSettlementArray settlements;
+    EXPECT_EQ(LoadSettlements(0, CSettlementFilter(), settlements, m_inv->Db()), 1);
+    struct Case {
+        int generator;
+        const char *picked;
+        QString refusal;
+    };
+    const Case cases[] = {
+        {0, "000001000002",
+         QStringLiteral("存货数据文件中单据“000002”的单据头有2行，数据已损坏，不能生成凭证！")},
+        {7, "000003",
+         QStringLiteral("存货数据文件中结算单“000003”的单据头有2行，数据已损坏，不能生成凭证！")},
+    };
+    for (const Case &c : cases) {
+        platform::ScriptedMessageBoxes boxes;
+        EXPECT_EQ(Build(c.generator, c.picked, false), QStringList());
+        EXPECT_EQ(boxes.Texts(), QStringList({c.refusal}));
+    }
+    // The rest of the file stays usable.
+    EXPECT_EQ(Build(0, "000001"), QStringList({"借 1211 6800.00 购进", "贷 2121 6800.00 应付购货款"}));
 }
 
 TEST_F(BuilderTest, APickedBillWithAVoucherIsNamedWithIt) {
