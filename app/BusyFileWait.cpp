@@ -2,6 +2,7 @@
 #include "app/BusyFileWait.h"
 
 #include "app/DbErrorText.h"
+#include "platform/db/BusyTimeout.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 
@@ -9,8 +10,6 @@
 #include <QThread>
 
 namespace {
-
-constexpr int kNormalBusyTimeoutMs = 30000; // the database's own wait, given back afterwards
 
 class SteadyClock : public IBusyWaitClock {
 public:
@@ -51,10 +50,11 @@ FileWaitResult RunWhenFileFree(const CWindowServices *windows, const QString &fi
     }
 }
 
-ScopedShortBusyTimeout::ScopedShortBusyTimeout(platform::Database &db, int ms) : m_db(db) {
+ScopedShortBusyTimeout::ScopedShortBusyTimeout(platform::Database &db, int ms)
+    : m_db(db), m_previousMs(platform::BusyTimeout(db)) {
     m_db.SetBusyTimeout(ms);
 }
 
 ScopedShortBusyTimeout::~ScopedShortBusyTimeout() {
-    m_db.SetBusyTimeout(kNormalBusyTimeoutMs);
+    m_db.SetBusyTimeout(m_previousMs);
 }

@@ -54,7 +54,7 @@ FileWaitResult RunWhenFileFree(const CWindowServices *windows, const QString &fi
                                const std::function<void()> &work, int limitMs = kFileWaitMs);
 
 // While alive, db waits for another program's lock at most ms (kFileWaitStepMs by default) per
-// statement instead of the usual 30 s.
+// statement instead of its usual wait, which it gets back afterwards.
 class ScopedShortBusyTimeout {
 public:
     explicit ScopedShortBusyTimeout(platform::Database &db, int ms = kFileWaitStepMs);
@@ -64,4 +64,5 @@ public:
 
 private:
     platform::Database &m_db;
+    int m_previousMs;
 };

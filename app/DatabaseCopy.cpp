@@ -325,7 +325,7 @@ bool ReplaceOpenDatabase(platform::Database &db, const QString &built) {
         platform::ReportError(
             QStringLiteral("替换数据文件“%1”失败，原数据文件未改变！\n%2").arg(target, failure));
     else if (!replaced)
-        platform::ReportError(
-            QStringLiteral("数据文件“%1”正被使用，无法替换，原数据文件未改变！").arg(target));
+        platform::ReportError(QStringLiteral("数据文件“%1”无法替换，原数据文件未改变！\n").arg(target) +
+                              DbBusyText());
     return replaced;
 }

@@ -32,7 +32,7 @@ bool IsDbBusy(const platform::DbError &e) {
 }
 
 QString DbBusyText() {
-    return QStringLiteral("另一个正在运行的本程序正在使用年度数据文件，请稍后重试。");
+    return QStringLiteral("该文件正被其他程序使用，请稍后再试！");
 }
 
 QString DbErrorText(const platform::DbError &e) {

@@ -2,6 +2,7 @@
 #include "app/AppContext.h"
 
 #include "app/BusinessMonths.h"
+#include "app/BusyFileWait.h"
 #include "app/DataAccess.h"
 #include "app/DbErrorText.h"
 #include "app/ModuleBroadcasts.h"
@@ -12,6 +13,7 @@
 #include "app/SystemTables.h"
 #include "app/TqDataType.h"
 #include "app/VersionStamp.h"
+#include "platform/db/BusyTimeout.h"
 #include "platform/db/DbError.h"
 #include "platform/message/MessageService.h"
 #include "platform/settings/Paths.h"
@@ -199,6 +201,24 @@ bool CFrameworkApp::OpenSystemDatabase() {
     const QString path = platform::ParameterDatabasePath();
     if (path.isEmpty())
         return false;
+    // A file another program holds is waited for briefly and visibly, never by the engine.
+    if (QFileInfo::exists(path)) {
+        const FileWaitResult waited = RunWhenFileFree(&m_windowServices, path, [&] {
+            platform::Database probe;
+            probe.SetBusyTimeout(kFileWaitStepMs);
+            try {
+                probe.Open(path);
+            } catch (const platform::DbError &e) {
+                if (IsDbBusy(e))
+                    throw;
+                // Any other failure is the opening's below.
+            }
+        });
+        if (waited == FileWaitResult::InUse)
+            platform::ShowMessage(DbBusyText(), platform::MB_OK | platform::MB_ICONWARNING);
+        if (waited != FileWaitResult::Done)
+            return false;
+    }
     try {
         if (QFileInfo::exists(path))
             m_systemDatabase.Open(path);
@@ -373,6 +393,50 @@ bool CFrameworkApp::OpenYearFileSteps(const QString &fileArg) {
     const int reloginFileDialogMode = fileDialogMode;
     const int reloginListStyle = listStyle;
 
+    // Brings the freshly opened file up to date: calendar, version stamp, every module's tables,
+    // the year-file upgrades. Each step writes only what is missing or wrong, and its
+    // transactions take the write lock only then, so an up-to-date file is merely read, also
+    // while another program writes it. When a step must write while the file is held, the wait
+    // is for the write lock alone, and the steps run once more when it is free (what they tell
+    // the operator is told at most twice, never once for each try); a file still held is in use,
+    // the operator is told so and chooses again.
+    const auto prepareYearFile = [&] {
+        platform::Database &db = session.m_database;
+        const auto prepare = [&] {
+            platform::ScopedDeferredTransactions deferred(db);
+            CheckBusinessMonths();
+            WriteVersionStamp();
+            for (CTqDataType *pType : m_dataTypes)
+                pType->CreateOrUpgradeSchema(db);
+            for (const YearFileUpgrade &upgrade : m_yearFileUpgrades)
+                upgrade(db);
+        };
+        ScopedShortBusyTimeout shortWait(db);
+        bool tried = false, prepared = false;
+        FileWaitResult waited = RunWhenFileFree(&m_windowServices, session.GetFilePath(), [&] {
+            if (!tried) {
+                tried = true;
+                prepare();
+                prepared = true;
+                return;
+            }
+            db.BeginTrans(); // free for writing again
+            db.Rollback();
+        });
+        if (waited == FileWaitResult::Done && !prepared) {
+            try {
+                prepare();
+            } catch (const platform::DbError &e) {
+                if (!IsDbBusy(e))
+                    throw;
+                waited = FileWaitResult::InUse;
+            }
+        }
+        if (waited == FileWaitResult::InUse)
+            platform::ShowMessage(DbBusyText(), platform::MB_OK | platform::MB_ICONWARNING);
+        return waited == FileWaitResult::Done;
+    };
+
     // The login dialog, again after a file that fails to open, until a login succeeds or the
     // operator cancels.
     for (;;) {
@@ -398,7 +462,8 @@ bool CFrameworkApp::OpenYearFileSteps(const QString &fileArg) {
                 return false;
             // Cancelled re-login: the previous file and operator are opened again; nobody new
             // logs in, so no password is asked.
-            if (!OpenSession(session, reloginFile, reloginOpNo, true, m_strFileExt)) {
+            if (!OpenSession(session, reloginFile, reloginOpNo, true, m_strFileExt) || !prepareYearFile()) {
+                session.CloseDatabase();
                 QuitProgram(0);
                 return false;
             }
@@ -422,6 +487,10 @@ bool CFrameworkApp::OpenYearFileSteps(const QString &fileArg) {
         // The password is checked here for every login, whatever the dialog decided.
         if (bOpened && !session.VerifyOperatorPassword(choice.strPassword)) {
             platform::Warn(QStringLiteral("操作员口令不正确！"));
+            session.CloseDatabase();
+            bOpened = false;
+        }
+        if (bOpened && !prepareYearFile()) {
             session.CloseDatabase();
             bOpened = false;
         }
@@ -466,16 +535,11 @@ bool CFrameworkApp::OpenYearFileSteps(const QString &fileArg) {
     if (m_pMainFrame)
         m_pMainFrame->RebuildTitle();
 
-    CheckBusinessMonths();
-    WriteVersionStamp();
     RestoreTemplateBoxPlacement();
     for (CTqDataType *pType : m_dataTypes) {
-        pType->CreateOrUpgradeSchema(session.m_database);
         pType->RestoreListStyle();
         pType->FillTemplateList();
     }
-    for (const YearFileUpgrade &upgrade : m_yearFileUpgrades)
-        upgrade(session.m_database);
     if (m_pMainFrame)
         m_pMainFrame->ShowTemplateBox();
     return true;

@@ -1,6 +1,8 @@
 #include "app/LogCompaction.h"
 
+#include "app/BusyFileWait.h"
 #include "app/DataAccess.h"
+#include "app/DbErrorText.h"
 #include "platform/db/Compact.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
@@ -95,7 +97,14 @@ CLogCompactionResult CompactLogDatabase(platform::Database &db) {
     }
     result.nSizeBefore = LogFileSize(path);
     try {
-        platform::CompactInPlace(db);
+        // Another copy writing its rows meanwhile is waited for, a short while, by tries.
+        ScopedShortBusyTimeout shortWait(db);
+        if (RunWhenFileFree(nullptr, path, [&] { platform::CompactInPlace(db); }) != FileWaitResult::Done) {
+            result.strFailure =
+                QStringLiteral("整理日志文件“") + path + QStringLiteral("” 失败！\n") + DbBusyText();
+            result.nSizeAfter = result.nSizeBefore;
+            return result;
+        }
     } catch (const platform::DbError &e) {
         result.strFailure =
             QStringLiteral("整理日志文件“") + path + QStringLiteral("” 失败！\n") + e.Message();

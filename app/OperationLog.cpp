@@ -2,6 +2,7 @@
 
 #include "app/DataAccess.h"
 #include "app/DatabaseCopy.h"
+#include "app/DbErrorText.h"
 #include "app/LogCompaction.h"
 #include "app/LoginSession.h"
 #include "platform/db/DbError.h"
@@ -91,6 +92,11 @@ QString DamagedLogPath(const QString &path) {
     return candidate;
 }
 
+// Why the log could not be used: a log another program holds is said in the system's words.
+QString LogFailureReason(const DbError &e) {
+    return IsDbBusy(e) ? DbBusyText() : e.Message();
+}
+
 void ReportLogUnavailable(const QString &path, const QString &reason) {
     QString text = QStringLiteral("无法打开或建立操作日志文件：\n") + path + QLatin1Char('\n');
     if (!reason.isEmpty())
@@ -135,14 +141,14 @@ bool COperationLog::OpenOrCreateLogDatabase() {
     } catch (const DbError &e) {
         db.Close();
         if (IsEnvironmentError(e) || !QFileInfo::exists(path)) {
-            ReportLogUnavailable(path, e.Message());
+            ReportLogUnavailable(path, LogFailureReason(e));
             return false;
         }
         // A damaged log is kept under another name, never deleted: it may hold the only record
         // of past work. A fresh log takes its place, and the operator is told.
         const QString kept = DamagedLogPath(path);
         if (!QFile::rename(path, kept)) {
-            ReportLogUnavailable(path, e.Message());
+            ReportLogUnavailable(path, LogFailureReason(e));
             return false;
         }
         for (const char *suffix : {"-journal", "-wal", "-shm"})
@@ -152,7 +158,7 @@ bool COperationLog::OpenOrCreateLogDatabase() {
             OpenWithTables(db, path);
         } catch (const DbError &again) {
             db.Close();
-            ReportLogUnavailable(path, again.Message());
+            ReportLogUnavailable(path, LogFailureReason(again));
             return false;
         }
         platform::Warn(QStringLiteral("操作日志文件“") + path + QStringLiteral("”已损坏，无法打开。\n") +
@@ -194,7 +200,7 @@ bool COperationLog::BeginWork(const QString &previousOperator) {
         CLogTask::RememberOperator(op, db);
         return true;
     } catch (const DbError &e) {
-        ReportLogUnavailable(GetLogFilePath(), e.Message());
+        ReportLogUnavailable(GetLogFilePath(), LogFailureReason(e));
         db.Close();
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include "app/DbErrorText.h"
 #include "app/LogWriter.h"
+#include "platform/db/BusyTimeout.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/message/MessageService.h"
@@ -11,9 +12,6 @@
 #include <QRegularExpression>
 
 namespace {
-
-// The busy wait of an ordinary connection, given back once the run has its answer.
-constexpr int kNormalBusyWaitMs = 30000;
 
 // A statement that only reads: its first word (after blanks and opening brackets) is SELECT or
 // TRANSFORM. "Select ... Into" makes a table and runs like any other change.
@@ -63,14 +61,15 @@ bool CSqlScriptRunner::Run(const QString &sql, QString *pError, int *pRowsAffect
         return false;
     };
     // The window waits for the lock only briefly: a busy file is reported and may be retried.
+    const int normalWaitMs = platform::BusyTimeout(*m_pDb);
     m_pDb->SetBusyTimeout(kBusyWaitMs);
     try {
         m_pDb->BeginTrans();
     } catch (const platform::DbError &e) {
-        m_pDb->SetBusyTimeout(kNormalBusyWaitMs);
+        m_pDb->SetBusyTimeout(normalWaitMs);
         return failed(e);
     }
-    m_pDb->SetBusyTimeout(kNormalBusyWaitMs);
+    m_pDb->SetBusyTimeout(normalWaitMs);
     try {
         const int rows = m_pDb->Execute(sql, platform::dbFailOnError);
         if (pRowsAffected)

@@ -972,8 +972,9 @@ void Database::BeginTrans() {
     if (d->inTrans)
         throw DbError(
             QStringLiteral("BeginTrans inside an open transaction: transactions are never nested."));
-    if (Exec(d->db, "BEGIN IMMEDIATE") != SQLITE_OK)
-        throw DbError(d->Error(), QStringLiteral("BEGIN IMMEDIATE"), sqlite3_errcode(d->db));
+    const char *begin = d->deferBegin ? "BEGIN DEFERRED" : "BEGIN IMMEDIATE";
+    if (Exec(d->db, begin) != SQLITE_OK)
+        throw DbError(d->Error(), QString::fromLatin1(begin), sqlite3_errcode(d->db));
     d->inTrans = true;
     d->CheckSchema();
 }
@@ -1197,6 +1198,19 @@ void Database::SetBusyTimeout(int ms) {
     d->busyTimeoutMs = ms;
     if (d->db)
         sqlite3_busy_timeout(d->db, ms);
+}
+
+int BusyTimeout(const Database &db) {
+    return db.impl()->busyTimeoutMs;
+}
+
+ScopedDeferredTransactions::ScopedDeferredTransactions(Database &db)
+    : m_db(db), m_previous(db.impl()->deferBegin) {
+    m_db.impl()->deferBegin = true;
+}
+
+ScopedDeferredTransactions::~ScopedDeferredTransactions() {
+    m_db.impl()->deferBegin = m_previous;
 }
 
 ScopedReadDenial::ScopedReadDenial(Database &db, QList<Column> columns) : m_db(db) {

@@ -192,7 +192,7 @@ public:
     // when the file exists). Throws DbError; nothing is left at path on failure.
     void BackupTo(const QString &path) const;
 
-    // Busy timeout in milliseconds for sharing the file with other running copies (30 s unless set).
+    // Busy timeout in milliseconds for another program's lock (kDefaultBusyTimeoutMs unless set).
     void SetBusyTimeout(int ms);
 
     // For the layer's own recordsets; business code never calls SQLite.

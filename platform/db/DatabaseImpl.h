@@ -2,6 +2,7 @@
 // the cache of translated, prepared statements.
 #pragma once
 
+#include "platform/db/BusyTimeout.h"
 #include "platform/db/Database.h"
 #include "platform/db/JetSql.h"
 
@@ -69,9 +70,11 @@ struct PreparedCall {
 struct Database::Impl {
     sqlite3 *db = nullptr;
     QString path;
-    // How long a statement waits for another running copy before it reports the file as busy
+    // How long a statement waits for another program's lock before it reports the file as busy
     // (SetBusyTimeout; also for the next Open).
-    int busyTimeoutMs = 30000;
+    int busyTimeoutMs = kDefaultBusyTimeoutMs;
+    // BeginTrans begins a deferred transaction (ScopedDeferredTransactions).
+    bool deferBegin = false;
     int changes = 0;
     bool inTrans = false;
     QString lastError;

@@ -25,6 +25,9 @@ TEST(ConcurrentVoucherWorker, InsertsVouchers) {
     if (path.isEmpty())
         GTEST_SKIP() << "run by ConcurrentInsertTest";
     platform::Database db;
+    // Each save waits out the other process's however long this machine makes it; the program
+    // offers a busy save to run again instead.
+    db.SetBusyTimeout(30000);
     db.Open(path);
     CVoucherLineArray lines(2);
     lines[0] = {"x", "1001", 1, Amount::FromDouble(1.0), Quantity::FromDouble(0.0), {}, {}};
@@ -46,6 +49,9 @@ TEST(ConcurrentVoucherWorker, InsertsWhileTheMonthIsClosed) {
     if (path.isEmpty())
         GTEST_SKIP() << "run by ConcurrentInsertTest";
     platform::Database db;
+    // Each save waits out the other process's however long this machine makes it; the program
+    // offers a busy save to run again instead.
+    db.SetBusyTimeout(30000);
     db.Open(path);
     CVoucherLineArray lines(2);
     lines[0] = {"x", "1001", 1, Amount::FromDouble(1.0), Quantity::FromDouble(0.0), {}, {}};
@@ -91,6 +97,7 @@ TEST_F(ConcurrentInsertTest, AMonthClosedWhileOthersInsertTakesNoMoreVouchers) {
         QThread::msleep(5);
     int atClosing = 0;
     {
+        Db().SetBusyTimeout(30000); // the closing waits out the workers' saves, as they wait for it
         ScopedTransaction transaction(&Db());
         atClosing = Count("CERDIR Where TT='01'");
         Exec("Update SysTab Set MM=1");

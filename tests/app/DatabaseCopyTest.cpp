@@ -1,6 +1,7 @@
 // Copies of tables between two real files and the structure checks.
 #include "app/DatabaseCopy.h"
 #include "app/DataAccess.h"
+#include "app/DbErrorText.h"
 #include "platform/message/MessageService.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/YearFileFixture.h"
@@ -164,7 +165,7 @@ TEST_F(DatabaseCopyTest, ReplaceOpenDatabaseOnlyWhenNobodyElseHoldsTheFile) {
         EXPECT_FALSE(QFile::exists(built));
         // Only the refusal is told.
         ASSERT_EQ(boxes.Texts().size(), 1);
-        EXPECT_TRUE(boxes.Texts().at(0).contains("正被使用")) << boxes.Texts().at(0).toStdString();
+        EXPECT_TRUE(boxes.Texts().at(0).contains(DbBusyText())) << boxes.Texts().at(0).toStdString();
     }
 }
 
@@ -202,5 +203,5 @@ TEST_F(DatabaseCopyTest, ReplaceOpenDatabaseRefusesAFileAnotherProcessHoldsOpen)
     EXPECT_FALSE(TableExists(&Db(), "B"));
     testsupport::SignalChild(child);
     ASSERT_TRUE(child.waitForFinished(60000));
-    EXPECT_TRUE(boxes.Texts().value(0).contains("正被使用"));
+    EXPECT_TRUE(boxes.Texts().value(0).contains(DbBusyText()));
 }

@@ -154,11 +154,11 @@ TEST_F(FrameworkAppTest, FirstStartOnAFreshMachine) {
     // Logged in with the rights, every module asked in list order, tab 0.
     EXPECT_EQ(m_app->GetLoginSession().GetOperatorNo(), QStringLiteral("101"));
     EXPECT_TRUE(m_app->HasRight(QStringLiteral("0001")));
-    const QStringList expected = {
-        "1:schema", "1:style",  "1:fill",   "4:schema",
-        "4:style",  "4:fill",   "3:schema", "3:style",
-        "3:fill",   "2:schema", "2:style",  "2:fill",
-        "6:schema", "6:style",  "6:fill",   "upgrade:" + QFileInfo(File().Path()).fileName()};
+    // The file is brought up to date before the modules fill their lists.
+    const QString upgrade = QStringLiteral("upgrade:") + QFileInfo(File().Path()).fileName();
+    const QStringList expected = {"1:schema", "4:schema", "3:schema", "2:schema", "6:schema", upgrade,
+                                  "1:style",  "1:fill",   "4:style",  "4:fill",   "3:style",  "3:fill",
+                                  "2:style",  "2:fill",   "6:style",  "6:fill"};
     EXPECT_EQ(m_calls, expected);
     EXPECT_EQ(m_frame.m_selected, QList<int>{0});
     EXPECT_TRUE(m_frame.m_bBoxShown);

@@ -214,6 +214,8 @@ TEST(LogCompactionProcesses, CompactionWhileAnotherCopyWritesLosesNoRows) {
     ASSERT_TRUE(testsupport::StartChild(child, QStringLiteral("LogCompactionChild.WriteRows"), env));
 
     platform::Database db;
+    // The test's own deletes below wait out the child's writes however long the machine makes them.
+    db.SetBusyTimeout(30000);
     db.Open(path);
     for (int compaction = 1; compaction <= 5; ++compaction) {
         SCOPED_TRACE(compaction);

@@ -1,0 +1,48 @@
+// A second program holding a database file: the sqlite3 command-line shell, run as a child
+// process with its statements written to its standard input and kept running, so that the lock
+// is a real other process's, not a connection of the test's own. The holder is ready when a
+// connection of the test can no longer take what the lock denies; it lets go (rolling back what
+// it wrote) when destroyed.
+#pragma once
+
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+
+namespace testsupport {
+
+enum class HoldKind {
+    // WAL file, "BEGIN IMMEDIATE" and a write: readers go on, every other writer waits.
+    WalWrite,
+    // The file turned to the rollback journal, then "BEGIN EXCLUSIVE": readers wait too. The
+    // switch needs the file closed everywhere else.
+    RollbackExclusive,
+};
+
+const char *HoldKindName(HoldKind kind);
+
+class FileHolder {
+public:
+    FileHolder(const QString &path, HoldKind kind);
+    ~FileHolder();
+    FileHolder(const FileHolder &) = delete;
+    FileHolder &operator=(const FileHolder &) = delete;
+
+    // Whether the lock of its kind is held (checked within a few seconds of the start).
+    bool Held() const { return m_held; }
+    // What went wrong when it is not: the shell's output or the state of the file.
+    QString Problem() const { return m_problem; }
+    // Ends the transaction and the shell now.
+    void Release();
+
+private:
+    QProcess m_shell;
+    bool m_held = false;
+    QString m_problem;
+};
+
+// The structure and every row of the database at path, read by a connection of its own: equal
+// before and after something ran when it wrote nothing.
+QByteArray DatabaseContent(const QString &path);
+
+} // namespace testsupport
