@@ -9,6 +9,7 @@
 #include "platform/message/MessageService.h"
 #include "tests/generator/GeneratorFixture.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/FileHolder.h"
 #include "tests/support/SteppedWaitClock.h"
 
 #include <QDir>
@@ -21,37 +22,6 @@
 namespace {
 
 using L = TestInventoryFile::Line;
-
-// Another program holding the file: the sqlite3 shell with the statements on its standard input,
-// kept running until the holder ends, when its input closes and it rolls back what it began.
-class Holder {
-public:
-    Holder(const QString &path, const QByteArray &statements) {
-        m_shell.setProcessChannelMode(QProcess::MergedChannels);
-        m_shell.start(QStringLiteral("sqlite3"), {QStringLiteral("-bail"), path});
-        if (!m_shell.waitForStarted(5000))
-            return;
-        m_shell.write(statements + "SELECT 'file held';\n");
-        QElapsedTimer clock;
-        clock.start();
-        while (!m_output.contains("file held") && clock.elapsed() < 5000 &&
-               m_shell.waitForReadyRead(int(5000 - clock.elapsed())))
-            m_output += m_shell.readAll();
-    }
-    ~Holder() {
-        m_shell.closeWriteChannel();
-        if (!m_shell.waitForFinished(5000)) {
-            m_shell.kill();
-            m_shell.waitForFinished(5000);
-        }
-    }
-    bool Held() const { return m_output.contains("file held"); }
-    QByteArray Output() const { return m_output; }
-
-private:
-    QProcess m_shell;
-    QByteArray m_output;
-};
 
 // Runs the shell once on path with statements; its output.
 QByteArray RunShell(const QString &path, const QByteArray &statements) {
@@ -91,8 +61,8 @@ protected:
 
 struct Hold {
     const char *name;
-    QByteArray journal;    // the file's journal mode, set before it is held
-    QByteArray statements; // what the holder runs
+    QByteArray journal; // the file's journal mode, set before it is opened or held
+    testsupport::HoldKind kind;
 };
 
 struct EntryPoint {
@@ -105,9 +75,8 @@ struct EntryPoint {
 
 TEST_F(BusyInventoryFileTest, EveryEntryPointAnswersWithinSecondsAndWritesNothing) {
     const Hold holds[] = {
-        {"WAL write lock", "PRAGMA journal_mode=WAL;\n",
-         "BEGIN IMMEDIATE;\nINSERT INTO Opr(OPNO,NA) VALUES('999','holder');\n"},
-        {"rollback exclusive lock", "PRAGMA journal_mode=DELETE;\n", "BEGIN EXCLUSIVE;\n"},
+        {"WAL write lock", "PRAGMA journal_mode=WAL;\n", testsupport::HoldKind::WalWrite},
+        {"rollback exclusive lock", "PRAGMA journal_mode=DELETE;\n", testsupport::HoldKind::RollbackExclusive},
     };
     const auto open = [](CPzMakerSettings &s, platform::Database &year, platform::Database &related) {
         s.Load(year);
@@ -187,8 +156,8 @@ TEST_F(BusyInventoryFileTest, EveryEntryPointAnswersWithinSecondsAndWritesNothin
             qint64 ms = 0;
             QStringList texts;
             {
-                Holder holder(m_path, hold.statements);
-                ASSERT_TRUE(holder.Held()) << holder.Output().toStdString();
+                testsupport::FileHolder holder(m_path, hold.kind);
+                ASSERT_TRUE(holder.Held()) << holder.Problem().toStdString();
                 platform::ScriptedMessageBoxes boxes;
                 QElapsedTimer clock;
                 clock.start();
