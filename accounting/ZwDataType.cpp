@@ -5,6 +5,7 @@
 #include "accounting/AccountingSchema.h"
 #include "accounting/TqzwpzAllDoc.h"
 #include "accounting/VoucherDoc.h"
+#include "app/ChartStore.h"
 #include "app/DataAccess.h"
 #include "app/DatabaseCopy.h"
 #include "app/FrameworkApp.h"
@@ -230,7 +231,7 @@ void CZwDataType::CopyItemFrom(int nGroup, int nItem, Database &srcDb, Database 
     };
     switch (nGroup * 100 + nItem) {
     case 0:
-        copy("Subt", {QStringLiteral("KNO")});
+        CopyChartSubjects(srcDb, newDb);
         break;
     case 1:
         copy("CerCls", {QStringLiteral("CNo")});

@@ -49,7 +49,7 @@ void RemoveWithSideFiles(const QString &path) {
 
 } // namespace
 
-bool IsListableYearFile(const QFileInfo &info, const QString &extension) {
+bool IsListableYearFile(const QFileInfo &info, const QString &extension, QString *failure) {
     if (!info.isFile() || info.isHidden() || !info.isWritable())
         return false;
     constexpr QFile::Permissions kWriteBits = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
@@ -71,7 +71,10 @@ bool IsListableYearFile(const QFileInfo &info, const QString &extension) {
         // The file must open for some operator; which one is the login's business, so a file
         // whose administrator row is gone is still a year file of the account set.
         return QueryCount(db, QStringLiteral("SELECT Count(*) FROM OPR")) > 0;
-    } catch (const platform::DbError &) {
+    } catch (const platform::DbError &e) {
+        // Not listed; why is told where the file is in the way (creating its year).
+        if (failure)
+            *failure = DbErrorText(e);
         return false;
     }
 }
@@ -197,8 +200,16 @@ NewYearFileOutcome CreateNewYearFile(const QString &folderIn, const QString &yea
     out.folder = folder;
     out.path = folder + year + QLatin1Char('.') + extension;
     const QString createFailed = QStringLiteral("创建年度文件“%1%2.%3” 失败！").arg(folder, year, extension);
-    if (!IsFourDigitYear(year) || year.toInt() < 1990 || QFileInfo::exists(out.path))
+    if (!IsFourDigitYear(year) || year.toInt() < 1990)
         return failed(NewYearFileOutcome::CreateFailed, createFailed);
+    if (QFileInfo::exists(out.path)) {
+        // A file of that name is in the way, perhaps one the list leaves out because it does not
+        // open: the operator is told so, with the database's reason.
+        QString why;
+        IsListableYearFile(QFileInfo(out.path), extension, &why);
+        out.reason = QStringLiteral("此文件已存在。") + (why.isEmpty() ? QString() : QLatin1Char('\n') + why);
+        return failed(NewYearFileOutcome::CreateFailed, createFailed);
+    }
     const int newYear = year.toInt();
     // Listing the folder also removes what creations killed half-way left in it.
     const QString source = ChooseSourceYear(ListYearFiles(folder, extension), year);

@@ -21,8 +21,9 @@ class Database;
 
 // Whether a file is a year data file a list may offer: not a folder, writable, not hidden, a
 // title of exactly four characters, the extension (any case), and it opens as a year data
-// file of the year in its name with at least one operator. The file is opened read-only.
-bool IsListableYearFile(const QFileInfo &info, const QString &extension);
+// file of the year in its name with at least one operator. The file is opened read-only; when
+// the database refuses it, failure (when given) gets the reason.
+bool IsListableYearFile(const QFileInfo &info, const QString &extension, QString *failure = nullptr);
 
 // The titles (years) of the listable year files directly in folder, sorted, each once.
 QStringList ListYearFiles(const QString &folder, const QString &extension);

@@ -1,6 +1,7 @@
 // The chart-of-accounts store.
 #include "app/ChartStore.h"
 
+#include "app/DatabaseCopy.h"
 #include "platform/db/SqlText.h"
 
 using platform::Database;
@@ -51,4 +52,8 @@ void UpdateChartRecords(Database &db, const platform::SqlCondition &set,
         return;
     db.Execute(QStringLiteral("Update SUBT ") + set.text + QLatin1Char(' ') + platform::WhereClause(where),
                set.values + where.values, platform::dbFailOnError);
+}
+
+bool CopyChartSubjects(Database &source, Database &dest, QString *failure) {
+    return CopyTableRows(&source, &dest, QStringLiteral("SUBT"), {}, {QStringLiteral("KNO")}, failure);
 }

@@ -44,3 +44,8 @@ int DeleteChartRecords(platform::Database &db, const platform::SqlCondition &whe
 // Changes the subjects where selects by set ("Set ..." with its values); nothing for an empty one.
 void UpdateChartRecords(platform::Database &db, const platform::SqlCondition &set,
                         const platform::SqlCondition &where);
+
+// Copies into dest every subject of source whose code dest does not hold yet, each column as it
+// is (a new year file takes the earlier year's chart). One transaction on dest: false leaves dest
+// as it was, with failure (when given) saying why.
+bool CopyChartSubjects(platform::Database &source, platform::Database &dest, QString *failure = nullptr);

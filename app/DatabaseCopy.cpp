@@ -51,13 +51,20 @@ QString BracketedName(const QString &name) {
     return QLatin1Char('[') + name + QLatin1Char(']');
 }
 
+// On false, failure says why in the system's words (with the database's reason after it).
 bool CopyRows(Database *source, Database *dest, const QString &table, const CopyProgress &progress,
-              const QStringList &keys) {
-    if (!TableExists(source, table) || !TableExists(dest, table))
-        return false;
+              const QStringList &keys, QString &failure) {
+    for (Database *db : {source, dest}) {
+        if (!TableExists(db, table)) {
+            failure = QStringLiteral("数据文件“") + db->GetName() + QStringLiteral("”中没有此表。");
+            return false;
+        }
+    }
     const platform::TableDef def = source->GetTableDef(table);
-    if (def.fields.isEmpty())
+    if (def.fields.isEmpty()) {
+        failure = QStringLiteral("表中没有栏。");
         return false;
+    }
     QStringList intNames, doubleNames, textNames;
     for (const platform::FieldDef &f : def.fields) {
         switch (f.type) {
@@ -72,6 +79,7 @@ bool CopyRows(Database *source, Database *dest, const QString &table, const Copy
             textNames.append(f.name);
             break;
         default:
+            failure = QStringLiteral("栏“") + f.name + QStringLiteral("”的类型不能拷贝。");
             return false;
         }
     }
@@ -88,14 +96,17 @@ bool CopyRows(Database *source, Database *dest, const QString &table, const Copy
     for (const QString &name : all)
         quoted.append(BracketedName(name));
     const QString target = BracketedName(table);
-    if (target.isEmpty() || quoted.contains(QString()))
+    if (target.isEmpty() || quoted.contains(QString())) {
+        failure = QStringLiteral("表名或栏名中有方括号，不能拷贝。");
         return false;
+    }
     const QString columns = quoted.join(QLatin1Char(','));
 
     platform::Recordset rs(source);
     try {
         rs.Open(QStringLiteral("Select ") + columns + QStringLiteral(" From ") + target);
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        failure = DbErrorText(e);
         return false;
     }
     // Values are bound, so a text holding quotes, "%1" or pattern characters is copied as it is.
@@ -144,7 +155,8 @@ bool CopyRows(Database *source, Database *dest, const QString &table, const Copy
             continue;
         try {
             dest->Execute(insert, values, platform::dbFailOnError);
-        } catch (const DbError &) {
+        } catch (const DbError &e) {
+            failure = DbErrorText(e);
             return false;
         }
     }
@@ -154,16 +166,20 @@ bool CopyRows(Database *source, Database *dest, const QString &table, const Copy
 } // namespace
 
 bool CopyTableRows(Database *source, Database *dest, const QString &table, const CopyProgress &progress,
-                   const QStringList &keys) {
+                   const QStringList &keys, QString *failure) {
     ScopedTransaction trans(dest);
     bool ok = false;
+    QString why;
     try {
-        ok = CopyRows(source, dest, table, progress, keys);
-    } catch (const DbError &) {
+        ok = CopyRows(source, dest, table, progress, keys, why);
+    } catch (const DbError &e) {
         ok = false;
+        why = DbErrorText(e);
     }
     if (ok)
         trans.Commit();
+    else if (failure)
+        *failure = why;
     return ok;
 }
 
@@ -185,8 +201,9 @@ QString CopyAllTables(const QString &sourcePath, const QString &destPath) {
     try {
         ScopedTransaction trans(&dest);
         for (const QString &table : source.GetTableNames()) {
-            if (!CopyTableRows(&source, &dest, table))
-                return QStringLiteral("拷贝表 “") + table + QStringLiteral("” 失败！");
+            QString failure;
+            if (!CopyTableRows(&source, &dest, table, {}, {}, &failure))
+                return QStringLiteral("拷贝表 “") + table + QStringLiteral("” 失败！\n") + failure;
         }
         trans.Commit();
     } catch (const DbError &e) {

@@ -14,16 +14,19 @@ class Database;
 using CopyProgress = std::function<void(const QString &keyText)>;
 
 // Copies every user table's rows from the file at sourcePath into the file at destPath, which
-// already holds the same tables. Empty on success, else the message to show. All tables are
+// already holds the same tables. Empty on success, else the message to show (a table that failed
+// is named, with the reason on the next line). All tables are
 // copied in one transaction: on failure the destination keeps none of the copied rows.
 QString CopyAllTables(const QString &sourcePath, const QString &destPath);
 
 // Copies the rows of table from source into the same table of dest. With keys, a row whose
 // key values already exist in dest is skipped. Columns must be integers, doubles or texts.
 // Doubles are copied at full precision and NULL stays NULL. The copy is one transaction on
-// dest (joining one the caller opened): FALSE leaves dest as it was.
+// dest (joining one the caller opened): FALSE leaves dest as it was, and failure (when given)
+// says why: what could not be copied, or the database's reason in DbErrorText's words.
 bool CopyTableRows(platform::Database *source, platform::Database *dest, const QString &table,
-                   const CopyProgress &progress = {}, const QStringList &keys = {});
+                   const CopyProgress &progress = {}, const QStringList &keys = {},
+                   QString *failure = nullptr);
 
 bool TableExists(platform::Database *db, const QString &table);
 // The table must exist: a missing table raises platform::DbError.

@@ -219,18 +219,22 @@ bool CFrameworkApp::OpenSystemDatabase() {
         if (waited != FileWaitResult::Done)
             return false;
     }
+    // Without it the program cannot start: the operator is told which file and why.
     try {
         if (QFileInfo::exists(path))
             m_systemDatabase.Open(path);
-    } catch (const platform::DbError &) {
+    } catch (const platform::DbError &e) {
         // An unreadable file is left alone; a new one cannot be made over it either.
+        platform::ReportError(DbFailureText(QStringLiteral("无法打开系统参数文件“%1”！").arg(path), e));
+        return false;
     }
     if (!m_systemDatabase.IsOpen()) {
         if (QFileInfo::exists(path))
             return false;
         try {
             m_systemDatabase.Create(path);
-        } catch (const platform::DbError &) {
+        } catch (const platform::DbError &e) {
+            platform::ReportError(DbFailureText(QStringLiteral("无法建立系统参数文件“%1”！").arg(path), e));
             return false;
         }
         for (const QString &sql : ParameterTableStatements())

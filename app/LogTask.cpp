@@ -271,10 +271,9 @@ int CLogTask::ReadEntries(
     const std::function<void(const QString &, const QString &, const QString &, int)> &row) {
     int count = 0;
     Recordset rs(&db);
-    for (rs.Open(QStringLiteral(
-                     "SELECT RTrim(sOp),RTrim(sT),RTrim(sNote),nTaskID From TqLog \t\tWhere nTask = %1 "
-                     "Order By sT,-1*nTaskID")
-                     .arg(nTask));
+    for (rs.Open(QStringLiteral("SELECT RTrim(sOp),RTrim(sT),RTrim(sNote),nTaskID From TqLog Where nTask=? "
+                                "Order By sT,-1*nTaskID"),
+                 {nTask});
          !rs.IsEOF(); rs.MoveNext()) {
         row(rs.GetText(0), rs.GetText(1), rs.GetText(2), rs.GetLong(3));
         ++count;

@@ -3,6 +3,7 @@
 #include "app/BusyFileWait.h"
 #include "app/DataAccess.h"
 #include "app/DatabaseCopy.h"
+#include "app/DbErrorText.h"
 #include "app/PasswordHash.h"
 #include "app/PathChecker.h"
 #include "app/TextChecks.h"
@@ -147,8 +148,12 @@ bool CLoginSession::ValidateYearFile(QString &path, QString &folder, int &year, 
             return false;
         if (waited == FileWaitResult::InUse)
             code = -14;
-    } catch (const platform::DbError &) {
-        code = -13;
+    } catch (const platform::DbError &e) {
+        // A damaged or foreign file: the database's reason goes after the system's sentence.
+        if (bShowErrors)
+            platform::ShowMessage(DbFailureText(LoginErrorText(-13, m_nYear, m_strExtension), e),
+                                  platform::MB_OK);
+        return false;
     }
     return code == 0 ? true : ReportOpenError(code, bShowErrors);
 }

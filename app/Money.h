@@ -6,13 +6,16 @@
 // again only where it is bound into SQL. Books, balance tables, reports and every check of
 // money work on these types; nothing compares money as doubles with a tolerance.
 //
-// Rounding half away from zero happens in this file only: RoundToUnits for doubles,
-// DivideRoundingHalfAway for exact quotients. RoundDecimal and FormatAmount use the first.
+// Rounding half away from zero has one home, platform/text/DecimalRounding.h: RoundToUnits for
+// doubles, DivideRoundingHalfAway for exact quotients. These types, RoundDecimal and FormatAmount
+// round through it, as do the SQL functions every connection registers.
 //
 // Sums and products saturate at ±(2^63 - 1) units instead of wrapping: no book reaches that
 // (a double stops holding cents at about 90 trillion), so a saturated value marks a corrupt
 // figure and never turns its sign.
 #pragma once
+
+#include "platform/text/DecimalRounding.h"
 
 #include <QString>
 #include <QStringView>
@@ -20,16 +23,6 @@
 #include <compare>
 #include <cstdint>
 #include <optional>
-
-// value rounded half away from zero to `decimals` places, as a count of 10^-decimals units.
-// A double a hair below a half (1.005 is 1.00499999999999989...) counts as the half it was
-// written as. False for a value that is not finite, decimals outside 0..18, or a count beyond
-// 64 bits.
-bool RoundToUnits(double value, int decimals, std::int64_t &units);
-
-// numerator / denominator rounded half away from zero; false when the result does not fit in
-// 64 bits or denominator is 0.
-bool DivideRoundingHalfAway(__int128 numerator, __int128 denominator, std::int64_t &result);
 
 template <int Decimals> class ExactDecimal;
 // Amounts of money in cents.

@@ -486,8 +486,10 @@ bool CTqMDBBak::ReadArchive(int nMode, QIODevice &file) {
     if (nTables < 0)
         throw ArchiveEnd{};
     if (nMode == 2 && nTables != m_pDatabase->GetTableNames().size() &&
-        !platform::AskYesNo(QStringLiteral("备份集中的表数目与当前数据文件中的表数目不一致，还要恢复吗？")))
+        !platform::AskYesNo(QStringLiteral("备份集中的表数目与当前数据文件中的表数目不一致，还要恢复吗？"))) {
+        m_bDeclined = true; // the operator's answer, no failure
         return false;
+    }
 
     const QFileInfo info(m_pDatabase->GetName());
     const QString folder = info.absolutePath();
@@ -548,18 +550,20 @@ bool CTqMDBBak::ReadTable(QIODevice &file, Database &target) {
     Reader r(file, m_nContentEnd);
     const QString text = r.Text();
     static const QRegularExpression form(QStringLiteral("^([^\\[\\](),]+)\\(([^\\[\\]()]*)\\)$"));
+    // A table's description that is none, or counts that do not fit it, mean a damaged archive,
+    // which is said as such rather than failing without a word.
     const QRegularExpressionMatch m = form.match(text);
     if (!m.hasMatch())
-        return false;
+        throw ArchiveEnd{};
     const QString table = m.captured(1);
     const QStringList columns = m.captured(2).split(QLatin1Char(','));
     r.Int32(); // the field count: the sum of the three below
     const qint32 nInts = r.Int32(), nDoubles = r.Int32(), nTexts = r.Int32(), nRows = r.Int32();
     if (nInts < 0 || nDoubles < 0 || nTexts < 0 || nRows < 0 || nInts + nDoubles + nTexts != columns.size())
-        return false;
+        throw ArchiveEnd{};
     for (const QString &c : columns)
         if (!IsPlainName(c))
-            return false;
+            throw ArchiveEnd{};
     if (m_progress)
         m_progress(table);
 

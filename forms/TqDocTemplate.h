@@ -37,8 +37,6 @@ public:
     virtual void ShowFrame(CTqDoc *doc, bool visible) = 0;
     // The document-properties sheet "文档属性" for the document, modally.
     virtual void ShowPropertiesSheet(CTqDoc *doc) = 0;
-    // Whether a document window is open (before this one).
-    virtual bool HasActiveDocument() const = 0;
 };
 
 class CTqDocTemplate {

@@ -325,6 +325,9 @@ void CPzMakerLinks::CarryOver(Database &yearDb, CPzMakerSettings &settings, Data
             try {
                 related.Rollback();
             } catch (const platform::DbError &) {
+                // The failure reported below is the one the operator needs. A rollback that
+                // fails as well leaves the transaction to the database, which drops it when the
+                // connection closes or the file is next opened; the links stay recorded here.
             }
         }
         // What is left stays recorded and is carried over the next time.

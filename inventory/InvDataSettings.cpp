@@ -85,7 +85,9 @@ bool CInvDataSettings::LocateAccountingFile(platform::Database &inv, int year) {
     m_strPath.clear();
     if (candidate.isEmpty())
         return false;
-    // Checked read-only: the file is looked at, never logged into or written.
+    // Checked read-only: the file is looked at, never logged into or written. One that does not
+    // open counts as no linked file, as one that is missing would: the settings are read by
+    // every dialog on the inventory file, and none of them is about the accounting file.
     try {
         platform::Database acc;
         acc.Open(candidate, true);

@@ -83,14 +83,11 @@ bool CBbCellTable::LoadReport(const QString &reference) {
         if (!QFileInfo(file).isFile() || !data.OpenFile(file))
             return false;
     } else if (ext.isEmpty()) {
-        // A closed database: only references that name their year data file can be read.
+        // A closed database: only references that name their year data file can be read. One
+        // that does not open raises the database's error, for the formula's message to give.
         platform::Database none;
-        try {
-            if (!data.LoadValuesByName(reference, &none))
-                return false;
-        } catch (const platform::DbError &) {
-            return false; // a file that is no year data file holds no report
-        }
+        if (!data.LoadValuesByName(reference, &none))
+            return false;
     } else {
         return false;
     }

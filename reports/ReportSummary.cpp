@@ -364,8 +364,17 @@ int CReportSummary::Summarise(CBbCellTable &target, bool targetIsSubTable, const
     sums.SetCells(target.GetName(), target.GetRowCount(), target.GetColCount(), cells);
     for (const QString &reference : references) {
         CBbCellTable source;
-        if (!source.LoadReport(reference)) {
-            if (platform::AskYesNo(reference + QStringLiteral("\n无法打开此报表！继续吗？"),
+        bool loaded = false;
+        QString reason; // the database's, when a year file would not open
+        try {
+            loaded = source.LoadReport(reference);
+        } catch (const platform::DbError &e) {
+            reason = DbErrorText(e) + QLatin1Char('\n');
+        }
+        if (!loaded) {
+            if (platform::AskYesNo(reference + QStringLiteral("\n无法打开此报表！") +
+                                       (reason.isEmpty() ? QString() : QLatin1Char('\n') + reason) +
+                                       QStringLiteral("继续吗？"),
                                    platform::MB_ICONQUESTION))
                 continue;
             return SummaryStopped;

@@ -17,6 +17,8 @@
 #include "platform/settings/Paths.h"
 #include "platform/text/GbkText.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 #include <limits>
 
@@ -655,11 +657,12 @@ bool CTqbbData::LoadValuesByName(const QString &named, Database *db) {
     Database own;
     Database *target = db;
     if (!path.isEmpty()) {
-        try {
-            own.Open(path, true); // only read: a reference travels with formulas between users
-        } catch (const platform::DbError &) {
+        // Only read: a reference travels with formulas between users. A missing file holds no
+        // report; one that is there but does not open raises the database's error, so that the
+        // formula's message can say why.
+        if (!QFileInfo(path).isFile())
             return false;
-        }
+        own.Open(path, true);
         target = &own;
     } else if (!db || !db->IsOpen()) {
         return false;

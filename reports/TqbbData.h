@@ -204,7 +204,8 @@ public:
                                platform::Database &db);
     // The values of a sub-table named by a reference "<year file>\<report number>\<sub-table>"
     // (an empty year file: db, which must be open). False when the reference is no such path or
-    // its year file cannot be opened.
+    // names a missing file; a year file that is there but cannot be opened raises the database's
+    // DbError.
     bool LoadValuesByName(const QString &reference, platform::Database *db);
     // Empty when every text fits its column, else the message that says which does not.
     QString CheckColumnLengths(const QString &subNo, bool withSubValues) const;

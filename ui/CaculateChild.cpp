@@ -5,6 +5,7 @@
 #include "app/AmountText.h"
 #include "app/DataAccess.h"
 #include "app/DateText.h"
+#include "app/DbErrorText.h"
 #include "app/FetchFunctionTable.h"
 #include "app/GeneralTools.h"
 #include "app/LoginSession.h"
@@ -109,6 +110,8 @@ bool CCaculateChild::GetError(int *code, QString &text, int *position) {
     if (m_nError <= kErrCellArea && m_nError >= kErrPasswordColumn) {
         const bool result = CCaculate::GetError(code, text, position);
         text = QString::fromUtf16(texts[kErrCellArea - m_nError]);
+        if (m_nError == kErrOpenDatabase && !m_strOpenFailure.isEmpty())
+            text += QLatin1Char('\n') + m_strOpenFailure;
         return result;
     }
     return CCaculate::GetError(code, text, position);
@@ -167,8 +170,9 @@ bool CCaculateChild::CheckSettings() {
         SetError(kErrDefaultFileName);
         return false;
     }
-    IReportLoader *loader = GetReportLoader();
-    ReportCellsPtr table = loader ? loader->LoadReport(name) : nullptr;
+    ReportCellsPtr table;
+    if (!LoadReportTable(name, table))
+        return false;
     if (!table) {
         SetError(kErrDefaultReportName);
         return false;
@@ -441,6 +445,19 @@ bool CCaculateChild::FunctionSql(const QString &args, QString &result, int *type
 // ---------------------------------------------------------------------------------------------
 // Reports and year files
 
+bool CCaculateChild::LoadReportTable(const QString &reference, ReportCellsPtr &table) {
+    IReportLoader *loader = GetReportLoader();
+    try {
+        table = loader ? loader->LoadReport(reference) : nullptr;
+    } catch (const platform::DbError &e) {
+        // The year file the reference names does not open: the message gives the reason.
+        m_strOpenFailure = DbErrorText(e);
+        SetError(kErrOpenDatabase);
+        return false;
+    }
+    return true;
+}
+
 bool CCaculateChild::SelectReport(const QString &name) {
     const auto sameName = [&name](const ReportCellsPtr &table) { return table && table->GetName() == name; };
     bool found = false;
@@ -466,8 +483,9 @@ bool CCaculateChild::SelectReport(const QString &name) {
         QString resolved = name;
         if (m_mainTable)
             CGeneralTools().ResolveYearPath(resolved, m_mainTable->GetName());
-        IReportLoader *loader = GetReportLoader();
-        ReportCellsPtr table = loader ? loader->LoadReport(resolved) : nullptr;
+        ReportCellsPtr table;
+        if (!LoadReportTable(resolved, table))
+            return false;
         if (!table) {
             SetError(kErrNoSuchReport);
             return false;
@@ -483,6 +501,7 @@ bool CCaculateChild::SelectAccountDatabase(const QString &named) {
     // The default variables name last year's file as "<this year's file>\..\<last year>.hsd";
     // a path typed on another system may differ in case from the files here.
     const QString file = platform::ResolveNamedFile(named);
+    m_strOpenFailure.clear();
     platform::Database *yearDb = GetYearDb();
     if (yearDb && yearDb->IsOpen() && SamePath(file, yearDb->GetName())) {
         m_pSelectedDb = yearDb;
@@ -516,9 +535,10 @@ bool CCaculateChild::SelectAccountDatabase(const QString &named) {
             m_dbOther.Open(file, true);
             m_pSelectedDb = &m_dbOther;
         }
-    } catch (const platform::DbError &) {
+    } catch (const platform::DbError &e) {
         if (m_pSelectedDb == &m_dbDefault && !m_dbDefault.IsOpen())
             m_pSelectedDb = nullptr;
+        m_strOpenFailure = DbErrorText(e);
         return false;
     }
     return true;

@@ -39,9 +39,9 @@ struct CVoucherContext {
     int nYear = 0;
     int nMonth = 0;
     int nDay = 0;
-    QString strSubject;       // subject of the line being evaluated
-    QStringList further;      // four further texts a caller may fill (pk(0) ... pk(3))
-    Amount debitTotal;        // amounts of the debit lines made so far
+    QString strSubject;  // subject of the line being evaluated
+    QStringList further; // four further texts a caller may fill (pk(0) ... pk(3))
+    Amount debitTotal;   // amounts of the debit lines made so far
     Amount creditTotal;
 };
 
@@ -85,9 +85,13 @@ public:
 
     // --- Services of the fetch functions ---------------------------------------------------
 
+    // The report a reference names through the module that loads reports (nullptr when none
+    // loads it); false with -206 and the database's reason when its year file does not open.
+    bool LoadReportTable(const QString &reference, ReportCellsPtr &table);
     // Makes the named report current (-202 when it cannot be loaded).
     bool SelectReport(const QString &name);
-    // Makes the named year data file the database that fetch functions read.
+    // Makes the named year data file the database that fetch functions read; when it cannot be
+    // opened, the database's reason is kept for the error text.
     bool SelectAccountDatabase(const QString &file);
     // The same, with -206 when the file cannot be opened.
     bool OpenAccountDatabase(const QString &file);
@@ -166,6 +170,7 @@ private:
     CLoginSession *m_pLogin = nullptr;
     const QList<CTqDataType *> *m_pModules = nullptr;
     QString m_strMissingRight; // the name kErrNoRight's text gives
+    QString m_strOpenFailure;  // the database's reason after kErrOpenDatabase's text, when it gave one
     platform::Database m_dbDefault;
     platform::Database m_dbOther;
 };

@@ -9,6 +9,7 @@
 #include "platform/message/MessageService.h"
 #include "unified/P1Store.h"
 #include "unified/TgLedgerTools.h"
+#include "unified/Tqsx.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -99,8 +100,11 @@ bool CanRecode(Database &db, int level, int prefix, int oldWidth, int newWidth, 
 void Recode(Database &db, int level, int prefix, int oldWidth, int newWidth) {
     for (const CodeColumn &c : ColumnsOf(db, level)) {
         const QString col = c.column;
+        // The amounts and the budget subjects are rewritten by their owners.
         if (c.table == QLatin1String("P1"))
             RecodeP1Level(db, level <= 2 ? 0 : 1, prefix, oldWidth, newWidth);
+        else if (c.table == QLatin1String("Lkx") || c.table == QLatin1String("Mujie"))
+            CTqsx::RecodeLevel(db, level <= 2 ? 0 : 1, prefix, oldWidth, newWidth);
         else if (newWidth < oldWidth)
             db.Execute(QStringLiteral("Update %1 Set %2=Left(%2,?)&Mid(%2,?)").arg(c.table, col) + Where(c),
                        {prefix, prefix + oldWidth - newWidth + 1, prefix}, dbFailOnError);

@@ -9,6 +9,7 @@
 #include "platform/db/ScopedTransaction.h"
 #include "unified/TgLedgerTools.h"
 #include "unified/TgRestDoc.h"
+#include "unified/Tqsx.h"
 #include "unified/YsSheet1Doc.h"
 
 #include <algorithm>
@@ -238,8 +239,7 @@ void CTgDataType::CopyItemFrom(int nGroup, int nItem, Database &srcDb, Database 
                                const std::function<void(const QString &)> &) {
     if (nGroup != 0 || (nItem != 0 && nItem != 1))
         return;
-    CopyTableRows(&srcDb, &newDb, nItem == 0 ? QStringLiteral("Lkx") : QStringLiteral("Mujie"), {},
-                  {QStringLiteral("KNO")});
+    CTqsx::CopyNewSubjectsFrom(newDb, srcDb, nItem);
 }
 
 void CTgDataType::GetOperationNames(QList<int> &ids, QStringList &names) {

@@ -14,6 +14,7 @@
 #include "unified/BudgetCodeWidths.h"
 #include "unified/TgDataType.h"
 #include "unified/TgLedgerTools.h"
+#include "unified/Tqsx.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -118,9 +119,8 @@ bool CTgEnvironment::Export(const QString &path, int parts) {
                 CopyCode(m_central, file, cs);
         if (parts & kBudgetSubjects) {
             CopyCode(m_central, file, 9105);
-            for (const QString &table : {QStringLiteral("Lkx"), QStringLiteral("Mujie")})
-                if (!CopyTableRows(&m_central, &file, table))
-                    throw platform::DbError(table);
+            for (int kind : {0, 1})
+                CTqsx::ReplaceTableFrom(file, m_central, kind);
         }
         transaction.Commit();
         if (parts & kTableStructure)
@@ -236,11 +236,8 @@ bool CTgEnvironment::ImportItemsAndSubjects(Database &file, int parts) {
             platform::ReportError(QStringLiteral("统管账务环境文件中无“预算科目”！"));
         } else {
             CopyCode(file, m_central, 9105);
-            for (const QString &table : {QStringLiteral("Lkx"), QStringLiteral("Mujie")}) {
-                m_central.Execute(QStringLiteral("Delete From ") + table, dbFailOnError);
-                if (!CopyTableRows(&file, &m_central, table))
-                    throw platform::DbError(table);
-            }
+            for (int kind : {0, 1})
+                CTqsx::ReplaceTableFrom(m_central, file, kind);
             if (!hasP2)
                 notes << QStringLiteral(
                     "    请执行“设置／设置收支项目关联”菜单功\n能，在调出的对话框中逐户执行“生成分户账目\n"

@@ -2,6 +2,7 @@
 #include "unified/Tqsx.h"
 
 #include "app/DataAccess.h"
+#include "app/DatabaseCopy.h"
 #include "app/InputPattern.h"
 #include "platform/db/CodeFilter.h"
 #include "platform/db/Database.h"
@@ -57,6 +58,31 @@ CTqsx::CTqsx(const CBudgetCodeWidths &widths, int nKind, const QString &code, co
 
 QString CTqsx::GetTable() const {
     return m_nKind == 0 ? QStringLiteral("Lkx") : QStringLiteral("Mujie");
+}
+
+void CTqsx::ReplaceTableFrom(Database &dest, Database &source, int nKind) {
+    const QString table = CTqsx(CBudgetCodeWidths(), nKind).GetTable();
+    dest.Execute(QStringLiteral("Delete From ") + table, platform::dbFailOnError);
+    QString failure;
+    if (!CopyTableRows(&source, &dest, table, {}, {}, &failure))
+        throw platform::DbError(table + QLatin1Char('\n') + failure);
+}
+
+bool CTqsx::CopyNewSubjectsFrom(Database &dest, Database &source, int nKind) {
+    return CopyTableRows(&source, &dest, CTqsx(CBudgetCodeWidths(), nKind).GetTable(), {},
+                         {QStringLiteral("KNO")});
+}
+
+void CTqsx::RecodeLevel(Database &db, int nKind, int prefix, int oldWidth, int newWidth) {
+    const QString table = CTqsx(CBudgetCodeWidths(), nKind).GetTable();
+    if (newWidth < oldWidth)
+        db.Execute(
+            QStringLiteral("Update %1 Set KNO=Left(KNO,?)&Mid(KNO,?) Where Len(RTrim(KNO))>?").arg(table),
+            {prefix, prefix + oldWidth - newWidth + 1, prefix}, platform::dbFailOnError);
+    else if (newWidth > oldWidth)
+        db.Execute(
+            QStringLiteral("Update %1 Set KNO=Left(KNO,?)&?&Mid(KNO,?) Where Len(RTrim(KNO))>?").arg(table),
+            {prefix, QString(newWidth - oldWidth, u'0'), prefix + 1, prefix}, platform::dbFailOnError);
 }
 
 QString CTqsx::GetP1Column() const {

@@ -85,6 +85,18 @@ public:
     // Rewrites every reference from old's code (and codes below it) to this code.
     void RenumberReferences(platform::Database &db, const QString &oldCode) const;
 
+    // The whole table of the kind in dest replaced by source's rows (the budget subjects that
+    // unified management's environment file brings), in the caller's transaction; a failure
+    // raises platform::DbError with the reason.
+    static void ReplaceTableFrom(platform::Database &dest, platform::Database &source, int nKind);
+    // Adds to dest the subjects of the kind in source whose codes dest does not hold yet (a new
+    // year file takes the earlier year's); false when the copy failed, dest then as it was.
+    static bool CopyNewSubjectsFrom(platform::Database &dest, platform::Database &source, int nKind);
+    // A code level's width changed: in the codes longer than prefix, the oldWidth characters after
+    // prefix become newWidth (zeros put in front, or leading zeros dropped; the caller has checked
+    // that only zeros go). In the caller's transaction.
+    static void RecodeLevel(platform::Database &db, int nKind, int prefix, int oldWidth, int newWidth);
+
     int m_nKind;
     QString KNO;
     QString NA;

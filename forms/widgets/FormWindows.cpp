@@ -40,8 +40,7 @@ void InstallFormWidgets(CFrameworkApp &app) {
         });
 }
 
-platform::DocTemplate *CFormWindows::ShellTemplateFor(CTqDocTemplate &tpl) {
-    platform::ShellApp *app = platform::GetShellApp();
+platform::DocTemplate *CFormWindows::ShellTemplateFor(CTqDocTemplate &tpl, platform::ShellApp *app) {
     platform::DocTemplate *shell = m_shellTemplates.value(&tpl);
     if (shell && (!app || app->DocTemplates().contains(shell)))
         return shell;
@@ -59,14 +58,19 @@ platform::DocTemplate *CFormWindows::ShellTemplateFor(CTqDocTemplate &tpl) {
 }
 
 bool CFormWindows::CreateFrame(CTqDocTemplate &tpl, std::unique_ptr<CTqDoc> &doc, bool visible) {
+    // The frame, the views in it and the template belong to the application of the document's
+    // module.
+    CFrameworkApp *app = nullptr;
+    if (doc && doc->m_pModules)
+        if (CTqDataType *module = FindDataType(*doc->m_pModules, doc->m_nModuleNo))
+            app = module->GetApplication();
     platform::ChildFrame *frame = nullptr;
-    CFormDocument *document = OpenModelFrame<CFormDocument>(*ShellTemplateFor(tpl), doc, frame);
+    CFormDocument *document = OpenModelFrame<CFormDocument>(
+        *ShellTemplateFor(tpl, dynamic_cast<platform::ShellApp *>(app)), doc, frame);
     if (!document)
         return false;
-    // The frame and the views in it belong to the application of the document's module.
-    if (const CTqDoc *model = document->Model(); model && model->m_pModules)
-        if (CTqDataType *module = FindDataType(*model->m_pModules, model->m_nModuleNo))
-            SetWindowApp(frame, module->GetApplication());
+    if (app)
+        SetWindowApp(frame, app);
     document->SetTitle(QString());
     if (!visible)
         document->m_bEmbedded = true;
@@ -101,9 +105,4 @@ void CFormWindows::ShowFrame(CTqDoc *doc, bool visible) {
 
 void CFormWindows::ShowPropertiesSheet(CTqDoc *doc) {
     RunPropertiesSheet(doc);
-}
-
-bool CFormWindows::HasActiveDocument() const {
-    platform::ShellApp *app = platform::GetShellApp();
-    return app && app->MainFrame() && app->MainFrame()->MDIGetActive();
 }

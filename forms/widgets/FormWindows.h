@@ -17,6 +17,9 @@ class ChildFrame;
 } // namespace platform
 
 class CFormDocument;
+namespace platform {
+class ShellApp;
+}
 
 class CFormWindows : public IFormWindows {
 public:
@@ -24,11 +27,11 @@ public:
     void DestroyFrame(CTqDoc *doc) override;
     void ShowFrame(CTqDoc *doc, bool visible) override;
     void ShowPropertiesSheet(CTqDoc *doc) override;
-    bool HasActiveDocument() const override;
 
-    // The window-side template of a form template, handed to the application's document
-    // manager the first time a form of it opens.
-    platform::DocTemplate *ShellTemplateFor(CTqDocTemplate &tpl);
+    // The window-side template of a form template, handed to the document manager of app (the
+    // application of the document's module) the first time a form of it opens; kept here when
+    // there is none.
+    platform::DocTemplate *ShellTemplateFor(CTqDocTemplate &tpl, platform::ShellApp *app);
     // The frame that shows a document, none when it has none.
     platform::ChildFrame *FrameOf(CTqDoc *doc) const;
     CFormDocument *DocumentOf(CTqDoc *doc) const;

@@ -1,10 +1,13 @@
 #include "frame/widgets/LoginDlg.h"
 
+#include "app/DbErrorText.h"
+#include "app/LoginSession.h"
 #include "app/PathChecker.h"
 #include "frame/widgets/LoginCommon.h"
 #include "frame/widgets/LoginServices.h"
 #include "frame/widgets/OperatorList.h"
 #include "platform/db/DbError.h"
+#include "platform/message/MessageService.h"
 #include "platform/settings/Paths.h"
 #include "platform/shell/MessageBox.h"
 #include "platform/shell/ModalDialog.h"
@@ -161,6 +164,8 @@ void CLoginDlg::OnInitDialog() {
     m_strPassword.clear();
 
     // The remembered file, when it still opens, gives the year to show.
+    // Quietly: a remembered file that does not open only shows no year here. Its row, once
+    // chosen in the list, says why when its operators cannot be read.
     const auto tryOpen = [this](const QString &opno) {
         try {
             return !m_strFilePath.isEmpty() && m_login.Open(m_strFilePath, opno, false, m_strExtension);
@@ -360,7 +365,9 @@ void CLoginDlg::FillOperatorCombo() {
         if (!probe.Open(path, QString(), false, m_strExtension))
             return;
         COperatorRecord::LoadAll(operators, probe.m_database, true);
-    } catch (const platform::DbError &) {
+    } catch (const platform::DbError &e) {
+        // The file was chosen: its empty operator list says why.
+        platform::ReportError(DbFailureText(LoginErrorText(-13, 0, m_strExtension), e));
         return;
     }
     probe.CloseDatabase();

@@ -39,7 +39,10 @@ private:
     ShellApp *m_previous = nullptr;
 };
 
-// The application object, or none before it exists.
+// The application object alive now (the latest made), or none before it exists: the one global
+// pointer to the running application. The shell's document templates find the main frame for a
+// new frame through it, and so does the main-frame lookup of windows that may lie outside the
+// main frame; everything else is handed its application or finds it through its window.
 ShellApp *GetShellApp();
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "reports/widgets/ReportWindows.h"
 
 #include "app/FrameworkApp.h"
+#include "app/TqDataType.h"
 #include "forms/widgets/ModelWindows.h"
 #include "frame/widgets/TqMainFrm.h"
 #include "frame/widgets/TqhsWinApp.h"
@@ -196,8 +197,7 @@ IReportDocUi *CReportWindows::Prompts() {
     return m_prompts.get();
 }
 
-platform::DocTemplate *CReportWindows::ShellTemplate() {
-    platform::ShellApp *app = platform::GetShellApp();
+platform::DocTemplate *CReportWindows::ShellTemplate(platform::ShellApp *app) {
     if (m_pShell && (!app || app->DocTemplates().contains(m_pShell) || m_owned.get() == m_pShell))
         return m_pShell;
     auto made = std::make_unique<platform::DocTemplate>(
@@ -212,8 +212,11 @@ platform::DocTemplate *CReportWindows::ShellTemplate() {
 }
 
 bool CReportWindows::CreateFrame(std::unique_ptr<CTqbbDoc> &doc, bool visible) {
+    platform::ShellApp *app = nullptr;
+    if (doc && doc->m_pModule)
+        app = dynamic_cast<platform::ShellApp *>(doc->m_pModule->GetApplication());
     platform::ChildFrame *frame = nullptr;
-    CReportDocument *document = OpenModelFrame<CReportDocument>(*ShellTemplate(), doc, frame);
+    CReportDocument *document = OpenModelFrame<CReportDocument>(*ShellTemplate(app), doc, frame);
     if (!document)
         return false;
     // Every pane of the splitter is a view of the document, so commands from any of them reach

@@ -13,6 +13,7 @@
 namespace platform {
 class ChildFrame;
 class DocTemplate;
+class ShellApp;
 } // namespace platform
 
 class CFrameworkApp;
@@ -96,7 +97,9 @@ public:
     QList<const CTqbbDoc *> OpenReports() const;
     CReportDocument *DocumentOf(CTqbbDoc *doc) const;
     platform::ChildFrame *FrameOf(CTqbbDoc *doc) const;
-    platform::DocTemplate *ShellTemplate();
+    // The window-side template of the reports, handed to the document manager of app (the
+    // application of the report module) the first time a report opens; kept here without one.
+    platform::DocTemplate *ShellTemplate(platform::ShellApp *app);
 
 private:
     platform::DocTemplate *m_pShell = nullptr;

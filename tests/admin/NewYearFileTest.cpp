@@ -273,6 +273,13 @@ TEST(NewYearFileTest, ListTakesOnlyYearFilesThatOpen) {
     QFile check(f + "2022.hsd");
     ASSERT_TRUE(check.open(QIODevice::ReadOnly));
     EXPECT_EQ(check.readAll(), QByteArray("not a database"));
+
+    // Its year cannot be made over it, and the operator is told why it is not listed.
+    const NewYearFileOutcome out = CreateNewYearFile(tmp.path(), "2022", "hsd", NoModules());
+    EXPECT_EQ(out.result, NewYearFileOutcome::CreateFailed);
+    EXPECT_TRUE(out.reason.startsWith(QStringLiteral("此文件已存在。\n")) &&
+                out.reason.contains(QLatin1String("is not a database")))
+        << out.reason.toStdString();
 }
 
 TEST(NewYearFileTest, DeleteRefusesTheOpenYearFile) {

@@ -22,7 +22,65 @@ QList<int> SqlNumberCallLines(const QString &source) {
     return found;
 }
 
+// The lines (1-based) of source whose statement text takes a value by hand: a placeholder
+// ("%1") or a QString::number(...) joined on right after a comparison, an In( or a Between of a
+// statement. Names (a table, a column) go in through placeholders elsewhere in a statement and
+// are left alone; a trigger's text (BEGIN ... END), which no connection can bind values into, too.
+QList<int> PastedValueLines(const QString &source) {
+    static const QRegularExpression placeholder(
+        QStringLiteral(R"x("[^"\n]*\b(where|and|or|set|values|having|on)\b[^"\n]*)x"
+                       R"x((=|<|>|\bin\s*\(|\bbetween\s)\s*'?%\d)x"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression joined(
+        QStringLiteral(R"x("[^"\n]*\b(where|and|or|set|values|having|on)\b[^"\n]*)x"
+                       R"x([=<>,(]\s*'?"\s*\+\s*QString::number\s*\()x"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression trigger(QStringLiteral(R"x(\bBEGIN\b)x"));
+    QString text = BlankComments(source, false);
+    // An escaped tab or line break in a literal separates words as a blank does.
+    text.replace(QLatin1String("\\t"), QLatin1String("  "))
+        .replace(QLatin1String("\\n"), QLatin1String("  "));
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    QList<int> found;
+    for (int i = 0; i < lines.size(); ++i)
+        if ((placeholder.match(lines[i]).hasMatch() || joined.match(lines[i]).hasMatch()) &&
+            !trigger.match(lines[i]).hasMatch())
+            found << i + 1;
+    return found;
+}
+
 } // namespace
+
+// What the scan sees and what it leaves alone.
+TEST(BoundNumbersRule, ScanFindsValuesPastedIntoStatementText) {
+    struct Case {
+        const char *source;
+        bool pasted;
+    } cases[] = {
+        {R"x(rs.Open(QStringLiteral("SELECT RTrim(sOp) From TqLog \t\tWhere nTask = %1 "
+                 "Order By sT").arg(nTask));)x",
+         true},
+        {R"x(db.Execute("Delete From P0 Where N In(%1)").arg(list);)x", true},
+        {R"x(sql = QStringLiteral("Select Count(*) From P0 Where T>='" + QString::number(month);)x", true},
+        {R"x(sql = QStringLiteral("Update P0 Set N=" + QString::number(n) + " Where ID=?");)x", true},
+        {R"x(rs.Open(QStringLiteral("SELECT RTrim(sOp) From TqLog Where nTask=? Order By sT"), {nTask});)x",
+         false},
+        {R"x(db.Execute(QStringLiteral("Delete From %1 Where KNO=?").arg(table), {code});)x", false},
+        {R"x(QStringLiteral("CREATE TRIGGER t AFTER UPDATE ON P0 WHEN %1<>%2 BEGIN %3 END"))x", false},
+        {R"x(text = QStringLiteral("共 %1 行，Where 为空").arg(n);)x", false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(!PastedValueLines(QString::fromUtf8(c.source)).isEmpty(), c.pasted) << c.source;
+}
+
+// Numbers and other values reach statements bound, never written into their text.
+TEST(BoundNumbersRule, NoStatementTakesAValueInItsText) {
+    QStringList found = FindInProgramSources(PastedValueLines);
+    // Benchmarks time statements written out in full on purpose against the program's bound ones.
+    found.removeIf([](const QString &place) { return place.startsWith(QLatin1String("bench/")); });
+    EXPECT_TRUE(found.isEmpty()) << "values pasted into statements (bind them):\n"
+                                 << found.join(QLatin1Char('\n')).toStdString();
+}
 
 TEST(BoundNumbersRule, NoStatementOutsideTheDataLayerPastesANumber) {
     QStringList found =

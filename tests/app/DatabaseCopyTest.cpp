@@ -108,9 +108,34 @@ TEST_F(DatabaseCopyTest, CopyAllTablesReportsFailures) {
     const QString dest = File().Folder() + "dest.hsd";
     const QString result = CopyAllTables(File().Path(), dest);
     EXPECT_TRUE(result.startsWith(QStringLiteral("拷贝表 “"))) << result.toStdString();
-    EXPECT_TRUE(result.endsWith(QStringLiteral("” 失败！")));
+    EXPECT_TRUE(
+        result.contains(QStringLiteral("” 失败！\n数据文件“") + dest + QStringLiteral("”中没有此表。")))
+        << result.toStdString();
     m_dest->Open(dest);
     EXPECT_EQ(Count(*m_dest), 0);
+}
+
+// A table that cannot be copied is named, and the line after it says why.
+TEST_F(DatabaseCopyTest, CopyAllTablesGivesTheReason) {
+    struct Case {
+        const char *source, *dest, *reason;
+    } cases[] = {
+        {"CREATE TABLE U(K LONG,EXTRA LONG)", "CREATE TABLE U(K LONG)", "SQL语句执行出错："},
+        {"CREATE TABLE U(K LONG,V DATETIME)", "CREATE TABLE U(K LONG,V DATETIME)", "栏“V”的类型不能拷贝。"},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        const QString from = QStringLiteral("from%1.hsd").arg(n), to = QStringLiteral("to%1.hsd").arg(n++);
+        auto source = File().CreateEmpty(from), dest = File().CreateEmpty(to);
+        source->Execute(c.source, dbFailOnError);
+        source->Execute("Insert Into U(K) Values(1)", dbFailOnError);
+        dest->Execute(c.dest, dbFailOnError);
+        source->Close();
+        dest->Close();
+        const QString result = CopyAllTables(File().Folder() + from, File().Folder() + to);
+        EXPECT_TRUE(result.startsWith(QStringLiteral("拷贝表 “U” 失败！\n") + QString::fromUtf8(c.reason)))
+            << result.toStdString();
+    }
 }
 
 // Names with a blank or a quote are quoted wherever they go into SQL, keys included.

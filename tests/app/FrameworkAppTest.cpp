@@ -17,6 +17,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -223,8 +225,11 @@ TEST_F(FrameworkAppTest, DamagedRememberedFileLetsTheOperatorChooseAnother) {
     m_login.m_script.push_back(Choice(File().Path(), QStringLiteral("101"))); // then a good one
     platform::ScriptedMessageBoxes boxes({platform::IDOK, platform::IDOK});
     ASSERT_TRUE(m_app->InitInstance());
-    EXPECT_EQ(boxes.Texts(),
-              (QStringList{QStringLiteral("无法打开此文件！"), QStringLiteral("无法打开此文件！")}));
+    ASSERT_EQ(boxes.Texts().size(), 2);
+    for (const QString &text : boxes.Texts())
+        EXPECT_TRUE(text.startsWith(QStringLiteral("无法打开此文件！\n")) &&
+                    text.contains(QLatin1String("is not a database")))
+            << text.toStdString();
     ASSERT_EQ(m_login.m_requests.size(), 2);
     EXPECT_TRUE(m_login.m_requests[0].strFile.isEmpty());
     EXPECT_FALSE(m_login.m_fileDialog[0]);
@@ -309,6 +314,52 @@ TEST_F(FrameworkAppTest, ParameterDatabaseGoesToTheConfigFolderWhenTheProgramFol
     EXPECT_TRUE(m_app->OpenSystemDatabase());
     EXPECT_TRUE(QFileInfo::exists(config.filePath(QStringLiteral("Norvan/norvan.PST"))));
     m_app->GetSystemDb().Close();
+    qunsetenv("XDG_CONFIG_HOME");
+}
+
+// Without its parameter database the program does not start, and the operator is told which
+// file and the database's reason.
+TEST_F(FrameworkAppTest, ParameterDatabaseThatCannotBeOpenedOrMadeIsReported) {
+    QTemporaryDir config;
+    struct Case {
+        const char *name;
+        std::function<QString()> prepare; // gives the parameter database's path
+        QString message;
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"damaged file",
+         [&] {
+             QFile f(PstPath());
+             EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write(QByteArray(4096, 'x'));
+             return PstPath();
+         },
+         QStringLiteral("无法打开系统参数文件“%1”！"), "is not a database"},
+        {"no folder can hold it",
+         [&] {
+             // The program folder is missing, and the configuration folder lies below a file.
+             QFile blocker(config.filePath(QStringLiteral("file")));
+             EXPECT_TRUE(blocker.open(QIODevice::WriteOnly));
+             qputenv("XDG_CONFIG_HOME", blocker.fileName().toUtf8());
+             platform::SetProgramFolderOverride(m_program.filePath(QStringLiteral("missing")),
+                                                QStringLiteral("norvan"));
+             return platform::ParameterDatabasePath();
+         },
+         QStringLiteral("无法建立系统参数文件“%1”！"), "unable to open"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = c.prepare();
+        MakeApp();
+        platform::ScriptedMessageBoxes boxes({platform::IDOK});
+        EXPECT_FALSE(m_app->InitInstance());
+        ASSERT_EQ(boxes.Texts().size(), 1);
+        const QString text = boxes.Texts()[0];
+        EXPECT_TRUE(text.startsWith(c.message.arg(path) + QLatin1Char('\n')) &&
+                    text.contains(QLatin1String(c.reason)))
+            << text.toStdString();
+    }
     qunsetenv("XDG_CONFIG_HOME");
 }
 

@@ -81,6 +81,8 @@ TEST_F(LoginSessionTest, ValidationCodesAndMessages) {
         std::function<QString()> prepare; // gives the path to open
         int code;
         QString message;
+        // The database's reason on the line after the message, when the database gave one.
+        const char *reason = nullptr;
     };
     const Case cases[] = {
         {"empty path", [] { return QString(); }, -2, QStringLiteral("文件名为空！")},
@@ -127,7 +129,7 @@ TEST_F(LoginSessionTest, ValidationCodesAndMessages) {
              WriteFile(p, QByteArray(4096, 'x'));
              return p;
          },
-         -13, QStringLiteral("无法打开此文件！")},
+         -13, QStringLiteral("无法打开此文件！"), "is not a database"},
         {"year differs from the header",
          [&] {
              const QString p = folder + QStringLiteral("2025.hsd");
@@ -162,7 +164,7 @@ TEST_F(LoginSessionTest, ValidationCodesAndMessages) {
              DamageTablePage(p, "SYSTAB");
              return p;
          },
-         -13, QStringLiteral("无法打开此文件！")},
+         -13, QStringLiteral("无法打开此文件！"), "malformed"},
         {"damaged page of the operators",
          [&] {
              File().CreateSibling(QStringLiteral("2043.hsd"), 2043);
@@ -170,7 +172,7 @@ TEST_F(LoginSessionTest, ValidationCodesAndMessages) {
              DamageTablePage(p, "OPR");
              return p;
          },
-         -13, QStringLiteral("无法打开此文件！")},
+         -13, QStringLiteral("无法打开此文件！"), "malformed"},
         {"header table is a view defined in a circle",
          [&] {
              File().CreateSibling(QStringLiteral("2044.hsd"), 2044);
@@ -204,7 +206,13 @@ TEST_F(LoginSessionTest, ValidationCodesAndMessages) {
         EXPECT_FALSE(session.Open(path, QString(), true, QStringLiteral("hsd")));
         EXPECT_FALSE(session.IsOpen());
         ASSERT_EQ(boxes.Shown().size(), 1);
-        EXPECT_EQ(boxes.Shown()[0].text, c.message);
+        const QString shown = boxes.Shown()[0].text;
+        if (c.reason)
+            EXPECT_TRUE(shown.startsWith(c.message + QLatin1Char('\n')) &&
+                        shown.contains(QLatin1String(c.reason)))
+                << shown.toStdString();
+        else
+            EXPECT_EQ(shown, c.message);
 
         // Without messages nothing is shown.
         CLoginSession quiet;

@@ -47,6 +47,28 @@ bool HasRunTimeTableWrite(const QString &source) {
     return re.match(source).hasMatch();
 }
 
+// The copies of table in source, as "line: text": calls of CopyTableRows, or of a lambda that
+// wraps it, that name the table. A copy writes the table as surely as an Insert does.
+QStringList CopiesOf(const QString &source, const QString &table) {
+    static const QRegularExpression wrapper(QStringLiteral(
+        R"x(\bauto\s*&?\s*(\w+)\s*=\s*\[[^\]]*\]\s*\([^)]*\)[^{;]*\{[^}]*\bCopyTableRows\s*\()x"));
+    QStringList callers{QStringLiteral("CopyTableRows")};
+    for (auto it = wrapper.globalMatch(source); it.hasNext();)
+        callers << it.next().captured(1);
+    QStringList found;
+    for (const QString &caller : callers) {
+        const QRegularExpression call(
+            QStringLiteral(R"x(\b%1\s*\([^;]*"%2")x").arg(caller, QRegularExpression::escape(table)),
+            QRegularExpression::CaseInsensitiveOption);
+        for (auto it = call.globalMatch(source); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            found << QString::number(source.left(m.capturedStart()).count(QLatin1Char('\n')) + 1) +
+                         QStringLiteral(": ") + m.captured(0).simplified();
+        }
+    }
+    return found;
+}
+
 // Every write of the family's table outside its store and its listed upgrades.
 QStringList StrayWrites(const Family &family) {
     const QString table = QString::fromLatin1(family.table);
@@ -59,6 +81,8 @@ QStringList StrayWrites(const Family &family) {
         if (source.contains(named) && HasRunTimeTableWrite(source) && !family.namingOthers.contains(relative))
             stray << relative + QStringLiteral(": names ") + named +
                          QStringLiteral(" and writes a table given at run time");
+        for (const QString &copy : CopiesOf(source, table))
+            stray << relative + QLatin1Char(':') + copy;
         for (const QString &write : WritesOf(source, table)) {
             const QString statement = write.mid(write.indexOf(QLatin1String(": ")) + 2);
             bool upgrade = false;
@@ -85,6 +109,20 @@ TEST(TableWriters, TheScannersFindWritesOfATableAndWritesOfATableGivenAtRunTime)
         HasRunTimeTableWrite(QStringLiteral("x(QStringLiteral(\"Insert Into %1(T) Values(?)\").arg(t));")));
     EXPECT_TRUE(HasRunTimeTableWrite(QStringLiteral("x(QStringLiteral(\"Delete From \") + table);")));
     EXPECT_FALSE(HasRunTimeTableWrite(source));
+
+    // A table handed to the copy, directly or through a lambda around it.
+    const QString copies =
+        QStringLiteral("const auto copy = [&](const char *table, QStringList keys) {\n"
+                       "    CopyTableRows(&srcDb, &newDb, QString::fromLatin1(table), {}, keys);\n"
+                       "};\n"
+                       "copy(\"Subt\", {QStringLiteral(\"KNO\")});\n"
+                       "copy(\"CerCls\", {});\n"
+                       "CopyTableRows(&a, &b,\n    QStringLiteral(\"P0\"));\n"
+                       "CopyChartSubjects(srcDb, newDb);\n");
+    EXPECT_EQ(CopiesOf(copies, QStringLiteral("SUBT")), QStringList{"4: copy(\"Subt\""});
+    EXPECT_EQ(CopiesOf(copies, QStringLiteral("P0")),
+              QStringList{"6: CopyTableRows(&a, &b, QStringLiteral(\"P0\""});
+    EXPECT_TRUE(CopiesOf(copies, QStringLiteral("PX")).isEmpty());
 }
 
 TEST(TableWriters, EachFamilyIsWrittenByItsStoreAlone) {

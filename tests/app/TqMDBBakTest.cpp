@@ -248,7 +248,9 @@ TEST_F(TqMDBBakTest, TableCountQuestionNoKeepsTheFile) {
     Db().Execute(QStringLiteral("Create Table Later (n LONG)"), platform::dbFailOnError);
     const QStringList before = Dump(Db());
     platform::ScriptedMessageBoxes boxes({platform::IDNO});
-    EXPECT_FALSE(Engine(Db()).RestoreFromFile(Archive(), 2));
+    CTqMDBBak engine = Engine(Db());
+    EXPECT_FALSE(engine.RestoreFromFile(Archive(), 2));
+    EXPECT_TRUE(engine.WasDeclined()); // the operator's No is no failure to report
     EXPECT_EQ(boxes.Texts(),
               QStringList{QStringLiteral("备份集中的表数目与当前数据文件中的表数目不一致，还要恢复吗？")});
     EXPECT_EQ(Dump(Db()), before);
@@ -397,9 +399,12 @@ TEST_F(TqMDBBakTest, ArchivesWithoutADigestAreCheckedByTheirRows) {
         QByteArray bytes;
         const char *message;
     };
+    const qsizetype description = older.toUpper().indexOf("SYSCSTAB(");
+    ASSERT_GE(description, 0);
     const Case cases[] = {
         {"amount doubled", amount, F64(1471.06), "已记账凭证03_0001借贷不平衡：借方1,471.06，贷方735.53"},
         {"subject missing", subject, Txt("4009"), "凭证03_0001第2行的科目“4009”不在会计科目中"},
+        {"table description damaged", description + 8, "[", "不完整或已损坏，无法读取！"},
     };
     const QString damaged = File().Folder() + QStringLiteral("older_damaged.bak");
     for (const Case &c : cases) {

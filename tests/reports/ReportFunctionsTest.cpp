@@ -1,5 +1,6 @@
 // The report functions of formulas on real report files and sub-tables of a year file, read
 // through the report module's cell tables, and the scaled addition the report summary uses.
+#include "platform/db/DbError.h"
 #include "reports/BbCellTable.h"
 #include "reports/TqbbData.h"
 #include "tests/reports/ReportsFixture.h"
@@ -164,6 +165,23 @@ TEST_F(ReportFunctionsTest, SubTablesOfAYearFile) {
 
 // A column comparing with last year reads the same sub-table of last year's file through the
 // default variable #d1 ("<this year's file>\..\<last year>.hsd" and the sub-table's numbers).
+// A reference to a year file that does not open fails with the database's reason in its message.
+TEST_F(ReportFunctionsTest, YearFileThatDoesNotOpenGivesTheReason) {
+    const QString damaged = File().Folder() + "2024.hsd";
+    {
+        QFile f(damaged);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'x'));
+    }
+    Check({{"sum(A1,\"" + damaged + "/7/3/1\")", "", 0, CCaculateChild::kErrOpenDatabase}});
+    QString text;
+    int code = 0;
+    m_eval.GetError(&code, text, nullptr);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("打开数据库失败！\n")) &&
+                text.contains(QLatin1String("is not a database")))
+        << text.toStdString();
+}
+
 TEST_F(ReportFunctionsTest, SameSubTableOfLastYearsFile) {
     auto lastYear = File().CreateSibling("2025.hsd", 2025, Modules());
     CTqbbData stored =
@@ -192,7 +210,8 @@ TEST_F(ReportFunctionsTest, LoadingTables) {
     CBbCellTable table;
     EXPECT_FALSE(table.LoadReport(m_dir.path() + "/t.txt"));
     EXPECT_FALSE(table.LoadReport(m_dir.path() + "/missing.QZV"));
-    EXPECT_FALSE(table.LoadReport(m_dir.path() + "/t.txt/7/1")); // not a year file
+    // Not a year file: the database's reason comes back, for the formula's message to give.
+    EXPECT_THROW(table.LoadReport(m_dir.path() + "/t.txt/7/1"), platform::DbError);
     EXPECT_FALSE(table.IsLoaded());
     // A cell-text file keeps its layers: only whole reports are reduced to their first layer.
     ASSERT_TRUE(table.LoadReport(m_dir.path() + "/t.bsj"));

@@ -239,6 +239,21 @@ TEST_F(CaculateChildTest, OtherYearFilesOpenReadOnlyAndAreNeverCreated) {
     Eval(QStringLiteral("co(0,\"%1\")").arg(missing), &code);
     EXPECT_EQ(code, CCaculateChild::kErrOpenDatabase);
     EXPECT_FALSE(QFile::exists(missing));
+
+    // A damaged file: the error text gives the database's reason after the system's sentence.
+    const QString damaged = File().Folder() + "2018.hsd";
+    {
+        QFile f(damaged);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'x'));
+    }
+    Eval(QStringLiteral("sql(\"Select Count(*) From SUBT\",0,\"%1\")").arg(damaged), &code);
+    EXPECT_EQ(code, CCaculateChild::kErrOpenDatabase);
+    QString text;
+    m_eval.GetError(&code, text, nullptr);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("打开数据库失败！\n")) &&
+                text.contains(QLatin1String("is not a database")))
+        << text.toStdString();
 }
 
 // Last year's file as the reports' default variable names it: through this year's file and "..",
