@@ -29,6 +29,7 @@
 #include "tests/frame/widgets/MainFrameFixture.h"
 
 #include <QDir>
+#include <QHeaderView>
 #include <QImage>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -755,6 +756,28 @@ TEST_F(VoucherEntryViewTest, TheFootLineIsClearOfTheTablesFrame) {
     }
     if (const QString pictures = qEnvironmentVariable("TQ_SCREENSHOT_DIR"); !pictures.isEmpty())
         Frame().grab().save(QDir(pictures).absoluteFilePath(QStringLiteral("voucher_foot_line.png")));
+}
+
+// At 1280×800 every column of a module's forms is seen whole in the template box as it opens:
+// the 功能说明 column ends inside the box, and a caption too long for it shows whole on hover.
+TEST_F(VoucherEntryViewTest, TheTemplateBoxShowsEveryColumnAt1280By800) {
+    Frame().resize(1280, 800);
+    Frame().show();
+    QApplication::processEvents();
+    auto *list = qobject_cast<CTqTemplateList *>(Frame().TemplateBox()->ModuleWindow(0));
+    ASSERT_NE(list, nullptr);
+    QHeaderView *header = list->header();
+    const int last = list->columnCount() - 1;
+    EXPECT_EQ(list->headerItem()->text(last), QStringLiteral("功能说明"));
+    EXPECT_LE(header->sectionViewportPosition(last) + header->sectionSize(last), list->viewport()->width());
+    for (int row = 0; row < list->topLevelItemCount(); ++row) {
+        const QTreeWidgetItem *item = list->topLevelItem(row);
+        if (list->fontMetrics().horizontalAdvance(item->text(last)) > header->sectionSize(last)) {
+            EXPECT_EQ(item->toolTip(last), item->text(last)) << row;
+        }
+    }
+    if (const QString pictures = qEnvironmentVariable("TQ_SCREENSHOT_DIR"); !pictures.isEmpty())
+        Frame().grab().save(QDir(pictures).absoluteFilePath(QStringLiteral("template_box_1280.png")));
 }
 
 TEST_F(VoucherEntryViewTest, NoToTheSaveQuestionLeavesNoStaleSaveLine) {
