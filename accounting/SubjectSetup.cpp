@@ -125,9 +125,11 @@ bool ClearParentOpeningBalance(Database &db, int nTableFlag, const QString &code
         removed = COpeningBalance(nTableFlag).ClearOwnOpeningRows(code, db);
         transaction.Commit();
     }
-    if (removed > 0)
+    if (removed > 0) {
         log.Write(SubjectLogModule(nTableFlag), 1,
                   QStringLiteral("清除上级科目(") + code + QStringLiteral(")自身的期初余额"));
+        platform::ReportAction(QStringLiteral("已清除上级科目 %1 自身的期初余额").arg(code));
+    }
     return true;
 }
 
@@ -309,7 +311,7 @@ bool DeleteSubject(Database &db, int nTableFlag, const QString &code, QString &m
         return false;
     }
     log.Write(SubjectLogModule(nTableFlag), 0, QStringLiteral("删除科目：") + code);
-    return true;
+    return true; // the list that deleted it names what went, once for all rows
 }
 
 bool PasteSubject(Database &db, Database &source, int nTableFlag, const QString &oldCode, QString &newCode,

@@ -28,6 +28,7 @@
 #include <QDate>
 #include <QScopeGuard>
 #include <cmath>
+#include <utility>
 
 using platform::Database;
 
@@ -132,11 +133,16 @@ QString CTqzwpzDoc::OperatorText(const QString &opno) {
 
 void CTqzwpzDoc::ResetInfo() {
     m_infoMessages.clear();
+    m_strInfoHeading.clear();
     if (m_pInfoList)
         m_pInfoList->ResetContent();
 }
 
 void CTqzwpzDoc::AddInfo(const QString &text) {
+    if (!m_strInfoHeading.isEmpty()) {
+        const QString heading = std::exchange(m_strInfoHeading, QString());
+        AddInfo(heading);
+    }
     m_infoMessages.append(text);
     if (m_pInfoList)
         m_pInfoList->AddString(text);
@@ -151,6 +157,20 @@ bool CTqzwpzDoc::Refuse(const QString &text) {
 
 // --- Form definition ---
 
+QString CTqzwpzDoc::FirstListMonth() {
+    // The latest month with a voucher, in a file without vouchers the first open month: the
+    // calendar's month is often one with nothing in it yet, or outside the file's year.
+    if (!m_pDatabase || !m_pDatabase->IsOpen())
+        return TwoDigits(QDate::currentDate().month());
+    const QString latest =
+        QueryStringValue(*m_pDatabase, QStringLiteral("Select Max(TT) From CerDir")).trimmed();
+    if (!latest.isEmpty())
+        return latest;
+    const int closed =
+        QueryIntValue(*m_pDatabase, QStringLiteral("Select iif(Count(*)>0,Max(MM),0) From SysTab"));
+    return TwoDigits(std::min(closed + 1, 12));
+}
+
 void CTqzwpzDoc::InitParameters() {
     m_nExtraCells = 3;
     QStringList &params = OpenParameters();
@@ -158,20 +178,9 @@ void CTqzwpzDoc::InitParameters() {
         return;
     const QDate today = QDate::currentDate();
     const int year = m_pLogin ? m_pLogin->GetYear() : today.year();
-    // The voucher list first shows the latest month with a voucher, in a file without vouchers
-    // the first open month: the calendar's month is often one with nothing in it yet.
-    QString month = TwoDigits(today.month());
-    if (m_pDatabase && m_pDatabase->IsOpen()) {
-        const QString latest = QueryStringValue(*m_pDatabase, QStringLiteral("Select Max(TT) From CerDir"));
-        if (!latest.trimmed().isEmpty()) {
-            month = latest.trimmed();
-        } else {
-            const int closed =
-                QueryIntValue(*m_pDatabase, QStringLiteral("Select iif(Count(*)>0,Max(MM),0) From SysTab"));
-            month = TwoDigits(std::min(closed + 1, 12));
-        }
-    }
-    params = QStringList{month,
+    // The list's month is chosen when the list first opens (FirstListMonth): parameters made
+    // for a new voucher before any voucher exists must not fix it.
+    params = QStringList{kListMonthUnchosen,
                          QStringLiteral("0001"),
                          TodayInYear(year, today),
                          QStringLiteral("0"),
@@ -289,6 +298,8 @@ bool CTqzwpzDoc::AskConditions(int openMode) {
                               platform::MB_OK | platform::MB_ICONINFORMATION);
         return false;
     }
+    if (QStringList &params = OpenParameters(); !params.isEmpty() && params.first() == kListMonthUnchosen)
+        params.first() = FirstListMonth();
     bool browse = false;
     if (!(*FindHook<VoucherListRunner>())(*this, browse))
         return false;
@@ -570,7 +581,7 @@ bool CTqzwpzDoc::GetErrorCell(int &row, int &column) const {
 int CTqzwpzDoc::CollectVoucherLines(CVoucherLineArray &lines) {
     lines.clear();
     m_nErrorRow = m_nErrorColumn = -1;
-    AddInfo(QStringLiteral("文档存盘信息："));
+    m_strInfoHeading = QStringLiteral("文档存盘信息：");
     int problems = 0;
     if (FindDisplayedColumn(kSummary) < 0 || FindDisplayedColumn(kSubject) < 0)
         return int(m_rows.size());
@@ -809,7 +820,9 @@ bool CTqzwpzDoc::GetSaveQuestion(QString &question) {
     if (UpdateReadOnly() || (HasViews() && !IsAnyViewModified()))
         return false;
     CVoucherLineArray lines;
-    if (CollectVoucherLines(lines) > 0)
+    const int problems = CollectVoucherLines(lines);
+    m_strInfoHeading.clear(); // the check behind the question lists only the rows at fault
+    if (problems > 0)
         return true;
     const bool existing = m_nOpenMode == 1;
     if (!existing && lines.isEmpty())

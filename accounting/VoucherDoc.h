@@ -58,6 +58,9 @@ public:
     ~CTqzwpzDoc() override;
 
     // --- The framework's operations ---
+    // The list's month in parameters not yet shown by the voucher list.
+    static inline const QString kListMonthUnchosen = QStringLiteral("--");
+
     void InitParameters() override;
     void InitDefinitionHeader(CFormDefinition &def) override;
     void BuildDefaultColumns(CFormDefinition &def) override;
@@ -113,6 +116,8 @@ public:
     // The cell a refused save points at (a displayed column of the grid); false when none.
     bool GetErrorCell(int &row, int &column) const;
 
+    // The month the voucher list shows the first time it opens.
+    QString FirstListMonth();
     // The information list; none: the messages are only kept (InfoMessages).
     void SetInfoList(IVoucherInfoList *list) { m_pInfoList = list; }
     const QStringList &InfoMessages() const { return m_infoMessages; }
@@ -120,7 +125,8 @@ public:
     // The date check of the current voucher: sets TT; empty when valid.
     QString CheckVoucherDate();
     // Turns the rows into lines to save; answers the number of rows with problems. The first
-    // problem's cell is kept for GetErrorCell.
+    // problem's cell is kept for GetErrorCell. The heading "文档存盘信息：" goes to the
+    // information list with the first line written under it, never alone.
     int CollectVoucherLines(CVoucherLineArray &lines);
 
     // The text of row, column code (empty when the column is not displayed).
@@ -163,6 +169,7 @@ private:
 
     IVoucherInfoList *m_pInfoList = nullptr;
     QStringList m_infoMessages;
+    QString m_strInfoHeading; // written before the next message, then cleared
     QString m_strSavedReport;
     QStringList m_localParameters; // used when the document has no template (tests)
     int m_nErrorRow = -1, m_nErrorColumn = -1;

@@ -70,6 +70,13 @@ void CTqDoc::Initialize() {
     InitParameters();
 }
 
+QStringList CTqDoc::StoredOpenParameters(int nFlag, int nForm) const {
+    QStringList texts;
+    if (m_pSystemDb && m_pSystemDb->IsOpen())
+        CSysCsRecord(m_pSystemDb).LoadOrderedList(kTqDocCsOpenParameters, nFlag, nForm, texts);
+    return texts;
+}
+
 void CTqDoc::ClearDerived() {
     m_headNoteIndexes.clear();
     m_footNoteIndexes.clear();

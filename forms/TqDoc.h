@@ -42,6 +42,8 @@ public:
     // template that creates the document hands them in before Initialize.
     void TakeContext(CFrameworkApp &app);
     virtual void Initialize();
+    // The open parameters stored for a form of another kind; empty without the system file.
+    QStringList StoredOpenParameters(int nFlag, int nForm) const;
     // 2. Documents take their open parameters and set the hidden cells per row.
     virtual void InitParameters() {}
     // 3. Loads (or builds, stores and loads) the definition and derives the column attributes.

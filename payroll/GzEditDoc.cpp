@@ -19,6 +19,12 @@ CGzEditDoc::~CGzEditDoc() = default;
 void CGzEditDoc::InitParameters() {
     m_nExtraCells = CGzPaySheet::kHiddenCells;
     QStringList params = m_pTemplate ? m_pTemplate->m_openParameters : QStringList();
+    // A query form not used yet offers what its pay sheet's edit form last chose, departments
+    // included, so the operator need not pick them again.
+    if (params.size() < 2 && !IsEditKind(m_nFlag))
+        for (size_t i = 0; i < std::size(kQueryKinds); ++i)
+            if (kQueryKinds[i] == m_nFlag)
+                params = StoredOpenParameters(kEditKinds[i], 0);
     if (params.size() < 2)
         params = {QStringLiteral("01"), QStringLiteral("1")};
     m_choice.month = params[0];

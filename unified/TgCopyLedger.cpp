@@ -11,6 +11,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/ScopedTransaction.h"
+#include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
 #include "platform/text/GbkText.h"
 #include "unified/TgLedgerTools.h"
@@ -202,12 +203,12 @@ bool CTgCopyLedger::CopyLedger(int nUnit, int nMonth) {
         platform::ShowMessage(
             (closed == 1 ? MonthText(1) : MonthText(1) + QStringLiteral("至") + MonthText(closed)) +
             QStringLiteral("月已结账，这些月份的账未拷贝。"));
-    if (m_pLog) {
-        QString note = nUnit ? QStringLiteral("单位 ") + QString::number(nUnit) : QStringLiteral("所有单位");
-        note += nMonth ? QStringLiteral("，") + QString::number(nMonth) + QStringLiteral("月")
-                       : QStringLiteral("，全年");
-        m_pLog->Write(4, kLogOperation,
-                      note + QStringLiteral("，") + QString::number(m_nCopied) + QStringLiteral("行"));
-    }
+    QString note = nUnit ? QStringLiteral("单位 ") + QString::number(nUnit) : QStringLiteral("所有单位");
+    note += nMonth ? QStringLiteral("，") + QString::number(nMonth) + QStringLiteral("月")
+                   : QStringLiteral("，全年");
+    note += QStringLiteral("，") + QString::number(m_nCopied) + QStringLiteral("行");
+    if (m_pLog)
+        m_pLog->Write(4, kLogOperation, note);
+    platform::ReportAction(QStringLiteral("拷贝完毕：") + note);
     return true;
 }

@@ -10,12 +10,14 @@
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/ScopedTransaction.h"
+#include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
 #include "unified/BudgetCodeWidths.h"
 #include "unified/TgDataType.h"
 #include "unified/TgLedgerTools.h"
 #include "unified/Tqsx.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <functional>
@@ -83,6 +85,18 @@ void ForEachUnit(Database &central, const std::function<void(const CSysCsRecord 
     }
 }
 
+// "收支项目、预算科目": the parts named as the dialog names them.
+QString PartNames(int parts) {
+    QStringList names;
+    if (parts & CTgEnvironment::kItems)
+        names << QStringLiteral("收支项目");
+    if (parts & CTgEnvironment::kBudgetSubjects)
+        names << QStringLiteral("预算科目");
+    if (parts & CTgEnvironment::kTableStructure)
+        names << QStringLiteral("收支表结构");
+    return names.join(QStringLiteral("、"));
+}
+
 } // namespace
 
 CTgEnvironment::CTgEnvironment(Database &centralDb) : m_central(centralDb) {}
@@ -141,6 +155,8 @@ bool CTgEnvironment::Export(const QString &path, int parts) {
         platform::ReportError(QStringLiteral("创建文件“") + path + QStringLiteral("”失败！") + why);
         return false;
     }
+    platform::ReportAction(QStringLiteral("导出完毕：") + PartNames(parts) + QStringLiteral(" → ") +
+                           QDir::toNativeSeparators(path));
     return true;
 }
 
@@ -163,10 +179,15 @@ bool CTgEnvironment::Import(const QString &path, int parts) {
     // The units' unified-management tables at the present layout.
     ForEachUnit(m_central,
                 [](const CSysCsRecord &, Database &db) { CTgDataType::CreateOrUpgradeTgSchema(db); });
-    if (parts & (kItems | kBudgetSubjects))
-        ImportItemsAndSubjects(file, parts);
-    if (parts & kTableStructure)
-        ImportTableStructure(file);
+    int done = 0;
+    if ((parts & (kItems | kBudgetSubjects)) && ImportItemsAndSubjects(file, parts))
+        done |= parts & (kItems | kBudgetSubjects);
+    if ((parts & kTableStructure) && ImportTableStructure(file))
+        done |= kTableStructure;
+    // Each part that did not come was said with its reason.
+    if (done)
+        platform::ReportAction(QStringLiteral("导入完毕：") + PartNames(done) + QStringLiteral(" ← ") +
+                               QDir::toNativeSeparators(path));
     return true;
 }
 
@@ -250,13 +271,14 @@ bool CTgEnvironment::ImportItemsAndSubjects(Database &file, int parts) {
     return true;
 }
 
-void CTgEnvironment::ImportTableStructure(Database &file) {
+bool CTgEnvironment::ImportTableStructure(Database &file) {
     const QList<int> forms = TableForms(file);
     if (forms.isEmpty()) {
         platform::ReportError(QStringLiteral("统管账务环境文件中无“收支表结构”！"));
-        return;
+        return false;
     }
     CopyForms(forms, file, m_central, true);
     ForEachUnit(m_central,
                 [&](const CSysCsRecord &, Database &db) { CopyForms(forms, m_central, db, true); });
+    return true;
 }

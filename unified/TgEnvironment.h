@@ -23,16 +23,18 @@ public:
 
     explicit CTgEnvironment(platform::Database &centralDb);
 
-    // Writes the chosen parts into a new file at path (an existing file is replaced). False with
-    // the reason said; nothing is left at path then, and an earlier file there stays.
+    // Writes the chosen parts into a new file at path (an existing file is replaced), and reports
+    // what it wrote where. False with the reason said; nothing is left at path then, and an
+    // earlier file there stays.
     bool Export(const QString &path, int parts);
     // Imports the chosen parts from the file at path. False when the file is missing or cannot be
-    // opened (said); refused parts are said and the others are imported.
+    // opened (said); refused parts are said, the others are imported and reported by name.
     bool Import(const QString &path, int parts);
 
 private:
     bool ImportItemsAndSubjects(platform::Database &file, int parts);
-    void ImportTableStructure(platform::Database &file);
+    // False when the file has no table forms (said).
+    bool ImportTableStructure(platform::Database &file);
 
     platform::Database &m_central;
 };

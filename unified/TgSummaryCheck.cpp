@@ -3,6 +3,7 @@
 #include "app/DataAccess.h"
 #include "app/SysCsRecord.h"
 #include "platform/db/Database.h"
+#include "platform/message/ActionReport.h"
 #include "unified/TgEnvironment.h"
 #include "unified/TgLedgerTools.h"
 
@@ -33,5 +34,11 @@ QList<int> RefreshSheetStructure(platform::Database &centralDb) {
         CopyForms(forms, centralDb, db, false);
         done << unit.CsN;
     }
+    QStringList names;
+    for (int unit : std::as_const(done))
+        names << QString::number(unit);
+    platform::ReportAction(done.isEmpty() ? QStringLiteral("收支表表结构未刷新：没有打得开的分户账")
+                                          : QStringLiteral("收支表表结构已刷新：分户账 ") +
+                                                names.join(QStringLiteral("、")));
     return done;
 }

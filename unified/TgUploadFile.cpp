@@ -9,11 +9,13 @@
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/ScopedTransaction.h"
+#include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
 #include "unified/BudgetCodeWidths.h"
 #include "unified/P1Store.h"
 #include "unified/Tqsx.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -133,6 +135,8 @@ bool CTgUploadFile::Write(const QString &path, const QString &tt, const QList<in
     }
     if (m_pLog)
         m_pLog->Write(4, kLogWrite, tt + QStringLiteral("月：") + QFileInfo(path).fileName());
+    platform::ReportAction(
+        QStringLiteral("上报表文件已生成：%1月 → %2").arg(tt, QDir::toNativeSeparators(path)));
     return true;
 }
 
@@ -211,9 +215,10 @@ int CTgUploadFile::Receive(Database &file, int nUnit, int scaleIndex) {
         ++taken;
     }
     transaction.Commit();
+    const QString note = QStringLiteral("单位 ") + QString::number(nUnit) + QStringLiteral("，") + tt +
+                         QStringLiteral("月，") + QString::number(taken) + QStringLiteral("行");
     if (m_pLog)
-        m_pLog->Write(4, kLogReceive,
-                      QStringLiteral("单位 ") + QString::number(nUnit) + QStringLiteral("，") + tt +
-                          QStringLiteral("月，") + QString::number(taken) + QStringLiteral("行"));
+        m_pLog->Write(4, kLogReceive, note);
+    platform::ReportAction(QStringLiteral("上报数据接受完毕：") + note);
     return taken;
 }

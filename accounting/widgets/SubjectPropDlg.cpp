@@ -5,6 +5,7 @@
 #include "app/LogTask.h"
 #include "frame/widgets/TqhsWinApp.h"
 #include "platform/db/Recordset.h"
+#include "platform/message/ActionReport.h"
 #include "platform/shell/DbErrorBoundary.h"
 #include "platform/shell/MessageBox.h"
 #include "ui/widgets/FilterEdit.h"
@@ -284,5 +285,6 @@ bool CSubjectPropDlg::CommitData() {
     if (m_codes.size() > 1)
         note += QStringLiteral("、") + m_codes.at(1) + QStringLiteral("等");
     WriteAppLog(this, SubjectLogModule(m_nTableFlag), 0, note + QStringLiteral("的属性。"));
+    platform::ReportAction(QStringLiteral("已存盘：科目 ") + note.mid(5) + QStringLiteral("的属性"));
     return true;
 }

@@ -59,8 +59,7 @@ bool CTqzwpzAllView::IsInfoBoxVisible() const {
 }
 
 void CTqzwpzAllView::ClearInfo() {
-    if (QListWidget *list = GetInfoList())
-        list->clear();
+    ClearViewInfo();
 }
 
 void CTqzwpzAllView::ShowSubjectInfo(int row) {
@@ -68,7 +67,7 @@ void CTqzwpzAllView::ShowSubjectInfo(int row) {
     QListWidget *list = GetInfoList();
     if (!doc || !list)
         return;
-    list->clear();
+    ClearViewInfo();
     const QString code = doc->RowCode(row).trimmed();
     // A blank row (no vouchers chosen, or none with lines) has no subject to describe.
     if (code.isEmpty())

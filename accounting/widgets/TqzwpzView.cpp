@@ -132,8 +132,7 @@ void CTqzwpzView::AddInfo(const QString &text) {
 }
 
 void CTqzwpzView::ClearInfo() {
-    if (QListWidget *list = GetInfoList())
-        list->clear();
+    ClearViewInfo();
 }
 
 // ---- layout ------------------------------------------------------------------------------------

@@ -44,6 +44,7 @@ CZwSubtDlg::CZwSubtDlg(int nTableFlag, platform::Database *db, int mode, const Q
       m_bBalance(bBalance && !bQuery), m_bIncludeUnreviewed(bIncludeUnreviewed), m_bOwnBook(bOwnBook),
       m_bMultiColumn(bMultiColumn), m_bHideEmpty(bHideEmpty) {
     m_strCode = startCode;
+    m_strItemNoun = QStringLiteral("科目");
     while (m_strCode.endsWith(QLatin1Char('-')))
         m_strCode.chop(1);
     m_bEditRight = false; // known when the dialog starts, from its application
@@ -455,10 +456,12 @@ bool CZwSubtDlg::CanDeleteItem(const QString &code) {
     return true;
 }
 
-void CZwSubtDlg::DeleteItem(const QString &code) {
+bool CZwSubtDlg::DeleteItem(const QString &code) {
     QString message;
-    if (!DeleteSubject(*m_pDatabase, m_nTableFlag, code, message, AppLog(this), AppModules(this)))
-        Refuse(message);
+    if (DeleteSubject(*m_pDatabase, m_nTableFlag, code, message, AppLog(this), AppModules(this)))
+        return true;
+    Refuse(message);
+    return false;
 }
 
 bool CZwSubtDlg::PasteItem(platform::Database *sourceDb, const QString &oldCode, QString &newCode,

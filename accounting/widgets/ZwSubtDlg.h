@@ -42,7 +42,7 @@ public:
     bool CanGoDown(const QString &code) override;
     bool EditItem(QString &code, bool isNew) override;
     bool CanDeleteItem(const QString &code) override;
-    void DeleteItem(const QString &code) override;
+    bool DeleteItem(const QString &code) override;
     bool PasteItem(platform::Database *sourceDb, const QString &oldCode, QString &newCode,
                    bool isCut) override;
     void BeforeInitList() override;

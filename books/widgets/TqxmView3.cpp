@@ -208,8 +208,7 @@ void CTqxmView3::OnBack() {
             ShowRowsAt(doc->RowCount(), r);
             break;
         }
-    if (QListWidget *info = GetInfoList())
-        info->clear();
+    ClearViewInfo();
 }
 
 void CTqxmView3::OnSubAccounts() {
@@ -217,8 +216,7 @@ void CTqxmView3::OnSubAccounts() {
     if (!doc || !IsCommandEnabled(kCmdSubAccounts) || !doc->GoToSubAccounts(CurrentCode(), true))
         return;
     Reload(0);
-    if (QListWidget *info = GetInfoList())
-        info->clear();
+    ClearViewInfo();
 }
 
 void CTqxmView3::OnOpenBook() {

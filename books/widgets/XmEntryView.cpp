@@ -97,8 +97,7 @@ void CXmEntryView::AddInfo(const QString &text) {
 }
 
 void CXmEntryView::ClearInfo() {
-    if (QListWidget *list = GetInfoList())
-        list->clear();
+    ClearViewInfo();
 }
 
 void CXmEntryView::OpenAccountBook(const QString &account) {

@@ -73,8 +73,7 @@ void CZwSubtPrnView::ShowRows(int currentRow) {
         return;
     DefineLayout();
     ShowRowsAt(doc->RowCount(), currentRow);
-    if (QListWidget *info = GetInfoList())
-        info->clear();
+    ClearViewInfo();
 }
 
 void CZwSubtPrnView::OnForward() {

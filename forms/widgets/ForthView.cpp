@@ -81,8 +81,7 @@ void CForthView::DefineLayout() {
     if (m_bEditable && ShowInfoBoxWhenEditable())
         if (CTqMainFrm *frame = GetTqMainFrm())
             frame->Bars().Show(CTqMainFrm::ID_INFO_BOX, true);
-    if (QListWidget *list = GetInfoList())
-        list->clear();
+    ClearViewInfo();
     CThirdView::DefineLayout();
 }
 
@@ -406,6 +405,12 @@ void CForthView::RedrawTotals() {
 QListWidget *CForthView::GetInfoList() const {
     CTqMainFrm *frame = GetTqMainFrm();
     return frame && frame->OutBox() ? frame->OutBox()->GetInfoList() : nullptr;
+}
+
+void CForthView::ClearViewInfo() const {
+    CTqMainFrm *frame = GetTqMainFrm();
+    if (frame && frame->OutBox())
+        frame->OutBox()->ClearViewLines();
 }
 
 void CForthView::ReloadRows() {

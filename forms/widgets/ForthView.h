@@ -72,6 +72,9 @@ public:
 
     // The list of the main frame's information box; none without a main frame.
     QListWidget *GetInfoList() const;
+    // Takes away the lines this work's views wrote into the information box (what the caret's
+    // place said); what commands did and the lines of earlier work stay.
+    void ClearViewInfo() const;
     // Loads the document's rows again and shows them.
     void ReloadRows();
 

@@ -225,6 +225,10 @@ void CSecondView::OnDraw(CGridDC &dc) {
     for (int line = 0; line < m_nFootLines; ++line)
         for (int cell = 0; cell < m_footCellCounts.value(line); ++cell)
             DrawCell(dc, line, cell, kFoot);
+    // The cells of the table's last rows are cleared as they are drawn: the outline comes again
+    // over them, whole.
+    if (!dc.printing && !IsPreprintedDC(dc) && dc.painter)
+        DrawTableOutline(dc);
 }
 
 void CSecondView::DrawTextRows(CGridDC &dc) {

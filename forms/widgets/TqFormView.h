@@ -95,6 +95,9 @@ public:
     // (GetRowsPerPage, GetColumnX, GetColumnLineX and GetRowY come from CFormLayout.)
     virtual void DrawTextRows(CGridDC &dc);
     virtual void DrawGridLines(CGridDC &dc);
+    // The table's thick outline; its bottom edge lies on the table's side of the last line, so
+    // the foot line's text under it is never covered.
+    void DrawTableOutline(CGridDC &dc);
     // A full-width text (the title) aligned "LEFT", "MID" or right over the table.
     virtual void DrawAlignedText(int line, CGridDC &dc, const QString &s, const QString &align,
                                  const QString &region);

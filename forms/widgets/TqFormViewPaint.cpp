@@ -130,10 +130,21 @@ void CTqFormView::DrawGridLines(CGridDC &dc) {
         if (std::find(lines.cbegin(), lines.cend(), edge) == lines.cend())
             lines.append(edge);
     p.drawLines(lines.constData(), int(lines.size()));
+    p.restore();
+    DrawTableOutline(dc);
+}
+
+void CTqFormView::DrawTableOutline(CGridDC &dc) {
+    QPainter &p = *dc.painter;
+    const int w = std::max(1, dc.lineWidth);
+    const int x0 = GetColumnLineX(0, dc.printing, kText, 0),
+              xK = GetColumnLineX(m_nCols, dc.printing, kText, 0);
+    const int headTop = GetRegionLineY(0, dc, kFormHead), footTop = GetRegionLineY(0, dc, kFoot);
+    p.save();
     QPen frame(ColorFromRgb(m_page.OutBox), 3 * w, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
     p.setPen(frame);
     p.setBrush(Qt::NoBrush);
-    p.drawRect(QRect(QPoint(x0 - w, headTop - w), QPoint(xK + 1, footTop + 1)));
+    p.drawRect(QRect(QPoint(x0 - w, headTop - w), QPoint(xK + 1, footTop - w - 1)));
     p.restore();
 }
 
@@ -216,8 +227,8 @@ void CTqFormView::DrawFittedText(CGridDC &dc, const QString &region, const QRect
     // they are drawn at once, as FitCellText would lay them out.
     if (const int height = GetRegionFontHeight(region, dc.printing); height >= 1) {
         if (const int whole = regionEntry.Advance(text); whole <= area.width()) {
-            DrawTextInBox(p, regionEntry, QRect(area.left(), top, area.width(), height), text, align, true, whole,
-                          batch);
+            DrawTextInBox(p, regionEntry, QRect(area.left(), top, area.width(), height), text, align, true,
+                          whole, batch);
             return;
         }
     }

@@ -15,9 +15,11 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QTreeWidgetItem>
+#include <algorithm>
 
 namespace {
 
@@ -91,8 +93,27 @@ void CTqTemplateList::Fill() {
         m_rowKinds.append(r.nFlag);
         m_rowNumbers.append(r.item.nForm);
         SetCheck(i, r.item.bEnabled != 0);
+        // A description cut by a narrow box is read whole on hover.
+        if (QTreeWidgetItem *item = topLevelItem(i))
+            item->setToolTip(3, r.item.strCaption);
     }
+    // The names and numbers as wide as they are; the description gets the rest.
+    for (int column = 0; column < 3 && column < columnCount(); ++column)
+        resizeColumnToContents(column);
+    FitDescriptionColumn();
     m_bRefilling = false;
+}
+
+void CTqTemplateList::resizeEvent(QResizeEvent *event) {
+    CTqListCtrl::resizeEvent(event);
+    FitDescriptionColumn();
+}
+
+void CTqTemplateList::FitDescriptionColumn() {
+    if (columnCount() < 4)
+        return;
+    const int used = columnWidth(0) + columnWidth(1) + columnWidth(2);
+    setColumnWidth(3, std::max(header()->minimumSectionSize(), viewport()->width() - used));
 }
 
 int CTqTemplateList::GetSelectedCount() const {

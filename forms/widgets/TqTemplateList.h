@@ -59,10 +59,13 @@ public:
     QList<int> m_rowNumbers;
 
 protected:
+    // The description column takes the width the box has left, so the list ends inside it.
+    void resizeEvent(QResizeEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void FitDescriptionColumn();
     bool m_bRefilling = true;
     CFormDataType *m_pModule = nullptr;
     QList<CTemplateRow> m_rows;

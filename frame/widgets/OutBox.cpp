@@ -10,6 +10,8 @@ namespace {
 constexpr int kOlderRole = Qt::UserRole + 1;
 // Set on the dividing line.
 constexpr int kDividerRole = Qt::UserRole + 2;
+// Set on a line that says what a command did.
+constexpr int kReportRole = Qt::UserRole + 3;
 } // namespace
 
 COutBox::COutBox(QWidget *parent) : CTqBar(parent), m_pList(new QListWidget(this)) {
@@ -29,6 +31,20 @@ COutBox::COutBox(QWidget *parent) : CTqBar(parent), m_pList(new QListWidget(this
 
 void COutBox::Clear() {
     m_pList->clear();
+}
+
+void COutBox::AddReport(const QString &text) {
+    auto *item = new QListWidgetItem(text);
+    item->setData(kReportRole, true);
+    m_pList->addItem(item);
+}
+
+void COutBox::ClearViewLines() {
+    for (int row = m_pList->count() - 1; row >= 0; --row) {
+        const QListWidgetItem *item = m_pList->item(row);
+        if (!item->data(kOlderRole).toBool() && !item->data(kReportRole).toBool())
+            delete m_pList->takeItem(row);
+    }
 }
 
 QString COutBox::OlderDivider() {

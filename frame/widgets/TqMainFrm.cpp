@@ -93,9 +93,8 @@ void CTqMainFrm::ShowActionReport(const QString &text, bool continuesWork) {
         return;
     if (!continuesWork)
         m_pOutBox->MarkOlder();
-    QListWidget *list = m_pOutBox->GetInfoList();
-    list->addItem(text);
-    list->scrollToBottom();
+    m_pOutBox->AddReport(text);
+    m_pOutBox->GetInfoList()->scrollToBottom();
     Bars().Show(ID_INFO_BOX, true);
 }
 

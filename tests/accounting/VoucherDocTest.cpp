@@ -221,9 +221,10 @@ TEST_F(VoucherDocTest, LineCollection) {
                       .arg(QString::number(lines[0].F), QString::number(lines[0].MY.ToDouble()),
                            QString::number(lines[0].NU.ToDouble()));
         EXPECT_EQ(got, QString::fromUtf8(c.line));
-        QStringList expected{QStringLiteral("文档存盘信息：")};
-        if (*c.message)
-            expected << QString::fromUtf8(c.message);
+        // The heading stands only above a line of its own.
+        const QStringList expected =
+            *c.message ? QStringList{QStringLiteral("文档存盘信息："), QString::fromUtf8(c.message)}
+                       : QStringList();
         EXPECT_EQ(m_info.lines, expected);
         int row = -1, column = -1;
         EXPECT_EQ(doc->GetErrorCell(row, column), c.errorCode != 0);
@@ -236,14 +237,35 @@ TEST_F(VoucherDocTest, LineCollection) {
 
 TEST_F(VoucherDocTest, TheVoucherListFirstShowsTheLatestMonthWithAVoucher) {
     Exec(QStringLiteral("Update SysTab Set MM=2"));
-    auto empty = MakeDoc(0);
-    ASSERT_TRUE(empty);
-    EXPECT_EQ(empty->OpenParameters().value(0), QStringLiteral("03")); // the first open month
+    QString shown;
+    m_app->GetWindowServices().SetHook<CTqzwpzDoc::VoucherListRunner>([&shown](CTqzwpzDoc &doc, bool &) {
+        shown = doc.OpenParameters().value(0);
+        return false;
+    });
+    // Opens the list with the form's stored parameters, which keep what the opening left.
+    const auto openList = [&](QStringList &stored) {
+        auto doc = std::make_unique<CTqzwpzDoc>();
+        doc->m_nFlag = CTqzwpzDoc::kFlag;
+        doc->m_nOpenMode = 1;
+        doc->TakeContext(*m_app);
+        doc->Initialize();
+        doc->OpenParameters() = stored;
+        doc->AskConditions(1);
+        stored = doc->OpenParameters();
+        return shown;
+    };
+    // A new voucher made before any voucher exists does not choose the list's month.
+    const QStringList made = MakeDoc(0)->OpenParameters();
+    QStringList early = made;
+    EXPECT_EQ(openList(early), QStringLiteral("03")); // no voucher yet: the first open month
     AddVoucher(QStringLiteral("05"), QStringLiteral("A001"), {{"1001", 10}, {"5001", -10}});
     AddVoucher(QStringLiteral("04"), QStringLiteral("A001"), {{"1001", 10}, {"5001", -10}});
-    auto doc = MakeDoc(0);
-    ASSERT_TRUE(doc);
-    EXPECT_EQ(doc->OpenParameters().value(0), QStringLiteral("05"));
+    QStringList stored = made;
+    EXPECT_EQ(openList(stored), QStringLiteral("05"));
+    // After its first opening the list keeps its month.
+    AddVoucher(QStringLiteral("06"), QStringLiteral("A001"), {{"1001", 10}, {"5001", -10}});
+    EXPECT_EQ(openList(stored), QStringLiteral("05"));
+    EXPECT_EQ(openList(early), QStringLiteral("03"));
 }
 
 TEST_F(VoucherDocTest, SaveRefusalsInOrder) {

@@ -4,6 +4,8 @@
 // hidden columns and other departments, refused by a formula error or a read-only sheet.
 #include "payroll/GzPaySheet.h"
 #include "app/DataAccess.h"
+#include "app/SysCsRecord.h"
+#include "forms/TqDocTemplate.h"
 #include "payroll/GzEditDoc.h"
 #include "platform/db/Recordset.h"
 #include "tests/payroll/PayrollFixture.h"
@@ -329,6 +331,30 @@ TEST_F(GzPaySheetTest, ASaveNamesTheMonthAndTheDepartmentsItStored) {
         EXPECT_TRUE(report.endsWith(c.departments)) << report.toStdString();
         // Closed without saving, the same sheet is named.
         EXPECT_EQ(doc.UnsavedReport(), QStringLiteral("未存盘：") + report.mid(4));
+    }
+}
+
+// 工资表查询 first offers the month, format and departments its 编辑 form chose last; a query
+// form with a choice of its own keeps it.
+TEST_F(GzPaySheetTest, AQueryFormNotYetUsedOffersItsEditFormsChoice) {
+    CSysCsRecord(&Db()).SaveOrderedList(9000, 145, 0, {"03", "2", "01", "02"}, &Db());
+    CSysCsRecord(&Db()).SaveOrderedList(9000, 171, 0, {"05", "1", "03"}, &Db());
+    struct Case {
+        int kind;
+        QString choice;
+    } cases[] = {{146, "03 2 01,02"}, {170, "01 1 "}, {171, "05 1 03"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.kind);
+        CTqDocTemplate tpl(313, {}, c.kind, 0);
+        CGzEditDoc doc;
+        doc.m_pDatabase = &Db();
+        doc.m_pSystemDb = &Db();
+        doc.m_pLogin = Login();
+        doc.m_nFlag = c.kind;
+        doc.m_pTemplate = &tpl;
+        doc.Initialize();
+        const CGzEditDoc::Choice &choice = doc.GetChoice();
+        EXPECT_EQ(choice.month + u' ' + choice.fmt + u' ' + choice.departments.join(u','), c.choice);
     }
 }
 

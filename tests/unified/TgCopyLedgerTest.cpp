@@ -2,6 +2,7 @@
 // the copied fields and summaries, refusals, and a unit file that cannot be opened.
 #include "tests/unified/UnifiedFixture.h"
 
+#include "platform/message/ActionReport.h"
 #include "tests/support/RecordedLog.h"
 #include "unified/TgCopyLedger.h"
 
@@ -70,6 +71,7 @@ protected:
 TEST_F(TgCopyLedgerTest, ReplacesTheLinkedSubjectsAndKeepsOpenings) {
     CRecordedLog log;
     ScriptedMessageBoxes boxes;
+    platform::ScopedActionReports reports;
     CTgCopyLedger copy(*m_central, &log);
     const QString expected =
         QStringLiteral("01  101 年初 1 50000 4 20260115 2 1.5\n"
@@ -90,11 +92,14 @@ TEST_F(TgCopyLedgerTest, ReplacesTheLinkedSubjectsAndKeepsOpenings) {
                                           QStringLiteral("分户账会计科目：1002不存在或非最低级！")}));
     ASSERT_EQ(log.rows.size(), 2);
     EXPECT_EQ(log.rows[0], (CRecordedLog::Row{401, QStringLiteral("所有单位，全年，4行")}));
+    // Each finished copy says once what it did.
+    EXPECT_EQ(reports.Texts(), QStringList(2, QStringLiteral("拷贝完毕：所有单位，全年，4行")));
 
     // One unit and one month: unit 2's April line changes in the unit and comes again alone.
     Exec(*m_unit2, "Update P0 Set MY=31 Where TT='04'");
     ASSERT_TRUE(copy.CopyLedger(2, 4));
     EXPECT_EQ(copy.CopiedLines(), 1);
+    EXPECT_EQ(reports.Last(), QStringLiteral("拷贝完毕：单位 2，4月，1行"));
     QString changed = expected;
     changed.replace(QStringLiteral("04 0001 102 2:支出 1 3000"), QStringLiteral("04 0001 102 2:支出 1 3100"));
     EXPECT_EQ(Central().toStdString(), changed.toStdString());
@@ -102,6 +107,7 @@ TEST_F(TgCopyLedgerTest, ReplacesTheLinkedSubjectsAndKeepsOpenings) {
 
 TEST_F(TgCopyLedgerTest, RefusesWithoutChangingAnything) {
     const QString before = Central();
+    platform::ScopedActionReports reports;
     // A unit file that cannot be opened stops the copy before anything is deleted.
     const QString unit2 = m_unit2->GetName();
     m_unit2->Close();
@@ -114,6 +120,7 @@ TEST_F(TgCopyLedgerTest, RefusesWithoutChangingAnything) {
                                                  .arg(QDir::toNativeSeparators(unit2))});
     }
     EXPECT_EQ(Central(), before);
+    EXPECT_TRUE(reports.Texts().isEmpty());
     // A central account set with vouchers of its own.
     ASSERT_TRUE(QFile::rename(unit2 + QStringLiteral(".gone"), unit2));
     Exec(*m_central, "Insert Into CerDir(TT,CER) Values('03','0007')");

@@ -4,8 +4,10 @@
 #include "tests/unified/UnifiedFixture.h"
 
 #include "forms/FormDefinition.h"
+#include "platform/message/ActionReport.h"
 #include "unified/TgEnvironment.h"
 
+#include <QDir>
 #include <QFile>
 
 namespace {
@@ -52,9 +54,15 @@ protected:
 };
 
 TEST_F(TgEnvironmentTest, ExportAndImportBetweenTwoCentrals) {
+    platform::ScopedActionReports reports;
     ASSERT_TRUE(CTgEnvironment(*m_central).Export(m_path, 7));
     ScriptedMessageBoxes boxes;
     ASSERT_TRUE(CTgEnvironment(*m_target).Import(m_path, 7));
+    // Each run says once what it carried, and where.
+    const QString file = QDir::toNativeSeparators(m_path);
+    EXPECT_EQ(reports.Texts(),
+              QStringList({QStringLiteral("导出完毕：收支项目、预算科目、收支表结构 → ") + file,
+                           QStringLiteral("导入完毕：收支项目、预算科目、收支表结构 ← ") + file}));
     EXPECT_EQ(Code(*m_target, 9102), "1 拨款收入 00");
     EXPECT_EQ(Code(*m_target, 9103), "1 1 4010|1 2 4011"); // unit 5 is not the target's
     EXPECT_EQ(Code(*m_target, 9104), "1 1 0101001");
@@ -75,9 +83,13 @@ TEST_F(TgEnvironmentTest, ItemsAndSubjectsRefusedWhereTheyNoLongerFit) {
     Exec(*m_unit2, "Insert Into CerDir(CER) Values('0001')");
     {
         ScriptedMessageBoxes boxes;
+        platform::ScopedActionReports reports;
         ASSERT_TRUE(CTgEnvironment(*m_target).Import(m_path, 7));
         EXPECT_EQ(boxes.Texts(),
                   QStringList({QStringLiteral("账套“乙”中已有记账凭证，不能拷贝“收支项目”和“预算科目”！")}));
+        // Only what came is named.
+        EXPECT_EQ(reports.Texts(),
+                  QStringList(QStringLiteral("导入完毕：收支表结构 ← ") + QDir::toNativeSeparators(m_path)));
     }
     EXPECT_EQ(Code(*m_target, 9102), "7 旧项目 10");
     EXPECT_EQ(Count(*m_target, "Select Count(*) From Lkx"), 0);
@@ -87,7 +99,9 @@ TEST_F(TgEnvironmentTest, ItemsAndSubjectsRefusedWhereTheyNoLongerFit) {
     AddP1(*m_target, 1, "03", 7, "010101", "", 1, 5);
     {
         ScriptedMessageBoxes boxes;
+        platform::ScopedActionReports reports;
         ASSERT_TRUE(CTgEnvironment(*m_target).Import(m_path, CTgEnvironment::kBudgetSubjects));
+        EXPECT_TRUE(reports.Texts().isEmpty());
         ASSERT_EQ(boxes.Texts().size(), 1);
         EXPECT_TRUE(
             boxes.Texts()[0].startsWith(QStringLiteral("统管账务环境文件中的预算科目代码长度与本账套不同")));

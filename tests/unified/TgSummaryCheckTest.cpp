@@ -2,6 +2,7 @@
 #include "tests/unified/UnifiedFixture.h"
 
 #include "forms/FormDefinition.h"
+#include "platform/message/ActionReport.h"
 #include "unified/TgSummaryCheck.h"
 
 #include <QFile>
@@ -42,8 +43,10 @@ TEST_F(TgSummaryCheckTest, RefreshReplacesTheCentralFormsAndKeepsTheUnitsOwn) {
     m_unit2->Close();
     ASSERT_TRUE(QFile::remove(unit2));
     ScriptedMessageBoxes boxes;
+    platform::ScopedActionReports reports;
     EXPECT_EQ(RefreshSheetStructure(*m_central), QList<int>({1}));
     EXPECT_EQ(boxes.Texts().size(), 1);
+    EXPECT_EQ(reports.Texts(), QStringList(QStringLiteral("收支表表结构已刷新：分户账 1")));
     EXPECT_EQ(Column(*m_unit1, "Select sFna From TqFormList Where nFlag=140 Order By nForm"),
               "收支表一 收支表二 收支表三 自有表");
 }

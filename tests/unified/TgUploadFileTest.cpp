@@ -3,9 +3,11 @@
 // partial file and no half-received month.
 #include "tests/unified/UnifiedFixture.h"
 
+#include "platform/message/ActionReport.h"
 #include "tests/support/RecordedLog.h"
 #include "unified/TgUploadFile.h"
 
+#include <QDir>
 #include <QFile>
 
 namespace {
@@ -54,7 +56,10 @@ protected:
 
 TEST_F(TgUploadFileTest, RoundTripWithScaleFactors) {
     CRecordedLog log;
+    platform::ScopedActionReports reports;
     ASSERT_TRUE(CTgUploadFile(*m_central, &log).Write(m_path, QStringLiteral("05"), {1, 2}, 3)); // 千分之一
+    EXPECT_EQ(reports.Texts(),
+              QStringList(QStringLiteral("上报表文件已生成：05月 → ") + QDir::toNativeSeparators(m_path)));
     platform::Database file;
     file.Open(m_path, true);
     // Units 1 and 2 summed per item and codes, a thousandth each, rounded half away from zero;
@@ -82,6 +87,9 @@ TEST_F(TgUploadFileTest, RoundTripWithScaleFactors) {
     ASSERT_EQ(log.rows.size(), 3);
     EXPECT_EQ(log.rows[0].nOpId, 410);
     EXPECT_EQ(log.rows[2], (CRecordedLog::Row{411, QStringLiteral("单位 12，05月，1行")}));
+    // Each finished run says so once.
+    EXPECT_EQ(reports.Texts().size(), 3);
+    EXPECT_EQ(reports.Last(), QStringLiteral("上报数据接受完毕：单位 12，05月，1行"));
 }
 
 TEST_F(TgUploadFileTest, ScaleRoundsHalfAwayFromZero) {

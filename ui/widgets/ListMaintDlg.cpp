@@ -3,6 +3,7 @@
 
 #include "app/DbErrorText.h"
 #include "platform/db/Database.h"
+#include "platform/message/ActionReport.h"
 #include "platform/shell/Clipboard.h"
 #include "platform/shell/MessageBox.h"
 #include "ui/widgets/ListServices.h"
@@ -10,6 +11,7 @@
 #include "ui/widgets/WaitBox.h"
 
 #include <QAction>
+#include <QHash>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QTreeWidgetItem>
@@ -370,16 +372,21 @@ void CListMaintDlg::DeleteItems() {
     if (platform::MessageBox(QStringLiteral("真的要删除") + what + QStringLiteral("吗？"), QString(),
                              platform::MB_ICONQUESTION | platform::MB_YESNO, this) != platform::IDYES)
         return;
-    bool deleted = false;
+    QHash<QString, QString> names;
+    for (int row = 0; row < m_list.GetItemCount(); ++row)
+        names.insert(m_list.GetItemText(row, 0), m_list.GetItemText(row, 1).trimmed());
+    QStringList gone; // "code name" of each row deleted
     for (int i = int(codes.size()) - 1; i >= 0; --i) {
         if (!CanDeleteItem(codes.at(i)))
             continue;
-        DeleteItem(codes.at(i));
+        const QString name = names.value(codes.at(i));
+        if (DeleteItem(codes.at(i)))
+            gone.prepend(name.isEmpty() ? codes.at(i) : codes.at(i) + QLatin1Char(' ') + name);
         codes.removeAt(i);
-        deleted = true;
     }
-    if (!deleted)
+    if (gone.isEmpty())
         return;
+    ReportItems(QStringLiteral("删除"), gone);
     FillList();
     if (!codes.isEmpty()) {
         m_list.SelectItems(codes);
@@ -454,7 +461,18 @@ void CListMaintDlg::PasteItems() {
     if (wasCut)
         platform::EmptyClipboard(); // a cut record is pasted once
     if (!pasted.isEmpty()) {
+        ReportItems(isCut ? QStringLiteral("移动") : QStringLiteral("粘贴"), pasted);
         FillList();
         m_list.SelectItems(pasted);
     }
+}
+
+void CListMaintDlg::ReportItems(const QString &verb, const QStringList &items) {
+    const QString listed = items.size() <= 10
+                               ? items.join(QStringLiteral("，"))
+                               : items.mid(0, 10).join(QStringLiteral("，")) + QStringLiteral(" …");
+    platform::ReportAction(items.size() == 1
+                               ? QStringLiteral("已%1%2：%3").arg(verb, m_strItemNoun, listed)
+                               : QStringLiteral("已%1 %2 个%3：%4")
+                                     .arg(verb, QString::number(items.size()), m_strItemNoun, listed));
 }

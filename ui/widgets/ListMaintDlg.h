@@ -81,6 +81,8 @@ public:
     QString m_strCode;
     QString m_strLevelSep = QStringLiteral("-");
     QString m_strFieldSep = QString(QChar(0x19));
+    // What one row is called in the reports of deletes and pastes ("科目").
+    QString m_strItemNoun;
 
     // --- What derived dialogs supply (defaults in brackets) ---
     // Before a command runs from a menu or key, and before cut, copy, paste, double-click open
@@ -107,7 +109,11 @@ public:
     virtual bool EditItem(QString &code, bool isNew);
     // Whether code may go; the refusal message is the derived dialog's. [FALSE]
     virtual bool CanDeleteItem(const QString &code);
-    virtual void DeleteItem(const QString &code) { Q_UNUSED(code); }
+    // Deletes code; TRUE when it went (a refusal is the derived dialog's to say). [FALSE]
+    virtual bool DeleteItem(const QString &code) {
+        Q_UNUSED(code);
+        return false;
+    }
     // Replaces codes by those the database holds for them; their number. [0]
     virtual int ProcessCodes(platform::Database *db, QStringList &codes);
     // Writes one row from sourceDb as newCode (which it may change); TRUE when written. [FALSE]
@@ -145,6 +151,8 @@ public:
 
 private:
     void ShowError(const platform::DbError &e);
+    // One line for the status bar and the information box: "已删除科目：1002-1 工行".
+    void ReportItems(const QString &verb, const QStringList &items);
     // Selects, focuses and shows row 0 (when there is one).
     void SelectFirstRow();
 };

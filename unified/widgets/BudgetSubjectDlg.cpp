@@ -39,6 +39,7 @@ CBudgetSubjectDlg::CBudgetSubjectDlg(platform::Database *db, int mode, int nKind
     : CListMaintDlg(IDD, 1000, db, mode, parent), m_nKind(nKind == 1 ? 1 : 0), m_widths(widths),
       m_bEditRight(pLogin && pLogin->HasRight(BudgetSubjectEditRight(m_nKind))), m_pLog(pLog) {
     m_strCode = startCode;
+    m_strItemNoun = QStringLiteral("预算科目");
     // Budget codes join their levels without a separator.
     m_strLevelSep.clear();
 
@@ -171,9 +172,11 @@ bool CBudgetSubjectDlg::CanDeleteItem(const QString &code) {
     return true;
 }
 
-void CBudgetSubjectDlg::DeleteItem(const QString &code) {
-    if (CTqsx(m_widths, m_nKind, code).Delete(*m_pDatabase, true))
-        Log(QStringLiteral("删除科目：") + code);
+bool CBudgetSubjectDlg::DeleteItem(const QString &code) {
+    if (!CTqsx(m_widths, m_nKind, code).Delete(*m_pDatabase, true))
+        return false;
+    Log(QStringLiteral("删除科目：") + code);
+    return true;
 }
 
 bool CBudgetSubjectDlg::PasteItem(platform::Database *sourceDb, const QString &oldCode, QString &newCode,

@@ -39,7 +39,7 @@ public:
     QString GetParentCode(const QString &code) override;
     bool EditItem(QString &code, bool isNew) override;
     bool CanDeleteItem(const QString &code) override;
-    void DeleteItem(const QString &code) override;
+    bool DeleteItem(const QString &code) override;
     bool PasteItem(platform::Database *sourceDb, const QString &oldCode, QString &newCode,
                    bool isCut) override;
 

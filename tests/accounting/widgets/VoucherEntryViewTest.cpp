@@ -20,6 +20,7 @@
 #include "frame/widgets/TqTemplateBox.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlText.h"
+#include "platform/message/ActionReport.h"
 #include "platform/print/PrintLoop.h"
 #include "platform/print/Printer.h"
 #include "platform/print/PrinterSelection.h"
@@ -29,6 +30,7 @@
 #include "tests/frame/widgets/MainFrameFixture.h"
 
 #include <QDir>
+#include <QHeaderView>
 #include <QImage>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -766,6 +768,91 @@ TEST_F(VoucherEntryViewTest, ClosingTheProgramAfterACancelledSaveQuestion) {
 
 namespace {
 
+// Another document window, or Ctrl+N in a voucher window, is new work: what the box said before
+// stays, greyed above the one dividing line. Moving the caret takes away only what the view said
+// about the caret's place; what a command did stays.
+TEST_F(VoucherEntryViewTest, NewWindowsKeepTheEarlierLinesGreyed) {
+    platform::ReportAction(QStringLiteral("已结账：01月"));
+    CTqzwpzView *first = NewVoucher();
+    ASSERT_NE(first, nullptr);
+    QListWidget *info = Frame().OutBox()->GetInfoList();
+    // The box begins with the earlier lines, greyed, and the one dividing line under them.
+    const auto expectEarlier = [&](const char *where, const QStringList &earlier) {
+        SCOPED_TRACE(where);
+        EXPECT_EQ(InfoLines().mid(0, earlier.size() + 1), QStringList(earlier) << COutBox::OlderDivider())
+            << InfoLines().join('\n').toStdString();
+        for (int row = 0; row < earlier.size(); ++row)
+            EXPECT_TRUE(COutBox::IsOlder(row, *info)) << row;
+        EXPECT_EQ(InfoLines().count(COutBox::OlderDivider()), 1);
+    };
+    const QString closed = QStringLiteral("已结账：01月"), reviewed = QStringLiteral("凭证01_0001已复核");
+    expectEarlier("a new voucher window", {closed});
+    Click(*first, 0, 0);
+    Click(*first, 0, 1);
+    platform::ReportAction(reviewed);
+    Click(*first, 0, 0);
+    expectEarlier("the caret moved", {closed});
+    EXPECT_EQ(InfoLines().last(), reviewed);
+    EXPECT_FALSE(COutBox::IsOlder(info->count() - 1, *info));
+
+    auto *firstFrame = Frame().MDIGetActive();
+    // The key goes to the active window, as it does for the user.
+    Frame().activateWindow();
+    (void)QTest::qWaitForWindowActive(&Frame(), 2000);
+    QTest::keyClick(first, Qt::Key_N, Qt::ControlModifier);
+    // On a display the new window is activated a moment later.
+    for (int i = 0; i < 200 && Frame().MDIGetActive() == firstFrame; ++i)
+        QTest::qWait(10);
+    ASSERT_NE(Frame().MDIGetActive(), firstFrame);
+    expectEarlier("Ctrl+N in the voucher window", {closed, reviewed});
+    if (const QString pictures = qEnvironmentVariable("TQ_SCREENSHOT_DIR"); !pictures.isEmpty())
+        Frame().grab().save(QDir(pictures).absoluteFilePath(QStringLiteral("info_box_history.png")));
+}
+
+// The foot line under the table ("会计主管：…") is drawn whole: the table's thick frame stays
+// above the first pixel row of its text.
+TEST_F(VoucherEntryViewTest, TheFootLineIsClearOfTheTablesFrame) {
+    CTqzwpzView *view = NewVoucher();
+    ASSERT_NE(view, nullptr);
+    Frame().resize(1280, 800);
+    QApplication::processEvents();
+    const QImage shot = view->grab().toImage();
+    const QRect foot = view->GetCellRect(0, 0, QStringLiteral("FOOT"));
+    const QRect table = view->GetCellRect(0, 0, QStringLiteral("TEXT"))
+                            .united(view->GetCellRect(0, view->m_nCols - 1, QStringLiteral("TEXT")));
+    ASSERT_GT(table.width(), 200);
+    for (int y = foot.top(); y < foot.top() + 2; ++y) {
+        int dark = 0;
+        for (int x = table.left(); x < table.right(); ++x)
+            dark += QColor(shot.pixel(x - view->m_nScrollX, y)).lightness() < 100 ? 1 : 0;
+        EXPECT_LT(dark, table.width() / 4) << "row " << y;
+    }
+    if (const QString pictures = qEnvironmentVariable("TQ_SCREENSHOT_DIR"); !pictures.isEmpty())
+        Frame().grab().save(QDir(pictures).absoluteFilePath(QStringLiteral("voucher_foot_line.png")));
+}
+
+// At 1280×800 every column of a module's forms is seen whole in the template box as it opens:
+// the 功能说明 column ends inside the box, and a caption too long for it shows whole on hover.
+TEST_F(VoucherEntryViewTest, TheTemplateBoxShowsEveryColumnAt1280By800) {
+    Frame().resize(1280, 800);
+    Frame().show();
+    QApplication::processEvents();
+    auto *list = qobject_cast<CTqTemplateList *>(Frame().TemplateBox()->ModuleWindow(0));
+    ASSERT_NE(list, nullptr);
+    QHeaderView *header = list->header();
+    const int last = list->columnCount() - 1;
+    EXPECT_EQ(list->headerItem()->text(last), QStringLiteral("功能说明"));
+    EXPECT_LE(header->sectionViewportPosition(last) + header->sectionSize(last), list->viewport()->width());
+    for (int row = 0; row < list->topLevelItemCount(); ++row) {
+        const QTreeWidgetItem *item = list->topLevelItem(row);
+        if (list->fontMetrics().horizontalAdvance(item->text(last)) > header->sectionSize(last)) {
+            EXPECT_EQ(item->toolTip(last), item->text(last)) << row;
+        }
+    }
+    if (const QString pictures = qEnvironmentVariable("TQ_SCREENSHOT_DIR"); !pictures.isEmpty())
+        Frame().grab().save(QDir(pictures).absoluteFilePath(QStringLiteral("template_box_1280.png")));
+}
+
 TEST_F(VoucherEntryViewTest, NoToTheSaveQuestionLeavesNoStaleSaveLine) {
     // A voucher saved, then changed and its window closed with 否.
     CTqzwpzView *view = NewVoucher();
@@ -800,6 +887,9 @@ TEST_F(VoucherEntryViewTest, NoToTheSaveQuestionLeavesNoStaleSaveLine) {
     EXPECT_TRUE(unsaved.startsWith(QStringLiteral("未存盘：凭证"))) << InfoLines().join('\n').toStdString();
     EXPECT_TRUE(unsaved.endsWith(QStringLiteral("_A001"))) << unsaved.toStdString();
     EXPECT_EQ(Frame().GetStatusBar()->PaneText(0), unsaved);
+    // Deciding to ask checked the rows and found nothing to list: no heading without lines.
+    EXPECT_FALSE(InfoLines().contains(QStringLiteral("文档存盘信息：")))
+        << InfoLines().join('\n').toStdString();
     QListWidget *info = Frame().OutBox()->GetInfoList();
     EXPECT_FALSE(COutBox::IsOlder(info->count() - 1, *info));
     if (const QString pictures = qEnvironmentVariable("TQ_SCREENSHOT_DIR"); !pictures.isEmpty())

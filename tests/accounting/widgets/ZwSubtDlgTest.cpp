@@ -5,6 +5,7 @@
 #include "accounting/SubjectSetup.h"
 #include "accounting/widgets/SubjectEditDlg.h"
 #include "accounting/widgets/SubjectPropDlg.h"
+#include "platform/message/ActionReport.h"
 #include "tests/accounting/widgets/AccountingWidgetFixture.h"
 #include "ui/widgets/FilterEdit.h"
 #include "ui/widgets/ListServices.h"
@@ -202,7 +203,9 @@ TEST_F(ZwSubtDlgTest, BalanceLayoutShowsAndClearsAParentsOwnRow) {
     }
     EXPECT_EQ(Count("P0 Where KNO='1002'"), 1);
     platform::ScriptedMessageBoxes boxes({platform::IDYES});
+    platform::ScopedActionReports reports;
     dlg->m_btnDelete->click();
+    EXPECT_EQ(reports.Texts(), QStringList{QStringLiteral("已清除上级科目 1002 自身的期初余额")});
     EXPECT_EQ(boxes.Texts().size(), 1);
     EXPECT_EQ(Count("P0 Where KNO='1002'"), 0);
     EXPECT_EQ(Count("SUBT Where KNO='1002'"), 1);
@@ -218,7 +221,10 @@ TEST_F(ZwSubtDlgTest, DeleteRefusesAUsedSubjectWithSiblingsAndLogsWhatWent) {
     auto dlg = Open(0, "1002-1");
     Select(*dlg, {"1002-1", "1002-2"});
     platform::ScriptedMessageBoxes boxes({platform::IDYES, platform::IDOK});
+    platform::ScopedActionReports reports;
     dlg->m_btnDelete->click();
+    // The status bar and the information box name what went, once.
+    EXPECT_EQ(reports.Texts(), QStringList{QStringLiteral("已删除科目：1002-1 工行")});
     EXPECT_EQ(boxes.Texts().value(0), QStringLiteral("真的要删除这 2 项（1002-1 1002-2）吗？"));
     EXPECT_EQ(boxes.Texts().value(1), QStringLiteral("“1002-2”已被引用，不能删除！"));
     EXPECT_EQ(Column("Select KNO From SUBT Where KNO Like '1002*' Order By KNO"),
@@ -234,7 +240,9 @@ TEST_F(ZwSubtDlgTest, PasteWithinTheFileMakesACopyWithoutGeneratorLinks) {
     auto dlg = Open();
     Select(*dlg, {"1002"});
     dlg->m_list.OnCommand(ListCmd::Copy);
+    platform::ScopedActionReports reports;
     dlg->m_list.OnCommand(ListCmd::Paste);
+    EXPECT_EQ(reports.Texts(), QStringList{QStringLiteral("已粘贴科目：10022")});
     // The copy is a sibling with the next free top-level code (10021 is the highest).
     EXPECT_EQ(Column("Select NA From SUBT Where KNO='10022'"), QStringList({"复件：银行存款"}));
     EXPECT_EQ(Column("Select KNO+OP+K0 From SUBT Where KNO='10022' Or KNO Like '10022-*' Order By KNO"),
@@ -281,6 +289,7 @@ TEST_F(ZwSubtDlgTest, PropertiesOfSubjectsThatDifferLeaveTheirAccountingAlone) {
     auto dlg = Open(0, "1002-1");
     Select(*dlg, {"1002-1", "1002-2"});
     platform::ScriptedDialogs dialogs;
+    platform::ScopedActionReports reports;
     dialogs.Then([](QDialog &d) {
         auto &prop = static_cast<CSubjectPropDlg &>(d);
         EXPECT_EQ(d.windowTitle(), QStringLiteral("账户属性设置、修改"));
@@ -300,6 +309,7 @@ TEST_F(ZwSubtDlgTest, PropertiesOfSubjectsThatDifferLeaveTheirAccountingAlone) {
     EXPECT_EQ(Column("Select DLW From SUBT Where KNO Like '1002-*' Order By KNO"), QStringList({"8", "8"}));
     EXPECT_EQ(dlg->m_list.GetItemText(1, 4), QStringLiteral("贷方"));
     EXPECT_EQ(LogNotes(), QStringList({"100 修改科目：1002-1、1002-2等的属性。"}));
+    EXPECT_EQ(reports.Texts(), QStringList{QStringLiteral("已存盘：科目 1002-1、1002-2等的属性")});
 }
 
 TEST_F(ZwSubtDlgTest, PropertiesOfOneSubjectNeedAUnitForQuantityAccounting) {

@@ -68,12 +68,13 @@ public:
         return true;
     }
     bool CanDeleteItem(const QString &code) override { return !kept.contains(code); }
-    void DeleteItem(const QString &code) override {
+    bool DeleteItem(const QString &code) override {
         if (failCode != 0)
             throw platform::DbError(failCode == 5 ? QStringLiteral("database is locked")
                                                   : QStringLiteral("no such table: KM"),
                                     QStringLiteral("Delete From KM"), failCode);
         codes.remove(code);
+        return true;
     }
     bool PasteItem(platform::Database *source, const QString &oldCode, QString &newCode,
                    bool isCut) override {
@@ -110,7 +111,7 @@ public:
     QList<int> asked;
     int vetoed = 0;
     int fills = 0;
-    int failCode = 0; // DeleteItem throws a database error with this code
+    int failCode = 0;      // DeleteItem throws a database error with this code
     bool failFill = false; // FillList throws a database error
 };
 
@@ -340,8 +341,8 @@ TEST_F(ListMaintDlgTest, ACutFromAnotherYearFileIsPastedAsACopy) {
     dlg->Key(Qt::Key_V, Qt::ControlModifier);
     const QString gone = m_file->Folder() + QStringLiteral("gone.hsd");
     EXPECT_EQ(boxes.Texts(), QStringList({QStringLiteral("打开源数据库：") + gone +
-                                          QStringLiteral(" 失败！\n数据库操作出错：Could not find file '") + gone +
-                                          QStringLiteral("'.")}));
+                                          QStringLiteral(" 失败！\n数据库操作出错：Could not find file '") +
+                                          gone + QStringLiteral("'.")}));
 }
 
 TEST_F(ListMaintDlgTest, ADatabaseErrorOfACommandIsShownAndGoesNoFurther) {

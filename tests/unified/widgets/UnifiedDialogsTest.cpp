@@ -1,5 +1,6 @@
 // The budget code widths and budget subject dialogs over a central file and two unit files,
 // driven by clicks and keys, checked in the files, on screen and in the operation log.
+#include "platform/message/ActionReport.h"
 #include "tests/unified/UnifiedFixture.h"
 
 #include "app/LoginSession.h"
@@ -153,6 +154,7 @@ TEST_F(UnifiedDialogsTest, DeleteAndPasteWorkOnWholeSubtreesOfOneKind) {
     AddSubjects(*m_central, "Mujie", {"01"});
     AddP1(*m_central, 1, "01", 1, "02", "01", 1, 1);
     auto dlg = OpenSubjects(0);
+    platform::ScopedActionReports reports;
     // A referenced subject with siblings stays.
     Select(*dlg, {"02"});
     {
@@ -178,6 +180,9 @@ TEST_F(UnifiedDialogsTest, DeleteAndPasteWorkOnWholeSubtreesOfOneKind) {
     EXPECT_EQ(Rows(*dlg), QStringList({QStringLiteral("01 科目01"), QStringLiteral("02 科目02")}));
     EXPECT_EQ(LogNotes(),
               QStringList({QStringLiteral("405 复制：科目：01->03"), QStringLiteral("405 删除科目：03")}));
+    // What went and what came is said once each; the refused delete says only its refusal.
+    EXPECT_EQ(reports.Texts(), QStringList({QStringLiteral("已粘贴预算科目：03"),
+                                            QStringLiteral("已删除预算科目：03 复件：科目01")}));
 }
 
 TEST_F(UnifiedDialogsTest, CodeLengthChangeRecodesEveryFileAndShowsTheNewWidth) {
