@@ -1,6 +1,7 @@
 // The links of generated vouchers and their recorded changes.
 #include "generator/PzMakerLinks.h"
 
+#include "app/DbErrorText.h"
 #include "generator/PzMakerSettings.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
@@ -331,7 +332,7 @@ void CPzMakerLinks::CarryOver(Database &yearDb, CPzMakerSettings &settings, Data
             }
         }
         // What is left stays recorded and is carried over the next time.
-        platform::ReportError(QStringLiteral("写入关联数据文件失败，将在下次打开账套时补写：\n") +
-                              QString::fromUtf8(e.what()));
+        platform::ReportError(
+            DbFailureText(QStringLiteral("写入关联数据文件失败，将在下次打开账套时补写！"), e));
     }
 }

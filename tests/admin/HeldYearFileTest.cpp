@@ -17,6 +17,7 @@
 #include "tests/support/ScriptedApp.h"
 #include "tests/support/SteppedWaitClock.h"
 #include "tests/support/YearFileFixture.h"
+#include "tests/support/StubMainFrame.h"
 #include "unified/BudgetCodeWidths.h"
 #include "unified/TgEnvironment.h"
 #include "unified/TgSummary.h"
@@ -32,20 +33,6 @@ namespace {
 
 using testsupport::FileHolder;
 using testsupport::HoldKind;
-
-class HeldFileFrame : public IMainFrame {
-public:
-    bool Create() override { return true; }
-    void ShowMaximized() override {}
-    void RebuildTitle() override {}
-    QSize GetClientSize() const override { return {1024, 768}; }
-    int GetTabCount() const override { return 5; }
-    int GetSelectedTab() const override { return 0; }
-    void SelectTab(int) override {}
-    void SetTemplateBoxPlacement(int, int, int) override {}
-    void ShowTemplateBox() override {}
-    bool HasActiveMdiChild() const override { return false; }
-};
 
 enum class Entry {
     Login,
@@ -182,7 +169,7 @@ protected:
     QTemporaryDir m_dir;
     QTemporaryDir m_program;
     QString m_path;
-    HeldFileFrame m_frame;
+    testsupport::StubMainFrame m_frame;
     std::unique_ptr<TimedLoginDialogs> m_login;
     std::unique_ptr<NoQuitApp> m_app;
 };

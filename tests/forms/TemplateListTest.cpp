@@ -12,6 +12,7 @@
 #include "platform/message/MessageService.h"
 #include "tests/support/ScriptedApp.h"
 #include "tests/support/YearFileFixture.h"
+#include "tests/support/StubMainFrame.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -48,22 +49,6 @@ public:
         AddFormTemplate(std::move(open));
         CFormDataType::InitTemplates();
     }
-};
-
-class CountingFrame : public IMainFrame {
-public:
-    bool Create() override { return true; }
-    void ShowMaximized() override {}
-    void RebuildTitle() override {}
-    QSize GetClientSize() const override { return {800, 600}; }
-    int GetTabCount() const override { return 1; }
-    int GetSelectedTab() const override { return 0; }
-    void SelectTab(int) override {}
-    void SetTemplateBoxPlacement(int, int, int) override {}
-    void ShowTemplateBox() override {}
-    void HideTemplateBox() override { ++m_hidden; }
-    bool HasActiveMdiChild() const override { return false; }
-    int m_hidden = 0;
 };
 
 class FakeList : public ITemplateList {
@@ -122,7 +107,7 @@ protected:
 
     QTemporaryDir m_program;
     ScriptedLoginDialogs m_login;
-    CountingFrame m_frame;
+    testsupport::StubMainFrame m_frame{{800, 600}, 1};
     FakeList m_list;
     std::unique_ptr<NoQuitApp> m_app;
     CFormDataType *m_module = nullptr;

@@ -14,6 +14,7 @@
 #include "platform/text/CFormat.h"
 #include "tests/support/ScriptedApp.h"
 #include "tests/support/YearFileFixture.h"
+#include "tests/support/StubMainFrame.h"
 
 #include <gtest/gtest.h>
 
@@ -48,21 +49,6 @@ public:
         AddFormTemplate(std::move(tpl));
         CFormDataType::InitTemplates();
     }
-};
-
-class SheetNullFrame : public IMainFrame {
-public:
-    bool Create() override { return true; }
-    void ShowMaximized() override {}
-    void RebuildTitle() override {}
-    QSize GetClientSize() const override { return {800, 600}; }
-    int GetTabCount() const override { return 1; }
-    int GetSelectedTab() const override { return 0; }
-    void SelectTab(int) override {}
-    void SetTemplateBoxPlacement(int, int, int) override {}
-    void ShowTemplateBox() override {}
-    void HideTemplateBox() override {}
-    bool HasActiveMdiChild() const override { return false; }
 };
 
 class RecordingList : public ITemplateList {
@@ -181,7 +167,7 @@ protected:
 
     QTemporaryDir m_program;
     ScriptedLoginDialogs m_login;
-    SheetNullFrame m_frame;
+    testsupport::StubMainFrame m_frame{{800, 600}, 1};
     RecordingList m_list;
     std::unique_ptr<NoQuitApp> m_app;
     CFormDataType *m_module = nullptr;

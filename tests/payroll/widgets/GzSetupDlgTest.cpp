@@ -13,6 +13,7 @@
 #include "platform/shell/ModalDialog.h"
 #include "tests/payroll/PayrollFixture.h"
 #include "tests/support/RecordedLog.h"
+#include "tests/support/StubMainFrame.h"
 #include "ui/widgets/FilterEdit.h"
 #include "ui/widgets/ListServices.h"
 
@@ -28,22 +29,6 @@ using platform::IDOK;
 using platform::IDYES;
 using platform::ScriptedDialogs;
 using platform::ScriptedMessageBoxes;
-
-// A main frame that only says whether a document window is open.
-class GzDocumentFrame : public IMainFrame {
-public:
-    bool Create() override { return true; }
-    void ShowMaximized() override {}
-    void RebuildTitle() override {}
-    QSize GetClientSize() const override { return {1024, 768}; }
-    int GetTabCount() const override { return 5; }
-    int GetSelectedTab() const override { return 4; }
-    void SelectTab(int) override {}
-    void SetTemplateBoxPlacement(int, int, int) override {}
-    void ShowTemplateBox() override {}
-    bool HasActiveMdiChild() const override { return m_bDocument; }
-    bool m_bDocument = false;
-};
 
 class GzSetupDlgTest : public PayrollFixture {
 protected:
@@ -297,7 +282,7 @@ TEST_F(GzSetupDlgTest, MenuCommandsFollowTheirRightsWhileNoDocumentIsOpen) {
         {QStringLiteral("0601"), QStringLiteral("0602"), QStringLiteral("0603"), QStringLiteral("0607")});
     const QString path = Db().GetName();
     Db().Close();
-    GzDocumentFrame frame; // outlives the application that points to it
+    testsupport::StubMainFrame frame{{1024, 768}, 5, 4}; // outlives the application that points to it
     CTqhsWinApp app;
     app.SetMainFrame(&frame);
     InstallPayrollCommands(app);

@@ -27,6 +27,7 @@
 #include "tests/reports/ReportsFixture.h"
 #include "tests/reports/widgets/ReportViewSupport.h"
 #include "tests/support/ScriptedApp.h"
+#include "tests/support/StubMainFrame.h"
 #include "ui/widgets/FilterEdit.h"
 #include "ui/widgets/VarTableDlg.h"
 
@@ -645,28 +646,11 @@ TEST_F(ReportWindowTest, EveryToolBarButtonIsShownAsAPictureAt1280Wide) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// The main window's part of the test: only whether it was asked to hide the template box.
-class TemplateBoxFrame : public IMainFrame {
-public:
-    bool Create() override { return true; }
-    void ShowMaximized() override {}
-    void RebuildTitle() override {}
-    QSize GetClientSize() const override { return {800, 600}; }
-    int GetTabCount() const override { return 1; }
-    int GetSelectedTab() const override { return 0; }
-    void SelectTab(int) override {}
-    void SetTemplateBoxPlacement(int, int, int) override {}
-    void ShowTemplateBox() override {}
-    void HideTemplateBox() override { ++m_hidden; }
-    bool HasActiveMdiChild() const override { return false; }
-    int m_hidden = 0;
-};
-
 // As a voucher or a book does, a report window opened for the operator takes the template box's
 // room; one opened hidden for a calculation leaves it.
 TEST_F(ReportWindowTest, AShownReportWindowHidesTheTemplateBox) {
     NoQuitApp app;
-    TemplateBoxFrame main;
+    testsupport::StubMainFrame main{{800, 600}, 1};
     app.SetMainFrame(&main);
     m_bb.SetApplication(&app);
     SaveTestReport(Db(), 2, QStringLiteral("月报"));
