@@ -49,6 +49,20 @@ VoucherMakeField CheckVoucherMakeInput(QString &year, QString &month, QString &d
     return VoucherMakeField::None;
 }
 
+QString VoucherMakeProposalMonth(const QString &year, const QString &month, const QString &day,
+                                 Database &db) {
+    QString y = year, m = month, d = day;
+    const bool filled = ZeroPadNumberText(y, 4, false) && ZeroPadNumberText(m, 2, false);
+    if (!filled)
+        return QString();
+    int businessMonth = m.toInt();
+    if (ZeroPadNumberText(d, 2, false) && CheckDateText(y + m + d) == 0)
+        businessMonth = GetBusinessMonthOfDate(y + m + d, &db);
+    if (businessMonth < 1 || businessMonth > 12)
+        return QString();
+    return QString::number(businessMonth).rightJustified(2, QLatin1Char('0'));
+}
+
 void MergeVoucherLines(CVoucherLineArray &lines) {
     // Each line counts as it would be stored (to the cent, to four places), and the sums are
     // exact: the merged line holds what its parts would have added up to in the books. One pass

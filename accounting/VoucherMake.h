@@ -23,6 +23,12 @@ VoucherMakeField CheckVoucherMakeInput(QString &year, QString &month, QString &d
                                        const QString &attachments, platform::Database &db, QString &date,
                                        int &businessMonth, QString &message);
 
+// The business month (two digits) whose first free number a made voucher is proposed: the month
+// of the typed date once the date is whole and within the year, before that the typed month
+// (1 to 12); empty while neither tells a month.
+QString VoucherMakeProposalMonth(const QString &year, const QString &month, const QString &day,
+                                 platform::Database &db);
+
 // Lines of the same subject (compared exactly) and direction become the first of them: their
 // amounts (in cents) and their quantities or foreign amounts (in ten-thousandths) are added
 // exactly; the first keeps its summary.

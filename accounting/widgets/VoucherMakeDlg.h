@@ -39,6 +39,9 @@ public:
 
     // Button 1006 "最大号": the next number of the typed number's class in the typed month.
     void OnMaxNumber();
+    // A typed year, month or day: unless the operator typed a number, the number becomes the
+    // first free number of its class in the month of the date.
+    void OnDateEdited();
 
     CFilterEdit *m_editYear = nullptr;        // 1001
     CFilterEdit *m_editMonth = nullptr;       // 1002
@@ -67,4 +70,5 @@ public:
 
 private:
     CWaitBox *m_pWait = nullptr; // the save's wait box while the lines are built and stored
+    bool m_bNumberTyped = false; // the operator typed into the number: it no longer follows the date
 };

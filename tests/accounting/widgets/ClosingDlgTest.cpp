@@ -175,4 +175,50 @@ TEST_F(ClosingDlgTest, MaxNumberTakesTheClassOfTheTypedNumber) {
     }
 }
 
+TEST_F(ClosingDlgTest, TheProposedNumberIsTheFirstFreeOneOfTheDatesMonth) {
+    AddClasses({{"A", "记账凭证"}});
+    for (const char *cer : {"A001", "A002"})
+        AddVoucher("12", cer, {{"1001", 10}, {"2001", -10}});
+    AddVoucher("02", "A001", {{"1001", 10}, {"2001", -10}});
+    for (const char *cer : {"A001", "A003"})
+        AddVoucher("03", cer, {{"1001", 10}, {"2001", -10}});
+    TestVoucherMakeDlg dlg(&m_app->GetLoginSession().m_database, "12");
+    SetWindowApp(&dlg, m_app.get());
+    dlg.m_given = {{"折旧", "5001", 1, Amount::FromCents(500), {}, {}, {}},
+                   {"折旧", "1601", -1, Amount::FromCents(500), {}, {}, {}}};
+    dlg.show();
+    EXPECT_EQ(dlg.m_editNumber->text(), QStringLiteral("A003"));
+    const struct {
+        CFilterEdit *edit;
+        const char *typed, *number;
+    } cases[] = {{dlg.m_editMonth, "3", "A002"}, // the gap, not the one after the highest
+                 {dlg.m_editMonth, "1", "A001"},
+                 {dlg.m_editMonth, "13", "A001"}, // no month: the proposal stays
+                 {dlg.m_editMonth, "2", "A002"},
+                 {dlg.m_editDay, "28", "A002"}};
+    for (const auto &c : cases) {
+        c.edit->selectAll();
+        QTest::keyClicks(c.edit, c.typed);
+        EXPECT_EQ(dlg.m_editNumber->text(), QString::fromLatin1(c.number)) << c.typed;
+    }
+    QTest::keyClicks(dlg.m_editAttachments, "0");
+    platform::ScriptedMessageBoxes boxes;
+    QTest::mouseClick(dlg.m_btnOk, Qt::LeftButton);
+    EXPECT_EQ(boxes.Texts(), QStringList({"凭证生成完毕！"}));
+    EXPECT_EQ(Column("Select T From CerDir Where TT='02' And CER='A002'"), QStringList({"20260228"}));
+}
+
+TEST_F(ClosingDlgTest, ATypedNumberStaysWhenTheMonthChanges) {
+    AddVoucher("02", "0001", {{"1001", 10}, {"2001", -10}});
+    TestVoucherMakeDlg dlg(&m_app->GetLoginSession().m_database, "02");
+    SetWindowApp(&dlg, m_app.get());
+    dlg.show();
+    EXPECT_EQ(dlg.m_editNumber->text(), QStringLiteral("0002"));
+    dlg.m_editNumber->selectAll();
+    QTest::keyClicks(dlg.m_editNumber, "0007");
+    dlg.m_editMonth->selectAll();
+    QTest::keyClicks(dlg.m_editMonth, "3");
+    EXPECT_EQ(dlg.m_editNumber->text(), QStringLiteral("0007"));
+}
+
 } // namespace
