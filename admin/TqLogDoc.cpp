@@ -285,9 +285,10 @@ QString CTqLogDoc::GetHeadFootText(const QString &note) const {
         QString text = Mid(t1, 0, 4) + QStringLiteral("年") + Mid(t1, 4, 2) + QStringLiteral("月") +
                        Mid(t1, 6, 2) + QStringLiteral("日") + Mid(t1, 8, 2) + QLatin1Char(':') +
                        Mid(t1, 10, 2) + QLatin1Char(':') + Mid(t1, 12, 2) + QStringLiteral("至");
-        // A task ended runs to its last entry: work done after the end was stamped (another
-        // operator in the same run) goes on in the task.
-        const QString end = m_entries.empty() ? t2 : TimePart(m_entries.back(), 0, 14).trimmed();
+        // A task ended runs to its last entry, or to its end stamp if that is later: work done
+        // after the end was stamped (another operator in the same run) goes on in the task.
+        const QString last = m_entries.empty() ? QString() : TimePart(m_entries.back(), 0, 14).trimmed();
+        const QString end = std::max(t2, last);
         if (t2 > t1)
             text += Mid(end, 8, 2) + QLatin1Char(':') + Mid(end, 10, 2) + QLatin1Char(':') + Mid(end, 12, 2);
         else
