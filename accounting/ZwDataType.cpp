@@ -322,8 +322,9 @@ void CZwDataType::GetOperationNames(QList<int> &ids, QStringList &names) {
                                       "用凭证生成器生成凭证",
                                       "设置凭证生成器的数据源文件",
                                       "设置凭证生成器的数据关联",
-                                      "选择在使用凭证生成器"};
-    for (int i = 0; i < 12; ++i) {
+                                      "选择在使用凭证生成器",
+                                      "固定资产卡片"};
+    for (int i = 0; i < int(std::size(ops)); ++i) {
         ids << i;
         names << QString::fromUtf8(ops[i]);
     }

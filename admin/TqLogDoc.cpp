@@ -285,8 +285,12 @@ QString CTqLogDoc::GetHeadFootText(const QString &note) const {
         QString text = Mid(t1, 0, 4) + QStringLiteral("年") + Mid(t1, 4, 2) + QStringLiteral("月") +
                        Mid(t1, 6, 2) + QStringLiteral("日") + Mid(t1, 8, 2) + QLatin1Char(':') +
                        Mid(t1, 10, 2) + QLatin1Char(':') + Mid(t1, 12, 2) + QStringLiteral("至");
+        // A task ended runs to its last entry, or to its end stamp if that is later: work done
+        // after the end was stamped (another operator in the same run) goes on in the task.
+        const QString last = m_entries.empty() ? QString() : TimePart(m_entries.back(), 0, 14).trimmed();
+        const QString end = std::max(t2, last);
         if (t2 > t1)
-            text += Mid(t2, 8, 2) + QLatin1Char(':') + Mid(t2, 10, 2) + QLatin1Char(':') + Mid(t2, 12, 2);
+            text += Mid(end, 8, 2) + QLatin1Char(':') + Mid(end, 10, 2) + QLatin1Char(':') + Mid(end, 12, 2);
         else
             text += QStringLiteral(" ?");
         return text;
@@ -294,7 +298,7 @@ QString CTqLogDoc::GetHeadFootText(const QString &note) const {
     if (note == QStringLiteral("任务号"))
         return QString::number(m_task.nTask);
     if (note == QStringLiteral("线程号"))
-        return QString::number(-qint64(m_task.nThreadID));
+        return QString::number(quint32(m_task.nThreadID));
     if (note == QStringLiteral("机器名"))
         return m_task.sComputer;
     if (note == QStringLiteral("用户名"))

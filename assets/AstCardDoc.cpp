@@ -2,6 +2,7 @@
 #include "assets/AstCardDoc.h"
 
 #include "app/DataAccess.h"
+#include "app/LogWriter.h"
 #include "app/LoginSession.h"
 #include "forms/TqDocTemplate.h"
 #include "platform/db/Database.h"
@@ -205,6 +206,22 @@ bool CAstCardDoc::GetSaveQuestion(QString &question) {
     return !m_current.IsEqual(m_saved);
 }
 
+namespace {
+
+// The operation log's row for a saved card: module 1's operation 12.
+constexpr int kAccountingModule = 1;
+constexpr int kLogAssetCard = 12;
+
+// A saved card as its save line names it: its code and full name.
+QString CardLabel(const CAssetCardRecord &card) {
+    QString text = QStringLiteral("固定资产卡片 ") + card.KNO;
+    if (!card.fullNameKNO.isEmpty())
+        text += QLatin1Char(' ') + card.fullNameKNO;
+    return text;
+}
+
+} // namespace
+
 bool CAstCardDoc::SaveData(bool) {
     if (m_pHost)
         m_pHost->ReadControls();
@@ -229,6 +246,8 @@ bool CAstCardDoc::SaveData(bool) {
     }
     const bool newCode = m_saved.KNO != m_current.KNO;
     m_saved = m_current;
+    if (m_pLog)
+        m_pLog->Write(kAccountingModule, kLogAssetCard, QStringLiteral("存盘：") + CardLabel(m_saved));
     if (newCode) {
         FillList();
         if (m_pHost)
@@ -238,10 +257,7 @@ bool CAstCardDoc::SaveData(bool) {
 }
 
 QString CAstCardDoc::SavedReport() const {
-    QString text = QStringLiteral("已存盘：固定资产卡片 ") + m_saved.KNO;
-    if (!m_saved.fullNameKNO.isEmpty())
-        text += QLatin1Char(' ') + m_saved.fullNameKNO;
-    return text;
+    return QStringLiteral("已存盘：") + CardLabel(m_saved);
 }
 
 bool CAstCardDoc::DeleteCards(const QStringList &codes) {

@@ -234,7 +234,7 @@ void CGzDataType::GetConfidentialTables(QString &rightCode, QString &rightName, 
 }
 
 void CGzDataType::GetOperationNames(QList<int> &ids, QStringList &names) {
-    ids << 3 << 0 << 1 << 2;
+    ids << 3 << 0 << 1 << 2 << 4;
     names << QStringLiteral("工资表格式") << QStringLiteral("工资项目") << QStringLiteral("部门管理")
-          << QStringLiteral("员工表");
+          << QStringLiteral("员工表") << QStringLiteral("工资表");
 }

@@ -1,10 +1,12 @@
 // The pay sheet document.
 #include "payroll/GzEditDoc.h"
 
+#include "app/LogWriter.h"
 #include "app/LoginSession.h"
 #include "forms/GridText.h"
 #include "forms/TqDocTemplate.h"
 #include "payroll/GzRights.h"
+#include "payroll/GzSetupActions.h"
 #include "platform/message/MessageService.h"
 
 #include <algorithm>
@@ -173,21 +175,6 @@ QStringList CGzEditDoc::Totals(int first, int last, int *headCount) const {
     return const_cast<CGzEditDoc *>(this)->Sheet().Totals(first, last, headCount);
 }
 
-bool CGzEditDoc::SaveData(bool) {
-    if (UpdateReadOnly()) {
-        platform::ReportError(QStringLiteral("该文档是只读的，不能存盘！"));
-        return false;
-    }
-    const bool computed = GetContentRevision() == m_computedRevision;
-    NoteContentChanged();
-    return Sheet().Save(!computed);
-}
-
-bool CGzEditDoc::GetSaveQuestion(QString &question) {
-    question.clear();
-    return !UpdateReadOnly() && IsAnyViewModified();
-}
-
 namespace {
 
 // The sheet a save line names: the form, the month and the department (or how many).
@@ -204,6 +191,25 @@ QString PaySheetLabel(const CGzEditDoc &doc) {
 }
 
 } // namespace
+
+bool CGzEditDoc::SaveData(bool) {
+    if (UpdateReadOnly()) {
+        platform::ReportError(QStringLiteral("该文档是只读的，不能存盘！"));
+        return false;
+    }
+    const bool computed = GetContentRevision() == m_computedRevision;
+    NoteContentChanged();
+    if (!Sheet().Save(!computed))
+        return false;
+    if (m_pLog)
+        m_pLog->Write(kGzModule, kGzLogPaySheet, QStringLiteral("存盘：") + PaySheetLabel(*this));
+    return true;
+}
+
+bool CGzEditDoc::GetSaveQuestion(QString &question) {
+    question.clear();
+    return !UpdateReadOnly() && IsAnyViewModified();
+}
 
 QString CGzEditDoc::SavedReport() const {
     return QStringLiteral("已存盘：") + PaySheetLabel(*this);

@@ -31,6 +31,7 @@ inline constexpr unsigned kGzItemClipFormat = 535;
 inline constexpr int kGzModule = 6;
 inline constexpr int kGzLogFormatsItems = 0;
 inline constexpr int kGzLogDepartmentsEmployees = 1;
+inline constexpr int kGzLogPaySheet = 4; // a pay sheet saved
 
 // The year file a paste reads from: the target itself when the clipboard names it, else the
 // named file opened read-only, and only when it is a year data file (".hsd") holding the payroll

@@ -364,7 +364,10 @@ void CForthView::DrawTotalsCaption(CGridDC &dc) {
 
 bool CForthView::TotalsOfPageOrScreen(CGridDC &dc) {
     CTqDoc *doc = GetTqDoc();
-    return !dc.printing || (doc && doc->m_formItem.bPageTotals != 0);
+    if (!dc.printing || (doc && doc->m_formItem.bPageTotals != 0))
+        return true;
+    // A print on one page sums every row, as the screen does.
+    return GetFirstVisibleRow(&dc) <= 0 && GetRowsPerPage(true) >= m_nRows;
 }
 
 void CForthView::DrawTotalsFrame(CGridDC &dc) {

@@ -58,8 +58,8 @@ public:
     virtual void DrawTotalsColumnLine(int col, CGridDC &dc);
     virtual void DrawTotalsFrame(CGridDC &dc);
     virtual void DrawTotalsCaption(CGridDC &dc);
-    // Whether the caption names the totals of a page or the screen (合计) rather than those summed
-    // up to the page (累计).
+    // Whether the caption names the totals of a page, a one-page print or the screen (合计) rather
+    // than those summed up to the page (累计). Every view that draws a totals caption asks it.
     virtual bool TotalsOfPageOrScreen(CGridDC &dc);
     virtual void DrawTotalsRow(CGridDC &dc);
     // Shows the totals again after a cell change.

@@ -308,6 +308,12 @@ TEST_F(VoucherDocTest, SaveRefusalsInOrder) {
         EXPECT_FALSE(doc->SaveData(false));
         EXPECT_EQ(boxes.Texts(), QStringList{QString::fromUtf8(s.refusal)});
         EXPECT_EQ(m_info.lines.last(), QStringLiteral("存盘失败！"));
+        // The save heading stands only above a row's own line, never alone over the refusal.
+        const qsizetype heading = m_info.lines.indexOf(QStringLiteral("文档存盘信息："));
+        if (heading >= 0) {
+            EXPECT_TRUE(m_info.lines.value(heading + 1).startsWith(QStringLiteral("第")))
+                << m_info.lines.join('|').toStdString();
+        }
         EXPECT_EQ(Count(QStringLiteral("CerDir")), 1);
     }
     int row = -1, column = -1;

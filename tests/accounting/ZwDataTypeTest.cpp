@@ -24,9 +24,10 @@ TEST_F(ZwDataTypeTest, RightsOperationsAndForms) {
     QList<int> ids;
     QStringList opNames;
     m_zw.GetOperationNames(ids, opNames);
-    ASSERT_EQ(ids.size(), 12);
+    ASSERT_EQ(ids.size(), 13);
     EXPECT_EQ(opNames.at(ids.indexOf(10)), QStringLiteral("设置凭证生成器的数据关联"));
     EXPECT_EQ(opNames.at(ids.indexOf(11)), QStringLiteral("选择在使用凭证生成器"));
+    EXPECT_EQ(opNames.at(ids.indexOf(12)), QStringLiteral("固定资产卡片"));
     QStringList tables, columns;
     m_zw.GetReferencingFields("opr", tables, columns);
     EXPECT_TRUE(tables.isEmpty());

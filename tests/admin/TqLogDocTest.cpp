@@ -117,7 +117,7 @@ TEST_F(TqLogDocTest, TheChosenTaskBecomesRowsColumnsAndHeadItems) {
         const char *note;
         const char *text;
     } items[] = {{"任务号", "7"},
-                 {"线程号", "-1234"},
+                 {"线程号", "1234"},
                  {"机器名", "O'Hara's PC"},
                  {"用户名", "o'hara"},
                  {"操作时间", "2026年03月01日08:00:00至09:30:05"}};
@@ -159,6 +159,22 @@ TEST_F(TqLogDocTest, ATaskEndingAtItsStartShowsAQuestionMark) {
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(doc->GetHeadFootText("操作时间"), "2026年03月02日08:00:00至 ?");
     EXPECT_EQ(doc->RowCount(), 1);
+}
+
+// The span ends at the task's last entry, even one written after the task's end was stamped;
+// the thread number is shown as the unsigned number it is, a large one read back signed too.
+TEST_F(TqLogDocTest, TheHeadSpansTheTaskToItsLastEntryAndShowsTheThreadUnsigned) {
+    AddTask(9, "20260303055553", "20260303060357", "PC-C", "c", -31513);
+    Entry(9, "管理员(101)", "20260303055553", 0, "开始工作");
+    Entry(9, "管理员(101)", "20260303060357", 1, "结束工作");
+    Entry(9, "会计(102)", "20260303060812", 12, "打开文档：记账凭证");
+    CTqLogDoc *doc = Open(9, {"202603  ", "", "", ""});
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->GetHeadFootText("操作时间"), "2026年03月03日05:55:53至06:08:12");
+    EXPECT_EQ(doc->GetHeadFootText("线程号"), "4294935783");
+    int line = 0, cell = 0, foot = 0;
+    ASSERT_TRUE(doc->FindHeadFootCell(QStringLiteral("操作时间"), line, cell, foot));
+    EXPECT_EQ(Cell(doc, line, cell, "HEAD"), "2026年03月03日05:55:53至06:08:12");
 }
 
 TEST_F(TqLogDocTest, NoDocumentWithoutTheLogOrTheTask) {

@@ -9,6 +9,7 @@
 #include "payroll/GzEditDoc.h"
 #include "platform/db/Recordset.h"
 #include "tests/payroll/PayrollFixture.h"
+#include "tests/support/RecordedLog.h"
 
 namespace {
 
@@ -282,6 +283,8 @@ TEST_F(GzPaySheetTest, AQuerySheetRefusesToSaveAndKeepsItsRows) {
     doc.m_pDatabase = &Db();
     doc.m_pLogin = Login();
     doc.m_nFlag = 146;
+    CRecordedLog log;
+    doc.m_pLog = &log;
     ASSERT_TRUE(doc.TakeParameters({"03", "1", "01", "02"}));
     doc.LoadFormDefinition();
     doc.LoadRows();
@@ -304,12 +307,18 @@ TEST_F(GzPaySheetTest, AQuerySheetRefusesToSaveAndKeepsItsRows) {
     edit.LoadRows();
     EXPECT_EQ(edit.m_nDisplayCols, 11);
     ASSERT_EQ(edit.m_rows.size(), 1);
+    edit.m_pLog = &log;
     edit.m_rows[0][1] = QStringLiteral("1500");
     ASSERT_TRUE(edit.SaveData(false));
     for (const char *row :
          {"03/0001/01/01/150000/", "03/0001/01/02/300000/", "03/0001/01/07/0/01", "03/0001/01/08/0/03"})
         EXPECT_TRUE(Stored().contains(QString::fromUtf8(row))) << row;
     EXPECT_EQ(edit.GetDepartmentName(), QStringLiteral("办公室"));
+    // The save is written to the operation log as the sheet it names; the refused one above is not.
+    ASSERT_EQ(log.rows.size(), 1);
+    EXPECT_EQ(log.rows[0].nOpId, 604);
+    EXPECT_EQ(log.rows[0].note,
+              edit.SavedReport().replace(QStringLiteral("已存盘："), QStringLiteral("存盘：")));
 }
 
 TEST_F(GzPaySheetTest, ASaveNamesTheMonthAndTheDepartmentsItStored) {

@@ -176,7 +176,7 @@ TEST_F(GzSchemaTest, RightsOperationsPageSettingsAndCopyItem) {
     QList<int> ids;
     QStringList ops;
     m_gz.GetOperationNames(ids, ops);
-    EXPECT_EQ(ids, (QList<int>{3, 0, 1, 2}));
+    EXPECT_EQ(ids, (QList<int>{3, 0, 1, 2, 4}));
     EXPECT_EQ(ops[0], QStringLiteral("工资表格式"));
     CFormPageSettings sheet, slip, annual, builtIn;
     sheet.SetDefaults();

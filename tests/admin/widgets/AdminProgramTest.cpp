@@ -156,7 +156,7 @@ TEST_F(AdminProgramTest, TheLogViewerListsWhatTheAdministratorJustDid) {
     const CLogTask &task = m_app->GetLog().GetTask();
     const QMap<QString, QString> shown{
         {QStringLiteral("任务号"), running},
-        {QStringLiteral("线程号"), QString::number(-qint64(task.nThreadID))},
+        {QStringLiteral("线程号"), QString::number(quint32(task.nThreadID))},
         {QStringLiteral("机器名"), task.sComputer},
         {QStringLiteral("用户名"), task.sUser},
         {QStringLiteral("操作时间"), doc->GetHeadFootText(QStringLiteral("操作时间"))}};

@@ -16,6 +16,7 @@
 #include "platform/shell/CommandIds.h"
 #include "platform/shell/ModalDialog.h"
 #include "tests/frame/widgets/MainFrameFixture.h"
+#include "tests/support/RecordedLog.h"
 #include "ui/widgets/FilterEdit.h"
 #include "ui/widgets/ListFindDlg.h"
 #include "ui/widgets/ListServices.h"
@@ -134,6 +135,8 @@ TEST_F(AstCardFrmViewTest, ACardIsShownCheckedStoredAndStoredUnderANewCode) {
     CAstCardFrmView *view = Open("108");
     ASSERT_NE(view, nullptr);
     CAstCardDoc *doc = view->Doc();
+    CRecordedLog log;
+    doc->m_pLog = &log;
     ASSERT_EQ(view->m_list->topLevelItemCount(), 2);
     EXPECT_EQ(view->m_list->topLevelItem(1)->text(1), QStringLiteral("设备"));
     EXPECT_EQ(view->m_editGroupName->text(), QStringLiteral("固定资产"));
@@ -174,6 +177,15 @@ TEST_F(AstCardFrmViewTest, ACardIsShownCheckedStoredAndStoredUnderANewCode) {
     EXPECT_EQ(Stored("uy", "1501-1"), QStringLiteral("8"));
     ASSERT_EQ(view->m_list->topLevelItemCount(), 3);
     EXPECT_EQ(view->m_list->currentItem()->text(0), QStringLiteral("1501-3"));
+    // Each save, not the refused one, is a row of the operation log naming the card.
+    ASSERT_EQ(log.rows.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(log.rows[i].nOpId, 112);
+        EXPECT_TRUE(log.rows[i].note.startsWith(QStringLiteral("存盘：固定资产卡片 ") +
+                                                QString::fromLatin1(i ? "1501-3" : "1501-1")))
+            << log.rows[i].note.toStdString();
+    }
+    doc->m_pLog = nullptr;
 
     // The card printed with its values; method 2 under its printed name.
     ApplicationPrinter().SetPrinter(m_fake);

@@ -353,6 +353,27 @@ TEST_F(GzEditViewTest, PrintedPagesCountTheEmployeesTheirTotalsCover) {
     CTqFormView::PrinterSelection().Clear();
 }
 
+// A print that fits on one page sums every row, as the screen does: its totals line reads as the
+// screen's, page totals or not.
+TEST_F(GzEditViewTest, AOnePagePrintReadsItsTotalsAsTheScreen) {
+    auto fake = std::make_shared<platform::FakePrinter>();
+    platform::ScopedPrinters printers({fake});
+    CTqFormView::PrinterSelection().SetPrinter(fake);
+    DrawnPaySheet *view = OpenSheet(145, {"01", "02"});
+    view->Paint();
+    ASSERT_EQ(view->totals.value(0), QStringLiteral("合计4人"));
+    for (int pageTotals : {0, 1}) {
+        SCOPED_TRACE(pageTotals);
+        view->GetTqDoc()->m_formItem.bPageTotals = pageTotals;
+        view->PrintForm(true, false);
+        const auto &pages = fake->Documents().last().pages;
+        ASSERT_EQ(pages.size(), 1);
+        EXPECT_TRUE(pages[0].Texts().contains(view->totals.value(0)))
+            << pages[0].Texts().join('|').toStdString();
+    }
+    CTqFormView::PrinterSelection().Clear();
+}
+
 // The summary's code column names the departments while the name column is hidden, and shows
 // the codes once the name column is shown.
 TEST_F(GzEditViewTest, TheSummaryNamesItsDepartmentsInTheCodeColumn) {
