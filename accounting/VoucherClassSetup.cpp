@@ -9,6 +9,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/db/ScopedTransaction.h"
 #include "platform/db/SqlText.h"
+#include "platform/message/ActionReport.h"
 
 #include <QFileInfo>
 
@@ -89,6 +90,12 @@ VoucherClassSaveResult SaveVoucherClass(Database &db, bool bAdd, const QString &
     log.Write(kModule, kOperation,
               (bAdd ? QStringLiteral("增加") : QStringLiteral("修改")) + QStringLiteral("凭证类别：") +
                   rec.NA + QLatin1Char('(') + rec.CNO + QLatin1Char(')'));
+    // The status bar and the information box name the stored class, and its old letters when
+    // they changed.
+    QString saved = QStringLiteral("已存盘：凭证类别 %1 %2").arg(rec.CNO, rec.NA);
+    if (!bAdd && oldLetters != rec.CNO)
+        saved += QStringLiteral("（原 %1）").arg(oldLetters);
+    platform::ReportAction(saved);
     return VoucherClassSaveResult::Saved;
 }
 

@@ -15,6 +15,7 @@
 #include "forms/widgets/PageFonts.h"
 #include "frame/widgets/TqMainFrm.h"
 #include "platform/shell/ModalDialog.h"
+#include "platform/text/GbkText.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -446,9 +447,18 @@ void CTqzwpzView::OnPickSubject() {
     SetCellText(row, col, region, code);
     CommitCellEdit(code, row, col, region);
     OnCellEntered(row, col, region);
+    // The caret stands after the whole code, so nothing typed next lands inside it.
+    const QStringList *after = Row(row);
+    const QString stored = after ? after->value(col).trimmed() : QString();
+    SetCurrentCell(row, col, platform::GbkLength(after ? after->value(col) : QString()), region);
     RefreshCurrentCell();
     m_bModified = true;
     InvalidateAll();
+    // A picked lowest-level code ends the cell as a typed one ended by Enter: on to the next cell.
+    if (!stored.isEmpty() && LookupVoucherSubject(stored, *doc->m_pDatabase).IsLeaf()) {
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        OnKeyDown(&enter);
+    }
 }
 
 // ---- saving ------------------------------------------------------------------------------------

@@ -364,4 +364,12 @@ void CVoucherEntryCommands::OnVoucherGenerator() {
     if (!GeneratorRunnerSlot()(m_host.YearDatabase(), m_host.DialogParent(), generator, sources, lines))
         return;
     m_host.PutGeneratedLines(generator, sources, lines);
+    if (lines.isEmpty())
+        return;
+    // The finished build names the voucher its lines went into.
+    const CVoucherRecord voucher = m_host.ReadVoucherFromCells();
+    QString finished = QStringLiteral("凭证生成完毕：凭证") + voucher.TT;
+    if (!voucher.CER.trimmed().isEmpty())
+        finished += QLatin1Char('_') + voucher.CER.trimmed();
+    platform::ReportAction(finished);
 }

@@ -44,6 +44,7 @@ protected:
 
 TEST_F(VoucherClassDlgTest, AFirstClassSetsTheLengthOfEveryFurtherOne) {
     auto dlg = Open(Db());
+    platform::ScopedActionReports reports;
     EXPECT_EQ(dlg->windowTitle(), QStringLiteral("设置凭证类别..."));
     EXPECT_FALSE(dlg->m_btnModify->isEnabled());
     platform::ScriptedDialogs dialogs;
@@ -69,6 +70,9 @@ TEST_F(VoucherClassDlgTest, AFirstClassSetsTheLengthOfEveryFurtherOne) {
     EXPECT_TRUE(dlg->m_btnModify->isEnabled());
     EXPECT_EQ(LogNotes(), QStringList({QStringLiteral("102 增加凭证类别：现收(A)"),
                                        QStringLiteral("102 增加凭证类别：现付(B)")}));
+    // Each stored class is named once; the refused one says nothing of a save.
+    EXPECT_EQ(reports.Texts(), QStringList({QStringLiteral("已存盘：凭证类别 A 现收"),
+                                            QStringLiteral("已存盘：凭证类别 B 现付")}));
     // The confirm button waits for both texts.
     dialogs.Then([](QDialog &d) {
         auto &edit = static_cast<CVoucherClassEditDlg &>(d);
@@ -110,12 +114,14 @@ TEST_F(VoucherClassDlgTest, ChangingLettersRenamesTheVouchersOfTheClass) {
     AddClasses({{"A", "记"}});
     AddVoucher("02", "A001", {{"1001", 5.0}, {"2001", -5.0}});
     auto dlg = Open(Db());
+    platform::ScopedActionReports reports;
     platform::ScriptedDialogs dialogs;
     dialogs.Then([](QDialog &d) {
         auto &edit = static_cast<CVoucherClassEditDlg &>(d);
         EXPECT_EQ(d.windowTitle(), QStringLiteral("修改凭证类别..."));
         EXPECT_EQ(edit.m_editLetters->text(), "A");
         edit.m_editLetters->setText("K");
+        edit.m_editName->setText(QStringLiteral("记账"));
         d.accept();
     });
     const QPoint row = dlg->m_list->visualItemRect(dlg->m_list->topLevelItem(0)).center();
@@ -125,6 +131,7 @@ TEST_F(VoucherClassDlgTest, ChangingLettersRenamesTheVouchersOfTheClass) {
     EXPECT_EQ(Letters(*dlg), QStringList({"K"}));
     EXPECT_EQ(Column("Select CER From P0 Order By RN"), QStringList({"K001", "K001"}));
     EXPECT_EQ(Column("Select CER From CERDIR"), QStringList({"K001"}));
+    EXPECT_EQ(reports.Texts(), QStringList({QStringLiteral("已存盘：凭证类别 K 记账（原 A）")}));
 }
 
 TEST_F(VoucherClassDlgTest, DeleteKeepsClassesWithVouchersAndLogsOnlyTheOthers) {

@@ -203,8 +203,7 @@ TEST_F(VoucherEntryViewTest, ATwoLineVoucherTypedWithTheKeyboardIsSaved) {
     ASSERT_EQ(dialogs.Runs().size(), 1);
     EXPECT_EQ(dialogs.Runs()[0].className, QStringLiteral("CZwSubtDlg"));
     EXPECT_EQ(Cell(*view, 0, kSubjectColumn), QStringLiteral("1001"));
-    // A lowest-level code: Enter goes on to the debit.
-    Key(*view, Qt::Key_Return);
+    // A lowest-level code picked: the caret went on to the debit.
     EXPECT_EQ(dialogs.Runs().size(), 1);
     EXPECT_EQ(view->Columns().CodeAt(view->m_nCurCol), kDebitColumn);
     Type(*view, QStringLiteral("100"));
@@ -242,6 +241,27 @@ TEST_F(VoucherEntryViewTest, ATwoLineVoucherTypedWithTheKeyboardIsSaved) {
               (QStringList{"1|提取现金|1001|1|100|A001", "2|借款|2001|-1|100|A001"}));
     EXPECT_FALSE(view->m_bModified);
     Picture(*view, QStringLiteral("voucher_entry_saved.png"));
+}
+
+TEST_F(VoucherEntryViewTest, AfterAPickTheNextKeysGoToTheNextCellNotIntoThePickedCode) {
+    // A parent code opens the picker by Enter or by F2; the picked code is whole, and what is
+    // typed next is the debit, as after typing the whole code and Enter.
+    for (const int opener : {int(Qt::Key_Return), int(Qt::Key_F2)}) {
+        SCOPED_TRACE(opener);
+        CTqzwpzView *view = NewVoucher();
+        ASSERT_NE(view, nullptr);
+        platform::ScriptedDialogs dialogs;
+        Click(*view, 0, view->Columns().Find(kSubjectColumn));
+        Type(*view, QStringLiteral("1002"));
+        dialogs.Then(Pick(QStringLiteral("1002-1")));
+        Key(*view, opener);
+        ASSERT_EQ(dialogs.Runs().size(), 1);
+        Type(*view, QStringLiteral("1005"));
+        EXPECT_EQ(Cell(*view, 0, kSubjectColumn), QStringLiteral("1002-1"));
+        EXPECT_EQ(view->Columns().CodeAt(view->m_nCurCol), kDebitColumn);
+        Key(*view, Qt::Key_Return);
+        EXPECT_EQ(Cell(*view, 0, kDebitColumn), QStringLiteral("1005"));
+    }
 }
 
 TEST_F(VoucherEntryViewTest, TypingIntoAFullDateCellOfTheHeadReplacesIt) {
@@ -742,7 +762,6 @@ TEST_F(VoucherEntryViewTest, ClosingTheProgramAfterACancelledSaveQuestion) {
         dialogs.Then(Pick(QStringLiteral("1001")));
         Key(*view, Qt::Key_Return);
     }
-    Key(*view, Qt::Key_Return);
     Type(*view, QStringLiteral("100"));
     {
         platform::ScriptedMessageBoxes boxes({platform::IDCANCEL});
@@ -865,7 +884,6 @@ TEST_F(VoucherEntryViewTest, NoToTheSaveQuestionLeavesNoStaleSaveLine) {
         dialogs.Then(Pick(QStringLiteral("1001")));
         Key(*view, Qt::Key_Return);
     }
-    Key(*view, Qt::Key_Return);
     Type(*view, QStringLiteral("100"));
     {
         platform::ScriptedMessageBoxes boxes;

@@ -12,6 +12,7 @@
 #include "forms/widgets/FormChildFrm.h"
 #include "forms/widgets/FormWindows.h"
 #include "forms/widgets/TqTemplateList.h"
+#include "frame/widgets/OutBox.h"
 #include "frame/widgets/TqTemplateBox.h"
 #include "generator/PzMakerSettings.h"
 #include "generator/widgets/GeneratorCommand.h"
@@ -19,6 +20,7 @@
 #include "platform/db/SqlText.h"
 #include "platform/shell/MenuBuilder.h"
 #include "platform/shell/ModalDialog.h"
+#include "platform/shell/StatusBar.h"
 #include "tests/frame/widgets/MainFrameFixture.h"
 #include "tests/support/InventoryFile.h"
 
@@ -26,6 +28,7 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QLabel>
+#include <QListWidget>
 #include <QTest>
 
 namespace {
@@ -141,6 +144,15 @@ TEST_F(GeneratorViewTest, AVoucherFromTwoBillsIsSavedMarksThemAndItsDeleteFreesT
         if (!l.KNO.isEmpty())
             got << QStringLiteral("%1 %2 %3").arg(l.KNO, QString::number(l.F), l.MY.Text());
     EXPECT_EQ(got, QStringList({"1211 1 180.50", "2121 -1 180.50"}));
+    // The finished build names its voucher once, in the information box and the status bar.
+    const CVoucherRecord built = view->ReadVoucherFromCells();
+    const QString finished = QStringLiteral("凭证生成完毕：凭证") + built.TT + u'_' + built.CER;
+    ASSERT_FALSE(built.CER.isEmpty());
+    QStringList info;
+    for (int i = 0; i < Frame().OutBox()->GetInfoList()->count(); ++i)
+        info << Frame().OutBox()->GetInfoList()->item(i)->text();
+    EXPECT_EQ(info.count(finished), 1) << info.join('\n').toStdString();
+    EXPECT_EQ(Frame().GetStatusBar()->PaneText(0), finished);
     Picture(*view, "generator-voucher-lines.png");
 
     {
