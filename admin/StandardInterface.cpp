@@ -9,6 +9,7 @@
 #include "app/GeneralTools.h"
 #include "app/LoginSession.h"
 #include "app/TqDataType.h"
+#include "app/VersionStamp.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
@@ -27,6 +28,9 @@
 using platform::Database;
 
 namespace {
+
+// The most characters of a unit name that the account set's details (SYSTAB NA) take.
+constexpr int kUnitNameChars = 40;
 
 // One line of the description file as its readers see it: blanks removed.
 struct DescriptionLine {
@@ -392,6 +396,19 @@ void KeepAccountSetMarks(Database &from, Database &to) {
         to.Execute(QStringLiteral("Update SysTab Set AN=?,KJ=?"), {rs.GetValue(0), rs.GetValue(1)});
 }
 
+// The account set's link to its central account set stays that of the open file, as its
+// operators do: the folder of the central set it reports to (9100) and the unit rows (9101: its
+// own in a unit's file, every unit's in the central file). The exchange carries neither.
+void KeepCentralSetLinks(Database &from, Database &to) {
+    to.Execute(QStringLiteral("Delete From SysCsTab Where Cs=9100 Or Cs=9101"));
+    platform::Recordset rows(&from);
+    for (rows.Open(QStringLiteral("Select Cs,CsN,CsNa,CsVal From SysCsTab Where Cs=9100 Or Cs=9101"));
+         !rows.IsEOF(); rows.MoveNext()) {
+        to.Execute(QStringLiteral("Insert Into SysCsTab (Cs,CsN,CsNa,CsVal) Values (?,?,?,?)"),
+                   {rows.GetValue(0), rows.GetValue(1), rows.GetValue(2), rows.GetValue(3)});
+    }
+}
+
 // The vouchers a year file holds.
 int VoucherCount(Database &db) {
     return db.HasTable(QStringLiteral("CERDIR"))
@@ -486,6 +503,7 @@ QString ImportSafetyCopyPath(const QString &yearFilePath) {
 
 ExchangeImportResult ImportStandardInterface(CLoginSession &login, const QString &folder,
                                              const broadcast::ModuleList &modules,
+                                             const QString &programStamp,
                                              const ExchangeImportProgress &progress) {
     const auto step = [&progress](const QString &what) {
         if (progress)
@@ -546,16 +564,16 @@ ExchangeImportResult ImportStandardInterface(CLoginSession &login, const QString
         ReportBadLine(badLine, why);
         return ExchangeImportResult::Failed;
     }
+    // The unit name goes into the year file whole: the account set's details take up to 40
+    // characters, and a longer name is refused rather than cut.
     const QString unitName = FirstValue(lines, QStringLiteral("帐套"), QStringLiteral("单位名称"));
-    if (platform::ShowMessage(
-            QStringLiteral("单位名称：%1\n数据年度：%2\n原用软件：%3(%4)\n\n")
-                    .arg(unitName, QString::number(year),
-                         FirstValue(lines, QStringLiteral("帐套"), QStringLiteral("软件名称")),
-                         FirstValue(lines, QStringLiteral("帐套"), QStringLiteral("软件版本"))) +
-                QStringLiteral("导入此数据时,将先删除当前年度数据文件中的数据,继续吗?"),
-            platform::MB_YESNO | platform::MB_ICONQUESTION) != platform::IDYES)
-        return ExchangeImportResult::Declined;
-
+    if (unitName.size() > kUnitNameChars) {
+        platform::ReportError(
+            QStringLiteral("格式文件中的单位名称“%1”有%2个字，年度数据文件中的单位名称最多%3个字。\n"
+                           "请先在原软件中改短单位名称再导出。\n导入已取消，当前数据文件未被改变。")
+                .arg(unitName, QString::number(unitName.size()), QString::number(kUnitNameChars)));
+        return ExchangeImportResult::Failed;
+    }
     const QString yearFile = login.m_database.GetName();
     const QFileInfo info(yearFile);
     RemoveStaleTemporaryDatabases(info.absolutePath());
@@ -588,7 +606,8 @@ ExchangeImportResult ImportStandardInterface(CLoginSession &login, const QString
                 }
                 KeepOperators(login.m_database, built);
                 KeepAccountSetMarks(login.m_database, built);
-                built.Execute(QStringLiteral("Update SysTab Set NA=?"), {platform::GbkLeft(unitName, 40)});
+                KeepCentralSetLinks(login.m_database, built);
+                built.Execute(QStringLiteral("Update SysTab Set NA=?"), {unitName});
                 transaction.Commit();
             }
             const CExchangeContext context{built, folder, year, login.GetOperatorNo(), &login.m_database};
@@ -605,6 +624,10 @@ ExchangeImportResult ImportStandardInterface(CLoginSession &login, const QString
             // Closed last: the modules' readers refuse to write into a closed month.
             if (ok)
                 built.Execute(QStringLiteral("Update SysTab Set MM=?"), QVariantList{ClosedMonthOf(months)});
+            // Stamped by this program, so that the next login does not take the file for one of
+            // an older version and offer to upgrade it.
+            if (ok)
+                WriteVersionStamp(built, programStamp);
             if (ok)
                 built.Checkpoint();
             if (ok)
@@ -623,10 +646,22 @@ ExchangeImportResult ImportStandardInterface(CLoginSession &login, const QString
         platform::ReportError(QStringLiteral("导入标准接口数据失败，当前数据文件未被改变。"));
         return ExchangeImportResult::Failed;
     }
+    // Asked only once the whole folder has been read into the new file: every refusal the data
+    // can earn (a chart, a balance that does not balance, a voucher) comes before the question.
+    step(QString());
+    if (platform::ShowMessage(
+            QStringLiteral("单位名称：%1\n数据年度：%2\n原用软件：%3(%4)\n\n")
+                    .arg(unitName, QString::number(year),
+                         FirstValue(lines, QStringLiteral("帐套"), QStringLiteral("软件名称")),
+                         FirstValue(lines, QStringLiteral("帐套"), QStringLiteral("软件版本"))) +
+                QStringLiteral("导入此数据时,将先删除当前年度数据文件中的数据,继续吗?"),
+            platform::MB_YESNO | platform::MB_ICONQUESTION) != platform::IDYES) {
+        RemoveDatabaseFile(temporary);
+        return ExchangeImportResult::Declined;
+    }
     // An import that would leave no voucher where the file has some (an empty or lost voucher
     // file) is asked about first; the answer that comes first is no.
     if (const int present = VoucherCount(login.m_database); present > 0 && builtVouchers == 0) {
-        step(QString());
         if (!platform::AskYesNo(
                 QStringLiteral("导入的数据中没有凭证，当前数据文件中的%1张凭证将全部被删除。\n"
                                "仍要导入吗？")

@@ -6,12 +6,12 @@
 // The import never touches the open year file until the new one is complete: it checks the whole
 // description first (every section this system writes, the counts it states against the lines
 // that follow, every data file it names read to its end with the right number of fields), then
-// builds a year file beside the open one under a temporary name, reads the calendar, the header
-// and every module's data into that, keeps a copy of the open file and only then puts the new
-// content in place. A damaged or truncated file is refused with its name and line before
-// anything is built; a module that refuses its data leaves the open file as it was. Data files
-// are named by plain names inside the exchange folder; a path is refused before any file is
-// opened. An import that would leave no voucher where the open file has some asks first (the
+// builds a year file beside the open one under a temporary name and reads the calendar, the
+// header and every module's data into that; only then, with every refusal behind it, does it ask
+// the operator, keep a copy of the open file and put the new content in place. A damaged or truncated file is
+// refused with its name and line before anything is built; a module that refuses its data leaves the open
+// file as it was. Data files are named by plain names inside the exchange folder; a path is refused before
+// any file is opened. An import that would leave no voucher where the open file has some asks first (the
 // answer that comes first is no). The operators, their passwords and rights, the identification
 // code and the accountant are kept from the open file. Imported vouchers are made by hand: the
 // vouchers the voucher generator made go with the open file's content, the new file records the
@@ -58,14 +58,17 @@ enum class ExchangeImportResult {
 // Where the import keeps the open year file before replacing it ("2026.hsd.before-import").
 QString ImportSafetyCopyPath(const QString &yearFilePath);
 
-// Told what the import is doing once the operator has agreed, so that a window can show it; an
-// empty text comes before the import's own closing message (a wait box should go).
+// Told what the import is doing, so that a window can show it; an empty text comes before every
+// question and message of the import (a wait box should go).
 using ExchangeImportProgress = std::function<void(const QString &step)>;
 
 // Refuses any operator but the administrator. Checks the folder's description file and every
-// data file it names to their ends, asks the operator, builds the new year file, keeps the open
-// file as its safety copy and puts the new file in place of the login's open file, which stays
-// open on the result. Refusals name the file and line; nothing changes then.
+// data file it names to their ends, builds the new year file (stamped with programStamp, the
+// program's version stamp), asks the operator, keeps the open file as its safety copy and puts
+// the new file in place of the login's open file, which stays open on the result. Refusals name
+// the file and line; nothing changes then. The unit name comes in whole; one longer than the
+// account set's details take is refused.
 ExchangeImportResult ImportStandardInterface(CLoginSession &login, const QString &folder,
                                              const broadcast::ModuleList &modules,
+                                             const QString &programStamp,
                                              const ExchangeImportProgress &progress = {});

@@ -221,7 +221,8 @@ TEST_F(HeldYearFileTest, EveryEntryPointAnswersInSecondsAndWritesNothing) {
                 ASSERT_TRUE(ExportStandardInterface(
                     Session().m_database, 2026, exchange,
                     CExchangeSoftware{QStringLiteral("会计软件"), QStringLiteral("A4.2")}, Modules()));
-                answers << platform::IDYES; // the import's question
+                // The readers' notes on the empty balances and vouchers, then the import's question.
+                answers << platform::IDOK << platform::IDOK << platform::IDYES;
             } else if (entry == Entry::EnvironmentImport) {
                 QFile::remove(environment);
                 ASSERT_TRUE(CTgEnvironment(Session().m_database).Export(environment, CTgEnvironment::kItems));
@@ -277,7 +278,7 @@ TEST_F(HeldYearFileTest, EveryEntryPointAnswersInSecondsAndWritesNothing) {
                                   RestoreResult::Restored);
                         break;
                     case Entry::StandardImport:
-                        EXPECT_NE(ImportStandardInterface(Session(), exchange, Modules()),
+                        EXPECT_NE(ImportStandardInterface(Session(), exchange, Modules(), QStringLiteral("测试")),
                                   ExchangeImportResult::Imported);
                         break;
                     case Entry::EnvironmentImport:

@@ -7,6 +7,7 @@
 #include "accounting/OpeningBalance.h"
 #include "accounting/VoucherRecord.h"
 #include "app/LoginSession.h"
+#include "app/VersionStamp.h"
 #include "platform/db/Recordset.h"
 #include "platform/message/MessageService.h"
 #include "platform/text/GbkText.h"
@@ -27,6 +28,9 @@
 namespace {
 
 using platform::ScriptedMessageBoxes;
+
+// The version stamp of the program that imports.
+const QString kStamp = QStringLiteral("会计软件（A4.2版）");
 
 class StandardInterfaceTest : public AccountingFixture {
 protected:
@@ -77,7 +81,7 @@ protected:
     bool Export() {
         return ExportStandardInterface(Db(), 2026, m_folder, CExchangeSoftware{"会计软件", "A4.2"}, {&m_zw});
     }
-    ExchangeImportResult Import() { return ImportStandardInterface(m_login, m_folder, {&m_zw}); }
+    ExchangeImportResult Import() { return ImportStandardInterface(m_login, m_folder, {&m_zw}, kStamp); }
     // What the import carries, row by row, sorted, one row a line.
     static std::string Contents(platform::Database &db) {
         QStringList rows;
@@ -133,6 +137,61 @@ TEST_F(StandardInterfaceTest, RoundTripIntoAnotherYearFileGivesTheSameData) {
         QString::fromStdString(Contents(Db())).replace("第一 中学", "第一中学").toStdString();
     EXPECT_EQ(Contents(m_login.m_database), expected);
     // No temporary file stays beside the year file.
+    EXPECT_EQ(QDir(m_targetFolder).entryList({".*"}, QDir::Files | QDir::Hidden), QStringList());
+    // The new file carries the importing program's stamp: the next login asks no upgrade question.
+    const YearFileStamp stamp = ReadYearFileStamp(m_login.m_database);
+    EXPECT_EQ(stamp.nSource, 0);
+    EXPECT_EQ(stamp.nFormat, kYearFileFormat);
+    EXPECT_EQ(stamp.strProgram, kStamp);
+}
+
+// A unit name the account set's details can hold comes back whole; a longer one is refused
+// before the question, never cut.
+TEST_F(StandardInterfaceTest, UnitNameComesBackWholeOrIsRefused) {
+    const QString fits = QStringLiteral("北京市海淀区某某街道社区卫生服务中心第二分部财务科");
+    const QString tooLong = QString(41, QChar(0x6587));
+    const std::string before = Contents(m_login.m_database);
+    for (const QString &name : {tooLong, fits, QString(40, QChar(0x6587))}) {
+        SCOPED_TRACE(name.toStdString());
+        // The year file takes 40 characters: the longer name comes from other software.
+        Db().Execute("Update SysTab Set NA=?", {name.left(40)}, platform::dbFailOnError);
+        ASSERT_TRUE(Export());
+        const QString description = platform::FromGbk(ReadBytes(Path("Format.int")));
+        WriteBytes(
+            Path("Format.int"),
+            platform::ToGbk(QString(description).replace("单位名称=" + name.left(40), "单位名称=" + name)));
+        ScriptedMessageBoxes boxes({platform::IDYES});
+        if (name == tooLong) {
+            EXPECT_EQ(Import(), ExchangeImportResult::Failed);
+            ASSERT_EQ(boxes.Texts().size(), 1);
+            EXPECT_TRUE(boxes.Texts().at(0).contains("单位名称")) << boxes.Texts().at(0).toStdString();
+            EXPECT_EQ(Contents(m_login.m_database), before);
+        } else {
+            ASSERT_EQ(Import(), ExchangeImportResult::Imported) << boxes.Texts().join('\n').toStdString();
+            EXPECT_EQ(QueryStringValue(m_login.m_database, "Select NA From SysTab"), name);
+        }
+    }
+}
+
+// Opening balances that do not balance are refused before the operator is asked anything.
+TEST_F(StandardInterfaceTest, UnbalancedOpeningBalancesAreRefusedBeforeTheQuestion) {
+    ASSERT_TRUE(Export());
+    QList<QByteArray> lines = ReadBytes(Path("余额.txt")).split('\n');
+    for (QByteArray &line : lines) {
+        if (line.startsWith("2026\t1\t100100\t")) {
+            QList<QByteArray> fields = line.split('\t');
+            fields[17] = "100.26";
+            line = fields.join('\t');
+        }
+    }
+    WriteBytes(Path("余额.txt"), lines.join('\n'));
+    const std::string before = Contents(m_login.m_database);
+    ScriptedMessageBoxes boxes({platform::IDYES});
+    EXPECT_EQ(Import(), ExchangeImportResult::Failed);
+    ASSERT_FALSE(boxes.Texts().isEmpty());
+    EXPECT_TRUE(boxes.Texts().at(0).contains("年初余额借贷不平")) << boxes.Texts().at(0).toStdString();
+    EXPECT_FALSE(boxes.Texts().join('\n').contains("继续吗")) << boxes.Texts().join('\n').toStdString();
+    EXPECT_EQ(Contents(m_login.m_database), before);
     EXPECT_EQ(QDir(m_targetFolder).entryList({".*"}, QDir::Files | QDir::Hidden), QStringList());
 }
 
@@ -411,9 +470,9 @@ TEST_F(StandardInterfaceTest, RefusalsNameTheFileAtFault) {
         c.damage();
         ScriptedMessageBoxes boxes({platform::IDYES});
         EXPECT_EQ(Import(), ExchangeImportResult::Failed);
-        ASSERT_GE(boxes.Texts().size(), 2);
-        EXPECT_TRUE(boxes.Texts().at(1).startsWith(QString::fromUtf8(c.expected)))
-            << boxes.Texts().at(1).toStdString();
+        ASSERT_GE(boxes.Texts().size(), 1);
+        EXPECT_TRUE(boxes.Texts().at(0).startsWith(QString::fromUtf8(c.expected)))
+            << boxes.Texts().at(0).toStdString();
         EXPECT_EQ(Contents(m_login.m_database), before);
     }
 }
@@ -463,11 +522,11 @@ TEST_F(StandardInterfaceTest, AnImportWithoutVouchersOverVouchersAsksFirst) {
         ExchangeImportResult result;
         int vouchers;
     };
-    // The first question, the voucher reader's note that it found none, then the question.
+    // The voucher reader's note that it found none, the first question, then the question.
     const Case cases[] = {
-        {{platform::IDYES}, ExchangeImportResult::Declined, 2},
-        {{platform::IDYES, platform::IDOK, platform::IDNO}, ExchangeImportResult::Declined, 2},
-        {{platform::IDYES, platform::IDOK, platform::IDYES}, ExchangeImportResult::Imported, 0}};
+        {{platform::IDOK, platform::IDYES}, ExchangeImportResult::Declined, 2},
+        {{platform::IDOK, platform::IDYES, platform::IDNO}, ExchangeImportResult::Declined, 2},
+        {{platform::IDOK, platform::IDYES, platform::IDYES}, ExchangeImportResult::Imported, 0}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.answers.size());
         ScriptedMessageBoxes boxes(c.answers);
@@ -490,12 +549,27 @@ TEST_F(StandardInterfaceTest, AnImportWithoutVouchersOverVouchersAsksFirst) {
 // restore or upload still recognises it.
 TEST_F(StandardInterfaceTest, ImportKeepsASafetyCopyAndTheAccountSetsMarks) {
     m_login.m_database.Execute("Update SysTab Set AN='SET-0042',KJ='会计甲'", platform::dbFailOnError);
+    // A unit's link to its central account set: the central folder and its own unit row.
+    m_login.m_database.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9100,1,'','D:/中心帐套')",
+                               platform::dbFailOnError);
+    m_login.m_database.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9101,3,'二分部','E:/分部')",
+                               platform::dbFailOnError);
+    const auto links = [this] {
+        return QueryStringValue(m_login.m_database,
+                                "Select rtrim(CsVal) From SysCsTab Where Cs=9100 And CsN=1") +
+               QLatin1Char('|') +
+               QueryStringValue(m_login.m_database,
+                                "Select rtrim(CsNa)+','+rtrim(CsVal) From SysCsTab Where Cs=9101 And CsN=3");
+    };
+    const QString linksBefore = links();
     const std::string before = Contents(m_login.m_database);
     ASSERT_TRUE(Export());
     ScriptedMessageBoxes boxes({platform::IDYES});
     ASSERT_EQ(Import(), ExchangeImportResult::Imported) << boxes.Texts().join('\n').toStdString();
     EXPECT_EQ(QueryStringValue(m_login.m_database, "Select rtrim(AN)+'|'+rtrim(KJ) From SysTab"),
               QStringLiteral("SET-0042|会计甲"));
+    EXPECT_EQ(links(), linksBefore);
+    EXPECT_EQ(links(), QStringLiteral("D:/中心帐套|二分部,E:/分部"));
     const QString safety = ImportSafetyCopyPath(m_login.m_database.GetName());
     EXPECT_TRUE(boxes.Texts().last().contains(QDir::toNativeSeparators(safety)))
         << boxes.Texts().last().toStdString();
@@ -538,12 +612,13 @@ TEST(StandardInterfaceChild, ImportUntilKilled) {
     ScriptedMessageBoxes boxes; // every question answered with its default, Yes
     testsupport::SignalParent("started");
     for (int round = 0;; ++round) {
-        ImportStandardInterface(login, folders.at(round % 2), {&zw}, [&](const QString &step) {
-            if (stop && round == 0 && step.contains(QStringLiteral("替换"))) {
-                testsupport::SignalParent("replacing");
-                testsupport::WaitForParent();
-            }
-        });
+        ImportStandardInterface(login, folders.at(round % 2), {&zw}, QStringLiteral("会计软件（A4.2版）"),
+                                [&](const QString &step) {
+                                    if (stop && round == 0 && step.contains(QStringLiteral("替换"))) {
+                                        testsupport::SignalParent("replacing");
+                                        testsupport::WaitForParent();
+                                    }
+                                });
         testsupport::SignalParent("imported");
     }
 }

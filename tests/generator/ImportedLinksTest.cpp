@@ -77,8 +77,10 @@ protected:
 TEST_F(ImportedLinksTest, BillsOfVouchersTheImportRemovesAreFreed) {
     CLoginSession login;
     ASSERT_TRUE(login.Open(m_target + "2026.hsd", "101", false, "hsd"));
-    platform::ScriptedMessageBoxes boxes({platform::IDYES, platform::IDOK, platform::IDOK});
-    ASSERT_EQ(ImportStandardInterface(login, m_exchange, {&m_zw}), ExchangeImportResult::Imported)
+    // The balance reader's note, the question, the closing message.
+    platform::ScriptedMessageBoxes boxes({platform::IDOK, platform::IDYES, platform::IDOK});
+    ASSERT_EQ(ImportStandardInterface(login, m_exchange, {&m_zw}, QStringLiteral("测试")),
+              ExchangeImportResult::Imported)
         << boxes.Texts().join('|').toStdString();
     // The closing message says what happens to the bills.
     ASSERT_FALSE(boxes.Texts().isEmpty());
