@@ -125,6 +125,15 @@ char LevelSeparator(const QString &pattern) {
 
 } // namespace
 
+int InputPatternByteLimit(const QString &patternIn, int limit1, int limit2) {
+    const QString pattern = LeftTrimmed(patternIn);
+    if (pattern.startsWith(QLatin1String("CLASSNOSTRING")))
+        return limit2 > 0 ? limit2 : 0;
+    if (pattern.startsWith(QLatin1String("STRING")) || pattern.startsWith(QLatin1String("MDBSTRING")))
+        return limit1 > 0 ? limit1 : 0;
+    return 0;
+}
+
 bool CheckInputPattern(const QString &typed, const QString &oldText, int caretPos, const QString &patternIn,
                        int limit1, int limit2) {
     if (typed.isEmpty())
@@ -140,14 +149,12 @@ bool CheckInputPattern(const QString &typed, const QString &oldText, int caretPo
         return CheckNumber(proposed, pattern.mid(6), limit1, limit2);
     if (pattern.startsWith(QLatin1String("TIMESTRING")))
         return CheckDate(proposed, limit1);
-    if (pattern.startsWith(QLatin1String("CLASSNOSTRING"))) {
-        if (limit2 > 0 && platform::GbkLength(proposed) > limit2)
-            return false;
+    const int byteLimit = InputPatternByteLimit(pattern, limit1, limit2);
+    if (byteLimit > 0 && platform::GbkLength(proposed) > byteLimit)
+        return false;
+    if (pattern.startsWith(QLatin1String("CLASSNOSTRING")))
         return IsValidLevelCode(proposed, limit1, LevelSeparator(pattern));
-    }
     if (pattern.startsWith(QLatin1String("STRING"))) {
-        if (limit1 > 0 && platform::GbkLength(proposed) > limit1)
-            return false;
         const QString rest = LeftTrimmed(pattern.mid(6));
         const int blank = rest.indexOf(QLatin1Char(' '));
         const QByteArray classWord = platform::ToGbk(blank < 0 ? rest : rest.left(blank));

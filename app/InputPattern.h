@@ -17,3 +17,7 @@ bool CheckInputPattern(const QString &typed, const QString &oldText, int caretPo
 // in the end is checked with CheckInputPattern.
 bool CheckInputPatternWhileTyping(const QString &typed, const QString &oldText, int caretPos,
                                   const QString &pattern, int limit1, int limit2);
+
+// The most GBK bytes a field of the pattern holds: limit1 for "STRING" and "MDBSTRING", limit2
+// for "CLASSNOSTRING", 0 (no byte limit of its own) for the others or a limit not given.
+int InputPatternByteLimit(const QString &pattern, int limit1, int limit2);

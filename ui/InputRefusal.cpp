@@ -1,5 +1,7 @@
 #include "ui/InputRefusal.h"
 
+#include "app/InputPattern.h"
+
 #include "platform/text/GbkText.h"
 
 namespace {
@@ -18,15 +20,6 @@ QString Shortened(const QString &value) {
 }
 
 } // namespace
-
-int InputPatternByteLimit(const QString &patternIn, int limit1, int limit2) {
-    const QString pattern = patternIn.trimmed();
-    if (pattern.startsWith(QLatin1String("CLASSNOSTRING")))
-        return limit2 > 0 ? limit2 : 0;
-    if (pattern.startsWith(QLatin1String("STRING")) || pattern.startsWith(QLatin1String("MDBSTRING")))
-        return limit1 > 0 ? limit1 : 0;
-    return 0;
-}
 
 QString InputLengthRefusal(const QString &field, const QString &proposed, const QString &pattern, int limit1,
                            int limit2) {

@@ -5,9 +5,6 @@
 
 #include <QString>
 
-// The most GBK bytes a pattern allows ("STRING" and "MDBSTRING": limit1; "CLASSNOSTRING":
-// limit2); 0 when it sets no length.
-int InputPatternByteLimit(const QString &pattern, int limit1, int limit2);
 
 // "输入的内容太长：“<field>”最多<n>个字节（一个汉字占两个字节），现有<m>个字节，未能输入！" when
 // the proposed text is longer than the pattern allows; empty when it fits. A field without a
