@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -196,6 +197,9 @@ TEST(LogCompactionChild, WriteRows) {
                    platform::dbFailOnError);
         if (++rows % 10 == 0)
             testsupport::SignalParent("wrote");
+        // A running copy writes its rows one operation at a time, never back to back without a
+        // pause: the compaction takes the file in such a gap, as it would beside a real copy.
+        QThread::msleep(1);
     }
     testsupport::SignalParent("rows", QByteArray::number(rows));
 }
