@@ -81,6 +81,7 @@ void AddDataTypeTemplate(CFrameworkApp *pApp, CTqDataType *pDataType, platform::
 
 CFrameworkApp::CFrameworkApp() {
     m_log.SetModules(&m_dataTypes);
+    m_log.SetWindowServices(&m_windowServices);
     m_loginSession.m_pWindowServices = &m_windowServices;
 }
 

@@ -88,6 +88,23 @@ qint64 LogFileSize(const QString &path) {
     return FileSizeOrZero(path) + FileSizeOrZero(path + QStringLiteral("-wal"));
 }
 
+namespace {
+
+// Pages given back per transaction: a few milliseconds of the write lock, after which other
+// running copies may log before the next batch.
+constexpr const char *kGiveBackBatch = "PRAGMA incremental_vacuum(256)";
+
+int FreePages(platform::Database &db) {
+    return QueryIntValue(db, QStringLiteral("SELECT freelist_count FROM pragma_freelist_count"));
+}
+
+// 2: the log gives back pages a few at a time; 0: only a rebuild of the whole file shrinks it.
+int AutoVacuumMode(platform::Database &db) {
+    return QueryIntValue(db, QStringLiteral("SELECT auto_vacuum FROM pragma_auto_vacuum"));
+}
+
+} // namespace
+
 CLogCompactionResult CompactLogDatabase(platform::Database &db) {
     CLogCompactionResult result;
     const QString path = db.GetName();
@@ -96,14 +113,36 @@ CLogCompactionResult CompactLogDatabase(platform::Database &db) {
         return result;
     }
     result.nSizeBefore = LogFileSize(path);
+    const auto busy = [&] {
+        result.strFailure = QStringLiteral("整理日志文件“") + path + QStringLiteral("” 失败！\n") + DbBusyText();
+        result.nSizeAfter = result.nSizeBefore;
+        return result;
+    };
     try {
         // Another copy writing its rows meanwhile is waited for, a short while, by tries.
         ScopedShortBusyTimeout shortWait(db);
-        if (RunWhenFileFree(nullptr, path, [&] { platform::CompactInPlace(db); }) != FileWaitResult::Done) {
-            result.strFailure =
-                QStringLiteral("整理日志文件“") + path + QStringLiteral("” 失败！\n") + DbBusyText();
-            result.nSizeAfter = result.nSizeBefore;
-            return result;
+        if (AutoVacuumMode(db) == 2) {
+            // The free pages go back in short transactions: another copy logs between any two.
+            while (FreePages(db) > 0)
+                if (RunWhenFileFree(nullptr, path, [&] {
+                        db.ExecuteNativeSchema(QLatin1String(kGiveBackBatch));
+                    }) != FileWaitResult::Done)
+                    return busy();
+        } else if (FreePages(db) > 0) {
+            // A log of an earlier version is rebuilt whole once, and gives back its pages in
+            // batches from then on.
+            if (RunWhenFileFree(nullptr, path, [&] {
+                    db.ExecuteNativeSchema(QStringLiteral("PRAGMA auto_vacuum=INCREMENTAL"));
+                    platform::CompactInPlace(db);
+                }) != FileWaitResult::Done)
+                return busy();
+        }
+        // The file shrinks when the write-ahead log is folded back into it; a reader of another
+        // copy may hold that back, which only delays the shrinking.
+        try {
+            if (db.JournalMode() == QLatin1String("wal"))
+                db.Checkpoint();
+        } catch (const platform::DbError &) {
         }
     } catch (const platform::DbError &e) {
         result.strFailure =

@@ -1,6 +1,10 @@
-// Compaction of an operation-log file, in place: SQLite rebuilds the open file under its own
-// locking, so other running copies that log into the same file keep every row they write, and
-// no second file exists that a kill could leave behind.
+// Compaction of an operation-log file, in place: the pages that deleted tasks left free are given
+// back to the file system a batch at a time, each batch one short transaction of SQLite's
+// incremental vacuum, so that other running copies logging into the same file wait milliseconds,
+// never seconds, and keep every row they write; no second file exists that a kill could leave
+// behind, and a batch cut short is simply not done. A log of an earlier version, which cannot
+// give pages back that way, is rebuilt whole once (VACUUM, under SQLite's own locking) and
+// is set to do so from then on.
 //
 // Earlier versions compacted by copying the rows into "<log>_tqCopy" and swapping the files
 // through "<log>_tqOld". What an interrupted run of that method left is put right when the log
@@ -28,6 +32,7 @@ QString LogCompactionAsidePath(const QString &path);
 qint64 LogFileSize(const QString &path);
 
 // Compacts the open log database db in place. Sizes are those of its file before and after.
+// Nothing is done to a log with no free page.
 CLogCompactionResult CompactLogDatabase(platform::Database &db);
 
 // Puts right what the earlier copy-and-swap compaction left beside the closed log at path:

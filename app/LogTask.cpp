@@ -4,6 +4,7 @@
 #include "app/DatabaseCopy.h"
 #include "app/ModuleBroadcasts.h"
 #include "app/TqDataType.h"
+#include "platform/db/Compact.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlText.h"
@@ -68,6 +69,13 @@ QString CLogTask::NowText() {
 }
 
 void CLogTask::CreateLogTables(Database &db) {
+    // A log gives back the pages of deleted tasks a few at a time (incremental vacuum), so that
+    // its compaction never holds it for long; the mode is set while the file is still empty,
+    // where the rebuild that sets it costs nothing.
+    if (!db.InTransaction() && db.GetTableNames().isEmpty()) {
+        db.ExecuteNativeSchema(QStringLiteral("PRAGMA auto_vacuum=INCREMENTAL"));
+        platform::CompactInPlace(db);
+    }
     for (const LogTable &table : kLogTables)
         db.Execute(QLatin1String(table.create), platform::dbFailOnError);
     db.Execute(QLatin1String(kLogIndex), platform::dbFailOnError);

@@ -59,6 +59,8 @@ public:
     // Writes one row as given (the note cut to its stored length); nothing when db is closed.
     static void WriteLogRow(int nTask, const QString &op, const QString &time, int nOpId, const QString &note,
                             platform::Database &db);
+    // Creates the tables in a new log; one still without tables is first set to give back the
+    // pages of deleted rows a few at a time (see app/LogCompaction.h).
     static void CreateLogTables(platform::Database &db);
     // Creates the tables a log lacks, in one transaction.
     static void EnsureLogTables(platform::Database &db);

@@ -1,5 +1,6 @@
 #include "app/OperationLog.h"
 
+#include "app/BusyFileWait.h"
 #include "app/DataAccess.h"
 #include "app/DatabaseCopy.h"
 #include "app/DbErrorText.h"
@@ -7,12 +8,14 @@
 #include "app/LoginSession.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlText.h"
+#include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
 #include "platform/settings/Paths.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 
 using platform::Database;
 using platform::DbError;
@@ -105,7 +108,23 @@ void ReportLogUnavailable(const QString &path, const QString &reason) {
     platform::ReportError(text);
 }
 
+// How often rows kept while the log was held are tried again, without waiting, while the program
+// waits for the operator.
+constexpr int kKeptRowsRetryMs = 3000;
+
 } // namespace
+
+COperationLog::COperationLog(CLoginSession &login) : m_login(login) {}
+
+COperationLog::~COperationLog() = default;
+
+QString COperationLog::LogHeldText() {
+    return QStringLiteral("操作日志正被其他程序使用，本次操作的日志稍后补写。");
+}
+
+QString COperationLog::KeptRowsWrittenText(int count) {
+    return QStringLiteral("稍后补写的%1条操作日志已写入。").arg(count);
+}
 
 QString COperationLog::GetLogFilePath() const {
     const QString ext = m_strFileExt.isEmpty() ? m_login.GetExtension() : m_strFileExt;
@@ -134,9 +153,19 @@ bool COperationLog::OpenOrCreateLogDatabase() {
         return false;
     }
     try {
-        if (!QFileInfo::exists(path))
-            CreateLogFile(path);
-        OpenWithTables(db, path);
+        // A log another program holds (a copy compacting it, or making its tables) is waited
+        // for, as the year file is, before the work is refused for want of it.
+        const FileWaitResult waited = RunWhenFileFree(m_pWindows, path, [&] {
+            db.Close();
+            if (!QFileInfo::exists(path))
+                CreateLogFile(path);
+            OpenWithTables(db, path);
+        });
+        if (waited != FileWaitResult::Done) {
+            db.Close();
+            ReportLogUnavailable(path, DbBusyText());
+            return false;
+        }
         return true;
     } catch (const DbError &e) {
         db.Close();
@@ -180,8 +209,8 @@ bool COperationLog::BeginWork(const QString &previousOperator) {
                                        QFileInfo(GetLogFilePath()).absoluteFilePath())) {
                 if (previousOperator == op)
                     return true;
-                CLogTask::WriteLogRow(task.nTask, previousOperator, CLogTask::NowText(), 1,
-                                      EndNote(previousOperator), db);
+                WriteRow({task.nTask, previousOperator, CLogTask::NowText(), 1, EndNote(previousOperator)},
+                         Wait::UpToTheLimit);
             } else {
                 EndWork(previousOperator);
                 if (!OpenOrCreateLogDatabase())
@@ -195,12 +224,28 @@ bool COperationLog::BeginWork(const QString &previousOperator) {
             task.nThreadID = static_cast<int>(QCoreApplication::applicationPid());
             task.sT1 = task.sT2 = CLogTask::NowText();
         }
-        task.FindOrAddTask(db);
-        Write(0, QStringLiteral("操作员：") + op + QStringLiteral(" 开始工作"));
-        CLogTask::RememberOperator(op, db);
+        // The task is found or numbered under the log's write lock: a log another program holds
+        // is waited for before the work is refused. Both steps may run again whole.
+        FileWaitResult waited;
+        {
+            ScopedShortBusyTimeout brief(db);
+            waited = RunWhenFileFree(m_pWindows, GetLogFilePath(), [&] {
+                task.FindOrAddTask(db);
+                CLogTask::RememberOperator(op, db);
+            });
+        }
+        if (waited != FileWaitResult::Done) {
+            ReportLogUnavailable(GetLogFilePath(), DbBusyText());
+            m_kept.clear();
+            db.Close();
+            return false;
+        }
+        WriteRow({task.nTask, op, CLogTask::NowText(), 0, QStringLiteral("操作员：") + op + QStringLiteral(" 开始工作")},
+                 Wait::UpToTheLimit);
         return true;
     } catch (const DbError &e) {
         ReportLogUnavailable(GetLogFilePath(), LogFailureReason(e));
+        m_kept.clear();
         db.Close();
         return false;
     }
@@ -208,28 +253,118 @@ bool COperationLog::BeginWork(const QString &previousOperator) {
 
 void COperationLog::EndWork(const QString &operatorText) {
     Database &db = m_database;
-    if (!db.IsOpen())
+    if (!db.IsOpen()) {
+        m_kept.clear();
         return;
-    const CLogTask &task = m_task;
-    try {
-        const QString key = QStringLiteral("nThreadID=? And sT1=?");
-        const QVariantList keyValues = {task.nThreadID, task.sT1};
-        if (QueryCount(db, QStringLiteral("Select Count(*) From TqTask Where ") + key, keyValues) > 0)
-            db.Execute(QStringLiteral("Update TqTask Set sT2=? Where ") + key,
-                       QVariantList{CLogTask::NowText()} + keyValues, platform::dbFailOnError);
-        const QString op = operatorText.isEmpty() ? m_login.GetOperatorLabel() : operatorText;
-        // A log switched off while working gets its end stamped but no more rows.
-        if (m_bOn)
-            CLogTask::WriteLogRow(task.nTask, op, CLogTask::NowText(), 1, EndNote(op), db);
-    } catch (const DbError &) {
-        // The end of work is recorded when possible; closing goes on regardless.
     }
+    const QString op = operatorText.isEmpty() ? m_login.GetOperatorLabel() : operatorText;
+    // A log switched off while working gets its end stamped but no more rows.
+    if (m_bOn)
+        m_kept.append({m_task.nTask, op, CLogTask::NowText(), 1, EndNote(op)});
+    // The rows still kept go in with the end of the task; what the log cannot take even after
+    // the wait is said, since the log closes now.
+    if (!FlushKeptRows(Wait::UpToTheLimit, true) && !m_kept.isEmpty())
+        platform::Warn(QStringLiteral("操作日志文件“") + db.GetName() +
+                       QStringLiteral("”无法写入，本次工作有%1条操作日志未能记录。\n").arg(m_kept.size()) +
+                       m_strKeptReason);
+    m_kept.clear();
+    m_nToldKept = 0;
+    if (m_retry)
+        m_retry->stop();
     db.Close();
 }
 
 void COperationLog::Write(int nOpId, const QString &note) {
     if (!m_bOn || !m_database.IsOpen())
         return;
-    CLogTask::WriteLogRow(m_task.nTask, m_login.GetOperatorLabel(), CLogTask::NowText(), nOpId,
-                          note.isEmpty() ? GetOperationName(nOpId) : note, m_database);
+    WriteRow({m_task.nTask, m_login.GetOperatorLabel(), CLogTask::NowText(), nOpId,
+              note.isEmpty() ? GetOperationName(nOpId) : note},
+             Wait::UpToTheLimit);
+}
+
+bool COperationLog::WriteKeptRows() {
+    return FlushKeptRows(Wait::None);
+}
+
+bool COperationLog::WriteRow(KeptRow row, Wait wait) {
+    m_kept.append(std::move(row));
+    if (FlushKeptRows(wait))
+        return true;
+    ++m_nToldKept;
+    platform::ReportAction(m_strKeptReason);
+    ScheduleRetry();
+    return false;
+}
+
+bool COperationLog::FlushKeptRows(Wait wait, bool stampEnd) {
+    if (m_kept.isEmpty() && !stampEnd)
+        return true;
+    Database &db = m_database;
+    // A caller's own transaction on the log (the viewer's) is not joined: the rows wait for it.
+    if (m_bFlushing || !db.IsOpen() || db.InTransaction()) {
+        m_strKeptReason = LogHeldText();
+        return false;
+    }
+    m_bFlushing = true;
+    const auto work = [&] {
+        ScopedTransaction trans(&db);
+        if (stampEnd) {
+            const QString key = QStringLiteral("nThreadID=? And sT1=?");
+            const QVariantList keyValues = {m_task.nThreadID, m_task.sT1};
+            if (QueryCount(db, QStringLiteral("Select Count(*) From TqTask Where ") + key, keyValues) > 0)
+                db.Execute(QStringLiteral("Update TqTask Set sT2=? Where ") + key,
+                           QVariantList{CLogTask::NowText()} + keyValues, platform::dbFailOnError);
+        }
+        for (const KeptRow &row : std::as_const(m_kept))
+            CLogTask::WriteLogRow(row.nTask, row.op, row.time, row.nOpId, row.note, db);
+        trans.Commit();
+    };
+    bool written = false;
+    try {
+        ScopedShortBusyTimeout brief(db, wait == Wait::None ? 0 : kFileWaitStepMs);
+        if (wait == Wait::None) {
+            try {
+                work();
+                written = true;
+            } catch (const DbError &e) {
+                if (!IsDbBusy(e))
+                    throw;
+            }
+        } else {
+            written = RunWhenFileFree(m_pWindows, db.GetName(), work) == FileWaitResult::Done;
+        }
+        if (!written)
+            m_strKeptReason = LogHeldText();
+    } catch (const DbError &e) {
+        // Not a held log (a full disk, a log made read-only): the rows are kept all the same,
+        // and the reason is said.
+        m_strKeptReason = QStringLiteral("操作日志暂时不能写入，本次操作的日志稍后补写：") +
+                          DbErrorText(e).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    }
+    m_bFlushing = false;
+    if (!written)
+        return false;
+    m_kept.clear();
+    if (m_nToldKept > 0) {
+        platform::ReportAction(KeptRowsWrittenText(m_nToldKept));
+        m_nToldKept = 0;
+    }
+    return true;
+}
+
+void COperationLog::ScheduleRetry() {
+    // Only a program with an event loop tries on its own; otherwise the next row or the end of
+    // work takes the kept rows with it.
+    if (!QCoreApplication::instance())
+        return;
+    if (!m_retry) {
+        m_retry = std::make_unique<QTimer>();
+        m_retry->setSingleShot(true);
+        m_retry->setInterval(kKeptRowsRetryMs);
+        m_retry->callOnTimeout([this] {
+            if (!WriteKeptRows())
+                m_retry->start();
+        });
+    }
+    m_retry->start();
 }

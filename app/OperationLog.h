@@ -7,6 +7,14 @@
 // file of its own. The work never goes on without its log: a damaged log is kept under another
 // name and a fresh one takes its place (the operator is told); when no log can be opened or
 // made at all, the operator is told and the caller ends the work.
+//
+// A row is written after the change it records was committed to the year file, so writing it
+// never fails the operation: a log another running copy holds (compacting it, say) is waited
+// for through the short, visible and cancellable wait of app/BusyFileWait.h, and a log still held
+// after it keeps the row in this object, with its own time and operator, to be written in order
+// at the next chance (the next row, the start or end of work, or a try every few seconds). The
+// operator is told in one line that the row comes later, and again when it is written. Nothing
+// is stored anywhere else meanwhile: the year file and the log keep their tables as they are.
 #pragma once
 
 #include "app/LogTask.h"
@@ -15,13 +23,17 @@
 
 #include <QList>
 #include <QString>
+#include <memory>
 
 class CLoginSession;
 class CTqDataType;
+class CWindowServices;
+class QTimer;
 
 class COperationLog : public CLogWriter {
 public:
-    explicit COperationLog(CLoginSession &login) : m_login(login) {}
+    explicit COperationLog(CLoginSession &login);
+    ~COperationLog() override;
     COperationLog(const COperationLog &) = delete;
     COperationLog &operator=(const COperationLog &) = delete;
 
@@ -32,6 +44,9 @@ public:
     void SetModules(const QList<CTqDataType *> *pModules) { m_pModules = pModules; }
     // The extension in the log's name; the year file's own extension when empty.
     void SetFileExtension(const QString &extension) { m_strFileExt = extension; }
+    // Where the wait for a log another program holds is shown and its clock found; not owned
+    // (nullptr: nothing shown, the machine's clock).
+    void SetWindowServices(const CWindowServices *pWindows) { m_pWindows = pWindows; }
 
     platform::Database &GetDatabase() { return m_database; }
     const platform::Database &GetDatabase() const { return m_database; }
@@ -55,10 +70,41 @@ public:
     void EndWork(const QString &operatorText);
 
     using CLogWriter::Write;
+    // Never throws: a row the log cannot take now is kept and written later (see above).
     void Write(int nOpId, const QString &note) override;
 
+    // The rows kept because the log was held, oldest first, not yet in the log.
+    int KeptRowCount() const { return int(m_kept.size()); }
+    // Tries once, without waiting, to write the kept rows; true when none is left.
+    bool WriteKeptRows();
+
+    // The texts that tell the operator a row comes later, and that the rows kept came.
+    static QString LogHeldText();
+    static QString KeptRowsWrittenText(int count);
+
 private:
+    struct KeptRow {
+        int nTask = 0;
+        QString op;
+        QString time;
+        int nOpId = 0;
+        QString note;
+    };
+    enum class Wait { None, UpToTheLimit };
+    // Adds a row to the kept ones and writes them all, waiting as said; true when all are in.
+    bool WriteRow(KeptRow row, Wait wait);
+    // Writes the kept rows in one transaction (with the task's end stamped when stampEnd);
+    // false, the rows kept, when the log stayed held or could not take them.
+    bool FlushKeptRows(Wait wait, bool stampEnd = false);
+    void ScheduleRetry();
+
     CLoginSession &m_login;
+    const CWindowServices *m_pWindows = nullptr;
+    QList<KeptRow> m_kept;
+    int m_nToldKept = 0;       // rows the operator was told come later
+    QString m_strKeptReason;   // why the last rows were kept, as told
+    bool m_bFlushing = false;
+    std::unique_ptr<QTimer> m_retry;
     const QList<CTqDataType *> *m_pModules = nullptr;
     bool m_bOn = false;
     QString m_strFileExt;

@@ -1,12 +1,15 @@
 // The operation log on real files: tasks, start and end rows, notes, a log that cannot be
 // opened, and task numbers taken by two running copies at once.
 #include "app/LogTask.h"
+#include "app/BusyFileWait.h"
 #include "app/FrameworkApp.h"
 #include "app/TqDataType.h"
 #include "platform/db/Recordset.h"
+#include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
 #include "platform/text/GbkText.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/FileHolder.h"
 #include "tests/support/YearFileFixture.h"
 
 #include <QCoreApplication>
@@ -293,6 +296,86 @@ TEST_F(LogTaskTest, AnotherYearFileGetsItsOwnLog) {
     const QList<LogRow> second = ReadRows(File().Folder() + QStringLiteral("2027_hsd.qlg"));
     ASSERT_EQ(second.size(), 1);
     EXPECT_EQ(second[0].nTaskID, 0);
+}
+
+namespace {
+// A wait's clock that lets the holder of the log go at its first pause (or never): the wait is
+// seen to try again after the other program let go, with no time passing in the test.
+class ReleasingWaitClock : public IBusyWaitClock {
+public:
+    ReleasingWaitClock(testsupport::FileHolder &holder, bool release) : m_holder(holder), m_release(release) {}
+    qint64 NowMs() override { return m_nowMs; }
+    void SleepMs(int) override {
+        m_nowMs += 1000;
+        ++m_pauses;
+        if (m_release)
+            m_holder.Release();
+    }
+    testsupport::FileHolder &m_holder;
+    bool m_release;
+    qint64 m_nowMs = 0;
+    int m_pauses = 0;
+};
+} // namespace
+
+// A log another program holds, at login and when a row is written: both wait through the
+// visible wait; a log let go meanwhile takes the work, one held throughout refuses the login
+// (the operator told why) and keeps the row for later (the operator told so in one line).
+TEST_F(LogTaskTest, AHeldLogIsWaitedForAtLoginAndWhenARowIsWritten) {
+    ASSERT_TRUE(m_app->GetLog().BeginWork(QStringLiteral("()")));
+    m_app->GetLog().EndWork(QString());
+    const int rowsBefore = int(ReadRows(LogPath()).size());
+    struct Case {
+        const char *name;
+        bool login; // else a row written while working
+        bool letGo;
+    };
+    const Case cases[] = {{"login, let go", true, true},
+                          {"login, held throughout", true, false},
+                          {"row, let go", false, true},
+                          {"row, held throughout", false, false}};
+    int rowsNow = rowsBefore;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.login) {
+            m_app->GetLog().GetTask() = CLogTask();
+            ASSERT_TRUE(m_app->GetLog().BeginWork(QStringLiteral("()")));
+            ++rowsNow;
+        }
+        testsupport::FileHolder holder(LogPath(), testsupport::HoldKind::WalWrite);
+        ASSERT_TRUE(holder.Held()) << holder.Problem().toStdString();
+        ReleasingWaitClock clock(holder, c.letGo);
+        m_app->GetWindowServices().Set<IBusyWaitClock>(&clock);
+        platform::ScriptedMessageBoxes boxes({platform::IDOK});
+        platform::ScopedActionReports reports;
+        if (c.login) {
+            m_app->GetLog().GetTask() = CLogTask();
+            EXPECT_EQ(m_app->GetLog().BeginWork(QStringLiteral("()")), c.letGo);
+            if (c.letGo) {
+                EXPECT_TRUE(boxes.Shown().isEmpty());
+                ++rowsNow;
+            } else {
+                ASSERT_EQ(boxes.Shown().size(), 1);
+                EXPECT_TRUE(boxes.Shown()[0].text.contains(QStringLiteral("正被其他程序使用")));
+                EXPECT_TRUE(boxes.Shown()[0].text.contains(QStringLiteral("本次工作结束")));
+                EXPECT_FALSE(m_app->GetLog().GetDatabase().IsOpen());
+            }
+        } else {
+            m_app->GetLog().Write(3, QStringLiteral("行"));
+            EXPECT_TRUE(boxes.Shown().isEmpty());
+            EXPECT_EQ(m_app->GetLog().KeptRowCount(), c.letGo ? 0 : 1);
+            EXPECT_EQ(reports.Texts(), c.letGo ? QStringList() : QStringList{COperationLog::LogHeldText()});
+            ++rowsNow;
+        }
+        EXPECT_GE(clock.m_pauses, 1);
+        m_app->GetWindowServices().Set<IBusyWaitClock>(nullptr);
+        holder.Release();
+        if (m_app->GetLog().GetDatabase().IsOpen()) {
+            m_app->GetLog().EndWork(QString());
+            ++rowsNow;
+        }
+        EXPECT_EQ(ReadRows(LogPath()).size(), rowsNow);
+    }
 }
 
 // Run as a child process by the test below: takes tasks in the log named by the environment.
