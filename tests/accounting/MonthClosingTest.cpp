@@ -6,8 +6,11 @@
 #include "app/DataAccess.h"
 #include "app/LoginSession.h"
 #include "app/OperationLog.h"
+#include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
 #include "tests/accounting/VoucherContextFixture.h"
+#include "tests/support/FileHolder.h"
+#include "tests/support/SteppedWaitClock.h"
 #include "tests/support/TestHome.h"
 
 #include <QDeadlineTimer>
@@ -212,6 +215,37 @@ TEST_F(MonthClosingTest, AMonthClosedMeanwhileIsNotClosedAgain) {
     EXPECT_EQ(boxes.Texts().last(), QStringLiteral("01月份已经结账，不能重复结账！"));
     EXPECT_EQ(ClosedMonth(), 1);
     EXPECT_EQ(LogNotes(104), QStringList({"01 月份结账"}));
+}
+
+// Another running copy holds the log while the month is closed: the month is closed and said
+// closed, once, and its row reaches the log when the work ends with the log free again.
+TEST_F(MonthClosingTest, AMonthClosedWhileAnotherProgramHoldsTheLogIsClosedAndLoggedLater) {
+    AddReviewed("01", "0001");
+    testsupport::ScopedSteppedWaitClock clock(m_app->GetWindowServices(), 1000);
+    COperationLog &log = m_app->GetLog();
+    const QString logPath = log.GetDatabase().GetName();
+    {
+        testsupport::FileHolder holder(logPath, testsupport::HoldKind::WalWrite);
+        ASSERT_TRUE(holder.Held()) << holder.Problem().toStdString();
+        platform::ScriptedMessageBoxes boxes({platform::IDYES});
+        platform::ScopedActionReports reports;
+        ClosingResult result = ClosingResult::Declined;
+        EXPECT_NO_THROW(result = CloseMonth(Db(), "01", Log()));
+        EXPECT_EQ(result, ClosingResult::Closed);
+        EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("结账后，永远不能操纵本月数据。\r\r立即结账吗？")});
+        EXPECT_EQ(ClosedMonth(), 1);
+        EXPECT_EQ(reports.Texts(), QStringList{COperationLog::LogHeldText()});
+        EXPECT_EQ(log.KeptRowCount(), 1);
+    }
+    log.EndWork(QStringLiteral("张三(104)"));
+    platform::Database logDb;
+    logDb.Open(logPath);
+    QStringList rows;
+    platform::Recordset rs(&logDb);
+    for (rs.Open(QStringLiteral("SELECT nTaskID,sNote FROM TqLog ORDER BY rowid")); !rs.IsEOF(); rs.MoveNext())
+        rows << QString::number(rs.GetLong(0)) + QLatin1Char(' ') + rs.GetText(1).trimmed();
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("104 01 月份结账"),
+                                 QStringLiteral("1 操作员：张三(104) 结束工作")}));
 }
 
 TEST_F(MonthClosingTest, NoVoucherIsMadeInAClosedMonth) {

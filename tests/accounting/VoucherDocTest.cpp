@@ -3,10 +3,15 @@
 // voucher, the question before a cleared voucher is deleted, the change test and browsing.
 #include "accounting/VoucherDoc.h"
 
+#include "app/DataAccess.h"
+#include "app/OperationLog.h"
 #include "forms/TqDocTemplate.h"
 #include "platform/db/DbError.h"
+#include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
 #include "tests/accounting/VoucherContextFixture.h"
+#include "tests/support/FileHolder.h"
+#include "tests/support/SteppedWaitClock.h"
 
 #include <cmath>
 #include <memory>
@@ -441,6 +446,58 @@ TEST_F(VoucherDocTest, AFailedSaveKeepsTheStoredVoucher) {
     EXPECT_EQ(StoredLines(QStringLiteral("03"), QStringLiteral("A005")),
               (QStringList{QStringLiteral("1001 1 70"), QStringLiteral("5001 -1 70")}));
     EXPECT_EQ(Count(QStringLiteral("CerDir Where CER='A005' And OPN='105'")), 1);
+}
+
+// Another running copy holds the log (compacting it, say) while vouchers are saved: each is
+// stored and said stored, nothing offers to save it again, and its row, kept by the program,
+// reaches the log in order once the log is free.
+TEST_F(VoucherDocTest, AVoucherSavedWhileAnotherProgramHoldsTheLogIsStoredAndLoggedLater) {
+    testsupport::ScopedSteppedWaitClock clock(m_app->GetWindowServices(), 1000);
+    COperationLog &log = m_app->GetLog();
+    auto doc = MakeDoc(0);
+    ASSERT_TRUE(doc);
+    TypeRow(*doc, 0, QStringLiteral("1001"), QStringLiteral("70"));
+    TypeRow(*doc, 1, QStringLiteral("5001"), QString(), QStringLiteral("70"));
+    SetHead(*doc, QStringLiteral("制证月"), QStringLiteral("3"));
+    SetHead(*doc, QStringLiteral("制证日"), QStringLiteral("10"));
+    SetHead(*doc, QStringLiteral("凭证号"), QStringLiteral("A1"));
+    {
+        testsupport::FileHolder holder(log.GetDatabase().GetName(), testsupport::HoldKind::WalWrite);
+        ASSERT_TRUE(holder.Held()) << holder.Problem().toStdString();
+        ScriptedMessageBoxes none;
+        platform::ScopedActionReports reports;
+        bool saved = false;
+        EXPECT_NO_THROW(saved = doc->SaveData(false));
+        EXPECT_TRUE(saved);
+        EXPECT_TRUE(none.Texts().isEmpty()) << none.Texts().join(u'\n').toStdString();
+        EXPECT_EQ(m_info.lines.last(), QStringLiteral("存盘成功！"));
+        EXPECT_EQ(doc->m_nOpenMode, 1);
+        EXPECT_EQ(doc->m_saved, doc->m_current);
+        EXPECT_EQ(reports.Texts(), QStringList{COperationLog::LogHeldText()});
+        EXPECT_EQ(StoredLines(QStringLiteral("03"), QStringLiteral("A001")),
+                  (QStringList{QStringLiteral("1001 1 70"), QStringLiteral("5001 -1 70")}));
+
+        // A second save meanwhile keeps its row after the first.
+        TypeRow(*doc, 0, QStringLiteral("1001"), QStringLiteral("80"));
+        TypeRow(*doc, 1, QStringLiteral("5001"), QString(), QStringLiteral("80"));
+        EXPECT_NO_THROW(saved = doc->SaveData(false));
+        EXPECT_TRUE(saved);
+        EXPECT_EQ(log.KeptRowCount(), 2);
+        EXPECT_TRUE(LogNotes(105).isEmpty());
+    }
+    // The log is free again: the next row takes the kept ones with it, in order, with the
+    // operator who saved them.
+    platform::ScopedActionReports reports;
+    log.Write(3, QStringLiteral("下一次操作"));
+    EXPECT_EQ(log.KeptRowCount(), 0);
+    EXPECT_EQ(LogNotes(105),
+              (QStringList{QStringLiteral("新增凭证：03_A001"), QStringLiteral("修改凭证：03_A001")}));
+    EXPECT_EQ(LogNotes(3), QStringList{QStringLiteral("下一次操作")});
+    EXPECT_EQ(QueryCount(log.GetDatabase(),
+                         QStringLiteral("Select Count(*) From TqLog Where nTaskID=105 And sOp=?"),
+                         {m_app->GetLoginSession().GetOperatorLabel()}),
+              2);
+    EXPECT_EQ(reports.Texts(), QStringList{COperationLog::KeptRowsWrittenText(2)});
 }
 
 TEST_F(VoucherDocTest, AMonthClosedWhileTheVoucherWasOpenRefusesTheSave) {
