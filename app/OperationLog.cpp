@@ -155,12 +155,16 @@ bool COperationLog::OpenOrCreateLogDatabase() {
     try {
         // A log another program holds (a copy compacting it, or making its tables) is waited
         // for, as the year file is, before the work is refused for want of it.
-        const FileWaitResult waited = RunWhenFileFree(m_pWindows, path, [&] {
-            db.Close();
-            if (!QFileInfo::exists(path))
-                CreateLogFile(path);
-            OpenWithTables(db, path);
-        });
+        FileWaitResult waited;
+        {
+            ScopedShortBusyTimeout brief(db);
+            waited = RunWhenFileFree(m_pWindows, path, [&] {
+                db.Close();
+                if (!QFileInfo::exists(path))
+                    CreateLogFile(path);
+                OpenWithTables(db, path);
+            });
+        }
         if (waited != FileWaitResult::Done) {
             db.Close();
             ReportLogUnavailable(path, DbBusyText());

@@ -47,23 +47,56 @@ const char *HoldKindName(HoldKind kind) {
     return kind == HoldKind::WalWrite ? "WAL write lock" : "EXCLUSIVE, rollback journal";
 }
 
+namespace {
+
+constexpr const char *kHeldMarker = "TQ-FILE-HOLDER-HELD";
+
+// The shell's statements: its journal mode (the shell prints the mode it is in afterwards),
+// the transaction, and the marker, printed only when all went through (-bail ends the shell at
+// the first failure).
+QByteArray HoldStatements(HoldKind kind) {
+    return QByteArrayLiteral(".timeout 5000\n") +
+           (kind == HoldKind::WalWrite ? QByteArrayLiteral("PRAGMA journal_mode=WAL;\nBEGIN IMMEDIATE;\n"
+                                                           "CREATE TABLE HeldByAnotherProgram(N INTEGER);\n")
+                                       : QByteArrayLiteral("PRAGMA journal_mode=DELETE;\nBEGIN EXCLUSIVE;\n")) +
+           QByteArrayLiteral(".print ") + kHeldMarker + '\n';
+}
+
+} // namespace
+
 FileHolder::FileHolder(const QString &path, HoldKind kind) {
-    m_shell.setProcessChannelMode(QProcess::MergedChannels);
-    m_shell.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), path});
-    if (!m_shell.waitForStarted(5000)) {
-        m_problem = QStringLiteral("sqlite3 did not start: ") + m_shell.errorString();
+    // The shell says itself when it holds the file, and in which journal mode; this process
+    // does not touch the file until then. (A probe's connection at the moment the shell leaves
+    // WAL makes the switch fail: the shell then stays in WAL, where its transaction keeps
+    // nobody from reading.) A try that did not get the file, because a connection of the test
+    // still had it open, ends its shell and is made again.
+    const QByteArray wantedMode = kind == HoldKind::WalWrite ? "wal" : "delete";
+    QDeadlineTimer deadline(30000);
+    QByteArray said;
+    while (!deadline.hasExpired()) {
+        m_shell.setProcessChannelMode(QProcess::MergedChannels);
+        m_shell.start(QStringLiteral("sqlite3"), {QStringLiteral("-bail"), QStringLiteral("-batch"), path});
+        if (!m_shell.waitForStarted(5000)) {
+            m_problem = QStringLiteral("sqlite3 did not start: ") + m_shell.errorString();
+            return;
+        }
+        m_shell.write(HoldStatements(kind));
+        said.clear();
+        while (!said.contains(kHeldMarker) && m_shell.state() == QProcess::Running &&
+               m_shell.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime()))))
+            said += m_shell.readAll();
+        said += m_shell.readAll();
+        const QList<QByteArray> lines = said.split('\n');
+        if (said.contains(kHeldMarker) && lines.contains(wantedMode))
+            break;
+        Release();
+    }
+    if (m_shell.state() != QProcess::Running) {
+        m_problem = QStringLiteral("the shell took no hold: ") + QString::fromLocal8Bit(said);
         return;
     }
-    // The shell waits for its lock while this process looks at the file.
-    const QByteArray statements =
-        QByteArrayLiteral(".timeout 5000\n") +
-        (kind == HoldKind::WalWrite ? QByteArrayLiteral("PRAGMA journal_mode=WAL;\nBEGIN IMMEDIATE;\n"
-                                                        "CREATE TABLE HeldByAnotherProgram(N INTEGER);\n")
-                                    : QByteArrayLiteral("PRAGMA journal_mode=DELETE;\nBEGIN EXCLUSIVE;\n"));
-    m_shell.write(statements);
-    m_shell.waitForBytesWritten(5000);
-    // Ready when this process can no longer do what the lock denies.
-    QDeadlineTimer deadline(10000);
+    // What the shell holds is seen from here too before the test goes on; probing cannot undo
+    // a hold already taken.
     LockProbe probe;
     while (!deadline.hasExpired() && m_shell.state() == QProcess::Running) {
         probe = Probe(path);
@@ -79,7 +112,7 @@ FileHolder::FileHolder(const QString &path, HoldKind kind) {
     }
     m_problem = QStringLiteral("not held (journal %1, read %2, write %3): %4")
                     .arg(probe.journal, QString::number(probe.canRead), QString::number(probe.canWrite),
-                         QString::fromLocal8Bit(m_shell.readAll()));
+                         QString::fromLocal8Bit(said));
 }
 
 FileHolder::~FileHolder() {

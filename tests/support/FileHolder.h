@@ -1,8 +1,9 @@
 // A second program holding a database file: the sqlite3 command-line shell, run as a child
 // process with its statements written to its standard input and kept running, so that the lock
-// is a real other process's, not a connection of the test's own. The holder is ready when a
-// connection of the test can no longer take what the lock denies; it lets go (rolling back what
-// it wrote) when destroyed.
+// is a real other process's, not a connection of the test's own. The holder is ready when the
+// shell has said it holds the file in the journal mode of its kind and a connection of the test
+// can no longer take what the lock denies; it lets go (rolling back what it wrote) when
+// destroyed.
 #pragma once
 
 #include <QByteArray>
@@ -15,7 +16,8 @@ enum class HoldKind {
     // WAL file, "BEGIN IMMEDIATE" and a write: readers go on, every other writer waits.
     WalWrite,
     // The file turned to the rollback journal, then "BEGIN EXCLUSIVE": readers wait too. The
-    // switch needs the file closed everywhere else.
+    // switch needs the file closed everywhere else: the test closes its own connections first
+    // (a try that meets one is made again until the file is free).
     RollbackExclusive,
 };
 
@@ -28,7 +30,7 @@ public:
     FileHolder(const FileHolder &) = delete;
     FileHolder &operator=(const FileHolder &) = delete;
 
-    // Whether the lock of its kind is held (checked within a few seconds of the start).
+    // Whether the lock of its kind is held (the shell said so and this process saw it).
     bool Held() const { return m_held; }
     // What went wrong when it is not: the shell's output or the state of the file.
     QString Problem() const { return m_problem; }
