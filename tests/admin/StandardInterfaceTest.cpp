@@ -701,6 +701,12 @@ TEST_F(StandardInterfaceTest, KilledImportLeavesTheYearFileWhole) {
         ASSERT_TRUE(
             testsupport::StartChild(child, QStringLiteral("StandardInterfaceChild.ImportUntilKilled"), env));
         ASSERT_TRUE(testsupport::WaitForChild(child, "started").ok) << child.readAll().toStdString();
+        // The first child is let finish one import whole, however slow the machine: the kills
+        // are then seen to fall between imports as well as inside them.
+        if (round == 0) {
+            ASSERT_TRUE(testsupport::WaitForChild(child, "imported").ok) << child.readAll().toStdString();
+            ++imports;
+        }
         QThread::usleep(moments.bounded(1500000));
         child.kill();
         ASSERT_TRUE(child.waitForFinished(60000));
