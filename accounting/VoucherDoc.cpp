@@ -787,14 +787,16 @@ bool CTqzwpzDoc::SaveData(bool saveAs) {
         params[5].clear();
         params[6].clear();
         params[7].clear();
-    } else if (!replaces) {
-        AddInfo(QStringLiteral("无有效记录！"));
     }
     // An unbalanced voucher may be kept as a draft, but the report says by how much it is off.
     Amount debit, credit;
     for (const CVoucherLineRecord &line : lines)
         (line.F > 0 ? debit : credit) += line.MY;
-    if (debit != credit) {
+    if (lines.isEmpty() && !replaces) {
+        // A new voucher without a valid line stores nothing, and is not said to be stored.
+        AddInfo(QStringLiteral("无有效记录！"));
+        AddInfo(QStringLiteral("未存盘！"));
+    } else if (debit != credit) {
         AddInfo(QStringLiteral("借贷不平：借方合计%1，贷方合计%2，相差%3！")
                     .arg(debit.Text(), credit.Text(), (debit - credit).Text()));
         AddInfo(QStringLiteral("存盘成功，该凭证借贷不平，复核前须改正！"));

@@ -23,7 +23,7 @@ VoucherMakeField CheckVoucherMakeInput(QString &year, QString &month, QString &d
                                        const QString &attachments, platform::Database &db, QString &date,
                                        int &businessMonth, QString &message);
 
-// The business month (two digits) whose first free number a made voucher is proposed: the month
+// The business month (two digits) whose next number a made voucher is proposed: the month
 // of the typed date once the date is whole and within the year, before that the typed month
 // (1 to 12); empty while neither tells a month.
 QString VoucherMakeProposalMonth(const QString &year, const QString &month, const QString &day,

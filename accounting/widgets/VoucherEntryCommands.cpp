@@ -366,10 +366,17 @@ void CVoucherEntryCommands::OnVoucherGenerator() {
     m_host.PutGeneratedLines(generator, sources, lines);
     if (lines.isEmpty())
         return;
-    // The finished build names the voucher its lines went into.
+    // The finished build names the voucher its lines went into as the save will store it: in the
+    // business month of the date on the head (which may have been moved since the voucher was
+    // opened) under the number on the head. A date that names no month of the year names none.
     const CVoucherRecord voucher = m_host.ReadVoucherFromCells();
-    QString finished = QStringLiteral("凭证生成完毕：凭证") + voucher.TT;
-    if (!voucher.CER.trimmed().isEmpty())
-        finished += QLatin1Char('_') + voucher.CER.trimmed();
+    QString tt;
+    CheckVoucherDate(voucher.T, m_host.YearDatabase(), tt);
+    QString finished = QStringLiteral("凭证生成完毕");
+    if (!tt.isEmpty()) {
+        finished += QStringLiteral("：凭证") + tt;
+        if (!voucher.CER.trimmed().isEmpty())
+            finished += QLatin1Char('_') + voucher.CER.trimmed();
+    }
     platform::ReportAction(finished);
 }

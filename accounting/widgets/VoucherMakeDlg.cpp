@@ -84,10 +84,10 @@ CVoucherMakeDlg::CVoucherMakeDlg(platform::Database *db, const QString &month, c
     connect(m_btnCancel, &QPushButton::clicked, this, [this] { reject(); });
     connect(m_btnMaxNumber, &QPushButton::clicked, this, [this] { OnMaxNumber(); });
     // The proposed number belongs to the voucher's month: it follows the date until the operator
-    // types a number of his own.
+    // chooses a number, by typing one or with 最大号; from then on the number is his.
     for (CFilterEdit *e : {m_editYear, m_editMonth, m_editDay})
         connect(e, &QLineEdit::textEdited, this, [this] { OnDateEdited(); });
-    connect(m_editNumber, &QLineEdit::textEdited, this, [this] { m_bNumberTyped = true; });
+    connect(m_editNumber, &QLineEdit::textEdited, this, [this] { m_bNumberChosen = true; });
 }
 
 void CVoucherMakeDlg::OnInitDialog() {
@@ -104,7 +104,7 @@ void CVoucherMakeDlg::OnInitDialog() {
     m_editNumber->setMaxLength(4);
     m_editAttachments->SetPattern(QStringLiteral("STRING DIGIT"));
     m_editAttachments->setMaxLength(4);
-    m_voucher.CER = CVoucherRecord::FirstFreeNumber(QString(), m_voucher.TT, *m_pDb);
+    m_voucher.CER = CVoucherRecord::NextNumber(QString(), m_voucher.TT, *m_pDb);
     m_strYear = QString::number(AccountingYear(*m_pDb, this));
     m_strMonth = m_voucher.TT;
     DoDataExchange(false);
@@ -133,19 +133,20 @@ void CVoucherMakeDlg::OnMaxNumber() {
     const QString letters = FindVoucherClassOfNumber(m_voucher.CER, *m_pDb);
     ZeroPadNumberText(m_strMonth, 2, false);
     m_voucher.CER = CVoucherRecord::NextNumber(letters, m_strMonth, *m_pDb);
+    m_bNumberChosen = true;
     DoDataExchange(false);
     m_editNumber->setFocus();
 }
 
 void CVoucherMakeDlg::OnDateEdited() {
-    if (m_bNumberTyped)
+    if (m_bNumberChosen)
         return;
     const QString tt =
         VoucherMakeProposalMonth(m_editYear->text(), m_editMonth->text(), m_editDay->text(), *m_pDb);
     if (tt.isEmpty())
         return;
     const QString letters = FindVoucherClassOfNumber(m_editNumber->text(), *m_pDb);
-    const QString number = CVoucherRecord::FirstFreeNumber(letters, tt, *m_pDb);
+    const QString number = CVoucherRecord::NextNumber(letters, tt, *m_pDb);
     if (!number.isEmpty())
         m_editNumber->setText(number);
 }

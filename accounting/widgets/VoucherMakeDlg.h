@@ -37,10 +37,11 @@ public:
     // Runs once the voucher is written, inside its unit of work, before the success message.
     virtual void OnVoucherSaved() {}
 
-    // Button 1006 "最大号": the next number of the typed number's class in the typed month.
+    // Button 1006 "最大号": the next number of the typed number's class in the typed month. The
+    // number is the operator's from then on: a later date edit leaves it.
     void OnMaxNumber();
-    // A typed year, month or day: unless the operator typed a number, the number becomes the
-    // first free number of its class in the month of the date.
+    // A typed year, month or day: unless the operator chose a number (typed one or pressed
+    // 最大号), the number becomes the one after the highest of its class in the month of the date.
     void OnDateEdited();
 
     CFilterEdit *m_editYear = nullptr;        // 1001
@@ -70,5 +71,6 @@ public:
 
 private:
     CWaitBox *m_pWait = nullptr; // the save's wait box while the lines are built and stored
-    bool m_bNumberTyped = false; // the operator typed into the number: it no longer follows the date
+    // The operator typed a number or pressed 最大号: the number no longer follows the date.
+    bool m_bNumberChosen = false;
 };

@@ -101,9 +101,9 @@ void CBackupRestoreDlg::OnInitDialog() {
         SetHint({kIndent +
                  QStringLiteral("恢复数据前应当先从存储介质中选择备份文件，请按“浏览”按扭选择备份文件所处的位"
                                 "置（即所处的文件夹）。")});
-        // The folder shown is searched at once, so its backups are offered without 浏览; 浏览
-        // stays for another folder.
-        ListArchives();
+        // Nothing is searched before the operator names the folder with 浏览: a folder searched
+        // unasked (the home folder at first, hidden folders and all) could take long and offer
+        // backups from places the operator never meant.
     }
 }
 

@@ -1,6 +1,6 @@
 // The backup and restore dialog: in backup mode it archives the open year data file beside
-// itself and copies the archive to other folders; in restore mode it finds usable archives in a
-// folder and replaces the year file's content with the chosen one.
+// itself and copies the archive to other folders; in restore mode 浏览 names a folder, whose
+// usable archives it lists, and it replaces the year file's content with the chosen one.
 #pragma once
 
 #include "ui/widgets/TqDlg.h"
@@ -50,8 +50,9 @@ private:
     bool Unload();
     bool Copy();
     bool RestoreSelected();
-    // Lists the usable archives in the location folder and its sub-folders, the first one
-    // chosen and described; OK restores only while the list holds one. False when none.
+    // Lists the usable archives in the location folder and its sub-folders (浏览 in restore mode),
+    // the first one chosen and described; OK restores only while the list holds one. False when
+    // none.
     bool ListArchives();
     void SetLocation(const QString &folder);
     void SetHint(const QStringList &paragraphs);

@@ -98,6 +98,10 @@ void CBookComparisonDlg::OnInitDialog() {
     m_list->SetSingleSelection(true);
     m_list->AddExtendedStyle(CTqListCtrl::LVS_EX_GRIDLINES | CTqListCtrl::LVS_EX_FULLROWSELECT);
     m_list->InsertColumns({300}, {QStringLiteral("数据关联类别")});
+    // An opening that fails forgets the source's file pattern; 打开 tries again with it.
+    m_patterns.clear();
+    for (const CDataSourceDef &source : m_settings.m_dataSources)
+        m_patterns << source.path;
     OnSourceCloseUp();
     if (QTreeWidgetItem *item = m_list->topLevelItem(m_nCategory)) {
         m_list->clearSelection();
@@ -113,11 +117,18 @@ void CBookComparisonDlg::OnSourceCloseUp() {
     if (source == m_list->m_nSource)
         return;
     m_list->m_nSource = source;
-    // A file that cannot be opened leaves the related balances unread; the comparison says so.
-    if (source >= 0 && !m_settings.OpenRelatedDataFile(source, m_related) &&
-        !m_settings.RelatedFileFault().isEmpty())
-        platform::ReportError(m_settings.RelatedFileFault());
+    OpenRelatedFile(source);
     m_list->Fill(m_settings);
+}
+
+void CBookComparisonDlg::OpenRelatedFile(int source) {
+    if (source < 0 || source >= m_settings.m_dataSources.size())
+        return;
+    if (source < m_patterns.size())
+        m_settings.m_dataSources[source].path = m_patterns.at(source);
+    // A file that cannot be opened leaves the related balances unread; the comparison says so.
+    if (!m_settings.OpenRelatedDataFile(source, m_related) && !m_settings.RelatedFileFault().isEmpty())
+        platform::ReportError(m_settings.RelatedFileFault());
 }
 
 bool CBookComparisonDlg::CommitData() {
@@ -126,6 +137,10 @@ bool CBookComparisonDlg::CommitData() {
     const int month = m_monthBox->currentIndex() + 1;
     if (source < 0 || category < 0 || month < 1)
         return false;
+    // A file that was busy or missing when the source was chosen may be free now: 打开 tries it
+    // again rather than show the comparison without it.
+    if (!m_related.IsOpen())
+        OpenRelatedFile(source);
     m_nSource = source;
     m_nCategory = category;
     m_nMonth = month;

@@ -1,6 +1,7 @@
 // The conditions dialog of the comparison of the accounting books with the related books (946):
 // the data source, which opens its related file into the comparison's document, one of its
-// relation categories, and the month whose end the comparison shows.
+// relation categories, and the month whose end the comparison shows. 打开 tries the related file
+// again when it did not open with the source (another program held it, or it was missing).
 #pragma once
 
 #include "generator/PzMakerSettings.h"
@@ -39,6 +40,9 @@ public:
     bool CommitData() override;
     // The data source chosen in the box: its file is opened and the list shows its categories.
     void OnSourceCloseUp();
+    // Opens the related file of source into the document's connection; a failure is told and
+    // leaves it closed. 打开 calls it again while the file is not open.
+    void OpenRelatedFile(int source);
     // False when no data source is defined: the dialog has nothing to offer.
     bool HasSources() const { return !m_settings.m_dataSources.isEmpty(); }
 
@@ -52,4 +56,5 @@ public:
 private:
     CPzMakerSettings &m_settings;
     platform::Database &m_related;
+    QStringList m_patterns; // each data source's file pattern, as it stood when the dialog opened
 };

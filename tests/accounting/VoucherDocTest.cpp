@@ -570,12 +570,18 @@ TEST_F(VoucherDocTest, AClearedVoucherIsDeletedOnlyAfterAYes) {
     EXPECT_EQ(m_info.lines.mid(m_info.lines.size() - 2),
               (QStringList{QStringLiteral("无有效记录！"), QStringLiteral("存盘成功！")}));
 
-    // A new voucher without lines writes nothing and asks nothing.
+    // A new voucher without lines writes nothing and asks nothing, and says it stored nothing.
     auto fresh = MakeDoc(0);
     ScriptedMessageBoxes quiet;
+    m_info.lines.clear();
     EXPECT_TRUE(fresh->SaveData(false));
     EXPECT_TRUE(quiet.Texts().isEmpty());
     EXPECT_EQ(Count(QStringLiteral("CerDir")), 0);
+    EXPECT_EQ(m_info.lines.mid(m_info.lines.size() - 2),
+              (QStringList{QStringLiteral("无有效记录！"), QStringLiteral("未存盘！")}));
+    EXPECT_FALSE(m_info.lines.contains(QStringLiteral("存盘成功！"))) << m_info.lines.join('|').toStdString();
+    EXPECT_TRUE(fresh->SavedReport().endsWith(QStringLiteral("无有效记录，未存盘")))
+        << fresh->SavedReport().toStdString();
 }
 
 // A module's table that refers to vouchers by month and number follows the voucher window's

@@ -28,10 +28,19 @@ CBusyWaitBox::CBusyWaitBox() : QDialog(QApplication::activeWindow()) {
     cancel->setObjectName(QStringLiteral("2"));
     buttons->addWidget(cancel);
     layout->addLayout(buttons);
-    connect(cancel, &QPushButton::clicked, this, [this] { m_bCancelled = true; });
+    connect(cancel, &QPushButton::clicked, this, &CBusyWaitBox::reject);
+}
+
+void CBusyWaitBox::reject() {
+    // 取消, Esc and the window's close button all come here: each one stops the wait, rather than
+    // hiding the box while the wait goes on unseen.
+    m_bCancelled = true;
+    QDialog::reject();
 }
 
 bool CBusyWaitBox::Waiting(const QString &file, int elapsedMs, int limitMs) {
+    if (m_bCancelled)
+        return false; // the box stays closed while the work gives up
     m_text->setText(QStringLiteral("文件“%1”正被其他程序使用，正在等待（%2 / %3 秒）……")
                         .arg(QFileInfo(file).filePath(), QString::number((elapsedMs + 999) / 1000),
                              QString::number((limitMs + 999) / 1000)));

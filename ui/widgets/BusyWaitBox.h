@@ -1,5 +1,6 @@
 // The window of a wait for a file another program holds (app/BusyFileWait.h): which file, the
-// seconds waited of the most that will be, and a button that stops the wait.
+// seconds waited of the most that will be, and a button that stops the wait (as Esc and the
+// window's close button do).
 #pragma once
 
 #include "app/BusyFileWait.h"
@@ -14,6 +15,8 @@ public:
     CBusyWaitBox();
     bool Waiting(const QString &file, int elapsedMs, int limitMs) override;
     bool IsCancelled() const { return m_bCancelled; }
+    // 取消, Esc and the close button: the wait stops at its next try.
+    void reject() override;
 
     // Shows the waits of the program whose window services these are in this box from now on.
     static void Install(CWindowServices &services);

@@ -175,23 +175,25 @@ TEST_F(ClosingDlgTest, MaxNumberTakesTheClassOfTheTypedNumber) {
     }
 }
 
-TEST_F(ClosingDlgTest, TheProposedNumberIsTheFirstFreeOneOfTheDatesMonth) {
+// The number offered is the one after the highest of the date's month, gaps left as they are
+// (A002 of December once looked free beside A001 and A003), and it follows the date as typed.
+TEST_F(ClosingDlgTest, TheProposedNumberIsTheNextOfTheDatesMonth) {
     AddClasses({{"A", "记账凭证"}});
-    for (const char *cer : {"A001", "A002"})
+    for (const char *cer : {"A001", "A003"})
         AddVoucher("12", cer, {{"1001", 10}, {"2001", -10}});
     AddVoucher("02", "A001", {{"1001", 10}, {"2001", -10}});
-    for (const char *cer : {"A001", "A003"})
+    for (const char *cer : {"A001", "A002", "A005"})
         AddVoucher("03", cer, {{"1001", 10}, {"2001", -10}});
     TestVoucherMakeDlg dlg(&m_app->GetLoginSession().m_database, "12");
     SetWindowApp(&dlg, m_app.get());
     dlg.m_given = {{"折旧", "5001", 1, Amount::FromCents(500), {}, {}, {}},
                    {"折旧", "1601", -1, Amount::FromCents(500), {}, {}, {}}};
     dlg.show();
-    EXPECT_EQ(dlg.m_editNumber->text(), QStringLiteral("A003"));
+    EXPECT_EQ(dlg.m_editNumber->text(), QStringLiteral("A004"));
     const struct {
         CFilterEdit *edit;
         const char *typed, *number;
-    } cases[] = {{dlg.m_editMonth, "3", "A002"}, // the gap, not the one after the highest
+    } cases[] = {{dlg.m_editMonth, "3", "A006"}, // past the highest, not into the gaps
                  {dlg.m_editMonth, "1", "A001"},
                  {dlg.m_editMonth, "13", "A001"}, // no month: the proposal stays
                  {dlg.m_editMonth, "2", "A002"},
@@ -206,6 +208,28 @@ TEST_F(ClosingDlgTest, TheProposedNumberIsTheFirstFreeOneOfTheDatesMonth) {
     QTest::mouseClick(dlg.m_btnOk, Qt::LeftButton);
     EXPECT_EQ(boxes.Texts(), QStringList({"凭证生成完毕！"}));
     EXPECT_EQ(Column("Select T From CerDir Where TT='02' And CER='A002'"), QStringList({"20260228"}));
+}
+
+// Once 最大号 has given the number, it is the operator's: the day and month typed after it leave
+// it as it is (the day once turned A004 back into A002).
+TEST_F(ClosingDlgTest, TheNumberOfMaxNumberStaysWhenTheDateIsTyped) {
+    AddClasses({{"A", "记账凭证"}});
+    for (const char *cer : {"A001", "A003"})
+        AddVoucher("12", cer, {{"1001", 10}, {"2001", -10}});
+    TestVoucherMakeDlg dlg(&m_app->GetLoginSession().m_database, "12");
+    SetWindowApp(&dlg, m_app.get());
+    dlg.show();
+    QTest::mouseClick(dlg.m_btnMaxNumber, Qt::LeftButton);
+    EXPECT_EQ(dlg.m_editNumber->text(), QStringLiteral("A004"));
+    const struct {
+        CFilterEdit *edit;
+        const char *typed;
+    } cases[] = {{dlg.m_editDay, "15"}, {dlg.m_editMonth, "2"}, {dlg.m_editYear, "2026"}};
+    for (const auto &c : cases) {
+        c.edit->selectAll();
+        QTest::keyClicks(c.edit, c.typed);
+        EXPECT_EQ(dlg.m_editNumber->text(), QStringLiteral("A004")) << c.typed;
+    }
 }
 
 TEST_F(ClosingDlgTest, ATypedNumberStaysWhenTheMonthChanges) {

@@ -14,6 +14,7 @@
 #include "platform/shell/ModalDialog.h"
 #include "tests/accounting/widgets/AccountingWidgetFixture.h"
 
+#include <QScopeGuard>
 #include <QWidget>
 
 namespace {
@@ -416,6 +417,44 @@ TEST_F(VoucherEntryCommandsWidgetTest, ExchangeTransferHandsItsLinesToTheView) {
     EXPECT_EQ(m_host->m_insertedBz, QStringList({QString()}));
     EXPECT_TRUE(m_host->m_inserted.isEmpty());
     EXPECT_TRUE(boxes.Texts().isEmpty());
+    EXPECT_EQ(Count(QStringLiteral("CerDir")), 0);
+}
+
+// The generator's finished build names the voucher as its save will store it: the month is the
+// one of the date on the head, which may have been moved since the voucher was opened (it once
+// named 02_0005 for a voucher stored as 03_0005).
+TEST_F(VoucherEntryCommandsWidgetTest, TheFinishedGeneratorNamesTheMonthOfTheHeadsDate) {
+    Login(QStringLiteral("106"));
+    m_host->m_voucher.OPP = QStringLiteral("106");
+    CVoucherEntryCommands::SetGeneratorRunner(
+        [](platform::Database &, QWidget *, int &generator, QString &sources, CVoucherLineArray &lines) {
+            generator = 0;
+            sources = QStringLiteral("000001");
+            lines = {{"购进", "1001", 1, Amount::FromCents(100), {}, {}, {}},
+                     {"购进", "2001", -1, Amount::FromCents(100), {}, {}, {}}};
+            return true;
+        });
+    const auto unset = qScopeGuard([] { CVoucherEntryCommands::SetGeneratorRunner(nullptr); });
+    struct Case {
+        const char *date, *cer, *report;
+    };
+    const Case cases[] = {
+        {"20260315", "0005", "凭证生成完毕：凭证03_0005"}, // opened in February, moved into March
+        {"20260210", "0005", "凭证生成完毕：凭证02_0005"},
+        {"20260315", "", "凭证生成完毕：凭证03"},
+        {"2026  15", "0005", "凭证生成完毕"}, // no month yet: none is named
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.date);
+        m_host->m_voucher.TT = QStringLiteral("02");
+        m_host->m_voucher.T = QString::fromLatin1(c.date);
+        m_host->m_voucher.CER = QString::fromLatin1(c.cer);
+        platform::ScriptedMessageBoxes boxes;
+        platform::ScopedActionReports reports;
+        EXPECT_TRUE(m_target.ExecuteCommand(ID_VOUCHER_GENERATOR));
+        EXPECT_EQ(reports.Texts(), QStringList{QString::fromUtf8(c.report)});
+        EXPECT_TRUE(boxes.Texts().isEmpty());
+    }
     EXPECT_EQ(Count(QStringLiteral("CerDir")), 0);
 }
 

@@ -71,23 +71,34 @@ TEST_F(BackupRestoreProgramTest, BackUpChangeRestoreAndLogInAgain) {
                      platform::dbFailOnError);
     ASSERT_EQ(MarkRows(), 1);
 
-    // The restore opens on the folder the copy went to, its backup already listed and described.
+    // The restore opens on the folder the copy went to without searching it: the list stays empty
+    // and OK greyed until 浏览 names the folder. Then its backup is listed, chosen and described,
+    // and 浏览 has done its work.
     platform::ScriptedMessageBoxes boxes({platform::IDOK});
-    dialogs.Then([media](QDialog &d) {
-        auto &dlg = static_cast<CBackupRestoreDlg &>(d);
-        EXPECT_EQ(QDir::cleanPath(QDir::fromNativeSeparators(dlg.m_labelLocation->text())),
-                  QDir::cleanPath(media));
-        ASSERT_EQ(dlg.m_comboArchives->count(), 1);
-        EXPECT_EQ(QFileInfo(dlg.m_comboArchives->currentData().toString()).dir(), QDir(media));
-        EXPECT_TRUE(dlg.m_editHint->toPlainText().contains(QStringLiteral("这是一个可用备份件")));
-        EXPECT_TRUE(dlg.m_btnOk->isEnabled());
-        EXPECT_EQ(dlg.m_btnOk->text(), QStringLiteral("&S.恢复数据"));
-        EXPECT_TRUE(dlg.m_btnBrowse->isEnabled());
-        QTest::mouseClick(dlg.m_btnOk, Qt::LeftButton); // 恢复数据
-        ASSERT_EQ(dlg.m_nStep, 11);
-        EXPECT_FALSE(dlg.m_btnCancel->isEnabled());
-        QTest::mouseClick(dlg.m_btnOk, Qt::LeftButton); // 重新注册
-    });
+    dialogs
+        .Then([media](QDialog &d) {
+            auto &dlg = static_cast<CBackupRestoreDlg &>(d);
+            EXPECT_EQ(QDir::cleanPath(QDir::fromNativeSeparators(dlg.m_labelLocation->text())),
+                      QDir::cleanPath(media));
+            EXPECT_EQ(dlg.m_comboArchives->count(), 0);
+            EXPECT_FALSE(dlg.m_btnOk->isEnabled());
+            EXPECT_EQ(dlg.m_btnOk->text(), QStringLiteral("&S.拷贝"));
+            EXPECT_TRUE(dlg.m_editHint->toPlainText().contains(QStringLiteral("请按“浏览”按扭")));
+            ASSERT_TRUE(dlg.m_btnBrowse->isEnabled());
+            QTest::mouseClick(dlg.m_btnBrowse, Qt::LeftButton);
+            ASSERT_EQ(dlg.m_comboArchives->count(), 1);
+            EXPECT_EQ(dlg.m_comboArchives->currentIndex(), 0);
+            EXPECT_EQ(QFileInfo(dlg.m_comboArchives->currentData().toString()).dir(), QDir(media));
+            EXPECT_TRUE(dlg.m_editHint->toPlainText().contains(QStringLiteral("这是一个可用备份件")));
+            EXPECT_TRUE(dlg.m_btnOk->isEnabled());
+            EXPECT_EQ(dlg.m_btnOk->text(), QStringLiteral("&S.恢复数据"));
+            EXPECT_FALSE(dlg.m_btnBrowse->isEnabled());
+            QTest::mouseClick(dlg.m_btnOk, Qt::LeftButton); // 恢复数据
+            ASSERT_EQ(dlg.m_nStep, 11);
+            EXPECT_FALSE(dlg.m_btnCancel->isEnabled());
+            QTest::mouseClick(dlg.m_btnOk, Qt::LeftButton); // 重新注册
+        })
+        .Then(PickFolder(media));
     CLoginChoice again;
     again.strFile = File().Path();
     again.strOperatorNo = "101";

@@ -18,7 +18,9 @@
 #include "platform/shell/CommandIds.h"
 #include "platform/shell/ModalDialog.h"
 #include "tests/frame/widgets/MainFrameFixture.h"
+#include "tests/support/FileHolder.h"
 #include "tests/support/InventoryFile.h"
+#include "tests/support/SteppedWaitClock.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -221,6 +223,57 @@ TEST_F(BookComparisonViewTest, WithoutItsRelatedFileAnEmptyComparisonSaysSoToo) 
         QStringList({QStringLiteral("存货账套的数据文件打不开，关联账簿余额和差额空缺！\n文件“%1”不存在。")
                          .arg(QDir::toNativeSeparators(related))}));
     ASSERT_TRUE(QFile::rename(related + QStringLiteral(".away"), related));
+}
+
+// The related file did not open with the dialog, another program holding it or the file being
+// away; once it is free again, 打开 opens it and the comparison has its related balances (it once
+// kept the failed opening and said the file could not be opened).
+TEST_F(BookComparisonViewTest, OpenTriesTheRelatedFileAgainOnceItIsFree) {
+    StartApp(QStringLiteral("103"));
+    AddBooks();
+    const QString related = m_inv->Path();
+    m_inv->Db().Close(); // only the comparison and the holder open it from here on
+    testsupport::ScopedSteppedWaitClock clock(m_app->GetWindowServices());
+    std::unique_ptr<testsupport::FileHolder> holder;
+    struct Case {
+        const char *name;
+        std::function<void()> block, release;
+        QStringList toldAtOpening;
+    };
+    const Case cases[] = {
+        {"held by another program",
+         [&] {
+             holder =
+                 std::make_unique<testsupport::FileHolder>(related, testsupport::HoldKind::RollbackExclusive);
+             ASSERT_TRUE(holder->Held()) << holder->Problem().toStdString();
+         },
+         [&] { holder.reset(); },
+         {QStringLiteral("存货数据文件“%1”正被其他程序使用，请稍后再试！")
+              .arg(QDir::toNativeSeparators(related))}},
+        {"away",
+         [&] { ASSERT_TRUE(QFile::rename(related, related + QStringLiteral(".away"))); },
+         [&] { ASSERT_TRUE(QFile::rename(related + QStringLiteral(".away"), related)); },
+         {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.block();
+        platform::ScriptedMessageBoxes boxes;
+        QStringList toldAtOpening;
+        CPzMakerMyView *view = Open([&](CBookComparisonDlg &dlg) {
+            toldAtOpening = boxes.Texts();
+            c.release();
+            dlg.m_monthBox->setFocus();
+            QTest::keyClicks(dlg.m_monthBox, QStringLiteral("3"));
+            QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
+        });
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(toldAtOpening, c.toldAtOpening);
+        EXPECT_EQ(boxes.Texts(), c.toldAtOpening); // nothing said after 打开
+        EXPECT_TRUE(view->GetComparisonDoc()->HasRelatedBalances());
+        EXPECT_EQ(Rows(*view->GetComparisonDoc()).value(1),
+                  QStringLiteral("1211|库存商品|01_全部|1234567.8|500.1|1234017.7"));
+    }
 }
 
 TEST_F(BookComparisonViewTest, NeedsItsRightAndACancelledDialogOpensNothing) {
