@@ -1068,7 +1068,7 @@ QString CompareBalancesWithVouchers(const QString &description, Database &db, co
                          widths, lines)
              .isEmpty())
         return QString();
-    // What the file states per subject and month: [month][side], in cents.
+    // What the file states per subject and month, debit and credit.
     struct Stated {
         QString code;
         int month = 0;

@@ -428,7 +428,8 @@ int GeneratedVoucherCount(Database &db) {
 int FirstMonthWithUnreviewedVoucher(Database &db) {
     int first = 0;
     platform::Recordset rs(&db);
-    for (rs.Open(QStringLiteral("Select Distinct TT From CERDIR Where MK Is Null Or Trim(MK)<>'4'"));
+    for (rs.Open(QStringLiteral("Select Distinct TT From CERDIR Where MK Is Null Or Trim(MK)<>?"),
+                 {QStringLiteral("4")});
          !rs.IsEOF(); rs.MoveNext()) {
         const int month = TextToInt(rs.GetText(0).trimmed());
         if (month >= 1 && month <= 12 && (first == 0 || month < first))
