@@ -37,6 +37,9 @@ namespace {
 const QString kVoucherFile = QStringLiteral("凭证.txt");
 const QString kBalanceFile = QStringLiteral("余额.txt");
 const QString kReviewRight = QStringLiteral("0117");
+// Who reviews an imported posted voucher whose own reviewer cannot stand in this year file.
+const QString kStandInReviewer = QStringLiteral("103");
+const QString kStandInReviewerName = QStringLiteral("复核员");
 const QStringList kVoucherFields = {
     QStringLiteral("期间"),     QStringLiteral("凭证日期"), QStringLiteral("凭证字"),
     QStringLiteral("凭证号"),   QStringLiteral("摘要"),     QStringLiteral("科目代码"),
@@ -244,11 +247,15 @@ void NoteSuccess(CExchangeResult &r, const QString &file, const QString &what) {
     if (r.nStored == 0) {
         r.strMessage =
             QStringLiteral("%1中没有可导入的%2（跳过%3行）。").arg(file, what, QString::number(r.nSkipped));
-    } else if (r.nUnreviewed > 0) {
+    } else if (r.nStandIn > 0) {
         r.strMessage =
             QStringLiteral("有%1张已过账凭证的审核人不是本账套中有复核权的操作员（或与制单人相同），"
-                           "已作为未复核的凭证导入。")
-                .arg(r.nUnreviewed);
+                           "已记为由%2（%3）复核，仍为已过账的凭证。")
+                .arg(QString::number(r.nStandIn), kStandInReviewerName, kStandInReviewer);
+        if (r.bAddedStandIn)
+            r.strMessage += QStringLiteral("\n操作员%1（%2）已加入本账套，没有口令和权限，"
+                                           "需要时请系统管理员为其设置口令和权限。")
+                                .arg(kStandInReviewer, kStandInReviewerName);
     }
 }
 
@@ -463,24 +470,27 @@ static CExchangeResult ExportVouchersTextWork(Database &db, const QString &folde
     return WriteTextFile(folder, kVoucherFile, out);
 }
 
-static CExchangeResult ExportBalancesTextWork(Database &db, const QString &folder, int year) {
-    QList<int> widths;
-    GetSubjectCodeLevelWidths(widths, db);
-    // Sums per code, month (0..11), side (0 debit, 1 credit) and kind (0 opening rows, 1 voucher
-    // lines) of MY and NU, each line counted as stored, then rolled up into every ancestor code.
-    struct Sums {
-        Amount my[12][2][2] = {};
-        Quantity nu[12][2][2] = {};
-        void Add(const Sums &o) {
-            for (int m = 0; m < 12; ++m)
-                for (int side = 0; side < 2; ++side)
-                    for (int kind = 0; kind < 2; ++kind) {
-                        my[m][side][kind] += o.my[m][side][kind];
-                        nu[m][side][kind] += o.nu[m][side][kind];
-                    }
-        }
-    };
-    QHash<QString, Sums> own;
+namespace {
+
+// Sums per month (0..11), side (0 debit, 1 credit) and kind (0 opening rows, 1 voucher lines)
+// of MY and NU of one subject.
+struct PostedSums {
+    Amount my[12][2][2] = {};
+    Quantity nu[12][2][2] = {};
+    void Add(const PostedSums &o) {
+        for (int m = 0; m < 12; ++m)
+            for (int side = 0; side < 2; ++side)
+                for (int kind = 0; kind < 2; ++kind) {
+                    my[m][side][kind] += o.my[m][side][kind];
+                    nu[m][side][kind] += o.nu[m][side][kind];
+                }
+    }
+};
+
+// The sums of the posted lines per code, each line counted as stored, then rolled up into every
+// ancestor code: a subject's figures are those of its lines and its descendants'.
+QHash<QString, PostedSums> SumPostedLines(Database &db) {
+    QHash<QString, PostedSums> own;
     {
         platform::Recordset rs(&db);
         rs.Open(QStringLiteral("Select RTrim(KNO),TT,F,iif(CER='',0,1),MY,NU From P0 Where MK='4'"));
@@ -490,17 +500,26 @@ static CExchangeResult ExportBalancesTextWork(Database &db, const QString &folde
                 continue;
             const int side = rs.GetLong(2) == 1 ? 0 : 1;
             const int kind = rs.GetLong(3) == 0 ? 0 : 1;
-            Sums &s = own[rs.GetText(0).trimmed()];
+            PostedSums &s = own[rs.GetText(0).trimmed()];
             s.my[month - 1][side][kind] += Amount::FromDouble(rs.GetDouble(4));
             s.nu[month - 1][side][kind] += Quantity::FromDouble(rs.GetDouble(5));
         }
     }
-    QHash<QString, Sums> sums;
+    QHash<QString, PostedSums> sums;
     for (auto it = own.cbegin(); it != own.cend(); ++it) {
         const QString &code = it.key();
         for (int at = int(code.size()); at > 0; at = int(code.lastIndexOf(QLatin1Char('-'), at - 1)))
             sums[code.left(at)].Add(it.value());
     }
+    return sums;
+}
+
+} // namespace
+
+static CExchangeResult ExportBalancesTextWork(Database &db, const QString &folder, int year) {
+    QList<int> widths;
+    GetSubjectCodeLevelWidths(widths, db);
+    const QHash<QString, PostedSums> sums = SumPostedLines(db);
     // One column triple of the file: foreign amount, amount, quantity.
     struct Triple {
         Quantity foreign;
@@ -519,7 +538,7 @@ static CExchangeResult ExportBalancesTextWork(Database &db, const QString &folde
         const QString code = rs.GetText(0).trimmed();
         const QString fz = rs.GetText(1).trimmed();
         const QString currency = fz == QLatin1String("2") ? rs.GetText(2).trimmed() : QString();
-        const Sums s = sums.value(code);
+        const PostedSums s = sums.value(code);
         // Per month: [period debit, period credit, closing debit, closing credit, opening
         // debit, opening credit].
         std::array<Triple, 6> prev{};
@@ -913,14 +932,22 @@ static CExchangeResult ImportVouchersTextWork(const QString &description, Databa
             const QString maker = f.Text(QStringLiteral("制单人"));
             v.header.OPP = operators.Exists(maker) ? maker : operatorNo;
             const QString reviewer = f.Text(QStringLiteral("审核人"));
-            if (isPosted && reviewer != v.header.OPP && operators.MayReview(reviewer)) {
-                v.header.MK = QStringLiteral("4");
-                v.header.OPN = reviewer;
-            } else {
-                if (isPosted)
-                    ++r.nUnreviewed;
+            if (!isPosted) {
                 v.header.MK = QStringLiteral("0");
                 v.header.OPN.clear();
+            } else {
+                // A posted voucher stays posted: taken in unreviewed it could never be reviewed in
+                // a month the file closed, and its turnover would be lost to the books.
+                v.header.MK = QStringLiteral("4");
+                if (reviewer != v.header.OPP && operators.MayReview(reviewer)) {
+                    v.header.OPN = reviewer;
+                } else {
+                    v.header.OPN = kStandInReviewer;
+                    ++r.nStandIn;
+                    // Nobody reviews his own voucher.
+                    if (v.header.OPP == kStandInReviewer)
+                        v.header.OPP = operatorNo;
+                }
             }
             it = index.insert(key, int(vouchers.size()));
             vouchers.append(v);
@@ -996,6 +1023,12 @@ static CExchangeResult ImportVouchersTextWork(const QString &description, Databa
             }
         }
     }
+    if (r.nStandIn > 0 && !operators.Exists(kStandInReviewer)) {
+        // Added without password or rights: the administrator gives him what the set needs.
+        db.Execute(QStringLiteral("Insert Into OPR(OPNO,NA,PSD) Values(?,?,?)"),
+                   {kStandInReviewer, kStandInReviewerName, QString()}, platform::dbFailOnError);
+        r.bAddedStandIn = true;
+    }
     transaction.Commit();
     r.bOk = true;
     NoteSuccess(r, fileName, QStringLiteral("凭证"));
@@ -1018,4 +1051,89 @@ CExchangeResult ImportOpeningBalancesText(const QString &description, Database &
 CExchangeResult ImportVouchersText(const QString &description, Database &db, const QString &folder,
                                    const QString &operatorNo) {
     return Reported(ImportVouchersTextWork(description, db, folder, operatorNo));
+}
+
+QString CompareBalancesWithVouchers(const QString &description, Database &db, const QString &folder,
+                                    int year) {
+    const QString debitField = QStringLiteral("本位币本期借方发生额");
+    const QString creditField = QStringLiteral("本位币本期贷方发生额");
+    DataFileFormat format;
+    QList<int> widths;
+    QList<ExchangeLine> lines;
+    const QStringList known = {QStringLiteral("会计年度"), QStringLiteral("会计期间"),
+                               QStringLiteral("科目代码"), debitField, creditField};
+    // A file that states no turnover, or that its own reader refused, has nothing to compare.
+    if (!ReadImportInput(description, QStringLiteral("余额"), folder, known, 2,
+                         {"会计期间", "科目代码", "本位币本期借方发生额", "本位币本期贷方发生额"}, format,
+                         widths, lines)
+             .isEmpty())
+        return QString();
+    // What the file states per subject and month, debit and credit.
+    struct Stated {
+        QString code;
+        int month = 0;
+        Amount figure[2];
+    };
+    QMap<std::pair<int, QString>, Stated> stated; // (month, code): earliest month first
+    for (const ExchangeLine &line : std::as_const(lines)) {
+        const QStringList split = line.text.split(QLatin1Char('\t'));
+        if (line.text.trimmed().isEmpty() || split.size() != format.nFields)
+            continue;
+        const LineFields f(format, split);
+        bool ok = false;
+        if (f.Has(QStringLiteral("会计年度")) && f.Text(QStringLiteral("会计年度")).toInt(&ok) != year)
+            continue;
+        const int month = f.Text(QStringLiteral("会计期间")).left(2).toInt(&ok);
+        QString codeWhy;
+        const QString code = DashedCode(f.Text(QStringLiteral("科目代码")), widths, codeWhy);
+        double debit = 0.0, credit = 0.0;
+        if (!ok || month < 1 || month > 12 || code.isEmpty() || !codeWhy.isEmpty() ||
+            !f.Number(debitField, debit) || !f.Number(creditField, credit) ||
+            !OutOfRange(f, {debitField, creditField}, {}).isEmpty())
+            continue;
+        Stated &s = stated[{month, code}];
+        s.code = code;
+        s.month = month;
+        s.figure[0] += Amount::FromDouble(debit);
+        s.figure[1] += Amount::FromDouble(credit);
+    }
+    const QHash<QString, PostedSums> posted = SumPostedLines(db);
+    QSet<QString> subjects;
+    int subjectMonths = 0, differences = 0;
+    QStringList examples;
+    constexpr int kExamples = 5;
+    const QString fileName = QFileInfo(format.path).fileName();
+    for (const Stated &s : std::as_const(stated)) {
+        const PostedSums sums = posted.value(s.code);
+        bool differs = false;
+        for (int side = 0; side < 2; ++side) {
+            const Amount vouchers = sums.my[s.month - 1][side][1];
+            if (vouchers == s.figure[side])
+                continue;
+            differs = true;
+            if (++differences <= kExamples)
+                examples << QStringLiteral("  科目%1，第%2月%3方：%4为%5，凭证为%6")
+                                .arg(s.code, QString::number(s.month),
+                                     side == 0 ? QStringLiteral("借") : QStringLiteral("贷"), fileName,
+                                     s.figure[side].Text(), vouchers.Text());
+        }
+        if (differs) {
+            ++subjectMonths;
+            subjects.insert(s.code);
+        }
+    }
+    if (subjectMonths == 0)
+        return QString();
+    QString vouchersFile = TrimExchangeField(
+        ExtractIniValue(ExtractIniSection(description, QStringLiteral("凭证")), QStringLiteral("文件名"), 0));
+    if (vouchersFile.isEmpty())
+        vouchersFile = kVoucherFile;
+    return QStringLiteral(
+               "%1中的本期发生额与%2中已过账凭证的合计不一致：%3个科目共%4个科目月份不同，例如：\n")
+               .arg(fileName, vouchersFile, QString::number(subjects.size()),
+                    QString::number(subjectMonths)) +
+           examples.join(QLatin1Char('\n')) +
+           (differences > examples.size() ? QStringLiteral("\n  ……") : QString()) +
+           QStringLiteral("\n%1可能不完整（例如被截断）；原软件若另有算法，也可以继续导入。")
+               .arg(vouchersFile);
 }

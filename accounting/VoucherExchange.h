@@ -48,12 +48,13 @@ QString BalanceExchangeSection();
 
 struct CExchangeResult {
     bool bOk = false;
-    QString strMessage;  // why it failed, or what the operator should know of a success
-    int nLines = 0;      // lines of the data file
-    int nSkipped = 0;    // lines that carried nothing to import
-    int nStored = 0;     // opening rows or voucher lines written
-    int nVouchers = 0;   // vouchers written
-    int nUnreviewed = 0; // posted vouchers taken in unreviewed (reviewer may not review)
+    QString strMessage;         // why it failed, or what the operator should know of a success
+    int nLines = 0;             // lines of the data file
+    int nSkipped = 0;           // lines that carried nothing to import
+    int nStored = 0;            // opening rows or voucher lines written
+    int nVouchers = 0;          // vouchers written
+    int nStandIn = 0;           // posted vouchers whose reviewer became the stand-in reviewer
+    bool bAddedStandIn = false; // the stand-in reviewer was added to the operators
 };
 
 // Writes "凭证.txt" into folder: every voucher line of the year, reviewed or not.
@@ -73,8 +74,20 @@ CExchangeResult ImportOpeningBalancesText(const QString &description, platform::
 // 0001, 0002 ... in a file without voucher classes, else in the class the voucher word names
 // (without a word: the class the number begins with, else the first class); a word that is no
 // class of the file refuses the import. A voucher
-// keeps its maker when he is an operator of the file (else operatorNo makes it) and its review
-// state and reviewer when the reviewer is an operator who holds the review right and is not
-// the maker; a posted voucher without such a reviewer is taken in unreviewed and counted.
+// keeps its maker when he is an operator of the file (else operatorNo makes it). A posted
+// voucher (是否已过账 not 0, or the field absent) comes in posted: reviewed by its reviewer when
+// he is an operator of the file who holds the review right and is not the maker, else by the
+// stand-in reviewer 103, who is added as 复核员 (no password, no rights) when the file lacks him
+// and who is never the maker (such a voucher's maker becomes operatorNo). A voucher not posted
+// comes in unreviewed.
 CExchangeResult ImportVouchersText(const QString &description, platform::Database &db, const QString &folder,
                                    const QString &operatorNo);
+// Compares the period turnover the balance file of the description's [余额] states
+// (本位币本期借方发生额 and 本位币本期贷方发生额 per subject and month, of the given year or
+// without a year) with the posted voucher lines of db, summed per month over each subject and
+// its descendants as the balance export sums them. Empty when they agree, when the file states
+// no turnover or cannot be read; else a paragraph for the operator naming the balance file, how
+// many subjects and subject-months differ and the first few differences. It refuses nothing:
+// other software may count its balances otherwise.
+QString CompareBalancesWithVouchers(const QString &description, platform::Database &db, const QString &folder,
+                                    int year);

@@ -80,6 +80,14 @@ bool CZwDataType::ImportExchangeData(const QString &strDescription, const CExcha
     if (!ExtractIniSection(strDescription, QStringLiteral("凭证")).isEmpty() &&
         !ImportVouchersText(strDescription, context.db, context.strFolder, context.strOperatorNo).bOk)
         return false;
+    // A voucher file cut at a line's end passes every check of its own; the balance file's
+    // turnover shows what is missing.
+    if (context.pCautions && !ExtractIniSection(strDescription, QStringLiteral("余额")).isEmpty()) {
+        const QString caution =
+            CompareBalancesWithVouchers(strDescription, context.db, context.strFolder, context.nYear);
+        if (!caution.isEmpty())
+            context.pCautions->append(caution);
+    }
     if (context.pReplaced)
         ForgetReplacedSourceLinks(*context.pReplaced, context.db, FindVoucherSourceLinks({this}));
     return true;

@@ -424,6 +424,32 @@ int GeneratedVoucherCount(Database &db) {
                : 0;
 }
 
+// The first business month that holds a voucher not reviewed; 0 when none does.
+int FirstMonthWithUnreviewedVoucher(Database &db) {
+    int first = 0;
+    platform::Recordset rs(&db);
+    for (rs.Open(QStringLiteral("Select Distinct TT From CERDIR Where MK Is Null Or Trim(MK)<>?"),
+                 {QStringLiteral("4")});
+         !rs.IsEOF(); rs.MoveNext()) {
+        const int month = TextToInt(rs.GetText(0).trimmed());
+        if (month >= 1 && month <= 12 && (first == 0 || month < first))
+            first = month;
+    }
+    return first;
+}
+
+// What the closing message says when unreviewed vouchers kept months open that the description
+// states closed.
+QString ClosedMonthNote(int stated, int closed) {
+    if (closed >= stated)
+        return QString();
+    return QStringLiteral("格式文件中已结账至第%1个业务月，但第%2个业务月有未复核的凭证，")
+               .arg(QString::number(stated), QString::number(closed + 1)) +
+           (closed > 0 ? QStringLiteral("现只结账至第%1个业务月").arg(closed)
+                       : QStringLiteral("现各月均未结账")) +
+           QStringLiteral("；复核这些凭证后可再结账。\n");
+}
+
 void ReportBadLine(int number, const QString &why) {
     platform::ReportError(QStringLiteral("格式文件%1第%2行：%3\n导入已取消，当前数据文件未被改变。")
                               .arg(GetFormatFileName(), QString::number(number), why));
@@ -580,6 +606,9 @@ ExchangeImportResult ImportStandardInterface(CLoginSession &login, const QString
     const QString temporary = TemporaryDatabasePath(info.absolutePath(), info.fileName());
     bool ok = false;
     int builtVouchers = 0;
+    QStringList cautions;
+    const int statedClosed = ClosedMonthOf(months);
+    int closed = statedClosed;
     {
         step(QStringLiteral("正在建立新的年度数据文件……"));
         Database built;
@@ -610,7 +639,8 @@ ExchangeImportResult ImportStandardInterface(CLoginSession &login, const QString
                 built.Execute(QStringLiteral("Update SysTab Set NA=?"), {unitName});
                 transaction.Commit();
             }
-            const CExchangeContext context{built, folder, year, login.GetOperatorNo(), &login.m_database};
+            CExchangeContext context{built, folder, year, login.GetOperatorNo(), &login.m_database};
+            context.pCautions = &cautions;
             ok = true;
             for (CTqDataType *module : modules) {
                 step(module->GetTabLabel().isEmpty()
@@ -621,9 +651,14 @@ ExchangeImportResult ImportStandardInterface(CLoginSession &login, const QString
                     break;
                 }
             }
-            // Closed last: the modules' readers refuse to write into a closed month.
-            if (ok)
-                built.Execute(QStringLiteral("Update SysTab Set MM=?"), QVariantList{ClosedMonthOf(months)});
+            // Closed last: the modules' readers refuse to write into a closed month. A closed month
+            // holds no unreviewed voucher: it could never be reviewed there, and its turnover would
+            // never reach the books.
+            if (ok) {
+                if (const int first = FirstMonthWithUnreviewedVoucher(built); first > 0 && first <= closed)
+                    closed = first - 1;
+                built.Execute(QStringLiteral("Update SysTab Set MM=?"), QVariantList{closed});
+            }
             // Stamped by this program, so that the next login does not take the file for one of
             // an older version and offer to upgrade it.
             if (ok)
@@ -648,14 +683,18 @@ ExchangeImportResult ImportStandardInterface(CLoginSession &login, const QString
     }
     // Asked only once the whole folder has been read into the new file: every refusal the data
     // can earn (a chart, a balance that does not balance, a voucher) comes before the question.
+    // What the data contradicts of itself goes into the question, whose first answer is then no.
     step(QString());
     if (platform::ShowMessage(
             QStringLiteral("单位名称：%1\n数据年度：%2\n原用软件：%3(%4)\n\n")
                     .arg(unitName, QString::number(year),
                          FirstValue(lines, QStringLiteral("帐套"), QStringLiteral("软件名称")),
                          FirstValue(lines, QStringLiteral("帐套"), QStringLiteral("软件版本"))) +
+                (cautions.isEmpty() ? QString()
+                                    : cautions.join(QStringLiteral("\n\n")) + QStringLiteral("\n\n")) +
                 QStringLiteral("导入此数据时,将先删除当前年度数据文件中的数据,继续吗?"),
-            platform::MB_YESNO | platform::MB_ICONQUESTION) != platform::IDYES) {
+            platform::MB_YESNO | platform::MB_ICONQUESTION |
+                (cautions.isEmpty() ? 0u : unsigned(platform::MB_DEFBUTTON2))) != platform::IDYES) {
         RemoveDatabaseFile(temporary);
         return ExchangeImportResult::Declined;
     }
@@ -709,7 +748,7 @@ ExchangeImportResult ImportStandardInterface(CLoginSession &login, const QString
                                                     "重新注册时将解除这些单据与凭证的关联。\n")
                                          .arg(generated)
                                    : QString()) +
-                              QStringLiteral("请重新注册。"),
+                              ClosedMonthNote(statedClosed, closed) + QStringLiteral("请重新注册。"),
                           platform::MB_OK | platform::MB_ICONINFORMATION);
     return ExchangeImportResult::Imported;
 }

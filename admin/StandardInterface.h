@@ -12,7 +12,11 @@
 // refused with its name and line before anything is built; a module that refuses its data leaves the open
 // file as it was. Data files are named by plain names inside the exchange folder; a path is refused before
 // any file is opened. An import that would leave no voucher where the open file has some asks first (the
-// answer that comes first is no). The operators, their passwords and rights, the identification
+// answer that comes first is no). What a module finds the data contradicting of itself (a balance
+// file whose turnover the posted vouchers do not reach) goes into the question, whose first answer
+// is then no. The closed month is the description's, but never one that holds an unreviewed
+// voucher: the months are closed up to the one before the first such month, and the closing
+// message says so. The operators, their passwords and rights, the identification
 // code and the accountant are kept from the open file. Imported vouchers are made by hand: the
 // vouchers the voucher generator made go with the open file's content, the new file records the
 // freeing of their documents (after the link changes the open file still had recorded), the next

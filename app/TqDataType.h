@@ -41,13 +41,18 @@ bool WriteTabLabel(const QString &programKey, int nModuleNo, const QString &strL
 // What a module's standard-interface export or import works on: the year file, the folder of
 // the exchange files, the account set's year and the operator who makes imported rows. An
 // import also names the open year file its result replaces, so that a module can carry over
-// what must outlive that file's content.
+// what must outlive that file's content, and gathers what the operator should weigh before he
+// confirms it.
 struct CExchangeContext {
     platform::Database &db;
     QString strFolder;
     int nYear = 0;
     QString strOperatorNo;
     platform::Database *pReplaced = nullptr;
+    // Doubts an import found in data it took (figures of one file that another contradicts):
+    // each a paragraph of the question before the open file is replaced, whose first answer is
+    // then no. nullptr: nobody asks.
+    QStringList *pCautions = nullptr;
 };
 
 class CTqDataType {

@@ -298,30 +298,149 @@ TEST_F(VoucherExchangeTest, VoucherImportMapsFieldsNumbersAndKeepsReviewState) {
     EXPECT_EQ(r.nVouchers, 4);
     EXPECT_EQ(r.nStored, 8);
     EXPECT_EQ(r.nSkipped, 2);
-    EXPECT_EQ(r.nUnreviewed, 2);
+    EXPECT_EQ(r.nStandIn, 2);
     ASSERT_EQ(boxes.Texts().size(), 1);
     EXPECT_TRUE(boxes.Texts()[0].contains(QStringLiteral("有2张已过账凭证")))
         << boxes.Texts()[0].toStdString();
-    // 记12 comes before 记5 in text order; month 4 has its own numbers.
+    // 记12 comes before 记5 in text order; month 4 has its own numbers. Posted vouchers stay
+    // posted: a reviewer who is the maker or may not review gives way to 103.
     EXPECT_EQ(Rows(Db(), "Select TT,CER,T,OPP,OPN,MK,PN From CerDir Order By TT,CER"),
-              (QStringList{"03|0001|20260306|999||0|0", "03|0002|20260305|103|104|4|3",
-                           "04|0001|20260402|102||0|0", "04|0002|20260401|102||0|0"}));
+              (QStringList{"03|0001|20260306|999|103|4|0", "03|0002|20260305|103|104|4|3",
+                           "04|0001|20260402|102||0|0", "04|0002|20260401|102|103|4|0"}));
     EXPECT_EQ(Rows(Db(), "Select TT,CER,RN,KNO,F,MY,NU,MK,MRY From P0 Order By TT,CER,RN"),
-              (QStringList{"03|0001|1|1002-1|1|20|2.5|0|收汇", "03|0001|2|4001|-1|20|0|0|贷方",
+              (QStringList{"03|0001|1|1002-1|1|20|2.5|4|收汇", "03|0001|2|4001|-1|20|0|4|贷方",
                            "03|0002|1|1201|1|50|2|4|购料", "03|0002|2|4001|-1|50|2|4|购料",
                            "04|0001|1|1201|1|8|0|0|未过账", "04|0001|2|4001|-1|8|0|0|未过账",
-                           "04|0002|1|1201|1|8|0|0|无权复核", "04|0002|2|4001|-1|8|0|0|无权复核"}));
-    // No operator is made up as reviewer.
+                           "04|0002|1|1201|1|8|0|4|无权复核", "04|0002|2|4001|-1|8|0|4|无权复核"}));
+    // 103 is an operator of this file already: nobody is added.
     EXPECT_EQ(Count("OPR Where OPNO='103' And NA='复核员'"), 0);
     // The per-month summary holds the imported lines: cents and ten-thousandths of every line,
     // then of the posted ones.
     EXPECT_EQ(Rows(Db(), kSummary),
-              (QStringList{"1002-1|03|0|2000|0|2000|25000|0|25000|1|0|0|0|0|0|0|0",
+              (QStringList{"1002-1|03|0|2000|0|2000|25000|0|25000|1|2000|0|2000|25000|0|25000|1",
                            "1201|03|0|5000|0|5000|20000|0|20000|1|5000|0|5000|20000|0|20000|1",
-                           "1201|04|0|1600|0|1600|0|0|0|2|0|0|0|0|0|0|0",
-                           "4001|03|0|0|7000|-7000|0|20000|-20000|2|0|5000|-5000|0|20000|-20000|1",
-                           "4001|04|0|0|1600|-1600|0|0|0|2|0|0|0|0|0|0|0"}));
+                           "1201|04|0|1600|0|1600|0|0|0|2|800|0|800|0|0|0|1",
+                           "4001|03|0|0|7000|-7000|0|20000|-20000|2|0|7000|-7000|0|20000|-20000|2",
+                           "4001|04|0|0|1600|-1600|0|0|0|2|0|800|-800|0|0|0|1"}));
     EXPECT_TRUE(CheckLineSummary(Db()).isEmpty());
+}
+
+// A posted voucher comes in posted whoever reviewed it in the other software: taken in
+// unreviewed, a voucher of a month the file closed could never be reviewed, and its turnover never
+// reached the books. Its reviewer is the file's when he may review here and is not the maker,
+// else 103, added as 复核员 when this file lacks him.
+TEST_F(VoucherExchangeTest, PostedVouchersComeInPostedUnderAReviewerWhoMayReview) {
+    struct Case {
+        const char *maker, *reviewer;
+        const char *posted; // 是否已过账; nullptr: the file has no such field
+        bool with103;       // 103 (王五, no rights) is an operator of this file
+        const char *stored; // OPP|OPN|MK
+        bool added;         // 103 was added as 复核员
+    };
+    const Case cases[] = {
+        {"102", "104", "1", true, "102|104|4", false}, // the file's reviewer may review here
+        {"102", "104", "0", false, "102||0", false},   // not posted stays unreviewed
+        {"102", "102", "1", true, "102|103|4", false}, // the maker does not review his own
+        {"102", "103", "1", true, "102|103|4", false}, // 103 without the right still stands in
+        {"102", "105", "1", false, "102|103|4", true}, // the reviewer is no operator here
+        {"102", "", "1", false, "102|103|4", true},
+        {"103", "103", "1", true, "101|103|4", false}, // 103 never reviews a voucher he made
+        {"102", "105", nullptr, false, "102|103|4", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.maker) + "/" + c.reviewer + "/" + (c.posted ? c.posted : "absent"));
+        Exec("Delete From P0");
+        Exec("Delete From CerDir");
+        Exec("Delete From OPR Where OPNO='103'");
+        if (c.with103)
+            Exec("Insert Into OPR(OPNO,NA,PSD) Values('103','王五','')");
+        QStringList fields = {"期间", "凭证号", "科目代码", "借方金额", "贷方金额", "制单人", "审核人"};
+        QString tail;
+        if (c.posted) {
+            fields << "是否已过账";
+            tail = QStringLiteral("\t") + c.posted;
+        }
+        const QString people = QString::fromUtf8(c.maker) + '\t' + QString::fromUtf8(c.reviewer) + tail;
+        WriteGbk(Path("凭证.txt"), {"01\t1\t1201\t5\t\t" + people, "01\t1\t4001\t\t5\t" + people});
+        ScriptedMessageBoxes boxes;
+        const CExchangeResult r = ImportVouchersText(Structure("4,2,2") + Section("凭证", "凭证.txt", fields),
+                                                     Db(), m_folder, "101");
+        ASSERT_TRUE(r.bOk) << r.strMessage.toStdString();
+        EXPECT_EQ(Rows(Db(), "Select OPP,OPN,MK From CerDir"), QStringList{QString::fromUtf8(c.stored)});
+        EXPECT_EQ(Rows(Db(), "Select Distinct MK From P0"),
+                  QStringList{QString::fromUtf8(c.stored).right(1)});
+        EXPECT_EQ(Count("OPR Where OPNO='103' And NA='复核员' And PSD=''"), c.added ? 1 : 0);
+        EXPECT_EQ(Count("PWR Where OPNO='103'"), 0);
+        EXPECT_EQ(r.bAddedStandIn, c.added);
+        EXPECT_EQ(boxes.Texts().join('\n').contains(QStringLiteral("操作员103（复核员）已加入本账套")),
+                  c.added)
+            << boxes.Texts().join('\n').toStdString();
+    }
+}
+
+// The balance file's turnover is held against the posted vouchers, summed up the subject tree as
+// the export sums them; the file's own figures and a year, period or field it does not state
+// for comparison give nothing to say.
+TEST_F(VoucherExchangeTest, BalanceTurnoverIsComparedWithThePostedVouchers) {
+    Voucher("01", "0001", {Line("1001-1-2", 100), Line("4001", -100)}, true);
+    Voucher("01", "0002", {Line("1001-10-11", 20.5), Line("4001", -20.5)}, true);
+    Voucher("02", "0001", {Line("1201", 10, 1), Line("4001", -10)}, false);
+    ASSERT_TRUE(ExportBalancesText(Db(), m_folder, 2026).bOk);
+    const QStringList exported = ReadLines(Path("余额.txt"));
+    const QString description = Structure("4,2,2") + VoucherExchangeSection() + BalanceExchangeSection();
+    // Sets one figure of the line of a code and month.
+    const auto changed = [&](const QString &code, int month, int field, const QString &value) {
+        QStringList lines = exported;
+        for (QString &line : lines) {
+            QStringList f = line.split('\t');
+            if (f.at(1) == QString::number(month) && f.at(2) == code) {
+                f[field] = value;
+                line = f.join('\t');
+            }
+        }
+        return lines;
+    };
+    struct Case {
+        const char *what;
+        QString description;
+        QStringList lines;
+        QStringList expected; // parts of the paragraph; empty: nothing to say
+    };
+    const Case cases[] = {
+        {"as exported", description, exported, {}},
+        {"a leaf's debit",
+         description,
+         changed("10010102", 1, 5, "150.000000"),
+         {"余额.txt中的本期发生额与凭证.txt中已过账凭证的合计不一致：1个科目共1个科目月份不同",
+          "  科目1001-1-2，第1月借方：余额.txt为150.00，凭证为100.00"}},
+        {"a credit a cent off",
+         description,
+         changed("4001", 1, 8, "120.490000"),
+         {"1个科目共1个科目月份不同", "科目4001，第1月贷方：余额.txt为120.49，凭证为120.50"}},
+        // The unposted voucher of February counts on neither side.
+        {"a month without posted lines",
+         description,
+         changed("1001", 2, 5, "20.500000"),
+         {"科目1001，第2月借方：余额.txt为20.50，凭证为0.00"}},
+        {"another year",
+         description,
+         QStringList(changed("1001", 2, 5, "1")).replaceInStrings("2026\t", "2025\t"),
+         {}},
+        {"no turnover fields",
+         QString(description).replace("本位币本期借方发生额", "本期借方"),
+         changed("1001", 2, 5, "1"),
+         {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteGbk(Path("余额.txt"), c.lines);
+        ScriptedMessageBoxes boxes;
+        const QString text = CompareBalancesWithVouchers(c.description, Db(), m_folder, 2026);
+        EXPECT_EQ(text.isEmpty(), c.expected.isEmpty()) << text.toStdString();
+        for (const QString &part : c.expected)
+            EXPECT_TRUE(text.contains(part)) << text.toStdString();
+        EXPECT_TRUE(boxes.Texts().isEmpty());
+    }
 }
 
 TEST_F(VoucherExchangeTest, ImportsThatFailSayWhyAndWriteNothing) {

@@ -6,8 +6,10 @@
 #include "accounting/Currencies.h"
 #include "accounting/OpeningBalance.h"
 #include "accounting/VoucherRecord.h"
+#include "app/BusinessMonths.h"
 #include "app/LoginSession.h"
 #include "app/VersionStamp.h"
+#include "books/LedgerQueries.h"
 #include "platform/db/Recordset.h"
 #include "platform/message/MessageService.h"
 #include "platform/text/GbkText.h"
@@ -583,6 +585,160 @@ TEST_F(StandardInterfaceTest, ImportKeepsASafetyCopyAndTheAccountSetsMarks) {
     ASSERT_EQ(Import(), ExchangeImportResult::Imported);
     copy.Open(safety);
     EXPECT_EQ(Contents(copy), imported);
+}
+
+// Each month's balance table (posted lines only) as the books show it, one subject a line.
+std::string MonthlyBalanceTables(platform::Database &db) {
+    QList<CBookSubject> subjects;
+    {
+        platform::Recordset rs(&db);
+        for (rs.Open("Select KNO,FZ From SUBT Order By KNO"); !rs.IsEOF(); rs.MoveNext())
+            subjects.append({rs.GetText(0).trimmed(), rs.GetText(1).trimmed()});
+    }
+    QStringList rows;
+    for (int month = 1; month <= 12; ++month) {
+        QList<CSubjectSums> sums;
+        int kind = 0;
+        CBookLineRecord("P0").LoadSubjectSums(
+            false, false, false, false, QString(), FormatBusinessMonthDate(&db, month, false),
+            FormatBusinessMonthDate(&db, month, true), "P0", db, kind, subjects, sums);
+        for (int i = 0; i < sums.size(); ++i) {
+            const CSubjectSums &s = sums.at(i);
+            rows << QStringLiteral("%1 %2: %3 %4 %5 %6 %7 %8")
+                        .arg(QString::number(month), subjects.at(i).sCode, s.debitAmount.Text(),
+                             s.debitQty.Text(), s.creditAmount.Text(), s.creditQty.Text(),
+                             s.balanceAmount.Text(), s.balanceQty.Text());
+        }
+    }
+    return rows.join('\n').toStdString();
+}
+
+// A year moved in from software whose reviewer is no operator here keeps its posted vouchers:
+// they came in unreviewed, in a month the import then closed, where they could never be
+// reviewed, and the month's turnover never reached the books.
+TEST_F(StandardInterfaceTest, AClosedYearMovedInKeepsItsPostedVouchersAndItsBooks) {
+    // January closed, its vouchers and one of February reviewed by 103; April's still open.
+    Exec("Update SysTab Set MM=0");
+    Exec("Insert Into PWR(OPNO,PWR) Values('103','0117')");
+    AddVoucher("01", "0002", {{"1002-1", 56000}, {"4001", -56000}});
+    AddVoucher("02", "0001", {{"1201", 7.5}, {"1001-12", -7.5}});
+    for (const auto &[tt, cer] : {std::pair{"01", "0002"}, std::pair{"02", "0001"}}) {
+        QString message;
+        ASSERT_TRUE(CVoucherRecord::Review(message, tt, cer, Db(), "103", {})) << message.toStdString();
+    }
+    Exec("Update SysTab Set MM=1");
+    ASSERT_TRUE(Export());
+    // The new file knows operators 101 and 102 only.
+    m_login.m_database.Execute("Delete From OPR Where OPNO='104'", platform::dbFailOnError);
+    m_login.m_database.Execute("Delete From PWR Where OPNO='104'", platform::dbFailOnError);
+
+    ScriptedMessageBoxes boxes({platform::IDOK, platform::IDYES});
+    ASSERT_EQ(Import(), ExchangeImportResult::Imported) << boxes.Texts().join('\n').toStdString();
+    platform::Database &target = m_login.m_database;
+    const QString marks = "Select TT,CER,MK From CerDir Order By TT,CER";
+    EXPECT_EQ(Column(marks), (QStringList{"01", "01", "02", "04"}));
+    const auto rows = [](platform::Database &db, const QString &sql) {
+        QStringList out;
+        platform::Recordset rs(&db);
+        for (rs.Open(sql); !rs.IsEOF(); rs.MoveNext())
+            out << rs.GetText(0).trimmed() + '|' + rs.GetText(1).trimmed() + '|' + rs.GetText(2).trimmed();
+        return out;
+    };
+    EXPECT_EQ(rows(target, marks), rows(Db(), marks));
+    EXPECT_EQ(rows(target, "Select TT,CER,OPN From CerDir Where MK='4' Order By TT,CER"),
+              (QStringList{"01|0001|103", "01|0002|103", "02|0001|103"}));
+    EXPECT_EQ(QueryIntValue(target, "Select MM From SysTab"), 1);
+    EXPECT_EQ(QueryStringValue(target, "Select NA From OPR Where OPNO='103'"), QStringLiteral("复核员"));
+    EXPECT_EQ(MonthlyBalanceTables(target), MonthlyBalanceTables(Db()));
+    EXPECT_TRUE(boxes.Texts().value(0).contains("有3张已过账凭证")) << boxes.Texts().value(0).toStdString();
+}
+
+// No closed month holds an unreviewed voucher: the closed month stops before the first month that
+// holds one, and the closing message says so.
+TEST_F(StandardInterfaceTest, AClosedMonthHoldsNoUnreviewedVoucher) {
+    struct Case {
+        const char *tt;   // month of an unreviewed voucher added to the set closed to month 2
+        int closed;       // closed month after the import
+        const char *note; // part of the closing message; nullptr: none
+    };
+    const Case cases[] = {
+        {"01", 0, "格式文件中已结账至第2个业务月，但第1个业务月有未复核的凭证，现各月均未结账"},
+        {"02", 1, "但第2个业务月有未复核的凭证，现只结账至第1个业务月"},
+        {"04", 2, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.tt);
+        Exec("Update SysTab Set MM=0");
+        Exec("Delete From P0 Where CER='0009'");
+        Exec("Delete From CerDir Where CER='0009'");
+        AddVoucher(c.tt, "0009", {{"1201", 1}, {"4001", -1}});
+        Exec("Update SysTab Set MM=2");
+        ASSERT_TRUE(Export());
+        ScriptedMessageBoxes boxes({platform::IDYES});
+        ASSERT_EQ(Import(), ExchangeImportResult::Imported) << boxes.Texts().join('\n').toStdString();
+        EXPECT_EQ(QueryIntValue(m_login.m_database, "Select MM From SysTab"), c.closed);
+        EXPECT_EQ(QueryIntValue(m_login.m_database, "Select Count(*) From CerDir Where MK<>'4' And TT<=?",
+                                {QStringLiteral("%1").arg(c.closed, 2, 10, QLatin1Char('0'))}),
+                  0);
+        const QString closing = boxes.Texts().value(boxes.Texts().size() - 1);
+        EXPECT_TRUE(closing.startsWith("标准接口数据导入成功")) << closing.toStdString();
+        EXPECT_EQ(closing.contains("未复核"), c.note != nullptr) << closing.toStdString();
+        if (c.note) {
+            EXPECT_TRUE(closing.contains(QString::fromUtf8(c.note))) << closing.toStdString();
+        }
+    }
+}
+
+// A voucher file cut at a line's end passes every check of its own; the balance file's turnover
+// shows what it lacks. The question then names the difference and its first answer is no; a
+// folder whose files agree is asked nothing new.
+TEST_F(StandardInterfaceTest, AVoucherFileCutAtALineEndIsNamedInTheQuestion) {
+    QString message;
+    ASSERT_TRUE(CVoucherRecord::Review(message, "04", "0001", Db(), "104", {})) << message.toStdString();
+    const QString question =
+        QStringLiteral("单位名称：第一中学\n数据年度：2026\n原用软件：会计软件(A4.2)\n\n");
+    const QString proceed = QStringLiteral("导入此数据时,将先删除当前年度数据文件中的数据,继续吗?");
+    struct Case {
+        int keep;            // lines of 凭证.txt kept; 0 keeps them all
+        QStringList caution; // parts of the question's new lines; empty: none
+    };
+    const Case cases[] = {
+        {2,
+         {"余额.txt中的本期发生额与凭证.txt中已过账凭证的合计不一致：3个科目共3个科目月份不同，例如：\n",
+          "\n  科目1001，第4月贷方：余额.txt为12.50，凭证为0.00\n",
+          "\n  科目1001-0，第4月贷方：余额.txt为12.50，凭证为0.00\n",
+          "\n  科目1201，第4月借方：余额.txt为12.50，凭证为0.00\n", "凭证.txt可能不完整"}},
+        {0, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.keep);
+        ASSERT_TRUE(Export());
+        if (c.keep > 0) {
+            const QStringList lines = platform::FromGbk(ReadBytes(Path("凭证.txt"))).split("\r\n");
+            ASSERT_GT(lines.size(), c.keep + 1);
+            WriteBytes(Path("凭证.txt"), platform::ToGbk(lines.mid(0, c.keep).join("\r\n") + "\r\n"));
+        }
+        const std::string before = Contents(m_login.m_database);
+        ScriptedMessageBoxes boxes; // every box answered with its default
+        const ExchangeImportResult result = Import();
+        ASSERT_GE(boxes.Shown().size(), 1);
+        const platform::ShownMessage &asked = boxes.Shown().first();
+        EXPECT_TRUE(asked.text.startsWith(question)) << asked.text.toStdString();
+        EXPECT_TRUE(asked.text.endsWith(proceed)) << asked.text.toStdString();
+        if (c.caution.isEmpty()) {
+            EXPECT_EQ(asked.text, question + proceed);
+            EXPECT_EQ(asked.style & platform::MB_DEFMASK, 0u);
+            EXPECT_EQ(result, ExchangeImportResult::Imported);
+        } else {
+            for (const QString &part : c.caution)
+                EXPECT_TRUE(asked.text.contains(part)) << asked.text.toStdString();
+            EXPECT_EQ(asked.style & platform::MB_DEFMASK, unsigned(platform::MB_DEFBUTTON2));
+            EXPECT_EQ(result, ExchangeImportResult::Declined);
+            EXPECT_EQ(Contents(m_login.m_database), before);
+            EXPECT_EQ(QDir(m_targetFolder).entryList({".*.new-*"}, QDir::Files | QDir::Hidden),
+                      QStringList());
+        }
+    }
 }
 
 // The import checks the operator's right itself: the disabled command is not the only guard.
