@@ -528,6 +528,15 @@ TEST_F(VoucherEntryViewTest, ReadyMadeLinesGoInAboveTheCurrentRow) {
     platform::ScriptedMessageBoxes boxes;
     DeliverGeneratedLines({}, QString(), QString(), YearDb(), QStringLiteral("103"), &sink);
     EXPECT_EQ(boxes.Texts(), QStringList{"没有有效的凭证分录行！"});
+
+    // Lines of which one is more than the file keeps to the cent (and more than its cell takes) go
+    // in not at all, rather than without that amount.
+    lines[1].MY = Amount::FromCents(1'000'000'000'000'000);
+    platform::ScriptedMessageBoxes refused;
+    DeliverGeneratedLines(lines, QStringLiteral("3"), QString(), YearDb(), QStringLiteral("103"), &sink);
+    EXPECT_EQ(refused.Texts(), QStringList{"分录第2行：金额10,000,000,000,000.00超出了能精确保存的范围"
+                                           "（须小于10万亿元），不能放入凭证！"});
+    EXPECT_EQ(doc->RowCount(), 3);
 }
 
 // The exchange transfer's lines go into the voucher window whose command asked for them, even
