@@ -658,8 +658,9 @@ void CTqzwpzView::InsertLines(const CVoucherLineArray &lines, bool generatorFill
         const QString why = UnstorableLineValue(lines.at(k).MY, lines.at(k).NU);
         if (why.isEmpty())
             continue;
-        platform::ShowMessage(QStringLiteral("分录第%1行：%2，不能放入凭证！").arg(QString::number(k + 1), why),
-                              platform::MB_OK | platform::MB_ICONWARNING);
+        platform::ShowMessage(
+            QStringLiteral("分录第%1行：%2，不能放入凭证！").arg(QString::number(k + 1), why),
+            platform::MB_OK | platform::MB_ICONWARNING);
         return;
     }
     const int n = int(lines.size());
