@@ -613,7 +613,7 @@ int CTqzwpzDoc::CollectVoucherLines(CVoucherLineArray &lines) {
             SetErrorCell(r, kQuantity);
             continue;
         }
-        // A cell filled otherwise than by typing (an old form's wider cell, a template's formula)
+        // An amount worked out rather than typed (quantity × price, a foreign amount at its rate)
         // may hold more than the year file keeps to the cent.
         if (const QString why = UnstorableLineValue(line.MY, line.NU); !why.isEmpty()) {
             AddInfo(prefix + why);
