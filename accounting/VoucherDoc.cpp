@@ -17,6 +17,7 @@
 #include "app/LogTask.h"
 #include "app/LoginSession.h"
 #include "app/Money.h"
+#include "app/StorableValues.h"
 #include "forms/FormDataType.h"
 #include "forms/TqDocTemplate.h"
 #include "platform/db/CodeFilter.h"
@@ -612,12 +613,33 @@ int CTqzwpzDoc::CollectVoucherLines(CVoucherLineArray &lines) {
             SetErrorCell(r, kQuantity);
             continue;
         }
+        // An amount worked out rather than typed (quantity × price, a foreign amount at its rate)
+        // may hold more than the year file keeps to the cent.
+        if (const QString why = UnstorableLineValue(line.MY, line.NU); !why.isEmpty()) {
+            AddInfo(prefix + why);
+            ++problems;
+            SetErrorCell(r, IsStorable(line.MY) ? kQuantity : (line.F > 0 ? kDebit : kCredit));
+            continue;
+        }
         lines.append(line);
     }
     return problems;
 }
 
 // --- Saving ---
+
+void CTqzwpzDoc::GetCellInfo(int row, int column, const QString &region, QString &text, QString &type,
+                             int &size1, int &size2, bool entering) {
+    CTqDoc::GetCellInfo(row, column, region, text, type, size1, size2, entering);
+    if (region != QLatin1String("TEXT"))
+        return;
+    const int data = m_dataIndexes.value(column, -1);
+    const int code = data < 0 ? 0 : m_definition.m_columns.value(data).nType % 100;
+    if (code == kDebit || code == kCredit)
+        size1 = LimitToStorableDigits(size1, StorableIntegerDigits<Amount::kDecimals>());
+    else if (code == kQuantity)
+        size1 = LimitToStorableDigits(size1, StorableIntegerDigits<Quantity::kDecimals>());
+}
 
 bool CTqzwpzDoc::OnHeaderInserted(CVoucherRecord, const CVoucherLineArray &, Database &) {
     return true;

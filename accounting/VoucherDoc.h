@@ -76,6 +76,10 @@ public:
     // Shows the voucher in a head cell (context 1) or reads an edited cell back (context 0).
     void FillHeadFootCell(int noteIndex, QString &text, int context) override;
     bool SaveData(bool saveAs) override;
+    // The amount cells take at most 13 integer digits and the quantity cell 11, whatever the form
+    // definition allows: the year file keeps no more to the cent (app/StorableValues.h).
+    void GetCellInfo(int row, int column, const QString &region, QString &text, QString &type, int &size1,
+                     int &size2, bool entering = false) override;
     QString SavedReport() const override { return m_strSavedReport; }
     // "未存盘：凭证03_A001" for a stored voucher closed without saving its changes.
     QString UnsavedReport() const override {

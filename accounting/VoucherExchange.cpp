@@ -10,6 +10,7 @@
 #include "app/ExchangeText.h"
 #include "app/GeneralTools.h"
 #include "app/Money.h"
+#include "app/StorableValues.h"
 #include "app/TextChecks.h"
 #include "app/VoucherLineStore.h"
 #include "platform/db/Recordset.h"
@@ -279,8 +280,8 @@ QString MissingSubject(const QString &description, const QString &code, const QS
 // The amount and quantity columns hold binary doubles: an amount is exact to the cent and a
 // quantity to 1/10,000 only while it counts fewer than 2^53 of those units. Larger values are
 // refused instead of being stored rounded.
-constexpr double kAmountLimit = 1e13;   // 10^15 cents
-constexpr double kQuantityLimit = 1e11; // 10^15 units of 1/10,000
+constexpr double kAmountLimit = double(kStorableUnitsLimit / Amount::kScale);     // 10^13 yuan
+constexpr double kQuantityLimit = double(kStorableUnitsLimit / Quantity::kScale); // 10^11
 
 // Empty when every named value fits its column exactly; else the reason naming the first one.
 QString OutOfRange(const LineFields &f, const QStringList &amounts, const QStringList &quantities) {

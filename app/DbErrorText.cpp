@@ -1,5 +1,6 @@
 #include "app/DbErrorText.h"
 
+#include "app/StorableValues.h"
 #include "platform/db/DbError.h"
 #include "platform/db/JetSql.h"
 #include "platform/message/MessageService.h"
@@ -38,6 +39,9 @@ QString DbBusyText() {
 QString DbErrorText(const platform::DbError &e) {
     if (IsDbBusy(e))
         return DbBusyText();
+    // A value a store refused is said in full by its own sentence.
+    if (dynamic_cast<const UnstorableValueError *>(&e))
+        return e.Message();
     // A text longer than its column: said in the operator's words, without the statement.
     QString field;
     int characters = 0, size = 0;

@@ -5,6 +5,7 @@
 #include "app/DataAccess.h"
 #include "app/DbErrorText.h"
 #include "app/Money.h"
+#include "app/StorableValues.h"
 #include "platform/db/CodeFilter.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
@@ -75,6 +76,8 @@ QStringList CheckPxLines(const QString &account, const QString &dateOrMonth, con
             problems << row + QStringLiteral("日期不正确");
         else if (line.nDirection != 1 && line.nDirection != -1)
             problems << row + QStringLiteral("借贷方向不正确");
+        else if (const QString why = UnstorableLineValue(line.amount, line.quantity); !why.isEmpty())
+            problems << row + why;
     }
     return problems;
 }
@@ -189,6 +192,7 @@ void DeletePxOpeningRowsOfCarry(const QString &account, Database &db) {
 
 void InsertPxOpeningRow(const QString &date, const QString &summary, const QString &account, int nDirection,
                         Amount amount, Quantity quantity, const QString &operatorNo, Database &db) {
+    CheckStorableLine(QStringLiteral("账户%1的期初余额").arg(account.trimmed()), amount, quantity);
     db.Execute(QStringLiteral("Insert Into PX(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
                               "Values(?,'',0,?,?,?,?,?,'4','01',?,'0','0')"),
                {date, summary, account, nDirection, amount.ToDouble(), quantity.ToDouble(), operatorNo},
@@ -197,6 +201,8 @@ void InsertPxOpeningRow(const QString &date, const QString &summary, const QStri
 
 void AppendPxLine(const QString &date, const QString &summary, const QString &account, int nDirection,
                   Amount amount, const QString &month, const QString &operatorNo, Database &db) {
+    CheckStorableLine(QStringLiteral("账户%1在%2的“%3”").arg(account.trimmed(), date, summary.trimmed()),
+                      amount);
     const int rn =
         QueryIntValue(db, QStringLiteral("Select iif(Count(*)>0,Max(RN),0) From PX Where KNO=? And T=?"),
                       {account, date}) +

@@ -54,8 +54,9 @@ void LoadPxLines(const QString &account, const QString &dateOrMonth, CPxLineArra
 
 // The problems that keep lines from being saved, "第%d行：..." each with the line's number in the
 // array from 1: a line with a value needs an account code (by account: the given one) and an
-// eight-digit date (by date: the given one) and a direction of 1 or -1. Lines without a value
-// are no problem: they are left out.
+// eight-digit date (by date: the given one), a direction of 1 or -1, and an amount and a
+// quantity the file keeps exactly (app/StorableValues.h). Lines without a value are no
+// problem: they are left out.
 QStringList CheckPxLines(const QString &account, const QString &dateOrMonth, const CPxLineArray &lines,
                          bool byAccount);
 
@@ -93,7 +94,9 @@ int DeletePxOpeningRows(const QString &account, platform::Database &db);
 // one account with or without a stored number (also NULL), as the carry replaces them.
 void DeletePxCarriedRows(const QString &summary, platform::Database &db);
 void DeletePxOpeningRowsOfCarry(const QString &account, platform::Database &db);
-// Writes one opening row of month 01 (posted, by hand): direction 1 debit, -1 credit.
+// Writes one opening row of month 01 (posted, by hand): direction 1 debit, -1 credit. This and
+// AppendPxLine refuse an amount or quantity the file cannot keep exactly with
+// UnstorableValueError (app/StorableValues.h), naming the account.
 void InsertPxOpeningRow(const QString &date, const QString &summary, const QString &account, int nDirection,
                         Amount amount, Quantity quantity, const QString &operatorNo, platform::Database &db);
 // Appends one counted line of the account (the interest table's), numbered after the account's

@@ -1,6 +1,7 @@
 // The writing of voucher lines.
 #include "app/VoucherLineStore.h"
 
+#include "app/StorableValues.h"
 #include "platform/db/CodeFilter.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
@@ -33,6 +34,15 @@ void RestoreIndexes(platform::Database &db, const QList<platform::IndexStatement
         db.ExecuteNativeSchema(index.sql);
 }
 
+// What a line belongs to, as the operator finds it: the voucher and the line's number, or the
+// subject of an opening row.
+QString LineName(const CVoucherLineRow &row) {
+    const QString cer = row.CER.trimmed();
+    if (cer.isEmpty())
+        return QStringLiteral("科目%1的期初余额").arg(row.KNO.trimmed());
+    return QStringLiteral("凭证%1_%2第%3行").arg(row.TT.trimmed(), cer, QString::number(row.RN));
+}
+
 } // namespace
 
 int InsertVoucherLineRows(platform::Database &db, qsizetype count,
@@ -56,6 +66,7 @@ int InsertVoucherLineRows(platform::Database &db, qsizetype count,
                            "Values(?,?,?,?,?,?,?,?,?,?,?,?,?)"),
             count, [&](qsizetype i, QVariantList &values) {
                 fill(i, row);
+                CheckStorableLine(LineName(row), row.MY, row.NU);
                 values = {row.T,    row.TT, row.CER, row.MK,     int(row.RN),       row.MRY,          row.KNO,
                           row.OPNO, row.LY, row.bz,  int(row.F), row.MY.ToDouble(), row.NU.ToDouble()};
             });

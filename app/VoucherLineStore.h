@@ -39,7 +39,9 @@ struct CVoucherLineRow {
 // fill to overwrite), in one unit of work. Answers the number written; throws DbError. A bulk
 // write (from 100,000 lines, at least as many as the file holds) takes P0's indexes down while
 // it appends and builds them again before it returns, so that its time grows with the lines
-// alone; they are there again also when it fails.
+// alone; they are there again also when it fails. A line whose amount or quantity the DOUBLE
+// columns cannot keep exactly (app/StorableValues.h) is refused with UnstorableValueError naming
+// its voucher and line number (an opening row: its subject); the unit of work then fails whole.
 int InsertVoucherLineRows(platform::Database &db, qsizetype count,
                           const std::function<void(qsizetype, CVoucherLineRow &)> &fill);
 // Deletes the lines the filter lets through (every line for an empty one); answers how many.

@@ -46,6 +46,10 @@ public:
     void InitNewRows() override;
     // The open parameters are kept under form 0 whichever form the document showed last.
     void OnCloseDocument() override;
+    // The amount cells take at most 13 integer digits and the quantity cell 11, whatever the form
+    // definition allows: the year file keeps no more exactly (app/StorableValues.h).
+    void GetCellInfo(int row, int column, const QString &region, QString &text, QString &type, int &size1,
+                     int &size2, bool entering = false) override;
 
     // The information list; none: the messages are only kept (InfoMessages).
     void SetInfoList(IXmInfoList *list) { m_pInfoList = list; }

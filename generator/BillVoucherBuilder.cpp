@@ -2,6 +2,7 @@
 #include "generator/BillVoucherBuilder.h"
 
 #include "app/DataAccess.h"
+#include "app/StorableValues.h"
 #include "app/SysCsRecord.h"
 #include "generator/PzMakerLinks.h"
 #include "generator/PzMakerSettings.h"
@@ -362,7 +363,7 @@ bool CBillVoucherBuilder::AddRelationLines(const QList<Item> &items, int f, int 
     const QString category = m_settings.m_dataSources.value(0).categories.value(rn).name;
     const int first = int(m_lines.size());
     for (const CDataRelation &r : relations)
-        m_lines.append({summary, r.value(0), f, Amount()});
+        m_lines.append({summary, r.value(0), f, Amount(), {}});
     for (const Item &item : items) {
         if (sideByF && item.F != f)
             continue;
@@ -422,9 +423,21 @@ bool CBillVoucherBuilder::AddRelationLines(const QList<Item> &items, int f, int 
             return false;
         }
         m_lines[first + bestAt].MY += value;
+        m_lines[first + bestAt].sources << item.label;
     }
     return true;
 }
+
+namespace {
+
+// The document lines a voucher line sums, the first few by name.
+QString SummedSources(const QStringList &sources) {
+    constexpr int kNamed = 3;
+    const QString named = sources.mid(0, kNamed).join(QStringLiteral("、"));
+    return sources.size() > kNamed ? named + QStringLiteral("等%1行").arg(sources.size()) : named;
+}
+
+} // namespace
 
 bool CBillVoucherBuilder::CompactAndCheck() {
     QList<Line> kept;
@@ -435,11 +448,23 @@ bool CBillVoucherBuilder::CompactAndCheck() {
         for (Line &k : kept)
             if (k.KNO == l.KNO && k.F == l.F) {
                 k.MY += l.MY;
+                k.sources += l.sources;
                 merged = true;
                 break;
             }
         if (!merged)
             kept.append(l);
+    }
+    // Each document line was checked as it was read; what they sum to is checked here, before it
+    // reaches the voucher.
+    for (const Line &l : kept) {
+        const QString why = UnstorableLineValue(l.MY);
+        if (why.isEmpty())
+            continue;
+        platform::ReportError(QStringLiteral("科目%1%2由%3合计：%4，不能生成凭证！")
+                                  .arg(l.KNO, l.F > 0 ? QStringLiteral("借方") : QStringLiteral("贷方"),
+                                       SummedSources(l.sources), why));
+        return false;
     }
     Amount debit, credit;
     for (const Line &l : kept)

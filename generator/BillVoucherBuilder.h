@@ -9,8 +9,9 @@
 // cover it of which neither lies within the other (warehouse 01 with any goods, and any
 // warehouse with goods 1), when a picked document has a voucher already (also one recorded in
 // the year file whose links wait), when a number of the inventory file is no valid amount or
-// quantity, or when the lines do not balance (a gain-or-loss voucher, which holds the stock side
-// only, excepted).
+// quantity, when a line's sum is more than the year file keeps to the cent (from 10^13 yuan),
+// or when the lines do not balance (a gain-or-loss voucher, which holds the stock side only,
+// excepted).
 //
 // The pickers' filter choices are kept in the year file: the inventory file is another
 // application's and is not written for them.
@@ -55,6 +56,7 @@ public:
         QString MRY, KNO;
         qint32 F = 0;
         Amount MY;
+        QStringList sources; // the document lines summed into it, named in a refusal
     };
 
     CBillVoucherBuilder(CPzMakerSettings &settings, platform::Database &inv, IBillPicker &picker);

@@ -1,17 +1,10 @@
 // Numbers read from the inventory file; see the header.
 #include "inventory/StoredNumbers.h"
 
+#include "app/StorableValues.h"
+
 #include <QLocale>
 #include <cmath>
-
-namespace {
-
-// The year file keeps amounts and quantities as binary doubles, exact to the cent or to 1/10,000
-// only while a value counts fewer than 2^53 of those units; from 10^15 units on (10^13 yuan, a
-// quantity of 10^11) a value is refused rather than booked rounded, as the voucher import does.
-constexpr double kMaxUnitsKeptExactly = 1e15;
-
-} // namespace
 
 QString StoredNumberFault(const QVariant &value, int decimals, std::int64_t &units, bool roundDecimals) {
     units = 0;
@@ -42,7 +35,9 @@ QString StoredNumberFault(const QVariant &value, int decimals, std::int64_t &uni
         return QStringLiteral("不是有限的数");
     if (!RoundToUnits(x, decimals, units) || units == INT64_MAX || units == -INT64_MAX)
         return QStringLiteral("超出金额和数量的范围");
-    if (std::fabs(double(units)) >= kMaxUnitsKeptExactly)
+    // The year file keeps the value to its last unit only below the storable limit (10^13 yuan,
+    // a quantity of 10^11): beyond it the value is refused rather than booked rounded.
+    if (units >= kStorableUnitsLimit || units <= -kStorableUnitsLimit)
         return QStringLiteral("超出了能精确保存的范围");
     if (roundDecimals)
         return QString();

@@ -1,6 +1,7 @@
 // The store of unified management's amounts.
 #include "unified/P1Store.h"
 
+#include "app/StorableValues.h"
 #include "platform/db/CodeFilter.h"
 #include "platform/db/Database.h"
 
@@ -15,7 +16,12 @@ QString P1CodeColumn(int nKind) {
     return nKind == 0 ? QStringLiteral("KNO1") : QStringLiteral("KNO2");
 }
 
+// The row's values, its amount checked first: the DOUBLE column keeps it to the cent only below
+// the storable limit.
 QVariantList P1Values(const CP1Row &row) {
+    CheckStorableLine(QStringLiteral("统管单位%1的%2月收支项目%3")
+                          .arg(QString::number(row.nUnit), row.sMonth, QString::number(row.nItem)),
+                      row.amount);
     return {row.nUnit, row.sMonth, row.nItem, row.sLkx, row.sMujie, row.nSign, row.amount.ToDouble()};
 }
 

@@ -3,8 +3,9 @@
 //
 // A row is one unit's amount of one income and expenditure item, one month and one pair of codes
 // (类款项 KNO1, 目节 KNO2), with its sign F. The amount is exact to the cent and stored as a
-// double, as the table has always held it. Every function raises platform::DbError on failure;
-// the caller holds the transaction.
+// double, as the table has always held it, so an amount from 10^13 yuan on is refused with
+// UnstorableValueError naming the unit, month and item (app/StorableValues.h). Every function
+// raises platform::DbError on failure; the caller holds the transaction.
 #pragma once
 
 #include "app/Money.h"

@@ -9,6 +9,7 @@
 #include "app/AmountText.h"
 #include "app/FrameworkApp.h"
 #include "app/Money.h"
+#include "app/StorableValues.h"
 #include "frame/widgets/OutBox.h"
 #include "frame/widgets/TqMainFrm.h"
 #include "frame/widgets/TqhsWinApp.h"
@@ -117,9 +118,10 @@ void CSubjectEditDlg::OnInitDialog() {
     CPlacementDlg::OnInitDialog();
     m_editName->SetPattern(QStringLiteral("MDBSTRING"), 30);
     m_editName->setMaxLength(30);
-    m_editAmount->SetPattern(QStringLiteral("NUMBER"), 16, 2);
+    // The opening amount and quantity take no more integer digits than the year file keeps exactly.
+    m_editAmount->SetPattern(QStringLiteral("NUMBER"), StorableIntegerDigits<Amount::kDecimals>(), 2);
     m_editPrice->SetPattern(QStringLiteral("NUMBER"), 16, 4);
-    m_editQuantity->SetPattern(QStringLiteral("NUMBER"), 16, 4);
+    m_editQuantity->SetPattern(QStringLiteral("NUMBER"), StorableIntegerDigits<Quantity::kDecimals>(), 4);
     m_editCode->SetPattern(QStringLiteral("STRING DIGIT"), 25 - int(m_strPrefix.size()));
     m_editCode->setMaxLength(std::max(1, 25 - int(m_strPrefix.size())));
     m_labelPrefix->setText(m_strPrefix);

@@ -8,6 +8,7 @@
 #include "accounting/widgets/VoucherEntryCommands.h"
 #include "accounting/widgets/ZwSubtDlg.h"
 #include "app/InputPattern.h"
+#include "app/StorableValues.h"
 #include "forms/FormNotes.h"
 #include "forms/FormTotals.h"
 #include "forms/widgets/FormDocument.h"
@@ -651,6 +652,17 @@ void CTqzwpzView::InsertLines(const CVoucherLineArray &lines, bool generatorFill
     }
     if (!doc || !m_bEditable)
         return;
+    // A line the year file could not keep to the cent would not fit its cell: the lines are
+    // refused together rather than put in without that amount.
+    for (int k = 0; k < lines.size(); ++k) {
+        const QString why = UnstorableLineValue(lines.at(k).MY, lines.at(k).NU);
+        if (why.isEmpty())
+            continue;
+        platform::ShowMessage(
+            QStringLiteral("分录第%1行：%2，不能放入凭证！").arg(QString::number(k + 1), why),
+            platform::MB_OK | platform::MB_ICONWARNING);
+        return;
+    }
     const int n = int(lines.size());
     int current = m_szCurRegion == kText ? m_nCurRow : 0;
     current = std::clamp(current, 0, std::max(0, m_nRows - 1));

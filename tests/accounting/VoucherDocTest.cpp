@@ -208,6 +208,13 @@ TEST_F(VoucherDocTest, LineCollection) {
         {"currency sign", "1102", "", "100", "-2", 1, "", "第1行：外币与本位币金额的符号不匹配！",
          CTqzwpzDoc::kQuantity},
         {"sign on a plain subject", "1001", "-100", "", "3", 0, "1 -100 3", "", 0},
+        // From 10^13 yuan (10^11 of a quantity) on, the file would not keep the last cent.
+        {"debit beyond the file", "1001", "10000000000000", "", "", 1, "",
+         "第1行：金额10,000,000,000,000.00超出了能精确保存的范围（须小于10万亿元）", CTqzwpzDoc::kDebit},
+        {"credit beyond the file", "1001", "", "-70368744177664.5", "", 1, "",
+         "第1行：金额-70,368,744,177,664.50超出了能精确保存的范围（须小于10万亿元）", CTqzwpzDoc::kCredit},
+        {"quantity beyond the file", "1201", "100", "", "100000000000", 1, "",
+         "第1行：数量或外币100,000,000,000超出了能精确保存的范围（须小于1000亿）", CTqzwpzDoc::kQuantity},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -338,6 +345,32 @@ TEST_F(VoucherDocTest, SaveRefusalsInOrder) {
     EXPECT_EQ(doc->OpenParameters().value(11), QStringLiteral("20260410"));
     EXPECT_EQ(LogNotes(105).value(0), QStringLiteral("新增凭证：04_A002"));
     EXPECT_EQ(doc->m_nOpenMode, 1);
+}
+
+// Lines the year file could not keep to the cent are refused before anything is written, each
+// row named, the first in the box; the voucher stays unsaved.
+TEST_F(VoucherDocTest, LinesBeyondWhatTheFileKeepsToTheCentAreRefusedBeforeTheSave) {
+    auto doc = MakeDoc(0);
+    ASSERT_TRUE(doc);
+    TypeRow(*doc, 0, QStringLiteral("1001"), QStringLiteral("99999999999999.99"));
+    TypeRow(*doc, 1, QStringLiteral("5001"), QString(), QStringLiteral("99999999999999.99"));
+    ScriptedMessageBoxes boxes({IDOK});
+    EXPECT_FALSE(doc->SaveData(false));
+    ASSERT_EQ(boxes.Texts().size(), 1);
+    EXPECT_TRUE(boxes.Texts()[0].startsWith(QStringLiteral("第1行：金额")) &&
+                boxes.Texts()[0].endsWith(QStringLiteral("超出了能精确保存的范围（须小于10万亿元）\n"
+                                                         "一共有 2 行记录有问题\n\n不能存盘！")))
+        << boxes.Texts()[0].toStdString();
+    EXPECT_TRUE(m_info.lines.value(2).startsWith(QStringLiteral("第2行：金额")))
+        << m_info.lines.join('|').toStdString();
+    EXPECT_EQ(m_info.lines.last(), QStringLiteral("存盘失败！"));
+    EXPECT_EQ(Count(QStringLiteral("CerDir")), 0);
+    EXPECT_EQ(Count(QStringLiteral("P0")), 0);
+    EXPECT_EQ(doc->m_nOpenMode, 0);
+    int row = -1, column = -1;
+    ASSERT_TRUE(doc->GetErrorCell(row, column));
+    EXPECT_EQ(row, 0);
+    EXPECT_EQ(column, doc->FindDisplayedColumn(CTqzwpzDoc::kDebit));
 }
 
 TEST_F(VoucherDocTest, AnUnbalancedVoucherIsSavedAsADraftAndTheReportSaysByHowMuch) {

@@ -213,7 +213,7 @@ TEST_F(VoucherExchangeTest, BalancesRollOverFromMonthToMonth) {
 // those cents, and a parent holds its children's sums exactly.
 TEST_F(VoucherExchangeTest, BalancesAreExactToTheCent) {
     ASSERT_TRUE(COpeningBalance(1).SaveOpeningBalance("1001-1-2", 1, Quantity::FromDouble(0),
-                                                      Amount::FromDouble(12345678901234.56), "102", Db()));
+                                                      Amount::FromDouble(9345678901234.56), "102", Db()));
     Voucher("01", "0001", {Line("1001-1-2", 0.01), Line("4001", -0.01)}, true);
     Voucher("01", "0002", {Line("1001-1-2", 0.1), Line("4001", -0.1)}, true);
     Voucher("02", "0001", {Line("4001", 0.3), Line("1001-1-2", -0.3)}, true);
@@ -224,10 +224,10 @@ TEST_F(VoucherExchangeTest, BalancesAreExactToTheCent) {
         int month, field;
         const char *value;
     } cases[] = {
-        {"10010102", 1, 5, "0.110000"},               // period debit
-        {"10010102", 1, 11, "12345678901234.670000"}, // closing debit
-        {"10010102", 2, 11, "12345678901234.370000"},
-        {"1001", 12, 11, "12345678901234.370000"},
+        {"10010102", 1, 5, "0.110000"},              // period debit
+        {"10010102", 1, 11, "9345678901234.670000"}, // closing debit
+        {"10010102", 2, 11, "9345678901234.370000"},
+        {"1001", 12, 11, "9345678901234.370000"},
         {"4001", 1, 14, "0.110000"}, // closing credit
         {"4001", 2, 11, "0.190000"}, // turned to the debit side
         {"4001", 2, 14, "0.000000"},

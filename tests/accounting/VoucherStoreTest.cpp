@@ -240,7 +240,7 @@ TEST_F(VoucherStoreTest, StoredAmountsAreRoundedHalfAwayFromZero) {
         {-1.125, -1.13, -1.125},
         {0.00005, 0.0, 0.0001},
         {1234.56785, 1234.57, 1234.5679},
-        {1e13 + 0.125, 10000000000000.13, 10000000000000.125},
+        {1e11 - 0.875, 99999999999.13, 99999999999.125}, // near the largest quantity the file keeps
         {123456789.995, 123456790.0, 123456789.995},
         {0.1 + 0.2, 0.3, 0.3},
         {-0.0001, 0.0, -0.0001},
@@ -363,10 +363,17 @@ TEST_F(VoucherStoreTest, ReviewRefusalsInOrder) {
 // The balance is exact to the cent however large the amounts: these lines balance, while their
 // sum in doubles misses zero by 0.002.
 TEST_F(VoucherStoreTest, ReviewFindsLargeBalancedVouchersBalanced) {
+    // Each line below the 10^13 yuan a line may hold, the sides summing beyond it.
     AddVoucher("01", "0001",
-               {{"1001", 9614519742264.03}, {"1001", 996624977905.96}, {"2001", -10611144720169.99}});
+               {{"1001", 9614519742264.03},
+                {"1001", 996624977905.96},
+                {"2001", -5305572360085.00},
+                {"2001", -5305572360084.99}});
     AddVoucher("01", "0002",
-               {{"1001", 9614519742264.03}, {"1001", 996624977905.96}, {"2001", -10611144720169.98}});
+               {{"1001", 9614519742264.03},
+                {"1001", 996624977905.96},
+                {"2001", -5305572360085.00},
+                {"2001", -5305572360084.98}});
     QString message;
     EXPECT_TRUE(CVoucherRecord::Review(message, "01", "0001", Db(), "103", {})) << qPrintable(message);
     EXPECT_FALSE(CVoucherRecord::Review(message, "01", "0002", Db(), "103", {}));

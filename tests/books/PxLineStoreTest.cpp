@@ -4,6 +4,7 @@
 #include "app/PxLineStore.h"
 #include "app/DataAccess.h"
 #include "app/Money.h"
+#include "app/StorableValues.h"
 #include "books/XmDataType.h"
 #include "platform/db/Database.h"
 #include "platform/message/MessageService.h"
@@ -140,7 +141,14 @@ TEST_F(PxLineStoreTest, LinesWithProblemsRefuseTheWholeSave) {
         {true, "1001", "202603", L("2026035", "", "短日期", "0", 1, 5.00), "第2行：日期不正确\n一共有 1 行"},
         {false, "", "2026-3-5", L("", "1001", "日期", "0", 1, 5.00),
          "第1行：日期不正确\n第2行：日期不正确\n一共有 2 行"},
-        {false, "", "20260305", L("", "1001", "无方向", "0", 0, 5.00), "第2行：借贷方向不正确\n一共有 1 行"}};
+        {false, "", "20260305", L("", "1001", "无方向", "0", 0, 5.00), "第2行：借贷方向不正确\n一共有 1 行"},
+        // The DOUBLE column keeps every cent only below 2^46 yuan: from 10^13 on a line is refused.
+        {false, "", "20260305", L("", "1001", "太大", "0", 1, 1e13),
+         "第2行：金额10,000,000,000,000.00超出了能精确保存的范围（须小于10万亿元）\n一共有 1 行"},
+        {true, "1001", "202603", L("20260305", "", "太大", "0", -1, -7.0368744177664e13),
+         "第2行：金额-70,368,744,177,664.00超出了能精确保存的范围（须小于10万亿元）\n一共有 1 行"},
+        {false, "", "20260305", L("", "1001", "数量太大", "0", 1, 1.00, 1e11),
+         "第2行：数量或外币100,000,000,000超出了能精确保存的范围（须小于1000亿）\n一共有 1 行"}};
     for (const Case &c : cases) {
         platform::ScriptedMessageBoxes boxes({platform::IDOK});
         const CPxLineArray lines{L("20260305", "1001", "好的", "0", 1, 1.00), c.bad};
@@ -276,6 +284,33 @@ TEST_F(PxLineStoreTest, OpeningRowsAndCodeChangesOfTheAccounts) {
     EXPECT_EQ(QueryCount(Db(), QStringLiteral("Select Count(*) From PX Where KNO='10011'")), 1);
     EXPECT_EQ(DeletePxOpeningRows(QStringLiteral("1009-01"), Db()), 1);
     EXPECT_EQ(QueryCount(Db(), QStringLiteral("Select Count(*) From PX Where KNO Like '1009*'")), 2);
+}
+
+// An opening row and an interest line beyond what the file keeps to the cent are refused, naming
+// the account, and nothing is written.
+TEST_F(PxLineStoreTest, OpeningAndInterestRowsTheFileCannotKeepAreRefused) {
+    const QStringList before = Stored();
+    const Amount tooLarge = Amount::FromCents(1'000'000'000'000'000);
+    const QString why =
+        QStringLiteral("：金额10,000,000,000,000.00超出了能精确保存的范围（须小于10万亿元），不能存盘！");
+    try {
+        InsertPxOpeningRow(QStringLiteral("20260101"), QStringLiteral("期初"), QStringLiteral("1001-01"), 1,
+                           tooLarge, Quantity(), QStringLiteral("102"), Db());
+        ADD_FAILURE() << "opening row stored";
+    } catch (const UnstorableValueError &e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("账户1001-01的期初余额") + why);
+    }
+    try {
+        AppendPxLine(QStringLiteral("20260331"), QStringLiteral("利息"), QStringLiteral("1001"), -1,
+                     -tooLarge, QStringLiteral("03"), QStringLiteral("102"), Db());
+        ADD_FAILURE() << "interest line stored";
+    } catch (const UnstorableValueError &e) {
+        EXPECT_EQ(
+            e.Message(),
+            QStringLiteral("账户1001在20260331的“利息”：金额-10,000,000,000,000.00超出了能精确保存的范围"
+                           "（须小于10万亿元），不能存盘！"));
+    }
+    EXPECT_EQ(Stored(), before);
 }
 
 TEST(PxLineRecordTest, RecordsAreEqualByTheirTextsDirectionCentsAndTenThousandths) {

@@ -273,6 +273,55 @@ TEST_F(BuilderTest, NumbersOfTheInventoryFileAreCheckedBeforeTheyReachAVoucher) 
               QStringList({"借 1211 9999999999999.99 购进", "贷 2121 9999999999999.99 应付购货款"}));
 }
 
+// Each bill line passes its check as it is read; what the voucher line sums of them (in one
+// relation, in relations of the same subject merged, the payable of amount and tax) may still be
+// 10^13 yuan or more, which the year file would not keep to the cent: the build is refused,
+// naming the lines summed.
+TEST_F(BuilderTest, AVoucherLineSummingBeyondWhatTheFileKeepsIsRefused) {
+    Relate(0, "1211", "", "01");
+    Relate(0, "1211", "", "02");
+    Relate(4, "2171", "");
+    Relate(6, "2121", "");
+    m_inv->SetOption(2, "0");
+    m_inv->SetOption(7, "1");
+    const QString why = QStringLiteral("超出了能精确保存的范围（须小于10万亿元），不能生成凭证！");
+    struct Case {
+        QList<L> first, second; // the lines of bills 1 and 2 of the case
+        QString refusal;        // empty: built
+    };
+    const Case cases[] = {
+        {{L{"1", "01", 6e12}},
+         {L{"1", "01", 4e12}},
+         QStringLiteral("科目1211借方由单据%1第1行、单据%2第1行合计：金额10,000,000,000,000.00") + why},
+        {{L{"1", "01", 6e12}, L{"1", "02", 3e12}},
+         {L{"1", "02", 2e12}},
+         QStringLiteral(
+             "科目1211借方由单据%1第1行、单据%1第2行、单据%2第1行合计：金额11,000,000,000,000.00") +
+             why},
+        {{L{"1", "01", 9e12, 0, 1e12}},
+         {L{"1", "02", 1}},
+         QStringLiteral("科目2121贷方由单据%1第1行、单据%2第1行合计：金额10,000,000,000,001.00") + why},
+        {{L{"1", "01", 5e12}}, {L{"1", "02", 4999999999999.99}}, QString()},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        const QString a = QStringLiteral("%1").arg(++n, 6, 10, QLatin1Char('0'));
+        const QString b = QStringLiteral("%1").arg(++n, 6, 10, QLatin1Char('0'));
+        m_inv->AddBill(0, a, "03", "01", c.first);
+        m_inv->AddBill(0, b, "03", "01", c.second);
+        SCOPED_TRACE(a.toStdString());
+        platform::ScriptedMessageBoxes boxes;
+        const QStringList lines = Build(0, a + b, c.refusal.isEmpty());
+        if (c.refusal.isEmpty()) {
+            EXPECT_EQ(lines.value(0), QStringLiteral("借 1211 9999999999999.99 购进"));
+            EXPECT_TRUE(boxes.Texts().isEmpty()) << boxes.Texts().join('\n').toStdString();
+        } else {
+            EXPECT_EQ(lines, QStringList());
+            EXPECT_EQ(boxes.Texts(), QStringList{c.refusal.arg(a, b)});
+        }
+    }
+}
+
 TEST_F(BuilderTest, EachBillIsBookedOnceAndADoubledHeaderIsRefused) {
     m_inv->AddBill(0, "000001", "03", "01", {L{"1", "01", 6800}});
     m_inv->AddBill(0, "000002", "03", "01", {L{"1", "01", 50}});

@@ -2,6 +2,7 @@
 // the cent.
 #include "tests/unified/UnifiedFixture.h"
 
+#include "app/StorableValues.h"
 #include "platform/db/Recordset.h"
 #include "unified/P1Store.h"
 
@@ -98,6 +99,30 @@ TEST_F(P1StoreTest, AmountsAreWrittenToTheCent) {
     m_central->CommitTrans();
     EXPECT_EQ(Rows(), (QStringList{"1 01 5 0102  -1 -0.07", "2 04 1 0101 30101 1 0.10",
                                    "2 04 1 0101 30101 1 0.20", "2 04 1 0101 30101 1 123456789012.35"}));
+}
+
+// A summed amount of 10^13 yuan or more is more than the DOUBLE column keeps to the cent: the row
+// is refused, naming the unit, month and item, and the transaction it was written in goes back.
+TEST_F(P1StoreTest, AnAmountTheColumnCannotKeepToTheCentIsRefused) {
+    const QStringList before = Rows();
+    const Amount amounts[] = {Amount::FromCents(100), Amount::FromCents(-1'000'000'000'000'000)};
+    m_central->BeginTrans();
+    try {
+        InsertP1Rows(*m_central, 2, [&](qsizetype i, CP1Row &row) {
+            row = {2,         QStringLiteral("04"), 7, QStringLiteral("0101"), QStringLiteral("30101"), 1,
+                   amounts[i]};
+        });
+        ADD_FAILURE() << "stored";
+    } catch (const UnstorableValueError &e) {
+        EXPECT_EQ(e.Message(),
+                  QStringLiteral("统管单位2的04月收支项目7：金额-10,000,000,000,000.00超出了能精确保存的"
+                                 "范围（须小于10万亿元），不能存盘！"));
+    }
+    m_central->Rollback();
+    EXPECT_THROW(InsertP1OpeningRow(*m_central, 1, 5, QStringLiteral("0102"),
+                                    Amount::FromCents(1'000'000'000'000'000)),
+                 UnstorableValueError);
+    EXPECT_EQ(Rows(), before);
 }
 
 } // namespace

@@ -367,6 +367,54 @@ TEST_F(VoucherEntryViewTest, WhatALimitedCellCannotHoldLeavesItAsItWasAndIsSaid)
     }
 }
 
+// The amount cells take at most 13 integer digits, 9,999,999,999,999.99: the year file keeps no
+// more to the cent, whatever width an older form definition gave the column. A 14th digit typed
+// is refused, a pasted value with 14 is refused and said, and the cell keeps what it had.
+TEST_F(VoucherEntryViewTest, TheAmountCellsTakeNoMoreIntegerDigitsThanTheFileKeepsToTheCent) {
+    CTqzwpzView *view = NewVoucher();
+    ASSERT_NE(view, nullptr);
+    Click(*view, 0, view->Columns().Find(kSubjectColumn));
+    Type(*view, QStringLiteral("1001"));
+    Key(*view, Qt::Key_Return);
+    enum How { Paste, Keys };
+    struct Case {
+        int code;
+        How how;
+        QString input, after;
+        bool told;
+    };
+    const Case cases[] = {
+        {kDebitColumn, Keys, QStringLiteral("99999999999999"), QStringLiteral("9999999999999"), false},
+        {kDebitColumn, Keys, QStringLiteral("9999999999999.99"), QStringLiteral("9999999999999.99"), false},
+        {kCreditColumn, Keys, QStringLiteral("-70368744177664"), QStringLiteral("-7036874417766"), false},
+        {kCreditColumn, Paste, QStringLiteral("10000000000000"), QString(), true},
+        {kDebitColumn, Paste, QStringLiteral("99999999999999.99"), QString(), true},
+        {kDebitColumn, Paste, QStringLiteral("9999999999999.99"), QStringLiteral("9999999999999.99"), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.input.toStdString());
+        const int col = view->Columns().Find(c.code);
+        view->SetCellText(0, view->Columns().Find(kDebitColumn), QStringLiteral("TEXT"), QString());
+        view->SetCellText(0, view->Columns().Find(kCreditColumn), QStringLiteral("TEXT"), QString());
+        Click(*view, 0, col);
+        platform::ScriptedMessageBoxes boxes;
+        if (c.how == Keys) {
+            Type(*view, c.input);
+        } else {
+            platform::SetClipboardString(platform::CF_TEXT, c.input);
+            QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
+        }
+        EXPECT_EQ(Cell(*view, 0, c.code), c.after);
+        if (c.told) {
+            ASSERT_EQ(boxes.Texts().size(), 1);
+            EXPECT_TRUE(boxes.Texts()[0].contains(QStringLiteral("粘贴的内容“%1”").arg(c.input)))
+                << boxes.Texts()[0].toStdString();
+        } else {
+            EXPECT_TRUE(boxes.Texts().isEmpty()) << boxes.Texts().join('\n').toStdString();
+        }
+    }
+}
+
 TEST_F(VoucherEntryViewTest, QuantityAndRateColumnsFollowTheSubjectsAndTheRateFills) {
     CTqzwpzView *view = NewVoucher();
     ASSERT_NE(view, nullptr);
@@ -480,6 +528,15 @@ TEST_F(VoucherEntryViewTest, ReadyMadeLinesGoInAboveTheCurrentRow) {
     platform::ScriptedMessageBoxes boxes;
     DeliverGeneratedLines({}, QString(), QString(), YearDb(), QStringLiteral("103"), &sink);
     EXPECT_EQ(boxes.Texts(), QStringList{"没有有效的凭证分录行！"});
+
+    // Lines of which one is more than the file keeps to the cent (and more than its cell takes) go
+    // in not at all, rather than without that amount.
+    lines[1].MY = Amount::FromCents(1'000'000'000'000'000);
+    platform::ScriptedMessageBoxes refused;
+    DeliverGeneratedLines(lines, QStringLiteral("3"), QString(), YearDb(), QStringLiteral("103"), &sink);
+    EXPECT_EQ(refused.Texts(), QStringList{"分录第2行：金额10,000,000,000,000.00超出了能精确保存的范围"
+                                           "（须小于10万亿元），不能放入凭证！"});
+    EXPECT_EQ(doc->RowCount(), 3);
 }
 
 // The exchange transfer's lines go into the voucher window whose command asked for them, even

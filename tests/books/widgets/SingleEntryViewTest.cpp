@@ -238,6 +238,27 @@ TEST_F(SingleEntryViewTest, ADayOfLinesIsTypedSavedOpenedAgainAndItsAccountBookO
     Picture(*book, QStringLiteral("single_entry_account_book.png"));
 }
 
+// The amount cells take at most 13 integer digits, whatever the form definition allows: the
+// year file keeps no more to the cent. A 14th digit typed is refused and the cell keeps its text.
+TEST_F(SingleEntryViewTest, TheAmountCellsTakeNoMoreIntegerDigitsThanTheFileKeepsToTheCent) {
+    CTqxmView2 *view = OpenDate(QStringLiteral("3"), QStringLiteral("5"));
+    ASSERT_NE(view, nullptr);
+    Enter(*view, 0, D2::kAccount, QStringLiteral("1001"));
+    struct Case {
+        int kind;
+        const char *typed, *kept;
+    } cases[] = {
+        {D2::kDebit, "99999999999999", "9999999999999"},
+        {D2::kDebit, "9999999999999.99", "9999999999999.99"},
+        {D2::kCredit, "-12345678901234.5", "-1234567890123.5"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        Enter(*view, 0, c.kind, QString::fromUtf8(c.typed));
+        EXPECT_EQ(Cell(*view, 0, c.kind), QString::fromUtf8(c.kept));
+    }
+}
+
 TEST_F(SingleEntryViewTest, AClickOnTheBlankLinesUnderTheLastRowTypesIntoANewRow) {
     CTqxmView2 *view = OpenDate(QStringLiteral("3"), QStringLiteral("5"));
     ASSERT_NE(view, nullptr);
