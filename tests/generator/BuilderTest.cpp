@@ -205,6 +205,12 @@ TEST_F(BuilderTest, FiltersThatCannotBeSavedAreToldInChinese) {
     m_inv->AddBill(0, "000001", "03", "01", {L{"1", "01", 100}});
     Relate(0, "1211", "", "");
     Relate(6, "2121", "");
+    UseGenerator(0);
+    platform::Database related;
+    ASSERT_TRUE(Settings().OpenGeneratorInUse(related));
+    ScriptedPicker picker;
+    picker.answer = "000001";
+    CBillVoucherBuilder builder(m_settings, related, picker);
     platform::Database other;
     other.Open(File().Path());
     other.BeginTrans();
@@ -212,7 +218,8 @@ TEST_F(BuilderTest, FiltersThatCannotBeSavedAreToldInChinese) {
                   platform::dbFailOnError);
     Db().SetBusyTimeout(50);
     platform::ScriptedMessageBoxes boxes;
-    EXPECT_EQ(Build(0, "000001").size(), 2);
+    EXPECT_TRUE(builder.Build());
+    EXPECT_EQ(builder.m_lines.size(), 2);
     other.Rollback();
     EXPECT_EQ(boxes.Texts(),
               QStringList{QStringLiteral("单据的筛选条件未能保存，下次须重新选择。\n") + DbBusyText()});
