@@ -138,7 +138,8 @@ RestoreResult RestoreYearFile(CLoginSession &login, int nProductNo, const QStrin
     // of the folder removes (RemoveStaleTemporaryDatabases), never a part copy with its journal.
     const QString copyFailure =
         QStringLiteral("复制当前数据文件：\n%1\n\t成\n%2\n时出错，请退出查看该文件！").arg(yearFile, safety);
-    const QString work = TemporaryDatabasePath(QFileInfo(safety).absolutePath(), QFileInfo(safety).fileName());
+    const QString work =
+        TemporaryDatabasePath(QFileInfo(safety).absolutePath(), QFileInfo(safety).fileName());
     try {
         login.m_database.BackupTo(work);
     } catch (const platform::DbError &e) {

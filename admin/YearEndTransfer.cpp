@@ -71,8 +71,8 @@ namespace {
 // Runs items from the one at from on, adding to failures what each that failed or was refused
 // says. A file another program holds (still busy when the connection's wait ended) stops the
 // run there: the answer is the index of that item, its failure in busy; else items.size().
-qsizetype RunItemsUntilBusy(const QList<CTqDataType *> &modules, const QList<CTransferItem> &items, qsizetype from,
-                            platform::Database &previous, platform::Database &current,
+qsizetype RunItemsUntilBusy(const QList<CTqDataType *> &modules, const QList<CTransferItem> &items,
+                            qsizetype from, platform::Database &previous, platform::Database &current,
                             const std::function<void(const QString &)> &status, QStringList &failures,
                             std::optional<platform::DbError> &busy) {
     busy.reset();

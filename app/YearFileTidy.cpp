@@ -47,7 +47,8 @@ CYearFileTidyResult TidyYearFile(platform::Database &db) {
         }
         platform::CompactInPlace(db);
     } catch (const platform::DbError &e) {
-        result.strFailure = DbFailureText(QStringLiteral("整理数据文件“") + path + QStringLiteral("” 失败！"), e);
+        result.strFailure =
+            DbFailureText(QStringLiteral("整理数据文件“") + path + QStringLiteral("” 失败！"), e);
         return result;
     }
     result.nSizeAfter = std::min(LogFileSize(path), result.nSizeBefore);

@@ -344,10 +344,12 @@ void CPzMakerLinks::CarryOver(Database &yearDb, CPzMakerSettings &settings, Data
         const qsizetype left = rows.size() - at - (written ? 1 : 0);
         const QString later = QStringLiteral("下次存盘、删除凭证或登录时");
         const QString what =
-            written ? QStringLiteral("凭证与单据的关联已写入存货数据文件，但本年度数据文件中的这项待写记录未能删除，"
-                                     "将在%1再写一遍（结果不变）后删除。")
+            written ? QStringLiteral(
+                          "凭证与单据的关联已写入存货数据文件，但本年度数据文件中的这项待写记录未能删除，"
+                          "将在%1再写一遍（结果不变）后删除。")
                               .arg(later) +
-                          (left > 0 ? QStringLiteral("其余%1项关联尚未写入，将在那时补写。").arg(left) : QString())
+                          (left > 0 ? QStringLiteral("其余%1项关联尚未写入，将在那时补写。").arg(left)
+                                    : QString())
                     : QStringLiteral("写入关联数据文件失败，%1项凭证与单据的关联尚未写入，将在%2补写！")
                           .arg(QString::number(left), later);
         platform::ReportError(DbFailureText(what, e));

@@ -197,7 +197,8 @@ void CheckIsDatabase(const QString &path) {
 // A statement tried while the connection waits for another program's lock (from a window painted
 // meanwhile, say): refused as the file is busy, since it would run inside the waiting work.
 QString WaitingText() {
-    return QStringLiteral("database is locked: another program holds the file, and this connection waits for it");
+    return QStringLiteral(
+        "database is locked: another program holds the file, and this connection waits for it");
 }
 
 [[noreturn]] void RefuseForeignFile(const QString &path) {
@@ -1026,7 +1027,8 @@ void Database::BeginTrans() {
     // program holds the file (SQLite cannot wait there without risking a deadlock), and the work
     // runs again.
     QString message;
-    const int rc = d->deferBegin ? Exec(d->db, "BEGIN DEFERRED") : d->TakeWriteLock("BEGIN IMMEDIATE", &message);
+    const int rc =
+        d->deferBegin ? Exec(d->db, "BEGIN DEFERRED") : d->TakeWriteLock("BEGIN IMMEDIATE", &message);
     if (rc != SQLITE_OK)
         throw DbError(d->deferBegin ? d->Error() : message,
                       QString::fromLatin1(d->deferBegin ? "BEGIN DEFERRED" : "BEGIN IMMEDIATE"), rc);

@@ -24,8 +24,8 @@
 #include "tests/support/FileHolder.h"
 #include "tests/support/ScriptedApp.h"
 #include "tests/support/SteppedWaitClock.h"
-#include "tests/support/YearFileFixture.h"
 #include "tests/support/StubMainFrame.h"
+#include "tests/support/YearFileFixture.h"
 #include "unified/BudgetCodeWidths.h"
 #include "unified/TgEnvironment.h"
 #include "unified/TgSummary.h"
@@ -103,7 +103,8 @@ bool Busy(const QStringList &texts) {
 // other program ends its work part-way through the wait.
 class ReleasingClock : public IBusyWaitClock {
 public:
-    ReleasingClock(std::function<void()> release, int atPause) : m_release(std::move(release)), m_at(atPause) {}
+    ReleasingClock(std::function<void()> release, int atPause)
+        : m_release(std::move(release)), m_at(atPause) {}
     qint64 NowMs() override { return m_nowMs; }
     void SleepMs(int) override {
         m_nowMs += 1000;
@@ -143,19 +144,23 @@ public:
         m_shell.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), path});
         if (!m_shell.waitForStarted(5000))
             return;
-        m_shell.write(".timeout 5000\nPRAGMA journal_mode=DELETE;\nBEGIN;\nSELECT count(*) FROM sqlite_master;\n");
+        m_shell.write(
+            ".timeout 5000\nPRAGMA journal_mode=DELETE;\nBEGIN;\nSELECT count(*) FROM sqlite_master;\n");
         m_shell.waitForBytesWritten(5000);
         // Held when a connection of this process may take the write lock but not the file to
         // itself.
         QDeadlineTimer deadline(10000);
         while (!deadline.hasExpired() && m_shell.state() == QProcess::Running) {
             sqlite3 *db = nullptr;
-            if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+            if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) ==
+                SQLITE_OK) {
                 sqlite3_busy_timeout(db, 0);
-                const bool reserve = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+                const bool reserve =
+                    sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
                 if (reserve)
                     sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-                const bool exclusive = sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+                const bool exclusive =
+                    sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
                 if (exclusive)
                     sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
                 m_held = reserve && !exclusive;
@@ -249,7 +254,8 @@ protected:
 
     // A new start of the program with the login dialog answered from script; steppedClock: the
     // waits for a held file run on a clock that steps a second at each pause.
-    bool StartApp(std::deque<CLoginChoice> script, bool steppedClock = false, IBusyWaitClock *clock = nullptr) {
+    bool StartApp(std::deque<CLoginChoice> script, bool steppedClock = false,
+                  IBusyWaitClock *clock = nullptr) {
         m_app.reset();
         m_login = std::make_unique<TimedLoginDialogs>();
         m_login->m_script = std::move(script);
@@ -285,8 +291,12 @@ protected:
              {QStringLiteral("现金"), QStringLiteral("1001"), -1, Amount::FromCents(100), {}, {}, {}}},
             Session().m_database, false);
     }
-    int Vouchers() { return QueryIntValue(Session().m_database, QStringLiteral("Select Count(*) From CerDir")); }
-    int ClosedMonth() { return QueryIntValue(Session().m_database, QStringLiteral("Select Max(MM) From SysTab")); }
+    int Vouchers() {
+        return QueryIntValue(Session().m_database, QStringLiteral("Select Count(*) From CerDir"));
+    }
+    int ClosedMonth() {
+        return QueryIntValue(Session().m_database, QStringLiteral("Select Max(MM) From SysTab"));
+    }
 
     // The year file of 2025 beside this one, with every module's tables, open in previous; the
     // transfer's first items, and the answers its question about an unfinished year needs.
@@ -302,7 +312,8 @@ protected:
     }
     QStringList Transfer(platform::Database &previous, const QList<CTransferItem> &items) {
         QStringList failures;
-        EXPECT_TRUE(TransferYearEndItems(Session(), Modules(), items, previous, Session().m_database, failures));
+        EXPECT_TRUE(
+            TransferYearEndItems(Session(), Modules(), items, previous, Session().m_database, failures));
         return failures;
     }
 
@@ -350,10 +361,10 @@ TEST_F(HeldYearFileTest, EveryEntryPointAnswersInSecondsAndWritesNothing) {
     const QString archive = UnloadFilePath(m_path);
     const QString exchange = m_dir.filePath(QStringLiteral("exchange"));
     const QString environment = m_dir.filePath(QStringLiteral("environment.tgj"));
-    const Entry entries[] = {Entry::Login,          Entry::ParameterDatabase, Entry::OperationLog,
-                             Entry::Backup,         Entry::Restore,           Entry::StandardImport,
-                             Entry::EnvironmentImport, Entry::UnifiedSummary, Entry::VoucherSave,
-                             Entry::MonthClosing,   Entry::YearEndTransfer};
+    const Entry entries[] = {
+        Entry::Login,       Entry::ParameterDatabase, Entry::OperationLog,      Entry::Backup,
+        Entry::Restore,     Entry::StandardImport,    Entry::EnvironmentImport, Entry::UnifiedSummary,
+        Entry::VoucherSave, Entry::MonthClosing,      Entry::YearEndTransfer};
     platform::Database previous;
     QList<CTransferItem> transferItems;
     QStringList transferFailures;
@@ -489,7 +500,8 @@ TEST_F(HeldYearFileTest, EveryEntryPointAnswersInSecondsAndWritesNothing) {
                 EXPECT_EQ(BusyCount(boxes.Texts()), 1) << boxes.Texts().join(u'\n').toStdString();
                 EXPECT_EQ(transferFailures.size(), transferItems.size());
                 for (const QString &failure : transferFailures)
-                    EXPECT_TRUE(failure.endsWith(QStringLiteral("：") + DbBusyText())) << failure.toStdString();
+                    EXPECT_TRUE(failure.endsWith(QStringLiteral("：") + DbBusyText()))
+                        << failure.toStdString();
                 previous.Close();
             }
             holder.Release();
@@ -520,8 +532,8 @@ TEST_F(HeldYearFileTest, AWriteGoesOnWhenTheFileIsLetGoDuringTheWait) {
         else if (entry == Entry::YearEndTransfer)
             items = PrepareTransfer(previous, answers);
         else if (entry == Entry::Login)
-            Session().m_database.Execute(QStringLiteral("Delete From SysCsTab Where Cs=?"), {syscs::kVersionStamp},
-                                         platform::dbFailOnError);
+            Session().m_database.Execute(QStringLiteral("Delete From SysCsTab Where Cs=?"),
+                                         {syscs::kVersionStamp}, platform::dbFailOnError);
         platform::ScriptedMessageBoxes boxes(answers);
         m_waitsShown = 0;
         QElapsedTimer timer;

@@ -1,8 +1,8 @@
 // Tidying the year data file: the per-month summary is checked against the lines and mended,
 // lines dated outside their month are named, the file shrinks, and a file another copy holds
 // is reported and left as it was.
-#include "app/DbErrorText.h"
 #include "app/YearFileTidy.h"
+#include "app/DbErrorText.h"
 #include "app/LineSummary.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"

@@ -389,7 +389,8 @@ TEST_F(RecordsetTest, AWriteWaitsThroughTheInstalledWait) {
                 db.Close();
                 sqlite3 *h = nullptr;
                 ASSERT_EQ(sqlite3_open(path().toUtf8().constData(), &h), SQLITE_OK);
-                ASSERT_EQ(sqlite3_exec(h, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr), SQLITE_OK);
+                ASSERT_EQ(sqlite3_exec(h, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr),
+                          SQLITE_OK);
                 sqlite3_close(h);
                 db.OpenForeign(path());
             }
