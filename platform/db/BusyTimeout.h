@@ -28,7 +28,6 @@ int BusyTimeout(const Database &db);
 // and let windows be painted.
 using WriteLockWait = std::function<bool(const std::function<bool()> &tryAgain)>;
 void SetWriteLockWait(Database &db, WriteLockWait wait, int stepMs);
-bool HasWriteLockWait(const Database &db);
 
 // While alive, db waits for the write lock through wait (none: only its busy timeout), and the
 // wait it had before comes back afterwards.

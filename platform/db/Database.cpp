@@ -1307,10 +1307,6 @@ void SetWriteLockWait(Database &db, WriteLockWait wait, int stepMs) {
     db.impl()->writeLockStepMs = stepMs;
 }
 
-bool HasWriteLockWait(const Database &db) {
-    return bool(db.impl()->writeLockWait);
-}
-
 ScopedWriteLockWait::ScopedWriteLockWait(Database &db, WriteLockWait wait, int stepMs)
     : m_db(db), m_previous(db.impl()->writeLockWait), m_previousStepMs(db.impl()->writeLockStepMs) {
     SetWriteLockWait(db, std::move(wait), stepMs);
