@@ -3,6 +3,7 @@
 
 #include "app/AmountText.h"
 #include "app/DataAccess.h"
+#include "app/DatabaseCopy.h"
 #include "app/DbErrorText.h"
 #include "app/LogWriter.h"
 #include "app/LoginSession.h"
@@ -14,6 +15,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -21,6 +24,8 @@ constexpr int kBackupOperation = 22;
 constexpr int kRestoreOperation = 23;
 // The one operator who may restore a year file: the system administrator.
 constexpr char kRestoreOperator[] = "101";
+// The files SQLite keeps beside a database while it writes it.
+constexpr const char *kSideFiles[] = {"-journal", "-wal", "-shm"};
 
 QString Indent() {
     return QStringLiteral("    ");
@@ -128,15 +133,32 @@ RestoreResult RestoreYearFile(CLoginSession &login, int nProductNo, const QStrin
     const QString yearFile = login.m_database.GetName();
     const QString safety = SafetyCopyPath(yearFile);
     wait(true);
+    // The copy is built under a hidden name and put in place only when whole, so a restore cut
+    // short while copying leaves the earlier copy as it was and a hidden file that the next user
+    // of the folder removes (RemoveStaleTemporaryDatabases), never a part copy with its journal.
+    const QString copyFailure =
+        QStringLiteral("复制当前数据文件：\n%1\n\t成\n%2\n时出错，请退出查看该文件！").arg(yearFile, safety);
+    const QString work =
+        TemporaryDatabasePath(QFileInfo(safety).absolutePath(), QFileInfo(safety).fileName());
     try {
-        QFile::remove(safety);
-        login.m_database.BackupTo(safety);
+        login.m_database.BackupTo(work);
     } catch (const platform::DbError &e) {
         wait(false);
-        platform::ReportError(
-            DbFailureText(QStringLiteral("复制当前数据文件：\n%1\n\t成\n%2\n时出错，请退出查看该文件！")
-                              .arg(yearFile, safety),
-                          e));
+        RemoveDatabaseFile(work);
+        platform::ReportError(DbFailureText(copyFailure, e));
+        return RestoreResult::Failed;
+    }
+    // A journal or WAL beside the copy's name is what a copy written there in place and cut
+    // short left (or a program that opened the copy): SQLite would take it for the new copy's
+    // and write its pages into it. That copy goes, the file before its journal, since the file
+    // without the journal would be a part copy passed off as whole.
+    if (std::any_of(std::begin(kSideFiles), std::end(kSideFiles),
+                    [&safety](const char *side) { return QFileInfo::exists(safety + QLatin1String(side)); }))
+        RemoveDatabaseFile(safety);
+    if (!ReplaceDatabaseFile(work, safety)) {
+        wait(false);
+        RemoveDatabaseFile(work);
+        platform::ReportError(copyFailure);
         return RestoreResult::Failed;
     }
     const QString oldCode = login.GetIdentCode(false).trimmed();

@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <optional>
 
 QString FindPreviousYearFile(const QString &folder, int nYear, const QString &extension) {
     for (int year = nYear - 1; year >= nYear - 10; --year) {
@@ -65,11 +66,18 @@ bool IsItemFilled(platform::Database &current, const CTransferItem &item) {
     return false;
 }
 
-QStringList RunTransferItems(const QList<CTqDataType *> &modules, const QList<CTransferItem> &items,
-                             platform::Database &previous, platform::Database &current,
-                             const std::function<void(const QString &)> &status) {
-    QStringList failures;
-    for (const CTransferItem &item : items) {
+namespace {
+
+// Runs items from the one at from on, adding to failures what each that failed or was refused
+// says. A file another program holds (still busy when the connection's wait ended) stops the
+// run there: the answer is the index of that item, its failure in busy; else items.size().
+qsizetype RunItemsUntilBusy(const QList<CTqDataType *> &modules, const QList<CTransferItem> &items,
+                            qsizetype from, platform::Database &previous, platform::Database &current,
+                            const std::function<void(const QString &)> &status, QStringList &failures,
+                            std::optional<platform::DbError> &busy) {
+    busy.reset();
+    for (qsizetype i = from; i < items.size(); ++i) {
+        const CTransferItem &item = items.at(i);
         CTqDataType *module = nullptr;
         for (CTqDataType *m : modules)
             if (m->GetModuleNo() == item.nCode / 1000)
@@ -85,9 +93,31 @@ QStringList RunTransferItems(const QList<CTqDataType *> &modules, const QList<CT
         } catch (const CCarryForwardRefused &e) {
             failures << item.strName + QStringLiteral("：") + e.Message();
         } catch (const platform::DbError &e) {
+            if (IsDbBusy(e)) {
+                busy = e;
+                return i;
+            }
             failures << item.strName + QStringLiteral("：") + DbErrorText(e);
         }
     }
+    return items.size();
+}
+
+// The items from the one at from on, as not carried because the file is in use.
+void AddNotCarried(const QList<CTransferItem> &items, qsizetype from, QStringList &failures) {
+    for (qsizetype i = from; i < items.size(); ++i)
+        failures << items.at(i).strName + QStringLiteral("：") + DbBusyText();
+}
+
+} // namespace
+
+QStringList RunTransferItems(const QList<CTqDataType *> &modules, const QList<CTransferItem> &items,
+                             platform::Database &previous, platform::Database &current,
+                             const std::function<void(const QString &)> &status) {
+    QStringList failures;
+    std::optional<platform::DbError> busy;
+    AddNotCarried(items, RunItemsUntilBusy(modules, items, 0, previous, current, status, failures, busy),
+                  failures);
     return failures;
 }
 
@@ -113,7 +143,16 @@ bool TransferYearEndItems(const CLoginSession &login, const QList<CTqDataType *>
     if (!question.isEmpty() &&
         !platform::AskYesNo(question, platform::MB_ICONQUESTION | platform::MB_DEFBUTTON2))
         return false;
-    failures = RunTransferItems(modules, items, previous, current, status);
+    // A held file is waited for once and asked about once for the whole transfer: 重试 goes on
+    // from the item it stopped at, 取消 leaves that item and the rest uncarried.
+    qsizetype from = 0;
+    for (;;) {
+        std::optional<platform::DbError> busy;
+        from = RunItemsUntilBusy(modules, items, from, previous, current, status, failures, busy);
+        if (!busy || !AskRetryWhenBusy(*busy))
+            break;
+    }
+    AddNotCarried(items, from, failures);
     return true;
 }
 

@@ -36,8 +36,10 @@ bool IsItemFilled(platform::Database &current, const CTransferItem &item);
 // Carries the items in order from previous into current. Each item is one transaction: an item
 // that fails or is refused (a balance the new chart cannot take, a closed first month) leaves
 // current as it was before it, is reported in the result ("name：why") and the next item still
-// runs. A repeated item replaces what an earlier run carried. status is told each item's name
-// before it runs, and then what the item works on.
+// runs. A file another program holds (busy after the connection's wait) stops the run: that item
+// and the ones after it are reported as not carried, each with DbBusyText(), and none of them
+// waits again. A repeated item replaces what an earlier run carried. status is told each item's
+// name before it runs, and then what the item works on.
 QStringList RunTransferItems(const QList<CTqDataType *> &modules, const QList<CTransferItem> &items,
                              platform::Database &previous, platform::Database &current,
                              const std::function<void(const QString &)> &status = {});
@@ -46,7 +48,9 @@ QStringList RunTransferItems(const QList<CTqDataType *> &modules, const QList<CT
 // carry a year, and a previous year that is not finished (UnfinishedYearNotes) is carried only
 // when the operator says so (the default answer is no). False when refused or declined: nothing
 // was changed, and a refusal was said. Otherwise failures lists the items RunTransferItems could
-// not carry.
+// not carry. A file another program holds is asked about once for the whole transfer, after the
+// connection's wait (AskRetryWhenBusy): 重试 carries on from the item that found it held, 取消
+// reports that item and the rest as not carried.
 bool TransferYearEndItems(const CLoginSession &login, const QList<CTqDataType *> &modules,
                           const QList<CTransferItem> &items, platform::Database &previous,
                           platform::Database &current, QStringList &failures,

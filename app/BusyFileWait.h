@@ -53,6 +53,14 @@ constexpr int kFileWaitStepMs = 200;
 FileWaitResult RunWhenFileFree(const CWindowServices *windows, const QString &file,
                                const std::function<void()> &work, int limitMs = kFileWaitMs);
 
+// Makes db wait for another program's write lock as RunWhenFileFree waits: a write (a save, a
+// review, a closing, an import …) that finds the file held tries again every step for at most
+// limitMs, the wait shown from the first failed try on and cancellable, and only then fails as
+// busy (IsDbBusy), for the caller to offer to run the work again. Installed by the login on the
+// year file. windows: where the view and the clock are found when a wait begins; it and db must
+// outlive the installation (platform::SetWriteLockWait(db, {}, 0) removes it).
+void InstallWriteLockWait(platform::Database &db, const CWindowServices *windows, int limitMs = kFileWaitMs);
+
 // While alive, db waits for another program's lock at most ms (kFileWaitStepMs by default) per
 // statement instead of its usual wait, which it gets back afterwards.
 class ScopedShortBusyTimeout {

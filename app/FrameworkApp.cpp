@@ -25,6 +25,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -83,6 +84,9 @@ CFrameworkApp::CFrameworkApp() {
     m_log.SetModules(&m_dataTypes);
     m_log.SetWindowServices(&m_windowServices);
     m_loginSession.m_pWindowServices = &m_windowServices;
+    // A command's write on the year file that finds another program holding it waits through the
+    // one visible, cancellable wait before it fails as busy and is offered to run again.
+    InstallWriteLockWait(m_loginSession.m_database, &m_windowServices);
 }
 
 CFrameworkApp::~CFrameworkApp() = default;
@@ -399,44 +403,32 @@ bool CFrameworkApp::OpenYearFileSteps(const QString &fileArg) {
     const int reloginListStyle = listStyle;
 
     // Brings the freshly opened file up to date: calendar, version stamp, every module's tables,
-    // the year-file upgrades. Each step writes only what is missing or wrong, and its
-    // transactions take the write lock only then, so an up-to-date file is merely read, also
-    // while another program writes it. When a step must write while the file is held, the wait
-    // is for the write lock alone, and the steps run once more when it is free (what they tell
-    // the operator is told at most twice, never once for each try); a file still held is in use,
-    // the operator is told so and chooses again.
+    // the year-file upgrades. Each step writes only what is missing or wrong. The first try's
+    // transactions take the write lock only at their first write, so an up-to-date file is merely
+    // read, also while another program writes it. A write that finds the file held fails at once
+    // there (a lock taken after reading cannot be waited for): the steps then run again, from a
+    // fresh transaction each, within the one visible, cancellable wait, now taking the write lock
+    // as each transaction begins, so that they wait for it rather than fail on it. What the steps
+    // tell the operator they tell after their commit, so a step run again tells nothing twice. A
+    // file still held when the wait ends is in use: the operator is told so and chooses again.
     const auto prepareYearFile = [&] {
         platform::Database &db = session.m_database;
-        const auto prepare = [&] {
-            platform::ScopedDeferredTransactions deferred(db);
+        // The wait here is the one for the whole preparation, not one for each write.
+        platform::ScopedWriteLockWait oneWait(db, {});
+        ScopedShortBusyTimeout shortWait(db);
+        bool firstTry = true;
+        const FileWaitResult waited = RunWhenFileFree(&m_windowServices, session.GetFilePath(), [&] {
+            std::optional<platform::ScopedDeferredTransactions> deferred;
+            if (firstTry)
+                deferred.emplace(db);
+            firstTry = false;
             CheckBusinessMonths();
             WriteVersionStamp();
             for (CTqDataType *pType : m_dataTypes)
                 pType->CreateOrUpgradeSchema(db);
             for (const YearFileUpgrade &upgrade : m_yearFileUpgrades)
                 upgrade(db);
-        };
-        ScopedShortBusyTimeout shortWait(db);
-        bool tried = false, prepared = false;
-        FileWaitResult waited = RunWhenFileFree(&m_windowServices, session.GetFilePath(), [&] {
-            if (!tried) {
-                tried = true;
-                prepare();
-                prepared = true;
-                return;
-            }
-            db.BeginTrans(); // free for writing again
-            db.Rollback();
         });
-        if (waited == FileWaitResult::Done && !prepared) {
-            try {
-                prepare();
-            } catch (const platform::DbError &e) {
-                if (!IsDbBusy(e))
-                    throw;
-                waited = FileWaitResult::InUse;
-            }
-        }
         if (waited == FileWaitResult::InUse)
             platform::ShowMessage(DbBusyText(), platform::MB_OK | platform::MB_ICONWARNING);
         return waited == FileWaitResult::Done;

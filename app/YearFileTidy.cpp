@@ -1,5 +1,6 @@
 #include "app/YearFileTidy.h"
 
+#include "app/DbErrorText.h"
 #include "app/LineSummary.h"
 #include "app/LogCompaction.h"
 #include "app/LogWriter.h"
@@ -47,7 +48,7 @@ CYearFileTidyResult TidyYearFile(platform::Database &db) {
         platform::CompactInPlace(db);
     } catch (const platform::DbError &e) {
         result.strFailure =
-            QStringLiteral("整理数据文件“") + path + QStringLiteral("” 失败！\n") + e.Message();
+            DbFailureText(QStringLiteral("整理数据文件“") + path + QStringLiteral("” 失败！"), e);
         return result;
     }
     result.nSizeAfter = std::min(LogFileSize(path), result.nSizeBefore);

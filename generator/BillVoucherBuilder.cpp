@@ -2,6 +2,7 @@
 #include "generator/BillVoucherBuilder.h"
 
 #include "app/DataAccess.h"
+#include "app/DbErrorText.h"
 #include "app/StorableValues.h"
 #include "app/SysCsRecord.h"
 #include "generator/PzMakerLinks.h"
@@ -176,7 +177,7 @@ void CBillVoucherBuilder::SaveFilters(int csn, const QStringList &filters) {
         t.Commit();
     } catch (const platform::DbError &e) {
         // The choices only spare typing next time: the build goes on without them.
-        platform::Warn(QStringLiteral("单据的筛选条件未能保存，下次须重新选择：") + e.Message());
+        platform::Warn(DbFailureText(QStringLiteral("单据的筛选条件未能保存，下次须重新选择。"), e));
     }
 }
 

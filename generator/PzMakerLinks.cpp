@@ -303,8 +303,13 @@ void CPzMakerLinks::CarryOver(Database &yearDb, CPzMakerSettings &settings, Data
                          rs.GetText(4), rs.GetText(5).trimmed(), rs.GetText(6).trimmed(),
                          rs.GetText(7).trimmed(), rs.GetText(8).trimmed()});
     }
+    // The row being carried over, and whether its links are already in the inventory file.
+    qsizetype at = 0;
+    bool written = false;
     try {
-        for (const Pending &p : rows) {
+        for (; at < rows.size(); ++at) {
+            const Pending &p = rows.at(at);
+            written = false;
             if (!related.InTransaction()) {
                 related.SetBusyTimeout(kFileWaitStepMs);
                 related.BeginTrans();
@@ -317,6 +322,7 @@ void CPzMakerLinks::CarryOver(Database &yearDb, CPzMakerSettings &settings, Data
                 settings.MoveSourceLinks(p.mark, p.tt, p.cer, QString(), QString(), related);
             OnStage(Stage::BeforeRelatedCommit);
             related.CommitTrans();
+            written = true;
             OnStage(Stage::AfterRelatedCommit);
             yearDb.Execute(QStringLiteral("Delete From PzMakerLink Where ID=?"), {p.id},
                            platform::dbFailOnError);
@@ -331,8 +337,21 @@ void CPzMakerLinks::CarryOver(Database &yearDb, CPzMakerSettings &settings, Data
                 // connection closes or the file is next opened; the links stay recorded here.
             }
         }
-        // What is left stays recorded and is carried over the next time.
-        platform::ReportError(
-            DbFailureText(QStringLiteral("写入关联数据文件失败，将在下次打开账套时补写！"), e));
+        // What is left stays recorded and is carried over the next time, in the order recorded.
+        // A row whose links were written but which could not be removed from the year file is
+        // carried over again then: written once more, its links come out the same (the rows
+        // after it, a later move of the same voucher among them, wait behind it), and it goes.
+        const qsizetype left = rows.size() - at - (written ? 1 : 0);
+        const QString later = QStringLiteral("下次存盘、删除凭证或登录时");
+        const QString what =
+            written ? QStringLiteral(
+                          "凭证与单据的关联已写入存货数据文件，但本年度数据文件中的这项待写记录未能删除，"
+                          "将在%1再写一遍（结果不变）后删除。")
+                              .arg(later) +
+                          (left > 0 ? QStringLiteral("其余%1项关联尚未写入，将在那时补写。").arg(left)
+                                    : QString())
+                    : QStringLiteral("写入关联数据文件失败，%1项凭证与单据的关联尚未写入，将在%2补写！")
+                          .arg(QString::number(left), later);
+        platform::ReportError(DbFailureText(what, e));
     }
 }

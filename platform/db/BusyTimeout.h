@@ -2,6 +2,8 @@
 // lock only when they write.
 #pragma once
 
+#include <functional>
+
 namespace platform {
 
 class Database;
@@ -14,6 +16,33 @@ constexpr int kDefaultBusyTimeoutMs = 1000;
 
 // The busy timeout db has now (kDefaultBusyTimeoutMs unless set).
 int BusyTimeout(const Database &db);
+
+// A longer wait for another program's write lock, installed on a connection by whoever opened it
+// for an operator (the login, for the year file). Where the connection takes the write lock (a
+// transaction's BEGIN, the statement that writes outside one, the COMMIT that needs the file to
+// itself) and finds the file held, each try waits at most stepMs; after a failed try the
+// connection calls the wait, which calls tryAgain (one more try, answering whether the lock was
+// taken) as long as it means to wait, and answers whether the lock was taken in the end. When it
+// was not, the statement fails as busy as it does without a wait. No statement runs on the
+// connection while the wait runs (one that tries fails as busy), so the wait may show itself
+// and let windows be painted.
+using WriteLockWait = std::function<bool(const std::function<bool()> &tryAgain)>;
+void SetWriteLockWait(Database &db, WriteLockWait wait, int stepMs);
+
+// While alive, db waits for the write lock through wait (none: only its busy timeout), and the
+// wait it had before comes back afterwards.
+class ScopedWriteLockWait {
+public:
+    ScopedWriteLockWait(Database &db, WriteLockWait wait, int stepMs = 0);
+    ~ScopedWriteLockWait();
+    ScopedWriteLockWait(const ScopedWriteLockWait &) = delete;
+    ScopedWriteLockWait &operator=(const ScopedWriteLockWait &) = delete;
+
+private:
+    Database &m_db;
+    WriteLockWait m_previous;
+    int m_previousStepMs;
+};
 
 // While alive, a transaction begun on db (BeginTrans, ScopedTransaction) takes the write lock
 // only at its first write: work that finds nothing to change (a check of the structure at

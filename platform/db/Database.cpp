@@ -11,11 +11,14 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QStringEncoder>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <new>
+#include <thread>
 
 #if defined(__linux__)
 #include <sys/vfs.h>
@@ -119,6 +122,33 @@ int Exec(sqlite3 *db, const char *sql) {
     return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
 }
 
+// Another connection holds the file (SQLite's busy or locked result, extended or not).
+bool IsBusyResult(int rc) {
+    return (rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED;
+}
+
+qint64 SteadyNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// The busy handler of every connection: asks for the lock again every millisecond (every ten on a
+// network file system, where each ask goes over the wire) until the connection's wait is up.
+// SQLite's own busy timeout sleeps ever longer between asks, up to a tenth of a second, and so
+// misses the short moments between the transactions of another copy that writes back to back;
+// and where SQLite was built without a fine sleep it sleeps whole seconds.
+int PollForLock(void *impl, int count) {
+    auto *d = static_cast<Database::Impl *>(impl);
+    const qint64 now = SteadyNs();
+    if (count == 0)
+        d->lockWaitStartNs = now;
+    if (now - d->lockWaitStartNs >= qint64(d->lockWaitMs) * 1000000)
+        return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(d->networkFile ? 10 : 1));
+    return 1;
+}
+
 // SQLite's WAL needs the file's shared memory and locks to be seen by every running copy, which a
 // network file system does not promise: a file kept on NFS, SMB/CIFS and the like keeps the
 // rollback journal.
@@ -162,6 +192,13 @@ void CheckIsDatabase(const QString &path) {
     if (info.size() == 0)
         throw DbError(QStringLiteral("Unrecognized database format: '%1' is an empty file.").arg(path),
                       QString(), SQLITE_NOTADB);
+}
+
+// A statement tried while the connection waits for another program's lock (from a window painted
+// meanwhile, say): refused as the file is busy, since it would run inside the waiting work.
+QString WaitingText() {
+    return QStringLiteral(
+        "database is locked: another program holds the file, and this connection waits for it");
 }
 
 [[noreturn]] void RefuseForeignFile(const QString &path) {
@@ -573,7 +610,10 @@ static void OpenFile(Database::Impl *d, const QString &path, int flags, bool que
         // A "double-quoted" name must never turn into a text when no column has that name.
         sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
         sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
-        sqlite3_busy_timeout(h, d->busyTimeoutMs);
+        d->networkFile = OnNetworkFileSystem(path);
+        d->lockWaitMs = d->busyTimeoutMs;
+        if (d->busyTimeoutMs > 0)
+            sqlite3_busy_handler(h, PollForLock, d);
         sqlite3_set_authorizer(h, NoteWrittenTables, d);
         rc = jet::RegisterFunctions(h);
     }
@@ -688,10 +728,13 @@ int Database::Impl::Execute(const QString &sql, const QVariantList *values, int 
     // Outside a workspace transaction each statement takes the write lock up front, so that a
     // writer waits for another copy instead of failing on a lock upgrade. Under the lock no other
     // copy can change the structure: the schema is checked once, then the statement translated.
+    if (d->waitingForLock)
+        return fail(WaitingText(), SQLITE_BUSY);
     const bool own = !d->inTrans;
     if (own) {
-        if (Exec(d->db, "BEGIN IMMEDIATE") != SQLITE_OK)
-            return fail(d->Error(), sqlite3_errcode(d->db));
+        QString message;
+        if (const int rc = d->TakeWriteLock("BEGIN IMMEDIATE", &message); rc != SQLITE_OK)
+            return fail(message, rc);
         d->CheckSchema();
     }
     PreparedCall call;
@@ -746,11 +789,12 @@ int Database::Impl::Execute(const QString &sql, const QVariantList *values, int 
             d->ForgetStatements();
         return fail(error, code);
     }
-    if (own && Exec(d->db, "COMMIT") != SQLITE_OK) {
-        const QString msg = d->Error();
-        const int rc = sqlite3_errcode(d->db);
-        Exec(d->db, "ROLLBACK");
-        return fail(msg, rc);
+    if (own) {
+        QString message;
+        if (const int rc = d->TakeWriteLock("COMMIT", &message); rc != SQLITE_OK) {
+            Exec(d->db, "ROLLBACK");
+            return fail(message, rc);
+        }
     }
     if (!own && several)
         Exec(d->db, "RELEASE jet_statement");
@@ -788,6 +832,7 @@ static void CheckManyRowsCall(const Database::Impl &d, const QString &sql) {
         throw DbError(QStringLiteral("Database is not open."), sql);
     if (!d.inTrans)
         throw DbError(QStringLiteral("Statements run for many rows need an open transaction."), sql);
+    d.RefuseWhileWaiting(sql);
 }
 
 int Database::ExecuteForEach(const QString &sql, qsizetype count,
@@ -935,9 +980,13 @@ int Database::InsertForEach(const QString &sql, qsizetype count,
 void Database::ExecuteNativeSchema(const QString &sql) {
     if (!d->db)
         throw DbError(QStringLiteral("Database is not open."), sql);
+    d->RefuseWhileWaiting(sql);
     const bool own = !d->inTrans;
-    if (own && Exec(d->db, "BEGIN IMMEDIATE") != SQLITE_OK)
-        throw DbError(d->Error(), sql, sqlite3_errcode(d->db));
+    if (own) {
+        QString message;
+        if (const int rc = d->TakeWriteLock("BEGIN IMMEDIATE", &message); rc != SQLITE_OK)
+            throw DbError(message, sql, rc);
+    }
     const QByteArray text = sql.toUtf8();
     char *message = nullptr;
     const int rc = sqlite3_exec(d->db, text.constData(), nullptr, nullptr, &message);
@@ -951,11 +1000,12 @@ void Database::ExecuteNativeSchema(const QString &sql) {
             Exec(d->db, "ROLLBACK");
         throw DbError(error, sql, rc);
     }
-    if (own && Exec(d->db, "COMMIT") != SQLITE_OK) {
-        const QString msg = d->Error();
-        const int code = sqlite3_errcode(d->db);
-        Exec(d->db, "ROLLBACK");
-        throw DbError(msg, sql, code);
+    if (own) {
+        QString message;
+        if (const int code = d->TakeWriteLock("COMMIT", &message); code != SQLITE_OK) {
+            Exec(d->db, "ROLLBACK");
+            throw DbError(message, sql, code);
+        }
     }
 }
 
@@ -972,9 +1022,16 @@ void Database::BeginTrans() {
     if (d->inTrans)
         throw DbError(
             QStringLiteral("BeginTrans inside an open transaction: transactions are never nested."));
-    const char *begin = d->deferBegin ? "BEGIN DEFERRED" : "BEGIN IMMEDIATE";
-    if (Exec(d->db, begin) != SQLITE_OK)
-        throw DbError(d->Error(), QString::fromLatin1(begin), sqlite3_errcode(d->db));
+    d->RefuseWhileWaiting(QString());
+    // A deferred BEGIN takes no lock: its first write does, or fails at once when another
+    // program holds the file (SQLite cannot wait there without risking a deadlock), and the work
+    // runs again.
+    QString message;
+    const int rc =
+        d->deferBegin ? Exec(d->db, "BEGIN DEFERRED") : d->TakeWriteLock("BEGIN IMMEDIATE", &message);
+    if (rc != SQLITE_OK)
+        throw DbError(d->deferBegin ? d->Error() : message,
+                      QString::fromLatin1(d->deferBegin ? "BEGIN DEFERRED" : "BEGIN IMMEDIATE"), rc);
     d->inTrans = true;
     d->CheckSchema();
 }
@@ -982,13 +1039,18 @@ void Database::BeginTrans() {
 void Database::CommitTrans() {
     if (!d->db || !d->inTrans)
         throw DbError(QStringLiteral("CommitTrans without BeginTrans."));
-    if (Exec(d->db, "COMMIT") != SQLITE_OK)
-        throw DbError(d->Error(), QStringLiteral("COMMIT"), sqlite3_errcode(d->db));
+    d->RefuseWhileWaiting(QStringLiteral("COMMIT"));
+    // On the rollback journal a commit needs the file to itself: it waits for readers.
+    QString message;
+    if (const int rc = d->TakeWriteLock("COMMIT", &message); rc != SQLITE_OK)
+        throw DbError(message, QStringLiteral("COMMIT"), rc);
     d->inTrans = false;
 }
 
 void Database::Rollback() {
-    if (!d->db || !d->inTrans)
+    // While the connection waits to commit, the transaction is the waiting work's: nothing run
+    // meanwhile may end it.
+    if (!d->db || !d->inTrans || d->waitingForLock)
         return;
     d->inTrans = false;
     Exec(d->db, "ROLLBACK");
@@ -1196,12 +1258,62 @@ bool ReplaceFileContent(const QString &targetPath, const QString &sourcePath, in
 // from the opening on.
 void Database::SetBusyTimeout(int ms) {
     d->busyTimeoutMs = ms;
-    if (d->db)
-        sqlite3_busy_timeout(d->db, ms);
+    d->SetLockWait(ms);
 }
 
 int BusyTimeout(const Database &db) {
     return db.impl()->busyTimeoutMs;
+}
+
+void Database::Impl::SetLockWait(int ms) {
+    lockWaitMs = ms;
+    if (db)
+        sqlite3_busy_handler(db, ms > 0 ? PollForLock : nullptr, ms > 0 ? this : nullptr);
+}
+
+int Database::Impl::TakeWriteLock(const char *sql, QString *message) {
+    const auto run = [&] {
+        const int rc = Exec(db, sql);
+        if (rc != SQLITE_OK)
+            *message = Error();
+        return rc;
+    };
+    if (!writeLockWait)
+        return run();
+    // Each try waits a short step, so that the wait shows itself soon and is told of every step.
+    SetLockWait(writeLockStepMs);
+    const auto restore = qScopeGuard([this] {
+        waitingForLock = false;
+        SetLockWait(busyTimeoutMs);
+    });
+    int rc = run();
+    if (IsBusyResult(rc)) {
+        waitingForLock = true;
+        writeLockWait([&] {
+            rc = run();
+            return !IsBusyResult(rc);
+        });
+    }
+    return rc;
+}
+
+void Database::Impl::RefuseWhileWaiting(const QString &sql) const {
+    if (waitingForLock)
+        throw DbError(WaitingText(), sql, SQLITE_BUSY);
+}
+
+void SetWriteLockWait(Database &db, WriteLockWait wait, int stepMs) {
+    db.impl()->writeLockWait = std::move(wait);
+    db.impl()->writeLockStepMs = stepMs;
+}
+
+ScopedWriteLockWait::ScopedWriteLockWait(Database &db, WriteLockWait wait, int stepMs)
+    : m_db(db), m_previous(db.impl()->writeLockWait), m_previousStepMs(db.impl()->writeLockStepMs) {
+    SetWriteLockWait(db, std::move(wait), stepMs);
+}
+
+ScopedWriteLockWait::~ScopedWriteLockWait() {
+    SetWriteLockWait(m_db, std::move(m_previous), m_previousStepMs);
 }
 
 ScopedDeferredTransactions::ScopedDeferredTransactions(Database &db)

@@ -73,6 +73,24 @@ struct Database::Impl {
     // How long a statement waits for another program's lock before it reports the file as busy
     // (SetBusyTimeout; also for the next Open).
     int busyTimeoutMs = kDefaultBusyTimeoutMs;
+    // The wait for the write lock beyond one try (SetWriteLockWait), the most each try waits, and
+    // whether it is waiting now.
+    WriteLockWait writeLockWait;
+    int writeLockStepMs = 0;
+    bool waitingForLock = false;
+    // Files on a network file system are asked for a lock less often (PollForLock).
+    bool networkFile = false;
+    // The busy handler's clock: when the present wait for a lock began, and how long it may last.
+    qint64 lockWaitStartNs = 0;
+    int lockWaitMs = 0;
+    // The busy handler of the connection: waits up to ms for another program's lock.
+    void SetLockWait(int ms);
+    // Runs one of the statements that take the write lock (BEGIN IMMEDIATE, COMMIT), waiting
+    // through the installed wait while the file is held. Returns SQLite's result; message: its
+    // text when it failed.
+    int TakeWriteLock(const char *sql, QString *message);
+    // Throws DbError (busy) while the connection waits for the write lock.
+    void RefuseWhileWaiting(const QString &sql) const;
     // BeginTrans begins a deferred transaction (ScopedDeferredTransactions).
     bool deferBegin = false;
     int changes = 0;

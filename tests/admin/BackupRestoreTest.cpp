@@ -8,10 +8,13 @@
 #include "app/TqMDBBak.h"
 #include "platform/message/MessageService.h"
 #include "tests/admin/AdminFixture.h"
+#include "tests/support/FileHolder.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 
 namespace {
@@ -136,6 +139,38 @@ TEST_F(BackupRestoreTest, RestoreBringsBackTheArchivedFile) {
     EXPECT_TRUE(QFileInfo::exists(SafetyCopyPath(File().Path())));
     EXPECT_TRUE(QFileInfo::exists(Unload()));
     EXPECT_EQ(LogNotes(23), QStringList{QStringLiteral("成功地进行了数据恢复")});
+}
+
+// A copy of the year file kept before a restore that was cut short while it was written (the
+// program killed) left the copy's file with its hot journal beside it. The next restore puts a
+// whole copy in its place and no journal beside it: SQLite takes a journal beside a file for
+// that file's, and would write the stale pages into the new copy.
+TEST_F(BackupRestoreTest, ACopyCutShortEarlierIsReplacedByAWholeOne) {
+    ASSERT_TRUE(MakeUnload());
+    const QString safety = SafetyCopyPath(File().Path());
+    const QString journal = safety + QStringLiteral("-journal");
+    YearDb().BackupTo(safety);
+    {
+        // A second program in the middle of writing the copy, killed there.
+        QProcess shell;
+        shell.setProcessChannelMode(QProcess::MergedChannels);
+        shell.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), safety});
+        ASSERT_TRUE(shell.waitForStarted(5000));
+        shell.write("PRAGMA journal_mode=DELETE;\nPRAGMA cache_size=1;\nBEGIN;\n"
+                    "UPDATE SysCsTab SET CSVAL='cut short';\nDELETE FROM OPR;\n");
+        shell.waitForBytesWritten(5000);
+        QDeadlineTimer deadline(10000);
+        while (!deadline.hasExpired() && QFileInfo(journal).size() == 0 && shell.state() == QProcess::Running)
+            shell.waitForReadyRead(20);
+        ASSERT_GT(QFileInfo(journal).size(), 0) << shell.readAll().toStdString();
+        shell.kill();
+        ASSERT_TRUE(shell.waitForFinished(5000));
+    }
+    const QByteArray before = testsupport::DatabaseContent(File().Path());
+    platform::ScriptedMessageBoxes boxes({platform::IDOK});
+    EXPECT_EQ(Restore(Unload()), RestoreResult::Restored) << boxes.Texts().join('\n').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(journal));
+    EXPECT_EQ(testsupport::DatabaseContent(safety), before);
 }
 
 // An archive of another identification code asks; No keeps the file as it was, without a

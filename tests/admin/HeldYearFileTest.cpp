@@ -1,14 +1,22 @@
-// Every way in to the year file of the login, the backup, the restore, both imports and the
-// unified summary, against a file that a second program (the sqlite3 shell) holds: in WAL mode
-// with a write transaction, and in the rollback journal with an exclusive lock that keeps
-// readers out too. Each answers within a few seconds, with the system's message, and leaves the
-// file as it was. The seconds each took are printed for the record.
+// Every way in to the year file of the login, the backup, the restore, both imports, the
+// unified summary, a voucher's save, the month-end closing and the year-end transfer, against a
+// file that a second program (the sqlite3 shell) holds: in WAL mode with a write transaction,
+// and in the rollback journal with an exclusive lock that keeps readers out too. Each answers
+// within a few seconds, with the system's message, and leaves the file as it was. A write that
+// finds the file held waits through the one visible wait and goes on when the file is let go
+// meanwhile. The seconds each took are printed for the record.
+#include "accounting/MonthClosing.h"
+#include "accounting/VoucherRecord.h"
 #include "admin/BackupRestore.h"
 #include "admin/StandardInterface.h"
+#include "admin/YearEndTransfer.h"
+#include "app/BusyFileWait.h"
+#include "app/DataAccess.h"
 #include "app/DbErrorText.h"
 #include "app/FrameworkApp.h"
 #include "app/SysCsCodes.h"
 #include "app/TqMDBBak.h"
+#include "app/VersionStamp.h"
 #include "platform/db/DbError.h"
 #include "platform/message/MessageService.h"
 #include "platform/settings/Paths.h"
@@ -16,14 +24,17 @@
 #include "tests/support/FileHolder.h"
 #include "tests/support/ScriptedApp.h"
 #include "tests/support/SteppedWaitClock.h"
-#include "tests/support/YearFileFixture.h"
 #include "tests/support/StubMainFrame.h"
+#include "tests/support/YearFileFixture.h"
 #include "unified/BudgetCodeWidths.h"
 #include "unified/TgEnvironment.h"
 #include "unified/TgSummary.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QProcess>
+#include <QThread>
 #include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
@@ -42,7 +53,10 @@ enum class Entry {
     Restore,
     StandardImport,
     EnvironmentImport,
-    UnifiedSummary
+    UnifiedSummary,
+    VoucherSave,
+    MonthClosing,
+    YearEndTransfer
 };
 
 const char *EntryName(Entry entry) {
@@ -63,16 +77,118 @@ const char *EntryName(Entry entry) {
         return "unified environment import";
     case Entry::UnifiedSummary:
         return "unified summary";
+    case Entry::VoucherSave:
+        return "voucher save";
+    case Entry::MonthClosing:
+        return "month-end closing";
+    case Entry::YearEndTransfer:
+        return "year-end transfer";
     }
     return "";
 }
 
-bool Busy(const QStringList &texts) {
+int BusyCount(const QStringList &texts) {
+    int count = 0;
     for (const QString &text : texts)
         if (text.contains(QStringLiteral("正被其他程序使用")))
-            return true;
-    return false;
+            ++count;
+    return count;
 }
+
+bool Busy(const QStringList &texts) {
+    return BusyCount(texts) > 0;
+}
+
+// A wait clock that steps a second at each pause and lets the file go at the given pause: the
+// other program ends its work part-way through the wait.
+class ReleasingClock : public IBusyWaitClock {
+public:
+    ReleasingClock(std::function<void()> release, int atPause)
+        : m_release(std::move(release)), m_at(atPause) {}
+    qint64 NowMs() override { return m_nowMs; }
+    void SleepMs(int) override {
+        m_nowMs += 1000;
+        if (++m_pauses == m_at)
+            m_release();
+    }
+    int Pauses() const { return m_pauses; }
+
+private:
+    std::function<void()> m_release;
+    int m_at;
+    qint64 m_nowMs = 0;
+    int m_pauses = 0;
+};
+
+// The view of the waits, counting how often it was told of one.
+class CountingWaitView : public IBusyWaitView {
+public:
+    explicit CountingWaitView(int &shown) : m_shown(shown) {}
+    bool Waiting(const QString &, int, int) override {
+        ++m_shown;
+        return true;
+    }
+
+private:
+    int &m_shown;
+};
+
+// A second program reading the file in the rollback journal: its open read transaction lets
+// another connection take the write lock and write, but not commit (a commit needs the file to
+// itself), as on a network file system beside a copy that lists vouchers. The file must be open
+// nowhere else when it starts.
+class SharedReadHolder {
+public:
+    explicit SharedReadHolder(const QString &path) {
+        m_shell.setProcessChannelMode(QProcess::MergedChannels);
+        m_shell.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), path});
+        if (!m_shell.waitForStarted(5000))
+            return;
+        m_shell.write(
+            ".timeout 5000\nPRAGMA journal_mode=DELETE;\nBEGIN;\nSELECT count(*) FROM sqlite_master;\n");
+        m_shell.waitForBytesWritten(5000);
+        // Held when a connection of this process may take the write lock but not the file to
+        // itself.
+        QDeadlineTimer deadline(10000);
+        while (!deadline.hasExpired() && m_shell.state() == QProcess::Running) {
+            sqlite3 *db = nullptr;
+            if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) ==
+                SQLITE_OK) {
+                sqlite3_busy_timeout(db, 0);
+                const bool reserve =
+                    sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+                if (reserve)
+                    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+                const bool exclusive =
+                    sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+                if (exclusive)
+                    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+                m_held = reserve && !exclusive;
+            }
+            sqlite3_close_v2(db);
+            if (m_held)
+                return;
+            QThread::msleep(20);
+        }
+    }
+    ~SharedReadHolder() { Release(); }
+    bool Held() const { return m_held; }
+    void Release() {
+        if (m_shell.state() == QProcess::NotRunning)
+            return;
+        m_shell.write("COMMIT;\n.quit\n");
+        m_shell.closeWriteChannel();
+        if (!m_shell.waitForFinished(5000)) {
+            m_shell.kill();
+            m_shell.waitForFinished(5000);
+        }
+        m_held = false;
+    }
+
+private:
+    QProcess m_shell;
+    bool m_held = false;
+};
 
 // Runs work as the program runs a command: a busy file is offered to run again (the script
 // answers), any other database failure is shown.
@@ -138,7 +254,8 @@ protected:
 
     // A new start of the program with the login dialog answered from script; steppedClock: the
     // waits for a held file run on a clock that steps a second at each pause.
-    bool StartApp(std::deque<CLoginChoice> script, bool steppedClock = false) {
+    bool StartApp(std::deque<CLoginChoice> script, bool steppedClock = false,
+                  IBusyWaitClock *clock = nullptr) {
         m_app.reset();
         m_login = std::make_unique<TimedLoginDialogs>();
         m_login->m_script = std::move(script);
@@ -146,13 +263,59 @@ protected:
         m_app->SetMainFrame(&m_frame);
         m_app->SetLoginDialogs(m_login.get());
         m_app->SetDataTypeFactories(ProductModules());
-        std::unique_ptr<testsupport::ScopedSteppedWaitClock> clock;
+        std::unique_ptr<testsupport::ScopedSteppedWaitClock> stepped;
         if (steppedClock)
-            clock = std::make_unique<testsupport::ScopedSteppedWaitClock>(m_app->GetWindowServices(), 1000);
-        return m_app->InitInstance();
+            stepped = std::make_unique<testsupport::ScopedSteppedWaitClock>(m_app->GetWindowServices(), 1000);
+        if (clock)
+            m_app->GetWindowServices().Set<IBusyWaitClock>(clock);
+        m_app->GetWindowServices().SetHook<BusyWaitViewFactory>(
+            [this] { return std::make_unique<CountingWaitView>(m_waitsShown); });
+        const bool started = m_app->InitInstance();
+        if (clock)
+            m_app->GetWindowServices().Set<IBusyWaitClock>(nullptr);
+        return started;
     }
     CLoginSession &Session() { return m_app->GetLoginSession(); }
     broadcast::ModuleList Modules() { return m_app->GetDataTypes(); }
+
+    // A voucher of 1.00 on 1001 in February, saved by the voucher store in its own transaction.
+    bool SaveVoucher() {
+        CVoucherRecord rec;
+        rec.T = QStringLiteral("20260215");
+        rec.TT = QStringLiteral("02");
+        rec.CER = QStringLiteral("0001");
+        rec.OPP = QStringLiteral("101");
+        return CVoucherRecord::InsertVoucher(
+            rec,
+            {{QStringLiteral("现金"), QStringLiteral("1001"), 1, Amount::FromCents(100), {}, {}, {}},
+             {QStringLiteral("现金"), QStringLiteral("1001"), -1, Amount::FromCents(100), {}, {}, {}}},
+            Session().m_database, false);
+    }
+    int Vouchers() {
+        return QueryIntValue(Session().m_database, QStringLiteral("Select Count(*) From CerDir"));
+    }
+    int ClosedMonth() {
+        return QueryIntValue(Session().m_database, QStringLiteral("Select Max(MM) From SysTab"));
+    }
+
+    // The year file of 2025 beside this one, with every module's tables, open in previous; the
+    // transfer's first items, and the answers its question about an unfinished year needs.
+    QList<CTransferItem> PrepareTransfer(platform::Database &previous, QList<int> &answers) {
+        const QString path = m_dir.filePath(QStringLiteral("2025.hsd"));
+        if (QFileInfo::exists(path))
+            previous.Open(path);
+        else
+            CreateYearFileAt(previous, path, 2025, Modules());
+        if (!UnfinishedYearQuestion(previous, QStringLiteral("2025")).isEmpty())
+            answers << platform::IDYES;
+        return CollectTransferItems(Modules()).mid(0, 5);
+    }
+    QStringList Transfer(platform::Database &previous, const QList<CTransferItem> &items) {
+        QStringList failures;
+        EXPECT_TRUE(
+            TransferYearEndItems(Session(), Modules(), items, previous, Session().m_database, failures));
+        return failures;
+    }
 
     // The session's connection on the file turned to the rollback journal, as on a network
     // file system, so that another program may lock it exclusively.
@@ -172,6 +335,7 @@ protected:
     testsupport::StubMainFrame m_frame;
     std::unique_ptr<TimedLoginDialogs> m_login;
     std::unique_ptr<NoQuitApp> m_app;
+    int m_waitsShown = 0;
 };
 
 // A file that is up to date needs no write to log in: a second copy logs in at once while
@@ -198,8 +362,12 @@ TEST_F(HeldYearFileTest, EveryEntryPointAnswersInSecondsAndWritesNothing) {
     const QString exchange = m_dir.filePath(QStringLiteral("exchange"));
     const QString environment = m_dir.filePath(QStringLiteral("environment.tgj"));
     const Entry entries[] = {
-        Entry::Login,   Entry::ParameterDatabase, Entry::OperationLog,      Entry::Backup,
-        Entry::Restore, Entry::StandardImport,    Entry::EnvironmentImport, Entry::UnifiedSummary};
+        Entry::Login,       Entry::ParameterDatabase, Entry::OperationLog,      Entry::Backup,
+        Entry::Restore,     Entry::StandardImport,    Entry::EnvironmentImport, Entry::UnifiedSummary,
+        Entry::VoucherSave, Entry::MonthClosing,      Entry::YearEndTransfer};
+    platform::Database previous;
+    QList<CTransferItem> transferItems;
+    QStringList transferFailures;
     for (const Entry entry : entries) {
         for (const HoldKind kind : {HoldKind::WalWrite, HoldKind::RollbackExclusive}) {
             SCOPED_TRACE(std::string(EntryName(entry)) + ", " + testsupport::HoldKindName(kind));
@@ -215,6 +383,9 @@ TEST_F(HeldYearFileTest, EveryEntryPointAnswersInSecondsAndWritesNothing) {
             if (entry == Entry::Restore) {
                 QFile::remove(archive);
                 ASSERT_TRUE(UnloadYearFile(Session(), CTqMDBBak::kProductNo, archive));
+                // The copy an earlier restore kept of the file, as the file is now.
+                QFile::remove(SafetyCopyPath(m_path));
+                Session().m_database.BackupTo(SafetyCopyPath(m_path));
             } else if (entry == Entry::StandardImport) {
                 QDir(exchange).removeRecursively();
                 QDir().mkpath(exchange);
@@ -226,6 +397,11 @@ TEST_F(HeldYearFileTest, EveryEntryPointAnswersInSecondsAndWritesNothing) {
             } else if (entry == Entry::EnvironmentImport) {
                 QFile::remove(environment);
                 ASSERT_TRUE(CTgEnvironment(Session().m_database).Export(environment, CTgEnvironment::kItems));
+            } else if (entry == Entry::MonthClosing) {
+                // The question before the closing; the closing's write meets the held file.
+                answers << platform::IDYES;
+            } else if (entry == Entry::YearEndTransfer) {
+                transferItems = PrepareTransfer(previous, answers);
             } else if (entry == Entry::Login) {
                 // A file of an older version: the login has to write its stamp.
                 Session().m_database.Execute(QStringLiteral("Delete From SysCsTab Where Cs=?"),
@@ -293,6 +469,15 @@ TEST_F(HeldYearFileTest, EveryEntryPointAnswersInSecondsAndWritesNothing) {
                         EXPECT_FALSE(summary.Succeeded());
                         break;
                     }
+                    case Entry::VoucherSave:
+                        SaveVoucher();
+                        break;
+                    case Entry::MonthClosing:
+                        CloseMonth(Session().m_database, QStringLiteral("01"), m_app->GetLog());
+                        break;
+                    case Entry::YearEndTransfer:
+                        transferFailures = Transfer(previous, transferItems);
+                        break;
                     default: // started above
                         break;
                     }
@@ -310,10 +495,92 @@ TEST_F(HeldYearFileTest, EveryEntryPointAnswersInSecondsAndWritesNothing) {
             if (!(onlyReads && kind == HoldKind::WalWrite)) {
                 EXPECT_TRUE(Busy(boxes.Texts())) << boxes.Texts().join(u'\n').toStdString();
             }
+            // The transfer waits and asks once for all its items, and names each as not carried.
+            if (entry == Entry::YearEndTransfer) {
+                EXPECT_EQ(BusyCount(boxes.Texts()), 1) << boxes.Texts().join(u'\n').toStdString();
+                EXPECT_EQ(transferFailures.size(), transferItems.size());
+                for (const QString &failure : transferFailures)
+                    EXPECT_TRUE(failure.endsWith(QStringLiteral("：") + DbBusyText()))
+                        << failure.toStdString();
+                previous.Close();
+            }
             holder.Release();
             m_app.reset();
             EXPECT_EQ(testsupport::DatabaseContent(held), before);
+            // A restore that could not make its copy of the file keeps the earlier one whole.
+            if (entry == Entry::Restore) {
+                EXPECT_EQ(testsupport::DatabaseContent(SafetyCopyPath(m_path)), before);
+            }
         }
+    }
+}
+
+// A write that finds the file held waits through the one wait, shown, and goes on by itself when
+// the other program lets the file go part-way through: no 重试 is asked, and the work is done.
+// The login's own upgrade (here its version stamp, beside a program reading the file in the
+// rollback journal, which lets the write start but not commit) is tried again within the wait.
+TEST_F(HeldYearFileTest, AWriteGoesOnWhenTheFileIsLetGoDuringTheWait) {
+    const Entry entries[] = {Entry::VoucherSave, Entry::MonthClosing, Entry::YearEndTransfer, Entry::Login};
+    for (const Entry entry : entries) {
+        SCOPED_TRACE(EntryName(entry));
+        ASSERT_TRUE(StartApp({AdministratorLogin(m_path)}));
+        platform::Database previous;
+        QList<CTransferItem> items;
+        QList<int> answers;
+        if (entry == Entry::MonthClosing)
+            answers << platform::IDYES;
+        else if (entry == Entry::YearEndTransfer)
+            items = PrepareTransfer(previous, answers);
+        else if (entry == Entry::Login)
+            Session().m_database.Execute(QStringLiteral("Delete From SysCsTab Where Cs=?"),
+                                         {syscs::kVersionStamp}, platform::dbFailOnError);
+        platform::ScriptedMessageBoxes boxes(answers);
+        m_waitsShown = 0;
+        QElapsedTimer timer;
+        timer.start();
+        int pauses = 0;
+        if (entry == Entry::Login) {
+            m_app.reset();
+            SharedReadHolder reader(m_path);
+            ASSERT_TRUE(reader.Held());
+            ReleasingClock clock([&reader] { reader.Release(); }, 2);
+            timer.start();
+            EXPECT_TRUE(StartApp({AdministratorLogin(m_path)}, false, &clock));
+            pauses = clock.Pauses();
+            EXPECT_FALSE(ReadYearFileStamp(Session().m_database).strProgram.isEmpty());
+        } else {
+            FileHolder holder(m_path, HoldKind::WalWrite);
+            ASSERT_TRUE(holder.Held()) << holder.Problem().toStdString();
+            ReleasingClock clock([&holder] { holder.Release(); }, 2);
+            m_app->GetWindowServices().Set<IBusyWaitClock>(&clock);
+            timer.start();
+            try {
+                if (entry == Entry::VoucherSave) {
+                    EXPECT_TRUE(SaveVoucher());
+                    EXPECT_EQ(Vouchers(), 1);
+                } else if (entry == Entry::MonthClosing) {
+                    EXPECT_EQ(CloseMonth(Session().m_database, QStringLiteral("01"), m_app->GetLog()),
+                              ClosingResult::Closed)
+                        << boxes.Texts().join(u'\n').toStdString();
+                    EXPECT_EQ(ClosedMonth(), 1);
+                } else {
+                    EXPECT_EQ(Transfer(previous, items), QStringList());
+                }
+            } catch (const platform::DbError &e) {
+                ADD_FAILURE() << e.Text().toStdString();
+            }
+            m_app->GetWindowServices().Set<IBusyWaitClock>(nullptr);
+            pauses = clock.Pauses();
+        }
+        std::printf("[ held file ] %-28s %-28s %.2f s\n", EntryName(entry), "let go during the wait",
+                    double(timer.elapsed()) / 1000);
+        EXPECT_EQ(BusyCount(boxes.Texts()), 0) << boxes.Texts().join(u'\n').toStdString();
+        EXPECT_EQ(boxes.Remaining(), 0);
+        EXPECT_GE(pauses, 2);
+        EXPECT_GT(m_waitsShown, 0);
+        EXPECT_LT(timer.elapsed(), 6000);
+        previous.Close();
+        m_app.reset();
     }
 }
 

@@ -2,6 +2,7 @@
 // lines dated outside their month are named, the file shrinks, and a file another copy holds
 // is reported and left as it was.
 #include "app/YearFileTidy.h"
+#include "app/DbErrorText.h"
 #include "app/LineSummary.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
@@ -119,6 +120,9 @@ TEST_F(YearFileTidyTest, TheFileShrinksAndABusyFileIsLeftAsItWas) {
     ASSERT_EQ(boxes.Texts().size(), 1);
     EXPECT_TRUE(boxes.Texts()[0].startsWith(QStringLiteral("整理数据文件“") + File().Path() + "” 失败！\n"))
         << boxes.Texts()[0].toStdString();
+    // Why, in the system's words: the engine's English never reaches the operator alone.
+    EXPECT_TRUE(boxes.Texts()[0].endsWith(DbBusyText())) << boxes.Texts()[0].toStdString();
+    EXPECT_FALSE(boxes.Texts()[0].contains(QStringLiteral("locked"))) << boxes.Texts()[0].toStdString();
     EXPECT_TRUE(m_log.rows.isEmpty());
     other.Rollback();
     EXPECT_EQ(CheckLineSummary(Db()).size(), 1);

@@ -2,6 +2,7 @@
 // its refusals (an unbalanced result, a bill line no relation covers, two relations neither of
 // which lies within the other, a number of the inventory file that is no valid amount, a bill
 // that has a voucher), each with a message and no lines.
+#include "app/DbErrorText.h"
 #include "app/SysCsRecord.h"
 #include "generator/BillVoucherBuilder.h"
 #include "generator/PzMakerLinks.h"
@@ -196,6 +197,32 @@ TEST_F(BuilderTest, FiltersAreSavedAndDefaultToTheCurrentMonth) {
     EXPECT_EQ(builder.GetBusinessMonth("20270101"), 13);
     EXPECT_EQ(builder.GetBusinessMonth("20250101"), 0);
     EXPECT_EQ(builder.GetBusinessMonth("20260415"), 4);
+}
+
+// Filters that cannot be stored because another program holds the year file are said in the
+// system's words, and the build goes on without them.
+TEST_F(BuilderTest, FiltersThatCannotBeSavedAreToldInChinese) {
+    m_inv->AddBill(0, "000001", "03", "01", {L{"1", "01", 100}});
+    Relate(0, "1211", "", "");
+    Relate(6, "2121", "");
+    UseGenerator(0);
+    platform::Database related;
+    ASSERT_TRUE(Settings().OpenGeneratorInUse(related));
+    ScriptedPicker picker;
+    picker.answer = "000001";
+    CBillVoucherBuilder builder(m_settings, related, picker);
+    platform::Database other;
+    other.Open(File().Path());
+    other.BeginTrans();
+    other.Execute("Insert Into SysCsTab(CS,CSN,CSNA,CSVAL) Values(77,1,'held','by another copy')",
+                  platform::dbFailOnError);
+    Db().SetBusyTimeout(50);
+    platform::ScriptedMessageBoxes boxes;
+    EXPECT_TRUE(builder.Build());
+    EXPECT_EQ(builder.m_lines.size(), 2);
+    other.Rollback();
+    EXPECT_EQ(boxes.Texts(),
+              QStringList{QStringLiteral("单据的筛选条件未能保存，下次须重新选择。\n") + DbBusyText()});
 }
 
 TEST_F(BuilderTest, RefusesALineTwoCrossingRelationsCover) {

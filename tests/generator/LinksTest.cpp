@@ -264,6 +264,15 @@ TEST_F(LinksTest, AFailureBetweenTheTwoFilesIsCompletedNextTime) {
         platform::ScriptedMessageBoxes boxes;
         links.ApplyPendingLinks(Db());
         EXPECT_EQ(boxes.Texts().size(), 1);
+        // The message says what happened: before the commit nothing reached the related file;
+        // after it the links are there and only the record of them is left to remove.
+        const QString said = boxes.Texts().value(0);
+        EXPECT_TRUE(said.startsWith(stage == 0
+                                        ? QStringLiteral("写入关联数据文件失败，1项凭证与单据的关联尚未写入")
+                                        : QStringLiteral("凭证与单据的关联已写入存货数据文件，但本年度数据"
+                                                         "文件中的这项待写记录未能删除")))
+            << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("下次存盘、删除凭证或登录时"))) << said.toStdString();
         // The voucher is stored; its change stays recorded until the related file has it.
         EXPECT_EQ(Count("CerDir Where CER='" + cer + "' And LY='1'"), 1);
         EXPECT_EQ(links.PendingCount(Db()), 1);

@@ -1,4 +1,5 @@
 #include "platform/db/Database.h"
+#include "platform/db/BusyTimeout.h"
 #include "platform/db/CodeFilter.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlText.h"
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -361,6 +363,109 @@ TEST_F(RecordsetTest, AWriterWaitsForAnotherCopysTransaction) {
     Recordset rs(&db);
     rs.Open("SELECT Count(*) FROM T WHERE N >= 7");
     EXPECT_EQ(rs.GetLong(0), 2);
+}
+
+// With a wait installed, each place that takes the write lock waits through it while another
+// connection holds the file, and goes on when that one lets go: a transaction's BEGIN, a
+// statement's own transaction, a change of structure, and on the rollback journal a commit
+// that waits for a reader. Nothing else runs on the connection while it waits. A wait that gives
+// up leaves the statement failing as busy, as without one.
+TEST_F(RecordsetTest, AWriteWaitsThroughTheInstalledWait) {
+    enum class Where { Begin, OwnTransaction, Structure, CommitBesideAReader };
+    const struct {
+        const char *name;
+        Where where;
+    } cases[] = {{"BeginTrans", Where::Begin},
+                 {"Execute's own transaction", Where::OwnTransaction},
+                 {"ExecuteNativeSchema", Where::Structure},
+                 {"CommitTrans beside a reader", Where::CommitBesideAReader}};
+    int n = 100;
+    for (const auto &c : cases) {
+        for (const bool letGo : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (letGo ? ", let go" : ", held throughout"));
+            const bool reader = c.where == Where::CommitBesideAReader;
+            if (reader) {
+                // The rollback journal, as on a network file system: a reader keeps a commit out.
+                db.Close();
+                sqlite3 *h = nullptr;
+                ASSERT_EQ(sqlite3_open(path().toUtf8().constData(), &h), SQLITE_OK);
+                ASSERT_EQ(sqlite3_exec(h, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr),
+                          SQLITE_OK);
+                sqlite3_close(h);
+                db.OpenForeign(path());
+            }
+            Database other;
+            other.OpenForeign(path());
+            Recordset held(&other);
+            if (reader) {
+                held.Open("SELECT N FROM T");
+            } else {
+                other.BeginTrans();
+                other.Execute("INSERT INTO T (N) VALUES (-1)", dbFailOnError);
+            }
+            const auto letGoNow = [&] {
+                held.Close();
+                other.Rollback();
+            };
+            int waits = 0;
+            bool refused = false;
+            SetWriteLockWait(
+                db,
+                [&](const std::function<bool()> &tryAgain) {
+                    ++waits;
+                    // What a window painted meanwhile might run is refused, and ends nothing.
+                    refused = db.Execute("INSERT INTO T (N) VALUES (-2)") == -1 &&
+                              db.LastError().contains("locked");
+                    db.Rollback();
+                    if (!letGo)
+                        return tryAgain();
+                    letGoNow();
+                    return tryAgain();
+                },
+                20);
+            const int value = ++n;
+            const auto write = [&] {
+                switch (c.where) {
+                case Where::Begin:
+                    db.BeginTrans();
+                    db.Execute("INSERT INTO T (N) VALUES (?)", {value}, dbFailOnError);
+                    db.CommitTrans();
+                    break;
+                case Where::OwnTransaction:
+                    db.Execute("INSERT INTO T (N) VALUES (?)", {value}, dbFailOnError);
+                    break;
+                case Where::Structure:
+                    db.ExecuteNativeSchema(QStringLiteral("CREATE TABLE W%1 (N INTEGER)").arg(value));
+                    db.Execute("INSERT INTO T (N) VALUES (?)", {value}, dbFailOnError);
+                    break;
+                case Where::CommitBesideAReader:
+                    db.BeginTrans();
+                    db.Execute("INSERT INTO T (N) VALUES (?)", {value}, dbFailOnError);
+                    db.CommitTrans();
+                    break;
+                }
+            };
+            if (letGo) {
+                EXPECT_NO_THROW(write());
+            } else {
+                try {
+                    write();
+                    ADD_FAILURE() << "written beside the other connection";
+                } catch (const DbError &e) {
+                    EXPECT_EQ(e.Code() & 0xFF, SQLITE_BUSY) << e.Text().toStdString();
+                }
+                if (db.InTransaction())
+                    db.Rollback();
+                letGoNow();
+            }
+            SetWriteLockWait(db, {}, 0);
+            EXPECT_EQ(waits, 1);
+            EXPECT_TRUE(refused);
+            Recordset rs(&db);
+            rs.Open("SELECT Count(*) FROM T WHERE N = ? OR N < 0", {value});
+            EXPECT_EQ(rs.GetLong(0), letGo ? 1 : 0);
+        }
+    }
 }
 
 // Two running copies write the same file at the same time; every write of both must land.
