@@ -631,14 +631,7 @@ int CTqzwpzDoc::CollectVoucherLines(CVoucherLineArray &lines) {
 void CTqzwpzDoc::GetCellInfo(int row, int column, const QString &region, QString &text, QString &type,
                              int &size1, int &size2, bool entering) {
     CTqDoc::GetCellInfo(row, column, region, text, type, size1, size2, entering);
-    if (region != QLatin1String("TEXT"))
-        return;
-    const int data = m_dataIndexes.value(column, -1);
-    const int code = data < 0 ? 0 : m_definition.m_columns.value(data).nType % 100;
-    if (code == kDebit || code == kCredit)
-        size1 = LimitToStorableDigits(size1, StorableIntegerDigits<Amount::kDecimals>());
-    else if (code == kQuantity)
-        size1 = LimitToStorableDigits(size1, StorableIntegerDigits<Quantity::kDecimals>());
+    LimitStoredValueDigits(column, region, size1);
 }
 
 bool CTqzwpzDoc::OnHeaderInserted(CVoucherRecord, const CVoucherLineArray &, Database &) {

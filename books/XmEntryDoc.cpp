@@ -5,7 +5,6 @@
 #include "app/LogWriter.h"
 #include "app/LoginSession.h"
 #include "app/Money.h"
-#include "app/StorableValues.h"
 #include "books/XmEntryRules.h"
 #include "forms/TqDocTemplate.h"
 #include "platform/message/MessageService.h"
@@ -197,12 +196,5 @@ bool CXmEntryDoc::SaveEnteredLines(const std::function<int(CPxLineArray &)> &col
 void CXmEntryDoc::GetCellInfo(int row, int column, const QString &region, QString &text, QString &type,
                               int &size1, int &size2, bool entering) {
     CTqDoc::GetCellInfo(row, column, region, text, type, size1, size2, entering);
-    if (region != QLatin1String("TEXT"))
-        return;
-    const int data = m_dataIndexes.value(column, -1);
-    const int code = data < 0 ? 0 : m_definition.m_columns.value(data).nType % 100;
-    if (code == kDebit || code == kCredit)
-        size1 = LimitToStorableDigits(size1, StorableIntegerDigits<Amount::kDecimals>());
-    else if (code == kQuantity)
-        size1 = LimitToStorableDigits(size1, StorableIntegerDigits<Quantity::kDecimals>());
+    LimitStoredValueDigits(column, region, size1);
 }

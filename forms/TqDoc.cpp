@@ -4,6 +4,7 @@
 #include "app/AmountText.h"
 #include "app/DataAccess.h"
 #include "app/FrameworkApp.h"
+#include "app/StorableValues.h"
 #include "app/SysCsRecord.h"
 #include "forms/FormDataType.h"
 #include "forms/FormMessages.h"
@@ -294,6 +295,17 @@ void CTqDoc::GetCellInfo(int row, int column, const QString &region, QString &te
     const int note = indexes[row].value(column, -1);
     if (note >= 0 && note < m_definition.m_headNotes.size())
         size1 = m_definition.m_headNotes[note].nColPecent / 100;
+}
+
+void CTqDoc::LimitStoredValueDigits(int column, const QString &region, int &size1) const {
+    if (region != QLatin1String("TEXT"))
+        return;
+    const int data = m_dataIndexes.value(column, -1);
+    const int code = data < 0 ? 0 : m_definition.m_columns.value(data).nType % 100;
+    if (code == 20 || code == 22)
+        size1 = LimitToStorableDigits(size1, StorableIntegerDigits<Amount::kDecimals>());
+    else if (code == 10)
+        size1 = LimitToStorableDigits(size1, StorableIntegerDigits<Quantity::kDecimals>());
 }
 
 void CTqDoc::SetCellText(int row, int column, const QString &region, QString text) {

@@ -114,6 +114,10 @@ public:
     // other the foot lines.
     virtual void GetCellInfo(int row, int column, const QString &region, QString &text, QString &type,
                              int &size1, int &size2, bool entering = false);
+    // For the documents whose value columns are stored as amounts (column codes 20 and 22) and
+    // quantities (10): holds the integer digits size1 of such a table cell to what the year file
+    // keeps to the last unit.
+    void LimitStoredValueDigits(int column, const QString &region, int &size1) const;
     virtual void SetCellText(int row, int column, const QString &region, QString text);
     // n > 0 appends n blank rows; n <= 0 removes up to -n rows from the end, keeping one.
     virtual void AddRows(int n);

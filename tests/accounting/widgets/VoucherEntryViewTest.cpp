@@ -138,6 +138,16 @@ protected:
         }
     }
     static void Key(CTqzwpzView &v, int key) { QTest::keyClick(&v, Qt::Key(key)); }
+    // How a value reaches the current cell: typed key by key, or pasted with Ctrl+V.
+    enum How { Paste, Keys };
+    static void Enter(CTqzwpzView &v, How how, const QString &input) {
+        if (how == Keys) {
+            Type(v, input);
+        } else {
+            platform::SetClipboardString(platform::CF_TEXT, input);
+            QTest::keyClick(&v, Qt::Key_V, Qt::ControlModifier);
+        }
+    }
     static QString Cell(CTqzwpzView &v, int row, int code) {
         const int col = v.Columns().Find(code);
         return col < 0 ? QStringLiteral("<none>") : v.GetVoucherDoc()->m_rows.value(row).value(col);
@@ -307,7 +317,6 @@ TEST_F(VoucherEntryViewTest, WhatALimitedCellCannotHoldLeavesItAsItWasAndIsSaid)
     const QString head = QStringLiteral("HEAD");
     const QString tooLong(21, QChar(0x6458)); // 21 × 摘: 42 GBK bytes
     const QString full(20, QChar(0x6458));
-    enum How { Paste, Keys };
     struct Case {
         bool summary; // the first line's summary, else the head's 附件数
         QString before;
@@ -351,12 +360,7 @@ TEST_F(VoucherEntryViewTest, WhatALimitedCellCannotHoldLeavesItAsItWasAndIsSaid)
         if (c.selectAll)
             QTest::keyClick(view, Qt::Key_Home, Qt::ShiftModifier);
         platform::ScriptedMessageBoxes boxes;
-        if (c.how == Keys) {
-            Type(*view, c.input);
-        } else {
-            platform::SetClipboardString(platform::CF_TEXT, c.input);
-            QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
-        }
+        Enter(*view, c.how, c.input);
         EXPECT_EQ(shown(c.summary), c.after);
         if (c.message.isEmpty()) {
             EXPECT_TRUE(boxes.Texts().isEmpty()) << boxes.Texts().join('\n').toStdString();
@@ -376,7 +380,6 @@ TEST_F(VoucherEntryViewTest, TheAmountCellsTakeNoMoreIntegerDigitsThanTheFileKee
     Click(*view, 0, view->Columns().Find(kSubjectColumn));
     Type(*view, QStringLiteral("1001"));
     Key(*view, Qt::Key_Return);
-    enum How { Paste, Keys };
     struct Case {
         int code;
         How how;
@@ -398,12 +401,7 @@ TEST_F(VoucherEntryViewTest, TheAmountCellsTakeNoMoreIntegerDigitsThanTheFileKee
         view->SetCellText(0, view->Columns().Find(kCreditColumn), QStringLiteral("TEXT"), QString());
         Click(*view, 0, col);
         platform::ScriptedMessageBoxes boxes;
-        if (c.how == Keys) {
-            Type(*view, c.input);
-        } else {
-            platform::SetClipboardString(platform::CF_TEXT, c.input);
-            QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
-        }
+        Enter(*view, c.how, c.input);
         EXPECT_EQ(Cell(*view, 0, c.code), c.after);
         if (c.told) {
             ASSERT_EQ(boxes.Texts().size(), 1);
