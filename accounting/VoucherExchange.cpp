@@ -251,10 +251,10 @@ void NoteSuccess(CExchangeResult &r, const QString &file, const QString &what) {
     } else if (r.nStandIn > 0) {
         r.strMessage =
             QStringLiteral("有%1张已过账凭证的审核人不是本账套中有复核权的操作员（或与制单人相同），"
-                           "已记为由%2（%3）复核，仍为已过账的凭证。")
+                           "导入后记为由%2（%3）复核，仍为已过账的凭证。")
                 .arg(QString::number(r.nStandIn), kStandInReviewerName, kStandInReviewer);
         if (r.bAddedStandIn)
-            r.strMessage += QStringLiteral("\n操作员%1（%2）已加入本账套，没有口令和权限，"
+            r.strMessage += QStringLiteral("\n导入时将加入操作员%1（%2），没有口令和权限，"
                                            "需要时请系统管理员为其设置口令和权限。")
                                 .arg(kStandInReviewer, kStandInReviewerName);
     }

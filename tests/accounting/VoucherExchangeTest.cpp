@@ -372,7 +372,7 @@ TEST_F(VoucherExchangeTest, PostedVouchersComeInPostedUnderAReviewerWhoMayReview
         EXPECT_EQ(Count("OPR Where OPNO='103' And NA='复核员' And PSD=''"), c.added ? 1 : 0);
         EXPECT_EQ(Count("PWR Where OPNO='103'"), 0);
         EXPECT_EQ(r.bAddedStandIn, c.added);
-        EXPECT_EQ(boxes.Texts().join('\n').contains(QStringLiteral("操作员103（复核员）已加入本账套")),
+        EXPECT_EQ(boxes.Texts().join('\n').contains(QStringLiteral("导入时将加入操作员103（复核员）")),
                   c.added)
             << boxes.Texts().join('\n').toStdString();
     }
