@@ -295,7 +295,7 @@ bool COperationLog::WriteRow(KeptRow row, Wait wait) {
     if (FlushKeptRows(wait))
         return true;
     ++m_nToldKept;
-    platform::ReportAction(m_strKeptReason);
+    platform::ReportActionNote(m_strKeptReason);
     ScheduleRetry();
     return false;
 }

@@ -144,7 +144,8 @@ bool CTqMainFrm::OnCreate() {
     AddDockingBar(m_pOutBox, ID_INFO_BOX, platform::AFX_IDW_DOCKBAR_BOTTOM);
     m_pOutBox->hide();
     // What the commands did shows in the status bar and the information box.
-    platform::SetActionReceiver([this](const QString &text) { ShowActionReport(text); });
+    platform::SetActionReceiver(
+        [this](const QString &text, bool continuesWork) { ShowActionReport(text, continuesWork); });
     m_bReceivesReports = true;
 
     OnCreateClient();

@@ -18,11 +18,16 @@ void SetActionReceiver(ActionReceiver receiver) {
 
 void ReportAction(const QString &text) {
     if (Receiver() && !text.isEmpty())
-        Receiver()(text);
+        Receiver()(text, false);
+}
+
+void ReportActionNote(const QString &text) {
+    if (Receiver() && !text.isEmpty())
+        Receiver()(text, true);
 }
 
 ScopedActionReports::ScopedActionReports() : m_previous(Receiver()) {
-    Receiver() = [this](const QString &text) { m_texts << text; };
+    Receiver() = [this](const QString &text, bool) { m_texts << text; };
 }
 
 ScopedActionReports::~ScopedActionReports() {

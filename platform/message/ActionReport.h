@@ -11,12 +11,17 @@
 
 namespace platform {
 
-using ActionReceiver = std::function<void(const QString &text)>;
+// continuesWork: the line belongs to the work under way (a note on the action being done), so
+// what that work said before it stays current.
+using ActionReceiver = std::function<void(const QString &text, bool continuesWork)>;
 
 // The receiver reports go to; an empty one drops them.
 void SetActionReceiver(ActionReceiver receiver);
 // Reports what an action did.
 void ReportAction(const QString &text);
+// Reports a note on the action under way ("the log row is written later"), said beside what that
+// action says rather than as work of its own.
+void ReportActionNote(const QString &text);
 
 // Records the reports made while it lives, in place of the receiver installed before.
 class ScopedActionReports {

@@ -153,6 +153,12 @@ TEST_F(MainFrmTest, TheInformationBoxTellsTheCurrentWorkOnly) {
     EXPECT_FALSE(COutBox::IsOlder(list->count() - 2, *list));
     EXPECT_FALSE(COutBox::IsOlder(list->count() - 1, *list));
     EXPECT_EQ(frame.GetStatusBar()->PaneText(0), QStringLiteral("已存盘：凭证01_0001"));
+    // A note on that work (its log entry written later) stands beside it, not as new work.
+    const QString note = QStringLiteral("操作日志正被其他程序使用，本次操作的日志稍后补写。");
+    platform::ReportActionNote(note);
+    for (int row = list->count() - 3; row < list->count(); ++row)
+        EXPECT_FALSE(COutBox::IsOlder(row, *list)) << list->item(row)->text().toStdString();
+    EXPECT_EQ(frame.GetStatusBar()->PaneText(0), note);
     if (const QString pictures = qEnvironmentVariable("TQ_SCREENSHOT_DIR"); !pictures.isEmpty())
         frame.grab().save(QDir(pictures).absoluteFilePath(QStringLiteral("info_box_older_lines.png")));
 
