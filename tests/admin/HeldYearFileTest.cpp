@@ -30,10 +30,8 @@
 #include "unified/TgEnvironment.h"
 #include "unified/TgSummary.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QThread>
 #include <cstdio>
 #include <functional>
@@ -131,63 +129,6 @@ public:
 
 private:
     int &m_shown;
-};
-
-// A second program reading the file in the rollback journal: its open read transaction lets
-// another connection take the write lock and write, but not commit (a commit needs the file to
-// itself), as on a network file system beside a copy that lists vouchers. The file must be open
-// nowhere else when it starts.
-class SharedReadHolder {
-public:
-    explicit SharedReadHolder(const QString &path) {
-        m_shell.setProcessChannelMode(QProcess::MergedChannels);
-        m_shell.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), path});
-        if (!m_shell.waitForStarted(5000))
-            return;
-        m_shell.write(
-            ".timeout 5000\nPRAGMA journal_mode=DELETE;\nBEGIN;\nSELECT count(*) FROM sqlite_master;\n");
-        m_shell.waitForBytesWritten(5000);
-        // Held when a connection of this process may take the write lock but not the file to
-        // itself.
-        QDeadlineTimer deadline(10000);
-        while (!deadline.hasExpired() && m_shell.state() == QProcess::Running) {
-            sqlite3 *db = nullptr;
-            if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) ==
-                SQLITE_OK) {
-                sqlite3_busy_timeout(db, 0);
-                const bool reserve =
-                    sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
-                if (reserve)
-                    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-                const bool exclusive =
-                    sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
-                if (exclusive)
-                    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-                m_held = reserve && !exclusive;
-            }
-            sqlite3_close_v2(db);
-            if (m_held)
-                return;
-            QThread::msleep(20);
-        }
-    }
-    ~SharedReadHolder() { Release(); }
-    bool Held() const { return m_held; }
-    void Release() {
-        if (m_shell.state() == QProcess::NotRunning)
-            return;
-        m_shell.write("COMMIT;\n.quit\n");
-        m_shell.closeWriteChannel();
-        if (!m_shell.waitForFinished(5000)) {
-            m_shell.kill();
-            m_shell.waitForFinished(5000);
-        }
-        m_held = false;
-    }
-
-private:
-    QProcess m_shell;
-    bool m_held = false;
 };
 
 // Runs work as the program runs a command: a busy file is offered to run again (the script
@@ -541,8 +482,8 @@ TEST_F(HeldYearFileTest, AWriteGoesOnWhenTheFileIsLetGoDuringTheWait) {
         int pauses = 0;
         if (entry == Entry::Login) {
             m_app.reset();
-            SharedReadHolder reader(m_path);
-            ASSERT_TRUE(reader.Held());
+            FileHolder reader(m_path, HoldKind::RollbackSharedRead);
+            ASSERT_TRUE(reader.Held()) << reader.Problem().toStdString();
             ReleasingClock clock([&reader] { reader.Release(); }, 2);
             timer.start();
             EXPECT_TRUE(StartApp({AdministratorLogin(m_path)}, false, &clock));

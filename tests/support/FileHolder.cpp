@@ -15,6 +15,7 @@ struct LockProbe {
     bool opened = false;
     bool canRead = false;
     bool canWrite = false;
+    bool canHaveAlone = false;
     QString journal;
 };
 
@@ -37,6 +38,9 @@ LockProbe Probe(const QString &path) {
     probe.canWrite = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
     if (probe.canWrite)
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    probe.canHaveAlone = sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (probe.canHaveAlone)
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close_v2(db);
     return probe;
 }
@@ -44,7 +48,15 @@ LockProbe Probe(const QString &path) {
 } // namespace
 
 const char *HoldKindName(HoldKind kind) {
-    return kind == HoldKind::WalWrite ? "WAL write lock" : "EXCLUSIVE, rollback journal";
+    switch (kind) {
+    case HoldKind::WalWrite:
+        return "WAL write lock";
+    case HoldKind::RollbackExclusive:
+        return "EXCLUSIVE, rollback journal";
+    case HoldKind::RollbackSharedRead:
+        return "shared read, rollback journal";
+    }
+    return "";
 }
 
 namespace {
@@ -55,11 +67,19 @@ constexpr const char *kHeldMarker = "TQ-FILE-HOLDER-HELD";
 // the transaction, and the marker, printed only when all went through (-bail ends the shell at
 // the first failure).
 QByteArray HoldStatements(HoldKind kind) {
-    return QByteArrayLiteral(".timeout 5000\n") +
-           (kind == HoldKind::WalWrite ? QByteArrayLiteral("PRAGMA journal_mode=WAL;\nBEGIN IMMEDIATE;\n"
-                                                           "CREATE TABLE HeldByAnotherProgram(N INTEGER);\n")
-                                       : QByteArrayLiteral("PRAGMA journal_mode=DELETE;\nBEGIN EXCLUSIVE;\n")) +
-           QByteArrayLiteral(".print ") + kHeldMarker + '\n';
+    QByteArray hold;
+    switch (kind) {
+    case HoldKind::WalWrite:
+        hold = "PRAGMA journal_mode=WAL;\nBEGIN IMMEDIATE;\nCREATE TABLE HeldByAnotherProgram(N INTEGER);\n";
+        break;
+    case HoldKind::RollbackExclusive:
+        hold = "PRAGMA journal_mode=DELETE;\nBEGIN EXCLUSIVE;\n";
+        break;
+    case HoldKind::RollbackSharedRead:
+        hold = "PRAGMA journal_mode=DELETE;\nBEGIN;\nSELECT count(*) FROM sqlite_master;\n";
+        break;
+    }
+    return QByteArrayLiteral(".timeout 5000\n") + hold + QByteArrayLiteral(".print ") + kHeldMarker + '\n';
 }
 
 } // namespace
@@ -100,10 +120,18 @@ FileHolder::FileHolder(const QString &path, HoldKind kind) {
     LockProbe probe;
     while (!deadline.hasExpired() && m_shell.state() == QProcess::Running) {
         probe = Probe(path);
-        const bool held =
-            kind == HoldKind::WalWrite
-                ? probe.opened && probe.journal == QLatin1String("wal") && probe.canRead && !probe.canWrite
-                : probe.opened && !probe.canRead && !probe.canWrite;
+        bool held = false;
+        switch (kind) {
+        case HoldKind::WalWrite:
+            held = probe.opened && probe.journal == QLatin1String("wal") && probe.canRead && !probe.canWrite;
+            break;
+        case HoldKind::RollbackExclusive:
+            held = probe.opened && !probe.canRead && !probe.canWrite;
+            break;
+        case HoldKind::RollbackSharedRead:
+            held = probe.opened && probe.canRead && probe.canWrite && !probe.canHaveAlone;
+            break;
+        }
         if (held) {
             m_held = true;
             return;

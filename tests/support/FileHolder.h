@@ -19,6 +19,10 @@ enum class HoldKind {
     // switch needs the file closed everywhere else: the test closes its own connections first
     // (a try that meets one is made again until the file is free).
     RollbackExclusive,
+    // The file turned to the rollback journal, then a read transaction left open, as a copy
+    // listing vouchers on a network file system: others may read and take the write lock, but no
+    // writer can commit, since that needs the file to itself.
+    RollbackSharedRead,
 };
 
 const char *HoldKindName(HoldKind kind);
