@@ -34,8 +34,8 @@ void RestoreIndexes(platform::Database &db, const QList<platform::IndexStatement
         db.ExecuteNativeSchema(index.sql);
 }
 
-// What a line belongs to, as the operator finds it: the voucher and the line's number, or the
-// subject of an opening row.
+// What a line belongs to, as the operator finds it, when its writer does not name it: the
+// voucher and the line's number, or the subject of an opening row.
 QString LineName(const CVoucherLineRow &row) {
     const QString cer = row.CER.trimmed();
     if (cer.isEmpty())
@@ -46,7 +46,8 @@ QString LineName(const CVoucherLineRow &row) {
 } // namespace
 
 int InsertVoucherLineRows(platform::Database &db, qsizetype count,
-                          const std::function<void(qsizetype, CVoucherLineRow &)> &fill) {
+                          const std::function<void(qsizetype, CVoucherLineRow &)> &fill,
+                          const VoucherLineNamer &name) {
     if (count <= 0)
         return 0;
     // One unit of work: the lines, and for a bulk write the indexes taken down and built again,
@@ -66,7 +67,9 @@ int InsertVoucherLineRows(platform::Database &db, qsizetype count,
                            "Values(?,?,?,?,?,?,?,?,?,?,?,?,?)"),
             count, [&](qsizetype i, QVariantList &values) {
                 fill(i, row);
-                CheckStorableLine(LineName(row), row.MY, row.NU);
+                // The line is named only when it is refused.
+                if (!IsStorable(row.MY) || !IsStorable(row.NU))
+                    CheckStorableLine(name ? name(row) : LineName(row), row.MY, row.NU);
                 values = {row.T,    row.TT, row.CER, row.MK,     int(row.RN),       row.MRY,          row.KNO,
                           row.OPNO, row.LY, row.bz,  int(row.F), row.MY.ToDouble(), row.NU.ToDouble()};
             });

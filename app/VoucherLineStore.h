@@ -41,9 +41,13 @@ struct CVoucherLineRow {
 // it appends and builds them again before it returns, so that its time grows with the lines
 // alone; they are there again also when it fails. A line whose amount or quantity the DOUBLE
 // columns cannot keep exactly (app/StorableValues.h) is refused with UnstorableValueError naming
-// its voucher and line number (an opening row: its subject); the unit of work then fails whole.
+// the line as name gives it, by default its voucher and line number (an opening row: its
+// subject); the unit of work then fails whole. A writer of lines that belong to no voucher (the
+// interest table's) names them itself.
+using VoucherLineNamer = std::function<QString(const CVoucherLineRow &)>;
 int InsertVoucherLineRows(platform::Database &db, qsizetype count,
-                          const std::function<void(qsizetype, CVoucherLineRow &)> &fill);
+                          const std::function<void(qsizetype, CVoucherLineRow &)> &fill,
+                          const VoucherLineNamer &name = {});
 // Deletes the lines the filter lets through (every line for an empty one); answers how many.
 int DeleteVoucherLineRows(platform::Database &db, const platform::SqlCondition &filter);
 // Marks the lines of voucher tt/cer (reviewed "4", not "0"); answers how many.

@@ -326,11 +326,18 @@ int PostInterestLines(platform::Database &db, const QString &date, const QString
                               QStringLiteral("Select iif(Count(*)>0,Max(RN),0) From P0 Where KNO=? And T=?"),
                               {code, date}) +
                 1;
-            InsertVoucherLineRows(db, 1, [&](qsizetype, CVoucherLineRow &row) {
-                row = {date,      tt,       QStringLiteral("0"), QStringLiteral("4"), rn,
-                       summary,   code,     operatorNo,          QStringLiteral("0"), QStringLiteral("0"),
-                       direction, interest, Quantity()};
-            });
+            // Its number "0" is no voucher's: a refusal names the subject, date and summary.
+            InsertVoucherLineRows(
+                db, 1,
+                [&](qsizetype, CVoucherLineRow &row) {
+                    row = {date,      tt,       QStringLiteral("0"), QStringLiteral("4"), rn,
+                           summary,   code,     operatorNo,          QStringLiteral("0"), QStringLiteral("0"),
+                           direction, interest, Quantity()};
+                },
+                [](const CVoucherLineRow &row) {
+                    return QStringLiteral("科目%1在%2的“%3”")
+                        .arg(row.KNO.trimmed(), row.T, row.MRY.trimmed());
+                });
         }
         ++posted;
     }

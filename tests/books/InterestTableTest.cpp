@@ -4,6 +4,7 @@
 // the cent; the checks of its two dialogs; the posting of the interest as one unit of work.
 #include "books/InterestTable.h"
 #include "app/DataAccess.h"
+#include "app/DbErrorText.h"
 #include "books/TqxmDoc3.h"
 #include "books/XmDataType.h"
 #include "platform/db/Database.h"
@@ -416,6 +417,38 @@ TEST_F(InterestTableAccountingTest, UnreviewedVouchersCountOnlyWhenAskedFor) {
                       .toStdString(),
                   row);
     }
+}
+
+// Interest posted into the voucher lines is no voucher's line (its number is "0"): an amount the
+// file cannot keep is refused naming the subject, the date and the summary, and nothing of the
+// posting stays.
+TEST_F(InterestTableAccountingTest, AnInterestTooLargeToKeepIsRefusedNamingItsSubject) {
+    AddSubjects({{"1002", "银行存款"}, {"1002-01", "工行"}, {"1002-02", "农行"}});
+    const auto postedLines = [this] {
+        QStringList lines;
+        platform::Recordset(&Db()).Scan(
+            QStringLiteral("Select KNO,CER,T,MRY,MY From P0 Order By KNO"), [&](const platform::RowView &r) {
+                lines << QStringList{r.GetTrimmedText(0), r.GetTrimmedText(1), r.GetTrimmedText(2),
+                                     r.GetTrimmedText(3), Amount::FromDouble(r.GetDouble(4)).Text()}
+                             .join('|');
+            });
+        return lines;
+    };
+    try {
+        PostInterestLines(Db(), "20260331", "结息", {"1002-01", "1002-02"},
+                          {"28.32", "10,000,000,000,000.00"}, "P0", true, "103");
+        ADD_FAILURE() << "posted";
+    } catch (const platform::DbError &e) {
+        EXPECT_EQ(DbErrorText(e), QStringLiteral("科目1002-02在20260331的“结息”：金额10,000,000,000,000.00"
+                                                 "超出了能精确保存的范围（须小于10万亿元），不能存盘！"));
+    }
+    EXPECT_EQ(postedLines(), QStringList());
+    EXPECT_FALSE(Db().InTransaction());
+    EXPECT_EQ(PostInterestLines(Db(), "20260331", "结息", {"1002-01", "1002-02"},
+                                {"28.32", "9,999,999,999,999.99"}, "P0", true, "103"),
+              2);
+    EXPECT_EQ(postedLines(),
+              QStringList({"1002-01|0|20260331|结息|28.32", "1002-02|0|20260331|结息|9999999999999.99"}));
 }
 
 } // namespace
