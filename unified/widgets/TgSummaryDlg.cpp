@@ -1,6 +1,9 @@
 #include "unified/widgets/TgSummaryDlg.h"
 
+#include "app/DbErrorText.h"
+#include "platform/db/DbError.h"
 #include "platform/message/ActionReport.h"
+#include "platform/message/MessageService.h"
 #include "unified/TgSummary.h"
 
 #include <QComboBox>
@@ -86,11 +89,26 @@ void CTgSummaryDlg::OnOK() {
         QPushButton *button;
         ~Enable() { button->setEnabled(true); }
     } enable{m_btnSummarise};
-    summary.SummariseMonth();
     // A month left as it was (the reason was said) is no finished summary; a finished one says so
-    // in the information box too.
-    m_editUnit->setText(summary.Succeeded() ? QStringLiteral("汇总结束") : QStringLiteral("未汇总"));
-    m_editName->clear();
+    // in the information box too. A failure that ends the summary (a sum the central file cannot
+    // keep, a statement refused) rolls the month back whole: the progress lines no longer name the
+    // last unit read, and the box says the month was left as it was, then why.
+    const auto finish = [this](bool done) {
+        m_editUnit->setText(done ? QStringLiteral("汇总结束") : QStringLiteral("未汇总"));
+        m_editName->clear();
+    };
+    try {
+        summary.SummariseMonth();
+    } catch (const platform::DbError &e) {
+        finish(false);
+        // A busy file goes on to the command's own retry, which runs the summary again.
+        if (IsDbBusy(e))
+            throw;
+        platform::ReportError(
+            DbFailureText(QStringLiteral("汇总未能完成，%1月的汇总数据未作任何改变。").arg(m_strMonth), e));
+        return;
+    }
+    finish(summary.Succeeded());
     if (summary.Succeeded())
         platform::ReportAction(QStringLiteral("汇总结束：%1月").arg(m_strMonth));
 }

@@ -119,6 +119,68 @@ TEST_F(TgSummaryDlgTest, SummaryFromTheMenuWritesTheChosenMonth) {
     EXPECT_EQ(Column(*m_central, "Select CsVal From SysCsTab Where Cs=9106"), "0");
 }
 
+// A sum the central file cannot keep ends the run: the month keeps its rows, the dialog no longer
+// names the unit it stopped at, and the box says why in the system's words; the next run goes on.
+TEST_F(TgSummaryDlgTest, ASummaryThatFailsLeavesTheMonthAndSaysSo) {
+    AddSubjects(*m_central, "Lkx", {"01", "0101", "010101"});
+    Exec(*m_central, "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9102,1,'拨款收入','00')");
+    Exec(*m_central, "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9103,1,'1','4010')");
+    Exec(*m_central, "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9104,1,'1','010101')");
+    for (platform::Database *unit : {m_unit1.get(), m_unit2.get()}) {
+        Exec(*unit, "Create Table SUBT (KNO CHAR(25),NA CHAR(30))");
+        Exec(*unit, "Create Table P0 (KNO CHAR(25),F LONG,MY DOUBLE,MK CHAR(1),TT CHAR(2))");
+    }
+    AddSubjects(*m_unit1, "SUBT", {"4010"});
+    AddP1(*m_central, 1, "05", 1, "010101", "", -1, 300);
+    // Each line can be kept; their sum of 12 trillion cannot.
+    Exec(*m_unit1, "Insert Into P0(KNO,F,MY,MK,TT) Values('4010',-1,6000000000000,'4','05')");
+    Exec(*m_unit1, "Insert Into P0(KNO,F,MY,MK,TT) Values('4010',-1,6000000000000,'4','05')");
+    InstallUnifiedCommands(m_app);
+    Login(QStringLiteral("311"));
+    struct Shown {
+        QString unit, name;
+        bool enabled;
+        QStringList boxes, reports;
+        QString rows; // the month's amounts in P1, in cents
+    };
+    QList<Shown> shown;
+    platform::ScopedActionReports reports;
+    ScriptedMessageBoxes boxes;
+    ScriptedDialogs dialogs;
+    dialogs.Then([&](QDialog &d) {
+        auto &dlg = static_cast<CTgSummaryDlg &>(d);
+        dlg.m_comboMonth->setCurrentIndex(4);
+        const auto summarise = [&] {
+            QTest::mouseClick(dlg.m_btnSummarise, Qt::LeftButton);
+            shown.append({dlg.m_editUnit->text(), dlg.m_editName->text(), dlg.m_btnSummarise->isEnabled(),
+                          boxes.Texts(), reports.Texts(),
+                          Column(*m_central, "Select Round(My*100,0) From P1 Where TT='05'")});
+        };
+        summarise();
+        Exec(*m_unit1, "Update P0 Set MY=60");
+        summarise();
+        EXPECT_TRUE(dlg.isVisible());
+        d.reject();
+    });
+    m_app.ExecuteCommand(ID_SUMMARISE_UNITS);
+    ASSERT_EQ(dialogs.Runs().size(), 1);
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[0].unit, QStringLiteral("未汇总"));
+    EXPECT_EQ(shown[0].name, QString());
+    EXPECT_TRUE(shown[0].enabled);
+    EXPECT_EQ(shown[0].boxes,
+              QStringList({QStringLiteral("汇总未能完成，05月的汇总数据未作任何改变。\n"
+                                          "统管单位1的05月收支项目1：金额12,000,000,000,000.00"
+                                          "超出了能精确保存的范围（须小于10万亿元），不能存盘！")}));
+    EXPECT_EQ(shown[0].reports, QStringList());
+    EXPECT_EQ(shown[0].rows, "30000");
+    EXPECT_EQ(shown[1].unit, QStringLiteral("汇总结束"));
+    EXPECT_EQ(shown[1].name, QString());
+    EXPECT_EQ(shown[1].boxes, shown[0].boxes);
+    EXPECT_EQ(shown[1].reports, QStringList{QStringLiteral("汇总结束：05月")});
+    EXPECT_EQ(shown[1].rows, "12000");
+}
+
 TEST_F(TgSummaryDlgTest, LedgerCopyFromTheMenuCopiesTheChosenUnitAndMonth) {
     for (platform::Database *db : {m_central.get(), m_unit1.get(), m_unit2.get()}) {
         Exec(*db, "Create Table SUBT (KNO CHAR(25),NA CHAR(30))");
