@@ -2,17 +2,22 @@
 #include "inventory/ChSubt.h"
 
 #include "app/BusinessMonths.h"
+#include "app/BusyFileWait.h"
 #include "app/DataAccess.h"
+#include "app/DbErrorText.h"
+#include "app/LogWriter.h"
 #include "app/LoginSession.h"
 #include "app/SysCsRecord.h"
 #include "inventory/InvDataSettings.h"
 #include "inventory/PasteSource.h"
 #include "platform/db/CodeFilter.h"
 #include "platform/db/Database.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/ScopedTransaction.h"
 #include "platform/db/SqlText.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 using platform::SqlCondition;
@@ -23,6 +28,24 @@ const char *const kReferencingTables[] = {"P3", "GdPrice", "GdNum"};
 
 void LogGoods(const CInvOperator &op, const QString &note) {
     op.Log(inv_log::kInventory, inv_log::kGoods, note);
+}
+
+// Log rows held back until the change they tell of is committed.
+class CHeldLog : public CLogWriter {
+public:
+    using CLogWriter::Write;
+    void Write(int nOpId, const QString &note) override { rows.append({nOpId, note}); }
+    QList<QPair<int, QString>> rows;
+};
+
+// What an edit that failed did not store: "存货“1-2 圆钢”", "类组“1 原料”" or "存货“1-2”的期初余额".
+QString UnstoredItem(const CGoodsEdit &edit) {
+    const CChSubt &r = edit.record;
+    QString item = r.Text(CChSubt::KNO);
+    if (!r.Text(CChSubt::NA).isEmpty())
+        item += QLatin1Char(' ') + r.Text(CChSubt::NA);
+    const QString what = (r.IsGoods() ? QStringLiteral("存货“") : QStringLiteral("类组“")) + item + u'”';
+    return edit.writeRecord ? what : what + QStringLiteral("的期初余额");
 }
 
 } // namespace
@@ -319,6 +342,67 @@ QString MoveGoods(const QString &code, const QString &groupCode, const CInvOpera
     t.Commit();
     LogGoods(op, QStringLiteral("移动：") + code + QStringLiteral("->") + moved.Text(CChSubt::KNO));
     return moved.Text(CChSubt::KNO);
+}
+
+bool SaveGoodsEdit(CGoodsEdit &edit, const CInvOperator &op, QString &reason, platform::Database &db) {
+    reason.clear();
+    if (edit.writeRecord && !CheckInventoryRight(op, inv_rights::kGoods, reason))
+        return false;
+    if (edit.stock && !CheckInventoryRight(op, inv_rights::kOpeningStock, reason))
+        return false;
+    // Each part logs as it does alone, held back until the whole is committed.
+    CHeldLog held;
+    CInvOperator holding = op;
+    holding.log = &held;
+    CChSubt written;
+    bool stored = false;
+    std::optional<platform::DbError> busy;
+    const QString file = QDir::toNativeSeparators(db.GetName());
+    const QString notStored = QStringLiteral("%1未能存入存货数据文件“%2”！").arg(UnstoredItem(edit), file);
+    FileWaitResult state = FileWaitResult::Done;
+    try {
+        // Every try starts afresh: a try the file refused has rolled its transaction back.
+        state = RunWhenFileFree(op.windows, db.GetName(), [&] {
+            held.rows.clear();
+            reason.clear();
+            try {
+                ScopedShortBusyTimeout brief(db);
+                platform::ScopedTransaction t(&db);
+                written = edit.record;
+                if (edit.writeRecord && !(edit.isNew ? InsertGoods(written, holding, reason, db)
+                                                     : ModifyGoods(written, edit.old, holding, reason, db)))
+                    return;
+                if (edit.stock &&
+                    !SaveGoodsOpeningBalance(edit.stock->row, written.Text(CChSubt::KNO),
+                                             edit.stock->quantity, edit.stock->amount, holding, reason, db))
+                    return;
+                t.Commit();
+                stored = true;
+            } catch (const platform::DbError &e) {
+                if (IsDbBusy(e))
+                    busy = e;
+                throw;
+            }
+        });
+    } catch (const platform::DbError &e) {
+        reason = DbFailureText(notStored, e);
+        return false;
+    }
+    if (state == FileWaitResult::Cancelled) {
+        reason = QStringLiteral("已取消等待存货数据文件“%1”，%2未存盘。").arg(file, UnstoredItem(edit));
+        return false;
+    }
+    if (state == FileWaitResult::InUse) {
+        reason = busy ? DbFailureText(notStored, *busy) : notStored + u'\n' + DbBusyText();
+        return false;
+    }
+    if (!stored)
+        return false;
+    edit.record = written;
+    if (op.log)
+        for (const auto &row : held.rows)
+            op.log->Write(row.first, row.second);
+    return true;
 }
 
 QString LinkedAccountingYearStart(platform::Database &inv, int year, const QString &operatorNo) {

@@ -12,6 +12,9 @@
 #include "app/Money.h"
 #include "app/TqData.h"
 #include "inventory/InventoryRights.h"
+#include "inventory/Warehouse.h"
+
+#include <optional>
 
 class CChSubt : public CTqData {
 public:
@@ -85,6 +88,28 @@ QString PasteGoods(const QString &sourceCode, const QString &sourcePath, const Q
 // beyond 14 characters. Logged as a move. Answers the new code, empty when refused.
 QString MoveGoods(const QString &code, const QString &groupCode, const CInvOperator &op, QString &reason,
                   platform::Database &db);
+
+// What OK in the goods edit dialog stores: the record as typed, new or changed from the one
+// loaded, and in the warehouse mode the item's opening stock in one warehouse.
+struct CGoodsEdit {
+    bool isNew = false;
+    bool writeRecord = true; // false: only the opening stock (the operator lacks the goods right)
+    CChSubt record;          // as typed, KNO the full code; without writeRecord the record as loaded
+    CChSubt old;             // as loaded, for a change
+    struct Stock {
+        COpeningRowContext row;
+        Quantity quantity;
+        Amount amount;
+    };
+    std::optional<Stock> stock;
+};
+// Stores the edit as one transaction, so that the file gets the record and its opening stock
+// both or neither. Another program holding the file is waited for a few seconds (the wait is
+// shown through the operator's window services and may be cancelled); a file still held, a
+// refusal or a failing statement stores nothing and reason says why, naming what was not stored.
+// Logged (as InsertGoods, ModifyGoods and SaveGoodsOpeningBalance log) once committed; the
+// record's code is then the one written.
+bool SaveGoodsEdit(CGoodsEdit &edit, const CInvOperator &op, QString &reason, platform::Database &db);
 
 // The first day of the year of the accounting file linked to the inventory file: found with the
 // inventory file's own settings and opened with the logged-in operator. Empty when there is none.

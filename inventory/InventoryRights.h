@@ -18,14 +18,17 @@ inline const QString kCashAccounts = QStringLiteral("0802");
 } // namespace inv_rights
 
 class CLogWriter;
+class CWindowServices;
 
 // The operator who changes the inventory file: number (written into opening rows), rights text
-// (codes each followed by a blank, as the login holds it) and the operation log every change he
-// makes is written to (none: nothing is logged).
+// (codes each followed by a blank, as the login holds it), the operation log every change he
+// makes is written to (none: nothing is logged) and the running program's window services, which
+// show the wait while another program holds the file (none: the wait is not shown).
 struct CInvOperator {
     QString operatorNo;
     QString rights;
     CLogWriter *log = nullptr;
+    const CWindowServices *windows = nullptr;
     bool HasRight(const QString &code) const;
     // One log row of module nModule, operation nOp, when there is a log.
     void Log(int nModule, int nOp, const QString &note) const;

@@ -172,7 +172,8 @@ void InstallGeneratorSetupCommands(CTqhsWinApp &app) {
         if (platform::Database *db = yearDb()) {
             const CLoginSession &login = app.GetLoginSession();
             CDataRelationsDlg dlg(*db, app.GetLog(),
-                                  CInvOperator{login.GetOperatorNo(), login.GetRights(), &app.GetLog()});
+                                  CInvOperator{login.GetOperatorNo(), login.GetRights(), &app.GetLog(),
+                                               &app.GetWindowServices()});
             if (dlg.HasSources())
                 platform::RunModalDialog(dlg);
             else

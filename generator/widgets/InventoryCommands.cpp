@@ -42,7 +42,8 @@ void WithInventoryFile(CTqhsWinApp &app,
                     : settings.RelatedFileFault());
             return;
         }
-        const CInvOperator op{login.GetOperatorNo(), login.GetRights(), &app.GetLog()};
+        const CInvOperator op{login.GetOperatorNo(), login.GetRights(), &app.GetLog(),
+                              &app.GetWindowServices()};
         work(inv, op, settings.Year());
     });
 }

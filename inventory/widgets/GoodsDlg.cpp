@@ -212,51 +212,55 @@ void CGoodsEditDlg::RecomputeAmount() {
 }
 
 bool CGoodsEditDlg::CommitData() {
-    bool ok = true;
-    platform::GuardDbErrors([this, &ok] {
-        const QString prefix = m_prefix->text();
-        const QString code = prefix + QString::number(m_code->text().trimmed().toLongLong());
+    // Nothing is stored unless all of it is: the dialog stays open with what was typed and says
+    // why, and OK tries again.
+    CGoodsEdit edit;
+    edit.isNew = m_bNew;
+    const QString code = m_prefix->text() + QString::number(m_code->text().trimmed().toLongLong());
+    if (m_op.HasRight(inv_rights::kGoods)) {
+        CChSubt record = m_bNew ? CChSubt() : m_old;
+        record.Text(CChSubt::KNO) = code;
+        record.Text(CChSubt::NA) = m_name->text().trimmed();
+        record.Text(CChSubt::ISGOODS) = m_bGoods ? QStringLiteral("1") : QStringLiteral("0");
+        record.Double(CChSubt::BEN) = m_bGoods ? Amount::FromText(m_cost->text()).ToDouble() : 0.0;
+        const QString rateText = m_taxRate->text().trimmed();
+        const std::optional<Quantity> rate =
+            rateText.isEmpty() ? std::optional<Quantity>(Quantity()) : Quantity::Parse(rateText);
+        if (!rate || !TaxRateFits(*rate)) {
+            WarnRefusal(QStringLiteral("税率不合理！"), this);
+            m_taxRate->setFocus();
+            return false;
+        }
+        record.SetTaxRate(*rate);
+        for (int i = 0; i < m_extras.size(); ++i)
+            record.m_texts[CChSubt::NT0 + i] = m_extras.at(i)->text().trimmed();
+        edit.record = record;
+        edit.old = m_old;
+    } else if (m_bNew) {
         QString reason;
-        if (m_op.HasRight(inv_rights::kGoods)) {
-            CChSubt record = m_bNew ? CChSubt() : m_old;
-            record.Text(CChSubt::KNO) = code;
-            record.Text(CChSubt::NA) = m_name->text().trimmed();
-            record.Text(CChSubt::ISGOODS) = m_bGoods ? QStringLiteral("1") : QStringLiteral("0");
-            record.Double(CChSubt::BEN) = m_bGoods ? Amount::FromText(m_cost->text()).ToDouble() : 0.0;
-            const QString rateText = m_taxRate->text().trimmed();
-            const std::optional<Quantity> rate =
-                rateText.isEmpty() ? std::optional<Quantity>(Quantity()) : Quantity::Parse(rateText);
-            if (!rate || !TaxRateFits(*rate)) {
-                ok = false;
-                WarnRefusal(QStringLiteral("税率不合理！"), this);
-                m_taxRate->setFocus();
-                return;
-            }
-            record.SetTaxRate(*rate);
-            for (int i = 0; i < m_extras.size(); ++i)
-                record.m_texts[CChSubt::NT0 + i] = m_extras.at(i)->text().trimmed();
-            ok = m_bNew ? InsertGoods(record, m_op, reason, m_inv)
-                        : ModifyGoods(record, m_old, m_op, reason, m_inv);
-            if (!ok) {
-                WarnRefusal(reason, this);
-                m_code->setFocus();
-                return;
-            }
-            m_strCode = record.Text(CChSubt::KNO);
-        } else if (m_bNew) {
-            ok = CheckInventoryRight(m_op, inv_rights::kGoods, reason);
-            WarnRefusal(reason, this);
-            return;
-        }
-        if (!m_strWarehouse.isEmpty() && m_op.HasRight(inv_rights::kOpeningStock)) {
-            const COpeningRowContext row{m_strWarehouse, m_context.yearStart, m_context.accountingYearStart,
-                                         m_context.carriedFromLastYear};
-            ok = SaveGoodsOpeningBalance(row, m_strCode, Quantity::FromText(m_quantity->text()),
-                                         Amount::FromText(m_amount->text()), m_op, reason, m_inv);
-            WarnRefusal(reason, this);
-        }
-    });
-    return ok;
+        CheckInventoryRight(m_op, inv_rights::kGoods, reason);
+        WarnRefusal(reason, this);
+        return false;
+    } else {
+        // Only the opening stock of the item as it is.
+        edit.writeRecord = false;
+        edit.record = m_old;
+    }
+    if (!m_strWarehouse.isEmpty() && m_op.HasRight(inv_rights::kOpeningStock))
+        edit.stock = CGoodsEdit::Stock{{m_strWarehouse, m_context.yearStart, m_context.accountingYearStart,
+                                        m_context.carriedFromLastYear},
+                                       Quantity::FromText(m_quantity->text()),
+                                       Amount::FromText(m_amount->text())};
+    if (!edit.writeRecord && !edit.stock)
+        return true;
+    QString reason;
+    if (!SaveGoodsEdit(edit, m_op, reason, m_inv)) {
+        WarnRefusal(reason, this);
+        (edit.writeRecord ? m_code : m_quantity)->setFocus();
+        return false;
+    }
+    m_strCode = edit.record.Text(CChSubt::KNO);
+    return true;
 }
 
 // --- the goods dialog ---

@@ -162,9 +162,11 @@ bool CCodeLengthEditDlg::DoDataExchange(bool save) {
 
 bool CCodeLengthEditDlg::CommitData() {
     CCodeWidthChange::Result result = CCodeWidthChange::kRefused;
-    platform::GuardDbErrors(
+    // A database failure (another program holding a file, say) has been shown: the typed width
+    // stays for OK to try again.
+    const bool ran = platform::GuardDbErrors(
         [&] { result = CCodeWidthChange(m_central).Change(m_nLevel, TextToInt(m_strWidth.trimmed())); });
-    if (result == CCodeWidthChange::kOutOfRange) {
+    if (!ran || result == CCodeWidthChange::kOutOfRange) {
         m_editWidth->setFocus();
         return false;
     }

@@ -3,8 +3,11 @@
 #include "platform/message/ActionReport.h"
 #include "tests/unified/UnifiedFixture.h"
 
+#include "app/DbErrorText.h"
 #include "app/LoginSession.h"
+#include "platform/db/Database.h"
 #include "platform/shell/Clipboard.h"
+#include "platform/shell/DbErrorBoundary.h"
 #include "platform/shell/ModalDialog.h"
 #include "tests/support/RecordedLog.h"
 #include "ui/widgets/FilterEdit.h"
@@ -221,6 +224,52 @@ TEST_F(UnifiedDialogsTest, CodeLengthChangeRecodesEveryFileAndShowsTheNewWidth) 
     EXPECT_EQ(module.SumCodeWidths({0, 1}), 5);
     EXPECT_EQ(Column(*m_central, "Select KNO From Lkx Order By KNO"), QStringLiteral("01 01002"));
     EXPECT_EQ(Column(*m_unit1, "Select KNO1 From P1"), QStringLiteral("01002"));
+}
+
+// The central file held by another connection when the new width is to be stored: the program's
+// busy question is answered 取消, and the dialog stays open with the typed width; once the file
+// is free, OK stores it.
+TEST_F(UnifiedDialogsTest, CodeLengthOnAHeldCentralFileKeepsTheTypedWidth) {
+    AddSubjects(*m_central, "Lkx", {"01", "0102"});
+    struct AsTheProgramAsks {
+        AsTheProgramAsks() {
+            platform::SetDbErrorWording(&DbErrorText);
+            platform::SetDbErrorHandler(&AskRetryWhenBusy);
+        }
+        ~AsTheProgramAsks() {
+            platform::SetDbErrorHandler(nullptr);
+            platform::SetDbErrorWording(nullptr);
+        }
+    } asked;
+    CTgDataType module;
+    CCodeLengthDlg dlg(*m_central, &module);
+    dlg.show();
+    dlg.m_list.clearSelection();
+    dlg.m_list.SelectItemByText(QStringLiteral("款"), false);
+    platform::Database holder;
+    holder.OpenForeign(m_central->GetName());
+    holder.BeginTrans();
+    ScriptedDialogs dialogs;
+    dialogs.Then([&](QDialog &d) {
+        auto &edit = static_cast<CCodeLengthEditDlg &>(d);
+        edit.m_editWidth->setText(QStringLiteral("3"));
+        {
+            ScriptedMessageBoxes boxes({platform::IDYES, platform::IDCANCEL});
+            d.accept();
+            EXPECT_EQ(boxes.Texts().value(1), DbBusyText());
+        }
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(edit.m_editWidth->text(), QStringLiteral("3"));
+        EXPECT_EQ(Column(*m_central, "Select KNO From Lkx Order By KNO"), QStringLiteral("01 0102"));
+        holder.Rollback();
+        ScriptedMessageBoxes boxes({platform::IDYES});
+        d.accept();
+        EXPECT_FALSE(d.isVisible());
+    });
+    dlg.m_btnModify->click();
+    EXPECT_EQ(dialogs.Unexpected(), 0);
+    EXPECT_EQ(dlg.m_list.GetItemText(1, 1), QStringLiteral("3"));
+    EXPECT_EQ(Column(*m_central, "Select KNO From Lkx Order By KNO"), QStringLiteral("01 01002"));
 }
 
 } // namespace
