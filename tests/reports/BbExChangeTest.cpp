@@ -1,6 +1,7 @@
 // Report data files: an export of reports and sub-tables loaded into a second year file under
-// upload numbers, the checks of upload numbers, load plans with missing ancestors, and a load
-// that asks, honours modify passwords and writes all or nothing.
+// upload numbers, the checks of upload numbers, load plans with missing ancestors, a load that
+// asks, honours modify passwords and writes in one transaction, and an export or load that names
+// a report it cannot carry over and goes on without it or stops, as the operator chooses.
 #include "reports/BbExChange.h"
 
 #include "app/ModuleBroadcasts.h"
@@ -282,9 +283,11 @@ TEST_F(BbExChangeTest, AReportClaimingTooLargeAGridIsRefused) {
     platform::ScriptedMessageBoxes boxes;
     ASSERT_TRUE(loader.OpenDataFile(m_path, rows, unit));
     ASSERT_EQ(rows.size(), 3);
-    loader.Load({rows.at(1)}, unit, [](const QString &, const QString &) { return true; });
+    boxes.Answer(platform::IDOK).Answer(platform::IDYES);
+    EXPECT_FALSE(loader.Load({rows.at(1)}, unit, [](const QString &, const QString &) { return true; }));
     EXPECT_TRUE(boxes.Texts().contains(QStringLiteral("报表“收入表”的行数或栏数已损坏，不能打开！")))
         << boxes.Texts().join('\n').toStdString();
+    EXPECT_EQ(boxes.Texts().last(), "所选报表都不能载入，没有载入任何报表！");
     EXPECT_EQ(::Rows(*m_other, "Select Count(*) From bbInfo Where nNo=8"), QStringList{"0"});
 }
 
