@@ -1,7 +1,7 @@
 // Storing the generator's set-up: the data-file paths with their back-link into the related
 // file (refused, with nothing stored, for a read-only file, a path that leads nowhere or a
-// back-link longer than the file keeps), the
-// generator in use, and the log rows only for what was stored.
+// back-link longer than the file keeps), the generator in use, and the log rows only for what
+// was stored.
 #include "app/BusyFileWait.h"
 #include "app/DataAccess.h"
 #include "generator/GeneratorSetup.h"
