@@ -2,6 +2,7 @@
 #include "generator/GeneratorSetup.h"
 
 #include "app/BusyFileWait.h"
+#include "app/DbErrorText.h"
 #include "app/LogWriter.h"
 #include "app/SysCsRecord.h"
 #include "generator/PzMakerSettings.h"
@@ -13,12 +14,35 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <limits>
 
 QString CGeneratorSetup::BackLinkText() const {
     const QFileInfo year(m_settings.YearDb()->GetName());
     return QDir::toNativeSeparators(year.absolutePath()) + QDir::separator() + QStringLiteral("*.") +
            year.suffix();
 }
+
+namespace {
+
+// The characters a text takes in a CHAR(n) column: a Chinese character counts as one, like any
+// other.
+int CharacterCount(const QString &text) {
+    return int(text.toUcs4().size());
+}
+
+// How many characters the related file's SysCsTab keeps in CsVal, where the back-link goes
+// (CHAR(200) when the file does not say).
+int BackLinkRoom(platform::Database &related) {
+    constexpr int kDefaultRoom = 200;
+    for (const platform::FieldDef &field : related.GetTableDef(QStringLiteral("SysCsTab")).fields)
+        if (field.name.compare(QLatin1String("CsVal"), Qt::CaseInsensitive) == 0)
+            return field.type == platform::JetType::Memo                     ? std::numeric_limits<int>::max()
+                   : field.type == platform::JetType::Text && field.size > 0 ? field.size
+                                                                             : kDefaultRoom;
+    return kDefaultRoom;
+}
+
+} // namespace
 
 bool CGeneratorSetup::WriteBackLink(platform::Database &related, const QString &path) {
     // SQLite opens a file it may not write without saying so, and an administrator may write a
@@ -29,26 +53,44 @@ bool CGeneratorSetup::WriteBackLink(platform::Database &related, const QString &
                                   .arg(QDir::toNativeSeparators(path)));
         return false;
     }
+    const QString link = BackLinkText();
+    int room = 0;
     try {
         // Another program may hold the file: a short, cancellable wait instead of the long one.
         const FileWaitResult state = RunWhenFileFree(m_pWindows, path, [&] {
             related.SetBusyTimeout(kFileWaitStepMs);
+            // The old link is replaced only by one the file can keep whole: a year file whose
+            // folder path is longer than the link's column is refused before anything changes.
+            room = BackLinkRoom(related);
+            if (CharacterCount(link) > room)
+                return;
             platform::ScopedTransaction t(&related);
             CSysCsRecord cs(&related);
             cs.Delete(0, 0);
             CSysCsRecord row;
-            row.Set(0, 0, QStringLiteral("会计账套"), BackLinkText());
-            cs.Insert(row);
+            row.Set(0, 0, QStringLiteral("会计账套"), link);
+            cs.Insert(row, nullptr, platform::dbFailOnError);
             t.Commit();
         });
+        if (state == FileWaitResult::Done && CharacterCount(link) > room) {
+            platform::ReportError(
+                QStringLiteral(
+                    "数据文件“%1”不能写入会计账套的路径，未存盘：年度数据文件所在文件夹的路径太长，"
+                    "会计账套的路径“%2”有%3个字符，存货数据文件中最多能存%4个字符。\n"
+                    "请把年度数据文件放在路径较短的文件夹中。")
+                    .arg(QDir::toNativeSeparators(path), link, QString::number(CharacterCount(link)),
+                         QString::number(room)));
+            return false;
+        }
         if (state != FileWaitResult::Done) {
             platform::ReportError(QStringLiteral("数据文件“%1”正被其他程序使用，不能写入会计账套的路径！")
                                       .arg(QDir::toNativeSeparators(path)));
             return false;
         }
     } catch (const platform::DbError &e) {
-        platform::ReportError(QStringLiteral("数据文件“%1”不能写入会计账套的路径：%2")
-                                  .arg(QDir::toNativeSeparators(path), e.Message()));
+        platform::ReportError(DbFailureText(QStringLiteral("数据文件“%1”不能写入会计账套的路径，未存盘！")
+                                                .arg(QDir::toNativeSeparators(path)),
+                                            e));
         return false;
     }
     return true;
@@ -84,13 +126,19 @@ bool CGeneratorSetup::SaveSources(const QStringList &paths, QList<int> &failed) 
             failed << i;
             continue;
         }
-        platform::ScopedTransaction t(yearDb);
-        CSysCsRecord cs(yearDb);
-        cs.Delete(CPzMakerSettings::kPathCs, i);
-        CSysCsRecord row;
-        row.Set(CPzMakerSettings::kPathCs, i, m_settings.m_dataSources.at(i).name, typed);
-        cs.Insert(row);
-        t.Commit();
+        try {
+            platform::ScopedTransaction t(yearDb);
+            CSysCsRecord cs(yearDb);
+            cs.Delete(CPzMakerSettings::kPathCs, i);
+            CSysCsRecord row;
+            row.Set(CPzMakerSettings::kPathCs, i, m_settings.m_dataSources.at(i).name, typed);
+            cs.Insert(row, nullptr, platform::dbFailOnError);
+            t.Commit();
+        } catch (const platform::DbError &e) {
+            platform::ReportError(DbFailureText(QStringLiteral("数据文件“%1”的路径未存盘！").arg(typed), e));
+            failed << i;
+            continue;
+        }
         stored = true;
         storedNames << m_settings.m_dataSources.at(i).name + QLatin1Char(' ') + typed;
     }

@@ -30,9 +30,10 @@ public:
 
     // Stores paths[i] as data source i's path where the file it leads to opens and takes the
     // back-link (SysCsTab 0 of the related file, one transaction there, then 9130 of the year
-    // file in one transaction). A path that leads nowhere, or to a file that cannot be written,
-    // is told to the operator, stored neither side, and listed in failed. True when every path
-    // was stored; the log gets a row when any was.
+    // file in one transaction). A path that leads nowhere, or to a file that cannot be written
+    // or cannot keep the whole back-link (its CsVal column is too short for the year file's
+    // folder), is told to the operator, stored neither side (the old back-link stays), and
+    // listed in failed. True when every path was stored; the log gets a row when any was.
     bool SaveSources(const QStringList &paths, QList<int> &failed);
 
     // Stores the generator in use (-1: none) when it differs from the stored one, and logs it.

@@ -60,6 +60,14 @@ void KeepUploadNumber(int nNo, const QString &subNo, const QString &rptNo, Datab
     changed.ApplyChange(local, db);
 }
 
+// Asks whether the run goes on without the report named: true to go on, false to stop.
+bool GoOnWithout(const QString &report, const QString &verb, const QString &stopped) {
+    return platform::AskYesNo(QStringLiteral("报表%1不能%2。\n要跳过这张报表，继续%2其余报表吗？\n"
+                                             "（选“否”停止%2，%3）")
+                                  .arg(report, verb, stopped),
+                              platform::MB_ICONQUESTION);
+}
+
 } // namespace
 
 CBbExChange::CBbExChange(Database &yearDb, TableMaker makeTables)
@@ -135,52 +143,87 @@ bool CBbExChange::Export(const QList<CBbExChangeRow> &rows, const QString &unitN
     }
     if (!CreateTemp())
         return false;
-    bool ok = false;
-    try {
-        {
-            platform::ScopedTransaction transaction(m_tempDb.get());
-            for (const CBbExChangeRow &row : rows) {
-                int nNo = -1;
-                QString subNo;
-                ParseNumber(row.sSource, nNo, subNo);
-                if (row.sSource.isEmpty() || nNo < 0)
-                    continue;
-                KeepUploadNumber(nNo, subNo, row.sRptNo, m_yearDb);
-                CTqbbData report;
-                if (subNo.isEmpty()) {
-                    if (!report.LoadFromDatabase(nNo, QString(), false, m_yearDb))
-                        continue;
+    // The reports the operator let the export go on without; stopped when he chose to stop.
+    QStringList leftOut;
+    bool stopped = false;
+    int exported = 0;
+    // Copies the listed reports into the temporary database; false, with nothing kept there,
+    // when the operator stopped or no report could be copied.
+    const auto fill = [&]() -> bool {
+        platform::ScopedTransaction transaction(m_tempDb.get());
+        for (const CBbExChangeRow &row : rows) {
+            int nNo = -1;
+            QString subNo;
+            ParseNumber(row.sSource, nNo, subNo);
+            if (row.sSource.isEmpty() || nNo < 0)
+                continue;
+            KeepUploadNumber(nNo, subNo, row.sRptNo, m_yearDb);
+            CTqbbData report;
+            bool written = false;
+            if (subNo.isEmpty()) {
+                if (report.LoadFromDatabase(nNo, QString(), false, m_yearDb)) {
                     report.srptNo = row.sRptNo;
-                    report.SaveToDatabase(nNo, QString(), false, *m_tempDb);
-                } else {
-                    CBbCatalogRecord main;
-                    if (!main.ReadOne(nNo, QString(), m_yearDb) ||
-                        !report.LoadFromDatabase(nNo, subNo, true, m_yearDb))
-                        continue;
+                    written = report.SaveToDatabase(nNo, QString(), false, *m_tempDb);
+                }
+            } else {
+                CBbCatalogRecord main;
+                if (main.ReadOne(nNo, QString(), m_yearDb) &&
+                    report.LoadFromDatabase(nNo, subNo, true, m_yearDb)) {
                     // A sub-table travels without layout, under its report's name.
                     report.sTitle = main.sNa;
                     report.srptNo = row.sRptNo;
-                    report.WriteSubValues(nNo, subNo, true, *m_tempDb);
+                    const QString refusal = report.CheckColumnLengths(subNo, false);
+                    if (refusal.isEmpty()) {
+                        report.WriteSubValues(nNo, subNo, true, *m_tempDb);
+                        written = true;
+                    } else {
+                        platform::Warn(refusal);
+                    }
                 }
             }
-            CSysCsRecord sysCs(m_tempDb.get());
-            sysCs.Delete(kExchangeCs, kUnitNameCsN);
-            CSysCsRecord unit;
-            unit.Set(kExchangeCs, kUnitNameCsN, QStringLiteral("上报表单位名称"), unitName);
-            sysCs.Insert(unit);
-            transaction.Commit();
+            if (written) {
+                ++exported;
+                continue;
+            }
+            const QString name = QStringLiteral("(%1)%2").arg(row.sSource, row.sName);
+            if (!GoOnWithout(name, QStringLiteral("卸出"), QStringLiteral("不写备份件"))) {
+                stopped = true;
+                return false;
+            }
+            leftOut << name;
         }
-        CTqMDBBak archive(m_tempDb.get(), CTqMDBBak::kProductNo, login.nYear, login.strUnitName,
-                          login.strOperator);
-        ok = archive.BackupToFile(path);
+        if (exported == 0)
+            return false;
+        CSysCsRecord sysCs(m_tempDb.get());
+        sysCs.Delete(kExchangeCs, kUnitNameCsN);
+        CSysCsRecord unit;
+        unit.Set(kExchangeCs, kUnitNameCsN, QStringLiteral("上报表单位名称"), unitName);
+        sysCs.Insert(unit);
+        transaction.Commit();
+        return true;
+    };
+    bool ok = false;
+    try {
+        if (fill()) {
+            CTqMDBBak archive(m_tempDb.get(), CTqMDBBak::kProductNo, login.nYear, login.strUnitName,
+                              login.strOperator);
+            ok = archive.BackupToFile(path);
+        }
     } catch (...) {
         DeleteTemp();
         throw;
     }
     DeleteTemp();
-    if (ok)
+    if (stopped)
+        platform::Warn(QStringLiteral("报表卸出已停止，没有写备份件！"));
+    else if (exported == 0)
+        platform::ReportError(QStringLiteral("所选报表都不能卸出，没有写备份件！"));
+    else if (ok && leftOut.isEmpty())
         platform::ShowMessage(QStringLiteral("已成功地将报表卸出到文件：\n\t%1！").arg(path),
                               platform::MB_ICONINFORMATION);
+    else if (ok)
+        platform::Warn(QStringLiteral("已将报表卸出到文件：\n\t%1，\n下列报表未能卸出：\n%2")
+                           .arg(path, leftOut.join(QLatin1Char('\n'))));
     return ok;
 }
 
@@ -327,40 +370,66 @@ bool CBbExChange::Load(const QList<CBbExChangeRow> &rows, const QString &unitNam
             return false;
     }
 
-    bool written = true;
+    // A report that cannot be written writes nothing of itself (its checks come first), so the
+    // operator may let the load go on without it; stopping writes nothing at all.
+    QStringList leftOut;
+    bool stopped = false;
+    int loaded = 0;
     {
         platform::ScopedTransaction transaction(&m_yearDb);
-        for (int i = 0; i < targets.size() && written; ++i) {
+        for (int i = 0; i < targets.size(); ++i) {
             const CBbCatalogRecord &source = sources.at(i);
             const CBbCatalogRecord &target = targets.at(i);
             CTqbbData report;
+            bool written = false;
             if (target.sSubNo.isEmpty()) {
-                if (!report.LoadFromDatabase(source.nNo, QString(), false, *m_tempDb))
-                    continue;
-                report.sNa = target.sNa;
-                report.srptNo.clear();
-                written = report.SaveToDatabase(target.nNo, QString(), false, m_yearDb);
-            } else {
-                if (!report.LoadFromDatabase(target.nNo, QString(), true, m_yearDb))
-                    continue;
+                if (report.LoadFromDatabase(source.nNo, QString(), false, *m_tempDb)) {
+                    report.sNa = target.sNa;
+                    report.srptNo.clear();
+                    written = report.SaveToDatabase(target.nNo, QString(), false, m_yearDb);
+                }
+            } else if (report.LoadFromDatabase(target.nNo, QString(), true, m_yearDb)) {
                 report.ReadSubValues(source.nNo, source.sSubNo, true, *m_tempDb);
                 report.sTitle = target.sNa;
                 report.srptNo.clear();
                 const QString refusal = report.CheckColumnLengths(target.sSubNo, false);
-                if (!refusal.isEmpty()) {
+                if (refusal.isEmpty()) {
+                    report.WriteSubValues(target.nNo, target.sSubNo, true, m_yearDb);
+                    written = true;
+                } else {
                     platform::Warn(refusal);
-                    written = false;
-                    break;
                 }
-                report.WriteSubValues(target.nNo, target.sSubNo, true, m_yearDb);
             }
+            if (written) {
+                ++loaded;
+                continue;
+            }
+            const QString name =
+                QStringLiteral("(%1)%2").arg(NumberText(target.nNo, target.sSubNo), target.sNa);
+            if (!GoOnWithout(name, QStringLiteral("载入"), QStringLiteral("不载入任何报表"))) {
+                stopped = true;
+                break;
+            }
+            leftOut << name;
         }
-        if (written)
+        if (!stopped && loaded > 0)
             transaction.Commit();
     }
-    if (written) {
+    if (stopped) {
+        platform::Warn(QStringLiteral("数据载入已停止，没有载入任何报表！"));
+        return false;
+    }
+    if (loaded == 0) {
+        platform::ReportError(QStringLiteral("所选报表都不能载入，没有载入任何报表！"));
+        return false;
+    }
+    if (leftOut.isEmpty()) {
         platform::ReportAction(QStringLiteral("数据载入完毕"));
         platform::ShowMessage(QStringLiteral("数据载入完毕！"), platform::MB_ICONINFORMATION);
+    } else {
+        platform::ReportAction(QStringLiteral("数据载入完毕，%1张报表未能载入").arg(leftOut.size()));
+        platform::Warn(QStringLiteral("数据载入完毕，下列报表未能载入：\n") +
+                       leftOut.join(QLatin1Char('\n')));
     }
-    return written;
+    return true;
 }

@@ -6,7 +6,8 @@
 // The temporary database belongs to this process alone (its name carries the process id) and
 // lives in the system's temporary folder, so two running copies never remove each other's.
 // A load asks before it replaces reports the year file holds, asks for the modify password of
-// each protected one, and writes everything in one transaction.
+// each protected one, and writes in one transaction. Either way a report that cannot be carried
+// over is named to the operator, who lets the run go on without it or stops it.
 #pragma once
 
 #include "reports/BbCatalogRecord.h"
@@ -63,8 +64,11 @@ public:
     bool MakeExportRow(int nNo, const QString &subNo, const QList<CBbExChangeRow> &listed,
                        CBbExChangeRow &row) const;
     // Writes the listed reports and sub-tables into the archive at path; the upload numbers
-    // typed are kept in the year file's catalogue. False, said, when there is no path or no
-    // row, when the temporary database cannot be made or the archive cannot be written.
+    // typed are kept in the year file's catalogue. A report that cannot be read or written is
+    // put to the operator: go on without it (the closing message names every report left out)
+    // or stop (no archive is written). False, said, when there is no path or no row, when the
+    // temporary database cannot be made, when the operator stopped or no report could be
+    // written, or when the archive cannot be written.
     bool Export(const QList<CBbExChangeRow> &rows, const QString &unitName, const QString &path,
                 const CBbExChangeLogin &login);
 
@@ -82,9 +86,11 @@ public:
     void BuildLoadPlan(const QList<CBbExChangeRow> &rows, const QString &unitName,
                        CBbCatalogRecordArray &sources, CBbCatalogRecordArray &targets,
                        CBbCatalogRecordArray &treeRecords) const;
-    // Writes the plan's targets into the year file, all or none. Reports that exist are replaced
-    // only once the operator agreed and gave each protected one's modify password. False when
-    // nothing was written (said, or declined).
+    // Writes the plan's targets into the year file in one transaction. Reports that exist are
+    // replaced only once the operator agreed and gave each protected one's modify password. A
+    // target that cannot be written writes nothing of itself and is put to the operator: go on
+    // without it (the closing message names every report left out) or stop (nothing is
+    // written). False when nothing was written (said, or declined).
     bool Load(const QList<CBbExChangeRow> &rows, const QString &unitName, const PasswordCheck &checkPassword);
 
 private:

@@ -1,6 +1,7 @@
 // Storing the generator's set-up: the data-file paths with their back-link into the related
-// file (refused, with nothing stored, for a read-only file or a path that leads nowhere), the
-// generator in use, and the log rows only for what was stored.
+// file (refused, with nothing stored, for a read-only file, a path that leads nowhere or a
+// back-link longer than the file keeps), the generator in use, and the log rows only for what
+// was stored.
 #include "app/BusyFileWait.h"
 #include "app/DataAccess.h"
 #include "generator/GeneratorSetup.h"
@@ -109,6 +110,66 @@ TEST_F(SetupTest, SourcesRefusedChangeNothingAndLogNothing) {
     }
     m_inv->Db().Rollback();
     EXPECT_EQ(BackLink(), "old");
+}
+
+// The back-link is the year file's folder and "/*.hsd", and the inventory file keeps 200
+// characters of it: a folder one character too deep is refused with the reason before the old
+// link is touched, and one that just fits is stored whole.
+TEST_F(SetupTest, ABackLinkLongerThanTheInventoryFileKeepsIsRefusedBeforeTheOldOneGoes) {
+    for (const int linkLength : {201, 200}) {
+        SCOPED_TRACE(linkLength);
+        // The folder names count in characters, a Chinese one as one like any other.
+        const QString head =
+            QDir(File().Folder()).absolutePath() + "/年度账套" + QString::number(linkLength) + "/";
+        const QString folder = head + QString(linkLength - 6 - head.size(), QLatin1Char('a'));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        platform::Database year;
+        CreateYearFileAt(year, folder + "/2026.hsd", 2026, Modules());
+        TestInventoryFile inv(folder, 2026);
+        inv.AddCalendar(2026);
+        inv.SetParameter(0, 0, "会计账套", "old");
+        CPzMakerSettings settings;
+        settings.Load(year);
+        settings.SetOperatorRights(kAllRights);
+        const QString link = QDir::toNativeSeparators(folder) + QDir::separator() + "*.hsd";
+        ASSERT_EQ(link.size(), linkLength);
+
+        platform::ScriptedMessageBoxes boxes;
+        platform::ScopedActionReports reports;
+        CRecordedLog log;
+        CGeneratorSetup setup(settings, log);
+        QList<int> failed;
+        const bool fits = linkLength <= 200;
+        EXPECT_EQ(setup.SaveSources({"./*.CHD"}, failed), fits);
+        const int linkRows =
+            QueryIntValue(inv.Db(), QStringLiteral("Select Count(*) From SysCsTab Where Cs=0"));
+        const QString kept = inv.Text(QStringLiteral("Select CsVal From SysCsTab Where Cs=0 And CsN=0"));
+        const QString stored = CSysCsRecord(&year).GetValue(CPzMakerSettings::kPathCs, 0);
+        if (fits) {
+            EXPECT_TRUE(failed.isEmpty());
+            EXPECT_EQ(linkRows, 1);
+            EXPECT_EQ(kept, link);
+            EXPECT_EQ(stored, "./*.CHD");
+            EXPECT_TRUE(boxes.Texts().isEmpty()) << boxes.Texts().join("|").toStdString();
+            EXPECT_EQ(reports.Texts().size(), 1);
+            EXPECT_EQ(log.rows.size(), 1);
+        } else {
+            EXPECT_EQ(failed, QList<int>{0});
+            EXPECT_EQ(linkRows, 1);
+            EXPECT_EQ(kept, "old");
+            EXPECT_EQ(stored, QString());
+            EXPECT_EQ(
+                boxes.Texts(),
+                QStringList{
+                    "数据文件“" + QDir::toNativeSeparators(inv.Path()) +
+                    "”不能写入会计账套的路径，未存盘：年度数据文件所在文件夹的路径太长，会计账套的路径“" +
+                    link +
+                    "”有201个字符，存货数据文件中最多能存200个字符。\n"
+                    "请把年度数据文件放在路径较短的文件夹中。"});
+            EXPECT_TRUE(reports.Texts().isEmpty());
+            EXPECT_TRUE(log.rows.isEmpty());
+        }
+    }
 }
 
 TEST_F(SetupTest, GeneratorInUseIsStoredAndLoggedOnlyWhenChanged) {

@@ -1,6 +1,7 @@
 // Report data files: an export of reports and sub-tables loaded into a second year file under
-// upload numbers, the checks of upload numbers, load plans with missing ancestors, and a load
-// that asks, honours modify passwords and writes all or nothing.
+// upload numbers, the checks of upload numbers, load plans with missing ancestors, a load that
+// asks, honours modify passwords and writes in one transaction, and an export or load that names
+// a report it cannot carry over and goes on without it or stops, as the operator chooses.
 #include "reports/BbExChange.h"
 
 #include "app/ModuleBroadcasts.h"
@@ -172,6 +173,75 @@ TEST_F(BbExChangeTest, ALoadThatFailsHalfWayWritesNothing) {
     EXPECT_EQ(::Rows(*m_other, "Select Count(*) From bbInfo Where nNo=8"), QStringList{"0"});
 }
 
+// A report that cannot be exported is named in a question: 是 goes on without it and the
+// closing message names it beside the file written, 否 stops and writes no file.
+TEST_F(BbExChangeTest, AnExportGoesOnWithoutADamagedReportOrStopsAsTheOperatorChooses) {
+    Db().Execute("Update bbInfo Set nRowNum=-1 Where nNo=3", platform::dbFailOnError);
+    const QList<CBbExChangeRow> rows = {
+        {"8", "5", "收入表"}, {"4\\1\\4", "3\\1\\4", "月报"}, {"8\\2", "5\\2", "收入表"}};
+    const QString damaged = "报表“月报”的行数或栏数已损坏，不能打开！";
+    const QString question =
+        "报表(3\\1\\4)月报不能卸出。\n要跳过这张报表，继续卸出其余报表吗？\n（选“否”停止卸出，不写备份件）";
+    for (const bool goOn : {false, true}) {
+        SCOPED_TRACE(goOn ? "go on" : "stop");
+        QFile::remove(m_path);
+        CBbExChange exporter(Db(), Tables());
+        platform::ScriptedMessageBoxes boxes({platform::IDOK, goOn ? platform::IDYES : platform::IDNO});
+        EXPECT_EQ(exporter.Export(rows, "二分局", m_path, {2026, "分局", "张三(102)"}), goOn);
+        EXPECT_EQ(boxes.Texts(), (QStringList{damaged, question,
+                                              goOn ? "已将报表卸出到文件：\n\t" + m_path +
+                                                         "，\n下列报表未能卸出：\n(3\\1\\4)月报"
+                                                   : QString("报表卸出已停止，没有写备份件！")}));
+        EXPECT_FALSE(QFile::exists(exporter.TempPath()));
+        EXPECT_EQ(QFile::exists(m_path), goOn);
+    }
+    // The file written holds the two reports that could be read.
+    CBbExChange loader(*m_other, Tables());
+    QList<CBbExChangeRow> received;
+    QString unit;
+    platform::ScriptedMessageBoxes boxes;
+    ASSERT_TRUE(loader.OpenDataFile(m_path, received, unit));
+    EXPECT_EQ(received, (QList<CBbExChangeRow>{{"8", "5", "收入表"}, {"8\\2", "5\\2", "收入表"}}));
+}
+
+// A received report that the year file cannot keep (a name of 40 Chinese characters, 80 bytes
+// where 60 are kept) is named in a question: 是 loads the rest and names it at the end, 否
+// loads nothing.
+TEST_F(BbExChangeTest, ALoadGoesOnWithoutAReportItCannotSaveOrStopsAsTheOperatorChooses) {
+    ExportThree();
+    const QString longName = QString(40, QChar(0x8868)); // 表
+    CBbExChange loader(*m_other, Tables());
+    QList<CBbExChangeRow> rows;
+    QString unit;
+    {
+        platform::ScriptedMessageBoxes boxes;
+        ASSERT_TRUE(loader.OpenDataFile(m_path, rows, unit));
+    }
+    ASSERT_EQ(rows.size(), 3);
+    rows[1].sName = longName; // 8 from 5, between 4\1\4 and the "?" made for 4\1
+    const QStringList before = OtherCatalogue();
+    const auto givePassword = [](const QString &, const QString &) { return true; };
+    const QString question =
+        "报表(8)" + longName +
+        "不能载入。\n要跳过这张报表，继续载入其余报表吗？\n（选“否”停止载入，不载入任何报表）";
+    {
+        platform::ScriptedMessageBoxes boxes({platform::IDOK, platform::IDNO});
+        EXPECT_FALSE(loader.Load({rows.at(0), rows.at(1)}, unit, givePassword));
+        ASSERT_EQ(boxes.Texts().size(), 3) << boxes.Texts().join('\n').toStdString();
+        EXPECT_TRUE(boxes.Texts().at(0).contains("报表名称")) << boxes.Texts().at(0).toStdString();
+        EXPECT_EQ(boxes.Texts().at(1), question);
+        EXPECT_EQ(boxes.Texts().at(2), "数据载入已停止，没有载入任何报表！");
+        EXPECT_EQ(OtherCatalogue(), before);
+    }
+    platform::ScriptedMessageBoxes boxes({platform::IDOK, platform::IDYES});
+    EXPECT_TRUE(loader.Load({rows.at(0), rows.at(1)}, unit, givePassword));
+    ASSERT_EQ(boxes.Texts().size(), 3) << boxes.Texts().join('\n').toStdString();
+    EXPECT_EQ(boxes.Texts().at(1), question);
+    EXPECT_EQ(boxes.Texts().at(2), "数据载入完毕，下列报表未能载入：\n(8)" + longName);
+    EXPECT_EQ(OtherCatalogue(), (QStringList{"4||本地四|", "4|1|?|", "4|1\\4|二分局|"}));
+    EXPECT_EQ(::Rows(*m_other, "Select Count(*) From bbInfo Where nNo=8"), QStringList{"0"});
+}
+
 // A report row that claims a grid beyond 900 rows and 60 columns is refused before anything is
 // sized for it: read from the year file, and loaded from a report data file alike.
 TEST_F(BbExChangeTest, AReportClaimingTooLargeAGridIsRefused) {
@@ -213,9 +283,11 @@ TEST_F(BbExChangeTest, AReportClaimingTooLargeAGridIsRefused) {
     platform::ScriptedMessageBoxes boxes;
     ASSERT_TRUE(loader.OpenDataFile(m_path, rows, unit));
     ASSERT_EQ(rows.size(), 3);
-    loader.Load({rows.at(1)}, unit, [](const QString &, const QString &) { return true; });
+    boxes.Answer(platform::IDOK).Answer(platform::IDYES);
+    EXPECT_FALSE(loader.Load({rows.at(1)}, unit, [](const QString &, const QString &) { return true; }));
     EXPECT_TRUE(boxes.Texts().contains(QStringLiteral("报表“收入表”的行数或栏数已损坏，不能打开！")))
         << boxes.Texts().join('\n').toStdString();
+    EXPECT_EQ(boxes.Texts().last(), "所选报表都不能载入，没有载入任何报表！");
     EXPECT_EQ(::Rows(*m_other, "Select Count(*) From bbInfo Where nNo=8"), QStringList{"0"});
 }
 

@@ -94,4 +94,39 @@ TEST_F(BbExChangeDlgTest, ExportThenLoadIntoAnotherYearFile) {
     EXPECT_EQ(dlg.m_tree->topLevelItem(0)->child(0)->childCount(), 1);
 }
 
+// S.导出 with a damaged report listed asks, naming it, before it writes the rest: 否 writes no
+// file, 是 writes the other report and says which one was left out.
+TEST_F(BbExChangeDlgTest, ExportAsksBeforeItLeavesADamagedReportOut) {
+    SaveTestReport(Db(), 5, "收入表", {});
+    SaveTestReport(Db(), 6, "支出表", {});
+    Db().Execute("Update bbInfo Set nColNum=-1 Where nNo=6", platform::dbFailOnError);
+    const QString path = File().Folder() + "out.bbdata";
+    CBbExChangeDlg dlg(CBbExChangeDlg::ExportMode, Db(), nullptr, {2026, "分局", "张三(102)"}, Tables());
+    dlg.show();
+    for (const char *number : {"6", "5"}) {
+        SelectItem(dlg.m_tree, number);
+        QTest::keyClick(dlg.m_tree, Qt::Key_O, Qt::ControlModifier);
+    }
+    ASSERT_EQ(dlg.m_list->GetItemCount(), 2);
+    platform::ScriptedFileChoosers files;
+    files.Choose(path);
+    QTest::mouseClick(dlg.m_browse, Qt::LeftButton);
+    const QString question =
+        "报表(6)支出表不能卸出。\n要跳过这张报表，继续卸出其余报表吗？\n（选“否”停止卸出，不写备份件）";
+    {
+        platform::ScriptedMessageBoxes boxes({platform::IDOK, platform::IDNO});
+        QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
+        EXPECT_EQ(boxes.Texts(), (QStringList{"报表“支出表”的行数或栏数已损坏，不能打开！", question,
+                                              "报表卸出已停止，没有写备份件！"}));
+        EXPECT_FALSE(QFile::exists(path));
+    }
+    platform::ScriptedMessageBoxes boxes({platform::IDOK, platform::IDYES});
+    QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
+    ASSERT_EQ(boxes.Texts().size(), 3);
+    EXPECT_EQ(boxes.Texts().at(1), question);
+    EXPECT_EQ(boxes.Texts().at(2), "已将报表卸出到文件：\n\t" + path + "，\n下列报表未能卸出：\n(6)支出表");
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_TRUE(dlg.isVisible());
+}
+
 } // namespace
