@@ -37,6 +37,14 @@ protected:
         Exec(QStringLiteral("Update CerDir Set MK='4',OPN='101' Where TT='%1' And CER='%2'").arg(tt, cer));
     }
     int ClosedMonth() { return QueryIntValue(Db(), "Select Max(MM) From SysTab"); }
+    // The texts the dialog shows, top to bottom.
+    static QStringList ShownLines(QDialog &dlg) {
+        QStringList lines;
+        for (QLabel *label : dlg.findChildren<QLabel *>())
+            if (label->isVisibleTo(&dlg) && !label->text().isEmpty())
+                lines << label->text();
+        return lines;
+    }
 };
 
 TEST_F(ClosingDlgTest, ClickingConfirmClosesTheOfferedMonth) {
@@ -97,8 +105,10 @@ TEST_F(ClosingDlgTest, ACancelledClosingOnAHeldFileSaysTheMonthIsOpenAndMayBeTri
         EXPECT_TRUE(reports.Texts().isEmpty());
         EXPECT_TRUE(dlg.isVisible());
         EXPECT_TRUE(dlg.m_btnOk->isEnabled());
-        EXPECT_TRUE(dlg.m_labelState->isVisibleTo(&dlg));
-        EXPECT_EQ(dlg.m_labelState->text(), QStringLiteral("本月未结账，可再按“确认”结账。"));
+        EXPECT_EQ(ShownLines(dlg),
+                  QStringList({QStringLiteral("警告：\n    结账后，将永远不能操纵本月的\n"
+                                              "    数据，请慎重地作出你的选择。"),
+                               "当前可以结账的月份是：", "2026 年 01 月", "本月未结账，可再按“确认”结账。"}));
         EXPECT_EQ(dlg.m_labelMonth->text(), QStringLiteral("2026 年 01 月"));
     }
     EXPECT_EQ(ClosedMonth(), 0);
