@@ -53,8 +53,9 @@ protected:
         return [folder, madeIn](QDialog &d) {
             auto &dlg = static_cast<CFolderDlg &>(d);
             const auto rows = [&dlg, madeIn] { return dlg.m_pModel->rowCount(dlg.IndexOf(madeIn)); };
-            ASSERT_TRUE(QTest::qWaitFor([&] { return rows() > 0; }));
-            const int before = rows();
+            // The tree has taken in every folder there (they come in batches).
+            const int before = int(QDir(madeIn).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+            ASSERT_TRUE(QTest::qWaitFor([&] { return rows() == before; }));
             dlg.m_pEdit->setFocus();
             QTest::keyClick(dlg.m_pEdit, Qt::Key_A, Qt::ControlModifier);
             QTest::keyClicks(dlg.m_pEdit, QDir::toNativeSeparators(folder));
