@@ -8,6 +8,7 @@
 #include "frame/widgets/TqhsWinApp.h"
 #include "platform/db/Database.h"
 #include "platform/message/MessageService.h"
+#include "platform/shell/DbErrorBoundary.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -33,6 +34,10 @@ CClosingDlg::CClosingDlg(platform::Database *db, QWidget *parent) : CTqDlg(IDD, 
     m_labelMonth = new QLabel(this);
     m_labelMonth->setAlignment(Qt::AlignCenter);
     layout->addWidget(m_labelMonth);
+    m_labelState = new QLabel(this);
+    m_labelState->setAlignment(Qt::AlignCenter);
+    m_labelState->hide();
+    layout->addWidget(m_labelState);
     auto *buttons = new QHBoxLayout;
     m_btnOk = new QPushButton(QStringLiteral("&S.确认"), this);
     m_btnCancel = new QPushButton(QStringLiteral("&X.取消"), this);
@@ -60,16 +65,31 @@ void CClosingDlg::OnInitDialog() {
     m_btnCancel->setFocus();
 }
 
+void CClosingDlg::accept() {
+    if (platform::GuardDbErrors([this] { OnOK(); }))
+        return;
+    // The closing met a database error (a file held by another program) and the operator chose
+    // not to try again: its transaction was rolled back, so the month is still open and may be
+    // closed with another press.
+    m_labelState->setText(QStringLiteral("本月未结账，可再按“确认”结账。"));
+    m_labelState->show();
+    m_btnOk->setEnabled(true);
+}
+
 void CClosingDlg::OnOK() {
     if (m_strMonth.isEmpty())
         return;
     // Pressed once only: the button stays off whatever the closing answers.
     m_btnOk->setEnabled(false);
+    m_labelState->hide();
     switch (CloseMonth(*m_pDb, m_strMonth, AppLog(this))) {
     case ClosingResult::Closed:
-        // The login's copy of the closed month follows the file.
-        if (CFrameworkApp *app = AppOf(this); app && app->GetLoginSession().IsOpen())
-            app->GetLoginSession().GetClosedMonth(true);
+        // The login's copy of the closed month follows the file. The month is closed whatever
+        // this read meets: a failure is shown, and the dialog ends as closed.
+        platform::GuardDbErrors([this] {
+            if (CFrameworkApp *app = AppOf(this); app && app->GetLoginSession().IsOpen())
+                app->GetLoginSession().GetClosedMonth(true);
+        });
         platform::ReportAction(QStringLiteral("已结账：") + m_strMonthText);
         EndOK();
         break;

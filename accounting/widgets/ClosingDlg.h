@@ -18,6 +18,9 @@ public:
 
     void OnInitDialog() override;
     void OnOK() override;
+    // Closes the month; when a database error ends the closing, says that the month is still
+    // open and leaves 确认 to try again.
+    void accept() override;
 
     platform::Database *m_pDb;
     QString m_strMonth; // the month to close, two digits
@@ -25,6 +28,7 @@ public:
     QString m_strMonthText; // the text of 1109
 
     QLabel *m_labelMonth = nullptr;     // 1109
+    QLabel *m_labelState = nullptr;     // below the month: the month was not closed
     QPushButton *m_btnOk = nullptr;     // 1 "&S.确认"
     QPushButton *m_btnCancel = nullptr; // 2 "&X.取消", the default button
 };

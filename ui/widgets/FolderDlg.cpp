@@ -16,6 +16,8 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <utility>
+
 CFolderDlg::CFolderDlg(const QString &folder, QWidget *parent) : CTqDlg(IDD, parent), m_strFolder(folder) {
     m_bEnterMovesFocus = false; // Enter runs OK
     setWindowTitle(QString::fromUtf8("文件夹浏览"));
@@ -38,8 +40,14 @@ CFolderDlg::CFolderDlg(const QString &folder, QWidget *parent) : CTqDlg(IDD, par
     m_pTree->header()->hide();
     connect(m_pTree->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &current) { OnSelectionChanged(current); });
+    // What the operator types is his: from then on only his own moves in the tree write the field.
+    connect(m_pEdit, &QLineEdit::textEdited, this, [this](const QString &text) {
+        m_strFolder = text;
+        m_bTyped = true;
+    });
     // Folders come in, and are sorted, in the background: each time the tree changes the
-    // opening folder is shown again, until the operator works in the tree himself.
+    // opening folder is shown again, until the operator works in the tree himself. Showing it
+    // moves the tree's selection only; the field keeps its text.
     m_pReveal = new QTimer(this);
     m_pReveal->setSingleShot(true);
     m_pReveal->setInterval(0);
@@ -92,15 +100,14 @@ void CFolderDlg::RevealOpeningFolder() {
     const QModelIndex index = m_pModel->index(m_strOpening);
     if (!index.isValid())
         return;
-    const QString kept = m_strFolder;
     const QString opening = m_strOpening;
+    const bool revealing = std::exchange(m_bRevealing, true);
     for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent())
         m_pTree->expand(parent);
     m_pTree->setCurrentIndex(index);
     m_pTree->scrollTo(index, QAbstractItemView::PositionAtCenter);
+    m_bRevealing = revealing;
     m_strOpening = opening;
-    m_strFolder = kept;
-    DoDataExchange(false);
 }
 
 bool CFolderDlg::eventFilter(QObject *watched, QEvent *event) {
@@ -113,6 +120,11 @@ bool CFolderDlg::eventFilter(QObject *watched, QEvent *event) {
     default:
         break;
     }
+    // A click on a folder or a key in the tree chooses again: the folder he moves to goes into
+    // the field (scrolling only looks).
+    if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress) &&
+        watched != m_pTree->verticalScrollBar())
+        m_bTyped = false;
     return CTqDlg::eventFilter(watched, event);
 }
 
@@ -135,6 +147,10 @@ void CFolderDlg::OnSelectionChanged(const QModelIndex &current) {
     const QString path = m_pModel->filePath(current);
     if (path != m_strOpening)
         m_strOpening.clear();
+    // The tree showing the opening folder again, or moving after a reload once the operator has
+    // typed, leaves the field as it is.
+    if (m_bRevealing || m_bTyped)
+        return;
     if (path.isEmpty() || !QFileInfo(path).isDir())
         return;
     m_strFolder = QDir::toNativeSeparators(path);

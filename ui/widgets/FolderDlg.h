@@ -45,6 +45,10 @@ private:
     // operator chose another.
     QString m_strOpening;
     QTimer *m_pReveal = nullptr;
+    bool m_bRevealing = false; // the tree moves to the opening folder, not the operator
+    // The operator has typed in the field since he last worked in the tree: selection changes
+    // he did not make (a reload of the tree) leave his text alone.
+    bool m_bTyped = false;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

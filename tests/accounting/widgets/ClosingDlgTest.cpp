@@ -1,12 +1,15 @@
 // The closing dialog and the commands 43506 and 43714: the month offered, a closing by a click
 // (checked in SYSTAB and the log), a refusal that closes the dialog, a year with every month
-// closed, and the rights of the commands.
+// closed, a closing cancelled on a held file, and the rights of the commands.
 #include "accounting/widgets/ClosingDlg.h"
 #include "accounting/widgets/AccountingCommands.h"
 #include "accounting/widgets/EntryTypeEditDlg.h"
 #include "accounting/widgets/VoucherMakeDlg.h"
+#include "app/DbErrorText.h"
 #include "platform/message/ActionReport.h"
 #include "tests/accounting/widgets/AccountingWidgetFixture.h"
+#include "tests/support/FileHolder.h"
+#include "tests/support/SteppedWaitClock.h"
 #include "ui/widgets/FilterEdit.h"
 
 #include <QLabel>
@@ -34,6 +37,14 @@ protected:
         Exec(QStringLiteral("Update CerDir Set MK='4',OPN='101' Where TT='%1' And CER='%2'").arg(tt, cer));
     }
     int ClosedMonth() { return QueryIntValue(Db(), "Select Max(MM) From SysTab"); }
+    // The texts the dialog shows, top to bottom.
+    static QStringList ShownLines(QDialog &dlg) {
+        QStringList lines;
+        for (QLabel *label : dlg.findChildren<QLabel *>())
+            if (label->isVisibleTo(&dlg) && !label->text().isEmpty())
+                lines << label->text();
+        return lines;
+    }
 };
 
 TEST_F(ClosingDlgTest, ClickingConfirmClosesTheOfferedMonth) {
@@ -70,6 +81,47 @@ TEST_F(ClosingDlgTest, ClickingConfirmClosesTheOfferedMonth) {
     EXPECT_FALSE(dlg.isVisible());
     EXPECT_EQ(dlg.result(), QDialog::Rejected);
     EXPECT_EQ(ClosedMonth(), 1);
+}
+
+// Another program holds the year file: after the wait the operator is asked 重试/取消. 取消 leaves
+// the dialog open saying that the month is still open, with 确认 ready; once the file is free,
+// 确认 closes the month.
+TEST_F(ClosingDlgTest, ACancelledClosingOnAHeldFileSaysTheMonthIsOpenAndMayBeTriedAgain) {
+    AddReviewed("01", "0001");
+    testsupport::ScopedSteppedWaitClock clock(m_app->GetWindowServices(), 1000);
+    CClosingDlg dlg(&m_app->GetLoginSession().m_database);
+    SetWindowApp(&dlg, m_app.get());
+    dlg.show();
+    const QString ask = QStringLiteral("结账后，永远不能操纵本月数据。\r\r立即结账吗？");
+    {
+        testsupport::FileHolder holder(File().Path(), testsupport::HoldKind::WalWrite);
+        ASSERT_TRUE(holder.Held()) << holder.Problem().toStdString();
+        // 重试 runs the closing again, question included; then 取消.
+        platform::ScriptedMessageBoxes boxes(
+            {platform::IDYES, platform::IDRETRY, platform::IDYES, platform::IDCANCEL});
+        platform::ScopedActionReports reports;
+        QTest::mouseClick(dlg.m_btnOk, Qt::LeftButton);
+        EXPECT_EQ(boxes.Texts(), QStringList({ask, DbBusyText(), ask, DbBusyText()}));
+        EXPECT_TRUE(reports.Texts().isEmpty());
+        EXPECT_TRUE(dlg.isVisible());
+        EXPECT_TRUE(dlg.m_btnOk->isEnabled());
+        EXPECT_EQ(ShownLines(dlg),
+                  QStringList({QStringLiteral("警告：\n    结账后，将永远不能操纵本月的\n"
+                                              "    数据，请慎重地作出你的选择。"),
+                               "当前可以结账的月份是：", "2026 年 01 月", "本月未结账，可再按“确认”结账。"}));
+        EXPECT_EQ(dlg.m_labelMonth->text(), QStringLiteral("2026 年 01 月"));
+    }
+    EXPECT_EQ(ClosedMonth(), 0);
+    EXPECT_TRUE(LogNotes().isEmpty());
+
+    platform::ScriptedMessageBoxes boxes({platform::IDYES});
+    platform::ScopedActionReports reports;
+    QTest::mouseClick(dlg.m_btnOk, Qt::LeftButton);
+    EXPECT_EQ(boxes.Texts(), QStringList({ask}));
+    EXPECT_EQ(reports.Texts(), QStringList({QStringLiteral("已结账：2026 年 01 月")}));
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(ClosedMonth(), 1);
+    EXPECT_EQ(LogNotes(), QStringList({"104 01 月份结账"}));
 }
 
 TEST_F(ClosingDlgTest, AYearWithEveryMonthClosedIsNotOffered) {

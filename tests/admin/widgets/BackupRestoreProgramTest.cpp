@@ -16,12 +16,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace {
@@ -41,6 +43,29 @@ protected:
         return [folder](QDialog &d) {
             static_cast<CFolderDlg &>(d).m_pEdit->setText(folder);
             d.accept();
+        };
+    }
+    // The folder dialog opened by 浏览: the operator types folder into the field, another folder is
+    // made beside the one the tree opened at (in madeIn, which the tree shows) while the dialog is
+    // open, and once the tree has taken it in, he presses 确认.
+    static platform::ScriptedDialogs::Step TypeFolderWhileTheTreeReloads(const QString &folder,
+                                                                         const QString &madeIn) {
+        return [folder, madeIn](QDialog &d) {
+            auto &dlg = static_cast<CFolderDlg &>(d);
+            const auto rows = [&dlg, madeIn] { return dlg.m_pModel->rowCount(dlg.IndexOf(madeIn)); };
+            // The tree has taken in every folder there (they come in batches).
+            const int before = int(QDir(madeIn).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+            ASSERT_TRUE(QTest::qWaitFor([&] { return rows() == before; }));
+            dlg.m_pEdit->setFocus();
+            QTest::keyClick(dlg.m_pEdit, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(dlg.m_pEdit, QDir::toNativeSeparators(folder));
+            ASSERT_TRUE(QDir(madeIn).mkpath(QStringLiteral("made-later")));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return rows() == before + 1; }));
+            bool settled = false; // a timer started after the reload's own has fired
+            QTimer::singleShot(0, &dlg, [&settled] { settled = true; });
+            ASSERT_TRUE(QTest::qWaitFor([&settled] { return settled; }));
+            EXPECT_EQ(dlg.m_pEdit->text(), QDir::toNativeSeparators(folder));
+            QTest::mouseClick(dlg.m_pOk, Qt::LeftButton);
         };
     }
 };
@@ -108,6 +133,35 @@ TEST_F(BackupRestoreProgramTest, BackUpChangeRestoreAndLogInAgain) {
     ASSERT_TRUE(YearDb().IsOpen());
     EXPECT_EQ(MarkRows(), 0);
     EXPECT_EQ(m_app->GetLoginSession().GetOperatorNo(), "101");
+}
+
+// The folder typed in the chooser is the folder the copy goes to, though the chooser's tree takes
+// in a folder made meanwhile beside the one it opened at.
+TEST_F(BackupRestoreProgramTest, TheCopyGoesToTheTypedFolderWhileTheChooserReloads) {
+    const QString start = File().Folder() + "start/";
+    const QString media = File().Folder() + "media/";
+    ASSERT_TRUE(QDir().mkpath(start));
+    ASSERT_TRUE(QDir().mkpath(media));
+    platform::ScriptedDialogs dialogs;
+    dialogs
+        .Then([start, media](QDialog &d) {
+            auto &dlg = static_cast<CBackupRestoreDlg &>(d);
+            QTest::mouseClick(dlg.m_btnOk, Qt::LeftButton); // 卸出数据
+            ASSERT_EQ(dlg.m_nStep, 1);
+            QTest::mouseClick(dlg.m_btnBrowse, Qt::LeftButton); // the chooser remembers start
+            QTest::mouseClick(dlg.m_btnBrowse, Qt::LeftButton); // and opens there: media is typed
+            EXPECT_EQ(QDir::cleanPath(QDir::fromNativeSeparators(dlg.m_labelLocation->text())),
+                      QDir::cleanPath(media));
+            QTest::mouseClick(dlg.m_btnOk, Qt::LeftButton); // 拷贝
+            EXPECT_EQ(dlg.m_nStep, 2);
+            d.reject();
+        })
+        .Then(PickFolder(start))
+        .Then(TypeFolderWhileTheTreeReloads(media, File().Folder()));
+    EXPECT_TRUE(Frame().ExecuteCommand(43117));
+    EXPECT_EQ(dialogs.LeftOpen(), 0);
+    EXPECT_EQ(QDir(media).entryList({"*.bak"}).size(), 1);
+    EXPECT_TRUE(QDir(start).entryList({"*.bak"}).isEmpty());
 }
 
 // A damaged backup is listed by its header but refused when restored: the operator is told why,

@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 #include <gtest/gtest.h>
 
@@ -109,6 +110,46 @@ TEST_F(FolderDlgTest, TheGivenFolderStaysInSightWhileTheTreeLoads) {
         QTest::qWait(50);
     QTest::qWait(100);
     EXPECT_NE(dlg.m_pTree->currentIndex(), dlg.IndexOf(target));
+}
+
+// Once the operator has typed in the field, the tree reloading in the background (a folder made
+// beside the opening one) may move the tree back to the opening folder but leaves his text, and
+// OK takes it. A click on a folder in the tree writes that folder again.
+TEST_F(FolderDlgTest, TypedTextStaysWhileTheTreeReloads) {
+    QDir(dir.path()).mkpath("start");
+    QDir(dir.path()).mkpath("typed");
+    const QString start = dir.filePath("start");
+    const QString typed = QDir::toNativeSeparators(dir.filePath("typed"));
+    CFolderDlg dlg(start);
+    dlg.show();
+    const auto rowsOfDir = [&dlg, this] { return dlg.m_pModel->rowCount(dlg.IndexOf(dir.path())); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rowsOfDir() == 2; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dlg.m_pTree->currentIndex() == dlg.IndexOf(start); }));
+
+    dlg.m_pEdit->setFocus();
+    QTest::keyClick(dlg.m_pEdit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(dlg.m_pEdit, typed);
+    ASSERT_EQ(dlg.m_pEdit->text(), typed);
+
+    QDir(dir.path()).mkpath("made-later");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rowsOfDir() == 3; }));
+    // Whatever the reload set going in the event loop has run once this later timer fires.
+    bool settled = false;
+    QTimer::singleShot(0, &dlg, [&settled] { settled = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&settled] { return settled; }));
+    EXPECT_EQ(dlg.m_pTree->currentIndex(), dlg.IndexOf(start));
+    EXPECT_EQ(dlg.m_pEdit->text(), typed);
+
+    const QRect later = dlg.m_pTree->visualRect(dlg.IndexOf(dir.filePath("made-later")));
+    ASSERT_TRUE(later.isValid());
+    QTest::mouseClick(dlg.m_pTree->viewport(), Qt::LeftButton, {}, later.center());
+    EXPECT_EQ(dlg.m_pEdit->text(), QDir::toNativeSeparators(dir.filePath("made-later")));
+    dlg.m_pEdit->setFocus();
+    QTest::keyClick(dlg.m_pEdit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(dlg.m_pEdit, typed);
+    QTest::mouseClick(dlg.m_pOk, Qt::LeftButton);
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(dlg.GetFolder(), typed);
 }
 
 TEST_F(FolderDlgTest, RefusedNamesKeepTheDialogOpenWithTheCheckersMessage) {
