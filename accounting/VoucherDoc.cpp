@@ -642,6 +642,15 @@ bool CTqzwpzDoc::CanSaveAs() {
     return !UpdateReadOnly() && m_current.LY.trimmed() == QLatin1String("0");
 }
 
+bool CTqzwpzDoc::IsNumberTaken(const QString &tt, const QString &cer) {
+    if (!m_pDatabase || tt.isEmpty() || cer.trimmed().isEmpty())
+        return false;
+    if (m_nOpenMode == 1 && tt == m_saved.TT && cer.trimmed() == m_saved.CER.trimmed())
+        return false;
+    CVoucherRecord taken;
+    return CVoucherRecord::Load(tt, cer.trimmed(), taken, *m_pDatabase);
+}
+
 bool CTqzwpzDoc::SaveData(bool saveAs) {
     if (UpdateReadOnly()) {
         const QString text = QStringLiteral("该文档是只读的，不能存盘！");
@@ -655,14 +664,23 @@ bool CTqzwpzDoc::SaveData(bool saveAs) {
         return false;
     Database &db = *m_pDatabase;
     const QString op = CurrentOperator();
+    // Save As stores a copy made by this operator and not reviewed. The document becomes that new
+    // voucher only once the copy is stored: a refused Save As leaves it as it was, so a plain save
+    // still replaces its own voucher.
+    const CVoucherRecord beforeSaveAs = m_current;
+    bool stored = false;
     if (saveAs) {
-        m_nOpenMode = 0;
         m_current.OPP = op;
         m_current.OPN.clear();
         m_current.MK = QStringLiteral("0");
-        m_strMakerText = OperatorText(op);
-        m_strReviewerText.clear();
     }
+    const auto keepDocumentUnlessStored = qScopeGuard([&] {
+        if (saveAs && !stored) {
+            m_current.OPP = beforeSaveAs.OPP;
+            m_current.OPN = beforeSaveAs.OPN;
+            m_current.MK = beforeSaveAs.MK;
+        }
+    });
     ResetInfo();
     m_nErrorRow = m_nErrorColumn = -1;
 
@@ -671,10 +689,11 @@ bool CTqzwpzDoc::SaveData(bool saveAs) {
         return Refuse(dateError + kCannotSave);
     if (m_current.CER.isEmpty())
         return Refuse(QStringLiteral("未录入有效凭证号") + kCannotSave);
-    const bool existing = m_nOpenMode == 1;
+    // Only a voucher this document stored is replaced; a copy and a voucher never stored are new.
+    const bool existing = !saveAs && m_nOpenMode == 1;
     const bool sameKey = existing && m_current.TT == m_saved.TT && m_current.CER == m_saved.CER;
-    CVoucherRecord stored;
-    if (CVoucherRecord::Load(m_current.TT, m_current.CER, stored, db) && !sameKey)
+    CVoucherRecord taken;
+    if (CVoucherRecord::Load(m_current.TT, m_current.CER, taken, db) && !sameKey)
         return Refuse(QStringLiteral("该凭证号已存在，不能存盘！"));
 
     CVoucherLineArray lines;
@@ -791,8 +810,24 @@ bool CTqzwpzDoc::SaveData(bool saveAs) {
         m_strSavedReport = QStringLiteral("已删除凭证：") + m_saved.TT + QLatin1Char('_') + m_saved.CER;
     else
         m_strSavedReport = QStringLiteral("凭证") + key + QStringLiteral("无有效记录，未存盘");
-    m_saved = m_current;
-    m_nOpenMode = 1;
+    stored = !lines.isEmpty();
+    if (stored) {
+        m_saved = m_current;
+        m_nOpenMode = 1;
+        if (saveAs) {
+            m_strMakerText = OperatorText(op);
+            m_strReviewerText.clear();
+        }
+    } else if (existing) {
+        // The voucher is gone (deleted here, or already by another window) and its number free:
+        // another window may store that number now, so what is typed here next is a new voucher,
+        // its number checked as any new voucher's. The documents it was made from no longer point
+        // at it.
+        m_nOpenMode = 0;
+        m_current.LY = QStringLiteral("0");
+        m_current.MK = QStringLiteral("0");
+        m_saved = m_current;
+    }
     QStringList &params = OpenParameters();
     if (!lines.isEmpty()) {
         AddInfo(QStringLiteral("有效记录：%1行").arg(lines.size()));
@@ -824,7 +859,8 @@ bool CTqzwpzDoc::SaveData(bool saveAs) {
         platform::ShowMessage(
             QStringLiteral("该凭证不符合：\n(%1)%2\n对分录的限制！").arg(violated.KNO, violated.NA),
             platform::MB_OK | platform::MB_ICONERROR);
-    if (m_pLog)
+    // A save that stored nothing is not logged; a cleared voucher's deletion is.
+    if (m_pLog && (stored || replaces))
         m_pLog->Write(kVoucherDocModule, kLogVoucher,
                       prefix + m_current.TT + QLatin1Char('_') + m_current.CER);
     return true;

@@ -117,6 +117,9 @@ public:
     void SwitchForm(int form);
     // Save As is offered for vouchers made by hand only.
     bool CanSaveAs() override;
+    // True when month tt already holds voucher cer and it is not the voucher this document stores
+    // (so a plain save under that number is refused as a duplicate).
+    bool IsNumberTaken(const QString &tt, const QString &cer);
     // The cell a refused save points at (a displayed column of the grid); false when none.
     bool GetErrorCell(int &row, int &column) const;
 

@@ -57,6 +57,10 @@ public:
     bool IsReadOnly() override { return v->IsReadOnly(); }
     CVoucherRecord ReadVoucherFromCells() override { return v->ReadVoucherFromCells(); }
     CVoucherRecord CurrentVoucher() override { return v->CurrentVoucher(); }
+    bool IsNumberTaken(const QString &tt, const QString &cer) override {
+        CTqzwpzDoc *doc = v->GetVoucherDoc();
+        return doc && doc->IsNumberTaken(tt, cer);
+    }
     void ApplyProposedNumber(const CVoucherRecord &voucher) override { v->ApplyProposedNumber(voucher); }
     void ApplyReviewState(const QString &opn, const QString &mk, const QString &reviewerText) override {
         v->ApplyReviewState(opn, mk, reviewerText);

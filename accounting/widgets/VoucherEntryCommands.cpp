@@ -369,14 +369,20 @@ void CVoucherEntryCommands::OnVoucherGenerator() {
     // The finished build names the voucher its lines went into as the save will store it: in the
     // business month of the date on the head (which may have been moved since the voucher was
     // opened) under the number on the head. A date that names no month of the year names none.
+    // When another voucher of that month already has the number, the save would be refused: the
+    // message says so, and that a free number must be given first.
     const CVoucherRecord voucher = m_host.ReadVoucherFromCells();
     QString tt;
     CheckVoucherDate(voucher.T, m_host.YearDatabase(), tt);
+    const QString cer = voucher.CER.trimmed();
     QString finished = QStringLiteral("凭证生成完毕");
-    if (!tt.isEmpty()) {
+    if (!tt.isEmpty() && !cer.isEmpty() && m_host.IsNumberTaken(tt, cer))
+        finished += QStringLiteral("：凭证号") + tt + QLatin1Char('_') + cer +
+                    QStringLiteral("已被其他凭证占用，存盘前请改用未用的凭证号");
+    else if (!tt.isEmpty()) {
         finished += QStringLiteral("：凭证") + tt;
-        if (!voucher.CER.trimmed().isEmpty())
-            finished += QLatin1Char('_') + voucher.CER.trimmed();
+        if (!cer.isEmpty())
+            finished += QLatin1Char('_') + cer;
     }
     platform::ReportAction(finished);
 }

@@ -46,6 +46,9 @@ public:
     virtual CVoucherRecord ReadVoucherFromCells() = 0;
     // The document's current voucher as it stands (no cells read).
     virtual CVoucherRecord CurrentVoucher() = 0;
+    // True when month tt holds voucher cer and it is not the one the document stores: a save
+    // under that number would be refused.
+    virtual bool IsNumberTaken(const QString &tt, const QString &cer) = 0;
     // Takes the proposed number: into the voucher, the head cells and the current cell (as after
     // a pick), and sets the edited mark.
     virtual void ApplyProposedNumber(const CVoucherRecord &voucher) = 0;

@@ -130,9 +130,24 @@ bool CVoucherMakeDlg::DoDataExchange(bool save) {
 
 void CVoucherMakeDlg::OnMaxNumber() {
     DoDataExchange(true);
+    // The number belongs to the business month the save stores the voucher in: the month of the
+    // typed date (business month 02 may start on 26 January), the month field while the day is
+    // not a valid one.
+    const QString tt = VoucherMakeProposalMonth(m_strYear, m_strMonth, m_strDay, *m_pDb);
+    if (tt.isEmpty()) {
+        QString year = m_strYear, month = m_strMonth;
+        const bool yearOk = ZeroPadNumberText(year, 4, false);
+        const bool monthOk = ZeroPadNumberText(month, 2, false) && month.toInt() >= 1 && month.toInt() <= 12;
+        if (!monthOk)
+            Refuse(QStringLiteral("月份不合适！"), m_editMonth);
+        else if (!yearOk)
+            Refuse(QStringLiteral("年份不合适！"), m_editYear);
+        else
+            Refuse(QStringLiteral("时间不在本年度内！"), m_editDay);
+        return;
+    }
     const QString letters = FindVoucherClassOfNumber(m_voucher.CER, *m_pDb);
-    ZeroPadNumberText(m_strMonth, 2, false);
-    m_voucher.CER = CVoucherRecord::NextNumber(letters, m_strMonth, *m_pDb);
+    m_voucher.CER = CVoucherRecord::NextNumber(letters, tt, *m_pDb);
     m_bNumberChosen = true;
     DoDataExchange(false);
     m_editNumber->setFocus();

@@ -37,8 +37,10 @@ public:
     // Runs once the voucher is written, inside its unit of work, before the success message.
     virtual void OnVoucherSaved() {}
 
-    // Button 1006 "最大号": the next number of the typed number's class in the typed month. The
-    // number is the operator's from then on: a later date edit leaves it.
+    // Button 1006 "最大号": the next number of the typed number's class in the business month the
+    // save will store the voucher in (the typed date's, or the month field's while the day is not
+    // valid); a date that tells no month of the year is refused. The number is the operator's from
+    // then on: a later date edit leaves it.
     void OnMaxNumber();
     // A typed year, month or day: unless the operator chose a number (typed one or pressed
     // 最大号), the number becomes the one after the highest of its class in the month of the date.

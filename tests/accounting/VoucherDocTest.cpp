@@ -684,6 +684,140 @@ TEST_F(VoucherDocTest, SaveAsCopiesAHandMadeVoucher) {
     EXPECT_EQ(Count(QStringLiteral("CerDir")), 2);
 }
 
+// A refused Save As leaves the document as it was: still the stored voucher, with its maker, so
+// a plain save replaces it; only a Save As that stores makes the document the new copy.
+TEST_F(VoucherDocTest, ARefusedSaveAsLeavesTheDocumentAsItWas) {
+    AddVoucher(QStringLiteral("03"), QStringLiteral("A001"), {{"1001", 10}, {"5001", -10}},
+               QStringLiteral("104"));
+    AddVoucher(QStringLiteral("03"), QStringLiteral("A002"), {{"1001", 20}, {"5001", -20}},
+               QStringLiteral("104"));
+    struct Refusal {
+        const char *name;
+        std::function<void(CTqzwpzDoc &)> spoil, mend;
+        const char *text;
+    };
+    const Refusal refusals[] = {
+        {"number taken", [](CTqzwpzDoc &d) { SetHead(d, QStringLiteral("凭证号"), QStringLiteral("A2")); },
+         [](CTqzwpzDoc &d) { SetHead(d, QStringLiteral("凭证号"), QStringLiteral("A1")); },
+         "该凭证号已存在，不能存盘！"},
+        {"bad date", [](CTqzwpzDoc &d) { SetHead(d, QStringLiteral("制证月"), QStringLiteral("13")); },
+         [](CTqzwpzDoc &d) { SetHead(d, QStringLiteral("制证月"), QStringLiteral("3")); },
+         "月份超界\n\n不能存盘！"},
+        {"unchanged number", [](CTqzwpzDoc &) {}, [](CTqzwpzDoc &) {}, "该凭证号已存在，不能存盘！"},
+    };
+    for (const Refusal &r : refusals) {
+        SCOPED_TRACE(r.name);
+        auto doc = MakeDoc(1, QStringLiteral("03_A001"));
+        ASSERT_TRUE(doc);
+        TypeRow(*doc, 0, QStringLiteral("1001"), QStringLiteral("12"));
+        TypeRow(*doc, 1, QStringLiteral("5001"), QString(), QStringLiteral("12"));
+        r.spoil(*doc);
+        {
+            ScriptedMessageBoxes boxes({IDOK});
+            EXPECT_FALSE(doc->SaveData(true));
+            EXPECT_EQ(boxes.Texts(), QStringList{QString::fromUtf8(r.text)});
+        }
+        EXPECT_EQ(doc->m_nOpenMode, 1);
+        EXPECT_EQ(doc->m_strMakerText, QStringLiteral("张三(104)"));
+        r.mend(*doc);
+        ScriptedMessageBoxes none;
+        ASSERT_TRUE(doc->SaveData(false)) << none.Texts().join('|').toStdString();
+        EXPECT_EQ(StoredLines(QStringLiteral("03"), QStringLiteral("A001")),
+                  (QStringList{QStringLiteral("1001 1 12"), QStringLiteral("5001 -1 12")}));
+        EXPECT_EQ(StoredLines(QStringLiteral("03"), QStringLiteral("A002")),
+                  (QStringList{QStringLiteral("1001 1 20"), QStringLiteral("5001 -1 20")}));
+        EXPECT_EQ(Count(QStringLiteral("CerDir")), 2);
+        EXPECT_EQ(LogNotes(105).value(LogNotes(105).size() - 1), QStringLiteral("修改凭证：03_A001"));
+    }
+}
+
+// Two windows on one year file. Window A saves a new voucher without a valid line: nothing is
+// stored, so it stays a new voucher and no log row is written. Window B (the same operator or
+// another) then stores that number. A's next save is refused as a duplicate, and B's voucher stays.
+TEST_F(VoucherDocTest, ANewVoucherThatStoredNothingNeverReplacesAnotherWindowsVoucher) {
+    const auto head = [](CTqzwpzDoc &doc, const QString &number) {
+        SetHead(doc, QStringLiteral("制证年"), QStringLiteral("2026"));
+        SetHead(doc, QStringLiteral("制证月"), QStringLiteral("3"));
+        SetHead(doc, QStringLiteral("制证日"), QStringLiteral("10"));
+        SetHead(doc, QStringLiteral("凭证号"), number);
+    };
+    for (const char *makerOfB : {"104", "105"}) {
+        SCOPED_TRACE(makerOfB);
+        Exec(QStringLiteral("Delete From CerDir"));
+        Exec(QStringLiteral("Delete From P0"));
+        Login(QStringLiteral("104"));
+        const qsizetype logged = LogNotes(105).size();
+        auto a = MakeDoc(0);
+        ASSERT_TRUE(a);
+        head(*a, QStringLiteral("A1"));
+        {
+            ScriptedMessageBoxes quiet;
+            m_info.lines.clear();
+            EXPECT_TRUE(a->SaveData(false));
+            EXPECT_EQ(m_info.lines.mid(m_info.lines.size() - 2),
+                      (QStringList{QStringLiteral("无有效记录！"), QStringLiteral("未存盘！")}));
+        }
+        EXPECT_EQ(a->m_nOpenMode, 0);
+        EXPECT_EQ(LogNotes(105).size(), logged);
+
+        Login(QString::fromUtf8(makerOfB));
+        auto b = MakeDoc(0);
+        ASSERT_TRUE(b);
+        head(*b, QStringLiteral("A1"));
+        TypeRow(*b, 0, QStringLiteral("1001"), QStringLiteral("100"));
+        TypeRow(*b, 1, QStringLiteral("5001"), QString(), QStringLiteral("100"));
+        ASSERT_TRUE(b->SaveData(false));
+        Login(QStringLiteral("104"));
+        EXPECT_TRUE(a->IsNumberTaken(QStringLiteral("03"), QStringLiteral("A001")));
+        EXPECT_FALSE(b->IsNumberTaken(QStringLiteral("03"), QStringLiteral("A001"))); // its own
+        EXPECT_FALSE(a->IsNumberTaken(QStringLiteral("04"), QStringLiteral("A001")));
+
+        TypeRow(*a, 0, QStringLiteral("1001"), QStringLiteral("7"));
+        TypeRow(*a, 1, QStringLiteral("5001"), QString(), QStringLiteral("7"));
+        {
+            ScriptedMessageBoxes boxes({IDOK});
+            EXPECT_FALSE(a->SaveData(false));
+            EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("该凭证号已存在，不能存盘！")});
+        }
+        EXPECT_EQ(StoredLines(QStringLiteral("03"), QStringLiteral("A001")),
+                  (QStringList{QStringLiteral("1001 1 100"), QStringLiteral("5001 -1 100")}));
+        EXPECT_EQ(Column(QStringLiteral("Select OPP From CerDir")), QStringList{QString::fromUtf8(makerOfB)});
+
+        // On a free number A's voucher is stored beside B's.
+        SetHead(*a, QStringLiteral("凭证号"), QStringLiteral("A2"));
+        ASSERT_TRUE(a->SaveData(false));
+        EXPECT_EQ(Count(QStringLiteral("CerDir")), 2);
+        EXPECT_EQ(LogNotes(105).mid(logged),
+                  (QStringList{QStringLiteral("新增凭证：03_A001"), QStringLiteral("新增凭证：03_A002")}));
+    }
+}
+
+// A voucher cleared and deleted frees its number: when another window stores that number, what is
+// typed next in this window is a new voucher and is refused as a duplicate.
+TEST_F(VoucherDocTest, ADeletedVoucherLeavesANewVoucherInItsWindow) {
+    AddVoucher(QStringLiteral("03"), QStringLiteral("A001"), {{"1001", 10}, {"5001", -10}},
+               QStringLiteral("104"));
+    auto a = MakeDoc(1, QStringLiteral("03_A001"));
+    ASSERT_TRUE(a);
+    for (int r = 0; r < a->RowCount(); ++r)
+        TypeRow(*a, r, QString(), QString());
+    {
+        ScriptedMessageBoxes yes({IDYES});
+        ASSERT_TRUE(a->SaveData(false));
+    }
+    EXPECT_EQ(Count(QStringLiteral("CerDir")), 0);
+    EXPECT_EQ(a->m_nOpenMode, 0);
+    AddVoucher(QStringLiteral("03"), QStringLiteral("A001"), {{"1001", 30}, {"5001", -30}},
+               QStringLiteral("104"));
+    TypeRow(*a, 0, QStringLiteral("1001"), QStringLiteral("7"));
+    TypeRow(*a, 1, QStringLiteral("5001"), QString(), QStringLiteral("7"));
+    ScriptedMessageBoxes boxes({IDOK});
+    EXPECT_FALSE(a->SaveData(false));
+    EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("该凭证号已存在，不能存盘！")});
+    EXPECT_EQ(StoredLines(QStringLiteral("03"), QStringLiteral("A001")),
+              (QStringList{QStringLiteral("1001 1 30"), QStringLiteral("5001 -1 30")}));
+}
+
 TEST_F(VoucherDocTest, LoadingAndTheChangeTest) {
     AddVoucher(QStringLiteral("03"), QStringLiteral("A001"), {{"1002-1", 10}, {"5001", -10}},
                QStringLiteral("104"));

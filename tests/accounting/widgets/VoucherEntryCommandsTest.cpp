@@ -39,6 +39,9 @@ public:
     }
     CVoucherRecord ReadVoucherFromCells() override { return m_voucher; }
     CVoucherRecord CurrentVoucher() override { return m_voucher; }
+    bool IsNumberTaken(const QString &tt, const QString &cer) override {
+        return m_takenKeys.contains(tt + u'_' + cer);
+    }
     void ApplyProposedNumber(const CVoucherRecord &voucher) override {
         m_voucher = voucher;
         m_bEdited = true;
@@ -84,6 +87,7 @@ public:
     CVoucherRecord m_voucher;
     QString m_note, m_subject, m_reviewerText;
     QStringList m_selection, m_printed, m_info, m_insertedBz;
+    QStringList m_takenKeys; // TT_CER that another voucher of the file holds
     CVoucherLineArray m_inserted;
     int m_position = -1;
     int m_nPicks = 0, m_nRepaints = 0;
@@ -422,7 +426,8 @@ TEST_F(VoucherEntryCommandsWidgetTest, ExchangeTransferHandsItsLinesToTheView) {
 
 // The generator's finished build names the voucher as its save will store it: the month is the
 // one of the date on the head, which may have been moved since the voucher was opened (it once
-// named 02_0005 for a voucher stored as 03_0005).
+// named 02_0005 for a voucher stored as 03_0005). A number another voucher of that month holds is
+// said to be taken (it was once named as if the voucher could be saved under it).
 TEST_F(VoucherEntryCommandsWidgetTest, TheFinishedGeneratorNamesTheMonthOfTheHeadsDate) {
     Login(QStringLiteral("106"));
     m_host->m_voucher.OPP = QStringLiteral("106");
@@ -443,7 +448,10 @@ TEST_F(VoucherEntryCommandsWidgetTest, TheFinishedGeneratorNamesTheMonthOfTheHea
         {"20260210", "0005", "凭证生成完毕：凭证02_0005"},
         {"20260315", "", "凭证生成完毕：凭证03"},
         {"2026  15", "0005", "凭证生成完毕"}, // no month yet: none is named
+        {"20260320", "0007", "凭证生成完毕：凭证号03_0007已被其他凭证占用，存盘前请改用未用的凭证号"},
+        {"20260220", "0007", "凭证生成完毕：凭证02_0007"}, // 0007 is taken in March only
     };
+    m_host->m_takenKeys = {QStringLiteral("03_0007")};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.date);
         m_host->m_voucher.TT = QStringLiteral("02");

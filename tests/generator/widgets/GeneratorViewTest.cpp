@@ -174,6 +174,36 @@ TEST_F(GeneratorViewTest, AVoucherFromTwoBillsIsSavedMarksThemAndItsDeleteFreesT
     EXPECT_EQ(Link("000002"), "_");
 }
 
+// Another window stores a voucher under the number the new voucher's head shows: the finished
+// build says the number is taken and a free one must be given, and the save is indeed refused.
+TEST_F(GeneratorViewTest, TheFinishedBuildSaysWhenTheHeadsNumberIsTaken) {
+    CTqzwpzView *view = NewVoucher();
+    ASSERT_NE(view, nullptr);
+    view->setFocus();
+    QApplication::processEvents();
+    const CVoucherRecord head = view->ReadVoucherFromCells();
+    ASSERT_FALSE(head.CER.isEmpty());
+    YearDb().Execute("Insert Into CerDir(T,TT,CER,OPP,OPN,PN,LY,MK,bz) Values(?,?,?,'103','',0,'0','0','0')",
+                     {head.T, head.TT, head.CER}, platform::dbFailOnError);
+    const QRect cell = view->GetCellRect(0, 0, QStringLiteral("TEXT"));
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(cell.center().x() - view->m_nScrollX, cell.center().y()));
+    platform::ScriptedDialogs dialogs;
+    dialogs.Then(PickAll());
+    {
+        platform::ScriptedMessageBoxes boxes;
+        EXPECT_TRUE(view->ExecuteCommand(ID_VOUCHER_GENERATOR));
+    }
+    const QString key = head.TT + u'_' + head.CER.trimmed();
+    EXPECT_EQ(Frame().GetStatusBar()->PaneText(0),
+              QStringLiteral("凭证生成完毕：凭证号") + key +
+                  QStringLiteral("已被其他凭证占用，存盘前请改用未用的凭证号"));
+    platform::ScriptedMessageBoxes boxes({platform::IDOK});
+    view->ExecuteCommand(CTqzwpzView::kCmdSave);
+    EXPECT_EQ(boxes.Texts(), QStringList({QStringLiteral("该凭证号已存在，不能存盘！")}));
+    EXPECT_EQ(Link("000001"), "_");
+}
+
 // A new voucher opens with the caret on its number: a right-click on a line's cell makes that
 // cell current, and the menu offers the generator there; on the head it stays greyed.
 TEST_F(GeneratorViewTest, ARightClickOnALineOffersTheGeneratorThere) {
