@@ -346,7 +346,7 @@ bool CFrameworkApp::OpenYearFile(const QString &file) {
         ShowDbError(e);
         m_loginSession.CloseDatabase();
         if (bRelogin)
-            QuitProgram(0);
+            QuitAfterFailedRelogin();
         return false;
     }
 }
@@ -461,7 +461,7 @@ bool CFrameworkApp::OpenYearFileSteps(const QString &fileArg) {
             // logs in, so no password is asked.
             if (!OpenSession(session, reloginFile, reloginOpNo, true, m_strFileExt) || !prepareYearFile()) {
                 session.CloseDatabase();
-                QuitProgram(0);
+                QuitAfterFailedRelogin();
                 return false;
             }
             file = session.GetFilePath();
@@ -548,9 +548,17 @@ void CFrameworkApp::EndWorkWithoutLog() {
 }
 
 void CFrameworkApp::QuitWithoutLog() {
-    m_log.GetDatabase().Close();
+    // The log is ended as at exit: rows it kept for later are written now or counted as lost,
+    // never dropped unsaid.
+    m_log.EndWork(QString());
     m_loginSession.CloseDatabase();
     QuitProgram(1);
+}
+
+void CFrameworkApp::QuitAfterFailedRelogin() {
+    // The log of the work that ends is ended as at exit, with the rows it kept.
+    m_log.EndWork(QString());
+    QuitProgram(0);
 }
 
 void CFrameworkApp::CheckBusinessMonths() {

@@ -263,8 +263,12 @@ private:
     CWindowServices m_windowServices;
 
     bool OpenYearFileSteps(const QString &file);
-    // Closes the log and the year file and ends the program with exit code 1.
+    // Ends the log's work (its kept rows written or counted), closes the year file and ends the
+    // program with exit code 1.
     void QuitWithoutLog();
+    // A re-login that cannot open a file ends the program (exit code 0), the log's work ended
+    // first.
+    void QuitAfterFailedRelogin();
     void CheckBusinessMonths();
     void WriteVersionStamp();
 };

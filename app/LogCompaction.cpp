@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 
 using platform::SqlNumber;
 
@@ -94,6 +95,14 @@ namespace {
 // running copies may log before the next batch.
 constexpr const char *kGiveBackBatch = "PRAGMA incremental_vacuum(256)";
 
+// The size the log file has once its write-ahead part is folded into it: the pages of the
+// database, or the file itself when that is larger (the pages given back are still in it).
+qint64 LogDatabaseSize(platform::Database &db, const QString &path) {
+    const qint64 pages = QueryIntValue(db, QStringLiteral("SELECT page_count FROM pragma_page_count"));
+    const qint64 pageSize = QueryIntValue(db, QStringLiteral("SELECT page_size FROM pragma_page_size"));
+    return std::max(pages * pageSize, FileSizeOrZero(path));
+}
+
 int FreePages(platform::Database &db) {
     return QueryIntValue(db, QStringLiteral("SELECT freelist_count FROM pragma_freelist_count"));
 }
@@ -112,7 +121,6 @@ CLogCompactionResult CompactLogDatabase(platform::Database &db) {
         result.strFailure = QStringLiteral("数据库文件“") + path + QStringLiteral("” 不存在！");
         return result;
     }
-    result.nSizeBefore = LogFileSize(path);
     const auto busy = [&] {
         result.strFailure = QStringLiteral("整理日志文件“") + path + QStringLiteral("” 失败！\n") + DbBusyText();
         result.nSizeAfter = result.nSizeBefore;
@@ -121,6 +129,7 @@ CLogCompactionResult CompactLogDatabase(platform::Database &db) {
     try {
         // Another copy writing its rows meanwhile is waited for, a short while, by tries.
         ScopedShortBusyTimeout shortWait(db);
+        result.nSizeBefore = LogDatabaseSize(db, path);
         if (AutoVacuumMode(db) == 2) {
             // The free pages go back in short transactions: another copy logs between any two.
             while (FreePages(db) > 0)
@@ -137,12 +146,17 @@ CLogCompactionResult CompactLogDatabase(platform::Database &db) {
                 }) != FileWaitResult::Done)
                 return busy();
         }
-        // The file shrinks when the write-ahead log is folded back into it; a reader of another
-        // copy may hold that back, which only delays the shrinking.
-        try {
-            if (db.JournalMode() == QLatin1String("wal"))
+        // The file shrinks when the write-ahead log is folded back into it. Another copy
+        // reading or writing the log holds that back: what was given back is safe in the
+        // write-ahead part, and the file shrinks when the last copy lets go, which is said.
+        if (db.JournalMode() == QLatin1String("wal")) {
+            try {
                 db.Checkpoint();
-        } catch (const platform::DbError &) {
+            } catch (const platform::DbError &e) {
+                if (!IsDbBusy(e))
+                    throw;
+                result.bShrinkWaitsForOthers = true;
+            }
         }
     } catch (const platform::DbError &e) {
         result.strFailure =
@@ -150,7 +164,8 @@ CLogCompactionResult CompactLogDatabase(platform::Database &db) {
         result.nSizeAfter = result.nSizeBefore;
         return result;
     }
-    result.nSizeAfter = LogFileSize(path);
+    // The file itself: its write-ahead part is not the log's size.
+    result.nSizeAfter = FileSizeOrZero(path);
     return result;
 }
 
@@ -183,8 +198,11 @@ void RecoverOldCompactionLeftovers(const QString &path) {
 }
 
 QString LogCompactionReport(const QString &path, const CLogCompactionResult &result) {
-    return QStringLiteral("当前日志文件：“") + path + QStringLiteral("”\n") +
-           QStringLiteral("\t整理前：%1个字节\n\t整理后：%2个字节\n\t压缩了：%3个字节")
-               .arg(QString::number(result.nSizeBefore), QString::number(result.nSizeAfter),
-                    QString::number(result.nSizeBefore - result.nSizeAfter));
+    QString text = QStringLiteral("当前日志文件：“") + path + QStringLiteral("”\n") +
+                   QStringLiteral("\t整理前：%1个字节\n\t整理后：%2个字节\n\t压缩了：%3个字节")
+                       .arg(QString::number(result.nSizeBefore), QString::number(result.nSizeAfter),
+                            QString::number(result.nSizeBefore - result.nSizeAfter));
+    if (result.bShrinkWaitsForOthers)
+        text += QStringLiteral("\n日志文件正被其他程序使用，其他程序释放该文件后，压缩才能完成。");
+    return text;
 }

@@ -19,8 +19,13 @@ class Database;
 
 struct CLogCompactionResult {
     QString strFailure; // empty on success: the message to show otherwise
+    // The log file's size before, counting what its write-ahead part still holds for it, and
+    // the file's size after: the file itself, which is what the disk gives back.
     qint64 nSizeBefore = 0;
     qint64 nSizeAfter = 0;
+    // Another copy reading or writing the log kept the pages given back in the write-ahead
+    // part: the file shrinks once that copy lets go.
+    bool bShrinkWaitsForOthers = false;
 };
 
 // The names the earlier method used beside the log: the copy being filled, and the old file
@@ -42,5 +47,6 @@ CLogCompactionResult CompactLogDatabase(platform::Database &db);
 // platform::DbError when a file cannot be read; nothing is removed then.
 void RecoverOldCompactionLeftovers(const QString &path);
 
-// The report shown after a successful compaction.
+// The report shown after a successful compaction; a shrink still waiting for another copy is
+// said on a line of its own.
 QString LogCompactionReport(const QString &path, const CLogCompactionResult &result);

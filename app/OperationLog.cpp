@@ -112,6 +112,15 @@ void ReportLogUnavailable(const QString &path, const QString &reason) {
 // waits for the operator.
 constexpr int kKeptRowsRetryMs = 3000;
 
+// How long the end of work waits for the log's lock, unseen, when rows were kept: the log has
+// been held for a while, and the program is closing.
+constexpr int kLastTryMs = 1000;
+
+// Why rows were kept, said when they are lost: without the promise to write them later.
+QString LogHeldCause() {
+    return QStringLiteral("操作日志正被其他程序使用。");
+}
+
 } // namespace
 
 COperationLog::COperationLog(CLoginSession &login) : m_login(login) {}
@@ -124,6 +133,14 @@ QString COperationLog::LogHeldText() {
 
 QString COperationLog::KeptRowsWrittenText(int count) {
     return QStringLiteral("稍后补写的%1条操作日志已写入。").arg(count);
+}
+
+QString COperationLog::KeptRowsLostText(const QString &path, int count, const QString &why) {
+    QString text = QStringLiteral("操作日志文件“") + path +
+                   QStringLiteral("”无法写入，本次工作有%1条操作日志未能记录。").arg(count);
+    if (!why.isEmpty())
+        text += QLatin1Char('\n') + why;
+    return text;
 }
 
 QString COperationLog::GetLogFilePath() const {
@@ -205,22 +222,43 @@ bool COperationLog::BeginWork(const QString &previousOperator) {
     if (!m_bOn)
         return true;
     const QString op = m_login.GetOperatorLabel();
+    const QString startNote = QStringLiteral("操作员：") + op + QStringLiteral(" 开始工作");
     Database &db = m_database;
     CLogTask &task = m_task;
     try {
-        if (db.IsOpen()) {
-            if (platform::SameFileName(QFileInfo(db.GetName()).absoluteFilePath(),
-                                       QFileInfo(GetLogFilePath()).absoluteFilePath())) {
-                if (previousOperator == op)
-                    return true;
-                WriteRow({task.nTask, previousOperator, CLogTask::NowText(), 1, EndNote(previousOperator)},
-                         Wait::UpToTheLimit);
-            } else {
-                EndWork(previousOperator);
-                if (!OpenOrCreateLogDatabase())
-                    return false;
+        if (db.IsOpen() && platform::SameFileName(QFileInfo(db.GetName()).absoluteFilePath(),
+                                                  QFileInfo(GetLogFilePath()).absoluteFilePath())) {
+            if (previousOperator == op)
+                return true;
+            // Another operator on the same year file: the task goes on under its number, so a
+            // log held now only keeps the rows, the kept ones with them, for later.
+            const int toldBefore = m_nToldKept;
+            WriteRow({task.nTask, previousOperator, CLogTask::NowText(), 1, EndNote(previousOperator)});
+            bool remembered = false;
+            if (!HasKeptWork()) {
+                try {
+                    ScopedShortBusyTimeout brief(db);
+                    remembered = RunWhenFileFree(m_pWindows, db.GetName(), [&] {
+                                     task.FindOrAddTask(db);
+                                     CLogTask::RememberOperator(op, db);
+                                 }) == FileWaitResult::Done;
+                } catch (const DbError &) {
+                    // Written with the rows, as the rows are.
+                }
             }
+            if (!remembered)
+                m_opsToRemember.append(op);
+            m_strWorkingOp = op;
+            WriteRow({task.nTask, op, CLogTask::NowText(), 0, startNote}, m_nToldKept == toldBefore);
+            return true;
+        }
+        if (db.IsOpen()) {
+            EndWork(previousOperator);
+            if (!OpenOrCreateLogDatabase())
+                return false;
         } else {
+            // Rows kept for a log that is closed now cannot reach it any more.
+            GiveUpKeptRows();
             if (!OpenOrCreateLogDatabase())
                 return false;
             task.sComputer = platform::ComputerName();
@@ -240,16 +278,16 @@ bool COperationLog::BeginWork(const QString &previousOperator) {
         }
         if (waited != FileWaitResult::Done) {
             ReportLogUnavailable(GetLogFilePath(), DbBusyText());
-            m_kept.clear();
+            GiveUpKeptRows();
             db.Close();
             return false;
         }
-        WriteRow({task.nTask, op, CLogTask::NowText(), 0, QStringLiteral("操作员：") + op + QStringLiteral(" 开始工作")},
-                 Wait::UpToTheLimit);
+        m_strWorkingOp = op;
+        WriteRow({task.nTask, op, CLogTask::NowText(), 0, startNote});
         return true;
     } catch (const DbError &e) {
         ReportLogUnavailable(GetLogFilePath(), LogFailureReason(e));
-        m_kept.clear();
+        GiveUpKeptRows();
         db.Close();
         return false;
     }
@@ -258,21 +296,31 @@ bool COperationLog::BeginWork(const QString &previousOperator) {
 void COperationLog::EndWork(const QString &operatorText) {
     Database &db = m_database;
     if (!db.IsOpen()) {
-        m_kept.clear();
+        GiveUpKeptRows();
         return;
     }
-    const QString op = operatorText.isEmpty() ? m_login.GetOperatorLabel() : operatorText;
+    // Without a text the operator whose work began last ends it: the logged-in one, unless a
+    // re-login failed after choosing another.
+    QString op = operatorText;
+    if (op.isEmpty())
+        op = m_strWorkingOp.isEmpty() ? m_login.GetOperatorLabel() : m_strWorkingOp;
+    // Rows kept meanwhile mean the log has been held for a while: the end of work tries once
+    // more, briefly and without a wait shown, rather than making the operator wait again.
+    const Wait wait = HasKeptWork() ? Wait::LastTry : Wait::UpToTheLimit;
     // A log switched off while working gets its end stamped but no more rows.
-    if (m_bOn)
+    if (m_bOn) {
+        if (m_kept.isEmpty())
+            m_strKeptLog = db.GetName();
         m_kept.append({m_task.nTask, op, CLogTask::NowText(), 1, EndNote(op)});
-    // The rows still kept go in with the end of the task; what the log cannot take even after
-    // the wait is said, since the log closes now.
-    if (!FlushKeptRows(Wait::UpToTheLimit, true) && !m_kept.isEmpty())
-        platform::Warn(QStringLiteral("操作日志文件“") + db.GetName() +
-                       QStringLiteral("”无法写入，本次工作有%1条操作日志未能记录。\n").arg(m_kept.size()) +
-                       m_strKeptReason);
+    }
+    // The rows still kept go in with the end of the task; what the log cannot take now is said,
+    // since the log closes.
+    if (!FlushKeptRows(wait, true))
+        GiveUpKeptRows();
     m_kept.clear();
+    m_opsToRemember.clear();
     m_nToldKept = 0;
+    m_strWorkingOp.clear();
     if (m_retry)
         m_retry->stop();
     db.Close();
@@ -282,31 +330,37 @@ void COperationLog::Write(int nOpId, const QString &note) {
     if (!m_bOn || !m_database.IsOpen())
         return;
     WriteRow({m_task.nTask, m_login.GetOperatorLabel(), CLogTask::NowText(), nOpId,
-              note.isEmpty() ? GetOperationName(nOpId) : note},
-             Wait::UpToTheLimit);
+              note.isEmpty() ? GetOperationName(nOpId) : note});
 }
 
 bool COperationLog::WriteKeptRows() {
     return FlushKeptRows(Wait::None);
 }
 
-bool COperationLog::WriteRow(KeptRow row, Wait wait) {
+bool COperationLog::WriteRow(KeptRow row, bool tell) {
+    // The first row the log cannot take is waited for; once rows are kept the log has been
+    // held, and a further row joins them after one try, without a wait of its own.
+    const Wait wait = HasKeptWork() ? Wait::None : Wait::UpToTheLimit;
+    if (m_kept.isEmpty())
+        m_strKeptLog = m_database.GetName();
     m_kept.append(std::move(row));
     if (FlushKeptRows(wait))
         return true;
     ++m_nToldKept;
-    platform::ReportActionNote(m_strKeptReason);
+    if (tell)
+        platform::ReportActionNote(m_strKeptReason);
     ScheduleRetry();
     return false;
 }
 
 bool COperationLog::FlushKeptRows(Wait wait, bool stampEnd) {
-    if (m_kept.isEmpty() && !stampEnd)
+    if (!HasKeptWork() && !stampEnd)
         return true;
     Database &db = m_database;
     // A caller's own transaction on the log (the viewer's) is not joined: the rows wait for it.
     if (m_bFlushing || !db.IsOpen() || db.InTransaction()) {
         m_strKeptReason = LogHeldText();
+        m_strKeptCause = LogHeldCause();
         return false;
     }
     m_bFlushing = true;
@@ -321,12 +375,15 @@ bool COperationLog::FlushKeptRows(Wait wait, bool stampEnd) {
         }
         for (const KeptRow &row : std::as_const(m_kept))
             CLogTask::WriteLogRow(row.nTask, row.op, row.time, row.nOpId, row.note, db);
+        for (const QString &op : std::as_const(m_opsToRemember))
+            CLogTask::RememberOperator(op, db);
         trans.Commit();
     };
     bool written = false;
     try {
-        ScopedShortBusyTimeout brief(db, wait == Wait::None ? 0 : kFileWaitStepMs);
-        if (wait == Wait::None) {
+        const int lockWaitMs = wait == Wait::None ? 0 : wait == Wait::LastTry ? kLastTryMs : kFileWaitStepMs;
+        ScopedShortBusyTimeout brief(db, lockWaitMs);
+        if (wait != Wait::UpToTheLimit) {
             try {
                 work();
                 written = true;
@@ -337,23 +394,37 @@ bool COperationLog::FlushKeptRows(Wait wait, bool stampEnd) {
         } else {
             written = RunWhenFileFree(m_pWindows, db.GetName(), work) == FileWaitResult::Done;
         }
-        if (!written)
+        if (!written) {
             m_strKeptReason = LogHeldText();
+            m_strKeptCause = LogHeldCause();
+        }
     } catch (const DbError &e) {
         // Not a held log (a full disk, a log made read-only): the rows are kept all the same,
         // and the reason is said.
-        m_strKeptReason = QStringLiteral("操作日志暂时不能写入，本次操作的日志稍后补写：") +
-                          DbErrorText(e).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        const QString error = DbErrorText(e).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        m_strKeptReason = QStringLiteral("操作日志暂时不能写入，本次操作的日志稍后补写：") + error;
+        m_strKeptCause = QStringLiteral("操作日志不能写入：") + error;
     }
     m_bFlushing = false;
     if (!written)
         return false;
     m_kept.clear();
+    m_opsToRemember.clear();
     if (m_nToldKept > 0) {
         platform::ReportAction(KeptRowsWrittenText(m_nToldKept));
         m_nToldKept = 0;
     }
     return true;
+}
+
+void COperationLog::GiveUpKeptRows() {
+    if (!m_kept.isEmpty())
+        platform::Warn(KeptRowsLostText(m_strKeptLog, int(m_kept.size()), m_strKeptCause));
+    m_kept.clear();
+    m_opsToRemember.clear();
+    m_nToldKept = 0;
+    if (m_retry)
+        m_retry->stop();
 }
 
 void COperationLog::ScheduleRetry() {

@@ -12,9 +12,13 @@
 // never fails the operation: a log another running copy holds (compacting it, say) is waited
 // for through the short, visible and cancellable wait of app/BusyFileWait.h, and a log still held
 // after it keeps the row in this object, with its own time and operator, to be written in order
-// at the next chance (the next row, the start or end of work, or a try every few seconds). The
-// operator is told in one line that the row comes later, and again when it is written. Nothing
-// is stored anywhere else meanwhile: the year file and the log keep their tables as they are.
+// at the next chance (the next row, the start or end of work, or a try every few seconds). Once
+// rows are kept, a further row joins them at once, without a wait of its own. A change of
+// operator on the same year file keeps them too. The operator is told in one line that the row
+// comes later, and again when it is written; rows that can no longer reach their log (the work
+// ends, or moves to another year file's log, with it still held) are counted in a message.
+// Nothing is stored anywhere else meanwhile: the year file and the log keep their tables as
+// they are.
 #pragma once
 
 #include "app/LogTask.h"
@@ -23,6 +27,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class CLoginSession;
@@ -66,7 +71,9 @@ public:
     // After each login: opens the log of the open year file and starts or continues the task.
     // False (the operator was told) when logging is on and no log could be opened or made.
     bool BeginWork(const QString &previousOperator);
-    // Stamps the task's end, writes the end row and closes the log.
+    // Stamps the task's end, writes the end row and closes the log. Rows kept meanwhile go in
+    // with them; when the log is still held they get one last short try, and what it cannot
+    // take is said with its number. Rows kept while no log is open are said the same way.
     void EndWork(const QString &operatorText);
 
     using CLogWriter::Write;
@@ -78,9 +85,11 @@ public:
     // Tries once, without waiting, to write the kept rows; true when none is left.
     bool WriteKeptRows();
 
-    // The texts that tell the operator a row comes later, and that the rows kept came.
+    // The texts that tell the operator a row comes later, that the rows kept came, and that
+    // count rows of the log at path were never written (why: the cause, on a line of its own).
     static QString LogHeldText();
     static QString KeptRowsWrittenText(int count);
+    static QString KeptRowsLostText(const QString &path, int count, const QString &why);
 
 private:
     struct KeptRow {
@@ -90,19 +99,30 @@ private:
         int nOpId = 0;
         QString note;
     };
-    enum class Wait { None, UpToTheLimit };
-    // Adds a row to the kept ones and writes them all, waiting as said; true when all are in.
-    bool WriteRow(KeptRow row, Wait wait);
-    // Writes the kept rows in one transaction (with the task's end stamped when stampEnd);
-    // false, the rows kept, when the log stayed held or could not take them.
+    // None: one try, no wait. LastTry: one try, waiting a moment for the lock, nothing shown.
+    // UpToTheLimit: the visible, cancellable wait.
+    enum class Wait { None, LastTry, UpToTheLimit };
+    bool HasKeptWork() const { return !m_kept.isEmpty() || !m_opsToRemember.isEmpty(); }
+    // Adds a row to the kept ones and writes them all: with the visible wait when nothing was
+    // kept before, otherwise with one try at once. True when all are in. tell: a row kept is
+    // noted to the operator.
+    bool WriteRow(KeptRow row, bool tell = true);
+    // Writes the kept rows and operator texts in one transaction (with the task's end stamped
+    // when stampEnd); false, all kept, when the log stayed held or could not take them.
     bool FlushKeptRows(Wait wait, bool stampEnd = false);
+    // Says how many kept rows can no longer reach their log, and forgets them.
+    void GiveUpKeptRows();
     void ScheduleRetry();
 
     CLoginSession &m_login;
     const CWindowServices *m_pWindows = nullptr;
     QList<KeptRow> m_kept;
-    int m_nToldKept = 0;       // rows the operator was told come later
-    QString m_strKeptReason;   // why the last rows were kept, as told
+    QString m_strKeptLog;        // the log the kept rows belong to
+    QStringList m_opsToRemember; // operator texts that began work while the rows were kept
+    int m_nToldKept = 0;         // rows the operator was told come later
+    QString m_strKeptReason;     // why the last rows were kept, as told
+    QString m_strKeptCause;      // the same without the promise, for when they are lost
+    QString m_strWorkingOp;      // the operator whose start of work is the last one logged
     bool m_bFlushing = false;
     std::unique_ptr<QTimer> m_retry;
     const QList<CTqDataType *> *m_pModules = nullptr;

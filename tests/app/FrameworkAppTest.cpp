@@ -2,15 +2,20 @@
 // dialogs on real files in temporary folders.
 #include "app/FrameworkApp.h"
 #include "app/AppContext.h"
+#include "app/BusyFileWait.h"
 #include "app/DataAccess.h"
+#include "app/LogTask.h"
 #include "app/PasswordHash.h"
 #include "app/SysCsRecord.h"
 #include "app/TqDataType.h"
 #include "platform/db/Recordset.h"
+#include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
 #include "platform/settings/Paths.h"
 #include "platform/settings/Registry.h"
+#include "tests/support/FileHolder.h"
 #include "tests/support/ScriptedApp.h"
+#include "tests/support/SteppedWaitClock.h"
 #include "tests/support/YearFileFixture.h"
 
 #include <QDir>
@@ -383,4 +388,76 @@ TEST_F(FrameworkAppTest, NoOperationLogEndsStartUp) {
     EXPECT_TRUE(boxes.Shown()[0].text.contains(QStringLiteral("本次工作结束")));
     EXPECT_EQ(m_app->m_nQuit, 1);
     EXPECT_FALSE(m_app->GetLoginSession().m_database.IsOpen());
+}
+
+// Another program holds the log while rows are kept, and another operator logs in on the same
+// year file: the work goes on, a second row and the change of operator are kept at once
+// without a wait of their own, and once the log is free the retry writes them all, in order,
+// each with its own operator and time.
+TEST_F(FrameworkAppTest, AChangeOfOperatorWhileTheLogIsHeldKeepsItsRows) {
+    File().AddOperator(QStringLiteral("105"), QStringLiteral("张三"), {});
+    m_login.m_script.push_back(Choice(File().Path(), QStringLiteral("101")));
+    ASSERT_TRUE(m_app->InitInstance());
+    COperationLog &log = m_app->GetLog();
+    const QString first = m_app->GetLoginSession().GetOperatorLabel();
+    testsupport::ScopedSteppedWaitClock clock(m_app->GetWindowServices());
+    const QString keptFrom = CLogTask::NowText();
+    QString second;
+    {
+        testsupport::FileHolder holder(LogPath(), testsupport::HoldKind::WalWrite);
+        ASSERT_TRUE(holder.Held()) << holder.Problem().toStdString();
+        platform::ScriptedMessageBoxes none;
+        platform::ScopedActionReports reports;
+        log.Write(3, QStringLiteral("第一行"));
+        ASSERT_EQ(log.KeptRowCount(), 1);
+        const int pauses = clock.Pauses();
+        EXPECT_GE(pauses, 1); // the first row waited for the log
+
+        log.Write(3, QStringLiteral("第二行"));
+        EXPECT_EQ(log.KeptRowCount(), 2);
+        EXPECT_EQ(clock.Pauses(), pauses);
+
+        m_login.m_script.push_back(Choice(File().Path(), QStringLiteral("105")));
+        EXPECT_TRUE(m_app->OpenYearFile(QString()));
+        second = m_app->GetLoginSession().GetOperatorLabel();
+        EXPECT_EQ(m_app->m_nQuit, -1);
+        EXPECT_TRUE(none.Texts().isEmpty()) << none.Texts().join(u'\n').toStdString();
+        EXPECT_TRUE(log.GetDatabase().IsOpen());
+        EXPECT_EQ(log.KeptRowCount(), 4);
+        EXPECT_EQ(clock.Pauses(), pauses);
+        ASSERT_FALSE(reports.Texts().isEmpty());
+        for (const QString &text : reports.Texts())
+            EXPECT_EQ(text, COperationLog::LogHeldText());
+    }
+    const QString keptTo = CLogTask::NowText();
+    platform::ScopedActionReports reports;
+    EXPECT_TRUE(log.WriteKeptRows());
+    EXPECT_EQ(log.KeptRowCount(), 0);
+    EXPECT_EQ(reports.Texts(), QStringList{COperationLog::KeptRowsWrittenText(4)});
+
+    platform::Database db;
+    db.Open(LogPath());
+    QStringList rows;
+    platform::Recordset rs(&db);
+    for (rs.Open(QStringLiteral("SELECT nTask,RTrim(sOp),nTaskID,RTrim(sNote),RTrim(sT) FROM TqLog "
+                                "ORDER BY rowid"));
+         !rs.IsEOF(); rs.MoveNext()) {
+        rows << QStringLiteral("%1 %2 %3 %4")
+                    .arg(rs.GetLong(0))
+                    .arg(rs.GetText(1))
+                    .arg(rs.GetLong(2))
+                    .arg(rs.GetText(3));
+        if (rows.size() > 1) {
+            EXPECT_GE(rs.GetText(4), keptFrom);
+            EXPECT_LE(rs.GetText(4), keptTo);
+        }
+    }
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("1 %1 0 操作员：%1 开始工作").arg(first),
+                                 QStringLiteral("1 %1 3 第一行").arg(first),
+                                 QStringLiteral("1 %1 3 第二行").arg(first),
+                                 QStringLiteral("1 %1 1 操作员：%1 结束工作").arg(first),
+                                 QStringLiteral("1 %1 0 操作员：%1 开始工作").arg(second)}));
+    QStringList ops;
+    EXPECT_EQ(CLogTask::LoadOperatorTexts(ops, db), 2);
+    EXPECT_TRUE(ops.contains(second));
 }

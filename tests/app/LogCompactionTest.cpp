@@ -6,6 +6,7 @@
 #include "app/DataAccess.h"
 #include "app/FrameworkApp.h"
 #include "app/LogTask.h"
+#include "platform/db/Compact.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/message/MessageService.h"
@@ -21,11 +22,17 @@
 
 namespace {
 
-// A log with one task of rows, most of them deleted again, so that compaction gains.
-void MakeLog(const QString &path, int rows, int keep, int nTask = 1, int nThreadID = 7) {
+// A log with one task of rows, most of them deleted again, so that compaction gains. A log of
+// an earlier version cannot give back its pages by batches.
+void MakeLog(const QString &path, int rows, int keep, int nTask = 1, int nThreadID = 7,
+             bool earlierVersion = false) {
     platform::Database db;
     db.Create(path);
     CLogTask::CreateLogTables(db);
+    if (earlierVersion) {
+        db.ExecuteNativeSchema(QStringLiteral("PRAGMA auto_vacuum=NONE"));
+        platform::CompactInPlace(db);
+    }
     db.BeginTrans();
     db.Execute(QStringLiteral("Insert Into TqTask(nTask,nThreadID,sT1,sT2,sComputer,sUser) "
                               "Values(%1,%2,'20260101120000','20260101120000','pc','u')")
@@ -47,6 +54,12 @@ int CountLogRows(const QString &path, const QString &where = QString()) {
     platform::Database db;
     db.Open(path);
     return QueryCount(db, QStringLiteral("Select Count(*) From TqLog") + where);
+}
+
+int AutoVacuumMode(const QString &path) {
+    platform::Database db;
+    db.Open(path);
+    return QueryIntValue(db, QStringLiteral("SELECT auto_vacuum FROM pragma_auto_vacuum"));
 }
 
 int CountTasks(const QString &path) {
@@ -95,6 +108,61 @@ TEST_F(LogCompactionTest, CompactsInPlaceAndKeepsEveryRow) {
     const CLogCompactionResult again = CompactLogDatabase(db);
     EXPECT_TRUE(again.strFailure.isEmpty());
     EXPECT_EQ(again.nSizeAfter, again.nSizeBefore);
+}
+
+// A log of an earlier version is rebuilt whole once and gives back its pages by batches from
+// then on. The report gives the log file itself, never its write-ahead part; while another copy
+// reads the log, the file cannot shrink yet, which the report says, and it shrinks once that
+// copy and this one let go.
+TEST_F(LogCompactionTest, TheReportGivesTheFileItselfAndSaysWhenAnotherCopyHoldsBackTheShrink) {
+    struct Case {
+        const char *name;
+        bool earlierVersion;
+        bool otherReads;
+    };
+    const Case cases[] = {
+        {"a log of an earlier version", true, false},
+        {"a log of an earlier version, another copy reading", true, true},
+        {"a log giving back by batches, another copy reading", false, true},
+    };
+    const QString waitsLine =
+        QStringLiteral("日志文件正被其他程序使用，其他程序释放该文件后，压缩才能完成。");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char *suffix : {"", "-wal", "-shm"})
+            QFile::remove(LogPath() + QLatin1String(suffix));
+        MakeLog(LogPath(), 2000, 10, 1, 7, c.earlierVersion);
+        ASSERT_EQ(AutoVacuumMode(LogPath()), c.earlierVersion ? 0 : 2);
+        const qint64 fileBefore = QFileInfo(LogPath()).size();
+        platform::Database db;
+        db.Open(LogPath());
+        {
+            platform::Database other;
+            other.Open(LogPath());
+            platform::Recordset reading(&other);
+            if (c.otherReads) {
+                reading.Open(QStringLiteral("SELECT nTaskID FROM TqLog"));
+                ASSERT_FALSE(reading.IsEOF());
+            }
+            const CLogCompactionResult r = CompactLogDatabase(db);
+            ASSERT_TRUE(r.strFailure.isEmpty()) << r.strFailure.toStdString();
+            EXPECT_EQ(r.nSizeBefore, fileBefore);
+            EXPECT_EQ(r.nSizeAfter, QFileInfo(LogPath()).size());
+            EXPECT_LE(r.nSizeAfter, r.nSizeBefore);
+            if (!c.otherReads) {
+                EXPECT_LT(r.nSizeAfter, r.nSizeBefore);
+            }
+            EXPECT_EQ(r.bShrinkWaitsForOthers, c.otherReads);
+            const QString report = LogCompactionReport(LogPath(), r);
+            EXPECT_EQ(report.endsWith(QLatin1Char('\n') + waitsLine), c.otherReads) << report.toStdString();
+            EXPECT_EQ(QueryCount(db, QStringLiteral("Select Count(*) From TqLog")), 10);
+        }
+        db.Close();
+        // Every copy has let go: the file has shrunk, and gives back by batches from now on.
+        EXPECT_LT(QFileInfo(LogPath()).size(), fileBefore);
+        EXPECT_EQ(AutoVacuumMode(LogPath()), 2);
+        EXPECT_EQ(CountLogRows(LogPath()), 10);
+    }
 }
 
 // The command: the log switch, the report, the operation row, and the log left open.

@@ -10,6 +10,7 @@
 #include "platform/text/GbkText.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/FileHolder.h"
+#include "tests/support/SteppedWaitClock.h"
 #include "tests/support/YearFileFixture.h"
 
 #include <QCoreApplication>
@@ -18,6 +19,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QSet>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -483,5 +485,60 @@ TEST(LogTaskProcesses, TwoCopiesStartingAtOnceBothLog) {
         for (const LogRow &row : rows)
             tasks.insert(row.nTask);
         EXPECT_EQ(tasks.size(), 2);
+    }
+}
+
+// Rows kept while another program holds the log that can no longer reach it (the work ends,
+// the program ends without its log, or the work moves to another year file's log) are counted
+// in one message that says only what is true; the end of work makes one last short try, with
+// no wait of its own shown.
+TEST_F(LogTaskTest, KeptRowsThatCannotReachTheirLogAreCounted) {
+    struct Case {
+        const char *name;
+        std::function<void()> end;
+    };
+    const QString prev = QStringLiteral("管理员(101)");
+    const Case cases[] = {
+        {"the work ends", [&] { m_app->GetLog().EndWork(QString()); }},
+        {"another year file",
+         [&] {
+             File().CreateSibling(QStringLiteral("2027.hsd"), 2027);
+             ASSERT_TRUE(m_app->GetLoginSession().Open(File().Folder() + QStringLiteral("2027.hsd"),
+                                                       QStringLiteral("101"), false, QStringLiteral("hsd")));
+             EXPECT_TRUE(m_app->GetLog().BeginWork(prev));
+             EXPECT_EQ(ReadRows(File().Folder() + QStringLiteral("2027_hsd.qlg")).size(), 1);
+         }},
+        {"the program ends without its log",
+         [&] {
+             m_app->EndWorkWithoutLog();
+             EXPECT_EQ(m_app->m_nQuit, 1);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Login(QStringLiteral("101"));
+        m_app->GetLog().GetTask() = CLogTask();
+        ASSERT_TRUE(m_app->GetLog().BeginWork(QStringLiteral("()")));
+        const int rowsBefore = int(ReadRows(LogPath()).size());
+        testsupport::ScopedSteppedWaitClock clock(m_app->GetWindowServices());
+        testsupport::FileHolder holder(LogPath(), testsupport::HoldKind::WalWrite);
+        ASSERT_TRUE(holder.Held()) << holder.Problem().toStdString();
+        platform::ScopedActionReports reports;
+        m_app->GetLog().Write(3, QStringLiteral("行"));
+        ASSERT_EQ(m_app->GetLog().KeptRowCount(), 1);
+        const int pauses = clock.Pauses();
+
+        platform::ScriptedMessageBoxes boxes({platform::IDOK});
+        c.end();
+        EXPECT_EQ(clock.Pauses(), pauses);
+        // The row and the end of work.
+        EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("操作日志文件“") + LogPath() +
+                                             QStringLiteral("”无法写入，本次工作有2条操作日志未能记录。\n"
+                                                            "操作日志正被其他程序使用。")});
+        EXPECT_EQ(m_app->GetLog().KeptRowCount(), 0);
+        holder.Release();
+        EXPECT_EQ(ReadRows(LogPath()).size(), rowsBefore);
+        if (m_app->GetLog().GetDatabase().IsOpen())
+            m_app->GetLog().EndWork(QString());
     }
 }
