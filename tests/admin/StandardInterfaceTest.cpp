@@ -662,13 +662,17 @@ TEST_F(StandardInterfaceTest, AClosedYearMovedInKeepsItsPostedVouchersAndItsBook
 // The same folder imported twice gives the same makers and reviewers: the second import finds
 // the 103 the first one added, and the file's own operator codes count neither time.
 TEST_F(StandardInterfaceTest, AFolderImportedTwiceGivesTheSameMakersAndReviewers) {
+    // 103 made one voucher and reviewed another here; the account set imported into has no 103.
     AddVoucher("05", "0001", {{"1201", 7.5}, {"1001-12", -7.5}}, "103");
-    QString message;
-    ASSERT_TRUE(CVoucherRecord::Review(message, "05", "0001", Db(), "104", {})) << message.toStdString();
+    AddVoucher("06", "0001", {{"1201", 2.5}, {"1001-12", -2.5}});
+    for (const auto &[tt, reviewer] : {std::pair{"05", "104"}, std::pair{"06", "103"}}) {
+        QString message;
+        ASSERT_TRUE(CVoucherRecord::Review(message, tt, "0001", Db(), reviewer, {})) << message.toStdString();
+    }
     ASSERT_TRUE(Export());
     QList<QStringList> imports;
     for (int i = 0; i < 2; ++i) {
-        ScriptedMessageBoxes boxes({platform::IDOK, platform::IDYES});
+        ScriptedMessageBoxes boxes; // every box answered with its default: the question's is yes
         ASSERT_EQ(Import(), ExchangeImportResult::Imported) << boxes.Texts().join('\n').toStdString();
         QStringList people;
         platform::Recordset rs(&m_login.m_database);
@@ -677,8 +681,9 @@ TEST_F(StandardInterfaceTest, AFolderImportedTwiceGivesTheSameMakersAndReviewers
                           '|' + rs.GetText(3).trimmed() + '|' + rs.GetText(4).trimmed();
         imports << people;
     }
-    EXPECT_EQ(imports.at(0), (QStringList{"010001|102|103|4", "040001|102||0", "050001|102|103|4"}));
-    EXPECT_EQ(imports.at(1), imports.at(0));
+    EXPECT_EQ(imports.at(0).join(' ').toStdString(),
+              "010001|102|103|4 040001|102||0 050001|102|103|4 060001|102|103|4");
+    EXPECT_EQ(imports.at(1).join(' ').toStdString(), imports.at(0).join(' ').toStdString());
 }
 
 // No closed month holds an unreviewed voucher: the closed month stops before the first month that
