@@ -38,7 +38,7 @@ namespace {
 const QString kVoucherFile = QStringLiteral("凭证.txt");
 const QString kBalanceFile = QStringLiteral("余额.txt");
 // Another program's operator codes name nobody here: every imported voucher is made by 102, and
-// a posted one is reviewed by 103, who never makes one, so nobody reviews his own voucher.
+// a posted one is reviewed by 103, so no imported voucher is reviewed by its maker.
 const QString kImportMaker = QStringLiteral("102");
 const QString kImportReviewer = QStringLiteral("103");
 const QString kImportReviewerName = QStringLiteral("复核员");
