@@ -37,10 +37,11 @@ namespace {
 
 const QString kVoucherFile = QStringLiteral("凭证.txt");
 const QString kBalanceFile = QStringLiteral("余额.txt");
-const QString kReviewRight = QStringLiteral("0117");
-// Who reviews an imported posted voucher whose own reviewer cannot stand in this year file.
-const QString kStandInReviewer = QStringLiteral("103");
-const QString kStandInReviewerName = QStringLiteral("复核员");
+// Another program's operator codes name nobody here: every imported voucher is made by 102, and
+// a posted one is reviewed by 103, so no imported voucher is reviewed by its maker.
+const QString kImportMaker = QStringLiteral("102");
+const QString kImportReviewer = QStringLiteral("103");
+const QString kImportReviewerName = QStringLiteral("复核员");
 const QStringList kVoucherFields = {
     QStringLiteral("期间"),     QStringLiteral("凭证日期"), QStringLiteral("凭证字"),
     QStringLiteral("凭证号"),   QStringLiteral("摘要"),     QStringLiteral("科目代码"),
@@ -242,22 +243,44 @@ struct Chart {
     }
 };
 
-// What the operator should know of a successful import: that it wrote nothing, or what he
-// should check.
+// What the operator should know of a successful import: that it wrote nothing.
 void NoteSuccess(CExchangeResult &r, const QString &file, const QString &what) {
-    if (r.nStored == 0) {
+    if (r.nStored == 0)
         r.strMessage =
             QStringLiteral("%1中没有可导入的%2（跳过%3行）。").arg(file, what, QString::number(r.nSkipped));
-    } else if (r.nStandIn > 0) {
-        r.strMessage =
-            QStringLiteral("有%1张已过账凭证的审核人不是本账套中有复核权的操作员（或与制单人相同），"
-                           "导入后记为由%2（%3）复核，仍为已过账的凭证。")
-                .arg(QString::number(r.nStandIn), kStandInReviewerName, kStandInReviewer);
-        if (r.bAddedStandIn)
-            r.strMessage += QStringLiteral("\n导入时将加入操作员%1（%2），没有口令和权限，"
-                                           "需要时请系统管理员为其设置口令和权限。")
-                                .arg(kStandInReviewer, kStandInReviewerName);
+}
+
+// An operator as the voucher's foot shows him: "name(number)", the number alone when OPR lacks him.
+QString OperatorText(Database &db, const QString &opno) {
+    const QString name =
+        QueryStringValue(db, QStringLiteral("Select NA From OPR Where OPNO=?"), {opno}).trimmed();
+    return name.isEmpty() ? opno : name + QLatin1Char('(') + opno + QLatin1Char(')');
+}
+
+// Who the imported vouchers' maker and reviewer are, and that 103 is added: told before the
+// import is confirmed, since 否 adds nobody.
+void NoteImportedPeople(CExchangeResult &r, Database &db) {
+    QStringList notes;
+    if (r.nVouchers > 0) {
+        QString text = QStringLiteral("导入的%1张凭证均由%2制单")
+                           .arg(QString::number(r.nVouchers), OperatorText(db, kImportMaker));
+        if (r.nPosted > 0)
+            text += QStringLiteral("；已过账的%1张由%2复核，仍为已过账的凭证")
+                        .arg(QString::number(r.nPosted), OperatorText(db, kImportReviewer));
+        if (r.nVouchers > r.nPosted)
+            text +=
+                QStringLiteral("；未过账的%1张导入后未复核").arg(QString::number(r.nVouchers - r.nPosted));
+        notes << text + QStringLiteral("。");
     }
+    if (r.bAddedReviewer)
+        notes << QStringLiteral("导入时将加入操作员%1（%2），没有口令和权限，"
+                                "需要时请系统管理员为其设置口令和权限。")
+                     .arg(kImportReviewer, kImportReviewerName);
+    if (notes.isEmpty())
+        return;
+    if (!r.strMessage.isEmpty())
+        notes.prepend(r.strMessage);
+    r.strMessage = notes.join(QLatin1Char('\n'));
 }
 
 QString VoucherExchangeBadLine(const QString &file, int number, const QString &reason) {
@@ -755,36 +778,6 @@ bool ChooseVoucherClass(ImportedVoucher &v, const CVoucherClassArray &classes) {
     return true;
 }
 
-// Who may stand in a voucher as its maker and its reviewer.
-class OperatorChecks {
-public:
-    explicit OperatorChecks(Database &db) : m_db(db) {}
-    bool Exists(const QString &opno) {
-        if (opno.isEmpty())
-            return false;
-        auto it = m_exists.constFind(opno);
-        if (it == m_exists.cend())
-            it = m_exists.insert(
-                opno,
-                QueryIntValue(m_db, QStringLiteral("Select Count(*) From OPR Where OPNO=?"), {opno}) > 0);
-        return *it;
-    }
-    bool MayReview(const QString &opno) {
-        if (!Exists(opno))
-            return false;
-        auto it = m_reviews.constFind(opno);
-        if (it == m_reviews.cend())
-            it = m_reviews.insert(
-                opno, QueryIntValue(m_db, QStringLiteral("Select Count(*) From PWR Where OPNO=? And PWR=?"),
-                                    {opno, kReviewRight}) > 0);
-        return *it;
-    }
-
-private:
-    Database &m_db;
-    QHash<QString, bool> m_exists, m_reviews;
-};
-
 // The highest plain four-digit number the month holds already.
 int HighestPlainNumber(Database &db, const QString &tt) {
     int highest = 0;
@@ -799,8 +792,8 @@ int HighestPlainNumber(Database &db, const QString &tt) {
 
 } // namespace
 
-static CExchangeResult ImportVouchersTextWork(const QString &description, Database &db, const QString &folder,
-                                              const QString &operatorNo) {
+static CExchangeResult ImportVouchersTextWork(const QString &description, Database &db,
+                                              const QString &folder) {
     DataFileFormat format;
     QList<int> widths;
     QList<ExchangeLine> lines;
@@ -812,7 +805,6 @@ static CExchangeResult ImportVouchersTextWork(const QString &description, Databa
 
     Chart chart;
     chart.Load(db);
-    OperatorChecks operators(db);
     CExchangeResult r;
     ScopedTransaction transaction(&db);
     // Read under the write lock: no month can be closed by another copy before the commit.
@@ -930,25 +922,16 @@ static CExchangeResult ImportVouchersTextWork(const QString &description, Databa
             v.header.PN = attachments;
             const QString posted = f.Text(QStringLiteral("是否已过账"));
             const bool isPosted = !f.Has(QStringLiteral("是否已过账")) || ScanDecimal(posted) != 0;
-            const QString maker = f.Text(QStringLiteral("制单人"));
-            v.header.OPP = operators.Exists(maker) ? maker : operatorNo;
-            const QString reviewer = f.Text(QStringLiteral("审核人"));
-            if (!isPosted) {
-                v.header.MK = QStringLiteral("0");
-                v.header.OPN.clear();
-            } else {
+            v.header.OPP = kImportMaker;
+            if (isPosted) {
                 // A posted voucher stays posted: taken in unreviewed it could never be reviewed in
                 // a month the file closed, and its turnover would be lost to the books.
                 v.header.MK = QStringLiteral("4");
-                if (reviewer != v.header.OPP && operators.MayReview(reviewer)) {
-                    v.header.OPN = reviewer;
-                } else {
-                    v.header.OPN = kStandInReviewer;
-                    ++r.nStandIn;
-                    // Nobody reviews his own voucher.
-                    if (v.header.OPP == kStandInReviewer)
-                        v.header.OPP = operatorNo;
-                }
+                v.header.OPN = kImportReviewer;
+                ++r.nPosted;
+            } else {
+                v.header.MK = QStringLiteral("0");
+                v.header.OPN.clear();
             }
             it = index.insert(key, int(vouchers.size()));
             vouchers.append(v);
@@ -1024,15 +1007,16 @@ static CExchangeResult ImportVouchersTextWork(const QString &description, Databa
             }
         }
     }
-    if (r.nStandIn > 0 && !operators.Exists(kStandInReviewer)) {
+    if (QueryIntValue(db, QStringLiteral("Select Count(*) From OPR Where OPNO=?"), {kImportReviewer}) == 0) {
         // Added without password or rights: the administrator gives him what the set needs.
         db.Execute(QStringLiteral("Insert Into OPR(OPNO,NA,PSD) Values(?,?,?)"),
-                   {kStandInReviewer, kStandInReviewerName, QString()}, platform::dbFailOnError);
-        r.bAddedStandIn = true;
+                   {kImportReviewer, kImportReviewerName, QString()}, platform::dbFailOnError);
+        r.bAddedReviewer = true;
     }
     transaction.Commit();
     r.bOk = true;
     NoteSuccess(r, fileName, QStringLiteral("凭证"));
+    NoteImportedPeople(r, db);
     return r;
 }
 
@@ -1049,9 +1033,8 @@ CExchangeResult ImportOpeningBalancesText(const QString &description, Database &
     return Reported(ImportOpeningBalancesTextWork(description, db, folder, year, operatorNo));
 }
 
-CExchangeResult ImportVouchersText(const QString &description, Database &db, const QString &folder,
-                                   const QString &operatorNo) {
-    return Reported(ImportVouchersTextWork(description, db, folder, operatorNo));
+CExchangeResult ImportVouchersText(const QString &description, Database &db, const QString &folder) {
+    return Reported(ImportVouchersTextWork(description, db, folder));
 }
 
 QString CompareBalancesWithVouchers(const QString &description, Database &db, const QString &folder,

@@ -48,13 +48,13 @@ QString BalanceExchangeSection();
 
 struct CExchangeResult {
     bool bOk = false;
-    QString strMessage;         // why it failed, or what the operator should know of a success
-    int nLines = 0;             // lines of the data file
-    int nSkipped = 0;           // lines that carried nothing to import
-    int nStored = 0;            // opening rows or voucher lines written
-    int nVouchers = 0;          // vouchers written
-    int nStandIn = 0;           // posted vouchers whose reviewer became the stand-in reviewer
-    bool bAddedStandIn = false; // the stand-in reviewer was added to the operators
+    QString strMessage;          // why it failed, or what the operator should know of a success
+    int nLines = 0;              // lines of the data file
+    int nSkipped = 0;            // lines that carried nothing to import
+    int nStored = 0;             // opening rows or voucher lines written
+    int nVouchers = 0;           // vouchers written
+    int nPosted = 0;             // vouchers that came in posted
+    bool bAddedReviewer = false; // operator 103 (复核员) was added to the operators
 };
 
 // Writes "凭证.txt" into folder: every voucher line of the year, reviewed or not.
@@ -73,15 +73,11 @@ CExchangeResult ImportOpeningBalancesText(const QString &description, platform::
 // per month in the text order of word and number after the numbers the month holds already:
 // 0001, 0002 ... in a file without voucher classes, else in the class the voucher word names
 // (without a word: the class the number begins with, else the first class); a word that is no
-// class of the file refuses the import. A voucher
-// keeps its maker when he is an operator of the file (else operatorNo makes it). A posted
-// voucher (是否已过账 not 0, or the field absent) comes in posted: reviewed by its reviewer when
-// he is an operator of the file who holds the review right and is not the maker, else by the
-// stand-in reviewer 103, who is added as 复核员 (no password, no rights) when the file lacks him
-// and who is never the maker (such a voucher's maker becomes operatorNo). A voucher not posted
-// comes in unreviewed.
-CExchangeResult ImportVouchersText(const QString &description, platform::Database &db, const QString &folder,
-                                   const QString &operatorNo);
+// class of the file refuses the import. The file's 制单人 and 审核人 name operators of other
+// software and are not used: every voucher is made by 102; a posted voucher (是否已过账 not 0, or
+// the field absent) comes in posted and reviewed by 103, a voucher not posted unreviewed. 103 is
+// added as 复核员 (no password, no rights) when the file lacks him, posted vouchers or not.
+CExchangeResult ImportVouchersText(const QString &description, platform::Database &db, const QString &folder);
 // Compares the period turnover the balance file of the description's [余额] states
 // (本位币本期借方发生额 and 本位币本期贷方发生额 per subject and month, of the given year or
 // without a year) with the posted voucher lines of db, summed per month over each subject and

@@ -78,7 +78,7 @@ bool CZwDataType::ImportExchangeData(const QString &strDescription, const CExcha
              .bOk)
         return false;
     if (!ExtractIniSection(strDescription, QStringLiteral("凭证")).isEmpty() &&
-        !ImportVouchersText(strDescription, context.db, context.strFolder, context.strOperatorNo).bOk)
+        !ImportVouchersText(strDescription, context.db, context.strFolder).bOk)
         return false;
     // A voucher file cut at a line's end passes every check of its own; the balance file's
     // turnover shows what is missing.

@@ -77,9 +77,9 @@ protected:
         l.NU = Quantity::FromDouble(nu);
         return l;
     }
-    // A voucher of maker 102, reviewed by 104 when posted.
+    // A voucher of maker 102, reviewed when posted (by 104 unless told).
     void Voucher(const QString &tt, const QString &cer, const CVoucherLineArray &lines, bool posted,
-                 int pn = 0) {
+                 int pn = 0, const QString &reviewer = QStringLiteral("104")) {
         CVoucherRecord rec;
         rec.T = QStringLiteral("2026") + tt + QStringLiteral("15");
         rec.TT = tt;
@@ -89,7 +89,7 @@ protected:
         ASSERT_TRUE(CVoucherRecord::InsertVoucher(rec, lines, Db(), false));
         QString message;
         if (posted) {
-            ASSERT_TRUE(CVoucherRecord::Review(message, tt, cer, Db(), QStringLiteral("104"), {}))
+            ASSERT_TRUE(CVoucherRecord::Review(message, tt, cer, Db(), reviewer, {}))
                 << message.toStdString();
         }
     }
@@ -293,20 +293,21 @@ TEST_F(VoucherExchangeTest, VoucherImportMapsFieldsNumbersAndKeepsReviewState) {
               "7\t\t4001\t4\t8\t转\t无权复核\t\t\t102\t103\t1\t0\t"});
     File().AddOperator("999", "外人", {});
     ScriptedMessageBoxes boxes;
-    const CExchangeResult r = ImportVouchersText(description, Db(), m_folder, "102");
+    const CExchangeResult r = ImportVouchersText(description, Db(), m_folder);
     ASSERT_TRUE(r.bOk) << r.strMessage.toStdString();
     EXPECT_EQ(r.nVouchers, 4);
     EXPECT_EQ(r.nStored, 8);
     EXPECT_EQ(r.nSkipped, 2);
-    EXPECT_EQ(r.nStandIn, 2);
-    ASSERT_EQ(boxes.Texts().size(), 1);
-    EXPECT_TRUE(boxes.Texts()[0].contains(QStringLiteral("有2张已过账凭证")))
-        << boxes.Texts()[0].toStdString();
+    EXPECT_EQ(r.nPosted, 3);
+    EXPECT_EQ(boxes.Texts().join('\n').toStdString(),
+              "导入的4张凭证均由×××(102)制单；已过账的3张由王五(103)复核，仍为已过账的凭证；"
+              "未过账的1张导入后未复核。");
     // 记12 comes before 记5 in text order; month 4 has its own numbers. Posted vouchers stay
-    // posted: a reviewer who is the maker or may not review gives way to 103.
+    // posted.
     EXPECT_EQ(Rows(Db(), "Select TT,CER,T,OPP,OPN,MK,PN From CerDir Order By TT,CER"),
-              (QStringList{"03|0001|20260306|999|103|4|0", "03|0002|20260305|103|104|4|3",
+              (QStringList{"03|0001|20260306|102|103|4|0", "03|0002|20260305|102|103|4|3",
                            "04|0001|20260402|102||0|0", "04|0002|20260401|102|103|4|0"}));
+    EXPECT_EQ(Rows(Db(), "Select Distinct OPNO From P0"), QStringList{"102"});
     EXPECT_EQ(Rows(Db(), "Select TT,CER,RN,KNO,F,MY,NU,MK,MRY From P0 Order By TT,CER,RN"),
               (QStringList{"03|0001|1|1002-1|1|20|2.5|4|收汇", "03|0001|2|4001|-1|20|0|4|贷方",
                            "03|0002|1|1201|1|50|2|4|购料", "03|0002|2|4001|-1|50|2|4|购料",
@@ -325,30 +326,30 @@ TEST_F(VoucherExchangeTest, VoucherImportMapsFieldsNumbersAndKeepsReviewState) {
     EXPECT_TRUE(CheckLineSummary(Db()).isEmpty());
 }
 
-// A posted voucher comes in posted whoever reviewed it in the other software: taken in
-// unreviewed, a voucher of a month the file closed could never be reviewed, and its turnover never
-// reached the books. Its reviewer is the file's when he may review here and is not the maker,
-// else 103, added as 复核员 when this file lacks him.
-TEST_F(VoucherExchangeTest, PostedVouchersComeInPostedUnderAReviewerWhoMayReview) {
+// The file's 制单人 and 审核人 are another program's operator codes and name nobody here, local
+// or not: every voucher is made by 102, a posted one (是否已过账 not 0, or the field absent) comes
+// in posted and reviewed by 103, so nobody reviews his own voucher, and one not posted comes in
+// unreviewed. 103 is added as 复核员 whenever the file lacks him, posted vouchers or not.
+TEST_F(VoucherExchangeTest, ImportedVouchersAreMadeBy102AndPostedOnesReviewedBy103) {
     struct Case {
-        const char *maker, *reviewer;
-        const char *posted; // 是否已过账; nullptr: the file has no such field
-        bool with103;       // 103 (王五, no rights) is an operator of this file
-        const char *stored; // OPP|OPN|MK
-        bool added;         // 103 was added as 复核员
+        const char *maker, *reviewer; // 104 may review here, 102 and 103 are operators, 999 is not
+        const char *posted;           // 是否已过账; nullptr: the file has no such field
+        bool with103;                 // 103 (王五, no rights) is an operator of this file
+        const char *stored;           // OPP|OPN|MK
     };
     const Case cases[] = {
-        {"102", "104", "1", true, "102|104|4", false}, // the file's reviewer may review here
-        {"102", "104", "0", false, "102||0", false},   // not posted stays unreviewed
-        {"102", "102", "1", true, "102|103|4", false}, // the maker does not review his own
-        {"102", "103", "1", true, "102|103|4", false}, // 103 without the right still stands in
-        {"102", "105", "1", false, "102|103|4", true}, // the reviewer is no operator here
-        {"102", "", "1", false, "102|103|4", true},
-        {"103", "103", "1", true, "101|103|4", false}, // 103 never reviews a voucher he made
-        {"102", "105", nullptr, false, "102|103|4", true},
+        {"102", "104", "1", true, "102|103|4"},  // a local reviewer with the right
+        {"104", "102", "1", false, "102|103|4"}, // a local maker who may review
+        {"103", "103", "1", true, "102|103|4"},  // 103 made it in the other software
+        {"999", "888", "1", false, "102|103|4"}, // neither is an operator here
+        {"999", "", nullptr, true, "102|103|4"}, // posted when the field is absent
+        {"104", "", "0", false, "102||0"},       // not posted: unreviewed, 103 added all the same
+        {"999", "104", "0", true, "102||0"},     // not posted, though a reviewer is named
+        {"103", "999", "abc", false, "102||0"},  // a mark that is no number is not posted
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(std::string(c.maker) + "/" + c.reviewer + "/" + (c.posted ? c.posted : "absent"));
+        SCOPED_TRACE(std::string(c.maker) + "/" + c.reviewer + "/" + (c.posted ? c.posted : "absent") +
+                     (c.with103 ? "/with 103" : ""));
         Exec("Delete From P0");
         Exec("Delete From CerDir");
         Exec("Delete From OPR Where OPNO='103'");
@@ -363,19 +364,68 @@ TEST_F(VoucherExchangeTest, PostedVouchersComeInPostedUnderAReviewerWhoMayReview
         const QString people = QString::fromUtf8(c.maker) + '\t' + QString::fromUtf8(c.reviewer) + tail;
         WriteGbk(Path("凭证.txt"), {"01\t1\t1201\t5\t\t" + people, "01\t1\t4001\t\t5\t" + people});
         ScriptedMessageBoxes boxes;
-        const CExchangeResult r = ImportVouchersText(Structure("4,2,2") + Section("凭证", "凭证.txt", fields),
-                                                     Db(), m_folder, "101");
+        const CExchangeResult r =
+            ImportVouchersText(Structure("4,2,2") + Section("凭证", "凭证.txt", fields), Db(), m_folder);
         ASSERT_TRUE(r.bOk) << r.strMessage.toStdString();
-        EXPECT_EQ(Rows(Db(), "Select OPP,OPN,MK From CerDir"), QStringList{QString::fromUtf8(c.stored)});
-        EXPECT_EQ(Rows(Db(), "Select Distinct MK From P0"),
-                  QStringList{QString::fromUtf8(c.stored).right(1)});
-        EXPECT_EQ(Count("OPR Where OPNO='103' And NA='复核员' And PSD=''"), c.added ? 1 : 0);
+        const QString stored = QString::fromUtf8(c.stored);
+        EXPECT_EQ(Rows(Db(), "Select OPP,OPN,MK From CerDir"), QStringList{stored});
+        EXPECT_EQ(Rows(Db(), "Select Distinct OPNO,MK From P0"), QStringList{"102|" + stored.right(1)});
+        const bool posted = stored.endsWith('4');
+        // 103 is added without password or rights; one who is there already stays as he was.
+        EXPECT_EQ(Count("OPR Where OPNO='103' And NA='复核员' And PSD=''"), c.with103 ? 0 : 1);
+        EXPECT_EQ(Count("OPR Where OPNO='103' And NA='王五'"), c.with103 ? 1 : 0);
         EXPECT_EQ(Count("PWR Where OPNO='103'"), 0);
-        EXPECT_EQ(r.bAddedStandIn, c.added);
-        EXPECT_EQ(boxes.Texts().join('\n').contains(QStringLiteral("导入时将加入操作员103（复核员）")),
-                  c.added)
-            << boxes.Texts().join('\n').toStdString();
+        EXPECT_EQ(r.bAddedReviewer, !c.with103);
+        // The notice says who made and reviewed them, and nothing of the file's own people.
+        const QString reviewer = c.with103 ? "王五(103)" : "复核员(103)";
+        QString notice =
+            posted ? "导入的1张凭证均由×××(102)制单；已过账的1张由" + reviewer + "复核，仍为已过账的凭证。"
+                   : QString("导入的1张凭证均由×××(102)制单；未过账的1张导入后未复核。");
+        if (!c.with103)
+            notice +=
+                "\n导入时将加入操作员103（复核员），没有口令和权限，需要时请系统管理员为其设置口令和权限。";
+        EXPECT_EQ(boxes.Texts().join('\n').toStdString(), notice.toStdString());
     }
+    // A file that brings no voucher still adds 103, and says so.
+    Exec("Delete From P0");
+    Exec("Delete From CerDir");
+    Exec("Delete From OPR Where OPNO='103'");
+    WriteGbk(Path("凭证.txt"), {"01\t1\t1201\t0\t0"});
+    ScriptedMessageBoxes boxes;
+    const CExchangeResult r = ImportVouchersText(
+        Structure("4,2,2") +
+            Section("凭证", "凭证.txt", {"期间", "凭证号", "科目代码", "借方金额", "贷方金额"}),
+        Db(), m_folder);
+    ASSERT_TRUE(r.bOk) << r.strMessage.toStdString();
+    EXPECT_TRUE(r.bAddedReviewer);
+    EXPECT_EQ(Count("OPR Where OPNO='103' And NA='复核员'"), 1);
+    EXPECT_EQ(boxes.Texts().join('\n').toStdString(),
+              "凭证.txt中没有可导入的凭证（跳过1行）。\n导入时将加入操作员103（复核员），"
+              "没有口令和权限，需要时请系统管理员为其设置口令和权限。");
+}
+
+// The same file read twice gives the same vouchers: the first reading added 103, and the
+// second, which finds him, makes and reviews them as the first did.
+TEST_F(VoucherExchangeTest, TheSameFileReadTwiceGivesTheSameMakersAndReviewers) {
+    Exec("Delete From OPR Where OPNO='103'");
+    const QStringList fields = {"期间",     "凭证号", "科目代码", "借方金额",
+                                "贷方金额", "制单人", "审核人",   "是否已过账"};
+    WriteGbk(Path("凭证.txt"), {"01\t1\t1201\t5\t\t103\t104\t1", "01\t1\t4001\t\t5\t103\t104\t1",
+                                "01\t2\t1201\t6\t\t103\t\t0", "01\t2\t4001\t\t6\t103\t\t0",
+                                "01\t3\t1201\t7\t\t999\t999\t1", "01\t3\t4001\t\t7\t999\t999\t1"});
+    const QString description = Structure("4,2,2") + Section("凭证", "凭证.txt", fields);
+    const QString people = "Select CER,OPP,OPN,MK From CerDir Order By CER";
+    QList<QStringList> readings;
+    for (int i = 0; i < 2; ++i) {
+        Exec("Delete From P0");
+        Exec("Delete From CerDir");
+        ScriptedMessageBoxes boxes;
+        ASSERT_TRUE(ImportVouchersText(description, Db(), m_folder).bOk)
+            << boxes.Texts().join('\n').toStdString();
+        readings << Rows(Db(), people);
+    }
+    EXPECT_EQ(readings.at(0), (QStringList{"0001|102|103|4", "0002|102||0", "0003|102|103|4"}));
+    EXPECT_EQ(readings.at(1), readings.at(0));
 }
 
 // The balance file's turnover is held against the posted vouchers, summed up the subject tree as
@@ -501,17 +551,17 @@ TEST_F(VoucherExchangeTest, ImportsThatFailSayWhyAndWriteNothing) {
         if (!c.message) {
             Exec("Update SysTab Set MM=1");
             ScriptedMessageBoxes boxes;
-            EXPECT_FALSE(ImportVouchersText(c.description, Db(), m_folder, "102").bOk);
+            EXPECT_FALSE(ImportVouchersText(c.description, Db(), m_folder).bOk);
             EXPECT_TRUE(boxes.Texts().value(0).contains(QStringLiteral("第1行：第1个业务月已经结账")))
                 << boxes.Texts().value(0).toStdString();
             Exec("Update SysTab Set MM=0");
-            EXPECT_TRUE(ImportVouchersText(c.description, Db(), m_folder, "102").bOk);
+            EXPECT_TRUE(ImportVouchersText(c.description, Db(), m_folder).bOk);
             EXPECT_EQ(Column("Select CER From CerDir Where TT='01' Order By CER"),
                       (QStringList{"0001", "0002"}));
             continue;
         }
         ScriptedMessageBoxes boxes;
-        const CExchangeResult r = ImportVouchersText(c.description, Db(), m_folder, "102");
+        const CExchangeResult r = ImportVouchersText(c.description, Db(), m_folder);
         EXPECT_FALSE(r.bOk) << c.message;
         ASSERT_EQ(boxes.Shown().size(), 1) << c.message;
         EXPECT_TRUE(boxes.Texts()[0].contains(QString::fromUtf8(c.message)))
@@ -636,13 +686,13 @@ TEST_F(VoucherExchangeTest, VoucherImportNumbersInThisFilesClasses) {
     };
     WriteGbk(Path("凭证.txt"), voucher("b", "1") + voucher("", "A5") + voucher("", "12") + voucher("", "B7"));
     ScriptedMessageBoxes boxes;
-    ASSERT_TRUE(ImportVouchersText(description, Db(), m_folder, "102").bOk)
+    ASSERT_TRUE(ImportVouchersText(description, Db(), m_folder).bOk)
         << boxes.Texts().join('\n').toStdString();
     EXPECT_EQ(Column("Select CER From CerDir Order By CER"), (QStringList{"A001", "A002", "B001", "B002"}));
     EXPECT_EQ(Count("P0 Where CER='A001' Or CER='A002' Or CER='B001' Or CER='B002'"), 8);
 
     WriteGbk(Path("凭证.txt"), voucher("B", "2") + voucher("记", "1"));
-    EXPECT_FALSE(ImportVouchersText(description, Db(), m_folder, "102").bOk);
+    EXPECT_FALSE(ImportVouchersText(description, Db(), m_folder).bOk);
     EXPECT_TRUE(
         boxes.Texts().last().contains(QStringLiteral("第3行：凭证字“记”不是本账套的凭证类别（A、B）")))
         << boxes.Texts().last().toStdString();
@@ -658,12 +708,13 @@ TEST_F(VoucherExchangeTest, RoundTripIntoANewYearFileGivesTheSameBooks) {
                                                       Amount::FromDouble(82.77), "102", Db()));
     ASSERT_TRUE(COpeningBalance(1).SaveOpeningBalance("4001", -1, Quantity::FromDouble(0),
                                                       Amount::FromDouble(92.23), "102", Db()));
-    Voucher("01", "0001", {Line("1001-1-2", 100), Line("1201", 30, 3), Line("4001", -130)}, true, 1);
+    // Made by 102 and reviewed by 103, as imported vouchers are.
+    Voucher("01", "0001", {Line("1001-1-2", 100), Line("1201", 30, 3), Line("4001", -130)}, true, 1, "103");
     Voucher("01", "0002",
-            {Line("1201", -20, 2), Line("1002-1", 20, 2.4166), Line("4001", 0.01), Line("4001", -0.01)},
-            true);
+            {Line("1201", -20, 2), Line("1002-1", 20, 2.4166), Line("4001", 0.01), Line("4001", -0.01)}, true,
+            0, "103");
     Voucher("02", "0001", {Line("1001-10-11", 5), Line("4001", -5)}, false, 4);
-    Voucher("12", "0001", {Line("1001-1-2", -42.5), Line("4001", 42.5)}, true);
+    Voucher("12", "0001", {Line("1001-1-2", -42.5), Line("4001", 42.5)}, true, 0, "103");
     ASSERT_TRUE(ExportVouchersText(Db(), m_folder).bOk);
     ASSERT_TRUE(ExportBalancesText(Db(), m_folder, 2026).bOk);
     QList<int> widths;
@@ -687,8 +738,10 @@ TEST_F(VoucherExchangeTest, RoundTripIntoANewYearFileGivesTheSameBooks) {
     }
     ScriptedMessageBoxes boxes;
     ASSERT_TRUE(ImportOpeningBalancesText(description, target, m_folder, 2026, "102").bOk);
-    ASSERT_TRUE(ImportVouchersText(description, target, m_folder, "102").bOk);
-    EXPECT_TRUE(boxes.Texts().isEmpty()) << boxes.Texts().join('\n').toStdString();
+    ASSERT_TRUE(ImportVouchersText(description, target, m_folder).bOk);
+    // Only the notice of who made and reviewed them.
+    ASSERT_EQ(boxes.Texts().size(), 1);
+    EXPECT_TRUE(boxes.Texts().at(0).startsWith("导入的4张凭证均由")) << boxes.Texts().at(0).toStdString();
 
     const QString headers = "Select T,TT,CER,OPP,OPN,PN,MK,LY,bz From CerDir Order By TT,CER";
     const QString lines =

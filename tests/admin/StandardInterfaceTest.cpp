@@ -129,10 +129,13 @@ TEST_F(StandardInterfaceTest, RoundTripIntoAnotherYearFileGivesTheSameData) {
     EXPECT_TRUE(subjects.contains("100100\t2\t零号\t"));
     EXPECT_TRUE(subjects.contains("100201\t2\t美元户\t资产\t借\t\t0002\r\n"));
 
-    ScriptedMessageBoxes boxes({platform::IDYES});
+    // The notice of who made and reviewed the vouchers, then the question.
+    ScriptedMessageBoxes boxes({platform::IDOK, platform::IDYES});
     ASSERT_EQ(Import(), ExchangeImportResult::Imported) << boxes.Texts().join('\n').toStdString();
+    EXPECT_TRUE(boxes.Texts().value(0).startsWith("导入的2张凭证均由"))
+        << boxes.Texts().value(0).toStdString();
     EXPECT_TRUE(
-        boxes.Texts().value(0).startsWith("单位名称：第一中学\n数据年度：2026\n原用软件：会计软件(A4.2)"));
+        boxes.Texts().value(1).startsWith("单位名称：第一中学\n数据年度：2026\n原用软件：会计软件(A4.2)"));
     ASSERT_TRUE(m_login.m_database.IsOpen());
     // Blanks are no part of the description's values.
     const std::string expected =
@@ -162,7 +165,7 @@ TEST_F(StandardInterfaceTest, UnitNameComesBackWholeOrIsRefused) {
         WriteBytes(
             Path("Format.int"),
             platform::ToGbk(QString(description).replace("单位名称=" + name.left(40), "单位名称=" + name)));
-        ScriptedMessageBoxes boxes({platform::IDYES});
+        ScriptedMessageBoxes boxes({platform::IDOK, platform::IDYES});
         if (name == tooLong) {
             EXPECT_EQ(Import(), ExchangeImportResult::Failed);
             ASSERT_EQ(boxes.Texts().size(), 1);
@@ -217,7 +220,7 @@ TEST_F(StandardInterfaceTest, ClosedMonthFollowsTheCalendarLines) {
     for (const Case &c : cases) {
         const QString text = description.left(from) + QString::fromUtf8(c.calendar) + description.mid(to);
         WriteBytes(Path("Format.int"), platform::ToGbk(text));
-        ScriptedMessageBoxes boxes({platform::IDYES});
+        ScriptedMessageBoxes boxes({platform::IDOK, platform::IDYES});
         ASSERT_EQ(Import(), ExchangeImportResult::Imported) << c.calendar;
         EXPECT_EQ(QueryIntValue(m_login.m_database, "Select MM From SysTab"), c.closed) << c.calendar;
     }
@@ -294,7 +297,7 @@ TEST_F(StandardInterfaceTest, RefusalsBeforeAnyQuestion) {
     QByteArray description = ReadBytes(Path("Format.int"));
     WriteBytes(Path("Format.int"),
                description.replace(platform::ToGbk("会计年度=2026"), platform::ToGbk("会计年度=2026年")));
-    ScriptedMessageBoxes boxes({platform::IDNO});
+    ScriptedMessageBoxes boxes({platform::IDOK, platform::IDNO});
     EXPECT_EQ(Import(), ExchangeImportResult::Declined);
     EXPECT_EQ(Contents(m_login.m_database), before);
 }
@@ -514,7 +517,7 @@ TEST_F(StandardInterfaceTest, DataFilesOutsideTheFolderAreRefused) {
 TEST_F(StandardInterfaceTest, AnImportWithoutVouchersOverVouchersAsksFirst) {
     ASSERT_TRUE(Export());
     {
-        ScriptedMessageBoxes boxes({platform::IDYES});
+        ScriptedMessageBoxes boxes({platform::IDOK, platform::IDYES});
         ASSERT_EQ(Import(), ExchangeImportResult::Imported);
     }
     const std::string withVouchers = Contents(m_login.m_database);
@@ -566,7 +569,7 @@ TEST_F(StandardInterfaceTest, ImportKeepsASafetyCopyAndTheAccountSetsMarks) {
     const QString linksBefore = links();
     const std::string before = Contents(m_login.m_database);
     ASSERT_TRUE(Export());
-    ScriptedMessageBoxes boxes({platform::IDYES});
+    ScriptedMessageBoxes boxes({platform::IDOK, platform::IDYES});
     ASSERT_EQ(Import(), ExchangeImportResult::Imported) << boxes.Texts().join('\n').toStdString();
     EXPECT_EQ(QueryStringValue(m_login.m_database, "Select rtrim(AN)+'|'+rtrim(KJ) From SysTab"),
               QStringLiteral("SET-0042|会计甲"));
@@ -581,7 +584,7 @@ TEST_F(StandardInterfaceTest, ImportKeepsASafetyCopyAndTheAccountSetsMarks) {
     // A second import keeps the file as it was just before it.
     const std::string imported = Contents(m_login.m_database);
     copy.Close();
-    boxes.Answer(platform::IDYES);
+    boxes.Answer(platform::IDOK).Answer(platform::IDYES);
     ASSERT_EQ(Import(), ExchangeImportResult::Imported);
     copy.Open(safety);
     EXPECT_EQ(Contents(copy), imported);
@@ -613,14 +616,14 @@ std::string MonthlyBalanceTables(platform::Database &db) {
     return rows.join('\n').toStdString();
 }
 
-// A year moved in from software whose reviewer is no operator here keeps its posted vouchers:
-// they came in unreviewed, in a month the import then closed, where they could never be
-// reviewed, and the month's turnover never reached the books.
+// A year moved in keeps its posted vouchers, made by 102 and reviewed by 103, who is added: taken
+// in unreviewed, they would stand in a month the import then closed, where they could never be
+// reviewed, and the month's turnover would never reach the books.
 TEST_F(StandardInterfaceTest, AClosedYearMovedInKeepsItsPostedVouchersAndItsBooks) {
     // January closed, its vouchers and one of February reviewed by 103; April's still open.
     Exec("Update SysTab Set MM=0");
     Exec("Insert Into PWR(OPNO,PWR) Values('103','0117')");
-    AddVoucher("01", "0002", {{"1002-1", 56000}, {"4001", -56000}});
+    AddVoucher("01", "0002", {{"1002-1", 56000}, {"4001", -56000}}, "104");
     AddVoucher("02", "0001", {{"1201", 7.5}, {"1001-12", -7.5}});
     for (const auto &[tt, cer] : {std::pair{"01", "0002"}, std::pair{"02", "0001"}}) {
         QString message;
@@ -645,12 +648,42 @@ TEST_F(StandardInterfaceTest, AClosedYearMovedInKeepsItsPostedVouchersAndItsBook
         return out;
     };
     EXPECT_EQ(rows(target, marks), rows(Db(), marks));
-    EXPECT_EQ(rows(target, "Select TT,CER,OPN From CerDir Where MK='4' Order By TT,CER"),
-              (QStringList{"01|0001|103", "01|0002|103", "02|0001|103"}));
+    EXPECT_EQ(rows(target, "Select TT+CER,OPP,OPN From CerDir Order By TT,CER"),
+              (QStringList{"010001|102|103", "010002|102|103", "020001|102|103", "040001|102|"}));
     EXPECT_EQ(QueryIntValue(target, "Select MM From SysTab"), 1);
     EXPECT_EQ(QueryStringValue(target, "Select NA From OPR Where OPNO='103'"), QStringLiteral("复核员"));
     EXPECT_EQ(MonthlyBalanceTables(target), MonthlyBalanceTables(Db()));
-    EXPECT_TRUE(boxes.Texts().value(0).contains("有3张已过账凭证")) << boxes.Texts().value(0).toStdString();
+    EXPECT_EQ(boxes.Texts().value(0),
+              "导入的4张凭证均由×××(102)制单；已过账的3张由复核员(103)复核，仍为已过账的凭证；"
+              "未过账的1张导入后未复核。\n导入时将加入操作员103（复核员），没有口令和权限，"
+              "需要时请系统管理员为其设置口令和权限。");
+}
+
+// The same folder imported twice gives the same makers and reviewers: the second import finds
+// the 103 the first one added, and the file's own operator codes count neither time.
+TEST_F(StandardInterfaceTest, AFolderImportedTwiceGivesTheSameMakersAndReviewers) {
+    // 103 made one voucher and reviewed another here; the account set imported into has no 103.
+    AddVoucher("05", "0001", {{"1201", 7.5}, {"1001-12", -7.5}}, "103");
+    AddVoucher("06", "0001", {{"1201", 2.5}, {"1001-12", -2.5}});
+    for (const auto &[tt, reviewer] : {std::pair{"05", "104"}, std::pair{"06", "103"}}) {
+        QString message;
+        ASSERT_TRUE(CVoucherRecord::Review(message, tt, "0001", Db(), reviewer, {})) << message.toStdString();
+    }
+    ASSERT_TRUE(Export());
+    QList<QStringList> imports;
+    for (int i = 0; i < 2; ++i) {
+        ScriptedMessageBoxes boxes; // every box answered with its default: the question's is yes
+        ASSERT_EQ(Import(), ExchangeImportResult::Imported) << boxes.Texts().join('\n').toStdString();
+        QStringList people;
+        platform::Recordset rs(&m_login.m_database);
+        for (rs.Open("Select TT,CER,OPP,OPN,MK From CerDir Order By TT,CER"); !rs.IsEOF(); rs.MoveNext())
+            people << rs.GetText(0).trimmed() + rs.GetText(1).trimmed() + '|' + rs.GetText(2).trimmed() +
+                          '|' + rs.GetText(3).trimmed() + '|' + rs.GetText(4).trimmed();
+        imports << people;
+    }
+    EXPECT_EQ(imports.at(0).join(' ').toStdString(),
+              "010001|102|103|4 040001|102||0 050001|102|103|4 060001|102|103|4");
+    EXPECT_EQ(imports.at(1).join(' ').toStdString(), imports.at(0).join(' ').toStdString());
 }
 
 // No closed month holds an unreviewed voucher: the closed month stops before the first month that
@@ -674,7 +707,7 @@ TEST_F(StandardInterfaceTest, AClosedMonthHoldsNoUnreviewedVoucher) {
         AddVoucher(c.tt, "0009", {{"1201", 1}, {"4001", -1}});
         Exec("Update SysTab Set MM=2");
         ASSERT_TRUE(Export());
-        ScriptedMessageBoxes boxes({platform::IDYES});
+        ScriptedMessageBoxes boxes({platform::IDOK, platform::IDYES});
         ASSERT_EQ(Import(), ExchangeImportResult::Imported) << boxes.Texts().join('\n').toStdString();
         EXPECT_EQ(QueryIntValue(m_login.m_database, "Select MM From SysTab"), c.closed);
         EXPECT_EQ(QueryIntValue(m_login.m_database, "Select Count(*) From CerDir Where MK<>'4' And TT<=?",
@@ -721,8 +754,11 @@ TEST_F(StandardInterfaceTest, AVoucherFileCutAtALineEndIsNamedInTheQuestion) {
         const std::string before = Contents(m_login.m_database);
         ScriptedMessageBoxes boxes; // every box answered with its default
         const ExchangeImportResult result = Import();
-        ASSERT_GE(boxes.Shown().size(), 1);
-        const platform::ShownMessage &asked = boxes.Shown().first();
+        // The notice of who made and reviewed the vouchers, then the question.
+        ASSERT_GE(boxes.Shown().size(), 2);
+        EXPECT_TRUE(boxes.Shown().first().text.startsWith("导入的"))
+            << boxes.Shown().first().text.toStdString();
+        const platform::ShownMessage &asked = boxes.Shown().at(1);
         EXPECT_TRUE(asked.text.startsWith(question)) << asked.text.toStdString();
         EXPECT_TRUE(asked.text.endsWith(proceed)) << asked.text.toStdString();
         if (c.caution.isEmpty()) {

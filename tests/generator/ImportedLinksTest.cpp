@@ -77,8 +77,9 @@ protected:
 TEST_F(ImportedLinksTest, BillsOfVouchersTheImportRemovesAreFreed) {
     CLoginSession login;
     ASSERT_TRUE(login.Open(m_target + "2026.hsd", "101", false, "hsd"));
-    // The balance reader's note, the question, the closing message.
-    platform::ScriptedMessageBoxes boxes({platform::IDOK, platform::IDYES, platform::IDOK});
+    // The balance reader's note, the voucher reader's note of who made and reviewed the vouchers,
+    // the question, the closing message.
+    platform::ScriptedMessageBoxes boxes({platform::IDOK, platform::IDOK, platform::IDYES, platform::IDOK});
     ASSERT_EQ(ImportStandardInterface(login, m_exchange, {&m_zw}, QStringLiteral("测试")),
               ExchangeImportResult::Imported)
         << boxes.Texts().join('|').toStdString();
