@@ -120,7 +120,12 @@ CSubjectEditDlg::CSubjectEditDlg(int nTableFlag, platform::Database *db, const Q
         else
             RecalcPrice();
     });
-    connect(m_editAmount, &QLineEdit::editingFinished, this, [this] { RecalcPrice(); });
+    // An amount emptied by a refused product is no amount of the operator's: leaving it keeps
+    // the price he typed.
+    connect(m_editAmount, &QLineEdit::editingFinished, this, [this] {
+        if (!m_bProductUnstorable)
+            RecalcPrice();
+    });
     connect(m_editPrice, &QLineEdit::editingFinished, this, [this] { RecalcAmount(); });
     // An amount the operator types himself is his, whatever product was refused before.
     connect(m_editAmount, &QLineEdit::textEdited, this, [this] { ForgetUnstorableProduct(); });

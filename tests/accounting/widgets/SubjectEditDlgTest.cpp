@@ -272,51 +272,85 @@ TEST_F(SubjectEditDlgTest, ChangingAParentShowsNoBalanceAndAForeignSubjectRecomp
 
 // Price × quantity beyond what the year file keeps (10 trillion yuan) leaves no amount behind: the
 // amount shown before empties, OK is refused with the limit, and nothing is stored until the
-// price is put right. Typed with the keys as an operator does, leaving the price with Enter.
+// price is put right. Typed with the keys as an operator does, Enter moving on from the price.
 TEST_F(SubjectEditDlgTest, APriceTimesQuantityBeyondWhatTheFileKeepsStoresNoStaleAmount) {
     Exec("Update SUBT Set FZ='1',FZN='吨' Where KNO='1-2-1'");
     AddOpening("1-2-1", 1, 1000.0, 10.0);
     const auto stored = [this] {
-        return Column("Select printf('%d/%.2f/%.4f',F,MY,NU) From P0 Where CER='' And KNO='1-2-1'");
+        QStringList out;
+        platform::Recordset rs(&Db());
+        for (rs.Open(QStringLiteral("Select F,MY,NU From P0 Where CER='' And KNO='1-2-1'")); !rs.IsEOF();
+             rs.MoveNext())
+            out << QString::number(rs.GetLong(0)) + QLatin1Char('/') +
+                       Amount::FromDouble(rs.GetDouble(1)).Text() + QLatin1Char('/') +
+                       Quantity::FromDouble(rs.GetDouble(2)).Text();
+        return out;
     };
-    ASSERT_EQ(stored(), QStringList({"1/1000.00/10.0000"}));
     auto chart = Open("1-2-1");
-    platform::ScriptedDialogs dialogs;
-    platform::ScriptedMessageBoxes boxes({platform::IDOK});
-    platform::ScopedActionReports reports;
-    QStringList afterRefusal;
-    dialogs.Then([&](QDialog &d) {
-        auto &edit = static_cast<CSubjectEditDlg &>(d);
-        d.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
-        ASSERT_TRUE(edit.m_editQuantity->hasFocus());
-        const auto retype = [](CFilterEdit *field, const char *text) {
-            QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClicks(field, QString::fromLatin1(text));
-        };
-        retype(edit.m_editQuantity, "99999999999");
-        QTest::keyClick(edit.m_editQuantity, Qt::Key_Tab);
-        ASSERT_TRUE(edit.m_editPrice->hasFocus());
-        retype(edit.m_editPrice, "1000");
-        QTest::keyClick(edit.m_editPrice, Qt::Key_Return); // leaves the price and presses OK
-        afterRefusal << edit.m_editAmount->text() << stored().join(',');
-        EXPECT_TRUE(d.isVisible());
-        // The refusal puts the caret back on the price; a price that fits gives the amount.
-        ASSERT_TRUE(edit.m_editPrice->hasFocus());
-        retype(edit.m_editPrice, "10");
-        QTest::keyClick(edit.m_editPrice, Qt::Key_Return);
-    });
-    chart->m_btnModify->click();
-    ASSERT_EQ(dialogs.Runs().size(), 1);
-    EXPECT_EQ(afterRefusal, QStringList({"", "1/1000.00/10.0000"}));
-    ASSERT_EQ(boxes.Texts().size(), 1);
-    EXPECT_EQ(boxes.Texts()[0], QStringLiteral("单价×数量的金额99,999,999,999,000.00超出了能精确保存的范围"
-                                               "（须小于10万亿元），不能存盘！请改正单价或数量。"));
-    EXPECT_TRUE(
-        reports.Texts().contains(QStringLiteral("单价×数量的金额99,999,999,999,000.00超出了能精确保存的范围"
-                                                "（须小于10万亿元），金额未能算出！请改正单价或数量。")))
-        << reports.Texts().join('\n').toStdString();
-    EXPECT_EQ(stored(), QStringList({"1/999999999990.00/99999999999.0000"}));
+    // Put right by the price (the caret is back on it) or by the quantity (the typed price stays).
+    const struct {
+        bool byPrice;
+        const char *text, *amount, *stored;
+    } ways[] = {
+        {true, "10", "999999999990.00", "1/999999999990.00/99999999999.0000"},
+        {false, "100", "100000.00", "1/100000.00/100.0000"},
+    };
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.text);
+        Exec("Delete From P0 Where KNO='1-2-1'");
+        AddOpening("1-2-1", 1, 1000.0, 10.0);
+        ASSERT_EQ(stored(), QStringList({"1/1000.00/10.0000"}));
+        platform::ScriptedDialogs dialogs;
+        platform::ScriptedMessageBoxes boxes({platform::IDOK});
+        platform::ScopedActionReports reports;
+        QStringList afterRefusal;
+        dialogs.Then([&](QDialog &d) {
+            auto &edit = static_cast<CSubjectEditDlg &>(d);
+            d.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+            ASSERT_TRUE(edit.m_editQuantity->hasFocus());
+            const auto retype = [](CFilterEdit *field, const char *text) {
+                QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(field, QString::fromLatin1(text));
+            };
+            retype(edit.m_editQuantity, "99999999999");
+            QTest::keyClick(edit.m_editQuantity, Qt::Key_Tab);
+            ASSERT_TRUE(edit.m_editPrice->hasFocus());
+            QPushButton *ok = d.findChild<QPushButton *>(QStringLiteral("1"));
+            ASSERT_NE(ok, nullptr);
+            retype(edit.m_editPrice, "1000");
+            QTest::keyClick(edit.m_editPrice, Qt::Key_Return); // on to the amount
+            QTest::mouseClick(ok, Qt::LeftButton);
+            afterRefusal << edit.m_editAmount->text() << stored().join(',');
+            EXPECT_TRUE(d.isVisible());
+            ASSERT_TRUE(edit.m_editPrice->hasFocus());
+            if (way.byPrice) {
+                retype(edit.m_editPrice, way.text);
+                QTest::keyClick(edit.m_editPrice, Qt::Key_Return);
+            } else {
+                QTest::keyClick(edit.m_editPrice, Qt::Key_Backtab);
+                ASSERT_TRUE(edit.m_editQuantity->hasFocus());
+                retype(edit.m_editQuantity, way.text);
+                QTest::keyClick(edit.m_editQuantity, Qt::Key_Tab);
+            }
+            EXPECT_EQ(edit.m_editAmount->text(), QString::fromLatin1(way.amount));
+            QTest::mouseClick(ok, Qt::LeftButton);
+        });
+        chart->m_list.clearSelection();
+        chart->m_list.SelectItems({"1-2-1"});
+        chart->m_btnModify->click();
+        ASSERT_EQ(dialogs.Runs().size(), 1);
+        EXPECT_EQ(afterRefusal, QStringList({"", "1/1000.00/10.0000"}));
+        ASSERT_EQ(boxes.Texts().size(), 1);
+        EXPECT_EQ(boxes.Texts()[0],
+                  QStringLiteral("单价×数量的金额99,999,999,999,000.00超出了能精确保存的范围"
+                                 "（须小于10万亿元），不能存盘！请改正单价或数量。"));
+        EXPECT_TRUE(reports.Texts().contains(
+            QStringLiteral("单价×数量的金额99,999,999,999,000.00超出了能精确保存的范围"
+                           "（须小于10万亿元），金额未能算出！请改正单价或数量。")))
+            << reports.Texts().join('\n').toStdString();
+        EXPECT_EQ(stored(), QStringList({QString::fromLatin1(way.stored)}));
+    }
 }
 
 // A digit typed beyond the integer digits the year file keeps is refused with a beep and a line
