@@ -151,7 +151,7 @@ QString CFilterEdit::Refusal(const QString &inserted, const QString &proposed) c
     return PasteRefusal(FieldName(), inserted, proposed, m_strPattern, m_nLimit1, m_nLimit2);
 }
 
-bool CFilterEdit::SayRefusedDigits(const QString &proposed) const {
+bool CFilterEdit::SayRefusedDigits(const QString &proposed) {
     if (m_strDigitLimitReason.isEmpty())
         return false;
     const QString refusal = IntegerDigitsRefusal(FieldName(), proposed, m_strPattern, m_nLimit1, m_nLimit2,
@@ -159,7 +159,9 @@ bool CFilterEdit::SayRefusedDigits(const QString &proposed) const {
     if (refusal.isEmpty())
         return false;
     QApplication::beep();
-    platform::ReportActionNote(refusal);
+    if (refusal != m_strDigitRefusalSaid)
+        platform::ReportActionNote(refusal);
+    m_strDigitRefusalSaid = refusal;
     return true;
 }
 
@@ -271,6 +273,7 @@ void CFilterEdit::dropEvent(QDropEvent *event) {
 }
 
 void CFilterEdit::OnUpdate(const QString &current) {
+    m_strDigitRefusalSaid.clear();
     if (m_bUndoing)
         return;
     if (Fits(current)) {

@@ -72,10 +72,12 @@ private:
     QString Refusal(const QString &inserted, const QString &proposed) const;
     // A typed text the pattern does not take: when the reason is the integer digits of a field
     // with a reason for its limit, a beep and the line that says so; true when said.
-    bool SayRefusedDigits(const QString &proposed) const;
+    // The same refusal again, the text unchanged since, only beeps: a held key says it once.
+    bool SayRefusedDigits(const QString &proposed);
     void OnUpdate(const QString &text);
     void OnEdited(const QString &text);
     bool m_bUndoing = false;
     QString m_strFieldName;
     QString m_strDigitLimitReason;
+    QString m_strDigitRefusalSaid; // the refusal said last, until the text changes
 };

@@ -369,7 +369,7 @@ TEST_F(SubjectEditDlgTest, TheBalanceFieldsSayADigitBeyondWhatTheFileKeeps) {
             const char *typed, *kept;
             QString said;
         } cases[] = {
-            {edit.m_editAmount, "10000000000000", "1000000000000",
+            {edit.m_editAmount, "100000000000000", "1000000000000", // said once for the two
              QStringLiteral("输入的数字太大：“金额”最多13位整数") + amounts},
             {edit.m_editQuantity, "123456789012", "12345678901",
              QStringLiteral("输入的数字太大：“数量”最多11位整数") + quantities},
