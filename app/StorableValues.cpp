@@ -5,6 +5,11 @@ int LimitToStorableDigits(int definedDigits, int storableDigits) {
     return definedDigits > 0 && definedDigits < storableDigits ? definedDigits : storableDigits;
 }
 
+QString StorableDigitsReason(int decimals) {
+    return decimals == Quantity::kDecimals ? QStringLiteral("年度文件能精确保存的数量或外币须小于1000亿")
+                                           : QStringLiteral("年度文件能精确保存的金额须小于10万亿元");
+}
+
 QString UnstorableLineValue(Amount amount, Quantity quantity) {
     if (!IsStorable(amount))
         return QStringLiteral("金额%1超出了能精确保存的范围（须小于10万亿元）").arg(amount.Format());

@@ -29,6 +29,10 @@ template <int Decimals> constexpr int StorableIntegerDigits() {
 // A cell's integer-digit limit as its column defines it (0: none), held to the storable digits.
 int LimitToStorableDigits(int definedDigits, int storableDigits);
 
+// Why a cell of amounts (decimals 2) or of quantities and foreign amounts (4) takes no more integer
+// digits, as said when one more is typed: "年度文件能精确保存的金额须小于10万亿元".
+QString StorableDigitsReason(int decimals);
+
 // Why an amount and a quantity of one line cannot be stored, empty when both can:
 // "金额99,999,999,999,999.99超出了能精确保存的范围（须小于10万亿元）".
 QString UnstorableLineValue(Amount amount, Quantity quantity = Quantity());

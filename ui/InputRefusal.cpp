@@ -42,6 +42,19 @@ QString InputCharacterRefusal(const QString &field, const QString &proposed, int
         .arg(Quoted(field), QString::number(maxCharacters), QString::number(characters));
 }
 
+QString IntegerDigitsRefusal(const QString &field, const QString &proposed, const QString &pattern,
+                             int limit1, int limit2, const QString &reason) {
+    if (limit1 <= 0 || !pattern.trimmed().startsWith(QLatin1String("NUMBER")) ||
+        CheckInputPatternWhileTyping(proposed, QString(), 0, pattern, limit1, limit2) ||
+        !CheckInputPatternWhileTyping(proposed, QString(), 0, pattern, 0, limit2))
+        return QString();
+    QString text =
+        QStringLiteral("输入的数字太大：%1最多%2位整数").arg(Quoted(field), QString::number(limit1));
+    if (!reason.isEmpty())
+        text += QStringLiteral("（") + reason + QStringLiteral("）");
+    return text + QStringLiteral("，未能输入！");
+}
+
 QString PasteRefusal(const QString &field, const QString &value, const QString &proposed,
                      const QString &pattern, int limit1, int limit2) {
     const QString tooLong = InputLengthRefusal(field, proposed, pattern, limit1, limit2);

@@ -17,6 +17,12 @@ QString InputLengthRefusal(const QString &field, const QString &proposed, const 
 // maxCharacters is not positive.
 QString InputCharacterRefusal(const QString &field, const QString &proposed, int maxCharacters);
 
+// The refusal of a number with more integer digits than a field takes, when that is why the
+// proposed text breaks the "NUMBER" pattern: "输入的数字太大：“<field>”最多<limit1>位整数（<reason>），
+// 未能输入！"; empty when the text fits, or breaks the pattern for another reason.
+QString IntegerDigitsRefusal(const QString &field, const QString &proposed, const QString &pattern,
+                             int limit1, int limit2, const QString &reason);
+
 // The refusal of a pasted value: the length refusal when it is too long, otherwise
 // "粘贴的内容“<value>”不符合“<field>”的输入要求，未能粘贴！".
 QString PasteRefusal(const QString &field, const QString &value, const QString &proposed,

@@ -14,8 +14,10 @@
 #include "frame/widgets/TqMainFrm.h"
 #include "frame/widgets/TqhsWinApp.h"
 #include "platform/db/DbError.h"
+#include "platform/message/ActionReport.h"
 #include "platform/shell/DbErrorBoundary.h"
 #include "platform/shell/MessageBox.h"
+#include "ui/InputRefusal.h"
 #include "ui/widgets/FilterEdit.h"
 
 #include <QDialogButtonBox>
@@ -28,6 +30,7 @@
 #include <QRadioButton>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -109,19 +112,38 @@ CSubjectEditDlg::CSubjectEditDlg(int nTableFlag, platform::Database *db, const Q
         m_radioDebit->setChecked(m_nDirection == 1);
         m_radioCredit->setChecked(m_nDirection != 1);
     });
-    connect(m_editQuantity, &QLineEdit::editingFinished, this, [this] { RecalcPrice(); });
-    connect(m_editAmount, &QLineEdit::editingFinished, this, [this] { RecalcPrice(); });
+    // After a refused product the price stays what was typed: a quantity put right works the
+    // amount out from it.
+    connect(m_editQuantity, &QLineEdit::editingFinished, this, [this] {
+        if (m_bProductUnstorable && !m_editPrice->text().isEmpty())
+            RecalcAmount();
+        else
+            RecalcPrice();
+    });
+    // An amount emptied by a refused product is no amount of the operator's: leaving it keeps
+    // the price he typed.
+    connect(m_editAmount, &QLineEdit::editingFinished, this, [this] {
+        if (!m_bProductUnstorable)
+            RecalcPrice();
+    });
     connect(m_editPrice, &QLineEdit::editingFinished, this, [this] { RecalcAmount(); });
+    // An amount the operator types himself is his, whatever product was refused before.
+    connect(m_editAmount, &QLineEdit::textEdited, this, [this] { ForgetUnstorableProduct(); });
 }
 
 void CSubjectEditDlg::OnInitDialog() {
     CPlacementDlg::OnInitDialog();
     m_editName->SetPattern(QStringLiteral("MDBSTRING"), 30);
     m_editName->setMaxLength(30);
-    // The opening amount and quantity take no more integer digits than the year file keeps exactly.
+    // The opening amount and quantity take no more integer digits than the year file keeps exactly,
+    // and a digit typed beyond them is said. The unit price or rate takes as many as an amount: a
+    // larger one makes an amount the file cannot keep from any whole quantity.
     m_editAmount->SetPattern(QStringLiteral("NUMBER"), StorableIntegerDigits<Amount::kDecimals>(), 2);
-    m_editPrice->SetPattern(QStringLiteral("NUMBER"), 16, 4);
+    m_editPrice->SetPattern(QStringLiteral("NUMBER"), StorableIntegerDigits<Amount::kDecimals>(), 4);
     m_editQuantity->SetPattern(QStringLiteral("NUMBER"), StorableIntegerDigits<Quantity::kDecimals>(), 4);
+    m_editAmount->SetDigitLimitReason(StorableDigitsReason(Amount::kDecimals));
+    m_editPrice->SetDigitLimitReason(StorableDigitsReason(Amount::kDecimals));
+    m_editQuantity->SetDigitLimitReason(StorableDigitsReason(Quantity::kDecimals));
     m_editCode->SetPattern(QStringLiteral("STRING DIGIT"), 25 - int(m_strPrefix.size()));
     m_editCode->setMaxLength(std::max(1, 25 - int(m_strPrefix.size())));
     m_labelPrefix->setText(m_strPrefix);
@@ -268,6 +290,10 @@ void CSubjectEditDlg::RecalcPrice() {
     m_strPrice.clear();
     if (Quantity::FromDouble(quantity).Sign() * Amount::FromDouble(amount).Sign() > 0)
         m_strPrice = EditNumber(amount / quantity, 4, 4);
+    // A price with more integer digits than the field takes (a large amount over a fraction of a
+    // unit) is left out rather than the last one kept beside the new quantity.
+    if (!m_editPrice->Fits(m_strPrice))
+        m_strPrice.clear();
     m_editPrice->setText(m_strPrice);
 }
 
@@ -277,8 +303,38 @@ void CSubjectEditDlg::RecalcAmount() {
         return;
     // Price × quantity, rounded once to the cent.
     const Amount amount = Amount::ProductOf(TextToDouble(m_strPrice), TextToDouble(m_strQuantity));
+    if (!IsStorable(amount)) {
+        // The amount shown before belongs to another quantity or price: it goes, and OK is
+        // refused until the price, the quantity or the amount is put right.
+        m_bProductUnstorable = true;
+        m_unstorableProduct = amount;
+        m_strAmount.clear();
+        m_editAmount->clear();
+        m_editAmount->setPlaceholderText(QStringLiteral("超出范围"));
+        platform::ReportActionNote(UnstorableProductText(QStringLiteral("，金额未能算出")));
+        return;
+    }
+    ForgetUnstorableProduct();
     m_strAmount = EditNumber(amount.ToDouble(), 2, 2);
     m_editAmount->setText(m_strAmount);
+}
+
+void CSubjectEditDlg::ForgetUnstorableProduct() {
+    m_bProductUnstorable = false;
+    m_editAmount->setPlaceholderText(QString());
+}
+
+QString CSubjectEditDlg::UnstorableProductText(const QString &consequence) const {
+    const QString price = FieldNameFromCaption(m_labelRow2->text());
+    const QString quantity = FieldNameFromCaption(m_labelRow1->text());
+    QString why = UnstorableLineValue(m_unstorableProduct);
+    // A product past the largest count of cents has no figure to show.
+    const std::int64_t units = m_unstorableProduct.Units();
+    if (units == std::numeric_limits<std::int64_t>::max() ||
+        units == -std::numeric_limits<std::int64_t>::max())
+        why.remove(m_unstorableProduct.Format());
+    return price + QStringLiteral("×") + quantity + QStringLiteral("的") + why + consequence +
+           QStringLiteral("！请改正") + price + QStringLiteral("或") + quantity + QStringLiteral("。");
 }
 
 bool CSubjectEditDlg::CommitData() {
@@ -292,6 +348,14 @@ bool CSubjectEditDlg::CommitData() {
     }
     m_strCodePart = QString::number(part);
     m_editCode->setText(m_strCodePart);
+    const bool shown = m_nFocusKind != 0 && m_editAmount->isEnabled();
+    if (shown && m_bProductUnstorable) {
+        platform::MessageBox(UnstorableProductText(QStringLiteral("，不能存盘")), QString(),
+                             platform::MB_OK | platform::MB_ICONEXCLAMATION, this);
+        m_editPrice->setFocus();
+        m_editPrice->selectAll();
+        return false;
+    }
 
     CSubjectSave save;
     save.nTableFlag = m_nTableFlag;
@@ -303,7 +367,6 @@ bool CSubjectEditDlg::CommitData() {
     save.strFzn = m_strFzn;
     save.nDirection = m_nDirection;
     save.strOperatorNo = OperatorNo(this);
-    const bool shown = m_nFocusKind != 0 && m_editAmount->isEnabled();
     // Quantities belong only to subjects with quantity or currency accounting.
     save.quantity = m_strFz != QLatin1String("0") && !m_strFz.isEmpty()
                         ? Quantity::FromDouble(TextToDouble(m_strQuantity))

@@ -4,6 +4,7 @@
 // written together or not at all.
 #pragma once
 
+#include "app/Money.h"
 #include "ui/widgets/PlacementDlg.h"
 
 class CFilterEdit;
@@ -27,7 +28,9 @@ public:
     bool DoDataExchange(bool save) override;
     bool CommitData() override;
 
-    // Leaving quantity or amount recomputes the unit price; leaving the price the amount.
+    // Leaving quantity or amount recomputes the unit price; leaving the price the amount. A
+    // product the year file cannot keep empties the amount, says so, and keeps OK refused until
+    // a price that fits is left or an amount is typed.
     void RecalcPrice();
     void RecalcAmount();
 
@@ -50,6 +53,8 @@ public:
     QString m_strQuantity;
     QString m_strPrice;
     QString m_strAmount;
+    bool m_bProductUnstorable = false; // the last price × quantity was beyond what is kept
+    Amount m_unstorableProduct;
 
     QLabel *m_labelPrefix = nullptr;       // 1037
     CFilterEdit *m_editCode = nullptr;     // 1023
@@ -71,4 +76,7 @@ private:
     // The side a balance of the code's class stands on (debit when the class is not known).
     int ClassDirection(const QString &code) const;
     void HideBalance();
+    void ForgetUnstorableProduct();
+    // "单价×数量的金额…超出了能精确保存的范围（须小于10万亿元）" + consequence + "！请改正单价或数量。"
+    QString UnstorableProductText(const QString &consequence) const;
 };

@@ -36,6 +36,8 @@ public:
     void GetCellInfo(int row, int col, const QString &region, QString &cellText, QString &pattern, int &size1,
                      int &size2, bool entering) override;
     bool CanEditCell(int row, int col, const QString &region) override;
+    // The amount and quantity cells are held to what the year file keeps, and say so.
+    QString GetDigitLimitReason(int row, int col, const QString &region, int size1) override;
     void CommitCellEdit(const QString &text, int row, int col, const QString &region) override;
     void OnCellEntered(int row, int col, const QString &region) override;
     void OnCellLeaving(int row, int col, const QString &region) override;

@@ -29,6 +29,8 @@ public:
 
     void OnInitialUpdate() override;
     int GetCellColor(int position, int line, const QString &region) override;
+    // The amount and quantity cells are held to what the year file keeps, and say so.
+    QString GetDigitLimitReason(int row, int col, const QString &region, int size1) override;
 
     bool IsInfoBoxVisible() const;
     void AddInfo(const QString &text);

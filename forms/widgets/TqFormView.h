@@ -84,6 +84,12 @@ public:
     // The cell's name for the operator (its column's caption, a head or foot note's name), used
     // when it refuses what was typed or pasted; empty when it has none.
     virtual QString GetCellCaption(int /*row*/, int /*col*/, const QString & /*region*/) { return QString(); }
+    // Why a number cell takes no more than size1 integer digits, for a cell held to what the year
+    // file keeps ("年度文件能精确保存的金额须小于10万亿元"): a digit typed beyond them beeps and is
+    // said in the status bar. Empty (the default): such a digit only beeps.
+    virtual QString GetDigitLimitReason(int /*row*/, int /*col*/, const QString & /*region*/, int /*size1*/) {
+        return QString();
+    }
     // A changed cell was left, or a cell was changed by a block paste, a range delete ...
     virtual void CommitCellEdit(const QString & /*text*/, int /*row*/, int /*col*/,
                                 const QString & /*region*/) {}
@@ -287,6 +293,9 @@ private:
         int left = 0, top = 0, width = 0;
     };
     ShownText ComputeShownText(const QString &text, int caret) const;
+    // A typed text the current cell refused for its integer digits, where the cell has a reason
+    // for its limit: the line that says so in the window's status bar.
+    void SayRefusedDigits(const QString &proposed, const QString &pattern, int size1, int size2);
     void PlaceCaret(int x, int y);
     void DrawCurrentCell(CGridDC &dc);
     QRect SelectionRect(const CGridDC &dc) const;

@@ -15,12 +15,14 @@
 #include "forms/widgets/PageSetupDlg.h"
 #include "frame/widgets/TqhsWinApp.h"
 #include "platform/db/DbError.h"
+#include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
 #include "platform/print/FontDesc.h"
 #include "platform/print/PaperChoice.h"
 #include "platform/print/PrintLoop.h"
 #include "platform/print/PrinterSelection.h"
 #include "platform/shell/Caret.h"
+#include "platform/shell/ChildFrame.h"
 #include "platform/shell/Clipboard.h"
 #include "platform/shell/CommandIds.h"
 #include "platform/shell/Document.h"
@@ -29,6 +31,7 @@
 #include "platform/shell/MenuBuilder.h"
 #include "platform/shell/ModalDialog.h"
 #include "platform/shell/ResourceRegistry.h"
+#include "platform/shell/StatusBar.h"
 #include "platform/text/GbkText.h"
 #include "ui/InputRefusal.h"
 #include "ui/widgets/CalculatorDlg.h"
@@ -121,10 +124,12 @@ bool CTqFormView::OnChar(unsigned char byte) {
             const QString tooLong =
                 InputLengthRefusal(GetCellCaption(m_nCurRow, m_nCurCol, m_szCurRegion),
                                    GbkInsertAt(kept, caret, inserted), pattern, size1, size2);
-            if (tooLong.isEmpty())
+            if (tooLong.isEmpty()) {
                 QApplication::beep();
-            else
+                SayRefusedDigits(GbkInsertAt(kept, caret, inserted), pattern, size1, size2);
+            } else {
                 platform::Warn(tooLong);
+            }
             return false;
         }
         restart = true;
@@ -147,6 +152,21 @@ bool CTqFormView::OnChar(unsigned char byte) {
     m_bModified = true;
     PushUndo(before);
     return true;
+}
+
+void CTqFormView::SayRefusedDigits(const QString &proposed, const QString &pattern, int size1, int size2) {
+    const QString reason = GetDigitLimitReason(m_nCurRow, m_nCurCol, m_szCurRegion, size1);
+    if (reason.isEmpty())
+        return;
+    const QString refusal = IntegerDigitsRefusal(GetCellCaption(m_nCurRow, m_nCurCol, m_szCurRegion),
+                                                 proposed, pattern, size1, size2, reason);
+    if (refusal.isEmpty())
+        return;
+    platform::ChildFrame *frame = GetParentFrame();
+    if (platform::StatusBar *bar = frame ? frame->GetStatusBar() : nullptr)
+        bar->SetPaneText(0, refusal);
+    else
+        platform::ReportActionNote(refusal);
 }
 
 void CTqFormView::DeleteSelectedText() {

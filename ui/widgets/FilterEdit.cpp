@@ -3,11 +3,13 @@
 
 #include "app/AmountText.h"
 #include "app/InputPattern.h"
+#include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
 #include "ui/InputRefusal.h"
 #include "ui/widgets/WidgetServices.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QBoxLayout>
 #include <QContextMenuEvent>
 #include <QDropEvent>
@@ -149,6 +151,20 @@ QString CFilterEdit::Refusal(const QString &inserted, const QString &proposed) c
     return PasteRefusal(FieldName(), inserted, proposed, m_strPattern, m_nLimit1, m_nLimit2);
 }
 
+bool CFilterEdit::SayRefusedDigits(const QString &proposed) {
+    if (m_strDigitLimitReason.isEmpty())
+        return false;
+    const QString refusal = IntegerDigitsRefusal(FieldName(), proposed, m_strPattern, m_nLimit1, m_nLimit2,
+                                                 m_strDigitLimitReason);
+    if (refusal.isEmpty())
+        return false;
+    QApplication::beep();
+    if (refusal != m_strDigitRefusalSaid)
+        platform::ReportActionNote(refusal);
+    m_strDigitRefusalSaid = refusal;
+    return true;
+}
+
 bool CFilterEdit::PasteChecked(QClipboard::Mode mode) {
     if (isReadOnly())
         return false;
@@ -185,7 +201,10 @@ void CFilterEdit::keyPressEvent(QKeyEvent *event) {
             return;
         }
         if (!Fits(proposed)) {
-            event->accept(); // a character of a kind the field does not take is simply not taken
+            // A digit beyond a stored value's integer digits is said; a character of a kind the
+            // field does not take is simply not taken.
+            SayRefusedDigits(proposed);
+            event->accept();
             return;
         }
     }
@@ -204,6 +223,8 @@ void CFilterEdit::inputMethodEvent(QInputMethodEvent *event) {
             event->accept();
             if (!tooLong.isEmpty())
                 platform::Warn(tooLong);
+            else
+                SayRefusedDigits(proposed);
             return;
         }
     }
@@ -252,6 +273,7 @@ void CFilterEdit::dropEvent(QDropEvent *event) {
 }
 
 void CFilterEdit::OnUpdate(const QString &current) {
+    m_strDigitRefusalSaid.clear();
     if (m_bUndoing)
         return;
     if (Fits(current)) {

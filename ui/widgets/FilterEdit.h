@@ -6,7 +6,10 @@
 // text as it was, and when the reason is the field's length (its pattern's or its maximum
 // length) the operator is told so. A paste that breaks the pattern for another reason is
 // refused with a message as well; a typed character the pattern does not take is simply not
-// taken. A text set by the program that breaks the pattern is put back to the last good one.
+// taken, except a digit beyond the integer digits of a number field that has a reason for its
+// limit (SetDigitLimitReason): that one beeps and is said in a line of the status bar and the
+// information box. A text set by the program that breaks the pattern is put back to the last good
+// one.
 #pragma once
 #include <QClipboard>
 #include <QLineEdit>
@@ -30,6 +33,10 @@ public:
     // label beside the field in its dialog's layout is used.
     void SetFieldName(const QString &name) { m_strFieldName = name; }
     QString FieldName() const;
+
+    // Why a "NUMBER" field takes no more integer digits than its pattern's limit ("年度文件能精确
+    // 保存的金额须小于10万亿元"): a digit typed beyond them is refused with a line saying so.
+    void SetDigitLimitReason(const QString &reason) { m_strDigitLimitReason = reason; }
 
     // Whether a character typed at the caret (replacing the selection) is accepted.
     bool CheckChar(const QString &typed) const;
@@ -63,8 +70,14 @@ private:
     // the pattern itself; empty when it can.
     QString LengthRefusal(const QString &proposed) const;
     QString Refusal(const QString &inserted, const QString &proposed) const;
+    // A typed text the pattern does not take: when the reason is the integer digits of a field
+    // with a reason for its limit, a beep and the line that says so; true when said.
+    // The same refusal again, the text unchanged since, only beeps: a held key says it once.
+    bool SayRefusedDigits(const QString &proposed);
     void OnUpdate(const QString &text);
     void OnEdited(const QString &text);
     bool m_bUndoing = false;
     QString m_strFieldName;
+    QString m_strDigitLimitReason;
+    QString m_strDigitRefusalSaid; // the refusal said last, until the text changes
 };

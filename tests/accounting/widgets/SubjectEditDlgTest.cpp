@@ -6,6 +6,7 @@
 #include "accounting/widgets/ZwSubtDlg.h"
 #include "frame/widgets/OutBox.h"
 #include "frame/widgets/TqMainFrm.h"
+#include "platform/message/ActionReport.h"
 #include "tests/accounting/widgets/AccountingWidgetFixture.h"
 #include "tests/frame/widgets/MainFrameFixture.h"
 #include "ui/widgets/FilterEdit.h"
@@ -267,6 +268,130 @@ TEST_F(SubjectEditDlgTest, ChangingAParentShowsNoBalanceAndAForeignSubjectRecomp
     EXPECT_EQ(chart->m_list.GetItemText(0, 3), "7.00");
     EXPECT_EQ(chart->m_list.GetItemText(0, 4), QStringLiteral("贷"));
     EXPECT_EQ(chart->m_nLastDirection, -1);
+}
+
+// Price × quantity beyond what the year file keeps (10 trillion yuan) leaves no amount behind: the
+// amount shown before empties, OK is refused with the limit, and nothing is stored until the
+// price is put right. Typed with the keys as an operator does, Enter moving on from the price.
+TEST_F(SubjectEditDlgTest, APriceTimesQuantityBeyondWhatTheFileKeepsStoresNoStaleAmount) {
+    Exec("Update SUBT Set FZ='1',FZN='吨' Where KNO='1-2-1'");
+    AddOpening("1-2-1", 1, 1000.0, 10.0);
+    const auto stored = [this] {
+        QStringList out;
+        platform::Recordset rs(&Db());
+        for (rs.Open(QStringLiteral("Select F,MY,NU From P0 Where CER='' And KNO='1-2-1'")); !rs.IsEOF();
+             rs.MoveNext())
+            out << QString::number(rs.GetLong(0)) + QLatin1Char('/') +
+                       Amount::FromDouble(rs.GetDouble(1)).Text() + QLatin1Char('/') +
+                       Quantity::FromDouble(rs.GetDouble(2)).Text();
+        return out;
+    };
+    auto chart = Open("1-2-1");
+    // Put right by the price (the caret is back on it) or by the quantity (the typed price stays).
+    const struct {
+        bool byPrice;
+        const char *text, *amount, *stored;
+    } ways[] = {
+        {true, "10", "999999999990.00", "1/999999999990.00/99999999999.0000"},
+        {false, "100", "100000.00", "1/100000.00/100.0000"},
+    };
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.text);
+        Exec("Delete From P0 Where KNO='1-2-1'");
+        AddOpening("1-2-1", 1, 1000.0, 10.0);
+        ASSERT_EQ(stored(), QStringList({"1/1000.00/10.0000"}));
+        platform::ScriptedDialogs dialogs;
+        platform::ScriptedMessageBoxes boxes({platform::IDOK});
+        platform::ScopedActionReports reports;
+        QStringList afterRefusal;
+        dialogs.Then([&](QDialog &d) {
+            auto &edit = static_cast<CSubjectEditDlg &>(d);
+            d.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+            ASSERT_TRUE(edit.m_editQuantity->hasFocus());
+            const auto retype = [](CFilterEdit *field, const char *text) {
+                QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(field, QString::fromLatin1(text));
+            };
+            retype(edit.m_editQuantity, "99999999999");
+            QTest::keyClick(edit.m_editQuantity, Qt::Key_Tab);
+            ASSERT_TRUE(edit.m_editPrice->hasFocus());
+            QPushButton *ok = d.findChild<QPushButton *>(QStringLiteral("1"));
+            ASSERT_NE(ok, nullptr);
+            retype(edit.m_editPrice, "1000");
+            QTest::keyClick(edit.m_editPrice, Qt::Key_Return); // on to the amount
+            QTest::mouseClick(ok, Qt::LeftButton);
+            afterRefusal << edit.m_editAmount->text() << stored().join(',');
+            EXPECT_TRUE(d.isVisible());
+            ASSERT_TRUE(edit.m_editPrice->hasFocus());
+            if (way.byPrice) {
+                retype(edit.m_editPrice, way.text);
+                QTest::keyClick(edit.m_editPrice, Qt::Key_Return);
+            } else {
+                QTest::keyClick(edit.m_editPrice, Qt::Key_Backtab);
+                ASSERT_TRUE(edit.m_editQuantity->hasFocus());
+                retype(edit.m_editQuantity, way.text);
+                QTest::keyClick(edit.m_editQuantity, Qt::Key_Tab);
+            }
+            EXPECT_EQ(edit.m_editAmount->text(), QString::fromLatin1(way.amount));
+            QTest::mouseClick(ok, Qt::LeftButton);
+        });
+        chart->m_list.clearSelection();
+        chart->m_list.SelectItems({"1-2-1"});
+        chart->m_btnModify->click();
+        ASSERT_EQ(dialogs.Runs().size(), 1);
+        EXPECT_EQ(afterRefusal, QStringList({"", "1/1000.00/10.0000"}));
+        ASSERT_EQ(boxes.Texts().size(), 1);
+        EXPECT_EQ(boxes.Texts()[0],
+                  QStringLiteral("单价×数量的金额99,999,999,999,000.00超出了能精确保存的范围"
+                                 "（须小于10万亿元），不能存盘！请改正单价或数量。"));
+        EXPECT_TRUE(reports.Texts().contains(
+            QStringLiteral("单价×数量的金额99,999,999,999,000.00超出了能精确保存的范围"
+                           "（须小于10万亿元），金额未能算出！请改正单价或数量。")))
+            << reports.Texts().join('\n').toStdString();
+        EXPECT_EQ(stored(), QStringList({QString::fromLatin1(way.stored)}));
+    }
+}
+
+// A digit typed beyond the integer digits the year file keeps is refused with a beep and a line
+// that gives the limit (the status bar and the information box); other refused keys stay silent.
+TEST_F(SubjectEditDlgTest, TheBalanceFieldsSayADigitBeyondWhatTheFileKeeps) {
+    Exec("Update SUBT Set FZ='1',FZN='吨' Where KNO='1-2-1'");
+    auto chart = Open("1-2-1");
+    platform::ScriptedDialogs dialogs;
+    dialogs.Then([](QDialog &d) {
+        auto &edit = static_cast<CSubjectEditDlg &>(d);
+        const QString amounts = QStringLiteral("（年度文件能精确保存的金额须小于10万亿元），未能输入！");
+        const QString quantities =
+            QStringLiteral("（年度文件能精确保存的数量或外币须小于1000亿），未能输入！");
+        const struct {
+            CFilterEdit *field;
+            const char *typed, *kept;
+            QString said;
+        } cases[] = {
+            {edit.m_editAmount, "100000000000000", "1000000000000", // said once for the two
+             QStringLiteral("输入的数字太大：“金额”最多13位整数") + amounts},
+            {edit.m_editQuantity, "123456789012", "12345678901",
+             QStringLiteral("输入的数字太大：“数量”最多11位整数") + quantities},
+            {edit.m_editPrice, "12345678901234.5", "1234567890123.5",
+             QStringLiteral("输入的数字太大：“单价”最多13位整数") + amounts},
+            {edit.m_editAmount, "12.345", "12.34", QString()},
+            {edit.m_editAmount, "12a", "12", QString()},
+        };
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.typed);
+            platform::ScopedActionReports reports;
+            platform::ScriptedMessageBoxes boxes;
+            c.field->clear();
+            QTest::keyClicks(c.field, QString::fromLatin1(c.typed));
+            EXPECT_EQ(c.field->text(), QString::fromLatin1(c.kept));
+            EXPECT_EQ(reports.Texts(), c.said.isEmpty() ? QStringList() : QStringList({c.said}));
+            EXPECT_TRUE(boxes.Texts().isEmpty()) << boxes.Texts().join('\n').toStdString();
+        }
+        d.reject();
+    });
+    chart->m_btnModify->click();
+    ASSERT_EQ(dialogs.Runs().size(), 1);
 }
 
 // The side proposed for a balance is the stored row's, else the side of the subject's class; the

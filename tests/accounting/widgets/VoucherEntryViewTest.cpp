@@ -373,26 +373,35 @@ TEST_F(VoucherEntryViewTest, WhatALimitedCellCannotHoldLeavesItAsItWasAndIsSaid)
 
 // The amount cells take at most 13 integer digits, 9,999,999,999,999.99: the year file keeps no
 // more to the cent, whatever width an older form definition gave the column. A 14th digit typed
-// is refused, a pasted value with 14 is refused and said, and the cell keeps what it had.
+// is refused with a beep and said in the window's status bar, a pasted value with 14 is refused
+// and said in a box, and the cell keeps what it had. A third decimal only beeps.
 TEST_F(VoucherEntryViewTest, TheAmountCellsTakeNoMoreIntegerDigitsThanTheFileKeepsToTheCent) {
     CTqzwpzView *view = NewVoucher();
     ASSERT_NE(view, nullptr);
+    platform::StatusBar *bar = view->GetParentFrame() ? view->GetParentFrame()->GetStatusBar() : nullptr;
+    ASSERT_NE(bar, nullptr);
     Click(*view, 0, view->Columns().Find(kSubjectColumn));
     Type(*view, QStringLiteral("1001"));
     Key(*view, Qt::Key_Return);
+    const QString said = QStringLiteral("最多13位整数（年度文件能精确保存的金额须小于10万亿元），未能输入！");
     struct Case {
         int code;
         How how;
         QString input, after;
-        bool told;
+        bool told;     // in a box
+        bool saidLine; // in the status bar
     };
     const Case cases[] = {
-        {kDebitColumn, Keys, QStringLiteral("99999999999999"), QStringLiteral("9999999999999"), false},
-        {kDebitColumn, Keys, QStringLiteral("9999999999999.99"), QStringLiteral("9999999999999.99"), false},
-        {kCreditColumn, Keys, QStringLiteral("-70368744177664"), QStringLiteral("-7036874417766"), false},
-        {kCreditColumn, Paste, QStringLiteral("10000000000000"), QString(), true},
-        {kDebitColumn, Paste, QStringLiteral("99999999999999.99"), QString(), true},
-        {kDebitColumn, Paste, QStringLiteral("9999999999999.99"), QStringLiteral("9999999999999.99"), false},
+        {kDebitColumn, Keys, QStringLiteral("99999999999999"), QStringLiteral("9999999999999"), false, true},
+        {kDebitColumn, Keys, QStringLiteral("9999999999999.99"), QStringLiteral("9999999999999.99"), false,
+         false},
+        {kDebitColumn, Keys, QStringLiteral("12.345"), QStringLiteral("12.34"), false, false},
+        {kCreditColumn, Keys, QStringLiteral("-70368744177664"), QStringLiteral("-7036874417766"), false,
+         true},
+        {kCreditColumn, Paste, QStringLiteral("10000000000000"), QString(), true, false},
+        {kDebitColumn, Paste, QStringLiteral("99999999999999.99"), QString(), true, false},
+        {kDebitColumn, Paste, QStringLiteral("9999999999999.99"), QStringLiteral("9999999999999.99"), false,
+         false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.input.toStdString());
@@ -400,6 +409,7 @@ TEST_F(VoucherEntryViewTest, TheAmountCellsTakeNoMoreIntegerDigitsThanTheFileKee
         view->SetCellText(0, view->Columns().Find(kDebitColumn), QStringLiteral("TEXT"), QString());
         view->SetCellText(0, view->Columns().Find(kCreditColumn), QStringLiteral("TEXT"), QString());
         Click(*view, 0, col);
+        bar->SetPaneText(0, QString());
         platform::ScriptedMessageBoxes boxes;
         Enter(*view, c.how, c.input);
         EXPECT_EQ(Cell(*view, 0, c.code), c.after);
@@ -410,6 +420,12 @@ TEST_F(VoucherEntryViewTest, TheAmountCellsTakeNoMoreIntegerDigitsThanTheFileKee
         } else {
             EXPECT_TRUE(boxes.Texts().isEmpty()) << boxes.Texts().join('\n').toStdString();
         }
+        const QString caption =
+            c.code == kDebitColumn ? QStringLiteral("“借方金额”") : QStringLiteral("“贷方金额”");
+        if (c.saidLine)
+            EXPECT_EQ(bar->PaneText(0), QStringLiteral("输入的数字太大：") + caption + said);
+        else
+            EXPECT_FALSE(bar->PaneText(0).contains(said)) << bar->PaneText(0).toStdString();
     }
 }
 

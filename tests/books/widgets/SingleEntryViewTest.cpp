@@ -19,6 +19,7 @@
 #include "frame/widgets/TqMainFrm.h"
 #include "platform/db/Recordset.h"
 #include "platform/shell/ModalDialog.h"
+#include "platform/shell/StatusBar.h"
 #include "tests/books/widgets/BooksViewFixture.h"
 #include "ui/widgets/FilterEdit.h"
 
@@ -239,23 +240,36 @@ TEST_F(SingleEntryViewTest, ADayOfLinesIsTypedSavedOpenedAgainAndItsAccountBookO
 }
 
 // The amount cells take at most 13 integer digits, whatever the form definition allows: the
-// year file keeps no more to the cent. A 14th digit typed is refused and the cell keeps its text.
+// year file keeps no more to the cent. A 14th digit typed is refused, the cell keeps its text, and
+// the window's status bar says why; a third decimal is refused without a word.
 TEST_F(SingleEntryViewTest, TheAmountCellsTakeNoMoreIntegerDigitsThanTheFileKeepsToTheCent) {
     CTqxmView2 *view = OpenDate(QStringLiteral("3"), QStringLiteral("5"));
     ASSERT_NE(view, nullptr);
+    platform::StatusBar *bar = view->GetParentFrame() ? view->GetParentFrame()->GetStatusBar() : nullptr;
+    ASSERT_NE(bar, nullptr);
     Enter(*view, 0, D2::kAccount, QStringLiteral("1001"));
+    const QString said = QStringLiteral("最多13位整数（年度文件能精确保存的金额须小于10万亿元），未能输入！");
     struct Case {
         int kind;
         const char *typed, *kept;
+        bool saidLine;
     } cases[] = {
-        {D2::kDebit, "99999999999999", "9999999999999"},
-        {D2::kDebit, "9999999999999.99", "9999999999999.99"},
-        {D2::kCredit, "-12345678901234.5", "-1234567890123.5"},
+        {D2::kDebit, "99999999999999", "9999999999999", true},
+        {D2::kDebit, "9999999999999.99", "9999999999999.99", false},
+        {D2::kDebit, "12.345", "12.34", false},
+        {D2::kCredit, "-12345678901234.5", "-1234567890123.5", true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typed);
+        bar->SetPaneText(0, QString());
         Enter(*view, 0, c.kind, QString::fromUtf8(c.typed));
         EXPECT_EQ(Cell(*view, 0, c.kind), QString::fromUtf8(c.kept));
+        if (c.saidLine)
+            EXPECT_TRUE(bar->PaneText(0).startsWith(QStringLiteral("输入的数字太大：“")) &&
+                        bar->PaneText(0).endsWith(said))
+                << bar->PaneText(0).toStdString();
+        else
+            EXPECT_FALSE(bar->PaneText(0).contains(said)) << bar->PaneText(0).toStdString();
     }
 }
 
