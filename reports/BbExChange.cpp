@@ -68,6 +68,18 @@ bool GoOnWithout(const QString &report, const QString &verb, const QString &stop
                               platform::MB_ICONQUESTION);
 }
 
+// Writes a sub-table's values when its columns fit the target's lengths; a refusal is shown and
+// nothing is written. True when the values were written.
+bool WriteSubValuesIfTheyFit(const CTqbbData &report, int nNo, const QString &subNo, platform::Database &db) {
+    const QString refusal = report.CheckColumnLengths(subNo, false);
+    if (!refusal.isEmpty()) {
+        platform::Warn(refusal);
+        return false;
+    }
+    report.WriteSubValues(nNo, subNo, true, db);
+    return true;
+}
+
 } // namespace
 
 CBbExChange::CBbExChange(Database &yearDb, TableMaker makeTables)
@@ -172,13 +184,7 @@ bool CBbExChange::Export(const QList<CBbExChangeRow> &rows, const QString &unitN
                     // A sub-table travels without layout, under its report's name.
                     report.sTitle = main.sNa;
                     report.srptNo = row.sRptNo;
-                    const QString refusal = report.CheckColumnLengths(subNo, false);
-                    if (refusal.isEmpty()) {
-                        report.WriteSubValues(nNo, subNo, true, *m_tempDb);
-                        written = true;
-                    } else {
-                        platform::Warn(refusal);
-                    }
+                    written = WriteSubValuesIfTheyFit(report, nNo, subNo, *m_tempDb);
                 }
             }
             if (written) {
@@ -392,13 +398,7 @@ bool CBbExChange::Load(const QList<CBbExChangeRow> &rows, const QString &unitNam
                 report.ReadSubValues(source.nNo, source.sSubNo, true, *m_tempDb);
                 report.sTitle = target.sNa;
                 report.srptNo.clear();
-                const QString refusal = report.CheckColumnLengths(target.sSubNo, false);
-                if (refusal.isEmpty()) {
-                    report.WriteSubValues(target.nNo, target.sSubNo, true, m_yearDb);
-                    written = true;
-                } else {
-                    platform::Warn(refusal);
-                }
+                written = WriteSubValuesIfTheyFit(report, target.nNo, target.sSubNo, m_yearDb);
             }
             if (written) {
                 ++loaded;

@@ -107,6 +107,21 @@ protected:
         return out;
     }
 
+    // Types a voucher of 7.00 into a window whose number another window has stored: the save is
+    // refused as a duplicate and 03_A001 keeps the other window's lines of the amount given.
+    void ExpectRefusedAsDuplicateOf(CTqzwpzDoc &doc, const QString &storedAmount) {
+        TypeRow(doc, 0, QStringLiteral("1001"), QStringLiteral("7"));
+        TypeRow(doc, 1, QStringLiteral("5001"), QString(), QStringLiteral("7"));
+        {
+            ScriptedMessageBoxes boxes({IDOK});
+            EXPECT_FALSE(doc.SaveData(false));
+            EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("该凭证号已存在，不能存盘！")});
+        }
+        EXPECT_EQ(StoredLines(QStringLiteral("03"), QStringLiteral("A001")),
+                  (QStringList{QStringLiteral("1001 1 ") + storedAmount,
+                               QStringLiteral("5001 -1 ") + storedAmount}));
+    }
+
     // A statement the program's SQL does not offer (triggers), run on the file directly.
     void ExecRaw(const char *sql) {
         sqlite3 *db = nullptr;
@@ -772,15 +787,7 @@ TEST_F(VoucherDocTest, ANewVoucherThatStoredNothingNeverReplacesAnotherWindowsVo
         EXPECT_FALSE(b->IsNumberTaken(QStringLiteral("03"), QStringLiteral("A001"))); // its own
         EXPECT_FALSE(a->IsNumberTaken(QStringLiteral("04"), QStringLiteral("A001")));
 
-        TypeRow(*a, 0, QStringLiteral("1001"), QStringLiteral("7"));
-        TypeRow(*a, 1, QStringLiteral("5001"), QString(), QStringLiteral("7"));
-        {
-            ScriptedMessageBoxes boxes({IDOK});
-            EXPECT_FALSE(a->SaveData(false));
-            EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("该凭证号已存在，不能存盘！")});
-        }
-        EXPECT_EQ(StoredLines(QStringLiteral("03"), QStringLiteral("A001")),
-                  (QStringList{QStringLiteral("1001 1 100"), QStringLiteral("5001 -1 100")}));
+        ExpectRefusedAsDuplicateOf(*a, QStringLiteral("100"));
         EXPECT_EQ(Column(QStringLiteral("Select OPP From CerDir")), QStringList{QString::fromUtf8(makerOfB)});
 
         // On a free number A's voucher is stored beside B's.
@@ -809,13 +816,7 @@ TEST_F(VoucherDocTest, ADeletedVoucherLeavesANewVoucherInItsWindow) {
     EXPECT_EQ(a->m_nOpenMode, 0);
     AddVoucher(QStringLiteral("03"), QStringLiteral("A001"), {{"1001", 30}, {"5001", -30}},
                QStringLiteral("104"));
-    TypeRow(*a, 0, QStringLiteral("1001"), QStringLiteral("7"));
-    TypeRow(*a, 1, QStringLiteral("5001"), QString(), QStringLiteral("7"));
-    ScriptedMessageBoxes boxes({IDOK});
-    EXPECT_FALSE(a->SaveData(false));
-    EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("该凭证号已存在，不能存盘！")});
-    EXPECT_EQ(StoredLines(QStringLiteral("03"), QStringLiteral("A001")),
-              (QStringList{QStringLiteral("1001 1 30"), QStringLiteral("5001 -1 30")}));
+    ExpectRefusedAsDuplicateOf(*a, QStringLiteral("30"));
 }
 
 TEST_F(VoucherDocTest, LoadingAndTheChangeTest) {
