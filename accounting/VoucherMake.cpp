@@ -49,17 +49,31 @@ VoucherMakeField CheckVoucherMakeInput(QString &year, QString &month, QString &d
     return VoucherMakeField::None;
 }
 
-QString VoucherMakeProposalMonth(const QString &year, const QString &month, const QString &day,
-                                 Database &db) {
-    QString y = year, m = month, d = day;
-    const bool filled = ZeroPadNumberText(y, 4, false) && ZeroPadNumberText(m, 2, false);
-    if (!filled)
+QString VoucherMakeProposalMonth(const QString &year, const QString &month, const QString &day, Database &db,
+                                 VoucherMakeField *field, QString *message) {
+    const auto none = [&](VoucherMakeField which, const QString &why) {
+        if (field)
+            *field = which;
+        if (message)
+            *message = why;
         return QString();
+    };
+    QString y = year, m = month, d = day;
+    const bool yearFilled = ZeroPadNumberText(y, 4, false);
+    const bool monthFilled = ZeroPadNumberText(m, 2, false);
     int businessMonth = m.toInt();
+    if (!monthFilled || businessMonth < 1 || businessMonth > 12)
+        return none(VoucherMakeField::Month, QStringLiteral("月份不合适！"));
+    if (!yearFilled)
+        return none(VoucherMakeField::Year, QStringLiteral("年份不合适！"));
     if (ZeroPadNumberText(d, 2, false) && CheckDateText(y + m + d) == 0)
         businessMonth = GetBusinessMonthOfDate(y + m + d, &db);
     if (businessMonth < 1 || businessMonth > 12)
-        return QString();
+        return none(VoucherMakeField::Day, QStringLiteral("时间不在本年度内！"));
+    if (field)
+        *field = VoucherMakeField::None;
+    if (message)
+        message->clear();
     return QString::number(businessMonth).rightJustified(2, QLatin1Char('0'));
 }
 

@@ -25,9 +25,11 @@ VoucherMakeField CheckVoucherMakeInput(QString &year, QString &month, QString &d
 
 // The business month (two digits) whose next number a made voucher is proposed: the month
 // of the typed date once the date is whole and within the year, before that the typed month
-// (1 to 12); empty while neither tells a month.
+// (1 to 12); empty while neither tells a month, field and message then telling which field to
+// correct and why (month, then year, then a date outside the year).
 QString VoucherMakeProposalMonth(const QString &year, const QString &month, const QString &day,
-                                 platform::Database &db);
+                                 platform::Database &db, VoucherMakeField *field = nullptr,
+                                 QString *message = nullptr);
 
 // Lines of the same subject (compared exactly) and direction become the first of them: their
 // amounts (in cents) and their quantities or foreign amounts (in ten-thousandths) are added

@@ -133,17 +133,11 @@ void CVoucherMakeDlg::OnMaxNumber() {
     // The number belongs to the business month the save stores the voucher in: the month of the
     // typed date (business month 02 may start on 26 January), the month field while the day is
     // not a valid one.
-    const QString tt = VoucherMakeProposalMonth(m_strYear, m_strMonth, m_strDay, *m_pDb);
+    VoucherMakeField field = VoucherMakeField::None;
+    QString message;
+    const QString tt = VoucherMakeProposalMonth(m_strYear, m_strMonth, m_strDay, *m_pDb, &field, &message);
     if (tt.isEmpty()) {
-        QString year = m_strYear, month = m_strMonth;
-        const bool yearOk = ZeroPadNumberText(year, 4, false);
-        const bool monthOk = ZeroPadNumberText(month, 2, false) && month.toInt() >= 1 && month.toInt() <= 12;
-        if (!monthOk)
-            Refuse(QStringLiteral("月份不合适！"), m_editMonth);
-        else if (!yearOk)
-            Refuse(QStringLiteral("年份不合适！"), m_editYear);
-        else
-            Refuse(QStringLiteral("时间不在本年度内！"), m_editDay);
+        Refuse(message, FieldEdit(field));
         return;
     }
     const QString letters = FindVoucherClassOfNumber(m_voucher.CER, *m_pDb);
@@ -166,6 +160,13 @@ void CVoucherMakeDlg::OnDateEdited() {
         m_editNumber->setText(number);
 }
 
+QWidget *CVoucherMakeDlg::FieldEdit(VoucherMakeField field) const {
+    return field == VoucherMakeField::Year          ? m_editYear
+           : field == VoucherMakeField::Month       ? m_editMonth
+           : field == VoucherMakeField::Attachments ? m_editAttachments
+                                                    : m_editDay;
+}
+
 void CVoucherMakeDlg::Refuse(const QString &text, QWidget *focus) {
     if (m_pWait)
         m_pWait->Hide();
@@ -181,11 +182,7 @@ bool CVoucherMakeDlg::CommitData() {
                                                          *m_pDb, date, businessMonth, message);
     DoDataExchange(false);
     if (field != VoucherMakeField::None) {
-        QWidget *focus = field == VoucherMakeField::Year          ? m_editYear
-                         : field == VoucherMakeField::Month       ? m_editMonth
-                         : field == VoucherMakeField::Attachments ? m_editAttachments
-                                                                  : m_editDay;
-        Refuse(message, focus);
+        Refuse(message, FieldEdit(field));
         return false;
     }
     m_voucher.T = date;

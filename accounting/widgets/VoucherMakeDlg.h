@@ -5,6 +5,7 @@
 // with the operator as maker.
 #pragma once
 
+#include "accounting/VoucherMake.h"
 #include "accounting/VoucherRecord.h"
 #include "ui/widgets/PlacementDlg.h"
 #include "ui/widgets/WaitBox.h"
@@ -70,6 +71,8 @@ public:
     // Tells why the voucher is not made (error icon) and puts the focus on the field to correct;
     // the wait box of the save goes first, so that nobody is told to wait beside a refusal.
     void Refuse(const QString &text, QWidget *focus);
+    // The edit of a field a refusal points at.
+    QWidget *FieldEdit(VoucherMakeField field) const;
 
 private:
     CWaitBox *m_pWait = nullptr; // the save's wait box while the lines are built and stored
