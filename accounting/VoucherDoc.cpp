@@ -642,10 +642,11 @@ bool CTqzwpzDoc::CanSaveAs() {
     return !UpdateReadOnly() && m_current.LY.trimmed() == QLatin1String("0");
 }
 
-bool CTqzwpzDoc::IsNumberTaken(const QString &tt, const QString &cer) {
+bool CTqzwpzDoc::IsNumberTaken(const QString &tt, const QString &cer, bool asCopy) {
     if (!m_pDatabase || tt.isEmpty() || cer.trimmed().isEmpty())
         return false;
-    if (m_nOpenMode == 1 && tt == m_saved.TT && cer.trimmed() == m_saved.CER.trimmed())
+    // Only a voucher this document stored is its own; a copy and a voucher never stored are new.
+    if (!asCopy && m_nOpenMode == 1 && tt == m_saved.TT && cer.trimmed() == m_saved.CER.trimmed())
         return false;
     CVoucherRecord taken;
     return CVoucherRecord::Load(tt, cer.trimmed(), taken, *m_pDatabase);
@@ -691,9 +692,7 @@ bool CTqzwpzDoc::SaveData(bool saveAs) {
         return Refuse(QStringLiteral("未录入有效凭证号") + kCannotSave);
     // Only a voucher this document stored is replaced; a copy and a voucher never stored are new.
     const bool existing = !saveAs && m_nOpenMode == 1;
-    const bool sameKey = existing && m_current.TT == m_saved.TT && m_current.CER == m_saved.CER;
-    CVoucherRecord taken;
-    if (CVoucherRecord::Load(m_current.TT, m_current.CER, taken, db) && !sameKey)
+    if (IsNumberTaken(m_current.TT, m_current.CER, saveAs))
         return Refuse(QStringLiteral("该凭证号已存在，不能存盘！"));
 
     CVoucherLineArray lines;

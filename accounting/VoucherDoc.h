@@ -118,8 +118,9 @@ public:
     // Save As is offered for vouchers made by hand only.
     bool CanSaveAs() override;
     // True when month tt already holds voucher cer and it is not the voucher this document stores
-    // (so a plain save under that number is refused as a duplicate).
-    bool IsNumberTaken(const QString &tt, const QString &cer);
+    // (so a save under that number is refused as a duplicate); asCopy: for Save As, whose copy is
+    // a new voucher, so that even the document's own voucher takes the number.
+    bool IsNumberTaken(const QString &tt, const QString &cer, bool asCopy = false);
     // The cell a refused save points at (a displayed column of the grid); false when none.
     bool GetErrorCell(int &row, int &column) const;
 
