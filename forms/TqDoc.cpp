@@ -297,15 +297,28 @@ void CTqDoc::GetCellInfo(int row, int column, const QString &region, QString &te
         size1 = m_definition.m_headNotes[note].nColPecent / 100;
 }
 
-void CTqDoc::LimitStoredValueDigits(int column, const QString &region, int &size1) const {
+int CTqDoc::StoredValueDecimals(int column, const QString &region) const {
     if (region != QLatin1String("TEXT"))
-        return;
+        return 0;
     const int data = m_dataIndexes.value(column, -1);
     const int code = data < 0 ? 0 : m_definition.m_columns.value(data).nType % 100;
-    if (code == 20 || code == 22)
+    return code == 20 || code == 22 ? Amount::kDecimals : code == 10 ? Quantity::kDecimals : 0;
+}
+
+void CTqDoc::LimitStoredValueDigits(int column, const QString &region, int &size1) const {
+    const int decimals = StoredValueDecimals(column, region);
+    if (decimals == Amount::kDecimals)
         size1 = LimitToStorableDigits(size1, StorableIntegerDigits<Amount::kDecimals>());
-    else if (code == 10)
+    else if (decimals == Quantity::kDecimals)
         size1 = LimitToStorableDigits(size1, StorableIntegerDigits<Quantity::kDecimals>());
+}
+
+QString CTqDoc::StoredValueDigitsReason(int column, const QString &region, int size1) const {
+    const int decimals = StoredValueDecimals(column, region);
+    const bool heldToStored =
+        (decimals == Amount::kDecimals && size1 == StorableIntegerDigits<Amount::kDecimals>()) ||
+        (decimals == Quantity::kDecimals && size1 == StorableIntegerDigits<Quantity::kDecimals>());
+    return heldToStored ? StorableDigitsReason(decimals) : QString();
 }
 
 void CTqDoc::SetCellText(int row, int column, const QString &region, QString text) {

@@ -118,6 +118,10 @@ public:
     // quantities (10): holds the integer digits size1 of such a table cell to what the year file
     // keeps to the last unit.
     void LimitStoredValueDigits(int column, const QString &region, int &size1) const;
+    // Why such a cell held by LimitStoredValueDigits takes no more than size1 integer digits
+    // (StorableDigitsReason), for a digit typed beyond them; empty for other cells and for columns
+    // whose definition is narrower.
+    QString StoredValueDigitsReason(int column, const QString &region, int size1) const;
     virtual void SetCellText(int row, int column, const QString &region, QString text);
     // n > 0 appends n blank rows; n <= 0 removes up to -n rows from the end, keeping one.
     virtual void AddRows(int n);
@@ -197,5 +201,8 @@ private:
     quint64 m_nContentRevision = 0;
     std::function<bool()> m_viewsModified;
     void ClearDerived();
+    // The decimals a table cell's value is stored with: an amount column's (codes 20 and 22), a
+    // quantity column's (10); 0 for other cells.
+    int StoredValueDecimals(int column, const QString &region) const;
     void BuildLines(int side, QList<QList<int>> &indexes, QList<QStringList> &texts, QStringList &flags);
 };

@@ -11,7 +11,6 @@
 #include "app/StorableValues.h"
 #include "forms/FormNotes.h"
 #include "forms/FormTotals.h"
-#include "forms/StoredValueDigits.h"
 #include "forms/widgets/FormDocument.h"
 #include "forms/widgets/FormView.h"
 #include "forms/widgets/PageFonts.h"
@@ -202,7 +201,7 @@ void CTqzwpzView::GetCellInfo(int row, int col, const QString &region, QString &
 QString CTqzwpzView::GetDigitLimitReason(int row, int col, const QString &region, int size1) {
     Q_UNUSED(row);
     CTqzwpzDoc *doc = GetVoucherDoc();
-    return doc ? StoredValueDigitsReason(*doc, col, region, size1) : QString();
+    return doc ? doc->StoredValueDigitsReason(col, region, size1) : QString();
 }
 
 bool CTqzwpzView::CanEditCell(int row, int col, const QString &region) {

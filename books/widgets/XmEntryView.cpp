@@ -6,7 +6,6 @@
 #include "books/XmEntryDoc.h"
 #include "books/ZwSanLDoc.h"
 #include "forms/FormDataType.h"
-#include "forms/StoredValueDigits.h"
 #include "forms/widgets/FormDocument.h"
 #include "frame/widgets/TqMainFrm.h"
 #include "platform/shell/CommandIds.h"
@@ -90,7 +89,7 @@ int CXmEntryView::GetCellColor(int position, int line, const QString &region) {
 QString CXmEntryView::GetDigitLimitReason(int row, int col, const QString &region, int size1) {
     Q_UNUSED(row);
     CXmEntryDoc *doc = GetEntryDoc();
-    return doc ? StoredValueDigitsReason(*doc, col, region, size1) : QString();
+    return doc ? doc->StoredValueDigitsReason(col, region, size1) : QString();
 }
 
 bool CXmEntryView::IsInfoBoxVisible() const {
