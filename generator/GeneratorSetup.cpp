@@ -8,6 +8,7 @@
 #include "generator/PzMakerSettings.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
+#include "platform/db/JetSql.h"
 #include "platform/db/ScopedTransaction.h"
 #include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
@@ -23,12 +24,6 @@ QString CGeneratorSetup::BackLinkText() const {
 }
 
 namespace {
-
-// The characters a text takes in a CHAR(n) column: a Chinese character counts as one, like any
-// other.
-int CharacterCount(const QString &text) {
-    return int(text.toUcs4().size());
-}
 
 // How many characters the related file's SysCsTab keeps in CsVal, where the back-link goes
 // (CHAR(200) when the file does not say).
@@ -54,6 +49,8 @@ bool CGeneratorSetup::WriteBackLink(platform::Database &related, const QString &
         return false;
     }
     const QString link = BackLinkText();
+    // Counted as the column counts: a Chinese character is one, like any other.
+    const int length = platform::jet::CharacterCount(link);
     int room = 0;
     try {
         // Another program may hold the file: a short, cancellable wait instead of the long one.
@@ -62,7 +59,7 @@ bool CGeneratorSetup::WriteBackLink(platform::Database &related, const QString &
             // The old link is replaced only by one the file can keep whole: a year file whose
             // folder path is longer than the link's column is refused before anything changes.
             room = BackLinkRoom(related);
-            if (CharacterCount(link) > room)
+            if (length > room)
                 return;
             platform::ScopedTransaction t(&related);
             CSysCsRecord cs(&related);
@@ -72,13 +69,13 @@ bool CGeneratorSetup::WriteBackLink(platform::Database &related, const QString &
             cs.Insert(row, nullptr, platform::dbFailOnError);
             t.Commit();
         });
-        if (state == FileWaitResult::Done && CharacterCount(link) > room) {
+        if (state == FileWaitResult::Done && length > room) {
             platform::ReportError(
                 QStringLiteral(
                     "数据文件“%1”不能写入会计账套的路径，未存盘：年度数据文件所在文件夹的路径太长，"
                     "会计账套的路径“%2”有%3个字符，存货数据文件中最多能存%4个字符。\n"
                     "请把年度数据文件放在路径较短的文件夹中。")
-                    .arg(QDir::toNativeSeparators(path), link, QString::number(CharacterCount(link)),
+                    .arg(QDir::toNativeSeparators(path), link, QString::number(length),
                          QString::number(room)));
             return false;
         }
