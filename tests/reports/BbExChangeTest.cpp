@@ -53,6 +53,11 @@ protected:
         EXPECT_EQ(boxes.Texts(), QStringList{"已成功地将报表卸出到文件：\n\t" + m_path + "！"});
         EXPECT_FALSE(QFile::exists(exporter.TempPath()));
     }
+    // Opens the archive at m_path into the other year file's loader, its boxes answered.
+    bool OpenReceived(CBbExChange &loader, QList<CBbExChangeRow> &rows, QString &unit) {
+        platform::ScriptedMessageBoxes boxes;
+        return loader.OpenDataFile(m_path, rows, unit);
+    }
     QStringList OtherCatalogue() {
         return ::Rows(*m_other, "Select nNo,sSubNo,sNa,srptNo From bbInfo7 Order By nNo,sSubNo");
     }
@@ -89,10 +94,7 @@ TEST_F(BbExChangeTest, AnExportLoadsIntoASecondYearFile) {
     CBbExChange loader(*m_other, Tables());
     QList<CBbExChangeRow> rows;
     QString unit;
-    {
-        platform::ScriptedMessageBoxes boxes;
-        ASSERT_TRUE(loader.OpenDataFile(m_path, rows, unit));
-    }
+    ASSERT_TRUE(OpenReceived(loader, rows, unit));
     EXPECT_EQ(unit, "二分局");
     EXPECT_EQ(rows, (QList<CBbExChangeRow>{
                         {"4\\1\\4", "3\\1\\4", "月报"}, {"8", "5", "收入表"}, {"8\\2", "5\\2", "收入表"}}));
@@ -160,10 +162,7 @@ TEST_F(BbExChangeTest, ALoadThatFailsHalfWayWritesNothing) {
     CBbExChange loader(*m_other, Tables());
     QList<CBbExChangeRow> rows;
     QString unit;
-    {
-        platform::ScriptedMessageBoxes boxes;
-        ASSERT_TRUE(loader.OpenDataFile(m_path, rows, unit));
-    }
+    ASSERT_TRUE(OpenReceived(loader, rows, unit));
     const QStringList before = OtherCatalogue();
     m_other->ExecuteNativeSchema(
         "CREATE TRIGGER Injected BEFORE INSERT ON bbInfo6 BEGIN SELECT RAISE(ABORT,'disk full'); END");
@@ -199,8 +198,7 @@ TEST_F(BbExChangeTest, AnExportGoesOnWithoutADamagedReportOrStopsAsTheOperatorCh
     CBbExChange loader(*m_other, Tables());
     QList<CBbExChangeRow> received;
     QString unit;
-    platform::ScriptedMessageBoxes boxes;
-    ASSERT_TRUE(loader.OpenDataFile(m_path, received, unit));
+    ASSERT_TRUE(OpenReceived(loader, received, unit));
     EXPECT_EQ(received, (QList<CBbExChangeRow>{{"8", "5", "收入表"}, {"8\\2", "5\\2", "收入表"}}));
 }
 
@@ -213,10 +211,7 @@ TEST_F(BbExChangeTest, ALoadGoesOnWithoutAReportItCannotSaveOrStopsAsTheOperator
     CBbExChange loader(*m_other, Tables());
     QList<CBbExChangeRow> rows;
     QString unit;
-    {
-        platform::ScriptedMessageBoxes boxes;
-        ASSERT_TRUE(loader.OpenDataFile(m_path, rows, unit));
-    }
+    ASSERT_TRUE(OpenReceived(loader, rows, unit));
     ASSERT_EQ(rows.size(), 3);
     rows[1].sName = longName; // 8 from 5, between 4\1\4 and the "?" made for 4\1
     const QStringList before = OtherCatalogue();
@@ -280,9 +275,9 @@ TEST_F(BbExChangeTest, AReportClaimingTooLargeAGridIsRefused) {
     CBbExChange loader(*m_other, Tables());
     QList<CBbExChangeRow> rows;
     QString unit;
-    platform::ScriptedMessageBoxes boxes;
-    ASSERT_TRUE(loader.OpenDataFile(m_path, rows, unit));
+    ASSERT_TRUE(OpenReceived(loader, rows, unit));
     ASSERT_EQ(rows.size(), 3);
+    platform::ScriptedMessageBoxes boxes;
     boxes.Answer(platform::IDOK).Answer(platform::IDYES);
     EXPECT_FALSE(loader.Load({rows.at(1)}, unit, [](const QString &, const QString &) { return true; }));
     EXPECT_TRUE(boxes.Texts().contains(QStringLiteral("报表“收入表”的行数或栏数已损坏，不能打开！")))
