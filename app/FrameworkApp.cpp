@@ -346,7 +346,7 @@ bool CFrameworkApp::OpenYearFile(const QString &file) {
         ShowDbError(e);
         m_loginSession.CloseDatabase();
         if (bRelogin)
-            QuitAfterFailedRelogin();
+            EndLogAndQuit(0);
         return false;
     }
 }
@@ -461,7 +461,7 @@ bool CFrameworkApp::OpenYearFileSteps(const QString &fileArg) {
             // logs in, so no password is asked.
             if (!OpenSession(session, reloginFile, reloginOpNo, true, m_strFileExt) || !prepareYearFile()) {
                 session.CloseDatabase();
-                QuitAfterFailedRelogin();
+                EndLogAndQuit(0);
                 return false;
             }
             file = session.GetFilePath();
@@ -526,7 +526,7 @@ bool CFrameworkApp::OpenYearFileSteps(const QString &fileArg) {
                 }
             }
         }
-        QuitWithoutLog();
+        EndLogAndQuit(1);
         return false;
     }
     if (m_pMainFrame)
@@ -544,21 +544,15 @@ bool CFrameworkApp::OpenYearFileSteps(const QString &fileArg) {
 
 void CFrameworkApp::EndWorkWithoutLog() {
     SaveAndCloseAllDocuments();
-    QuitWithoutLog();
+    EndLogAndQuit(1);
 }
 
-void CFrameworkApp::QuitWithoutLog() {
+void CFrameworkApp::EndLogAndQuit(int exitCode) {
     // The log is ended as at exit: rows it kept for later are written now or counted as lost,
     // never dropped unsaid.
     m_log.EndWork(QString());
     m_loginSession.CloseDatabase();
-    QuitProgram(1);
-}
-
-void CFrameworkApp::QuitAfterFailedRelogin() {
-    // The log of the work that ends is ended as at exit, with the rows it kept.
-    m_log.EndWork(QString());
-    QuitProgram(0);
+    QuitProgram(exitCode);
 }
 
 void CFrameworkApp::CheckBusinessMonths() {

@@ -264,11 +264,8 @@ private:
 
     bool OpenYearFileSteps(const QString &file);
     // Ends the log's work (its kept rows written or counted), closes the year file and ends the
-    // program with exit code 1.
-    void QuitWithoutLog();
-    // A re-login that cannot open a file ends the program (exit code 0), the log's work ended
-    // first.
-    void QuitAfterFailedRelogin();
+    // program: exit code 1 when no log can be had, 0 after a re-login that cannot open a file.
+    void EndLogAndQuit(int exitCode);
     void CheckBusinessMonths();
     void WriteVersionStamp();
 };
