@@ -25,21 +25,32 @@ QString CGeneratorSetup::BackLinkText() const {
 
 namespace {
 
-// How many characters the related file's SysCsTab keeps in CsVal, where the back-link goes
-// (CHAR(200) when the file does not say).
-int BackLinkRoom(platform::Database &related) {
+// How many characters a file's SysCsTab keeps in column (CHAR(200) when the file does not say).
+int SysCsRoom(platform::Database &db, const QString &column) {
     constexpr int kDefaultRoom = 200;
-    for (const platform::FieldDef &field : related.GetTableDef(QStringLiteral("SysCsTab")).fields)
-        if (field.name.compare(QLatin1String("CsVal"), Qt::CaseInsensitive) == 0)
+    for (const platform::FieldDef &field : db.GetTableDef(QStringLiteral("SysCsTab")).fields)
+        if (field.name.compare(column, Qt::CaseInsensitive) == 0)
             return field.type == platform::JetType::Memo                     ? std::numeric_limits<int>::max()
                    : field.type == platform::JetType::Text && field.size > 0 ? field.size
                                                                              : kDefaultRoom;
     return kDefaultRoom;
 }
 
+// The refusal of a data source's row that the year file cannot keep whole (its name, or the path
+// as typed, longer than SysCsTab's columns), empty when it fits.
+QString YearRowRefusal(platform::Database &yearDb, const QString &name, const QString &typed) {
+    if (QString refusal =
+            FieldLengthRefusal(QStringLiteral("数据源名称"), name, SysCsRoom(yearDb, QStringLiteral("CsNa")));
+        !refusal.isEmpty())
+        return refusal;
+    return FieldLengthRefusal(name, typed, SysCsRoom(yearDb, QStringLiteral("CsVal")));
+}
+
 } // namespace
 
-bool CGeneratorSetup::WriteBackLink(platform::Database &related, const QString &path) {
+bool CGeneratorSetup::WriteBackLink(platform::Database &related, const QString &path,
+                                    QList<CSysCsRecord> &replaced) {
+    replaced.clear();
     // SQLite opens a file it may not write without saying so, and an administrator may write a
     // file marked read-only all the same: a file so marked is refused before anything is stored.
     const QFileInfo file(path);
@@ -58,11 +69,17 @@ bool CGeneratorSetup::WriteBackLink(platform::Database &related, const QString &
             related.SetBusyTimeout(kFileWaitStepMs);
             // The old link is replaced only by one the file can keep whole: a year file whose
             // folder path is longer than the link's column is refused before anything changes.
-            room = BackLinkRoom(related);
+            room = SysCsRoom(related, QStringLiteral("CsVal"));
             if (length > room)
                 return;
             platform::ScopedTransaction t(&related);
             CSysCsRecord cs(&related);
+            QList<CSysCsRecord> group;
+            cs.LoadGroup(0, group);
+            replaced.clear();
+            for (const CSysCsRecord &row : group)
+                if (row.CsN == 0)
+                    replaced << row;
             cs.Delete(0, 0);
             CSysCsRecord row;
             row.Set(0, 0, QStringLiteral("会计账套"), link);
@@ -93,6 +110,29 @@ bool CGeneratorSetup::WriteBackLink(platform::Database &related, const QString &
     return true;
 }
 
+QString CGeneratorSetup::PutBackLink(platform::Database &related, const QString &path,
+                                     const QList<CSysCsRecord> &replaced) {
+    QString why;
+    try {
+        const FileWaitResult state = RunWhenFileFree(m_pWindows, path, [&] {
+            related.SetBusyTimeout(kFileWaitStepMs);
+            platform::ScopedTransaction t(&related);
+            CSysCsRecord cs(&related);
+            cs.Delete(0, 0);
+            for (const CSysCsRecord &row : replaced)
+                cs.Insert(row, nullptr, platform::dbFailOnError);
+            t.Commit();
+        });
+        if (state == FileWaitResult::Done)
+            return QString();
+        why = DbBusyText();
+    } catch (const platform::DbError &e) {
+        why = DbErrorText(e);
+    }
+    return QStringLiteral("数据文件“%1”中会计账套的路径已改为“%2”，未能恢复原来的路径！\n%3")
+        .arg(QDir::toNativeSeparators(path), BackLinkText(), why);
+}
+
 bool CGeneratorSetup::SaveSources(const QStringList &paths, QList<int> &failed) {
     failed.clear();
     if (!m_settings.CheckRight(CPzMakerSettings::kSourcesRight)) {
@@ -107,6 +147,15 @@ bool CGeneratorSetup::SaveSources(const QStringList &paths, QList<int> &failed) 
     for (int i = 0; i < m_settings.m_dataSources.size(); ++i) {
         const QString typed = paths.value(i);
         m_settings.m_dataSources[i].path = typed;
+        // The year file's row is checked before either file is written: the back-link goes into
+        // the related file first, and a path the year file then refused would leave that file
+        // linked to this account set while the year file still names the old one.
+        if (const QString refusal = YearRowRefusal(*yearDb, m_settings.m_dataSources.at(i).name, typed);
+            !refusal.isEmpty()) {
+            platform::ReportError(refusal);
+            failed << i;
+            continue;
+        }
         platform::Database related;
         if (!m_settings.OpenRelatedDataFile(i, related)) {
             const QString fault = m_settings.RelatedFileFault();
@@ -119,7 +168,9 @@ bool CGeneratorSetup::SaveSources(const QStringList &paths, QList<int> &failed) 
             failed << i;
             continue;
         }
-        if (!WriteBackLink(related, m_settings.m_dataSources.at(i).path)) {
+        const QString relatedPath = m_settings.m_dataSources.at(i).path;
+        QList<CSysCsRecord> replacedLink;
+        if (!WriteBackLink(related, relatedPath, replacedLink)) {
             failed << i;
             continue;
         }
@@ -132,7 +183,13 @@ bool CGeneratorSetup::SaveSources(const QStringList &paths, QList<int> &failed) 
             cs.Insert(row, nullptr, platform::dbFailOnError);
             t.Commit();
         } catch (const platform::DbError &e) {
-            platform::ReportError(DbFailureText(QStringLiteral("数据文件“%1”的路径未存盘！").arg(typed), e));
+            // The related file goes back to the account set it named before, so that a refused
+            // save leaves both files as they were.
+            const QString notPutBack = PutBackLink(related, relatedPath, replacedLink);
+            QString text = DbFailureText(QStringLiteral("数据文件“%1”的路径未存盘！").arg(typed), e);
+            if (!notPutBack.isEmpty())
+                text += QLatin1Char('\n') + notPutBack;
+            platform::ReportError(text);
             failed << i;
             continue;
         }

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 class CLogWriter;
+class CSysCsRecord;
 class CWindowServices;
 class CPzMakerSettings;
 
@@ -30,10 +31,12 @@ public:
 
     // Stores paths[i] as data source i's path where the file it leads to opens and takes the
     // back-link (SysCsTab 0 of the related file, one transaction there, then 9130 of the year
-    // file in one transaction). A path that leads nowhere, or to a file that cannot be written
-    // or cannot keep the whole back-link (its CsVal column is too short for the year file's
-    // folder), is told to the operator, stored neither side (the old back-link stays), and
-    // listed in failed. True when every path was stored; the log gets a row when any was.
+    // file in one transaction). A path longer than the year file keeps, one that leads nowhere,
+    // or to a file that cannot be written or cannot keep the whole back-link (its CsVal column
+    // is too short for the year file's folder), is told to the operator, stored neither side
+    // (the old back-link stays), and listed in failed; so is a path the year file still fails
+    // to store after the back-link was written, which is then put back as it was. True when
+    // every path was stored; the log gets a row when any was.
     bool SaveSources(const QStringList &paths, QList<int> &failed);
 
     // Stores the generator in use (-1: none) when it differs from the stored one, and logs it.
@@ -45,7 +48,11 @@ public:
     const CWindowServices *m_pWindows = nullptr;
 
 private:
-    bool WriteBackLink(platform::Database &related, const QString &path);
+    // Replaces the related file's back-link; replaced gets the rows it held before.
+    bool WriteBackLink(platform::Database &related, const QString &path, QList<CSysCsRecord> &replaced);
+    // Puts the rows WriteBackLink replaced back: empty when done, else what is left and why.
+    QString PutBackLink(platform::Database &related, const QString &path,
+                        const QList<CSysCsRecord> &replaced);
 
     CPzMakerSettings &m_settings;
     CLogWriter &m_log;

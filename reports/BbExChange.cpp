@@ -80,6 +80,57 @@ bool WriteSubValuesIfTheyFit(const CTqbbData &report, int nNo, const QString &su
     return true;
 }
 
+// One target of a load as it will be written: the received report, or a received sub-table's
+// values on the header of the report they go into; or why it cannot be written.
+struct LoadItem {
+    CTqbbData report;
+    bool ready = false;
+    // A text the year file cannot keep; empty for a report that could not be read.
+    QString refusal;
+    // A sub-table's header read from the year file: written only while that report is still
+    // stored with the size its values were placed by.
+    bool storedHeader = false;
+};
+
+// Reads and checks every target of a load without writing, in plan order, so that what cannot
+// be loaded is known before the year file is locked. A sub-table goes into its report as that
+// stands when it is written: the received report of an earlier target of the same number, or
+// else the year file's.
+QList<LoadItem> PrepareLoad(const CBbCatalogRecordArray &sources, const CBbCatalogRecordArray &targets,
+                            Database &tempDb, Database &yearDb) {
+    QList<LoadItem> items(targets.size());
+    for (int i = 0; i < targets.size(); ++i) {
+        const CBbCatalogRecord &source = sources.at(i);
+        const CBbCatalogRecord &target = targets.at(i);
+        LoadItem &item = items[i];
+        CTqbbData &report = item.report;
+        if (target.sSubNo.isEmpty()) {
+            if (!report.LoadFromDatabase(source.nNo, QString(), false, tempDb))
+                continue;
+            report.sNa = target.sNa;
+            report.srptNo.clear();
+            item.refusal = report.CheckColumnLengths(QString(), false);
+        } else {
+            int main = i - 1;
+            while (main >= 0 && !(items.at(main).ready && targets.at(main).nNo == target.nNo &&
+                                  targets.at(main).sSubNo.isEmpty()))
+                --main;
+            if (main >= 0)
+                report = items.at(main).report;
+            else if (report.LoadFromDatabase(target.nNo, QString(), true, yearDb))
+                item.storedHeader = true;
+            else
+                continue;
+            report.ReadSubValues(source.nNo, source.sSubNo, true, tempDb);
+            report.sTitle = target.sNa;
+            report.srptNo.clear();
+            item.refusal = report.CheckColumnLengths(target.sSubNo, false);
+        }
+        item.ready = item.refusal.isEmpty();
+    }
+    return items;
+}
+
 } // namespace
 
 CBbExChange::CBbExChange(Database &yearDb, TableMaker makeTables)
@@ -376,51 +427,63 @@ bool CBbExChange::Load(const QList<CBbExChangeRow> &rows, const QString &unitNam
             return false;
     }
 
-    // A report that cannot be written writes nothing of itself (its checks come first), so the
-    // operator may let the load go on without it; stopping writes nothing at all.
+    // Every target is read and checked before the year file is written, and the operator is
+    // asked about one that cannot be loaded while no lock is held, so that no other window or
+    // copy waits for the file as long as the question is open. Stopping writes nothing at all.
+    QList<LoadItem> items = PrepareLoad(sources, targets, *m_tempDb, m_yearDb);
     QStringList leftOut;
-    bool stopped = false;
     int loaded = 0;
-    {
-        platform::ScopedTransaction transaction(&m_yearDb);
-        for (int i = 0; i < targets.size(); ++i) {
-            const CBbCatalogRecord &source = sources.at(i);
-            const CBbCatalogRecord &target = targets.at(i);
-            CTqbbData report;
-            bool written = false;
-            if (target.sSubNo.isEmpty()) {
-                if (report.LoadFromDatabase(source.nNo, QString(), false, *m_tempDb)) {
-                    report.sNa = target.sNa;
-                    report.srptNo.clear();
-                    written = report.SaveToDatabase(target.nNo, QString(), false, m_yearDb);
-                }
-            } else if (report.LoadFromDatabase(target.nNo, QString(), true, m_yearDb)) {
-                report.ReadSubValues(source.nNo, source.sSubNo, true, *m_tempDb);
-                report.sTitle = target.sNa;
-                report.srptNo.clear();
-                written = WriteSubValuesIfTheyFit(report, target.nNo, target.sSubNo, m_yearDb);
-            }
-            if (written) {
-                ++loaded;
-                continue;
-            }
-            const QString name =
-                QStringLiteral("(%1)%2").arg(NumberText(target.nNo, target.sSubNo), target.sNa);
-            if (!GoOnWithout(name, QStringLiteral("载入"), QStringLiteral("不载入任何报表"))) {
-                stopped = true;
-                break;
-            }
-            leftOut << name;
+    for (int i = 0; i < items.size(); ++i) {
+        if (items.at(i).ready) {
+            ++loaded;
+            continue;
         }
-        if (!stopped && loaded > 0)
-            transaction.Commit();
-    }
-    if (stopped) {
-        platform::Warn(QStringLiteral("数据载入已停止，没有载入任何报表！"));
-        return false;
+        if (!items.at(i).refusal.isEmpty())
+            platform::Warn(items.at(i).refusal);
+        const QString name = QStringLiteral("(%1)%2").arg(NumberText(targets.at(i).nNo, targets.at(i).sSubNo),
+                                                          targets.at(i).sNa);
+        if (!GoOnWithout(name, QStringLiteral("载入"), QStringLiteral("不载入任何报表"))) {
+            platform::Warn(QStringLiteral("数据载入已停止，没有载入任何报表！"));
+            return false;
+        }
+        leftOut << name;
     }
     if (loaded == 0) {
         platform::ReportError(QStringLiteral("所选报表都不能载入，没有载入任何报表！"));
+        return false;
+    }
+
+    // One transaction: the reports checked above are written as they were read. A report whose
+    // header a sub-table's values were placed by and that another window or copy has changed or
+    // deleted since stops the load, with nothing written.
+    QString changed;
+    {
+        platform::ScopedTransaction transaction(&m_yearDb);
+        for (int i = 0; i < items.size() && changed.isEmpty(); ++i) {
+            if (!items.at(i).ready)
+                continue;
+            CTqbbData &report = items[i].report;
+            const CBbCatalogRecord &target = targets.at(i);
+            if (target.sSubNo.isEmpty()) {
+                // Its texts were checked above: it is written whole.
+                report.SaveToDatabase(target.nNo, QString(), false, m_yearDb);
+            } else if (items.at(i).storedHeader &&
+                       QueryCount(m_yearDb,
+                                  QStringLiteral(
+                                      "Select Count(*) From bbInfo Where nNo=? And nRowNum=? And nColNum=?"),
+                                  {target.nNo, report.nRowNum, report.nColNum}) == 0) {
+                changed = QStringLiteral("(%1)%2").arg(QString::number(target.nNo), report.sNa);
+            } else {
+                report.WriteSubValues(target.nNo, target.sSubNo, true, m_yearDb);
+            }
+        }
+        if (changed.isEmpty())
+            transaction.Commit();
+    }
+    if (!changed.isEmpty()) {
+        platform::ReportError(
+            QStringLiteral("报表%1已被其他窗口或其他程序修改或删除，没有载入任何报表！请重新载入。")
+                .arg(changed));
         return false;
     }
     if (leftOut.isEmpty()) {

@@ -6,8 +6,9 @@
 // The temporary database belongs to this process alone (its name carries the process id) and
 // lives in the system's temporary folder, so two running copies never remove each other's.
 // A load asks before it replaces reports the year file holds, asks for the modify password of
-// each protected one, and writes in one transaction. Either way a report that cannot be carried
-// over is named to the operator, who lets the run go on without it or stops it.
+// each protected one, and writes in one transaction, asking nothing while the year file is
+// locked. Either way a report that cannot be carried over is named to the operator, who lets the
+// run go on without it or stops it.
 #pragma once
 
 #include "reports/BbCatalogRecord.h"
@@ -87,10 +88,12 @@ public:
                        CBbCatalogRecordArray &sources, CBbCatalogRecordArray &targets,
                        CBbCatalogRecordArray &treeRecords) const;
     // Writes the plan's targets into the year file in one transaction. Reports that exist are
-    // replaced only once the operator agreed and gave each protected one's modify password. A
-    // target that cannot be written writes nothing of itself and is put to the operator: go on
-    // without it (the closing message names every report left out) or stop (nothing is
-    // written). False when nothing was written (said, or declined).
+    // replaced only once the operator agreed and gave each protected one's modify password.
+    // Every target is read and checked first: one that cannot be written is put to the operator
+    // before the year file is locked: go on without it (the closing message names every report
+    // left out) or stop (nothing is written). A report that another window or copy changed or
+    // deleted meanwhile, whose header a sub-table's values were placed by, stops the load with
+    // nothing written. False when nothing was written (said, or declined).
     bool Load(const QList<CBbExChangeRow> &rows, const QString &unitName, const PasswordCheck &checkPassword);
 
 private:

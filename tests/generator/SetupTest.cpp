@@ -1,13 +1,16 @@
 // Storing the generator's set-up: the data-file paths with their back-link into the related
-// file (refused, with nothing stored, for a read-only file, a path that leads nowhere or a
-// back-link longer than the file keeps), the generator in use, and the log rows only for what
-// was stored.
+// file (refused, with nothing stored, for a read-only file, a path that leads nowhere, a path
+// longer than the year file keeps or a back-link longer than the related file keeps; a year
+// file that fails after the back-link was written gets the old link put back), the generator in
+// use, and the log rows only for what was stored.
 #include "app/BusyFileWait.h"
 #include "app/DataAccess.h"
 #include "generator/GeneratorSetup.h"
+#include "platform/db/DbError.h"
 #include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
 #include "tests/generator/GeneratorFixture.h"
+#include "tests/support/FileHolder.h"
 #include "tests/support/RecordedLog.h"
 
 #include <QDir>
@@ -169,6 +172,107 @@ TEST_F(SetupTest, ABackLinkLongerThanTheInventoryFileKeepsIsRefusedBeforeTheOldO
             EXPECT_TRUE(reports.Texts().isEmpty());
             EXPECT_TRUE(log.rows.isEmpty());
         }
+    }
+}
+
+// A path as typed of more than the 200 characters the year file keeps (a Chinese character
+// counting as one), leading to the inventory file beside the year file: refused before either
+// file is written, so the inventory file keeps the other account set's link. One of 200
+// characters is stored whole.
+TEST_F(SetupTest, APathLongerThanTheYearFileKeepsChangesNeitherFile) {
+    struct Case {
+        int length;
+        QChar fill;
+    };
+    const Case cases[] = {{201, QLatin1Char('a')},
+                          {201, QChar(0x5E93)}, // 库
+                          {300, QLatin1Char('a')},
+                          {300, QChar(0x5E93)},
+                          {200, QChar(0x5E93)}};
+    CSysCsRecord row;
+    row.Set(CPzMakerSettings::kPathCs, 0, "存货账套", "./old/*.CHD");
+    CSysCsRecord(&Db()).Insert(row);
+    m_inv->SetParameter(0, 0, "会计账套", "/other/*.hsd");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.length << (c.fill.unicode() > 127 ? " Chinese" : " ASCII"));
+        // "./", a folder of 60 or 61 of the fill and "/..", then "/." as often as it takes, and
+        // "/*.CHD": the year file's own folder, however long the text.
+        const int folderLength = 60 + (c.length - 11) % 2;
+        const QString folder(folderLength, c.fill);
+        ASSERT_TRUE(QDir(File().Folder()).mkpath(folder));
+        QString typed = "./" + folder + "/..";
+        while (typed.size() < c.length - 6)
+            typed += "/.";
+        typed += "/*.CHD";
+        ASSERT_EQ(typed.size(), c.length);
+        const QByteArray yearBefore = testsupport::DatabaseContent(Db().GetName());
+        const QByteArray invBefore = testsupport::DatabaseContent(m_inv->Path());
+
+        platform::ScriptedMessageBoxes boxes;
+        platform::ScopedActionReports reports;
+        CRecordedLog log;
+        CGeneratorSetup setup(Settings(), log);
+        QList<int> failed;
+        const bool fits = c.length <= 200;
+        EXPECT_EQ(setup.SaveSources({typed}, failed), fits);
+        if (fits) {
+            EXPECT_TRUE(boxes.Texts().isEmpty()) << boxes.Texts().join("|").toStdString();
+            EXPECT_EQ(YearPath(), typed);
+            EXPECT_EQ(BackLink(), setup.BackLinkText());
+            EXPECT_EQ(log.rows.size(), 1);
+            continue;
+        }
+        EXPECT_EQ(failed, QList<int>{0});
+        EXPECT_EQ(boxes.Texts(), QStringList{"输入的内容太长：“存货账套”最多200个字符，现有" +
+                                             QString::number(c.length) + "个字符，不能存盘！"});
+        EXPECT_EQ(testsupport::DatabaseContent(Db().GetName()), yearBefore);
+        EXPECT_EQ(testsupport::DatabaseContent(m_inv->Path()), invBefore);
+        EXPECT_TRUE(reports.Texts().isEmpty());
+        EXPECT_TRUE(log.rows.isEmpty());
+    }
+}
+
+// The year file still fails to store the path after the back-link went into the inventory file
+// (another program holds the year file): the old link is put back, so both files hold what they
+// held. When even that fails, the operator is told which link the inventory file now holds.
+TEST_F(SetupTest, AYearFileThatFailsAfterTheBackLinkGetsTheOldLinkBack) {
+    m_inv->SetParameter(0, 0, "会计账套", "/other/*.hsd");
+    m_inv->SetParameter(0, 1, "后一行", "kept");
+    const QString invPath = QDir::toNativeSeparators(m_inv->Path());
+    const auto links = [this] {
+        return InvText("Select Count(*) From SysCsTab Where Cs=0 And CsN=0") + "|" +
+               InvText("Select CsNa From SysCsTab Where Cs=0 And CsN=0") + "|" +
+               InvText("Select CsVal From SysCsTab Where Cs=0 And CsN=0") + "|" +
+               InvText("Select CsVal From SysCsTab Where Cs=0 And CsN=1");
+    };
+    const QString before = links();
+    ASSERT_EQ(before, "1|会计账套|/other/*.hsd|kept");
+    const QByteArray yearBefore = testsupport::DatabaseContent(Db().GetName());
+    testsupport::FileHolder holder(Db().GetName(), testsupport::HoldKind::WalWrite);
+    ASSERT_TRUE(holder.Held()) << holder.Problem().toStdString();
+    Db().SetBusyTimeout(50);
+    for (const bool putBackFails : {false, true}) {
+        SCOPED_TRACE(putBackFails ? "the put-back fails too" : "put back");
+        if (putBackFails)
+            m_inv->Db().ExecuteNativeSchema(
+                "CREATE TRIGGER NoOldLink BEFORE INSERT ON SysCsTab "
+                "WHEN NEW.CsVal='/other/*.hsd' BEGIN SELECT RAISE(ABORT,'disk full'); END");
+        platform::ScriptedMessageBoxes boxes;
+        platform::ScopedActionReports reports;
+        CGeneratorSetup setup(Settings(), m_log);
+        QList<int> failed;
+        EXPECT_FALSE(setup.SaveSources({"./*.CHD"}, failed));
+        EXPECT_EQ(failed, QList<int>{0});
+        EXPECT_EQ(testsupport::DatabaseContent(Db().GetName()), yearBefore);
+        ASSERT_EQ(boxes.Texts().size(), 1);
+        const QString shown = boxes.Texts().first();
+        EXPECT_TRUE(shown.startsWith("数据文件“./*.CHD”的路径未存盘！\n")) << shown.toStdString();
+        const QString notPutBack = "数据文件“" + invPath + "”中会计账套的路径已改为“" + setup.BackLinkText() +
+                                   "”，未能恢复原来的路径！";
+        EXPECT_EQ(shown.contains(notPutBack), putBackFails) << shown.toStdString();
+        EXPECT_EQ(links(), putBackFails ? "1|会计账套|" + setup.BackLinkText() + "|kept" : before);
+        EXPECT_TRUE(reports.Texts().isEmpty());
+        EXPECT_TRUE(m_log.rows.isEmpty());
     }
 }
 

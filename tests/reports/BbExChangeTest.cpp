@@ -237,6 +237,71 @@ TEST_F(BbExChangeTest, ALoadGoesOnWithoutAReportItCannotSaveOrStopsAsTheOperator
     EXPECT_EQ(::Rows(*m_other, "Select Count(*) From bbInfo Where nNo=8"), QStringList{"0"});
 }
 
+// While the load tells why report 8 cannot be loaded and asks whether to go on, another copy
+// writes the year file at once: the load has not locked it yet. A report that copy changes or
+// deletes meanwhile, into which a received sub-table (4\1\4) goes, stops the load with nothing
+// written, instead of values placed by a grid that is no longer there.
+TEST_F(BbExChangeTest, AnotherCopyWritesWhileTheLoadAsksAboutAReport) {
+    ExportThree();
+    const QString longName = QString(40, QChar(0x8868)); // 表
+    struct Case {
+        const char *name;
+        const char *write;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"report 4 marked", "Update bbInfo Set sCopyRight='其他' Where nNo=4", true},
+        {"report 4 grows", "Update bbInfo Set nRowNum=3 Where nNo=4", false},
+        {"report 4 deleted", "Delete From bbInfo Where nNo=4", false},
+    };
+    int made = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<platform::Database> year =
+            File().CreateSibling(QStringLiteral("copy%1.hsd").arg(++made), 2025, {&m_bb});
+        SaveTestReport(*year, 4, "本地四");
+        CBbExChange loader(*year, Tables());
+        QList<CBbExChangeRow> rows;
+        QString unit;
+        ASSERT_TRUE(OpenReceived(loader, rows, unit));
+        ASSERT_EQ(rows.size(), 3);
+        rows[1].sName = longName; // 8 cannot keep its name
+        const QStringList before = ::Rows(*year, "Select nNo,sSubNo From bbInfo7 Order By nNo,sSubNo");
+
+        platform::Database other;
+        other.Open(year->GetName());
+        other.SetBusyTimeout(50);
+        QStringList refused;
+        platform::ScriptedMessageBoxes boxes({platform::IDOK, platform::IDYES, platform::IDOK});
+        boxes.OnShown([&](const platform::ShownMessage &m) {
+            if (!m.text.contains("不能载入") && !m.text.contains("报表名称"))
+                return;
+            try {
+                other.Execute(QString::fromUtf8(c.write), platform::dbFailOnError);
+            } catch (const platform::DbError &e) {
+                refused << m.text.left(12) + ": " + e.Message();
+            }
+        });
+        EXPECT_EQ(loader.Load({rows.at(0), rows.at(1)}, unit, {}), c.loads);
+        EXPECT_TRUE(refused.isEmpty()) << refused.join('\n').toStdString();
+        ASSERT_EQ(boxes.Texts().size(), 3) << boxes.Texts().join('\n').toStdString();
+        EXPECT_EQ(boxes.Texts().at(1), "报表(8)" + longName +
+                                           "不能载入。\n要跳过这张报表，继续载入其余报表吗？\n"
+                                           "（选“否”停止载入，不载入任何报表）");
+        if (c.loads) {
+            EXPECT_EQ(boxes.Texts().at(2), "数据载入完毕，下列报表未能载入：\n(8)" + longName);
+            EXPECT_EQ(::Rows(*year, "Select sSubNo,sNa From bbInfo7 Where nNo=4 Order By sSubNo"),
+                      (QStringList{"|本地四", "1|?", "1\\4|二分局"}));
+            EXPECT_EQ(::Rows(*year, "Select sCopyRight From bbInfo Where nNo=4"), QStringList{"其他"});
+        } else {
+            EXPECT_EQ(boxes.Texts().at(2),
+                      "报表(4)本地四已被其他窗口或其他程序修改或删除，没有载入任何报表！请重新载入。");
+            EXPECT_EQ(::Rows(*year, "Select nNo,sSubNo From bbInfo7 Order By nNo,sSubNo"), before);
+            EXPECT_EQ(::Rows(*year, "Select Count(*) From bbInfo6"), QStringList{"0"});
+        }
+    }
+}
+
 // A report row that claims a grid beyond 900 rows and 60 columns is refused before anything is
 // sized for it: read from the year file, and loaded from a report data file alike.
 TEST_F(BbExChangeTest, AReportClaimingTooLargeAGridIsRefused) {
