@@ -15,6 +15,9 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <tuple>
+
 using platform::Database;
 
 bool CPxLineRecord::operator==(const CPxLineRecord &o) const {
@@ -23,33 +26,67 @@ bool CPxLineRecord::operator==(const CPxLineRecord &o) const {
            quantity == o.quantity;
 }
 
-void LoadPxLines(const QString &account, const QString &dateOrMonth, CPxLineArray &lines, Database &db,
-                 const QString &operatorNo, bool byAccount) {
-    const QString select =
-        QStringLiteral("Select F,NU,MY,RTrim(T),RTrim(KNO),RTrim(MRY),RTrim(CER),RTrim(Opno) From PX");
-    const auto take = [&lines](const platform::RowView &row) {
-        CPxLineRecord r;
-        r.nDirection = qint32(row.GetInt(0));
-        r.quantity = Quantity::FromDouble(row.GetDouble(1));
-        r.amount = Amount::FromDouble(row.GetDouble(2));
-        r.sDate = row.GetTrimmedText(3);
-        r.sAccount = row.GetTrimmedText(4);
-        r.sSummary = row.GetTrimmedText(5);
-        r.sMark = row.GetTrimmedText(6);
-        r.sOperator = row.GetTrimmedText(7);
-        lines.append(r);
-    };
-    if (byAccount)
-        platform::Recordset(&db).Scan(
-            select + QStringLiteral(" Where KNO=? And RN>0 And Left(T,6)=? Order By T,RN"),
-            {account, dateOrMonth}, take);
-    else
-        platform::Recordset(&db).Scan(select +
-                                          QStringLiteral(" Where RN>0 And T=? And Opno=? Order By RN,KNO"),
-                                      {dateOrMonth, operatorNo}, take);
+namespace {
+
+// Appends the PX lines the condition selects, in its order.
+void ScanPxLines(const QString &condition, const QVariantList &values, CPxLineArray &lines, Database &db) {
+    platform::Recordset(&db).Scan(
+        QStringLiteral(
+            "Select F,NU,MY,RTrim(T),RTrim(KNO),RTrim(MRY),RTrim(CER),RTrim(Opno) From PX Where ") +
+            condition,
+        values, [&lines](const platform::RowView &row) {
+            CPxLineRecord r;
+            r.nDirection = qint32(row.GetInt(0));
+            r.quantity = Quantity::FromDouble(row.GetDouble(1));
+            r.amount = Amount::FromDouble(row.GetDouble(2));
+            r.sDate = row.GetTrimmedText(3);
+            r.sAccount = row.GetTrimmedText(4);
+            r.sSummary = row.GetTrimmedText(5);
+            r.sMark = row.GetTrimmedText(6);
+            r.sOperator = row.GetTrimmedText(7);
+            lines.append(r);
+        });
 }
 
-namespace {
+// The stored lines a save of operatorNo replaces: his lines of the account-month or of the date.
+platform::SqlCondition ReplacedPxLines(const QString &account, const QString &dateOrMonth,
+                                       const QString &operatorNo, bool byAccount) {
+    if (byAccount)
+        return {QStringLiteral("KNO=? And RN>0 And Left(T,6)=? And Opno=?"),
+                {account, dateOrMonth, operatorNo}};
+    return {QStringLiteral("T=? And RN>0 And Opno=?"), {dateOrMonth, operatorNo}};
+}
+
+// The lines in one order whatever order they were read in, so that two reads of the same lines
+// compare equal.
+CPxLineArray InKeyOrder(CPxLineArray lines) {
+    std::sort(lines.begin(), lines.end(), [](const CPxLineRecord &a, const CPxLineRecord &b) {
+        return std::tie(a.sDate, a.sAccount, a.sSummary, a.sMark, a.sOperator, a.nDirection, a.amount,
+                        a.quantity) < std::tie(b.sDate, b.sAccount, b.sSummary, b.sMark, b.sOperator,
+                                               b.nDirection, b.amount, b.quantity);
+    });
+    return lines;
+}
+
+// The operator's lines among those a window loaded.
+CPxLineArray OperatorsLines(const CPxLineArray &lines, const QString &operatorNo) {
+    CPxLineArray own;
+    for (const CPxLineRecord &line : lines)
+        if (line.sOperator == operatorNo)
+            own.append(line);
+    return own;
+}
+
+// What the user is told when the lines changed since the window loaded them.
+QString ChangedElsewhereText(const QString &account, const QString &dateOrMonth, bool byAccount) {
+    if (byAccount)
+        return QStringLiteral("账户%1在%2年%3月的账簿记录已被其他窗口或其他程序修改，未存盘！\n"
+                              "本窗口录入的内容仍保留，请重新打开该账户这个月的记录，对照后再录入。")
+            .arg(account.trimmed(), dateOrMonth.left(4), dateOrMonth.mid(4, 2));
+    return QStringLiteral("%1年%2月%3日的账簿记录已被其他窗口或其他程序修改，未存盘！\n"
+                          "本窗口录入的内容仍保留，请重新打开这一天的记录，对照后再录入。")
+        .arg(dateOrMonth.left(4), dateOrMonth.mid(4, 2), dateOrMonth.mid(6, 2));
+}
 
 // The date and account a line is stored under.
 QString RowDate(const CPxLineRecord &line, const QString &dateOrMonth, bool byAccount) {
@@ -60,6 +97,16 @@ QString RowAccount(const CPxLineRecord &line, const QString &account, bool byAcc
 }
 
 } // namespace
+
+void LoadPxLines(const QString &account, const QString &dateOrMonth, CPxLineArray &lines, Database &db,
+                 const QString &operatorNo, bool byAccount) {
+    if (byAccount)
+        ScanPxLines(QStringLiteral("KNO=? And RN>0 And Left(T,6)=? Order By T,RN"), {account, dateOrMonth},
+                    lines, db);
+    else
+        ScanPxLines(QStringLiteral("RN>0 And T=? And Opno=? Order By RN,KNO"), {dateOrMonth, operatorNo},
+                    lines, db);
+}
 
 QStringList CheckPxLines(const QString &account, const QString &dateOrMonth, const CPxLineArray &lines,
                          bool byAccount) {
@@ -83,37 +130,50 @@ QStringList CheckPxLines(const QString &account, const QString &dateOrMonth, con
 }
 
 PxSaveResult SavePxLines(const QString &account, const QString &dateOrMonth, const CPxLineArray &lines,
-                         Database &db, const QString &operatorNo, bool byAccount) {
+                         Database &db, const QString &operatorNo, bool byAccount, CPxLineArray &loaded) {
     const QStringList problems = CheckPxLines(account, dateOrMonth, lines, byAccount);
     if (!problems.isEmpty()) {
         platform::ReportError(problems.join(QLatin1Char('\n')) +
                               QStringLiteral("\n一共有 %1 行记录有问题\n存盘失败！").arg(problems.size()));
         return PxSaveResult::Refused;
     }
-    // The delete takes the write lock: another copy saving at the same time holds it.
+    const platform::SqlCondition replaced = ReplacedPxLines(account, dateOrMonth, operatorNo, byAccount);
+    const QString replacedInOrder = replaced.text + QStringLiteral(" Order By T,RN");
     const bool owner = !db.InTransaction();
-    try {
-        if (owner)
-            db.BeginTrans();
-        if (byAccount)
-            db.Execute(QStringLiteral("Delete From PX Where KNO=? And RN>0 And Left(T,6)=? And Opno=?"),
-                       {account, dateOrMonth, operatorNo}, platform::dbDenyWrite | platform::dbFailOnError);
-        else
-            db.Execute(QStringLiteral("Delete From PX Where T=? And RN>0 And Opno=?"),
-                       {dateOrMonth, operatorNo}, platform::dbDenyWrite | platform::dbFailOnError);
-    } catch (const platform::DbError &e) {
+    // Any failure rolls back, so nothing of the operator's stored lines is lost. Only a file
+    // another copy holds means someone is saving; any other failure (a full disk, a file that
+    // cannot be written) is told as it is.
+    const auto failed = [&](const platform::DbError &e) {
         if (owner)
             db.Rollback();
-        // Only a file another copy holds means someone is saving; any other failure (a full
-        // disk, a file that cannot be written) is told as it is.
         if (!IsDbBusy(e)) {
             platform::ReportError(DbFailureText(QStringLiteral("存盘失败！"), e));
             return PxSaveResult::Failed;
         }
         platform::ReportError(QStringLiteral("有人正在存盘！"));
         return PxSaveResult::Busy;
+    };
+    // The transaction takes the write lock first (another copy saving at the same time holds it),
+    // so no other window or copy can change the lines between their check and the delete.
+    CPxLineArray stored;
+    try {
+        if (owner)
+            db.BeginTrans();
+        ScanPxLines(replacedInOrder, replaced.values, stored, db);
+    } catch (const platform::DbError &e) {
+        return failed(e);
+    }
+    // A save replaces only the lines its window loaded: lines another window or copy stored since
+    // are not the window's to delete.
+    if (InKeyOrder(stored) != InKeyOrder(OperatorsLines(loaded, operatorNo))) {
+        if (owner)
+            db.Rollback();
+        platform::ReportError(ChangedElsewhereText(account, dateOrMonth, byAccount));
+        return PxSaveResult::Changed;
     }
     try {
+        db.Execute(QStringLiteral("Delete From PX Where ") + replaced.text, replaced.values,
+                   platform::dbDenyWrite | platform::dbFailOnError);
         int n = 1;
         for (const CPxLineRecord &line : lines) {
             if (!line.HasValue())
@@ -130,15 +190,16 @@ PxSaveResult SavePxLines(const QString &account, const QString &dateOrMonth, con
                        platform::dbDenyWrite | platform::dbFailOnError);
             ++n;
         }
+        // The lines as now stored are what the window's next save replaces.
+        stored.clear();
+        ScanPxLines(replacedInOrder, replaced.values, stored, db);
         if (owner)
             db.CommitTrans();
     } catch (const platform::DbError &e) {
-        // Nothing of the operator's stored lines may be lost: the delete goes back too.
-        if (owner)
-            db.Rollback();
-        platform::ReportError(DbFailureText(QStringLiteral("存盘失败！"), e));
-        return PxSaveResult::Failed;
+        return failed(e);
     }
+    loaded.removeIf([&operatorNo](const CPxLineRecord &line) { return line.sOperator == operatorNo; });
+    loaded.append(stored);
     return PxSaveResult::Saved;
 }
 

@@ -8,7 +8,8 @@
 //
 // Each operator owns the lines he entered: a save replaces only his lines, stamps them with his
 // number and numbers them from 1 in array order. A save is one transaction under the file's
-// write lock: it replaces everything or, refused or failed, changes nothing.
+// write lock: it replaces everything or, refused or failed, changes nothing. It replaces only the
+// lines its window loaded: when another window or copy changed them first, nothing is written.
 #pragma once
 
 #include "app/Money.h"
@@ -64,14 +65,21 @@ enum class PxSaveResult {
     Saved,
     Refused, // lines with problems: nothing saved, the problems said
     Busy,    // another running copy holds the write lock: "有人正在存盘！"
+    Changed, // another window or copy changed the loaded lines since: nothing saved, that said
     Failed,  // writing failed: rolled back, "存盘失败！"
 };
 
 // Replaces operatorNo's stored lines of the account-month (byAccount) or of the date by the
-// lines with a value. Opening rows and other operators' lines stay. Every outcome but Saved is
-// told to the user and leaves the file as it was.
+// lines with a value. Opening rows and other operators' lines stay. loaded holds the lines the
+// window loaded with the same key (LoadPxLines), or those its last save stored: the operator's
+// lines among them must still be stored as they are (in any order), checked under the write lock
+// before anything is deleted, or nothing is written; so a window never deletes lines another
+// window or copy stored since it read them. Saved, the operator's lines in loaded become the lines
+// as now stored. Every outcome but Saved is told to the user and leaves the file and loaded as
+// they were.
 PxSaveResult SavePxLines(const QString &account, const QString &dateOrMonth, const CPxLineArray &lines,
-                         platform::Database &db, const QString &operatorNo, bool byAccount);
+                         platform::Database &db, const QString &operatorNo, bool byAccount,
+                         CPxLineArray &loaded);
 
 // The balance of exactly that account (no sub-accounts) before month YYYYMM: the opening rows
 // dated in the month and the counted lines of earlier months. Raises platform::DbError.

@@ -96,11 +96,11 @@ void CTqxmDoc1::LoadRows() {
         m_strAuxText = XmCurrencyName(info.auxiliary, *m_pDatabase);
     m_nAuxFlag = info.kind != QLatin1String("0") ? 2 : 0;
     const int form = std::clamp(info.kind.toInt(), 0, 2);
-    CPxLineArray lines;
-    LoadPxLines(m_strAccount, m_strMonth, lines, *m_pDatabase, CurrentOperator(), true);
+    m_loadedLines.clear();
+    LoadPxLines(m_strAccount, m_strMonth, m_loadedLines, *m_pDatabase, CurrentOperator(), true);
     m_openingBalance = QueryPxOpeningBalance(m_strAccount, m_strMonth, *m_pDatabase);
     SwitchForm(form);
-    BuildRows(lines);
+    BuildRows(m_loadedLines);
     UpdateHeadFootCells(1);
 }
 

@@ -11,7 +11,7 @@
 // A save lists its findings in the information list; a row with a problem (an invalid day, signs
 // of quantity and amount that disagree) refuses the whole save, so nothing the operator typed is
 // dropped unseen. Otherwise the operator's lines of the account-month are replaced in one
-// transaction.
+// transaction, provided they are still stored as the window loaded them (or last stored them).
 #pragma once
 
 #include "app/PxLineStore.h"

@@ -121,10 +121,11 @@ void CTqxmDoc2::LoadDateRows() {
     m_rows.clear();
     m_rowFlags.clear();
     NoteContentChanged();
+    m_loadedLines.clear();
     if (!m_pDatabase)
         return;
-    CPxLineArray lines;
-    LoadPxLines(QString(), m_strDate, lines, *m_pDatabase, CurrentOperator(), false);
+    LoadPxLines(QString(), m_strDate, m_loadedLines, *m_pDatabase, CurrentOperator(), false);
+    CPxLineArray lines = m_loadedLines;
     if (lines.isEmpty())
         lines.append(CPxLineRecord());
     for (const CPxLineRecord &line : lines) {

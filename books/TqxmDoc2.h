@@ -11,7 +11,9 @@
 // A save lists its findings in the information list. A row with a problem (an account that does
 // not exist or has sub-accounts, an amount without an account, signs of quantity and amount that
 // disagree) refuses the whole save, so no line the operator typed is dropped unseen; otherwise
-// the operator's lines of the date are replaced in one transaction.
+// the operator's lines of the date are replaced in one transaction, provided they are still stored
+// as the window loaded them (or last stored them): lines another window or copy stored since are
+// never deleted; the save then writes nothing and the grid keeps what was typed.
 #pragma once
 
 #include "app/PxLineStore.h"

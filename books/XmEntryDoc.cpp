@@ -180,8 +180,8 @@ bool CXmEntryDoc::SaveEnteredLines(const std::function<int(CPxLineArray &)> &col
         return false;
     }
     AddInfo(QStringLiteral("全部记录行正确！"));
-    if (!m_pDatabase || SavePxLines(account, dateOrMonth, lines, *m_pDatabase, CurrentOperator(),
-                                    byAccount) != PxSaveResult::Saved) {
+    if (!m_pDatabase || SavePxLines(account, dateOrMonth, lines, *m_pDatabase, CurrentOperator(), byAccount,
+                                    m_loadedLines) != PxSaveResult::Saved) {
         AddInfo(QStringLiteral("存盘失败！"));
         return false;
     }

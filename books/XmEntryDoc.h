@@ -94,11 +94,15 @@ protected:
     // The save of the operator's lines: refused while read-only; collect checks the grid, lists
     // each row's problem and answers their number, and any problem refuses the whole save;
     // otherwise the operator's lines of the account and month (byAccount) or of the date are
-    // replaced in one transaction and logNote is written to the operation log.
+    // replaced in one transaction and logNote is written to the operation log. The lines are
+    // replaced only while they are stored as m_loadedLines holds them; saved, m_loadedLines
+    // holds them as stored now. Refused, the grid keeps what was typed.
     bool SaveEnteredLines(const std::function<int(CPxLineArray &)> &collect, const QString &account,
                           const QString &dateOrMonth, bool byAccount, const QString &logNote);
 
     int m_bFirstInit = 1;
+    // The lines the grid was loaded from, then those its last save stored: what a save may replace.
+    CPxLineArray m_loadedLines;
 
 private:
     IXmInfoList *m_pInfoList = nullptr;

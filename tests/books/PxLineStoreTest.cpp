@@ -78,12 +78,14 @@ protected:
 
 TEST_F(PxLineStoreTest, SavesTheOperatorsLinesOfADateAndLoadsThemBackPerOperatorOrAccount) {
     platform::ScriptedMessageBoxes boxes;
+    CPxLineArray loaded; // 102 has no lines of the day yet
     const CPxLineArray lines{L("", "1001", "收款", "0", 1, 100.005),
                              L("", "1002", "", "1", -1, 0, 0.00005),    // a quantity alone is a value
                              L("", "", "空行", "0", 1, 0.004, 0.00004), // nothing in cents: left out
                              L("", "1001", "双方", "2", -1, 12.34)};
-    ASSERT_EQ(SavePxLines(QString(), QStringLiteral("20260305"), lines, Db(), QStringLiteral("102"), false),
-              PxSaveResult::Saved);
+    ASSERT_EQ(
+        SavePxLines(QString(), QStringLiteral("20260305"), lines, Db(), QStringLiteral("102"), false, loaded),
+        PxSaveResult::Saved);
     const QStringList opening{"20260101||0|上年结转|1001|1|500.00|0.0000|4|01|102"};
     const QString other = QStringLiteral("20260305|0|5|别人的|1001|-1|30.00|0.0000|4|03|103");
     EXPECT_EQ(Stored(), opening + QStringList({"20260305|0|1|收款|1001|1|100.01|0.0000|4|03|102",
@@ -93,6 +95,7 @@ TEST_F(PxLineStoreTest, SavesTheOperatorsLinesOfADateAndLoadsThemBackPerOperator
     LoadPxLines(QString(), QStringLiteral("20260305"), byDate, Db(), QStringLiteral("102"), false);
     EXPECT_EQ(Texts(byDate), QStringList({"20260305|1001|收款|0|102|1|100.01", "20260305|1002||1|102|-1|0.00",
                                           "20260305|1001|双方|2|102|-1|12.34"}));
+    EXPECT_EQ(loaded, byDate); // what the save stored is what the next save replaces
     CPxLineArray byAccount;
     LoadPxLines(QStringLiteral("1001"), QStringLiteral("202603"), byAccount, Db(), QStringLiteral("102"),
                 true);
@@ -100,14 +103,17 @@ TEST_F(PxLineStoreTest, SavesTheOperatorsLinesOfADateAndLoadsThemBackPerOperator
               QStringList({"20260305|1001|收款|0|102|1|100.01", "20260305|1001|双方|2|102|-1|12.34",
                            "20260305|1001|别人的|0|103|-1|30.00"}));
     // What was loaded saves back unchanged; an empty array then removes only 102's lines.
-    ASSERT_EQ(SavePxLines(QString(), QStringLiteral("20260305"), byDate, Db(), QStringLiteral("102"), false),
+    ASSERT_EQ(SavePxLines(QString(), QStringLiteral("20260305"), byDate, Db(), QStringLiteral("102"), false,
+                          loaded),
               PxSaveResult::Saved);
     CPxLineArray again;
     LoadPxLines(QString(), QStringLiteral("20260305"), again, Db(), QStringLiteral("102"), false);
     EXPECT_EQ(again, byDate);
-    ASSERT_EQ(SavePxLines(QString(), QStringLiteral("20260305"), {}, Db(), QStringLiteral("102"), false),
-              PxSaveResult::Saved);
+    ASSERT_EQ(
+        SavePxLines(QString(), QStringLiteral("20260305"), {}, Db(), QStringLiteral("102"), false, loaded),
+        PxSaveResult::Saved);
     EXPECT_EQ(Stored(), opening + QStringList{other});
+    EXPECT_TRUE(loaded.isEmpty());
     EXPECT_TRUE(boxes.Texts().isEmpty());
 }
 
@@ -117,8 +123,9 @@ TEST_F(PxLineStoreTest, ByAccountTheLinesKeepTheirDatesAndBusinessMonthsAndAreOn
     platform::ScriptedMessageBoxes boxes;
     const CPxLineArray lines{L("20260331", "", "月末", "0", 1, 1.00),
                              L("20260302", "9999", "早", "0", -1, 2.50)};
+    CPxLineArray loaded;
     ASSERT_EQ(SavePxLines(QStringLiteral("1001"), QStringLiteral("202603"), lines, Db(),
-                          QStringLiteral("102"), true),
+                          QStringLiteral("102"), true, loaded),
               PxSaveResult::Saved);
     EXPECT_EQ(Stored(), QStringList({"20260101||0|上年结转|1001|1|500.00|0.0000|4|01|102",
                                      "20260302|0|2|早|1001|-1|2.50|0.0000|4|03|102",
@@ -152,8 +159,9 @@ TEST_F(PxLineStoreTest, LinesWithProblemsRefuseTheWholeSave) {
     for (const Case &c : cases) {
         platform::ScriptedMessageBoxes boxes({platform::IDOK});
         const CPxLineArray lines{L("20260305", "1001", "好的", "0", 1, 1.00), c.bad};
+        CPxLineArray loaded;
         EXPECT_EQ(SavePxLines(QString::fromUtf8(c.account), QString::fromUtf8(c.dateOrMonth), lines, Db(),
-                              QStringLiteral("103"), c.byAccount),
+                              QStringLiteral("103"), c.byAccount, loaded),
                   PxSaveResult::Refused)
             << c.problem;
         EXPECT_EQ(boxes.Texts(),
@@ -167,9 +175,12 @@ TEST_F(PxLineStoreTest, AFailedWriteAfterTheDeleteKeepsEveryStoredLine) {
     // The second summary is too long for its column: the insert fails after the delete ran.
     const CPxLineArray lines{L("", "1001", "新的", "0", 1, 1.00),
                              L("", "1001", QString(41, u'长').toUtf8().constData(), "0", 1, 2.00)};
+    CPxLineArray loaded;
+    LoadPxLines(QString(), QStringLiteral("20260305"), loaded, Db(), QStringLiteral("103"), false);
     platform::ScriptedMessageBoxes boxes({platform::IDOK});
-    EXPECT_EQ(SavePxLines(QString(), QStringLiteral("20260305"), lines, Db(), QStringLiteral("103"), false),
-              PxSaveResult::Failed);
+    EXPECT_EQ(
+        SavePxLines(QString(), QStringLiteral("20260305"), lines, Db(), QStringLiteral("103"), false, loaded),
+        PxSaveResult::Failed);
     ASSERT_EQ(boxes.Texts().size(), 1);
     EXPECT_TRUE(boxes.Texts()[0].startsWith(QStringLiteral("存盘失败！\n输入的内容太长：")))
         << boxes.Texts()[0].toStdString();
@@ -181,10 +192,12 @@ TEST_F(PxLineStoreTest, AFailedWriteAfterTheDeleteKeepsEveryStoredLine) {
 // written) is no save in progress elsewhere: the operator is told why.
 TEST_F(PxLineStoreTest, ADeleteThatFailsForAnotherReasonSaysWhy) {
     const QStringList before = Stored();
+    CPxLineArray loaded;
+    LoadPxLines(QString(), QStringLiteral("20260305"), loaded, Db(), QStringLiteral("103"), false);
     Db().ExecuteNativeSchema(QStringLiteral("PRAGMA query_only=1"));
     platform::ScriptedMessageBoxes boxes({platform::IDOK});
     EXPECT_EQ(SavePxLines(QString(), QStringLiteral("20260305"), {L("", "1001", "新的", "0", 1, 1.00)}, Db(),
-                          QStringLiteral("103"), false),
+                          QStringLiteral("103"), false, loaded),
               PxSaveResult::Failed);
     ASSERT_EQ(boxes.Texts().size(), 1);
     EXPECT_TRUE(boxes.Texts()[0].startsWith(QStringLiteral("存盘失败！\n")))
@@ -222,11 +235,12 @@ TEST_F(PxLineStoreTest, ASecondWriterIsToldSomeoneIsSavingAndChangesNothing) {
     ASSERT_TRUE(testsupport::WaitForChild(child, "saving").ok) << child.readAll().toStdString();
     Db().SetBusyTimeout(100);
     const CPxLineArray mine{L("", "1001", "我的", "0", 1, 1.00)};
+    CPxLineArray loaded;
     {
         platform::ScriptedMessageBoxes boxes({platform::IDOK});
-        EXPECT_EQ(
-            SavePxLines(QString(), QStringLiteral("20260305"), mine, Db(), QStringLiteral("102"), false),
-            PxSaveResult::Busy);
+        EXPECT_EQ(SavePxLines(QString(), QStringLiteral("20260305"), mine, Db(), QStringLiteral("102"), false,
+                              loaded),
+                  PxSaveResult::Busy);
         EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("有人正在存盘！")});
         EXPECT_FALSE(Db().InTransaction());
     }
@@ -237,16 +251,75 @@ TEST_F(PxLineStoreTest, ASecondWriterIsToldSomeoneIsSavingAndChangesNothing) {
     // nothing and can be made again.
     EXPECT_EQ(Stored(), QStringList({before.first(), "20260305|0|1|另一份|1002|1|8.00|0.0000|4|03|103"}));
     platform::ScriptedMessageBoxes boxes;
-    EXPECT_EQ(SavePxLines(QString(), QStringLiteral("20260305"), mine, Db(), QStringLiteral("102"), false),
+    EXPECT_EQ(
+        SavePxLines(QString(), QStringLiteral("20260305"), mine, Db(), QStringLiteral("102"), false, loaded),
+        PxSaveResult::Saved);
+}
+
+// Two windows of operator 103 on one day and one of his account 1001 in March, each saving the
+// lines it loaded: a save replaces his lines only while they are stored as its window loaded them
+// (or as its own last save stored them), in whatever order; otherwise it writes nothing and says
+// so. Other operators' lines are no part of the check.
+TEST_F(PxLineStoreTest, ASaveReplacesTheOperatorsLinesOnlyWhileTheyAreStoredAsItsWindowLoadedThem) {
+    Exec("Insert Into PX(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+         "Values('20260310','0',1,'102的','1001',1,7,0,'4','03','102','0','0')");
+    const QString day = QStringLiteral("20260305"), month = QStringLiteral("202603"),
+                  me = QStringLiteral("103");
+    const CPxLineRecord his = L("", "1001", "别人的", "0", -1, 30.00);
+    CPxLineArray a, b, account;
+    LoadPxLines(QString(), day, a, Db(), me, false);
+    b = a;
+    LoadPxLines(QStringLiteral("1001"), month, account, Db(), me, true);
+    ASSERT_EQ(account.size(), 2);
+
+    platform::ScriptedMessageBoxes boxes({platform::IDOK, platform::IDOK});
+    ASSERT_EQ(SavePxLines(QString(), day, {his, L("", "1001", "收款", "0", 1, 200.00)}, Db(), me, false, b),
               PxSaveResult::Saved);
+    const QStringList afterB = Stored();
+    const CPxLineArray aLoaded = a, accountLoaded = account;
+    EXPECT_EQ(SavePxLines(QString(), day, {his, L("", "1002-1", "付款", "0", -1, 50.00)}, Db(), me, false, a),
+              PxSaveResult::Changed);
+    EXPECT_EQ(SavePxLines(QStringLiteral("1001"), month, {L("20260305", "", "别人的", "0", -1, 40.00)}, Db(),
+                          me, true, account),
+              PxSaveResult::Changed);
+    EXPECT_EQ(boxes.Texts(),
+              QStringList({"2026年03月05日的账簿记录已被其他窗口或其他程序修改，未存盘！\n"
+                           "本窗口录入的内容仍保留，请重新打开这一天的记录，对照后再录入。",
+                           "账户1001在2026年03月的账簿记录已被其他窗口或其他程序修改，未存盘！\n"
+                           "本窗口录入的内容仍保留，请重新打开该账户这个月的记录，对照后再录入。"}));
+    EXPECT_EQ(Stored(), afterB);
+    EXPECT_EQ(a, aLoaded);
+    EXPECT_EQ(account, accountLoaded);
+    EXPECT_FALSE(Db().InTransaction());
+
+    // Opened again, the account window saves, whatever 102 changed meanwhile; his line stays in
+    // what the window loaded, and the window's own lines are now those it stored.
+    account.clear();
+    LoadPxLines(QStringLiteral("1001"), month, account, Db(), me, true);
+    Exec("Update PX Set MY=8 Where OPNO='102' And RN>0");
+    platform::ScriptedMessageBoxes none;
+    const CPxLineArray accountLines{L("20260305", "", "收款", "0", 1, 200.00),
+                                    L("20260305", "", "别人的", "0", -1, 30.00),
+                                    L("20260320", "", "新的", "0", 1, 1.00)};
+    ASSERT_EQ(SavePxLines(QStringLiteral("1001"), month, accountLines, Db(), me, true, account),
+              PxSaveResult::Saved);
+    EXPECT_EQ(Texts(account),
+              QStringList({"20260310|1001|102的|0|102|1|7.00", "20260305|1001|收款|0|103|1|200.00",
+                           "20260305|1001|别人的|0|103|-1|30.00", "20260320|1001|新的|0|103|1|1.00"}));
+    // B's lines of the day are stored as it stored them, only in another order: its next save
+    // goes through.
+    ASSERT_EQ(SavePxLines(QString(), day, {his}, Db(), me, false, b), PxSaveResult::Saved);
+    EXPECT_EQ(Texts(b), QStringList{"20260305|1001|别人的|0|103|-1|30.00"});
+    EXPECT_TRUE(none.Texts().isEmpty()) << none.Texts().join('\n').toStdString();
 }
 
 TEST_F(PxLineStoreTest, TheOpeningBalanceOfAMonthCountsOpeningRowsAndEarlierCountedLinesOfThatAccountOnly) {
     platform::ScriptedMessageBoxes boxes;
+    CPxLineArray loaded;
     ASSERT_EQ(SavePxLines(QString(), QStringLiteral("20260210"),
                           {L("", "1001", "", "0", 1, 0.10), L("", "1001", "", "1", 1, 1000.00),
                            L("", "1001-01", "", "0", 1, 7.00), L("", "1001", "", "2", -1, 0.30)},
-                          Db(), QStringLiteral("102"), false),
+                          Db(), QStringLiteral("102"), false, loaded),
               PxSaveResult::Saved);
     struct Case {
         const char *account, *month;
@@ -262,8 +335,8 @@ TEST_F(PxLineStoreTest, TheOpeningBalanceOfAMonthCountsOpeningRowsAndEarlierCoun
 // The statements the chart's edits and the year-end carry use: an opening row written, read
 // and summed with its sign, removed; a code change that moves the code and its sub-accounts only.
 TEST_F(PxLineStoreTest, OpeningRowsAndCodeChangesOfTheAccounts) {
-    InsertPxOpeningRow(QStringLiteral("20260101"), QStringLiteral("期 初 余 额"), QStringLiteral("1001-01"), -1,
-                       Amount::FromDouble(0.1), Quantity::FromDouble(2.5), QStringLiteral("102"), Db());
+    InsertPxOpeningRow(QStringLiteral("20260101"), QStringLiteral("期 初 余 额"), QStringLiteral("1001-01"),
+                       -1, Amount::FromDouble(0.1), Quantity::FromDouble(2.5), QStringLiteral("102"), Db());
     Amount amount;
     Quantity quantity;
     EXPECT_EQ(LoadPxOpeningRow(QStringLiteral("1001-01"), Db(), amount, quantity), -1);
@@ -279,7 +352,8 @@ TEST_F(PxLineStoreTest, OpeningRowsAndCodeChangesOfTheAccounts) {
     Exec("Insert Into PX(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
          "Values('20260305','0',1,'x','10011',1,1,0,'4','03','102','0','0')");
     MovePxAccountCodes(QStringLiteral("1009"), QStringLiteral("1001"), Db());
-    EXPECT_EQ(QueryStringValue(Db(), QStringLiteral("Select Min(KNO) & ',' & Max(KNO) From PX Where KNO Like '1009*'")),
+    EXPECT_EQ(QueryStringValue(
+                  Db(), QStringLiteral("Select Min(KNO) & ',' & Max(KNO) From PX Where KNO Like '1009*'")),
               QStringLiteral("1009,1009-01"));
     EXPECT_EQ(QueryCount(Db(), QStringLiteral("Select Count(*) From PX Where KNO='10011'")), 1);
     EXPECT_EQ(DeletePxOpeningRows(QStringLiteral("1009-01"), Db()), 1);

@@ -132,6 +132,29 @@ protected:
         return view;
     }
 
+    // Opens entry by account of the account in the month of the year file's year.
+    CTqxmView1 *OpenAccount(const QString &month, const QString &code) {
+        platform::ScriptedDialogs dialogs;
+        dialogs.Then([month, code](QDialog &d) {
+            auto &dlg = static_cast<CEntryByAccountDlg &>(d);
+            Retype(dlg.m_editMonth, month);
+            Retype(dlg.m_editCode, code);
+            QTest::mouseClick(dlg.m_btnOk, Qt::LeftButton);
+        });
+        OpenSingleEntry(QStringLiteral("按户录入数据"));
+        auto *view = ActiveView<CTqxmView1>();
+        if (view)
+            view->setFocus();
+        return view;
+    }
+
+    // Saves the window (Ctrl+S's command); answers the texts of the boxes it showed.
+    static QStringList Save(CXmEntryView &v) {
+        platform::ScriptedMessageBoxes boxes({platform::IDOK});
+        EXPECT_TRUE(v.ExecuteCommand(CXmEntryView::kCmdSave));
+        return boxes.Texts();
+    }
+
     static void Click(CTqFormView &v, int row, int col) {
         const QRect r = v.GetCellRect(row, col, QStringLiteral("TEXT"));
         QTest::mouseClick(&v, Qt::LeftButton, Qt::NoModifier,
@@ -382,6 +405,75 @@ TEST_F(SingleEntryViewTest, RowsWithProblemsRefuseTheSaveAndKeepTheStoredLines) 
     EXPECT_EQ(Stored(QStringLiteral("1=1")), before);
     EXPECT_EQ(before, QStringList{"20260305|0|1|旧的|1001|1|1.00|0.0000|4|103"});
     EXPECT_TRUE(view->m_bModified);
+}
+
+const QString kDayChangedElsewhere =
+    QStringLiteral("2026年03月05日的账簿记录已被其他窗口或其他程序修改，未存盘！\n"
+                   "本窗口录入的内容仍保留，请重新打开这一天的记录，对照后再录入。");
+
+// Two windows of one operator on one day: a window saves only over the lines it loaded, so the
+// one opened first cannot delete what the other stored since. It says so and keeps what was
+// typed; the window that stored can go on saving.
+TEST_F(SingleEntryViewTest, TwoWindowsOfOneDayNeitherDeletesWhatTheOtherStored) {
+    CTqxmView2 *first = OpenDate(QStringLiteral("03"), QStringLiteral("05"));
+    CTqxmView2 *second = OpenDate(QStringLiteral("03"), QStringLiteral("05"));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(first, second);
+    Enter(*second, 0, D2::kSummary, QStringLiteral("收款"));
+    Enter(*second, 0, D2::kAccount, QStringLiteral("1001"));
+    Enter(*second, 0, D2::kDebit, QStringLiteral("200"), D2::kSummary);
+    EXPECT_EQ(Save(*second), QStringList());
+    const QStringList stored{"20260305|0|1|收款|1001|1|200.00|0.0000|4|103"};
+    EXPECT_EQ(Stored(QStringLiteral("1=1")), stored);
+
+    Enter(*first, 0, D2::kSummary, QStringLiteral("付款"));
+    Enter(*first, 0, D2::kAccount, QStringLiteral("1002-1"));
+    Enter(*first, 0, D2::kCredit, QStringLiteral("50"), D2::kSummary);
+    EXPECT_EQ(Save(*first), QStringList{kDayChangedElsewhere});
+    EXPECT_EQ(InfoLines().last(), QStringLiteral("存盘失败！"));
+    EXPECT_EQ(Stored(QStringLiteral("1=1")), stored);
+    EXPECT_EQ(Cell(*first, 0, D2::kAccount), QStringLiteral("1002-1"));
+    EXPECT_EQ(Cell(*first, 0, D2::kCredit), QStringLiteral("50"));
+    EXPECT_TRUE(first->m_bModified);
+
+    Enter(*second, 0, D2::kDebit, QStringLiteral("210"), D2::kSummary);
+    EXPECT_EQ(Save(*second), QStringList());
+    EXPECT_EQ(Stored(QStringLiteral("1=1")), QStringList{"20260305|0|1|收款|1001|1|210.00|0.0000|4|103"});
+}
+
+// A window of one day and a window of one account and month over the same line: whichever saves
+// second, having loaded the line before the other changed it, writes nothing.
+TEST_F(SingleEntryViewTest, ADayWindowAndAnAccountWindowNeitherDeletesWhatTheOtherStored) {
+    Line("20260305", "0", 1, "旧的", "1001", 1, 100, "4", "103");
+    CTqxmView1 *account = OpenAccount(QStringLiteral("03"), QStringLiteral("1001"));
+    CTqxmView2 *day = OpenDate(QStringLiteral("03"), QStringLiteral("05"));
+    ASSERT_NE(account, nullptr);
+    ASSERT_NE(day, nullptr);
+    ASSERT_EQ(account->GetAccountDoc()->RowCount(), 1);
+    Enter(*day, 0, D2::kDebit, QStringLiteral("120"), D2::kSummary);
+    EXPECT_EQ(Save(*day), QStringList());
+    const QStringList byDay{"20260305|0|1|旧的|1001|1|120.00|0.0000|4|103"};
+    ASSERT_EQ(Stored(QStringLiteral("1=1")), byDay);
+    Enter(*account, 0, D1::kSummary, QStringLiteral("按户改的"), D1::kDebit);
+    EXPECT_EQ(Save(*account),
+              QStringList{"账户1001在2026年03月的账簿记录已被其他窗口或其他程序修改，未存盘！\n"
+                          "本窗口录入的内容仍保留，请重新打开该账户这个月的记录，对照后再录入。"});
+    EXPECT_EQ(Stored(QStringLiteral("1=1")), byDay);
+    EXPECT_EQ(Cell(*account, 0, D1::kSummary), QStringLiteral("按户改的"));
+
+    // The other way round: the account opened again stores first, and the day's window, whose
+    // last save is no longer what is stored, writes nothing.
+    CTqxmView1 *again = OpenAccount(QStringLiteral("03"), QStringLiteral("1001"));
+    ASSERT_NE(again, nullptr);
+    ASSERT_NE(again, account);
+    Enter(*again, 0, D1::kDebit, QStringLiteral("130"), D1::kSummary);
+    EXPECT_EQ(Save(*again), QStringList());
+    const QStringList byAccount{"20260305|0|1|旧的|1001|1|130.00|0.0000|4|103"};
+    ASSERT_EQ(Stored(QStringLiteral("1=1")), byAccount);
+    Enter(*day, 0, D2::kSummary, QStringLiteral("按日改的"), D2::kDebit);
+    EXPECT_EQ(Save(*day), QStringList{kDayChangedElsewhere});
+    EXPECT_EQ(Stored(QStringLiteral("1=1")), byAccount);
 }
 
 TEST_F(SingleEntryViewTest, EntryByAccountShowsOtherOperatorsLinesLockedAndTheBalancesOfTheMonth) {
