@@ -66,12 +66,9 @@ TEST_F(VoucherMakeTest, AYearOutsideTheFileIsTheFieldToCorrect) {
         VoucherMakeField field;
         const char *proposed; // the month whose number is proposed
     } cases[] = {
-        {"2025", "12", "28", VoucherMakeField::None, "01"},
-        {"2025", "12", "20", VoucherMakeField::Day, ""},
-        {"2024", "05", "10", VoucherMakeField::Year, ""},
-        {"2024", "05", "", VoucherMakeField::Year, ""},
-        {"2027", "01", "", VoucherMakeField::Year, ""},
-        {"2026", "03", "", VoucherMakeField::Day, "03"},
+        {"2025", "12", "28", VoucherMakeField::None, "01"}, {"2025", "12", "20", VoucherMakeField::Day, ""},
+        {"2024", "05", "10", VoucherMakeField::Year, ""},   {"2024", "05", "", VoucherMakeField::Year, ""},
+        {"2027", "01", "", VoucherMakeField::Year, ""},     {"2026", "03", "", VoucherMakeField::Day, "03"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.year) + c.month + c.day);
@@ -85,7 +82,7 @@ TEST_F(VoucherMakeTest, AYearOutsideTheFileIsTheFieldToCorrect) {
         EXPECT_EQ(VoucherMakeProposalMonth(c.year, c.month, c.day, Db(), &proposalField, &why),
                   QString::fromLatin1(c.proposed));
         const bool proposed = *c.proposed;
-        EXPECT_EQ(proposalField, proposed ? VoucherMakeField::None
+        EXPECT_EQ(proposalField, proposed                            ? VoucherMakeField::None
                                  : c.field == VoucherMakeField::Year ? VoucherMakeField::Year
                                                                      : VoucherMakeField::Day);
         EXPECT_EQ(why, proposed ? QString() : QStringLiteral("时间不在本年度内！"));

@@ -214,9 +214,10 @@ TEST_F(TgSummaryDlgTest, AnUploadWhoseSummaryFailsSaysTheMonthWasLeftAsItWas) {
     });
     m_app.ExecuteCommand(ID_MAKE_UPLOAD);
     ASSERT_EQ(dialogs.Runs().size(), 1);
-    EXPECT_EQ(boxes.Texts(), QStringList({QStringLiteral("汇总未能完成，05月的汇总数据未作任何改变。\n"
-                                                         "统管单位1的05月收支项目1：金额12,000,000,000,000.00"
-                                                         "超出了能精确保存的范围（须小于10万亿元），不能存盘！")}));
+    EXPECT_EQ(boxes.Texts(),
+              QStringList({QStringLiteral("汇总未能完成，05月的汇总数据未作任何改变。\n"
+                                          "统管单位1的05月收支项目1：金额12,000,000,000,000.00"
+                                          "超出了能精确保存的范围（须小于10万亿元），不能存盘！")}));
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_EQ(Column(*m_central, "Select Round(My*100,0) From P1 Where TT='05'"), "30000");
 }
