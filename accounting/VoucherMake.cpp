@@ -15,6 +15,22 @@
 
 using platform::Database;
 
+namespace {
+
+// Whether no day of year (four digits) lies in the file's business year: no date of that year
+// can be stored in this file, so the year is what to correct. False while the calendar lacks
+// its first or its last day.
+bool YearOutsideFile(const QString &year, Database &db) {
+    const QString first = FormatBusinessMonthDate(&db, 1, false);
+    const QString last = FormatBusinessMonthDate(&db, 12, true);
+    const QString missing = QStringLiteral("00000000");
+    if (first == missing || last == missing)
+        return false;
+    return year < first.left(4) || year > last.left(4);
+}
+
+} // namespace
+
 VoucherMakeField CheckVoucherMakeInput(QString &year, QString &month, QString &day,
                                        const QString &attachments, Database &db, QString &date,
                                        int &businessMonth, QString &message) {
@@ -39,7 +55,7 @@ VoucherMakeField CheckVoucherMakeInput(QString &year, QString &month, QString &d
     businessMonth = GetBusinessMonthOfDate(date, &db);
     if (businessMonth < 1 || businessMonth > 12) {
         message = QStringLiteral("时间不在本年度内！");
-        return VoucherMakeField::Day;
+        return YearOutsideFile(year, db) ? VoucherMakeField::Year : VoucherMakeField::Day;
     }
     if (attachments.trimmed().isEmpty()) {
         message = QStringLiteral("未录入附件数！");
@@ -66,6 +82,9 @@ QString VoucherMakeProposalMonth(const QString &year, const QString &month, cons
         return none(VoucherMakeField::Month, QStringLiteral("月份不合适！"));
     if (!yearFilled)
         return none(VoucherMakeField::Year, QStringLiteral("年份不合适！"));
+    // Another year's month is no month of this file, with a day or without one.
+    if (YearOutsideFile(y, db))
+        return none(VoucherMakeField::Year, QStringLiteral("时间不在本年度内！"));
     if (ZeroPadNumberText(d, 2, false) && CheckDateText(y + m + d) == 0)
         businessMonth = GetBusinessMonthOfDate(y + m + d, &db);
     if (businessMonth < 1 || businessMonth > 12)

@@ -18,7 +18,9 @@ enum class VoucherMakeField { None, Year, Month, Day, Attachments };
 
 // The date and attachment input of a made voucher. The texts are rewritten zero-padded (year 4,
 // month and day 2 digits). On success date is the voucher's date YYYYMMDD and month its
-// business month (1 to 12); otherwise message says why and the field is the one to correct.
+// business month (1 to 12); otherwise message says why and the field is the one to correct (for
+// a date outside the file's business year the year when no day of that year lies in it, else
+// the day).
 VoucherMakeField CheckVoucherMakeInput(QString &year, QString &month, QString &day,
                                        const QString &attachments, platform::Database &db, QString &date,
                                        int &businessMonth, QString &message);
@@ -26,7 +28,8 @@ VoucherMakeField CheckVoucherMakeInput(QString &year, QString &month, QString &d
 // The business month (two digits) whose next number a made voucher is proposed: the month
 // of the typed date once the date is whole and within the year, before that the typed month
 // (1 to 12); empty while neither tells a month, field and message then telling which field to
-// correct and why (month, then year, then a date outside the year).
+// correct and why (month, then year: not filled, or a year of which no day lies in the file's
+// business year; then a date outside the business year).
 QString VoucherMakeProposalMonth(const QString &year, const QString &month, const QString &day,
                                  platform::Database &db, VoucherMakeField *field = nullptr,
                                  QString *message = nullptr);

@@ -11,7 +11,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <algorithm>
 
 using platform::SqlNumber;
 
@@ -95,14 +94,6 @@ namespace {
 // running copies may log before the next batch.
 constexpr const char *kGiveBackBatch = "PRAGMA incremental_vacuum(256)";
 
-// The size the log file has once its write-ahead part is folded into it: the pages of the
-// database, or the file itself when that is larger (the pages given back are still in it).
-qint64 LogDatabaseSize(platform::Database &db, const QString &path) {
-    const qint64 pages = QueryIntValue(db, QStringLiteral("SELECT page_count FROM pragma_page_count"));
-    const qint64 pageSize = QueryIntValue(db, QStringLiteral("SELECT page_size FROM pragma_page_size"));
-    return std::max(pages * pageSize, FileSizeOrZero(path));
-}
-
 int FreePages(platform::Database &db) {
     return QueryIntValue(db, QStringLiteral("SELECT freelist_count FROM pragma_freelist_count"));
 }
@@ -129,7 +120,7 @@ CLogCompactionResult CompactLogDatabase(platform::Database &db) {
     try {
         // Another copy writing its rows meanwhile is waited for, a short while, by tries.
         ScopedShortBusyTimeout shortWait(db);
-        result.nSizeBefore = LogDatabaseSize(db, path);
+        result.nSizeBefore = platform::FoldedFileSize(db);
         if (AutoVacuumMode(db) == 2) {
             // The free pages go back in short transactions: another copy logs between any two.
             while (FreePages(db) > 0)

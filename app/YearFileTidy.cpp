@@ -2,13 +2,15 @@
 
 #include "app/DbErrorText.h"
 #include "app/LineSummary.h"
-#include "app/LogCompaction.h"
 #include "app/LogWriter.h"
 #include "platform/db/Compact.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/ScopedTransaction.h"
 #include "platform/message/MessageService.h"
+
+#include <QFileInfo>
+#include <algorithm>
 
 namespace {
 
@@ -37,9 +39,11 @@ CYearFileTidyResult TidyYearFile(platform::Database &db) {
         result.strFailure = QStringLiteral("数据库文件“") + path + QStringLiteral("” 不存在！");
         return result;
     }
-    result.nSizeBefore = LogFileSize(path);
-    result.nSizeAfter = result.nSizeBefore;
     try {
+        // The file's own size: what its write-ahead part holds of earlier versions of its pages
+        // is no part of it, and a checkpoint gives that back whether or not the file is tidied.
+        result.nSizeBefore = platform::FoldedFileSize(db);
+        result.nSizeAfter = result.nSizeBefore;
         result.bHasLines = db.HasTable(QStringLiteral("P0"));
         if (result.bHasLines) {
             MendLineSummary(db, result);
@@ -51,7 +55,10 @@ CYearFileTidyResult TidyYearFile(platform::Database &db) {
             DbFailureText(QStringLiteral("整理数据文件“") + path + QStringLiteral("” 失败！"), e);
         return result;
     }
-    result.nSizeAfter = std::min(LogFileSize(path), result.nSizeBefore);
+    // The file itself: another copy reading it may hold the rebuilt pages in the write-ahead
+    // part for a while, and the file shrinks once it lets go.
+    const QFileInfo file(path);
+    result.nSizeAfter = std::min(file.exists() ? file.size() : qint64(0), result.nSizeBefore);
     return result;
 }
 

@@ -33,8 +33,9 @@ inline constexpr int kMaxLinesOutsideMonth = 1000;
 // How many of them the report names.
 inline constexpr int kShownLinesOutsideMonth = 10;
 
-// Checks and mends the summary, then compacts db in place. Sizes are those of the file with its
-// write-ahead part. Database failures end in strFailure; the summary work is one transaction.
+// Checks and mends the summary, then compacts db in place. The size before is the file's with
+// its write-ahead part folded in (its pages), the size after the file's on disk. Database
+// failures end in strFailure; the summary work is one transaction.
 CYearFileTidyResult TidyYearFile(platform::Database &db);
 
 // What the operator is told after a successful tidy of the file at path.

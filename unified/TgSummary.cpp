@@ -56,6 +56,10 @@ QString Ranges(const QList<int> &numbers) {
 CTgSummary::CTgSummary(Database &centralDb, const CBudgetCodeWidths &widths, CLogWriter *pLog)
     : m_central(centralDb), m_widths(widths), m_pLog(pLog) {}
 
+QString CTgSummary::FailureText(const QString &month, const platform::DbError &e) {
+    return DbFailureText(QStringLiteral("汇总未能完成，%1月的汇总数据未作任何改变。").arg(month), e);
+}
+
 QString CTgSummary::LoadRange(Database &centralDb) {
     const QString range = CSysCsRecord(&centralDb).GetValue(9106, 1);
     return range == u"4" ? range : QStringLiteral("0");

@@ -34,6 +34,7 @@ class CLoginSession;
 
 namespace platform {
 class Database;
+class DbError;
 }
 
 class CTgSummary {
@@ -51,6 +52,11 @@ public:
     // The month the dialog proposes (1 to 12): the business month today falls in, when today
     // lies in the central file's year; else the first month not yet closed.
     static int ProposedMonth(platform::Database &centralDb, const QDate &today);
+
+    // What the operator is told when the summary of month (two digits) ended in the database
+    // error e: the month was left as it was, and why. Not for a busy file, which is offered to
+    // be run again.
+    static QString FailureText(const QString &month, const platform::DbError &e);
 
     // The month as two digits ("01" to "12") and the range, set before SummariseMonth.
     QString m_strMonth;

@@ -136,13 +136,13 @@ void CSubjectEditDlg::OnInitDialog() {
     m_editName->SetPattern(QStringLiteral("MDBSTRING"), 30);
     m_editName->setMaxLength(30);
     // The opening amount and quantity take no more integer digits than the year file keeps exactly,
-    // and a digit typed beyond them is said. The unit price or rate takes as many as an amount: a
-    // larger one makes an amount the file cannot keep from any whole quantity.
+    // and a digit typed beyond them is said. The unit price or rate is never stored: it takes its
+    // 16 integer digits (a large price of a fraction of a unit), and the amount it works out is
+    // checked against what the file keeps when it is worked out.
     m_editAmount->SetPattern(QStringLiteral("NUMBER"), StorableIntegerDigits<Amount::kDecimals>(), 2);
-    m_editPrice->SetPattern(QStringLiteral("NUMBER"), StorableIntegerDigits<Amount::kDecimals>(), 4);
+    m_editPrice->SetPattern(QStringLiteral("NUMBER"), 16, 4);
     m_editQuantity->SetPattern(QStringLiteral("NUMBER"), StorableIntegerDigits<Quantity::kDecimals>(), 4);
     m_editAmount->SetDigitLimitReason(StorableDigitsReason(Amount::kDecimals));
-    m_editPrice->SetDigitLimitReason(StorableDigitsReason(Amount::kDecimals));
     m_editQuantity->SetDigitLimitReason(StorableDigitsReason(Quantity::kDecimals));
     m_editCode->SetPattern(QStringLiteral("STRING DIGIT"), 25 - int(m_strPrefix.size()));
     m_editCode->setMaxLength(std::max(1, 25 - int(m_strPrefix.size())));
@@ -299,8 +299,12 @@ void CSubjectEditDlg::RecalcPrice() {
 
 void CSubjectEditDlg::RecalcAmount() {
     DoDataExchange(true);
-    if (m_strPrice.isEmpty())
+    if (m_strPrice.isEmpty()) {
+        // Without a price there is no product: one refused before no longer stands, and the
+        // empty amount is what is shown and saved.
+        ForgetUnstorableProduct();
         return;
+    }
     // Price × quantity, rounded once to the cent.
     const Amount amount = Amount::ProductOf(TextToDouble(m_strPrice), TextToDouble(m_strQuantity));
     if (!IsStorable(amount)) {

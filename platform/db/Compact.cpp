@@ -3,6 +3,8 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 
+#include <QFileInfo>
+#include <algorithm>
 #include <sqlite3.h>
 
 namespace platform {
@@ -19,7 +21,34 @@ void Run(sqlite3 *h, const char *sql) {
     }
 }
 
+qint64 PragmaValue(sqlite3 *h, const char *sql) {
+    sqlite3_stmt *st = nullptr;
+    int rc = sqlite3_prepare_v2(h, sql, -1, &st, nullptr);
+    qint64 value = 0;
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW) {
+            value = sqlite3_column_int64(st, 0);
+            rc = SQLITE_OK;
+        }
+    }
+    sqlite3_finalize(st);
+    if (rc != SQLITE_OK)
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(h)), QString::fromLatin1(sql), rc);
+    return value;
+}
+
 } // namespace
+
+qint64 FoldedFileSize(Database &db) {
+    sqlite3 *h = db.Handle();
+    if (!h)
+        throw DbError(QStringLiteral("Database is not open."));
+    const qint64 pages = PragmaValue(h, "PRAGMA page_count");
+    const qint64 pageSize = PragmaValue(h, "PRAGMA page_size");
+    const QFileInfo file(db.GetName());
+    return std::max(pages * pageSize, file.exists() ? file.size() : qint64(0));
+}
 
 void CompactInPlace(Database &db) {
     sqlite3 *h = db.Handle();

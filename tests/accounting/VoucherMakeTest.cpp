@@ -35,7 +35,8 @@ TEST_F(VoucherMakeTest, DateAndAttachmentRefusals) {
         {"1899", "03", "01", "2", VoucherMakeField::Year, "年份不合适！", 0},
         {"", "03", "01", "2", VoucherMakeField::Year, "年份不合适！", 0},
         {"2026", "01", "03", "2", VoucherMakeField::Day, "时间不在本年度内！", 0},
-        {"2027", "01", "10", "2", VoucherMakeField::Day, "时间不在本年度内！", 0},
+        {"2027", "01", "10", "2", VoucherMakeField::Year, "时间不在本年度内！", 0},
+        {"2025", "12", "31", "2", VoucherMakeField::Year, "时间不在本年度内！", 0},
         {"2026", "12", "31", "", VoucherMakeField::Attachments, "未录入附件数！", 12},
     };
     for (const Case &c : cases) {
@@ -51,6 +52,40 @@ TEST_F(VoucherMakeTest, DateAndAttachmentRefusals) {
         if (c.businessMonth) {
             EXPECT_EQ(businessMonth, c.businessMonth);
         }
+    }
+}
+
+// A year of which no day lies in the file's business year is the field to correct, for the save
+// and for the month whose number is proposed, with a day or without; a year that the business
+// year reaches into leaves a date outside it to the day.
+TEST_F(VoucherMakeTest, AYearOutsideTheFileIsTheFieldToCorrect) {
+    // Business month 1 starts on 26 December of the year before.
+    Exec("Update SysCsTab Set CsVal='20251226' Where CS=4 And CsN=1");
+    struct Case {
+        const char *year, *month, *day;
+        VoucherMakeField field;
+        const char *proposed; // the month whose number is proposed
+    } cases[] = {
+        {"2025", "12", "28", VoucherMakeField::None, "01"}, {"2025", "12", "20", VoucherMakeField::Day, ""},
+        {"2024", "05", "10", VoucherMakeField::Year, ""},   {"2024", "05", "", VoucherMakeField::Year, ""},
+        {"2027", "01", "", VoucherMakeField::Year, ""},     {"2026", "03", "", VoucherMakeField::Day, "03"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.year) + c.month + c.day);
+        QString year = c.year, month = c.month, day = c.day, date, message;
+        int businessMonth = 0;
+        const VoucherMakeField field =
+            CheckVoucherMakeInput(year, month, day, QStringLiteral("1"), Db(), date, businessMonth, message);
+        EXPECT_EQ(field, c.day[0] ? c.field : VoucherMakeField::Day);
+        VoucherMakeField proposalField = VoucherMakeField::Month;
+        QString why;
+        EXPECT_EQ(VoucherMakeProposalMonth(c.year, c.month, c.day, Db(), &proposalField, &why),
+                  QString::fromLatin1(c.proposed));
+        const bool proposed = *c.proposed;
+        EXPECT_EQ(proposalField, proposed                            ? VoucherMakeField::None
+                                 : c.field == VoucherMakeField::Year ? VoucherMakeField::Year
+                                                                     : VoucherMakeField::Day);
+        EXPECT_EQ(why, proposed ? QString() : QStringLiteral("时间不在本年度内！"));
     }
 }
 

@@ -2,6 +2,7 @@
 // lines dated outside their month are named, the file shrinks, and a file another copy holds
 // is reported and left as it was.
 #include "app/YearFileTidy.h"
+#include "app/DataAccess.h"
 #include "app/DbErrorText.h"
 #include "app/LineSummary.h"
 #include "platform/db/Database.h"
@@ -10,6 +11,8 @@
 #include "tests/support/RecordedLog.h"
 #include "tests/support/YearFileFixture.h"
 
+#include <QFileInfo>
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -126,6 +129,47 @@ TEST_F(YearFileTidyTest, TheFileShrinksAndABusyFileIsLeftAsItWas) {
     EXPECT_TRUE(m_log.rows.isEmpty());
     other.Rollback();
     EXPECT_EQ(CheckLineSummary(Db()).size(), 1);
+}
+
+// The sizes are the year file's own: a write-ahead part of several megabytes beside a small
+// file (the same rows written again and again, not yet folded back) was counted as the file
+// before the tidy and as saved by it. Before: the file's pages; after: the file on disk, also
+// while another copy reading the file holds back its shrinking.
+TEST_F(YearFileTidyTest, TheSizesAreTheFilesOwnNotItsWriteAheadPart) {
+    const auto fileSize = [this] { return QFileInfo(File().Path()).size(); };
+    const auto walSize = [this] { return QFileInfo(File().Path() + QStringLiteral("-wal")).size(); };
+    for (const bool otherReads : {false, true}) {
+        SCOPED_TRACE(otherReads ? "another copy reading" : "alone");
+        SetUp();
+        ASSERT_EQ(Db().JournalMode(), QStringLiteral("wal"));
+        Db().ExecuteNativeSchema(QStringLiteral("CREATE TABLE Big(N INTEGER, TX BLOB)"));
+        Db().ExecuteNativeSchema(
+            QStringLiteral("WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < 20) "
+                           "INSERT INTO Big SELECT n, randomblob(3000) FROM s"));
+        for (int i = 0; i < 100; ++i)
+            Db().ExecuteNativeSchema(QStringLiteral("UPDATE Big SET TX=randomblob(3000)"));
+        ASSERT_GT(walSize(), 8 * 1024 * 1024);
+        const qint64 pages =
+            QueryIntValue(Db(), QStringLiteral("SELECT page_count * page_size FROM pragma_page_count, "
+                                               "pragma_page_size"));
+        ASSERT_LT(pages, 512 * 1024);
+        const qint64 before = std::max(pages, fileSize());
+        {
+            platform::Database other;
+            platform::Recordset reading(&other);
+            if (otherReads) {
+                other.Open(File().Path());
+                reading.Open(QStringLiteral("SELECT N FROM Big"));
+                ASSERT_FALSE(reading.IsEOF());
+            }
+            const CYearFileTidyResult tidy = TidyYearFile(Db());
+            ASSERT_TRUE(tidy.strFailure.isEmpty()) << tidy.strFailure.toStdString();
+            EXPECT_EQ(tidy.nSizeBefore, before);
+            EXPECT_EQ(tidy.nSizeAfter, std::min(fileSize(), before));
+            EXPECT_EQ(walSize() > 0, otherReads);
+        }
+        TearDown();
+    }
 }
 
 // A file whose summary has no index by month gets it at the next opening's upgrade, its rows as

@@ -104,8 +104,7 @@ void CTgSummaryDlg::OnOK() {
         // A busy file goes on to the command's own retry, which runs the summary again.
         if (IsDbBusy(e))
             throw;
-        platform::ReportError(
-            DbFailureText(QStringLiteral("汇总未能完成，%1月的汇总数据未作任何改变。").arg(m_strMonth), e));
+        platform::ReportError(CTgSummary::FailureText(m_strMonth, e));
         return;
     }
     finish(summary.Succeeded());

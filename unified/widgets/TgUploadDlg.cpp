@@ -4,6 +4,7 @@
 #include "app/LoginSession.h"
 #include "app/SysCsRecord.h"
 #include "platform/db/Database.h"
+#include "platform/db/DbError.h"
 #include "platform/db/ScopedTransaction.h"
 #include "platform/message/MessageService.h"
 #include "platform/shell/FileChooser.h"
@@ -129,8 +130,22 @@ bool CMakeUploadFileDlg::CommitData() {
         access.Insert(row, nullptr, platform::dbFailOnError);
         transaction.Commit();
     }
-    if (m_checkSummary->isChecked() && !RunSummaryBeforeUpload(tt))
-        return false;
+    if (m_checkSummary->isChecked()) {
+        bool summarised = false;
+        try {
+            summarised = RunSummaryBeforeUpload(tt);
+        } catch (const platform::DbError &e) {
+            // A busy file goes on to the command's own retry, which runs the summary again; a
+            // failure that ended the summary left the month as it was, which is said with why.
+            if (IsDbBusy(e))
+                throw;
+            wait.Hide();
+            platform::ReportError(CTgSummary::FailureText(tt, e));
+            return false;
+        }
+        if (!summarised)
+            return false;
+    }
     const QString path = m_editPath->text().trimmed();
     if (QFileInfo::exists(path)) {
         wait.Hide();

@@ -272,7 +272,8 @@ TEST_F(SubjectEditDlgTest, ChangingAParentShowsNoBalanceAndAForeignSubjectRecomp
 
 // Price × quantity beyond what the year file keeps (10 trillion yuan) leaves no amount behind: the
 // amount shown before empties, OK is refused with the limit, and nothing is stored until the
-// price is put right. Typed with the keys as an operator does, Enter moving on from the price.
+// price or the quantity is put right; with both emptied there is no product to refuse, and no
+// balance is left. Typed with the keys as an operator does, Enter moving on from the price.
 TEST_F(SubjectEditDlgTest, APriceTimesQuantityBeyondWhatTheFileKeepsStoresNoStaleAmount) {
     Exec("Update SUBT Set FZ='1',FZN='吨' Where KNO='1-2-1'");
     AddOpening("1-2-1", 1, 1000.0, 10.0);
@@ -287,16 +288,19 @@ TEST_F(SubjectEditDlgTest, APriceTimesQuantityBeyondWhatTheFileKeepsStoresNoStal
         return out;
     };
     auto chart = Open("1-2-1");
-    // Put right by the price (the caret is back on it) or by the quantity (the typed price stays).
+    // Put right by the price (the caret is back on it), by the quantity (the typed price stays),
+    // by both (a price of 16 integer digits over a fraction of a unit), or by emptying both.
     const struct {
-        bool byPrice;
-        const char *text, *amount, *stored;
+        const char *price, *quantity; // retyped in this order; nullptr: left as it is
+        const char *amount, *stored;
     } ways[] = {
-        {true, "10", "999999999990.00", "1/999999999990.00/99999999999.0000"},
-        {false, "100", "100000.00", "1/100000.00/100.0000"},
+        {"10", nullptr, "999999999990.00", "1/999999999990.00/99999999999.0000"},
+        {nullptr, "100", "100000.00", "1/100000.00/100.0000"},
+        {"12345678901234", "0.01", "123456789012.34", "1/123456789012.34/0.0100"},
+        {"", "", "", ""},
     };
     for (const auto &way : ways) {
-        SCOPED_TRACE(way.text);
+        SCOPED_TRACE(std::string(way.price ? way.price : "-") + " " + (way.quantity ? way.quantity : "-"));
         Exec("Delete From P0 Where KNO='1-2-1'");
         AddOpening("1-2-1", 1, 1000.0, 10.0);
         ASSERT_EQ(stored(), QStringList({"1/1000.00/10.0000"}));
@@ -311,7 +315,10 @@ TEST_F(SubjectEditDlgTest, APriceTimesQuantityBeyondWhatTheFileKeepsStoresNoStal
             ASSERT_TRUE(edit.m_editQuantity->hasFocus());
             const auto retype = [](CFilterEdit *field, const char *text) {
                 QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-                QTest::keyClicks(field, QString::fromLatin1(text));
+                if (*text)
+                    QTest::keyClicks(field, QString::fromLatin1(text));
+                else
+                    QTest::keyClick(field, Qt::Key_Delete);
             };
             retype(edit.m_editQuantity, "99999999999");
             QTest::keyClick(edit.m_editQuantity, Qt::Key_Tab);
@@ -324,17 +331,21 @@ TEST_F(SubjectEditDlgTest, APriceTimesQuantityBeyondWhatTheFileKeepsStoresNoStal
             afterRefusal << edit.m_editAmount->text() << stored().join(',');
             EXPECT_TRUE(d.isVisible());
             ASSERT_TRUE(edit.m_editPrice->hasFocus());
-            if (way.byPrice) {
-                retype(edit.m_editPrice, way.text);
+            if (way.price) {
+                retype(edit.m_editPrice, way.price);
+                EXPECT_EQ(edit.m_editPrice->text(), QString::fromLatin1(way.price));
+            }
+            if (!way.quantity) {
                 QTest::keyClick(edit.m_editPrice, Qt::Key_Return);
             } else {
                 QTest::keyClick(edit.m_editPrice, Qt::Key_Backtab);
                 ASSERT_TRUE(edit.m_editQuantity->hasFocus());
-                retype(edit.m_editQuantity, way.text);
+                retype(edit.m_editQuantity, way.quantity);
                 QTest::keyClick(edit.m_editQuantity, Qt::Key_Tab);
             }
             EXPECT_EQ(edit.m_editAmount->text(), QString::fromLatin1(way.amount));
             QTest::mouseClick(ok, Qt::LeftButton);
+            EXPECT_FALSE(d.isVisible());
         });
         chart->m_list.clearSelection();
         chart->m_list.SelectItems({"1-2-1"});
@@ -349,12 +360,13 @@ TEST_F(SubjectEditDlgTest, APriceTimesQuantityBeyondWhatTheFileKeepsStoresNoStal
             QStringLiteral("单价×数量的金额99,999,999,999,000.00超出了能精确保存的范围"
                            "（须小于10万亿元），金额未能算出！请改正单价或数量。")))
             << reports.Texts().join('\n').toStdString();
-        EXPECT_EQ(stored(), QStringList({QString::fromLatin1(way.stored)}));
+        EXPECT_EQ(stored().join(','), QString::fromLatin1(way.stored));
     }
 }
 
 // A digit typed beyond the integer digits the year file keeps is refused with a beep and a line
-// that gives the limit (the status bar and the information box); other refused keys stay silent.
+// that gives the limit (the status bar and the information box); other refused keys stay silent,
+// as does a 17th integer digit of the unit price, which is never stored.
 TEST_F(SubjectEditDlgTest, TheBalanceFieldsSayADigitBeyondWhatTheFileKeeps) {
     Exec("Update SUBT Set FZ='1',FZN='吨' Where KNO='1-2-1'");
     auto chart = Open("1-2-1");
@@ -373,8 +385,7 @@ TEST_F(SubjectEditDlgTest, TheBalanceFieldsSayADigitBeyondWhatTheFileKeeps) {
              QStringLiteral("输入的数字太大：“金额”最多13位整数") + amounts},
             {edit.m_editQuantity, "123456789012", "12345678901",
              QStringLiteral("输入的数字太大：“数量”最多11位整数") + quantities},
-            {edit.m_editPrice, "12345678901234.5", "1234567890123.5",
-             QStringLiteral("输入的数字太大：“单价”最多13位整数") + amounts},
+            {edit.m_editPrice, "12345678901234567.5", "1234567890123456.5", QString()},
             {edit.m_editAmount, "12.345", "12.34", QString()},
             {edit.m_editAmount, "12a", "12", QString()},
         };

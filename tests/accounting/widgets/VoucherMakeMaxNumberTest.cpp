@@ -70,27 +70,37 @@ TEST_F(VoucherMakeMaxNumberTest, MaxNumberGivesTheNextNumberOfTheMonthTheSaveSto
         EXPECT_EQ(dlg.m_editNumber->text(), QString::fromLatin1(c.number));
     }
 
-    // A date that tells no month of the year gives no number, and says why.
+    // A date that tells no month of the year gives no number, and says why; another year than
+    // the file's is refused at the year, with a day or without, by 最大号 and by the save alike.
     const struct {
         CFilterEdit *edit;
-        const char *typed, *message;
+        const char *typed, *day, *message;
         CFilterEdit *focus;
-    } refusals[] = {{dlg.m_editMonth, "13", "月份不合适！", dlg.m_editMonth},
-                    {dlg.m_editMonth, "", "月份不合适！", dlg.m_editMonth},
-                    {dlg.m_editYear, "", "年份不合适！", dlg.m_editYear}};
+        bool save;
+    } refusals[] = {
+        {dlg.m_editMonth, "13", "28", "月份不合适！", dlg.m_editMonth, false},
+        {dlg.m_editMonth, "", "28", "月份不合适！", dlg.m_editMonth, false},
+        {dlg.m_editYear, "", "28", "年份不合适！", dlg.m_editYear, false},
+        {dlg.m_editYear, "2025", "", "时间不在本年度内！", dlg.m_editYear, false},
+        {dlg.m_editYear, "2025", "28", "时间不在本年度内！", dlg.m_editYear, false},
+        {dlg.m_editYear, "2027", "28", "时间不在本年度内！", dlg.m_editYear, true},
+    };
+    Type(dlg.m_editAttachments, "1");
     for (const auto &r : refusals) {
-        SCOPED_TRACE(r.typed);
+        SCOPED_TRACE(std::string(r.typed) + "/" + r.day + (r.save ? " saved" : ""));
         Type(dlg.m_editYear, "2026");
         Type(dlg.m_editMonth, "1");
-        Type(dlg.m_editDay, "28");
+        Type(dlg.m_editDay, r.day);
         dlg.m_editNumber->setText(QStringLiteral("A009"));
         Type(r.edit, r.typed);
         platform::ScriptedMessageBoxes boxes;
-        QTest::mouseClick(dlg.m_btnMaxNumber, Qt::LeftButton);
+        QTest::mouseClick(r.save ? dlg.m_btnOk : dlg.m_btnMaxNumber, Qt::LeftButton);
         EXPECT_EQ(boxes.Texts(), QStringList{QString::fromUtf8(r.message)});
         EXPECT_EQ(dlg.m_editNumber->text(), QStringLiteral("A009"));
         EXPECT_EQ(dlg.focusWidget(), r.focus);
+        EXPECT_TRUE(dlg.isVisible());
     }
+    EXPECT_TRUE(Column("Select CER From CerDir Where CER='A009'").isEmpty());
 
     // The number 最大号 gave on 28 January is the one the save stores.
     Type(dlg.m_editYear, "2026");

@@ -5,11 +5,14 @@
 #include "platform/db/SqlText.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <limits>
 #include <sqlite3.h>
@@ -468,7 +471,10 @@ TEST_F(RecordsetTest, AWriteWaitsThroughTheInstalledWait) {
     }
 }
 
-// Two running copies write the same file at the same time; every write of both must land.
+// Two running copies write the same file at the same time; every write of both must land. Each
+// connection waits for the other's write lock as the program's connections do, through the wait
+// installed on it, here for as long as the other holds the lock however loaded the machine is
+// (bounded only so that a hang ends the test). The child says why it stopped.
 TEST_F(DatabaseTest, TwoProcessesWritingOneFileBothSucceed) {
     {
         Database db;
@@ -479,52 +485,69 @@ TEST_F(DatabaseTest, TwoProcessesWritingOneFileBothSucceed) {
         db.Execute("INSERT INTO CNT (P, N) VALUES (2, 0)", dbFailOnError);
     }
     constexpr int kRounds = 150;
-    const auto work = [&](int p) {
-        Database db;
-        db.Open(path());
-        for (int i = 0; i < kRounds; ++i) {
-            if (i % 2) {
-                if (db.Execute(QStringLiteral("INSERT INTO LOG (P, I, NA) VALUES (%1, %2, 'plain')")
-                                   .arg(p)
-                                   .arg(i)) != 1)
-                    return false;
-            } else {
-                // A read, then writes depending on it, in one workspace transaction.
-                db.BeginTrans();
-                Recordset rs(&db);
-                rs.Open(QStringLiteral("SELECT N FROM CNT WHERE P=%1").arg(p));
-                const int n = rs.GetLong(0);
-                rs.Close();
-                db.Execute(QStringLiteral("UPDATE CNT SET N=%1 WHERE P=%2").arg(n + 1).arg(p), dbFailOnError);
-                db.Execute(
-                    QStringLiteral("INSERT INTO LOG (P, I, NA) VALUES (%1, %2, 'trans')").arg(p).arg(i),
-                    dbFailOnError);
-                db.CommitTrans();
-            }
+    const auto waitForTheOther = [](const std::function<bool()> &tryAgain) {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 120000) {
+            if (tryAgain())
+                return true;
+            QThread::msleep(10);
         }
-        return true;
+        return false;
     };
+    // Empty when every round was written, else what stopped the work.
+    const auto work = [&](int p) -> QString {
+        try {
+            Database db;
+            db.Open(path());
+            SetWriteLockWait(db, waitForTheOther, 200);
+            for (int i = 0; i < kRounds; ++i) {
+                if (i % 2) {
+                    if (db.Execute(QStringLiteral("INSERT INTO LOG (P, I, NA) VALUES (?, ?, 'plain')"),
+                                   {p, i}) != 1)
+                        return QStringLiteral("round %1: no row written").arg(i);
+                } else {
+                    // A read, then writes depending on it, in one workspace transaction.
+                    db.BeginTrans();
+                    Recordset rs(&db);
+                    rs.Open(QStringLiteral("SELECT N FROM CNT WHERE P=?"), {p});
+                    const int n = rs.GetLong(0);
+                    rs.Close();
+                    db.Execute(QStringLiteral("UPDATE CNT SET N=? WHERE P=?"), {n + 1, p}, dbFailOnError);
+                    db.Execute(QStringLiteral("INSERT INTO LOG (P, I, NA) VALUES (?, ?, 'trans')"), {p, i},
+                               dbFailOnError);
+                    db.CommitTrans();
+                }
+            }
+            return QString();
+        } catch (const DbError &e) {
+            return e.Text();
+        } catch (const std::exception &e) {
+            return QString::fromLocal8Bit(e.what());
+        }
+    };
+    const QString childFailure = dir.filePath(QStringLiteral("child-failure.txt"));
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        bool ok = false;
-        try {
-            ok = work(2);
-        } catch (...) {
+        const QString failure = work(2);
+        if (!failure.isEmpty()) {
+            QFile said(childFailure);
+            if (said.open(QIODevice::WriteOnly))
+                said.write(failure.toUtf8());
         }
-        _exit(ok ? 0 : 1);
+        _exit(failure.isEmpty() ? 0 : 1);
     }
-    bool ok = false;
-    try {
-        ok = work(1);
-    } catch (const DbError &e) {
-        ADD_FAILURE() << e.Text().toStdString();
-    }
+    const QString failure = work(1);
+    EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
     int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(ok);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal "
+                                   << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    QFile said(childFailure);
+    EXPECT_EQ(WEXITSTATUS(status), 0)
+        << (said.open(QIODevice::ReadOnly) ? said.readAll().toStdString()
+                                           : std::string("(the child said nothing)"));
     Database db;
     db.Open(path());
     Recordset rs(&db);

@@ -50,6 +50,29 @@ protected:
         m_app.GetLoginSession().LoadRights();
     }
     void TearDown() override { m_app.GetLoginSession().CloseDatabase(); }
+    // Unit 1's month 05 of an income item whose lines can each be kept, their sum of 12 trillion
+    // yuan cannot; the month holds 300.00 from before.
+    void AddAMonthTooLargeToKeep() {
+        AddSubjects(*m_central, "Lkx", {"01", "0101", "010101"});
+        Exec(*m_central, "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9102,1,'拨款收入','00')");
+        Exec(*m_central, "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9103,1,'1','4010')");
+        Exec(*m_central, "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9104,1,'1','010101')");
+        for (platform::Database *unit : {m_unit1.get(), m_unit2.get()}) {
+            Exec(*unit, "Create Table SUBT (KNO CHAR(25),NA CHAR(30))");
+            Exec(*unit, "Create Table P0 (KNO CHAR(25),F LONG,MY DOUBLE,MK CHAR(1),TT CHAR(2))");
+        }
+        AddSubjects(*m_unit1, "SUBT", {"4010"});
+        AddP1(*m_central, 1, "05", 1, "010101", "", -1, 300);
+        // Each line can be kept; their sum of 12 trillion cannot.
+        Exec(*m_unit1, "Insert Into P0(KNO,F,MY,MK,TT) Values('4010',-1,6000000000000,'4','05')");
+        Exec(*m_unit1, "Insert Into P0(KNO,F,MY,MK,TT) Values('4010',-1,6000000000000,'4','05')");
+    }
+    // What the operator is told when that month's summary fails.
+    static QString MonthLeftText() {
+        return QStringLiteral("汇总未能完成，05月的汇总数据未作任何改变。\n"
+                              "统管单位1的05月收支项目1：金额12,000,000,000,000.00"
+                              "超出了能精确保存的范围（须小于10万亿元），不能存盘！");
+    }
 
     CTqhsWinApp m_app;
     QString m_path;
@@ -122,19 +145,7 @@ TEST_F(TgSummaryDlgTest, SummaryFromTheMenuWritesTheChosenMonth) {
 // A sum the central file cannot keep ends the run: the month keeps its rows, the dialog no longer
 // names the unit it stopped at, and the box says why in the system's words; the next run goes on.
 TEST_F(TgSummaryDlgTest, ASummaryThatFailsLeavesTheMonthAndSaysSo) {
-    AddSubjects(*m_central, "Lkx", {"01", "0101", "010101"});
-    Exec(*m_central, "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9102,1,'拨款收入','00')");
-    Exec(*m_central, "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9103,1,'1','4010')");
-    Exec(*m_central, "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9104,1,'1','010101')");
-    for (platform::Database *unit : {m_unit1.get(), m_unit2.get()}) {
-        Exec(*unit, "Create Table SUBT (KNO CHAR(25),NA CHAR(30))");
-        Exec(*unit, "Create Table P0 (KNO CHAR(25),F LONG,MY DOUBLE,MK CHAR(1),TT CHAR(2))");
-    }
-    AddSubjects(*m_unit1, "SUBT", {"4010"});
-    AddP1(*m_central, 1, "05", 1, "010101", "", -1, 300);
-    // Each line can be kept; their sum of 12 trillion cannot.
-    Exec(*m_unit1, "Insert Into P0(KNO,F,MY,MK,TT) Values('4010',-1,6000000000000,'4','05')");
-    Exec(*m_unit1, "Insert Into P0(KNO,F,MY,MK,TT) Values('4010',-1,6000000000000,'4','05')");
+    AddAMonthTooLargeToKeep();
     InstallUnifiedCommands(m_app);
     Login(QStringLiteral("311"));
     struct Shown {
@@ -168,10 +179,7 @@ TEST_F(TgSummaryDlgTest, ASummaryThatFailsLeavesTheMonthAndSaysSo) {
     EXPECT_EQ(shown[0].unit, QStringLiteral("未汇总"));
     EXPECT_EQ(shown[0].name, QString());
     EXPECT_TRUE(shown[0].enabled);
-    EXPECT_EQ(shown[0].boxes,
-              QStringList({QStringLiteral("汇总未能完成，05月的汇总数据未作任何改变。\n"
-                                          "统管单位1的05月收支项目1：金额12,000,000,000,000.00"
-                                          "超出了能精确保存的范围（须小于10万亿元），不能存盘！")}));
+    EXPECT_EQ(shown[0].boxes, QStringList{MonthLeftText()});
     EXPECT_EQ(shown[0].reports, QStringList());
     EXPECT_EQ(shown[0].rows, "30000");
     EXPECT_EQ(shown[1].unit, QStringLiteral("汇总结束"));
@@ -179,6 +187,32 @@ TEST_F(TgSummaryDlgTest, ASummaryThatFailsLeavesTheMonthAndSaysSo) {
     EXPECT_EQ(shown[1].boxes, shown[0].boxes);
     EXPECT_EQ(shown[1].reports, QStringList{QStringLiteral("汇总结束：05月")});
     EXPECT_EQ(shown[1].rows, "12000");
+}
+
+// The upload file's summary that fails says, as the summary's own command does, that the month
+// was left as it was, then why; the dialog stays open and writes no file.
+TEST_F(TgSummaryDlgTest, AnUploadWhoseSummaryFailsSaysTheMonthWasLeftAsItWas) {
+    AddAMonthTooLargeToKeep();
+    InstallUnifiedCommands(m_app);
+    Login(QStringLiteral("312"));
+    const QString path = m_dir.path() + QStringLiteral("/五月.szh");
+    ScriptedMessageBoxes boxes;
+    ScriptedDialogs dialogs;
+    dialogs.Then([&](QDialog &d) {
+        auto &dlg = static_cast<CMakeUploadFileDlg &>(d);
+        dlg.m_editPath->setText(path);
+        dlg.m_comboMonth->setCurrentIndex(4);
+        QTest::mouseClick(dlg.m_checkSummary, Qt::LeftButton);
+        ASSERT_TRUE(dlg.m_checkSummary->isChecked());
+        QTest::mouseClick(dlg.m_btnWrite, Qt::LeftButton);
+        EXPECT_TRUE(dlg.isVisible());
+        d.reject();
+    });
+    m_app.ExecuteCommand(ID_MAKE_UPLOAD);
+    ASSERT_EQ(dialogs.Runs().size(), 1);
+    EXPECT_EQ(boxes.Texts(), QStringList{MonthLeftText()});
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(Column(*m_central, "Select Round(My*100,0) From P1 Where TT='05'"), "30000");
 }
 
 TEST_F(TgSummaryDlgTest, LedgerCopyFromTheMenuCopiesTheChosenUnitAndMonth) {
