@@ -498,8 +498,7 @@ bool CGzPaySheet::Save(bool computeFirst) {
     // Told once the write lock is given back.
     platform::ReportError(QStringLiteral("%1年%2月的工资表已被其他窗口或其他程序修改，未存盘！"
                                          "请关闭后重新打开该工资表，再录入修改。")
-                              .arg(m_year)
-                              .arg(m_month));
+                              .arg(QString::number(m_year), m_month));
     return false;
 }
 
