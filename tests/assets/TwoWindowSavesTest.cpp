@@ -57,10 +57,28 @@ private:
     CAstCardDoc m_doc;
 };
 
-// The pay sheet 工资表编辑(一) of March, format 1, department 01; employee 0001's item 01.
-class PaySheetWindow : public SaveWindow {
+// A grid document's first row: the amount in column col.
+class GridWindow : public SaveWindow {
 public:
-    explicit PaySheetWindow(CLoginSession &login) {
+    QString Shown() override { return Amount::FromText(Doc().m_rows.value(0).value(m_col)).Text(); }
+    void Type(const QString &amount) override {
+        Doc().m_rows[0][m_col] = amount;
+        Doc().NoteContentChanged();
+    }
+    bool Save() override { return Doc().SaveData(false); }
+
+protected:
+    explicit GridWindow(int col) : m_col(col) {}
+    virtual CTqDoc &Doc() = 0;
+
+private:
+    int m_col;
+};
+
+// The pay sheet 工资表编辑(一) of March, format 1, department 01; employee 0001's item 01.
+class PaySheetWindow : public GridWindow {
+public:
+    explicit PaySheetWindow(CLoginSession &login) : GridWindow(1) {
         m_doc.m_pDatabase = &login.m_database;
         m_doc.m_pLogin = &login;
         m_doc.m_nFlag = 145;
@@ -68,21 +86,16 @@ public:
         m_doc.LoadFormDefinition();
         m_doc.LoadRows();
     }
-    QString Shown() override { return Amount::FromText(m_doc.m_rows.value(0).value(1)).Text(); }
-    void Type(const QString &amount) override {
-        m_doc.m_rows[0][1] = amount;
-        m_doc.NoteContentChanged();
-    }
-    bool Save() override { return m_doc.SaveData(false); }
 
 private:
+    CTqDoc &Doc() override { return m_doc; }
     CGzEditDoc m_doc;
 };
 
 // The last-year balance table of unit 1 and item 3; the balance of 010101.
-class RestTableWindow : public SaveWindow {
+class RestTableWindow : public GridWindow {
 public:
-    explicit RestTableWindow(CLoginSession &login) {
+    explicit RestTableWindow(CLoginSession &login) : GridWindow(2) {
         m_doc.m_nFlag = CTgRestDoc::kFlag;
         m_doc.m_pDatabase = &login.m_database;
         m_doc.m_pLogin = &login;
@@ -92,91 +105,68 @@ public:
         m_doc.LoadFormDefinition();
         m_doc.LoadRows();
     }
-    QString Shown() override { return Amount::FromText(m_doc.m_rows.value(0).value(2)).Text(); }
-    void Type(const QString &amount) override {
-        m_doc.m_rows[0][2] = amount;
-        m_doc.NoteContentChanged();
-    }
-    bool Save() override { return m_doc.SaveData(false); }
 
 private:
+    CTqDoc &Doc() override { return m_doc; }
     CTgRestDoc m_doc;
 };
 
-void Run(platform::Database &db, const char *sql) {
-    db.Execute(QString::fromUtf8(sql), platform::dbFailOnError);
+using Prepare = std::function<void(platform::Database &db)>;
+
+// Runs the statements on the year file.
+Prepare Statements(std::vector<const char *> sql) {
+    return [sql](platform::Database &db) {
+        for (const char *statement : sql)
+            db.Execute(QString::fromUtf8(statement), platform::dbFailOnError);
+    };
 }
 
-QString StoredAmount(platform::Database &db, const char *sql) {
-    return Amount::FromCents(QueryIntValue(db, QString::fromUtf8(sql))).Text();
+// Reads the watched amount, in cents, from the year file by sql.
+std::function<QString(platform::Database &db)> StoredCents(const char *sql) {
+    return [sql](platform::Database &db) {
+        return Amount::FromCents(QueryIntValue(db, QString::fromUtf8(sql))).Text();
+    };
+}
+
+template <class Window> std::unique_ptr<SaveWindow> OpenWindow(CLoginSession &login) {
+    return std::make_unique<Window>(login);
 }
 
 struct SaveCase {
     const char *name;
     // What both windows load: the watched amount stored as 100.
-    std::function<void(platform::Database &db)> prepare;
-    std::function<std::unique_ptr<SaveWindow>(CLoginSession &login)> open;
+    Prepare prepare;
+    std::unique_ptr<SaveWindow> (*open)(CLoginSession &login);
+    // The watched amount as stored, read from the year file (or a file it names).
     std::function<QString(platform::Database &db)> stored;
     const char *refusal; // how the refusal begins
 };
 
 const SaveCase kSaveCases[] = {
     {"固定资产卡片",
-     [](platform::Database &db) {
-         for (const char *sql : {"Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) "
-                                 "Values('1501','固定资产',1,'0','0','','0',0,0,'','','')",
-                                 "Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) "
-                                 "Values('1501-1','房屋',2,'0','0','','0',0,0,'','','')",
-                                 "Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) "
-                                 "Values('1502','累计折旧',1,'0','0','','0',0,0,'','','')",
-                                 "Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) "
-                                 "Values('5001','折旧费',1,'0','0','','0',0,0,'','','')"})
-             Run(db, sql);
-         CAssetCardRecord card;
-         card.KNO = QStringLiteral("1501-1");
-         card.uy = CardMeasure::FromDouble(10);
-         card.nu = CardMeasure::FromDouble(1);
-         card.zt = CardMeasure::FromDouble(1);
-         card.dw = QStringLiteral("栋");
-         card.BT = QStringLiteral("202401");
-         card.MO = QStringLiteral("1502");
-         card.ZO = QStringLiteral("5001");
-         card.mmy = Amount::FromCents(10000);
-         card.Insert(db);
-     },
-     [](CLoginSession &login) { return std::make_unique<CardWindow>(login); },
-     [](platform::Database &db) {
-         return StoredAmount(db, "Select Money_Cents(mmy) From AST Where KNO='1501-1'");
-     },
+     Statements({"Insert Into SUBT(KNO,NA,CLAS) Values('1501','固定资产',1)",
+                 "Insert Into SUBT(KNO,NA,CLAS) Values('1501-1','房屋',2)",
+                 "Insert Into SUBT(KNO,NA,CLAS) Values('1502','累计折旧',1)",
+                 "Insert Into SUBT(KNO,NA,CLAS) Values('5001','折旧费',1)",
+                 "Insert Into AST(uy,nu,mmy,Amy,zy,zt,my,K,KNO,ggtz,cfdd,sybm,dw,MO,ZO,BT,gb,bz) "
+                 "Values(10,1,100,0,0,1,0,'0','1501-1','','','','栋','1502','5001','202401','','')"}),
+     OpenWindow<CardWindow>, StoredCents("Select Money_Cents(mmy) From AST Where KNO='1501-1'"),
      "固定资产卡片1501-1已被其他窗口或其他程序修改或删除，未存盘！"},
     {"工资表",
-     [](platform::Database &db) {
-         for (const char *sql :
-              {"Insert Into GzFmt(KNO,NA) Values('1','干部')",
-               "Insert Into GzCol(FMT,KNO,NA,COPY,bSTR,FLA) Values('1','01','基本工资','1','0','')",
-               "Insert Into GzDw(KNO,NA) Values('01','办公室')",
-               "Insert Into GzMen(TT,KNO,DW,Fmt,NA,BANK) Values('03','0001','01','1','张三','')",
-               "Insert Into GzVal(TT,KNO,DW,FMT,COL,My,SY) Values('03','0001','01','1','01',100,'')"})
-             Run(db, sql);
-     },
-     [](CLoginSession &login) { return std::make_unique<PaySheetWindow>(login); },
-     [](platform::Database &db) {
-         return StoredAmount(db, "Select Money_Cents(My) From GzVal Where KNO='0001' And COL='01'");
-     },
+     Statements({"Insert Into GzFmt(KNO,NA) Values('1','干部')",
+                 "Insert Into GzCol(FMT,KNO,NA,COPY,bSTR,FLA) Values('1','01','基本工资','1','0','')",
+                 "Insert Into GzDw(KNO,NA) Values('01','办公室')",
+                 "Insert Into GzMen(TT,KNO,DW,Fmt,NA,BANK) Values('03','0001','01','1','张三','')",
+                 "Insert Into GzVal(TT,KNO,DW,FMT,COL,My,SY) Values('03','0001','01','1','01',100,'')"}),
+     OpenWindow<PaySheetWindow>,
+     StoredCents("Select Money_Cents(My) From GzVal Where KNO='0001' And COL='01'"),
      "2026年03月的工资表已被其他窗口或其他程序修改，未存盘！"},
     {"上年结余表",
-     [](platform::Database &db) {
-         for (const char *sql :
-              {"Insert Into Lkx(KNO,NA) Values('01','类')", "Insert Into Lkx(KNO,NA) Values('0101','款')",
-               "Insert Into Lkx(KNO,NA) Values('010101','项')",
-               "Insert Into P1(Dw,TT,PNO,KNO1,KNO2,F,My) Values(1,'01',3,'010101','',-1,100)"})
-             Run(db, sql);
-     },
-     [](CLoginSession &login) { return std::make_unique<RestTableWindow>(login); },
-     [](platform::Database &db) {
-         return StoredAmount(db,
-                             "Select Sum(-F*Money_Cents(My)) From P1 Where Dw=1 And PNO=3 And KNO1='010101'");
-     },
+     Statements({"Insert Into Lkx(KNO,NA) Values('01','类')", "Insert Into Lkx(KNO,NA) Values('0101','款')",
+                 "Insert Into Lkx(KNO,NA) Values('010101','项')",
+                 "Insert Into P1(Dw,TT,PNO,KNO1,KNO2,F,My) Values(1,'01',3,'010101','',-1,100)"}),
+     OpenWindow<RestTableWindow>,
+     StoredCents("Select Sum(-F*Money_Cents(My)) From P1 Where Dw=1 And PNO=3 And KNO1='010101'"),
      "上年结余表（1，3）的结余数已被其他窗口或其他程序修改，未存盘！"},
 };
 
@@ -227,7 +217,7 @@ TEST_F(TwoWindowSavesTest, AWindowReplacesOnlyWhatItLoadedOrStoredLast) {
                     << boxes.Texts().value(0).toStdString();
                 EXPECT_EQ(c.stored(Db()), QStringLiteral("250.00"));
                 EXPECT_EQ(a->Shown(), QStringLiteral("300.00"));
-                EXPECT_FALSE(Db().InTransaction());
+                EXPECT_FALSE(login->m_database.InTransaction());
                 // Opened again, it shows what is stored and stores what is typed.
                 const std::unique_ptr<SaveWindow> again = c.open(*login);
                 EXPECT_EQ(again->Shown(), QStringLiteral("250.00"));
