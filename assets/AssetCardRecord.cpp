@@ -222,17 +222,56 @@ bool MayEditAssetCards(const CLoginSession &login) {
     return false;
 }
 
-AssetCardSave SaveAssetCard(const CAssetCardRecord &card, const CAssetCardRecord &saved,
+bool IsStoredAs(const CAssetCardRecord &stored, const CAssetCardRecord &card) {
+    // The row's texts are read back without trailing blanks; its numbers as the exact values
+    // written.
+    const auto text = [](const QString &t) {
+        qsizetype n = t.size();
+        while (n > 0 && t[n - 1] == u' ')
+            --n;
+        return t.left(n);
+    };
+    return stored.method == card.method && stored.uy == card.uy && stored.nu == card.nu &&
+           stored.mmy == card.mmy && stored.Amy == card.Amy && stored.zy == card.zy && stored.zt == card.zt &&
+           stored.my == card.my && stored.KNO == text(card.KNO) && stored.ggtz == text(card.ggtz) &&
+           stored.cfdd == text(card.cfdd) && stored.sybm == text(card.sybm) && stored.dw == text(card.dw) &&
+           stored.MO == text(card.MO) && stored.ZO == text(card.ZO) && stored.BT == text(card.BT) &&
+           stored.gb == text(card.gb) && stored.bz == text(card.bz);
+}
+
+AssetCardSave SaveAssetCard(const CAssetCardRecord &card, const CAssetCardRecord &saved, bool savedStored,
                             const CLoginSession &login, Database &db) {
     if (card.IsEqual(saved))
         return AssetCardSave::Unchanged;
     if (!MayEditAssetCards(login))
         return AssetCardSave::Refused;
-    platform::ScopedTransaction transaction(&db);
-    DeleteAssetCard(card.KNO, db);
-    card.Insert(db);
-    transaction.Commit();
-    return AssetCardSave::Stored;
+    // Only the card this window loaded (or stored last) may be replaced, and only as it was then:
+    // a card another window or copy stored since, under the loaded code or the one typed, stays.
+    const bool ownCard = savedStored && card.KNO == saved.KNO;
+    AssetCardSave result = AssetCardSave::Stored;
+    {
+        platform::ScopedTransaction transaction(&db);
+        CAssetCardRecord stored;
+        const bool held = stored.Load(false, card.KNO, db);
+        if (ownCard && !(held && IsStoredAs(stored, saved)))
+            result = AssetCardSave::Changed;
+        else if (!ownCard && held)
+            result = AssetCardSave::Taken;
+        if (result == AssetCardSave::Stored) {
+            if (held)
+                DeleteAssetCard(card.KNO, db);
+            card.Insert(db);
+            transaction.Commit();
+        }
+    }
+    // Told once the write lock is given back.
+    if (result == AssetCardSave::Taken)
+        platform::ReportError(QStringLiteral("卡片编号%1已存在，不能存盘！").arg(card.KNO));
+    else if (result == AssetCardSave::Changed)
+        platform::ReportError(QStringLiteral("固定资产卡片%1已被其他窗口或其他程序修改或删除，未存盘！"
+                                             "请重新选择该卡片，或改用未使用的卡片编号存为新卡片。")
+                                  .arg(card.KNO));
+    return result;
 }
 
 bool DeleteAssetCards(const QStringList &codes, const CLoginSession &login, Database &db) {

@@ -84,10 +84,18 @@ enum class AssetCardSave {
     Stored,
     Unchanged, // card equals saved: nothing written, nothing asked
     Refused,   // the login may not change cards (said): nothing written
+    Taken,     // another card holds the code typed (said): nothing written
+    Changed,   // the card loaded was changed or deleted by another window or copy (said): nothing written
 };
-// Stores card in one unit of work: the row of its code is replaced. A card stored under a new
-// code leaves the card of the old code as it is. Raises platform::DbError (nothing written).
-AssetCardSave SaveAssetCard(const CAssetCardRecord &card, const CAssetCardRecord &saved,
+// Whether the AST row stored holds what card would store: the row's fields, texts without the
+// trailing blanks the row drops. Names and balances read from the books do not count.
+bool IsStoredAs(const CAssetCardRecord &stored, const CAssetCardRecord &card);
+// Stores card in one unit of work. saved is the card as the window loaded or last stored it,
+// savedStored whether AST held it then. Under saved's own code the card replaces the row only
+// while that row is still as saved; under any other code (or when the window showed a code
+// without card) the code must hold no card, so a new card is made. A card stored under a new code
+// leaves the card of the old code as it is. Raises platform::DbError (nothing written).
+AssetCardSave SaveAssetCard(const CAssetCardRecord &card, const CAssetCardRecord &saved, bool savedStored,
                             const CLoginSession &login, platform::Database &db);
 // Deletes the cards of codes in one unit of work; false (nothing deleted, said) when the login
 // may not change cards. Raises platform::DbError (nothing deleted).

@@ -122,7 +122,8 @@ bool CAstCardDoc::SetGroup(const QString &code) {
 
 void CAstCardDoc::LoadRows() {
     const QString code = m_current.KNO;
-    if (!m_current.Load(true, code, *m_pDatabase)) {
+    m_bLoadedStored = m_current.Load(true, code, *m_pDatabase);
+    if (!m_bLoadedStored) {
         // A code without card keeps the code typed, to be filled in and stored as a new card.
         m_current.KNO = code;
         m_current.LoadBooks(*m_pDatabase);
@@ -133,7 +134,12 @@ void CAstCardDoc::LoadRows() {
 void CAstCardDoc::SelectCard(const QString &code) {
     m_current.KNO = code;
     LoadRows();
+    KeepCurrentAsSaved();
+}
+
+void CAstCardDoc::KeepCurrentAsSaved() {
     m_saved = m_current;
+    m_bSavedStored = m_bLoadedStored;
 }
 
 void CAstCardDoc::RefreshNames() {
@@ -237,15 +243,16 @@ bool CAstCardDoc::SaveData(bool) {
         return false;
     if (m_pHost)
         m_pHost->FocusControl(1012);
-    const AssetCardSave saved = SaveAssetCard(m_current, m_saved, *m_pLogin, *m_pDatabase);
-    if (saved == AssetCardSave::Refused)
-        return false;
+    const AssetCardSave saved = SaveAssetCard(m_current, m_saved, m_bSavedStored, *m_pLogin, *m_pDatabase);
     if (saved == AssetCardSave::Unchanged) {
         m_saved = m_current;
         return true;
     }
+    if (saved != AssetCardSave::Stored)
+        return false; // said; the card stays as typed
     const bool newCode = m_saved.KNO != m_current.KNO;
     m_saved = m_current;
+    m_bSavedStored = true;
     if (m_pLog)
         m_pLog->Write(kAccountingModule, kLogAssetCard, QStringLiteral("存盘：") + CardLabel(m_saved));
     if (newCode) {
@@ -267,6 +274,9 @@ bool CAstCardDoc::DeleteCards(const QStringList &codes) {
         return false;
     if (!DeleteAssetCards(codes, *m_pLogin, *m_pDatabase))
         return false;
+    // The card shown, deleted here, is no longer stored: saving it again makes it anew.
+    if (codes.contains(m_saved.KNO))
+        m_bSavedStored = false;
     FillList();
     return true;
 }

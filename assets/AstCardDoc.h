@@ -57,6 +57,8 @@ public:
     void FillList();
     // Shows the card of code (with its books) as current and saved.
     void SelectCard(const QString &code);
+    // The card shown becomes the saved one, as loaded.
+    void KeepCurrentAsSaved();
     // The full names and balances of the card's codes again, after one was typed.
     void RefreshNames();
     // Deletes the cards after the operator's confirmation; false when nothing was deleted.
@@ -70,6 +72,9 @@ public:
 
     QString m_strGroupCode, m_strGroupName;
     CAssetCardRecord m_current, m_saved;
+    // Whether AST held the card when it was loaded last (current), and the saved card when it
+    // was loaded or stored: a save replaces only a card this window saw stored.
+    bool m_bLoadedStored = false, m_bSavedStored = false;
     QStringList m_listCodes, m_listNames;
     IAstCardHost *m_pHost = nullptr;
 };

@@ -162,13 +162,115 @@ QString ExpandReferences(QString text) {
     return text;
 }
 
+// The item number of a stored COL: its digits, blanks around them ignored; 999 for a text that
+// is not a number.
+int ItemNumber(QByteArrayView col) {
+    int item = 0;
+    for (char c : col.trimmed())
+        item = c >= '0' && c <= '9' ? item * 10 + (c - '0') : 999;
+    return item;
+}
+
+// A COL written as the sheet writes it: two digits.
+bool IsTwoDigits(QByteArrayView col) {
+    return col.size() == 2 && col[0] >= '0' && col[0] <= '9' && col[1] >= '0' && col[1] <= '9';
+}
+
+// Whether a stored department, as written, is one of the chosen ones (blanks around it ignored).
+// The rows of one employee come together: the last department's answer is kept.
+class ChosenDepartments {
+public:
+    explicit ChosenDepartments(const QStringList &departments) {
+        for (const QString &dw : departments)
+            m_codes << dw.toUtf8();
+    }
+    bool Has(QByteArrayView dw) {
+        if (!m_asked || dw != m_last) {
+            m_asked = true;
+            m_last = dw.toByteArray();
+            const QByteArrayView code = dw.trimmed();
+            m_answer =
+                std::any_of(m_codes.cbegin(), m_codes.cend(), [&](const QByteArray &c) { return c == code; });
+        }
+        return m_answer;
+    }
+
+private:
+    QList<QByteArray> m_codes;
+    QByteArray m_last;
+    bool m_asked = false, m_answer = false;
+};
+
+QStringList EmployeeKeys(const QList<CGzMenRecord> &employees) {
+    QStringList keys;
+    keys.reserve(employees.size());
+    for (const CGzMenRecord &e : employees)
+        keys << e.m_strCode + u'\x1f' + e.m_strDw;
+    return keys;
+}
+
 } // namespace
+
+// The employees of the choice and the stored values of the month, format and chosen departments
+// (items 1 to 96, whether shown or not) as the sheet loaded or stored them last. A value is kept
+// in a few numbers: its employee and department and its item as written are numbered once each,
+// and so are the texts, which only text items have.
+struct CGzPaySheet::LoadedValues {
+    struct Value {
+        qint32 pair = 0;  // into pairs
+        qint32 col = 0;   // 0 to 99 for two digits, 100 + n for the n-th other text
+        qint32 text = -1; // into texts; -1 for none
+        qint64 cents = 0;
+        auto operator<=>(const Value &) const = default;
+    };
+    QStringList employees; // code and department, in the sheet's order
+    QHash<QByteArray, qint32> pairs, oddCols, texts;
+    QList<int> oddColItems;
+    std::vector<Value> values; // sorted
+
+    // The number of a text in table, numbered anew when the table has none yet.
+    static qint32 Number(QHash<QByteArray, qint32> &table, const QByteArray &text) {
+        const auto found = table.constFind(text);
+        return found != table.cend() ? found.value() : table.insert(text, qint32(table.size())).value();
+    }
+    qint32 Pair(QByteArrayView code, QByteArrayView dw) {
+        QByteArray key;
+        key.reserve(code.size() + dw.size() + 1);
+        return Number(pairs, key.append(code).append('\x1f').append(dw));
+    }
+    qint32 Col(QByteArrayView col) {
+        if (IsTwoDigits(col))
+            return (col[0] - '0') * 10 + (col[1] - '0');
+        const qint32 n = Number(oddCols, col.toByteArray());
+        if (n == oddColItems.size())
+            oddColItems << ItemNumber(col);
+        return 100 + n;
+    }
+    int Item(qint32 col) const { return col < 100 ? col : oddColItems[col - 100]; }
+    qint32 Text(QByteArrayView sy) { return sy.isEmpty() ? -1 : Number(texts, sy.toByteArray()); }
+    // Whether the values of the items shown (shown[item]) in the sorted list now are those kept.
+    bool SameShown(const std::vector<Value> &now, const std::function<bool(int)> &shown) const {
+        auto kept = values.cbegin();
+        for (const Value &v : now) {
+            while (kept != values.cend() && !shown(Item(kept->col)))
+                ++kept;
+            if (kept == values.cend() || !(*kept == v))
+                return false;
+            ++kept;
+        }
+        while (kept != values.cend() && !shown(Item(kept->col)))
+            ++kept;
+        return kept == values.cend();
+    }
+};
 
 CGzPaySheet::CGzPaySheet(Database *db, int year, const QString &month, const QString &fmt,
                          const QStringList &departments)
     : m_db(db), m_year(year), m_month(month), m_fmt(fmt), m_departments(departments) {
     CGzColRecord::LoadForFormat(fmt, m_items, db);
 }
+
+CGzPaySheet::~CGzPaySheet() = default;
 
 int CGzPaySheet::Position(int code) const {
     for (int p = 0; p < m_columns.size(); ++p)
@@ -186,6 +288,8 @@ int CGzPaySheet::LoadRows() {
     CGzMenRecord::LoadMonthForDepartments(m_month, m_departments, m_fmt, employees, m_db);
     const int n = int(m_columns.size());
     const bool nameShown = Position(kNameColumn) >= 0;
+    auto loaded = std::make_unique<LoadedValues>();
+    loaded->employees = EmployeeKeys(employees);
     QList<QStringList> &rows = Rows();
     rows.clear();
     rows.reserve(employees.size());
@@ -214,27 +318,34 @@ int CGzPaySheet::LoadRows() {
         if (m_columns[p].code >= 1 && m_columns[p].code <= 96)
             position[m_columns[p].code] = p;
     // The values straight from the rows of the month: the employees found above decide which
-    // count (their departments are the chosen ones).
+    // count (their departments are the chosen ones). Every value of the chosen departments is
+    // kept as loaded, for the save to compare.
     QVariantList values{m_month, m_fmt};
-    QString sql = QStringLiteral("Select KNO,COL,My,SY From GzVal Where TT=? And Fmt=?");
+    QString sql = QStringLiteral("Select KNO,COL,My,SY,DW From GzVal Where TT=? And Fmt=?");
     if (m_departments.size() == 1) {
         sql += QStringLiteral(" And DW=?");
         values << m_departments[0];
     }
+    ChosenDepartments chosen(m_departments);
     platform::Recordset rs(m_db);
     rs.Scan(sql, values, [&](const platform::RowView &r) {
-        const auto found = rowOf.constFind(r.GetUtf8(0).trimmed().toByteArray());
+        const QByteArrayView code = r.GetUtf8(0), colText = r.GetUtf8(1), dw = r.GetUtf8(4);
+        const int col = ItemNumber(colText);
+        if (col >= 1 && col <= 96 && chosen.Has(dw))
+            loaded->values.push_back({loaded->Pair(code, dw), loaded->Col(colText),
+                                      loaded->Text(r.GetUtf8(3)),
+                                      Amount::FromDouble(r.GetDouble(2)).Cents()});
+        const auto found = rowOf.constFind(code.trimmed().toByteArray());
         if (found == rowOf.cend())
             return;
-        int col = 0;
-        for (char c : r.GetUtf8(1).trimmed())
-            col = c >= '0' && c <= '9' ? col * 10 + (c - '0') : 999;
         if (col < 1 || col > 96 || position[col] < 0)
             return;
         const int p = position[col];
         rows[found.value()][p] = m_columns[p].number ? CentsText(Amount::FromDouble(r.GetDouble(2)).Cents())
                                                      : QString::fromUtf8(r.GetUtf8(3));
     });
+    std::sort(loaded->values.begin(), loaded->values.end());
+    m_loaded = std::move(loaded);
     return int(rows.size());
 }
 
@@ -382,6 +493,19 @@ bool CGzPaySheet::Save(bool computeFirst) {
         return false;
     if (computeFirst && !ComputeFormulaColumns())
         return false;
+    if (StoreRows())
+        return true;
+    // Told once the write lock is given back.
+    platform::ReportError(QStringLiteral("%1年%2月的工资表已被其他窗口或其他程序修改，未存盘！"
+                                         "请关闭后重新打开该工资表，再录入修改。")
+                              .arg(QString::number(m_year), m_month));
+    return false;
+}
+
+bool CGzPaySheet::StoreRows() {
+    if (!m_loaded)
+        m_loaded = std::make_unique<LoadedValues>(); // nothing loaded: nothing may be replaced
+    LoadedValues &loaded = *m_loaded;
     const int codePos = Position(kCodeColumn);
     const int dwCell = int(m_columns.size()) + kHiddenDepartment;
     // The shown item columns: their positions, and each item's place among them.
@@ -400,6 +524,13 @@ bool CGzPaySheet::Save(bool computeFirst) {
     if (itemPositions.isEmpty() || codePos < 0) {
         transaction.Commit();
         return true; // no value to write, none to replace
+    }
+    const auto shown = [&](int item) { return item >= 1 && item <= 96 && itemIndex[item] >= 0; };
+    {
+        QList<CGzMenRecord> employees;
+        CGzMenRecord::LoadMonthForDepartments(m_month, m_departments, m_fmt, employees, m_db);
+        if (EmployeeKeys(employees) != loaded.employees)
+            return false;
     }
     // One slot per employee and department of the sheet; the stored value of each shown item of
     // a slot sits at slot × items + item. A value the sheet shows unchanged stays as it is, a
@@ -437,6 +568,10 @@ bool CGzPaySheet::Save(bool computeFirst) {
     QList<QByteArray> texts;
     qsizetype storedCount = 0;
     QList<qint64> removed; // rows of values the sheet no longer holds, and second rows of a value
+    // The values of the shown items as stored now, compared with those loaded before anything
+    // is written.
+    std::vector<LoadedValues::Value> now;
+    now.reserve(loaded.values.size());
     // Rows are named by SQLite's rowid, read and written inside this one transaction, which holds
     // the write lock: no other copy can move or renumber them in between.
     {
@@ -446,40 +581,37 @@ bool CGzPaySheet::Save(bool computeFirst) {
             sql += QStringLiteral(" And DW=?");
             bound << m_departments[0];
         }
-        QList<QByteArray> chosen;
-        for (const QString &dw : m_departments)
-            chosen << dw.toUtf8();
+        ChosenDepartments chosen(m_departments);
         // The rows of one employee come together: the last one's slot is asked first.
         QByteArray lastCode, lastDw;
         int lastSlot = -1;
-        bool lastChosen = false;
+        qint32 lastPair = 0;
         platform::Recordset rs(m_db);
         rs.Scan(sql, bound, [&](const platform::RowView &r) {
             const QByteArrayView colText = r.GetUtf8(3);
-            int col = 0;
-            for (char c : colText.trimmed())
-                col = c >= '0' && c <= '9' ? col * 10 + (c - '0') : 999;
-            if (col < 1 || col > 96 || itemIndex[col] < 0)
+            const int col = ItemNumber(colText);
+            if (!shown(col))
                 return;
             const QByteArrayView code = r.GetUtf8(1), dw = r.GetUtf8(2);
+            if (!chosen.Has(dw))
+                return;
             if (lastSlot == -1 || code != lastCode || dw != lastDw) {
-                const QByteArrayView dwCode = dw.trimmed();
-                lastChosen = std::any_of(chosen.cbegin(), chosen.cend(),
-                                         [&](const QByteArray &c) { return c == dwCode; });
                 lastSlot = slotOf.value(slotKey(code, dw), -2);
+                lastPair = loaded.Pair(code, dw);
                 lastCode = code.toByteArray();
                 lastDw = dw.toByteArray();
                 // Codes written otherwise than the sheet writes them (blanks around them) are
                 // replaced, so that every value of the month reads alike in sums by code.
-                if (code.trimmed().size() != code.size() || dwCode.size() != dw.size())
+                if (code.trimmed().size() != code.size() || dw.trimmed().size() != dw.size())
                     lastSlot = -2;
             }
-            if (!lastChosen)
-                return;
             const qint64 row = r.GetInt(0);
-            // A value of an employee the sheet does not show, an item written without its
-            // leading zero, or a second row of one value: replaced by what the sheet holds.
-            if (lastSlot < 0 || colText.size() != 2) {
+            const qint64 cents = Amount::FromDouble(r.GetDouble(4)).Cents();
+            const QByteArrayView sy = r.GetUtf8(5);
+            now.push_back({lastPair, loaded.Col(colText), loaded.Text(sy), cents});
+            // A value of an employee the sheet does not show, an item written otherwise than with
+            // two digits, or a second row of one value: replaced by what the sheet holds.
+            if (lastSlot < 0 || !IsTwoDigits(colText)) {
                 removed << row;
                 return;
             }
@@ -491,14 +623,23 @@ bool CGzPaySheet::Save(bool computeFirst) {
             c.present = true;
             ++storedCount;
             c.row = row;
-            c.cents = Amount::FromDouble(r.GetDouble(4)).Cents();
-            const QByteArrayView sy = r.GetUtf8(5);
+            c.cents = cents;
             if (!sy.isEmpty()) {
                 c.text = int(texts.size());
                 texts << sy.toByteArray();
             }
         });
     }
+    std::sort(now.begin(), now.end());
+    if (!loaded.SameShown(now, shown))
+        return false; // rolled back: nothing was written
+    // The values stored once this save commits: those of the items not shown as kept, and the
+    // sheet's.
+    std::vector<LoadedValues::Value> after;
+    after.reserve(loaded.values.size());
+    for (const LoadedValues::Value &v : loaded.values)
+        if (!shown(loaded.Item(v.col)))
+            after.push_back(v);
     // What the sheet writes, named by its row and item rather than copied out of the cells:
     // values new to the month, and stored rows whose amount, text or both changed. An update
     // names only what changed, so that a changed text leaves the amount's index entry alone.
@@ -518,9 +659,13 @@ bool CGzPaySheet::Save(bool computeFirst) {
         if (slot == -1)
             continue;
         const QStringList &row = rows[r];
+        const qint32 pair = loaded.Pair(row.at(codePos).toUtf8(), row.value(dwCell).toUtf8());
         for (qsizetype i = 0; i < items; ++i) {
             const int p = itemPositions[i];
             const bool has = CellValue(row.value(p), p, &amount, &text);
+            if (has)
+                after.push_back({pair, m_columns[p].code, text.isEmpty() ? -1 : loaded.Text(text.toUtf8()),
+                                 amount.Cents()});
             StoredCell *c = slot >= 0 ? &stored[size_t(slot) * size_t(items) + size_t(i)] : nullptr;
             if (!c || !c->present || c->matched) {
                 if (has)
@@ -625,7 +770,9 @@ bool CGzPaySheet::Save(bool computeFirst) {
             v.m_strText = textOf(w);
         },
         m_db);
+    std::sort(after.begin(), after.end());
     transaction.Commit();
+    loaded.values.swap(after);
     return true;
 }
 

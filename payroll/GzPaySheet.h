@@ -4,10 +4,11 @@
 //
 // It loads the rows from GzMen and GzVal, computes the formula columns of the items, sums the
 // number columns for the totals line, and saves the displayed item columns of the chosen
-// departments in one transaction. Formulas are the evaluator's language with "#c"/"#s" + item
-// number (the row's value, the column's sum before computing), ranges "a:b" of both, "#y" the
-// month, "#n" the year, "#dw" the row's department and a leading order label "n:". Amounts are
-// exact; messages go through the message service.
+// departments in one transaction, only while the employees and the stored values of those
+// columns are still those the sheet loaded or stored last. Formulas are the evaluator's language with
+// "#c"/"#s" + item number (the row's value, the column's sum before computing), ranges "a:b" of both, "#y"
+// the month, "#n" the year, "#dw" the row's department and a leading order label "n:". Amounts are exact;
+// messages go through the message service.
 #pragma once
 
 #include "app/Money.h"
@@ -18,6 +19,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 class CLoginSession;
 class CTqDataType;
@@ -39,6 +41,7 @@ public:
 
     CGzPaySheet(platform::Database *db, int year, const QString &month, const QString &fmt,
                 const QStringList &departments);
+    ~CGzPaySheet();
 
     // The displayed columns in display order.
     void SetColumns(const QList<CGzSheetColumn> &columns) { m_columns = columns; }
@@ -56,7 +59,7 @@ public:
     void AttachRows(QList<QStringList> *rows) { m_pRows = rows; }
     QList<QStringList> &Rows() { return *m_pRows; }
 
-    // The employees of the choice in code order with their values.
+    // The employees of the choice in code order with their values; what a save may replace.
     int LoadRows();
     // Computes the formula columns of every row. False, after telling the operator, when a
     // formula cannot be read or fails (the message names the row and the column); rows
@@ -68,8 +71,10 @@ public:
     // Replaces the displayed item columns of the chosen departments by the rows, in one
     // transaction. Formulas are computed first (unless the caller computed them on these very
     // rows); a formula error stops the save before anything is written (false), and so does an
-    // operator of the context without the right to edit pay sheets (told). Database errors
-    // reach the caller with nothing changed.
+    // operator of the context without the right to edit pay sheets (told). So do employees or
+    // stored values of those columns that another window or copy changed since the sheet loaded
+    // (LoadRows) or stored them last (told; the rows stay as typed): a sheet replaces only what it
+    // loaded. Database errors reach the caller with nothing changed.
     bool Save(bool computeFirst = true);
     // Sums of the number columns over rows [first, last] (texts, empty for zero and for other
     // columns) and the employees counted.
@@ -81,8 +86,13 @@ public:
     const QList<CGzColRecord> &Items() const { return m_items; }
 
 private:
+    struct LoadedValues;
+
     QString NumberCell(const Amount &a, int decimals) const;
     bool CellValue(const QString &cell, int position, Amount *amount, QString *text) const;
+    // The rows written in one transaction; false, with nothing written, when the employees or the
+    // stored values of the shown items are no longer those loaded or stored last.
+    bool StoreRows();
 
     platform::Database *m_db;
     int m_year;
@@ -94,4 +104,6 @@ private:
     QList<QStringList> *m_pRows = &m_ownRows;
     CLoginSession *m_pLogin = nullptr;
     const QList<CTqDataType *> *m_pModules = nullptr;
+    // The employees and stored values as loaded or stored last; none before the first load.
+    std::unique_ptr<LoadedValues> m_loaded;
 };

@@ -124,7 +124,8 @@ void CTgRestDoc::LoadRows() {
     NoteContentChanged();
     const int code = FindDisplayedColumn(kCode), name = FindDisplayedColumn(kName),
               amount = FindDisplayedColumn(kAmount);
-    for (const Stored &s : ReadStored()) {
+    m_loaded = ReadStored();
+    for (const Stored &s : std::as_const(m_loaded)) {
         QStringList row(m_nDisplayCols + m_nExtraCells, QString());
         QString flags(m_nDisplayCols, u'0');
         if (code >= 0) {
@@ -187,7 +188,7 @@ bool CTgRestDoc::IsDataChanged() {
     const int code = FindDisplayedColumn(kCode), amount = FindDisplayedColumn(kAmount);
     if (code < 0 || amount < 0)
         return false;
-    QList<Stored> stored = ReadStored();
+    QList<Stored> stored = m_loaded;
     for (const QStringList &row : m_rows) {
         const QString c = row.value(code).trimmed();
         const Amount a = Amount::FromText(row.value(amount).trimmed());
@@ -231,14 +232,32 @@ bool CTgRestDoc::SaveData(bool) {
                        refused.join(QStringLiteral("、")));
         return false;
     }
+    bool stale = false;
     try {
         platform::ScopedTransaction transaction(m_pCentral);
-        DeleteP1RowsOfUnitItem(*m_pCentral, m_nUnit, m_nItem);
-        for (const Stored &r : rows)
-            InsertP1OpeningRow(*m_pCentral, m_nUnit, m_nItem, r.code, r.balance);
-        transaction.Commit();
+        // Only the balances this table loaded (or stored last) are replaced, and only while they
+        // are stored so: balances another window or copy stored since stay.
+        stale = ReadStored() != m_loaded;
+        if (!stale) {
+            DeleteP1RowsOfUnitItem(*m_pCentral, m_nUnit, m_nItem);
+            for (const Stored &r : rows)
+                InsertP1OpeningRow(*m_pCentral, m_nUnit, m_nItem, r.code, r.balance);
+            QList<Stored> stored = ReadStored();
+            transaction.Commit();
+            m_loaded.swap(stored);
+        }
     } catch (const platform::DbError &e) {
         platform::ReportError(DbErrorText(e));
+        return false;
+    }
+    if (stale) {
+        // Told once the write lock is given back; the grid keeps what was typed.
+        const QString unit = m_strUnitName.isEmpty() ? QString::number(m_nUnit) : m_strUnitName;
+        const QString item = m_strItemName.isEmpty() ? QString::number(m_nItem) : m_strItemName;
+        platform::ReportError(
+            QStringLiteral("上年结余表（%1，%2）的结余数已被其他窗口或其他程序修改，未存盘！"
+                           "请关闭后重新打开该表，再录入修改。")
+                .arg(unit, item));
         return false;
     }
     return true;

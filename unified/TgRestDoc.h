@@ -4,7 +4,9 @@
 // them in its cumulative amounts.
 //
 // A row holds the code, its name and the balance. Saving replaces the unit's and item's rows
-// in one transaction. A row whose code is not a lowest-level 类款项 code cannot be stored: the
+// in one transaction, only while they still hold the balances the table loaded or stored last;
+// balances another window or copy stored since are not overwritten: the save says so and stores
+// nothing. A row whose code is not a lowest-level 类款项 code cannot be stored: the
 // save names those codes and stores nothing, so no balance is dropped without a word. A
 // read-only table (without right 0420) is not saved and says so.
 #pragma once
@@ -33,11 +35,12 @@ public:
     // The unit and item of the table: refused without the central file or on Cancel.
     bool AskConditions(int openMode) override;
     void LoadRows() override;
-    // Whether the grid differs from the stored rows: an amount changed, a row without a stored
-    // twin, or a stored code no longer in the grid.
+    // Whether the grid differs from the balances loaded or stored last: an amount changed, a row
+    // without a twin, or a code no longer in the grid.
     bool IsDataChanged();
     // Replaces the stored rows; false when nothing was stored (read-only, codes that cannot be
-    // stored, a database error), each said to the user.
+    // stored, balances changed by another window or copy since they were loaded, a database
+    // error), each said to the user.
     bool SaveData(bool saveAs) override;
     // Closing asks whether to save when a window edited the table and it differs from the
     // stored rows.
@@ -61,7 +64,11 @@ private:
     struct Stored {
         QString code;
         Amount balance;
+        bool operator==(const Stored &) const = default;
     };
     QList<Stored> ReadStored() const;
     void LookUpNames();
+
+    // The balances per code as loaded or stored last: what a save may replace.
+    QList<Stored> m_loaded;
 };

@@ -216,7 +216,7 @@ void CAstCardFrmView::OnInitialUpdate() {
     m_list->blockSignals(false);
     // The remembered card is shown as it was loaded, unchanged, before its row is selected:
     // selecting the row must not take the empty controls for changes and ask to save them.
-    doc->m_saved = doc->m_current;
+    doc->KeepCurrentAsSaved();
     WriteControls();
     EnableControls();
     SelectListRow(doc->m_current.KNO);

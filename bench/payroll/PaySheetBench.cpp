@@ -321,6 +321,9 @@ int main(int argc, char **argv) {
                 CGzPaySheet s(&copy, 2026, QStringLiteral("01"), QStringLiteral("1"), departments);
                 s.SetContext(&login, nullptr);
                 s.SetColumns(columns);
+                // Loaded from the copy, as the window loaded the file: a sheet replaces only what
+                // it loaded. Then it holds the window's rows.
+                s.LoadRows();
                 QList<QStringList> rows = sheet.Rows();
                 s.AttachRows(&rows);
                 layer.Add([&] { bench::Check(s.Save(false), "sheet saved"); });

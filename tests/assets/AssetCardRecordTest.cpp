@@ -3,6 +3,7 @@
 #include "assets/AssetCardRecord.h"
 #include "app/LoginSession.h"
 #include "platform/db/DbError.h"
+#include "platform/message/MessageService.h"
 #include "tests/assets/AssetsFixture.h"
 
 #include <gtest/gtest.h>
@@ -151,20 +152,21 @@ TEST_F(AssetCardRecordTest, ASaveReplacesTheCardInOneUnitOrWritesNothing) {
     CLoginSession login;
     ASSERT_TRUE(login.Open(File().Path(), "108", false, "hsd"));
     ASSERT_TRUE(login.LoadRights());
-    EXPECT_EQ(SaveAssetCard(saved, saved, login, Db()), AssetCardSave::Unchanged);
+    EXPECT_EQ(SaveAssetCard(saved, saved, true, login, Db()), AssetCardSave::Unchanged);
 
     // Stored under a new code, the old card stays.
     CAssetCardRecord card = saved;
     card.KNO = "1501-3";
-    EXPECT_EQ(SaveAssetCard(card, saved, login, Db()), AssetCardSave::Stored);
+    EXPECT_EQ(SaveAssetCard(card, saved, true, login, Db()), AssetCardSave::Stored);
     EXPECT_EQ(Count("AST"), 2);
+    saved = card;
 
     // A failing insert leaves the card of the code as it was; a text longer than its column is
     // refused in the system's words.
     card.uy = CardMeasure::FromDouble(8);
     card.bz = QString(5000, QLatin1Char('x'));
     try {
-        SaveAssetCard(card, saved, login, Db());
+        SaveAssetCard(card, saved, true, login, Db());
         ADD_FAILURE() << "saved";
     } catch (const platform::DbError &e) {
         EXPECT_EQ(e.Message(),
@@ -174,6 +176,78 @@ TEST_F(AssetCardRecordTest, ASaveReplacesTheCardInOneUnitOrWritesNothing) {
     ASSERT_TRUE(read.Load(false, "1501-3", Db()));
     EXPECT_EQ(read.uy, CardMeasure::FromDouble(5));
     EXPECT_EQ(Count("AST"), 2);
+}
+
+// Two windows on one file: a save replaces only the card its window loaded (or stored last), and
+// only while it is stored as it was then; a code holding a card another window stored stays.
+TEST_F(AssetCardRecordTest, ASaveNeverReplacesACardItsWindowDidNotLoad) {
+    File().AddOperator("108", "卡片员", {"0130"});
+    CLoginSession login;
+    ASSERT_TRUE(login.Open(File().Path(), "108", false, "hsd"));
+    ASSERT_TRUE(login.LoadRights());
+    CAssetCardRecord first = Card("1501-1", kStraightLine, 10, 0, 1, "202401");
+    first.bz = QStringLiteral("办公楼 "); // a trailing blank the row drops: still the card stored
+    CAssetCardRecord second = Card("1501-2", kStraightLine, 5, 0, 1, "202303");
+    second.mmy = Amount::FromDouble(50000);
+    second.cfdd = QStringLiteral("二号仓库");
+    const auto stored = [&](const char *code) {
+        CAssetCardRecord c;
+        return c.Load(false, QString::fromUtf8(code), Db()) ? c.cfdd + u'|' + c.mmy.Text() + u'|' + c.bz
+                                                            : QStringLiteral("none");
+    };
+    const auto reset = [&] {
+        Exec("Delete From AST");
+        AddCard(first);
+        AddCard(second);
+    };
+    struct Case {
+        const char *what;
+        std::function<void()> elsewhere; // what another window does after this one loaded 1501-1
+        const char *code;                // the code typed before saving
+        bool savedStored;                // whether this window loaded a stored card
+        AssetCardSave result;
+        const char *message;
+        const char *stored1, *stored2, *stored4; // 1501-1, 1501-2, 1501-4 afterwards
+    } cases[] = {
+        {"the code of another card typed", [] {}, "1501-2", true, AssetCardSave::Taken,
+         "卡片编号1501-2已存在，不能存盘！", "|0.00|办公楼", "二号仓库|50000.00|", "none"},
+        {"a free code typed", [] {}, "1501-4", true, AssetCardSave::Stored, nullptr, "|0.00|办公楼",
+         "二号仓库|50000.00|", "三号楼|0.00|办公楼"},
+        {"its own card unchanged elsewhere", [] {}, "1501-1", true, AssetCardSave::Stored, nullptr,
+         "三号楼|0.00|办公楼", "二号仓库|50000.00|", "none"},
+        {"its own card changed elsewhere", [&] { Exec("Update AST Set mmy=100 Where KNO='1501-1'"); },
+         "1501-1", true, AssetCardSave::Changed,
+         "固定资产卡片1501-1已被其他窗口或其他程序修改或删除，未存盘！", "|100.00|办公楼",
+         "二号仓库|50000.00|", "none"},
+        {"its own card deleted elsewhere", [&] { Exec("Delete From AST Where KNO='1501-1'"); }, "1501-1",
+         true, AssetCardSave::Changed, nullptr, "none", "二号仓库|50000.00|", "none"},
+        {"a free code shown, stored elsewhere meanwhile",
+         [&] { AddCard(Card("1501-4", 0, 1, 0, 1, "202001")); }, "1501-4", false, AssetCardSave::Taken,
+         "卡片编号1501-4已存在，不能存盘！", "|0.00|办公楼", "二号仓库|50000.00|", "|0.00|"},
+    };
+    for (const Case &c : cases) {
+        reset();
+        // The card as this window stored it last, or a code it showed without card.
+        CAssetCardRecord loaded = first;
+        if (!c.savedStored) {
+            loaded.Clear();
+            loaded.KNO = QString::fromUtf8(c.code);
+        }
+        c.elsewhere();
+        CAssetCardRecord card = c.savedStored ? first : Card(c.code, 0, 1, 0, 1, "202001");
+        card.KNO = QString::fromUtf8(c.code);
+        card.cfdd = QStringLiteral("三号楼");
+        platform::ScriptedMessageBoxes boxes;
+        EXPECT_EQ(SaveAssetCard(card, loaded, c.savedStored, login, Db()), c.result) << c.what;
+        ASSERT_EQ(boxes.Texts().size(), c.result == AssetCardSave::Stored ? 0 : 1) << c.what;
+        if (c.message) {
+            EXPECT_TRUE(boxes.Texts().value(0).startsWith(QString::fromUtf8(c.message))) << c.what;
+        }
+        EXPECT_EQ(stored("1501-1"), c.stored1) << c.what;
+        EXPECT_EQ(stored("1501-2"), c.stored2) << c.what;
+        EXPECT_EQ(stored("1501-4"), c.stored4) << c.what;
+        EXPECT_FALSE(Db().InTransaction()) << c.what;
+    }
 }
 
 } // namespace

@@ -155,6 +155,92 @@ TEST_F(GzPaySheetTest, SaveReplacesTheShownColumnsOfTheChosenDepartmentsOnly) {
               2);
 }
 
+// A sheet writes only while the employees and the stored values of its shown columns are those
+// it loaded or stored last: what another window or copy changed since is refused, nothing
+// written and the typed cell kept; changes outside what the sheet shows do not stop it.
+TEST_F(GzPaySheetTest, ASheetReplacesOnlyWhatItLoaded) {
+    struct Case {
+        const char *what;
+        QStringList departments;
+        int hidden; // an item whose column is not shown (99: none)
+        std::vector<const char *> elsewhere;
+        bool stored;
+        const char *check, *expected; // a stored value afterwards
+    } cases[] = {
+        {"a value it shows changed",
+         {"01", "02"},
+         99,
+         {"Update GzVal Set My=1100 Where KNO='0001' And COL='01'"},
+         false,
+         "Select Money_Cents(My) From GzVal Where KNO='0001' And COL='01'",
+         "110000"},
+        {"an employee with pay added to its department",
+         {"01", "02"},
+         99,
+         {"Insert Into GzMen(TT,KNO,DW,Fmt,NA) Values('03','0003','01','1','王五')",
+          "Insert Into GzVal(TT,KNO,DW,FMT,COL,My,SY) Values('03','0003','01','1','01',700,'')"},
+         false,
+         "Select Money_Cents(My) From GzVal Where KNO='0003'",
+         "70000"},
+        {"an employee without pay moved to another department",
+         {"01", "02"},
+         99,
+         {"Update GzMen Set DW='03' Where KNO='0002'", "Delete From GzVal Where KNO='0002'"},
+         false,
+         "Select Count(*) From GzVal Where KNO='0002'",
+         "0"},
+        {"a value of a column it hides changed",
+         {"01", "02"},
+         4,
+         {"Insert Into GzVal(TT,KNO,DW,FMT,COL,My,SY) Values('03','0001','01','1','04',44,'')"},
+         true,
+         "Select Money_Cents(My) From GzVal Where KNO='0001' And COL='04'",
+         "4400"},
+        {"a value of a department it did not choose changed",
+         {"01"},
+         99,
+         {"Update GzVal Set My=9 Where KNO='0002' And COL='01'"},
+         true,
+         "Select Money_Cents(My) From GzVal Where KNO='0002' And COL='01'",
+         "900"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Exec(QStringLiteral("Delete From GzMen"));
+        Exec(QStringLiteral("Delete From GzVal"));
+        AddEmployee("03", "0001", "01", "1", "张三");
+        AddEmployee("03", "0002", "02", "1", "李四");
+        AddValue("03", "0001", "01", "1", "01", 1000);
+        AddValue("03", "0002", "02", "1", "01", 2000.5);
+        auto sheet = std::make_unique<CGzPaySheet>(&Db(), 2026, "03", "1", c.departments);
+        sheet->SetContext(Login(), nullptr);
+        sheet->SetColumns(Columns(c.hidden));
+        sheet->LoadRows();
+        for (const char *sql : c.elsewhere)
+            Exec(QString::fromUtf8(sql));
+        sheet->Rows()[0][1] = QStringLiteral("1234");
+        platform::ScriptedMessageBoxes boxes;
+        EXPECT_EQ(sheet->Save(false), c.stored);
+        EXPECT_EQ(Text(QString::fromUtf8(c.check)), QString::fromUtf8(c.expected));
+        EXPECT_EQ(sheet->Rows()[0][1], QStringLiteral("1234"));
+        if (!c.stored) {
+            EXPECT_EQ(boxes.Texts(),
+                      QStringList{QStringLiteral("2026年03月的工资表已被其他窗口或其他程序修改，未存盘！"
+                                                 "请关闭后重新打开该工资表，再录入修改。")});
+            EXPECT_EQ(Count(QStringLiteral("Select Count(*) From GzVal Where My=1234")), 0);
+            continue;
+        }
+        // What it stored is what it replaces next.
+        EXPECT_EQ(
+            Count(QStringLiteral("Select Count(*) From GzVal Where KNO='0001' And COL='01' And My=1234")), 1);
+        sheet->Rows()[0][1] = QStringLiteral("1235");
+        EXPECT_TRUE(sheet->Save(false));
+        EXPECT_EQ(
+            Count(QStringLiteral("Select Count(*) From GzVal Where KNO='0001' And COL='01' And My=1235")), 1);
+        EXPECT_TRUE(boxes.Texts().isEmpty());
+    }
+}
+
 TEST_F(GzPaySheetTest, AFailureBetweenDeleteAndInsertLosesNothing) {
     const QString before = Stored();
     Db().ExecuteNativeSchema(QStringLiteral("CREATE TRIGGER gz_fail BEFORE INSERT ON GzVal WHEN NEW.COL='03' "
@@ -184,7 +270,9 @@ TEST_F(GzPaySheetTest, ASheetSavedAgainRewritesOnlyWhatChanged) {
     auto sheet = Sheet();
     ASSERT_TRUE(sheet->Save());
     const int before = Count(QStringLiteral("Select Count(*) From GzVal"));
-    Exec(QStringLiteral("Insert Into GzVal(TT,KNO,DW,FMT,COL,My,SY) Values('03','0001','01','1','04',1,'')"));
+    // A second row of a value, stored as the sheet shows it, and loaded by the sheet.
+    Exec(QStringLiteral("Insert Into GzVal(TT,KNO,DW,FMT,COL,My,SY) Values('03','0001','01','1','04',5,'')"));
+    sheet->LoadRows();
     Db().ExecuteNativeSchema(QStringLiteral("CREATE TABLE gz_written(n INTEGER)"));
     // Writes of values stored once: inserted rows and rows written over.
     for (const char *event : {"INSERT", "UPDATE"})

@@ -1,7 +1,8 @@
 // The last-year balance table over the central account set: stored balances shown to the cent,
 // changes noticed, a save that replaces the unit's and item's rows in one go, codes that are not
-// lowest-level 类款项 codes refused by name with nothing stored, and a read-only table that
-// refuses saving instead of reporting it done.
+// lowest-level 类款项 codes refused by name with nothing stored, balances another table stored since
+// this one loaded left as they are, and a read-only table that refuses saving instead of reporting
+// it done.
 #include "tests/unified/UnifiedFixture.h"
 
 #include "app/LoginSession.h"
@@ -102,6 +103,25 @@ TEST_F(TgRestDocTest, SavingReplacesTheRowsOrRefusesByName) {
     EXPECT_TRUE(boxes.Texts()[0].endsWith(QStringLiteral("01、0109"))) << boxes.Texts()[0].toStdString();
     EXPECT_EQ(Stored(),
               QStringLiteral("010101 -1 10.00 010101 -1 1500.50 010102 -1 -200.00 010101 -1 77.00"));
+}
+
+// Two tables of one unit and item: what one stores, the other, opened before, neither counts as
+// its own change nor writes over; it refuses, keeping what was typed.
+TEST_F(TgRestDocTest, ASaveReplacesOnlyTheBalancesItLoaded) {
+    auto a = Table("103");
+    auto b = Table("103");
+    b->m_rows[0][2] = QStringLiteral("1600");
+    ASSERT_TRUE(b->SaveData(false));
+    const QString stored = Stored();
+    EXPECT_FALSE(a->IsDataChanged());
+    a->m_rows[1][2] = QStringLiteral("0.5");
+    EXPECT_TRUE(a->IsDataChanged());
+    platform::ScriptedMessageBoxes boxes({platform::IDOK});
+    EXPECT_FALSE(a->SaveData(false));
+    EXPECT_EQ(boxes.Texts(), QStringList{"上年结余表（1，3）的结余数已被其他窗口或其他程序修改，未存盘！"
+                                         "请关闭后重新打开该表，再录入修改。"});
+    EXPECT_EQ(Stored(), stored);
+    EXPECT_EQ(a->m_rows[1][2], QStringLiteral("0.5"));
 }
 
 TEST_F(TgRestDocTest, AReadOnlyTableIsNotSaved) {

@@ -1,7 +1,7 @@
 // The fixed-asset card form in the running program: the cards of the group in the list, a card
 // shown, edited, checked and stored, stored under a new code, the question before leaving a
-// changed card, deletion, the card printed with its values, and a reader without the right to
-// change cards.
+// changed card, deletion, two windows that never overwrite each other's cards, the card printed
+// with its values, and a reader without the right to change cards.
 #include "assets/widgets/AstCardFrmView.h"
 #include "app/AppContext.h"
 #include "app/DataAccess.h"
@@ -26,6 +26,8 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -259,6 +261,68 @@ TEST_F(AstCardFrmViewTest, LeavingAChangedCardAsksAndDeletingSelectsTheNextRow) 
     emit view->m_comboMethod->activated(kStraightLine);
     EXPECT_FALSE(view->m_comboWorkUnit->isEnabled());
     EXPECT_TRUE(view->m_comboWorkUnit->currentText().isEmpty());
+}
+
+// Two card windows on one year file. A card typed under the code of another card is refused
+// instead of overwriting it; a card another window stored since this one loaded it is not
+// written over; in both the window keeps what was typed.
+TEST_F(AstCardFrmViewTest, ASaveNeverOverwritesACardTheWindowDidNotLoad) {
+    CAstCardFrmView *first = Open("108");
+    ASSERT_NE(first, nullptr);
+    auto *type = dynamic_cast<CFormDataType *>(FindDataTypeByTab(*m_app, 1));
+    ASSERT_TRUE(type && type->OpenFormWithParameters(CAstCardDoc::kFlag, 0, {}));
+    QApplication::processEvents();
+    auto *child = qobject_cast<CFormChildFrm *>(Frame().MDIGetActive());
+    ASSERT_NE(child, nullptr);
+    auto *second = qobject_cast<CAstCardFrmView *>(child->GetActiveView());
+    ASSERT_TRUE(second && second != first);
+    const auto activate = [this](CAstCardFrmView *view) {
+        Frame().MdiArea()->setActiveSubWindow(
+            qobject_cast<QMdiSubWindow *>(view->GetParentFrame()->parentWidget()));
+        QApplication::processEvents();
+    };
+    Exec("Update AST Set cfdd='二号仓库',BT='202303',mmy=50000 Where KNO='1501-2'");
+    activate(first);
+    Select(first, 0);
+    Select(second, 0);
+
+    // 1501-1's card typed under 1501-2, which has a card of its own.
+    first->m_editCode->setText("");
+    QTest::keyClicks(first->m_editCode, "1501-2");
+    first->m_editLife->setText("7");
+    {
+        platform::ScriptedMessageBoxes boxes;
+        Frame().ExecuteCommand(ID_FILE_SAVE);
+        EXPECT_EQ(boxes.Texts(), QStringList{"卡片编号1501-2已存在，不能存盘！"});
+    }
+    EXPECT_EQ(Stored("cfdd", "1501-2"), QStringLiteral("二号仓库"));
+    EXPECT_EQ(Stored("BT", "1501-2"), QStringLiteral("202303"));
+    EXPECT_EQ(Stored("uy", "1501-2"), QStringLiteral("5"));
+    EXPECT_EQ(first->m_editCode->text(), QStringLiteral("1501-2"));
+    EXPECT_EQ(first->m_editLife->text(), QStringLiteral("7"));
+
+    // The second window stores 1501-1; the first, which loaded it before, does not write over it.
+    activate(second);
+    second->m_editLife->setText("8");
+    EXPECT_TRUE(Frame().ExecuteCommand(ID_FILE_SAVE));
+    activate(first);
+    first->m_editCode->setText("1501-1");
+    {
+        platform::ScriptedMessageBoxes boxes;
+        Frame().ExecuteCommand(ID_FILE_SAVE);
+        ASSERT_EQ(boxes.Texts().size(), 1);
+        EXPECT_TRUE(boxes.Texts()[0].startsWith(
+            QStringLiteral("固定资产卡片1501-1已被其他窗口或其他程序修改或删除，未存盘！")));
+    }
+    EXPECT_EQ(Stored("uy", "1501-1"), QStringLiteral("8"));
+    EXPECT_EQ(first->m_editLife->text(), QStringLiteral("7"));
+    // Chosen again without its changes, the card shows what the other window stored.
+    {
+        platform::ScriptedMessageBoxes boxes({platform::IDNO});
+        Select(first, 1);
+        Select(first, 0);
+    }
+    EXPECT_EQ(first->m_editLife->text(), QStringLiteral("8"));
 }
 
 TEST_F(AstCardFrmViewTest, OpenedAgainTheRememberedCardIsShownWithoutAQuestion) {

@@ -148,7 +148,7 @@ TEST_F(DepreciationVoucherDlgTest, EachRightIsCheckedInsideItsFunction) {
         EXPECT_TRUE(saved.Load(false, "1501-1", Db()));
         changed = saved;
         changed.bz = QStringLiteral("改过");
-        return SaveAssetCard(changed, saved, m_app->GetLoginSession(), Db()) == AssetCardSave::Stored;
+        return SaveAssetCard(changed, saved, true, m_app->GetLoginSession(), Db()) == AssetCardSave::Stored;
     };
     const auto deleteCard = [this] {
         return DeleteAssetCards({QStringLiteral("1501-3")}, m_app->GetLoginSession(), Db());
