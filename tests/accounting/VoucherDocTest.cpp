@@ -11,13 +11,14 @@
 #include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
 #include "tests/accounting/VoucherContextFixture.h"
+#include "tests/accounting/VoucherDocDriving.h"
 #include "tests/support/FileHolder.h"
 #include "tests/support/SteppedWaitClock.h"
 
 #include <cmath>
 #include <memory>
-#include <utility>
 #include <sqlite3.h>
+#include <utility>
 
 namespace {
 
@@ -58,45 +59,15 @@ protected:
 
     // A document as the template makes it: open mode 0 new, 1 opened from a key.
     std::unique_ptr<CTqzwpzDoc> MakeDoc(int openMode, const QString &key = QString()) {
-        auto doc = std::make_unique<CTqzwpzDoc>();
-        doc->m_nModuleNo = 1;
-        doc->m_nFlag = CTqzwpzDoc::kFlag;
-        doc->m_formItem.strName = QStringLiteral("记账凭证");
-        doc->m_nOpenMode = openMode;
-        doc->TakeContext(*m_app);
-        doc->Initialize();
-        doc->SetInfoList(&m_info);
-        if (openMode == 1 && !doc->TakeParameters({key}))
-            return nullptr;
-        if (openMode == 0 && !doc->AskConditions(0))
-            return nullptr;
-        doc->LoadFormDefinition();
-        if (openMode == 1)
-            doc->LoadRows();
-        else
-            doc->InitNewRows();
-        return doc;
+        return voucherdriving::MakeVoucherDoc(*m_app, openMode, key, &m_info);
     }
     // Types a row: summary, subject, debit, credit and (form 1) quantity; the rows grow as needed.
     static void TypeRow(CTqzwpzDoc &doc, int row, const QString &subject, const QString &debit,
                         const QString &credit = QString(), const QString &quantity = QString()) {
-        while (doc.RowCount() <= row)
-            doc.AddRows(1);
-        const auto set = [&](int code, const QString &text) {
-            const int column = doc.FindDisplayedColumn(code);
-            if (column >= 0)
-                doc.SetCellText(row, column, QStringLiteral("TEXT"), text);
-        };
-        set(CTqzwpzDoc::kSummary, QStringLiteral("摘要"));
-        set(CTqzwpzDoc::kSubject, subject);
-        set(CTqzwpzDoc::kDebit, debit);
-        set(CTqzwpzDoc::kCredit, credit);
-        set(CTqzwpzDoc::kQuantity, quantity);
+        voucherdriving::TypeVoucherRow(doc, row, subject, debit, credit, quantity);
     }
     static void SetHead(CTqzwpzDoc &doc, const QString &note, const QString &text) {
-        int line = 0, cell = 0, foot = 0;
-        ASSERT_TRUE(doc.FindHeadFootCell(note, line, cell, foot)) << qPrintable(note);
-        doc.SetCellText(line, cell, foot ? QStringLiteral("FOOT") : QStringLiteral("HEAD"), text);
+        voucherdriving::SetVoucherHead(doc, note, text);
     }
     // The stored lines of a voucher as "KNO F MY".
     QStringList StoredLines(const QString &tt, const QString &cer) {
