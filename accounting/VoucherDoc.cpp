@@ -333,6 +333,11 @@ void CTqzwpzDoc::InitNewRows() {
 }
 
 void CTqzwpzDoc::LoadRows() {
+    // The rows and the head show the voucher as read here, and a save replaces it only while it is
+    // still stored so.
+    m_storedForm = ReadStoredForm(m_current.TT, m_current.CER);
+    if (m_storedForm.found)
+        m_current = m_storedForm.header;
     m_saved = m_current;
     m_strMakerText = OperatorText(m_current.OPP);
     m_strReviewerText = OperatorText(m_current.OPN);
@@ -431,9 +436,7 @@ void CTqzwpzDoc::FillRowsFromVoucher() {
     m_rowFlags.clear();
     if (!m_pDatabase)
         return;
-    CVoucherLineArray lines;
-    LoadVoucherLines(m_current.TT, m_current.CER, lines, *m_pDatabase);
-    for (const CVoucherLineRecord &line : lines) {
+    for (const CVoucherLineRecord &line : m_storedForm.lines) {
         const SubjectInfo subject = LookupSubject(line.KNO.trimmed(), true);
         AppendLineRow(line, subject.fullName, subject.kind, QLatin1Char('0'), 4, 4);
         // A name shown in its column is not kept twice.
@@ -642,12 +645,56 @@ bool CTqzwpzDoc::CanSaveAs() {
     return !UpdateReadOnly() && m_current.LY.trimmed() == QLatin1String("0");
 }
 
+CTqzwpzDoc::StoredForm CTqzwpzDoc::ReadStoredForm(const QString &tt, const QString &cer) {
+    StoredForm form;
+    if (!m_pDatabase || !CVoucherRecord::Load(tt, cer, form.header, *m_pDatabase))
+        return StoredForm();
+    form.found = true;
+    LoadVoucherLines(tt, cer, form.lines, *m_pDatabase);
+    return form;
+}
+
+CTqzwpzDoc::StoredState CTqzwpzDoc::CheckStoredVoucher() {
+    const StoredForm now = ReadStoredForm(m_saved.TT, m_saved.CER);
+    if (now == m_storedForm)
+        return StoredState::AsKnown;
+    if (!now.found)
+        return StoredState::Gone;
+    // Reviewed since, and nothing else changed: still this document's voucher, no longer to be
+    // changed.
+    StoredForm unreviewed = now;
+    unreviewed.header.OPN = m_storedForm.header.OPN;
+    unreviewed.header.MK = m_storedForm.header.MK;
+    if (!now.header.OPN.isEmpty() && unreviewed == m_storedForm)
+        return StoredState::Reviewed;
+    return StoredState::Changed;
+}
+
+QString CTqzwpzDoc::StoredStateRefusal(StoredState state) const {
+    switch (state) {
+    case StoredState::AsKnown:
+        return QString();
+    case StoredState::Reviewed:
+        return QStringLiteral("原凭证已被复核，不能存盘！");
+    case StoredState::Changed:
+    case StoredState::Gone:
+        break;
+    }
+    // What was typed stays in the window: a voucher made by hand can still be kept as a new one.
+    return QStringLiteral("凭证%1_%2已被其他窗口或其他程序修改或删除，未存盘！")
+               .arg(m_saved.TT, m_saved.CER) +
+           (m_current.LY.trimmed() == QLatin1String("0")
+                ? QStringLiteral("请重新打开该凭证，或用“另存为”存为新凭证。")
+                : QStringLiteral("请重新打开该凭证。"));
+}
+
 bool CTqzwpzDoc::IsNumberTaken(const QString &tt, const QString &cer, bool asCopy) {
     if (!m_pDatabase || tt.isEmpty() || cer.trimmed().isEmpty())
         return false;
-    // Only a voucher this document stored is its own; a copy and a voucher never stored are new.
+    // Only a voucher this document loaded or stored is its own, and only while it is stored as the
+    // document knows it; a copy and a voucher never stored are new.
     if (!asCopy && m_nOpenMode == 1 && tt == m_saved.TT && cer.trimmed() == m_saved.CER.trimmed())
-        return false;
+        return CheckStoredVoucher() == StoredState::Changed;
     CVoucherRecord taken;
     return CVoucherRecord::Load(tt, cer.trimmed(), taken, *m_pDatabase);
 }
@@ -691,7 +738,13 @@ bool CTqzwpzDoc::SaveData(bool saveAs) {
     if (m_current.CER.isEmpty())
         return Refuse(QStringLiteral("未录入有效凭证号") + kCannotSave);
     // Only a voucher this document stored is replaced; a copy and a voucher never stored are new.
+    // And only while it is stored as the document loaded or last stored it: this early look spares
+    // the operator the checks and the questions of a save that cannot go through; the save's
+    // transaction looks again.
     const bool existing = !saveAs && m_nOpenMode == 1;
+    if (existing)
+        if (const QString why = StoredStateRefusal(CheckStoredVoucher()); !why.isEmpty())
+            return Refuse(why);
     if (IsNumberTaken(m_current.TT, m_current.CER, saveAs))
         return Refuse(QStringLiteral("该凭证号已存在，不能存盘！"));
 
@@ -710,8 +763,10 @@ bool CTqzwpzDoc::SaveData(bool saveAs) {
     }
     AddInfo(QStringLiteral("全部记录行正确！"));
 
-    CVoucherRecord old;
-    const bool replaces = existing && CVoucherRecord::Load(m_saved.TT, m_saved.CER, old, db);
+    // What the save replaces: the voucher as the document knows it, still so stored (checked once
+    // more under the write lock below).
+    const bool replaces = existing && m_storedForm.found;
+    const CVoucherRecord old = m_storedForm.header;
     if (lines.isEmpty() && replaces) {
         AddInfo(QStringLiteral("无有效记录！"));
         const QString question =
@@ -745,6 +800,7 @@ bool CTqzwpzDoc::SaveData(bool saveAs) {
     QString refusal;
     bool hookRefused = false;
     bool linksRecorded = false;
+    StoredForm written; // the voucher as this save leaves it stored
     try {
         // The old voucher goes and the new one comes in one transaction: a save that fails at any
         // step keeps the stored voucher as it was. Refusals are shown once the transaction ended,
@@ -755,12 +811,18 @@ bool CTqzwpzDoc::SaveData(bool saveAs) {
         const int closed = QueryIntValue(db, QStringLiteral("Select iif(Count(*)>0,Max(MM),0) From SysTab"));
         if (closed >= m_current.TT.toInt() || (existing && closed >= m_saved.TT.toInt()))
             refusal = QStringLiteral("本月已作月结，不能再作凭证！");
+        // Nothing is deleted unless the stored voucher is still the one this document loaded or
+        // last stored: another window's or program's voucher under this number, or its change of
+        // this one, is never replaced by what this window shows.
+        else if (existing)
+            refusal = StoredStateRefusal(CheckStoredVoucher());
         // A voucher saved without lines is gone for good: what refers to it goes with it; one
         // saved under another month or number takes what refers to it along.
-        else if (existing && !CVoucherRecord::Delete(m_saved.TT, m_saved.CER, db, lines.isEmpty(), op,
-                                                     m_pModules ? *m_pModules : QList<CTqDataType *>())) {
+        if (refusal.isEmpty() && existing &&
+            !CVoucherRecord::Delete(m_saved.TT, m_saved.CER, db, lines.isEmpty(), op,
+                                    m_pModules ? *m_pModules : QList<CTqDataType *>()))
             refusal = QStringLiteral("原凭证已被复核，不能存盘！");
-        } else if (!lines.isEmpty()) {
+        if (refusal.isEmpty() && !lines.isEmpty()) {
             VoucherRefusal why = VoucherRefusal::None;
             if (!CVoucherRecord::Insert(m_current, db, &why))
                 refusal = VoucherRefusalText(why);
@@ -786,8 +848,12 @@ bool CTqzwpzDoc::SaveData(bool saveAs) {
                 links->WriteVoucherToSources(m_nGenerator, m_strSources, m_current.TT, m_current.CER, db);
             linksRecorded = movedOrGone || linksSources;
         }
-        if (refusal.isEmpty() && !hookRefused)
+        if (refusal.isEmpty() && !hookRefused) {
+            // What the next save of this window may replace is the voucher exactly as stored here.
+            if (!lines.isEmpty())
+                written = ReadStoredForm(m_current.TT, m_current.CER);
             transaction.Commit();
+        }
     } catch (const platform::DbError &) {
         AddInfo(kSaveFailed);
         throw;
@@ -810,6 +876,7 @@ bool CTqzwpzDoc::SaveData(bool saveAs) {
     else
         m_strSavedReport = QStringLiteral("凭证") + key + QStringLiteral("无有效记录，未存盘");
     stored = !lines.isEmpty();
+    m_storedForm = written;
     if (stored) {
         m_saved = m_current;
         m_nOpenMode = 1;
@@ -818,10 +885,9 @@ bool CTqzwpzDoc::SaveData(bool saveAs) {
             m_strReviewerText.clear();
         }
     } else if (existing) {
-        // The voucher is gone (deleted here, or already by another window) and its number free:
-        // another window may store that number now, so what is typed here next is a new voucher,
-        // its number checked as any new voucher's. The documents it was made from no longer point
-        // at it.
+        // The voucher is deleted and its number free: another window may store that number now,
+        // so what is typed here next is a new voucher, its number checked as any new voucher's.
+        // The documents it was made from no longer point at it.
         m_nOpenMode = 0;
         m_current.LY = QStringLiteral("0");
         m_current.MK = QStringLiteral("0");
@@ -903,16 +969,17 @@ bool CTqzwpzDoc::BrowseVoucher(bool previous) {
     if (n < 2)
         return false;
     int position = m_nBrowsePosition;
-    CVoucherRecord found;
-    bool ok = false;
-    for (int tries = 0; tries < n - 1 && !ok; ++tries) {
+    StoredForm found;
+    for (int tries = 0; tries < n - 1 && !found.found; ++tries) {
         position = ((previous ? position - 1 : position + 1) % n + n) % n;
-        ok = LoadSelectionEntry(m_selection.at(position), found);
+        const QString &entry = m_selection.at(position);
+        found = ReadStoredForm(entry.left(2), entry.mid(3, 4));
     }
-    if (!ok)
+    if (!found.found)
         return false;
     m_nBrowsePosition = position;
-    m_current = m_saved = found;
+    m_storedForm = found;
+    m_current = m_saved = found.header;
     m_strMakerText = OperatorText(m_current.OPP);
     m_strReviewerText = OperatorText(m_current.OPN);
     FillRowsFromVoucher();

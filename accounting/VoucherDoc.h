@@ -9,10 +9,13 @@
 //
 // Saving checks the date, the number, every line (a bad subject or a sign mismatch refuses the
 // save and names the cell), then replaces the stored voucher in one transaction, so a save that
-// fails keeps the old voucher. A voucher whose lines were all cleared is deleted only after the
-// operator said yes. The document needs no window: it reports to an information list that the
-// view hands in, asks and tells the operator through the message service, and asks the voucher
-// list through a runner the program installs.
+// fails keeps the old voucher. It replaces only the voucher the document loaded or last stored:
+// the document keeps that voucher as read from the store (header and lines), and a save whose
+// voucher was changed or deleted by another window or program since writes nothing. A voucher
+// whose lines were all cleared is deleted only after the operator said yes, and only on the same
+// condition. The document needs no window: it reports to an information list that the view hands
+// in, asks and tells the operator through the message service, and asks the voucher list through
+// a runner the program installs.
 #pragma once
 
 #include "accounting/VoucherRecord.h"
@@ -89,7 +92,8 @@ public:
     bool GetSaveQuestion(QString &question) override;
     void OnCloseDocument() override;
 
-    // Grid rows from the stored lines of the current voucher (head cells first).
+    // Grid rows from the lines of the voucher as the document last read it from the store (head
+    // cells first).
     virtual void FillRowsFromVoucher();
     // Called by the save right after the header was written, inside the save's transaction;
     // false undoes the whole save.
@@ -118,8 +122,9 @@ public:
     // Save As is offered for vouchers made by hand only.
     bool CanSaveAs() override;
     // True when month tt already holds voucher cer and it is not the voucher this document stores
-    // (so a save under that number is refused as a duplicate); asCopy: for Save As, whose copy is
-    // a new voucher, so that even the document's own voucher takes the number.
+    // (so a save under that number is refused as a duplicate): the document's own number counts as
+    // taken once another window or program stored another voucher there. asCopy: for Save As,
+    // whose copy is a new voucher, so that even the document's own voucher takes the number.
     bool IsNumberTaken(const QString &tt, const QString &cer, bool asCopy = false);
     // The cell a refused save points at (a displayed column of the grid); false when none.
     bool GetErrorCell(int &row, int &column) const;
@@ -154,6 +159,21 @@ public:
     QString m_strSources;
 
 private:
+    // A voucher as the store holds it: found, its header and its lines in line order.
+    struct StoredForm {
+        bool found = false;
+        CVoucherRecord header;
+        CVoucherLineArray lines;
+        bool operator==(const StoredForm &) const = default;
+    };
+    // How the voucher stored under the document's key stands to the one the document last read or
+    // wrote there.
+    enum class StoredState { AsKnown, Reviewed, Changed, Gone };
+    StoredForm ReadStoredForm(const QString &tt, const QString &cer);
+    StoredState CheckStoredVoucher();
+    // Why a save must not replace the stored voucher in that state; empty when it may.
+    QString StoredStateRefusal(StoredState state) const;
+
     struct SubjectInfo {
         int count = 0; // the subject and its descendants
         QString fullName;
@@ -181,4 +201,6 @@ private:
     QString m_strSavedReport;
     QStringList m_localParameters; // used when the document has no template (tests)
     int m_nErrorRow = -1, m_nErrorColumn = -1;
+    // The voucher as last loaded or stored, read from the store: what a save may replace.
+    StoredForm m_storedForm;
 };

@@ -1,6 +1,7 @@
 // The voucher document on a real year file: its form definitions and open parameters, the
 // line collection, the save with its refusals in order, a failed save that keeps the stored
-// voucher, the question before a cleared voucher is deleted, the change test and browsing.
+// voucher, the question before a cleared voucher is deleted, two windows on one voucher, the
+// change test and browsing.
 #include "accounting/VoucherDoc.h"
 
 #include "app/DataAccess.h"
@@ -10,12 +11,14 @@
 #include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
 #include "tests/accounting/VoucherContextFixture.h"
+#include "tests/accounting/VoucherDocDriving.h"
 #include "tests/support/FileHolder.h"
 #include "tests/support/SteppedWaitClock.h"
 
 #include <cmath>
 #include <memory>
 #include <sqlite3.h>
+#include <utility>
 
 namespace {
 
@@ -56,45 +59,15 @@ protected:
 
     // A document as the template makes it: open mode 0 new, 1 opened from a key.
     std::unique_ptr<CTqzwpzDoc> MakeDoc(int openMode, const QString &key = QString()) {
-        auto doc = std::make_unique<CTqzwpzDoc>();
-        doc->m_nModuleNo = 1;
-        doc->m_nFlag = CTqzwpzDoc::kFlag;
-        doc->m_formItem.strName = QStringLiteral("记账凭证");
-        doc->m_nOpenMode = openMode;
-        doc->TakeContext(*m_app);
-        doc->Initialize();
-        doc->SetInfoList(&m_info);
-        if (openMode == 1 && !doc->TakeParameters({key}))
-            return nullptr;
-        if (openMode == 0 && !doc->AskConditions(0))
-            return nullptr;
-        doc->LoadFormDefinition();
-        if (openMode == 1)
-            doc->LoadRows();
-        else
-            doc->InitNewRows();
-        return doc;
+        return voucherdriving::MakeVoucherDoc(*m_app, openMode, key, &m_info);
     }
     // Types a row: summary, subject, debit, credit and (form 1) quantity; the rows grow as needed.
     static void TypeRow(CTqzwpzDoc &doc, int row, const QString &subject, const QString &debit,
                         const QString &credit = QString(), const QString &quantity = QString()) {
-        while (doc.RowCount() <= row)
-            doc.AddRows(1);
-        const auto set = [&](int code, const QString &text) {
-            const int column = doc.FindDisplayedColumn(code);
-            if (column >= 0)
-                doc.SetCellText(row, column, QStringLiteral("TEXT"), text);
-        };
-        set(CTqzwpzDoc::kSummary, QStringLiteral("摘要"));
-        set(CTqzwpzDoc::kSubject, subject);
-        set(CTqzwpzDoc::kDebit, debit);
-        set(CTqzwpzDoc::kCredit, credit);
-        set(CTqzwpzDoc::kQuantity, quantity);
+        voucherdriving::TypeVoucherRow(doc, row, subject, debit, credit, quantity);
     }
     static void SetHead(CTqzwpzDoc &doc, const QString &note, const QString &text) {
-        int line = 0, cell = 0, foot = 0;
-        ASSERT_TRUE(doc.FindHeadFootCell(note, line, cell, foot)) << qPrintable(note);
-        doc.SetCellText(line, cell, foot ? QStringLiteral("FOOT") : QStringLiteral("HEAD"), text);
+        voucherdriving::SetVoucherHead(doc, note, text);
     }
     // The stored lines of a voucher as "KNO F MY".
     QStringList StoredLines(const QString &tt, const QString &cer) {
@@ -817,6 +790,135 @@ TEST_F(VoucherDocTest, ADeletedVoucherLeavesANewVoucherInItsWindow) {
     AddVoucher(QStringLiteral("03"), QStringLiteral("A001"), {{"1001", 30}, {"5001", -30}},
                QStringLiteral("104"));
     ExpectRefusedAsDuplicateOf(*a, QStringLiteral("30"));
+}
+
+// Windows A and B show 03_A001. Meanwhile B changes it, or deletes it by clearing its lines, and
+// another window or program may store a new 03_A001. Then A saves what it shows (its own change,
+// or its lines cleared and the deletion confirmed): nothing is written, the box says that the
+// voucher was changed elsewhere, and what A shows stays, so Save As under a free number keeps it;
+// after that, A replaces only its copy. A window's next save after its own still goes through.
+TEST_F(VoucherDocTest, AWindowNeverReplacesAVoucherChangedOrDeletedSinceItWasLoaded) {
+    enum Meanwhile { kChanged, kDeleted, kDeletedAndStoredAgain };
+    struct Case {
+        const char *name;
+        Meanwhile meanwhile;
+        const char *storedAgainBy; // "104": a third window; "105": another program of operator 105
+        bool clearedHere;          // A clears its lines and answers 是 to deleting the voucher
+        bool whileAsked;           // B acts while A's question is open (A's first look found it unchanged)
+        const char *kept;          // the amount under 03_A001 afterwards; empty: no voucher
+    };
+    const Case cases[] = {
+        {"changed", kChanged, "", false, false, "100040.62"},
+        {"deleted and stored again", kDeletedAndStoredAgain, "104", false, false, "100.00"},
+        {"deleted and stored again by another maker", kDeletedAndStoredAgain, "105", false, false, "100.00"},
+        {"deleted", kDeleted, "", false, false, ""},
+        {"changed, then cleared here", kChanged, "", true, false, "100040.62"},
+        {"deleted and stored again, then cleared here", kDeletedAndStoredAgain, "104", true, false, "100.00"},
+        {"changed while the clearing is asked", kChanged, "", true, true, "100040.62"},
+        {"deleted and stored again while the clearing is asked", kDeletedAndStoredAgain, "105", true, true,
+         "100.00"},
+    };
+    const QString refusal = QStringLiteral("凭证03_A001已被其他窗口或其他程序修改或删除，未存盘！"
+                                           "请重新打开该凭证，或用“另存为”存为新凭证。");
+    const auto typeAmount = [](CTqzwpzDoc &doc, const QString &amount) {
+        TypeRow(doc, 0, QStringLiteral("1001"), amount);
+        TypeRow(doc, 1, QStringLiteral("5001"), QString(), amount);
+    };
+    const auto clearRows = [](CTqzwpzDoc &doc) {
+        for (int r = 0; r < doc.RowCount(); ++r)
+            TypeRow(doc, r, QString(), QString());
+    };
+    // The lines stored under a number of March as "KNO F MY", and the lines of a voucher of the amount.
+    const auto stored = [this](const QString &cer) {
+        CVoucherLineArray lines;
+        LoadVoucherLines(QStringLiteral("03"), cer, lines, Db());
+        QStringList out;
+        for (const CVoucherLineRecord &l : lines)
+            out << QStringLiteral("%1 %2 %3").arg(l.KNO, QString::number(l.F), l.MY.Text());
+        return out.join(QStringLiteral(", ")).toStdString();
+    };
+    const auto voucherOf = [](const char *amount) {
+        return *amount ? QStringLiteral("1001 1 %1, 5001 -1 %1").arg(QString::fromUtf8(amount)).toStdString()
+                       : std::string();
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Exec(QStringLiteral("Delete From CerDir"));
+        Exec(QStringLiteral("Delete From P0"));
+        AddVoucher(QStringLiteral("03"), QStringLiteral("A001"), {{"1001", 100037.5}, {"5001", -100037.5}},
+                   QStringLiteral("104"));
+        auto a = MakeDoc(1, QStringLiteral("03_A001"));
+        auto b = MakeDoc(1, QStringLiteral("03_A001"));
+        ASSERT_TRUE(a && b);
+        const auto otherWindowActs = [&] {
+            ScriptedMessageBoxes answers({IDYES});
+            if (c.meanwhile == kChanged)
+                typeAmount(*b, QStringLiteral("100040.62"));
+            else
+                clearRows(*b);
+            ASSERT_TRUE(b->SaveData(false));
+            if (c.meanwhile != kDeletedAndStoredAgain)
+                return;
+            if (QString::fromUtf8(c.storedAgainBy) == u"105") {
+                AddVoucher(QStringLiteral("03"), QStringLiteral("A001"), {{"1001", 100}, {"5001", -100}},
+                           QStringLiteral("105"));
+                return;
+            }
+            auto third = MakeDoc(0);
+            ASSERT_TRUE(third);
+            SetHead(*third, QStringLiteral("制证年"), QStringLiteral("2026"));
+            SetHead(*third, QStringLiteral("制证月"), QStringLiteral("3"));
+            SetHead(*third, QStringLiteral("制证日"), QStringLiteral("10"));
+            SetHead(*third, QStringLiteral("凭证号"), QStringLiteral("A1"));
+            typeAmount(*third, QStringLiteral("100"));
+            ASSERT_TRUE(third->SaveData(false));
+        };
+
+        if (!c.whileAsked) {
+            otherWindowActs();
+            // The number holds another voucher than the one A loaded, unless it is free.
+            EXPECT_EQ(a->IsNumberTaken(QStringLiteral("03"), QStringLiteral("A001")), *c.kept != 0);
+        }
+        QStringList expected{refusal};
+        ScriptedMessageBoxes boxes(c.whileAsked ? QList<int>{IDYES, IDOK} : QList<int>{IDOK});
+        if (c.whileAsked) {
+            expected.prepend(QStringLiteral("凭证03_A001的分录行已全部清除，删除该凭证吗？"));
+            boxes.OnShown([&, first = true](const platform::ShownMessage &) mutable {
+                if (std::exchange(first, false))
+                    otherWindowActs();
+            });
+        }
+        if (c.clearedHere)
+            clearRows(*a);
+        else
+            typeAmount(*a, QStringLiteral("200057.88"));
+        EXPECT_FALSE(a->SaveData(false));
+        EXPECT_EQ(boxes.Texts(), expected);
+        EXPECT_EQ(m_info.lines.last(), QStringLiteral("存盘失败！"));
+        EXPECT_EQ(stored(QStringLiteral("A001")), voucherOf(c.kept));
+        EXPECT_EQ(Count(QStringLiteral("CerDir")), *c.kept ? 1 : 0);
+        EXPECT_EQ(a->m_nOpenMode, 1);
+
+        if (!c.clearedHere) {
+            // What A shows can be kept under a free number, and is then A's own to change.
+            SetHead(*a, QStringLiteral("凭证号"), QStringLiteral("A9"));
+            ScriptedMessageBoxes none;
+            ASSERT_TRUE(a->SaveData(true));
+            EXPECT_EQ(stored(QStringLiteral("A009")), voucherOf("200057.88"));
+            typeAmount(*a, QStringLiteral("7"));
+            ASSERT_TRUE(a->SaveData(false));
+            EXPECT_EQ(stored(QStringLiteral("A009")), voucherOf("7.00"));
+            EXPECT_EQ(stored(QStringLiteral("A001")), voucherOf(c.kept));
+            EXPECT_TRUE(none.Texts().isEmpty()) << none.Texts().join('|').toStdString();
+        }
+        if (c.meanwhile == kChanged) {
+            // B stored the voucher last: its next save replaces it.
+            typeAmount(*b, QStringLiteral("100041"));
+            ScriptedMessageBoxes none;
+            ASSERT_TRUE(b->SaveData(false));
+            EXPECT_EQ(stored(QStringLiteral("A001")), voucherOf("100041.00"));
+        }
+    }
 }
 
 TEST_F(VoucherDocTest, LoadingAndTheChangeTest) {

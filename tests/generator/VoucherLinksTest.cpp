@@ -13,6 +13,7 @@
 #include "platform/db/ScopedTransaction.h"
 #include "platform/message/MessageService.h"
 #include "tests/accounting/VoucherContextFixture.h"
+#include "tests/accounting/VoucherDocDriving.h"
 #include "tests/support/InventoryFile.h"
 
 #include <QElapsedTimer>
@@ -44,28 +45,10 @@ protected:
         VoucherContextFixture::TearDown();
     }
     std::unique_ptr<CTqzwpzDoc> MakeDoc(int openMode, const QString &key = QString()) {
-        auto doc = std::make_unique<CTqzwpzDoc>();
-        doc->m_nModuleNo = 1;
-        doc->m_nFlag = CTqzwpzDoc::kFlag;
-        doc->m_formItem.strName = QStringLiteral("记账凭证");
-        doc->m_nOpenMode = openMode;
-        doc->TakeContext(*m_app);
-        doc->Initialize();
-        if (openMode == 1 && !doc->TakeParameters({key}))
-            return nullptr;
-        if (openMode == 0 && !doc->AskConditions(0))
-            return nullptr;
-        doc->LoadFormDefinition();
-        if (openMode == 1)
-            doc->LoadRows();
-        else
-            doc->InitNewRows();
-        return doc;
+        return voucherdriving::MakeVoucherDoc(*m_app, openMode, key, nullptr);
     }
     static void SetHead(CTqzwpzDoc &doc, const QString &note, const QString &text) {
-        int line = 0, cell = 0, foot = 0;
-        ASSERT_TRUE(doc.FindHeadFootCell(note, line, cell, foot));
-        doc.SetCellText(line, cell, foot ? QStringLiteral("FOOT") : QStringLiteral("HEAD"), text);
+        voucherdriving::SetVoucherHead(doc, note, text);
     }
     // The new voucher 03/0001 with the lines the generator would hand over for both bills.
     std::unique_ptr<CTqzwpzDoc> GeneratedVoucher() {
