@@ -67,8 +67,9 @@ public:
     int CollectValues(QList<CGzValRecord> &out) const;
     // Replaces the displayed item columns of the chosen departments by the rows, in one
     // transaction. Formulas are computed first (unless the caller computed them on these very
-    // rows); a formula error stops the save before anything is written (false), and so does an
-    // operator of the context without the right to edit pay sheets (told). Database errors
+    // rows); a formula error stops the save before anything is written (false), and so do a
+    // number cell whose text is no amount and an operator of the context without the right to
+    // edit pay sheets (told). Database errors
     // reach the caller with nothing changed.
     bool Save(bool computeFirst = true);
     // Sums of the number columns over rows [first, last] (texts, empty for zero and for other
@@ -82,6 +83,7 @@ public:
 
 private:
     QString NumberCell(const Amount &a, int decimals) const;
+    QString UnreadableNumberCell() const;
     bool CellValue(const QString &cell, int position, Amount *amount, QString *text) const;
 
     platform::Database *m_db;
