@@ -29,6 +29,7 @@
 #include <QDate>
 #include <QScopeGuard>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 using platform::Database;
@@ -594,8 +595,20 @@ int CTqzwpzDoc::CollectVoucherLines(CVoucherLineArray &lines) {
         const QString prefix = QStringLiteral("第%1行：").arg(r + 1);
         CVoucherLineRecord line;
         line.MRY = CellText(r, kSummary);
-        line.NU = quantityShown ? Quantity::FromText(CellText(r, kQuantity)) : Quantity();
-        if (!TakeSide(line, TextToDouble(CellText(r, kDebit)), TextToDouble(CellText(r, kCredit))))
+        // A figure that reads as no number is its row's problem: taken as 0 it would drop the
+        // row as empty or store 0 in the place of what the operator meant.
+        const std::optional<Quantity> nu = quantityShown ? Quantity::Parse(CellText(r, kQuantity)) : Quantity();
+        const std::optional<Amount> debit = Amount::Parse(CellText(r, kDebit));
+        const std::optional<Amount> credit = Amount::Parse(CellText(r, kCredit));
+        if (!nu || !debit || !credit) {
+            const int code = !nu ? kQuantity : !debit ? kDebit : kCredit;
+            AddInfo(prefix + NotANumberText(FindDisplayedColumn(code), CellText(r, code).trimmed()));
+            ++problems;
+            SetErrorCell(r, code);
+            continue;
+        }
+        line.NU = *nu;
+        if (!TakeSide(line, debit->ToDouble(), credit->ToDouble()))
             continue; // an empty row
         line.KNO = CellText(r, kSubject).trimmed();
         const SubjectInfo subject = CountSubject(line.KNO);

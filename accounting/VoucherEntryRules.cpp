@@ -156,6 +156,14 @@ QList<int> ApplyVoucherAmountRules(const CVoucherColumns &cols, QStringList &row
     const int rCol = cols.Find(kRateColumn);
     const int dCol = cols.Find(kDebitColumn);
     const int cCol = cols.Find(kCreditColumn);
+    // A figure that is no number yet (a lone "-" or "." as it is typed) takes part in no
+    // arithmetic: read as 0 it would empty the amount or the price worked out from it. The save
+    // names such a cell until it holds a number.
+    bool figures = true;
+    for (int at : {qCol, rCol, dCol, cCol}) {
+        const QString figure = at >= 0 ? row.value(at).trimmed() : QString();
+        figures = figures && (figure.isEmpty() || TextIsNumber(figure));
+    }
     const int code = cols.CodeAt(column);
     double q = VoucherCellValue(row, qCol);
     double r = VoucherCellValue(row, rCol);
@@ -185,7 +193,7 @@ QList<int> ApplyVoucherAmountRules(const CVoucherColumns &cols, QStringList &row
     const bool hasCredit = !Amount::FromDouble(c).IsZero();
     // The price follows amount and quantity; without an amount a price already typed is kept,
     // so that it gives the amount below instead of being lost.
-    if ((code == kQuantityColumn || code == kDebitColumn || code == kCreditColumn) && rCol >= 0 &&
+    if (figures && (code == kQuantityColumn || code == kDebitColumn || code == kCreditColumn) && rCol >= 0 &&
         !Quantity::FromDouble(q).IsZero() && (hasDebit || hasCredit)) {
         r = hasDebit ? d / q : c / q;
         if (r < 0)
@@ -193,7 +201,7 @@ QList<int> ApplyVoucherAmountRules(const CVoucherColumns &cols, QStringList &row
         write(rCol, VoucherRateText(r));
     }
     // The amount is quantity × price, rounded once to the cent.
-    if ((code == kQuantityColumn || code == kRateColumn) && dCol >= 0 && cCol >= 0)
+    if (figures && (code == kQuantityColumn || code == kRateColumn) && dCol >= 0 && cCol >= 0)
         write(hasCredit ? cCol : dCol, VoucherAmountText(Amount::ProductOf(r, q)));
     return written;
 }

@@ -100,7 +100,8 @@ bool ApplyVoucherSubject(const CVoucherColumns &cols, QStringList &row, QString 
 QStringList VoucherSubjectInfoLines(const QString &code, const CVoucherSubjectInfo &info);
 
 // Quantity, price and amounts of a row after the cell at column took text (the text is also
-// written into the row). Answers the positions of the other cells that were rewritten.
+// written into the row); no price or amount is worked out while one of the four figures is no
+// number (a lone "-" or "."). Answers the positions of the other cells that were rewritten.
 QList<int> ApplyVoucherAmountRules(const CVoucherColumns &cols, QStringList &row, int column,
                                    const QString &text);
 

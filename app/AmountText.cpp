@@ -6,6 +6,7 @@
 #include "app/TextChecks.h"
 #include "platform/text/CFormat.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -30,6 +31,12 @@ double TextToDouble(const QString &text) {
     bool ok = false;
     const double v = text.toDouble(&ok);
     return ok ? v : 0.0;
+}
+
+bool TextIsNumber(const QString &text) {
+    return IsNumericText(text, -1, -1) && std::any_of(text.cbegin(), text.cend(), [](QChar c) {
+               return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+           });
 }
 
 QString FormatAmount(double value, int width, int minDecimals, int maxDecimals) {

@@ -13,6 +13,9 @@ QString FormatIntAmount(int value, int width, int minDecimals, int maxDecimals);
 double RoundDecimal(double value, int decimals);
 // A plain number text ("-", digits, one "."); anything else reads as 0.
 double TextToDouble(const QString &text);
+// Whether TextToDouble reads text as the number it shows rather than as 0: an optional "-",
+// digits and at most one "." with a digit somewhere; a lone "-" or "." is no number.
+bool TextIsNumber(const QString &text);
 // Every occurrence of find, left to right, the replacement never searched again; an empty
 // find text leaves text unchanged.
 QString ReplaceAll(const QString &text, const QString &find, const QString &replacement);

@@ -61,7 +61,9 @@ public:
     // from zero to the unit). An empty or blank text is zero, as FormatAmount shows zero.
     // nullopt for anything else or a value beyond the range.
     static std::optional<ExactDecimal> Parse(QStringView text);
-    // Parse, with zero for a text that is not a number (TextToDouble's habit).
+    // Parse, with zero for a text that is not a number (TextToDouble's habit): for texts the
+    // program wrote itself from exact values. What an operator typed is read with Parse, and a
+    // text that is no number refused by name, never taken as zero.
     static ExactDecimal FromText(QStringView text) { return Parse(text).value_or(ExactDecimal()); }
 
     constexpr std::int64_t Units() const { return m_units; }

@@ -232,7 +232,9 @@ bool CAstCardDoc::SaveData(bool) {
     if (m_pHost)
         m_pHost->ReadControls();
     QString message;
-    const int control = ValidateAssetCard(m_current, *m_pDatabase, message);
+    int control = m_pHost ? m_pHost->UnreadableFigure(message) : 0;
+    if (control == 0)
+        control = ValidateAssetCard(m_current, *m_pDatabase, message);
     if (control != 0) {
         platform::ShowMessage(message, platform::MB_OK | platform::MB_ICONERROR);
         if (m_pHost)

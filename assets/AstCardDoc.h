@@ -17,6 +17,10 @@ public:
     virtual ~IAstCardHost() = default;
     // Reads the card's controls into the current card.
     virtual void ReadControls() = 0;
+    // The id of the first figure control whose text is no number, and message saying so
+    // ("残值“-”不是数字！"); 0 when every figure is a number or empty. ReadControls takes such
+    // a figure as none, so a save asks this first.
+    virtual int UnreadableFigure(QString & /*message*/) const { return 0; }
     // Puts the focus on the control with that id after a refused save.
     virtual void FocusControl(int id) = 0;
     // The list was filled again; select the row of code.

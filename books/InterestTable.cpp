@@ -314,6 +314,8 @@ int PostInterestLines(platform::Database &db, const QString &date, const QString
                            below.text,
                        below.values) > 0)
             continue;
+        // The interest table's own texts of exact interests, not typed (the table is read-only):
+        // each reads as the number it shows, an empty one as none.
         const Amount interest = Amount::FromText(QString(interests[i]).remove(QLatin1Char(',')));
         if (interest.IsZero())
             continue;

@@ -116,6 +116,8 @@ QList<int> InsertPageCarryRows(CTqDoc &doc, int rowsPerPage) {
                 i += 1;
             }
         }
+        // The book's own cells, written from exact values without separators (a read-only book):
+        // each reads as the number it shows, an empty one as none.
         if (HasVoucher(doc, i)) {
             sums.debitQty += Quantity::FromText(cell(i, p.debitQty));
             sums.creditQty += Quantity::FromText(cell(i, p.creditQty));

@@ -9,6 +9,8 @@
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 
+#include <optional>
+
 namespace {
 
 int ReconcileNumberOf(const QString &text) {
@@ -198,13 +200,16 @@ CReconcileCheck CheckReconcileConditions(platform::Database &db, const CReconcil
         return ReconcileRefuse(QStringLiteral("指定账户不存在或非明细账户，请重输!"), kCode);
     if (QueryCount(db, QStringLiteral("Select Count(*) From PX Where Trim(KNO)=?"), {code}) == 0)
         return ReconcileRefuse(QStringLiteral("指定账户本年度无任何数据，请重新指定其他账户！"), kCode);
+    // The balance's edit lets a lone "." through short of a number: no balance of 0.
+    const QString typed = in.sBalance.trimmed();
+    const std::optional<Amount> balance = Amount::Parse(typed);
+    if (!balance)
+        return ReconcileRefuse(QStringLiteral("对方账户余额“") + typed + QStringLiteral("”不是数字，请重输!"), kBalance);
     CReconcileCheck r;
     r.bOk = true;
     r.sStartDate = start;
     r.sEndDate = end;
     r.sCode = code;
-    bool ok = false;
-    const double balance = in.sBalance.trimmed().toDouble(&ok);
-    r.balance = ok ? Amount::FromDouble(balance) : Amount();
+    r.balance = *balance;
     return r;
 }

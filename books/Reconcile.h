@@ -64,7 +64,7 @@ struct CReconcileCheck {
     Amount balance;
 };
 // The checks on OK, in the order the dialog tells them: the dates, the business year, an
-// existing lowest-level account with lines this year.
+// existing lowest-level account with lines this year, a balance that is a number (none is 0).
 CReconcileCheck CheckReconcileConditions(platform::Database &db, const CReconcileInput &in);
 // Whether the year's business months lie in one calendar year (then the dialog's years are
 // fixed to the open year).

@@ -54,8 +54,10 @@ struct AmountCondition {
 };
 
 AmountCondition AmountConditionOf(const CSearchConditions &c) {
-    const Amount from = Amount::FromText(c.sAmountFrom.trimmed());
-    const Amount to = Amount::FromText(c.sAmountTo.trimmed());
+    // CheckConditions has refused an amount that is no number before any search is built: what
+    // reads as none here is an empty field.
+    const Amount from = Amount::Parse(c.sAmountFrom).value_or(Amount());
+    const Amount to = Amount::Parse(c.sAmountTo).value_or(Amount());
     AmountCondition a;
     if (Typed(c.sAmountFrom) && Typed(c.sAmountTo) && from != to) {
         a.bAny = a.bRange = true;
@@ -101,8 +103,9 @@ std::optional<CSearchRefusal> CheckConditions(CSearchConditions &c, platform::Da
     if (Typed(c.sAmountTo) && !ValidAmountText(c.sAmountTo))
         return CSearchRefusal{QStringLiteral("非法的金额，请重输!"), kSearchAmountToEdit};
     const int first = LeadingNumber(c.sFirstMonth), last = LeadingNumber(c.sLastMonth);
-    const Amount from = Amount::FromText(c.sAmountFrom.trimmed());
-    const Amount to = Amount::FromText(c.sAmountTo.trimmed());
+    // Both are numbers or empty (none) by now.
+    const Amount from = Amount::Parse(c.sAmountFrom).value_or(Amount());
+    const Amount to = Amount::Parse(c.sAmountTo).value_or(Amount());
     if (!from.IsZero() && !to.IsZero() && from > to)
         return CSearchRefusal{QStringLiteral("后一个金额应不小于前一个金额"), kSearchAmountToEdit};
     if (first < 1 || first > 12)

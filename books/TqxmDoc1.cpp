@@ -154,8 +154,14 @@ int CTqxmDoc1::CollectLines(CPxLineArray &lines) {
         line.sMark = markShown ? CellText(i, kMark).trimmed() : QString();
         if (line.sMark != QLatin1String("1") && line.sMark != QLatin1String("2"))
             line.sMark = QStringLiteral("0");
-        if (!ReadLineValues(i, line))
+        QString problem;
+        if (!ReadLineValues(i, line, problem)) {
+            if (!problem.isEmpty()) {
+                AddInfo(prefix + problem);
+                ++problems;
+            }
             continue;
+        }
         if (line.amount.Sign() * line.quantity.Sign() < 0 && m_nAuxFlag == 2) {
             AddInfo(prefix + (m_formItem.nForm == 1 ? QStringLiteral("数量、金额的符号不匹配！")
                                                     : QStringLiteral("外币与本位币金额的符号不匹配！")));

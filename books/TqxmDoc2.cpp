@@ -180,8 +180,14 @@ int CTqxmDoc2::CollectLines(CPxLineArray &lines) {
         line.sMark = CellText(i, kMark).trimmed();
         if (line.sMark.isEmpty())
             line.sMark = QStringLiteral("0");
-        if (!ReadLineValues(i, line))
+        QString problem;
+        if (!ReadLineValues(i, line, problem)) {
+            if (!problem.isEmpty()) {
+                AddInfo(prefix + problem);
+                ++problems;
+            }
             continue;
+        }
         line.sAccount = CellText(i, kAccount).trimmed();
         const CXmAccountInfo info =
             m_pDatabase ? LookupXmAccount(line.sAccount, *m_pDatabase) : CXmAccountInfo();

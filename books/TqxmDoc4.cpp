@@ -34,7 +34,9 @@ void CTqxmDoc4::InitParameters() {
     c.sStartDate = p[0] + p[1] + p[2];
     c.sEndDate = p[3] + p[4] + p[5];
     c.sCode = p[6].trimmed();
-    c.otherBalance = Amount::FromText(p[7]);
+    // The program's own text: the balance TakeConditions wrote from the checked conditions, or
+    // "0". Only a file changed by hand holds another; it starts as no balance, shown as such.
+    c.otherBalance = Amount::Parse(p[7]).value_or(Amount());
     sPeriodText = PeriodText(c.sStartDate, c.sEndDate);
 }
 

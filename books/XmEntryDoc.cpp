@@ -12,6 +12,7 @@
 #include <QDate>
 
 #include <algorithm>
+#include <optional>
 
 bool CXmEntryDoc::IsReadOnly() {
     return OpenParameters().value(3) == QLatin1String("1");
@@ -130,12 +131,19 @@ void CXmEntryDoc::BuildColumns(CFormDefinition &def, std::span<const CXmDefaultC
     NormaliseColumns(def);
 }
 
-bool CXmEntryDoc::ReadLineValues(int row, CPxLineRecord &line) const {
-    line.quantity = FindDisplayedColumn(kQuantity) >= 0
-                        ? Quantity::FromDouble(TextToDouble(CellText(row, kQuantity)))
-                        : Quantity();
-    const Amount debit = Amount::FromDouble(TextToDouble(CellText(row, kDebit)));
-    const Amount credit = Amount::FromDouble(TextToDouble(CellText(row, kCredit)));
+bool CXmEntryDoc::ReadLineValues(int row, CPxLineRecord &line, QString &problem) const {
+    problem.clear();
+    const std::optional<Quantity> quantity =
+        FindDisplayedColumn(kQuantity) >= 0 ? Quantity::Parse(CellText(row, kQuantity)) : Quantity();
+    const std::optional<Amount> typedDebit = Amount::Parse(CellText(row, kDebit));
+    const std::optional<Amount> typedCredit = Amount::Parse(CellText(row, kCredit));
+    if (!quantity || !typedDebit || !typedCredit) {
+        const int code = !quantity ? kQuantity : !typedDebit ? kDebit : kCredit;
+        problem = NotANumberText(FindDisplayedColumn(code), CellText(row, code).trimmed());
+        return false;
+    }
+    line.quantity = *quantity;
+    const Amount debit = *typedDebit, credit = *typedCredit;
     if (!debit.IsZero()) {
         line.nDirection = 1;
         line.amount = debit;

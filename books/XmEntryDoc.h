@@ -86,8 +86,9 @@ protected:
     void BuildColumns(CFormDefinition &def, std::span<const CXmDefaultColumn> columns);
     // A row's quantity and its debit or credit amount (with the direction) into line; false for a
     // row with no value. Amounts that round to no cent and quantities to no ten-thousandth are
-    // none: the store would keep nothing of them.
-    bool ReadLineValues(int row, CPxLineRecord &line) const;
+    // none: the store would keep nothing of them. False too for a row with a figure that reads as
+    // no number, and problem says which: taken as 0 it would drop the row or store 0.
+    bool ReadLineValues(int row, CPxLineRecord &line, QString &problem) const;
     // The other way: line's quantity (also into the hidden text hiddenQuantity), its amount into
     // the debit or credit cell by the direction, and the rate the two give.
     void WriteLineValues(int row, const CPxLineRecord &line, int hiddenQuantity);

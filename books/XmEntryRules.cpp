@@ -13,6 +13,7 @@
 
 #include <QDate>
 #include <cmath>
+#include <optional>
 
 using platform::Database;
 
@@ -90,9 +91,18 @@ QString XmNumberText(double value, int maxDecimals) {
 QList<int> RecalculateXmAmounts(QStringList &row, const CXmAmountColumns &cols, int changed,
                                 const QString &text) {
     const auto cell = [&](int col) { return col < 0 ? QString() : (col == changed ? text : row.value(col)); };
-    const Quantity nu = Quantity::FromText(cell(cols.quantity));
-    ExchangeRate rate = ExchangeRate::FromText(cell(cols.rate));
-    Amount debit = Amount::FromText(cell(cols.debit)), credit = Amount::FromText(cell(cols.credit));
+    const std::optional<Quantity> typedQuantity = Quantity::Parse(cell(cols.quantity));
+    const std::optional<ExchangeRate> typedRate = ExchangeRate::Parse(cell(cols.rate));
+    const std::optional<Amount> typedDebit = Amount::Parse(cell(cols.debit));
+    const std::optional<Amount> typedCredit = Amount::Parse(cell(cols.credit));
+    // A figure that is no number yet (a lone "-" or "." as it is typed) takes part in no
+    // arithmetic: read as 0 it would empty the amount or the rate worked out from it. The save
+    // names such a cell until it holds a number. Alone it still counts as no amount when a typed
+    // amount empties the other side.
+    const bool figures = typedQuantity && typedRate && typedDebit && typedCredit;
+    const Quantity nu = typedQuantity.value_or(Quantity());
+    ExchangeRate rate = typedRate.value_or(ExchangeRate());
+    Amount debit = typedDebit.value_or(Amount()), credit = typedCredit.value_or(Amount());
     QList<int> written;
     const auto write = [&](int col, const QString &t) {
         if (col < 0 || col >= row.size())
@@ -112,7 +122,7 @@ QList<int> RecalculateXmAmounts(QStringList &row, const CXmAmountColumns &cols, 
         write(cols.debit, QString());
     }
     const bool quantityChanged = changed >= 0 && changed == cols.quantity;
-    if ((quantityChanged || changed == cols.debit || changed == cols.credit) && cols.rate >= 0 &&
+    if (figures && (quantityChanged || changed == cols.debit || changed == cols.credit) && cols.rate >= 0 &&
         !nu.IsZero()) {
         // amount / quantity to six decimals, rounded once: cents × 10^8 / ten-thousandths.
         std::int64_t units = 0;
@@ -122,7 +132,8 @@ QList<int> RecalculateXmAmounts(QStringList &row, const CXmAmountColumns &cols, 
         rate = units < 0 ? ExchangeRate() : ExchangeRate::FromUnits(units);
         write(cols.rate, XmNumberText(rate.ToDouble(), 6));
     }
-    if ((quantityChanged || (changed >= 0 && changed == cols.rate)) && cols.debit >= 0 && cols.credit >= 0) {
+    if (figures && (quantityChanged || (changed >= 0 && changed == cols.rate)) && cols.debit >= 0 &&
+        cols.credit >= 0) {
         // Worked out exactly from the two figures as shown and rounded once to the cent.
         const Amount amount = Amount::ProductOf(rate.ToDouble(), nu.ToDouble());
         write(!credit.IsZero() ? cols.credit : cols.debit, XmNumberText(amount.ToDouble(), 2));

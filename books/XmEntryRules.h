@@ -45,7 +45,8 @@ struct CXmAmountColumns {
 // Column changed of row took text: a negative rate turns positive, a typed debit empties the
 // credit and the other way round, a quantity or amount gives the rate (amount / quantity), a
 // quantity or rate gives the amount (rate × quantity, on the side that holds one, else debit).
-// Answers the columns written.
+// Nothing is worked out while one of the four figures is no number (a lone "-" or "."). Answers
+// the columns written.
 QList<int> RecalculateXmAmounts(QStringList &row, const CXmAmountColumns &cols, int changed,
                                 const QString &text);
 

@@ -774,6 +774,8 @@ QStringList CZwFaShengEDoc::TotalsTexts(int first, int end) const {
             const QString text = code == kOpeningAmount   ? row.value(hidden + kHiddenOpening)
                                  : code == kClosingAmount ? row.value(hidden + kHiddenClosing)
                                                           : QString(row.value(c)).remove(QLatin1Char(','));
+            // The table's own texts of exact sums (it is read-only): each reads as the number it
+            // shows, an empty one as none.
             totals[c] += Amount::FromText(text);
         }
     }

@@ -12,6 +12,7 @@
 #include "platform/db/Database.h"
 #include "platform/text/GbkText.h"
 #include "ui/CaculateChild.h"
+#include "ui/InputRefusal.h"
 
 #include <QRegularExpression>
 #include <cmath>
@@ -319,6 +320,20 @@ QString CTqDoc::StoredValueDigitsReason(int column, const QString &region, int s
         (decimals == Amount::kDecimals && size1 == StorableIntegerDigits<Amount::kDecimals>()) ||
         (decimals == Quantity::kDecimals && size1 == StorableIntegerDigits<Quantity::kDecimals>());
     return heldToStored ? StorableDigitsReason(decimals) : QString();
+}
+
+QString CTqDoc::DisplayedColumnName(int column) const {
+    const int data = m_dataIndexes.value(column, -1);
+    if (data < 0 || data >= m_definition.m_columns.size())
+        return QString();
+    QString name, pattern, alignment, formula;
+    int kind = 0, scale = 0, totals = 0;
+    m_definition.m_columns[data].ParseDescriptor(name, pattern, alignment, kind, formula, scale, totals);
+    return FieldNameFromCaption(name);
+}
+
+QString CTqDoc::NotANumberText(int column, const QString &text) const {
+    return DisplayedColumnName(column) + QStringLiteral("“") + text + QStringLiteral("”不是数字");
 }
 
 void CTqDoc::SetCellText(int row, int column, const QString &region, QString text) {

@@ -122,6 +122,13 @@ public:
     // (StorableDigitsReason), for a digit typed beyond them; empty for other cells and for columns
     // whose definition is narrower.
     QString StoredValueDigitsReason(int column, const QString &region, int size1) const;
+    // The name of displayed column column in what the operator is told: its caption without an
+    // accelerator or a closing colon; empty outside the displayed columns.
+    QString DisplayedColumnName(int column) const;
+    // "<column name>“<text>”不是数字", said of a number cell whose text reads as no number. Such a
+    // cell takes digits, one point and a leading "-" as they are typed or pasted, so short of a
+    // number it holds a lone "-" or "." at most: never a figure to be taken as 0.
+    QString NotANumberText(int column, const QString &text) const;
     virtual void SetCellText(int row, int column, const QString &region, QString text);
     // n > 0 appends n blank rows; n <= 0 removes up to -n rows from the end, keeping one.
     virtual void AddRows(int n);

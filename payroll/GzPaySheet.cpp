@@ -398,8 +398,9 @@ bool CGzPaySheet::ComputeFormulaColumns() {
                      [](const Prepared &a, const Prepared &b) { return a.label < b.label; });
     for (auto it = state->positions.cbegin(); it != state->positions.cend(); ++it) {
         Amount sum;
+        // A cell that is no amount adds nothing, as the sheet shows it blank; the save refuses it.
         for (const QStringList &row : rows)
-            sum += Amount::FromText(WithoutSeparators(row.value(it.value())));
+            sum += Amount::Parse(WithoutSeparators(row.value(it.value()))).value_or(Amount());
         state->sums.insert(it.key(), CCaculate::CanonicalNumberText(sum.ToDouble()));
     }
     state->dwCell = int(m_columns.size()) + kHiddenDepartment;
@@ -451,11 +452,44 @@ bool CGzPaySheet::ComputeFormulaColumns() {
     return true;
 }
 
+// Why a number cell of a shown item cannot be stored: its text is no number (a formula's text
+// result, a lone "-" or "." as typed) or no amount; empty when every such cell is a number or
+// empty. Taken as 0 such a cell would store nothing in the place of the item's value.
+QString CGzPaySheet::UnreadableNumberCell() const {
+    const int codePos = Position(kCodeColumn);
+    if (codePos < 0)
+        return QString();
+    const QList<QStringList> &rows = *m_pRows;
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        if (rows[r].value(codePos).isEmpty())
+            continue; // a blank row of an empty sheet
+        for (int p = 0; p < m_columns.size(); ++p) {
+            const CGzSheetColumn &c = m_columns[p];
+            const QString &cell = rows[r].at(p);
+            if (!c.number || c.code < 1 || c.code > 96 || cell.isEmpty())
+                continue;
+            const QString plain = WithoutSeparators(cell);
+            if (Amount::Parse(plain))
+                continue;
+            QString name;
+            for (const CGzColRecord &item : m_items)
+                if (item.Number() == c.code)
+                    name = item.m_strName.trimmed();
+            return QStringLiteral("第%1行“%2”栏的“%3”").arg(QString::number(r + 1), name, cell) +
+                   (TextIsNumber(plain) ? QStringLiteral("超出了金额的范围") : QStringLiteral("不是数字")) +
+                   QStringLiteral("，工资表不能存盘！");
+        }
+    }
+    return QString();
+}
+
 // What a cell of an item column stores: an amount other than zero in a number column, a text
 // (cut to what the column holds) in a text column. False when it stores nothing.
 bool CGzPaySheet::CellValue(const QString &cell, int position, Amount *amount, QString *text) const {
     if (m_columns[position].number) {
-        *amount = Amount::FromText(WithoutSeparators(cell));
+        // A save refuses a cell that is no amount first (UnreadableNumberCell); what reads as
+        // none here is an empty cell.
+        *amount = Amount::Parse(WithoutSeparators(cell)).value_or(Amount());
         text->clear();
         return !amount->IsZero();
     }
@@ -493,6 +527,10 @@ bool CGzPaySheet::Save(bool computeFirst) {
         return false;
     if (computeFirst && !ComputeFormulaColumns())
         return false;
+    if (const QString refusal = UnreadableNumberCell(); !refusal.isEmpty()) {
+        platform::ReportError(refusal);
+        return false;
+    }
     if (StoreRows())
         return true;
     // Told once the write lock is given back.
@@ -784,8 +822,8 @@ QStringList CGzPaySheet::Totals(int first, int last, int *headCount) const {
     for (int r = qMax(0, first); r <= last && r < rows.size(); ++r) {
         const QStringList &row = rows[r];
         for (int p = 0; p < m_columns.size(); ++p)
-            if (m_columns[p].number)
-                sums[p] += Amount::FromText(WithoutSeparators(row.value(p)));
+            if (m_columns[p].number) // a cell that is no amount adds nothing, as it shows blank
+                sums[p] += Amount::Parse(WithoutSeparators(row.value(p))).value_or(Amount());
         if (codePos >= 0 && !row.value(codePos).isEmpty())
             ++heads;
     }

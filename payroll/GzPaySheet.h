@@ -70,11 +70,12 @@ public:
     int CollectValues(QList<CGzValRecord> &out) const;
     // Replaces the displayed item columns of the chosen departments by the rows, in one
     // transaction. Formulas are computed first (unless the caller computed them on these very
-    // rows); a formula error stops the save before anything is written (false), and so does an
-    // operator of the context without the right to edit pay sheets (told). So do employees or
-    // stored values of those columns that another window or copy changed since the sheet loaded
-    // (LoadRows) or stored them last (told; the rows stay as typed): a sheet replaces only what it
-    // loaded. Database errors reach the caller with nothing changed.
+    // rows); a formula error stops the save before anything is written (false), and so do a
+    // number cell whose text is no amount and an operator of the context without the right to
+    // edit pay sheets (told). So do employees or stored values of those columns that another
+    // window or copy changed since the sheet loaded (LoadRows) or stored them last (told; the
+    // rows stay as typed): a sheet replaces only what it loaded. Database errors reach the caller
+    // with nothing changed.
     bool Save(bool computeFirst = true);
     // Sums of the number columns over rows [first, last] (texts, empty for zero and for other
     // columns) and the employees counted.
@@ -89,6 +90,7 @@ private:
     struct LoadedValues;
 
     QString NumberCell(const Amount &a, int decimals) const;
+    QString UnreadableNumberCell() const;
     bool CellValue(const QString &cell, int position, Amount *amount, QString *text) const;
     // The rows written in one transaction; false, with nothing written, when the employees or the
     // stored values of the shown items are no longer those loaded or stored last.

@@ -14,6 +14,7 @@
 #include "unified/RowLoadWait.h"
 #include "unified/Tqsx.h"
 
+#include <optional>
 #include <utility>
 
 namespace {
@@ -191,14 +192,17 @@ bool CTgRestDoc::IsDataChanged() {
     QList<Stored> stored = m_loaded;
     for (const QStringList &row : m_rows) {
         const QString c = row.value(code).trimmed();
-        const Amount a = Amount::FromText(row.value(amount).trimmed());
         if (c.isEmpty() || row.value(amount).trimmed().isEmpty())
             continue;
+        // A balance that reads as no number is a change: the save says so rather than store it.
+        const std::optional<Amount> a = Amount::Parse(row.value(amount).trimmed());
+        if (!a)
+            return true;
         qsizetype twin = -1;
         for (qsizetype i = 0; i < stored.size() && twin < 0; ++i)
             if (stored[i].code == c)
                 twin = i;
-        if (twin < 0 || stored[twin].balance != a)
+        if (twin < 0 || stored[twin].balance != *a)
             return true;
         stored.removeAt(twin);
     }
@@ -217,10 +221,22 @@ bool CTgRestDoc::SaveData(bool) {
         return false;
     QList<Stored> rows;
     QStringList refused;
-    for (const QStringList &row : m_rows) {
+    for (qsizetype r = 0; r < m_rows.size(); ++r) {
+        const QStringList &row = m_rows[r];
         const QString c = row.value(code).trimmed();
-        const Amount a = Amount::FromText(row.value(amount).trimmed());
-        if (c.isEmpty() || a.Units() == 0)
+        if (c.isEmpty())
+            continue;
+        // A balance that reads as no number is refused, never stored as none: the row's stored
+        // balance would go.
+        const QString typed = row.value(amount).trimmed();
+        const std::optional<Amount> parsed = Amount::Parse(typed);
+        if (!parsed) {
+            platform::Warn(QStringLiteral("第%1行：").arg(r + 1) + NotANumberText(amount, typed) +
+                           QStringLiteral("，结余数不能存盘！"));
+            return false;
+        }
+        const Amount a = *parsed;
+        if (a.Units() == 0)
             continue;
         if (!IsLowestCode(c))
             refused << c;

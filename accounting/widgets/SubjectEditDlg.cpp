@@ -361,6 +361,24 @@ bool CSubjectEditDlg::CommitData() {
         return false;
     }
 
+    // A figure that is no number, a lone "-" or "." as its field lets through, is refused: read
+    // as 0 it would store a balance of 0 (a price, the amount worked out from it).
+    if (shown) {
+        const std::pair<CFilterEdit *, QLabel *> figures[] = {
+            {m_editQuantity, m_labelRow1}, {m_editPrice, m_labelRow2}, {m_editAmount, m_labelRow3}};
+        for (const auto &[edit, label] : figures) {
+            const QString text = edit->text().trimmed();
+            if (edit->isEnabled() && !text.isEmpty() && !TextIsNumber(text)) {
+                platform::MessageBox(FieldNameFromCaption(label->text()) + QStringLiteral("“") + text +
+                                         QStringLiteral("”不是数字！"),
+                                     QString(), platform::MB_OK | platform::MB_ICONEXCLAMATION, this);
+                edit->setFocus();
+                edit->selectAll();
+                return false;
+            }
+        }
+    }
+
     CSubjectSave save;
     save.nTableFlag = m_nTableFlag;
     save.bAdd = m_bAdd;

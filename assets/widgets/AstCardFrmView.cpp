@@ -4,6 +4,7 @@
 
 #include "accounting/SubjectSetup.h"
 #include "accounting/widgets/ZwSubtDlg.h"
+#include "app/AmountText.h"
 #include "app/FrameworkApp.h"
 #include "forms/widgets/FormView.h"
 #include "platform/message/ActionReport.h"
@@ -185,8 +186,12 @@ void CAstCardFrmView::OnInitialUpdate() {
     }
     for (int m = 0; m < 4; ++m)
         m_comboMethod->addItem(AssetMethodName(m));
-    for (CFilterEdit *e : {m_editQuantity, m_editLife, m_editPeriod})
-        e->SetPattern(QStringLiteral("NUMBER"), 14, 6);
+    // Quantity, life and period are kept in millionths: from 10^12 on a 64-bit count of them has
+    // no room, and such a figure could not be read at all.
+    for (CFilterEdit *e : {m_editQuantity, m_editLife, m_editPeriod}) {
+        e->SetPattern(QStringLiteral("NUMBER"), 12, 6);
+        e->SetDigitLimitReason(QStringLiteral("固定资产卡片的数量、使用年限和工作量须小于1万亿"));
+    }
     for (CFilterEdit *e : {m_editPrice, m_editInstall, m_editResidual})
         e->SetPattern(QStringLiteral("NUMBER"), 14, 2);
     for (CFilterEdit *e : {m_editCode, m_editMO, m_editZO}) {
@@ -253,12 +258,38 @@ void CAstCardFrmView::ReadControls() {
     c.ZO = m_editZO->text().trimmed();
     c.BT = m_editBT->text().trimmed();
     c.bz = m_editRemark->text();
-    c.zy = Amount::FromText(m_editResidual->text());
-    c.mmy = Amount::FromText(m_editPrice->text());
-    c.Amy = Amount::FromText(m_editInstall->text());
-    c.zt = CardMeasure::FromText(m_editPeriod->text());
-    c.uy = CardMeasure::FromText(m_editLife->text());
-    c.nu = CardMeasure::FromText(m_editQuantity->text());
+    // A figure that is no number reads as none here; a save asks UnreadableFigure before it.
+    c.zy = Amount::Parse(m_editResidual->text()).value_or(Amount());
+    c.mmy = Amount::Parse(m_editPrice->text()).value_or(Amount());
+    c.Amy = Amount::Parse(m_editInstall->text()).value_or(Amount());
+    c.zt = CardMeasure::Parse(m_editPeriod->text()).value_or(CardMeasure());
+    c.uy = CardMeasure::Parse(m_editLife->text()).value_or(CardMeasure());
+    c.nu = CardMeasure::Parse(m_editQuantity->text()).value_or(CardMeasure());
+}
+
+int CAstCardFrmView::UnreadableFigure(QString &message) const {
+    // In the order the card shows them. Their edits take digits, one point and a leading "-",
+    // and no more digits than a figure holds: what they let through short of a number is a lone
+    // "-" or ".".
+    const struct {
+        CFilterEdit *edit;
+        int id;
+        const char *name;
+    } figures[] = {{m_editQuantity, 1015, "数量"},
+                   {m_editPrice, 1017, "买价"},
+                   {m_editInstall, 1018, "安装费"},
+                   {m_editResidual, 1019, "残值"},
+                   {m_editLife, 1024, "使用年限或总工作量"},
+                   {m_editPeriod, 1025, "折旧计提期或当期工作量"}};
+    for (const auto &f : figures) {
+        const QString text = f.edit->text().trimmed();
+        if (!text.isEmpty() && !TextIsNumber(text)) {
+            message = QString::fromUtf8(f.name) + QStringLiteral("“") + text + QStringLiteral("”不是数字！");
+            return f.id;
+        }
+    }
+    message.clear();
+    return 0;
 }
 
 void CAstCardFrmView::WriteControls() {

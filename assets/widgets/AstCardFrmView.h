@@ -36,6 +36,7 @@ public:
     void OnPrint(platform::PrintContext &dc, platform::PrintInfo &info) override;
 
     void ReadControls() override;
+    int UnreadableFigure(QString &message) const override;
     void FocusControl(int id) override;
     void ListChanged(const QString &code) override;
     // The list's context menu at the screen point (a right click on the card).

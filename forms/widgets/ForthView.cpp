@@ -104,16 +104,8 @@ QString CForthView::GetCellCaption(int row, int col, const QString &region) {
     const CTqDoc *doc = GetTqDoc();
     if (!doc)
         return QString();
-    if (region == QLatin1String("TEXT")) {
-        const int data = doc->m_dataIndexes.value(col, -1);
-        if (data < 0 || data >= doc->m_definition.m_columns.size())
-            return QString();
-        QString name, pattern, alignment, formula;
-        int kind = 0, scale = 0, totals = 0;
-        doc->m_definition.m_columns[data].ParseDescriptor(name, pattern, alignment, kind, formula, scale,
-                                                          totals);
-        return FieldNameFromCaption(name);
-    }
+    if (region == QLatin1String("TEXT"))
+        return doc->DisplayedColumnName(col);
     const bool head = region == QLatin1String("HEAD");
     const QList<QList<int>> &indexes = head ? doc->m_headNoteIndexes : doc->m_footNoteIndexes;
     const int note = indexes.value(row).value(col, -1);

@@ -203,6 +203,13 @@ TEST_F(VoucherDocTest, LineCollection) {
          "第1行：金额-70,368,744,177,664.50超出了能精确保存的范围（须小于10万亿元）", CTqzwpzDoc::kCredit},
         {"quantity beyond the file", "1201", "100", "", "100000000000", 1, "",
          "第1行：数量或外币100,000,000,000超出了能精确保存的范围（须小于1000亿）", CTqzwpzDoc::kQuantity},
+        // What a number cell lets through short of a number is no empty figure.
+        {"a lone minus for the debit", "1001", "-", "", "", 1, "", "第1行：借方金额“-”不是数字",
+         CTqzwpzDoc::kDebit},
+        {"a lone point for the quantity", "1201", "100", "", ".", 1, "", "第1行：外币或数量“.”不是数字",
+         CTqzwpzDoc::kQuantity},
+        {"a lone sign and point for the credit", "", "", "-.", "", 1, "", "第1行：贷方金额“-.”不是数字",
+         CTqzwpzDoc::kCredit},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -76,6 +76,17 @@ TEST(VoucherAmountRules, TypedSequences) {
     RunSequence(full, {{14, "30", "", "30", "", ""}, {10, "4", "4", "30", "120", ""}},
                 "price, then quantity");
 
+    // A lone "-" or "." is no figure yet: nothing is worked out from it as from a 0.
+    RunSequence(full,
+                {{10, "4", "4", "", "", ""}, {20, "100", "4", "25", "100", ""}, {10, "-", "-", "25", "100", ""}},
+                "a lone minus for the quantity");
+    RunSequence(full,
+                {{10, "-", "-", "", "", ""}, {20, "100", "-", "", "100", ""}, {14, "30", "-", "30", "100", ""}},
+                "a price beside a lone minus");
+    RunSequence(full,
+                {{10, "4", "4", "", "", ""}, {20, "100", "4", "25", "100", ""}, {14, ".", "4", ".", "100", ""}},
+                "a lone point for the price");
+
     const CVoucherColumns plain(kPlainCodes);
     RunSequence(plain, {{22, "50", nullptr, nullptr, "", "50"}, {20, "100", nullptr, nullptr, "100", ""}},
                 "plain form");

@@ -129,7 +129,9 @@ TEST_F(ReconcileTest, TheConditionsAreCheckedInTheirOrder) {
         {{"2026", "1", "1", "2026", "12", "31", "6001-1", "0"},
          "指定账户本年度无任何数据，请重新指定其他账户！",
          kCode},
+        {{"2026", "1", "1", "2026", "12", "31", "5001", "."}, "对方账户余额“.”不是数字，请重输!", reconciledlg::kBalance},
         {{"2026", "3", "1", "2026", "2", "1", "5001", "-12.345"}, "", 0},
+        {{"2026", "3", "1", "2026", "2", "1", "5001", " "}, "", 0}, // no balance is 0
     };
     for (const Case &c : cases) {
         const CReconcileInput in{c.parts[0], c.parts[1], c.parts[2], c.parts[3],

@@ -34,6 +34,10 @@ TEST(XmEntryRulesTest, AmountArithmeticOfARow) {
         {"3||100|", 2, "100", "3|33.333333|100|"},
         {"3|33.333333|100|", 0, "3", "3|33.333333|100|"}, // 99.999999 rounds to the cent
         {"0.1|||", 1, "0.7", "0.1|0.7|0.07|"},            // exact, not 0.06999...
+        // A lone "-" or "." is no figure yet: nothing is worked out from it as from a 0.
+        {"|5|100|", 0, "-", "-|5|100|"},
+        {"-||100|", 1, "5", "-|5|100|"},
+        {"4|2.5|10|", 1, ".", "4|.|10|"},
     };
     for (const Case &c : cases) {
         QStringList row = Split(c.before);

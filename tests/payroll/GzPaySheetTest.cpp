@@ -1,7 +1,8 @@
 // The pay sheet: rows loaded from the month, formula columns (order labels, leading zeros,
 // ranges of values and of column sums, month, year and department, comments, text items that
 // keep their text), their errors, the totals line, and the save: one transaction that keeps
-// hidden columns and other departments, refused by a formula error or a read-only sheet.
+// hidden columns and other departments, refused by a formula error, a number cell that is no
+// amount or a read-only sheet.
 #include "payroll/GzPaySheet.h"
 #include "app/DataAccess.h"
 #include "app/SysCsRecord.h"
@@ -126,6 +127,37 @@ TEST_F(GzPaySheetTest, FormulaErrorsStopWithTheirMessage) {
         ASSERT_EQ(boxes.Texts().size(), 1);
         EXPECT_TRUE(boxes.Texts()[0].startsWith(c.message)) << boxes.Texts()[0].toStdString();
         EXPECT_EQ(sheet->Rows() == loaded, c.rowsKept);
+        EXPECT_EQ(Stored(), before);
+    }
+}
+
+// A number cell that is no amount, typed (a lone "-" or "." as the cell lets through, too many
+// digits) or a formula's text, refuses the save by row and column: taken as 0 it would store
+// nothing in the place of the item's value.
+TEST_F(GzPaySheetTest, ANumberCellThatIsNoAmountRefusesTheSave) {
+    struct Case {
+        const char *typed;   // over 张三's basic pay of 1000, or null
+        const char *formula; // of item 10 (一半), or null
+        QString message;
+    } cases[] = {
+        {"-", nullptr, QStringLiteral("第1行“基本工资”栏的“-”不是数字，工资表不能存盘！")},
+        {".", nullptr, QStringLiteral("第1行“基本工资”栏的“.”不是数字，工资表不能存盘！")},
+        {nullptr, "iif(#c1>1500,#c1/2,\"无\")", QStringLiteral("第1行“一半”栏的“无”不是数字，工资表不能存盘！")},
+        // Typed into a column defined wider than an amount holds.
+        {"100000000000000000000", nullptr,
+         QStringLiteral("第1行“基本工资”栏的“100000000000000000000”超出了金额的范围，工资表不能存盘！")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed ? c.typed : c.formula);
+        Exec(QStringLiteral("Update GzCol Set FLA=? Where KNO='10'"),
+             {c.formula ? QString::fromUtf8(c.formula) : QStringLiteral("{half} #c1/2")});
+        auto sheet = Sheet();
+        if (c.typed)
+            sheet->Rows()[0][1] = QString::fromUtf8(c.typed);
+        const QString before = Stored();
+        platform::ScriptedMessageBoxes boxes({IDOK});
+        EXPECT_FALSE(sheet->Save());
+        EXPECT_EQ(boxes.Texts(), QStringList(c.message));
         EXPECT_EQ(Stored(), before);
     }
 }

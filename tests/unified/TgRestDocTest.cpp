@@ -1,8 +1,8 @@
 // The last-year balance table over the central account set: stored balances shown to the cent,
 // changes noticed, a save that replaces the unit's and item's rows in one go, codes that are not
-// lowest-level 类款项 codes refused by name with nothing stored, balances another table stored since
-// this one loaded left as they are, and a read-only table that refuses saving instead of reporting
-// it done.
+// lowest-level 类款项 codes and balances that are no numbers refused by name with nothing stored,
+// balances another table stored since this one loaded left as they are, and a read-only table that
+// refuses saving instead of reporting it done.
 #include "tests/unified/UnifiedFixture.h"
 
 #include "app/LoginSession.h"
@@ -122,6 +122,21 @@ TEST_F(TgRestDocTest, ASaveReplacesOnlyTheBalancesItLoaded) {
                                          "请关闭后重新打开该表，再录入修改。"});
     EXPECT_EQ(Stored(), stored);
     EXPECT_EQ(a->m_rows[1][2], QStringLiteral("0.5"));
+}
+
+TEST_F(TgRestDocTest, ABalanceThatIsNoNumberIsRefusedNotStoredAsNone) {
+    // What the amount cell lets through short of a number, over the stored 1500.50.
+    for (const char *typed : {"-", ".", "-."}) {
+        auto doc = Table("103");
+        doc->m_rows[0][2] = QString::fromUtf8(typed);
+        EXPECT_TRUE(doc->IsDataChanged()) << typed;
+        platform::ScriptedMessageBoxes boxes({platform::IDOK});
+        EXPECT_FALSE(doc->SaveData(false)) << typed;
+        EXPECT_EQ(boxes.Texts(), QStringList(QStringLiteral("第1行：上年结余数“%1”不是数字，结余数不能存盘！")
+                                                 .arg(QString::fromUtf8(typed))));
+        EXPECT_EQ(Stored(), QStringLiteral("010101 -1 1500.50 010102 -1 0.10 010102 -1 0.20 010101 -1 77.00"))
+            << typed;
+    }
 }
 
 TEST_F(TgRestDocTest, AReadOnlyTableIsNotSaved) {

@@ -177,6 +177,45 @@ TEST_F(SubjectEditDlgTest, ARefusedBalanceKeepsTheDialogOpenAndWritesNothing) {
     EXPECT_EQ(Count("P0"), 0);
 }
 
+// A figure that is no number, a lone "-" or "." as the balance fields let through, is refused by
+// name with the dialog open: read as 0 it replaced the stored balance by none.
+TEST_F(SubjectEditDlgTest, ABalanceFigureThatIsNoNumberIsRefusedNotStoredAsNone) {
+    Exec("Update SUBT Set FZ='1',FZN='吨' Where KNO='1-2-1'");
+    AddOpening("1-2-1", 1, 1000.0, 10.0);
+    AddOpening("1-2-7", -1, 500.0, 0.0);
+    const struct {
+        const char *code;
+        CFilterEdit *CSubjectEditDlg::*edit;
+        const char *typed, *message;
+    } cases[] = {
+        {"1-2-7", &CSubjectEditDlg::m_editAmount, "-", "金额“-”不是数字！"},
+        {"1-2-7", &CSubjectEditDlg::m_editAmount, ".", "金额“.”不是数字！"},
+        {"1-2-1", &CSubjectEditDlg::m_editQuantity, "-.", "数量“-.”不是数字！"},
+        {"1-2-1", &CSubjectEditDlg::m_editPrice, ".", "单价“.”不是数字！"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        auto chart = Open(QString::fromUtf8(c.code));
+        platform::ScriptedDialogs dialogs;
+        platform::ScriptedMessageBoxes boxes({platform::IDOK});
+        dialogs.Then([&c](QDialog &d) {
+            CFilterEdit *edit = static_cast<CSubjectEditDlg &>(d).*c.edit;
+            edit->setFocus();
+            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(edit, Qt::Key_Delete);
+            QTest::keyClicks(edit, QString::fromUtf8(c.typed));
+            EXPECT_EQ(edit->text(), QString::fromUtf8(c.typed));
+            d.accept();
+            EXPECT_TRUE(d.isVisible());
+            d.reject();
+        });
+        chart->m_btnModify->click();
+        EXPECT_EQ(boxes.Texts(), QStringList(QString::fromUtf8(c.message)));
+        EXPECT_EQ(Opening("1-2-1"), QStringList({"1/1000/10"}));
+        EXPECT_EQ(Opening("1-2-7"), QStringList({"-1/500/0"}));
+    }
+}
+
 TEST_F(SubjectEditDlgTest, TheCodePartIsReadAsANumber) {
     auto chart = Open("1-2-1", false);
     platform::ScriptedDialogs dialogs;

@@ -1,7 +1,7 @@
 // The fixed-asset card form in the running program: the cards of the group in the list, a card
-// shown, edited, checked and stored, stored under a new code, the question before leaving a
-// changed card, deletion, two windows that never overwrite each other's cards, the card printed
-// with its values, and a reader without the right to change cards.
+// shown, edited, checked and stored, stored under a new code, a figure that is no number refused,
+// the question before leaving a changed card, deletion, two windows that never overwrite each
+// other's cards, the card printed with its values, and a reader without the right to change cards.
 #include "assets/widgets/AstCardFrmView.h"
 #include "app/AppContext.h"
 #include "app/DataAccess.h"
@@ -198,6 +198,54 @@ TEST_F(AstCardFrmViewTest, ACardIsShownCheckedStoredAndStoredUnderANewCode) {
         EXPECT_TRUE(texts.contains(QString::fromUtf8(text))) << text << ' ' << texts.join('|').toStdString();
     // On screen the controls stand over the value cells again.
     EXPECT_TRUE(doc->m_card.m_cells[1].m_strText.isEmpty());
+}
+
+// A figure that is no number, a lone "-" or "." as the edits let them through, is named and the
+// save refused, nothing stored; a quantity, life or period of 10^12 or more cannot be typed.
+TEST_F(AstCardFrmViewTest, AFigureThatIsNoNumberIsRefusedNotStoredAsNone) {
+    CAstCardFrmView *view = Open("108");
+    ASSERT_NE(view, nullptr);
+    Select(view, 0);
+    const auto retype = [](CFilterEdit *edit, const QString &text) {
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, text);
+    };
+    const auto stored = [this] {
+        QStringList figures;
+        for (const char *column : {"nu", "mmy", "Amy", "zy", "uy", "zt"})
+            figures << Stored(QString::fromLatin1(column), QStringLiteral("1501-1"));
+        return figures.join(u'|');
+    };
+    const QString before = stored();
+    EXPECT_EQ(before, QStringLiteral("1|11500|0|0|5|1"));
+    struct Case {
+        CFilterEdit *CAstCardFrmView::*edit;
+        const char *typed, *message;
+    } cases[] = {
+        {&CAstCardFrmView::m_editQuantity, "-", "数量“-”不是数字！"},
+        {&CAstCardFrmView::m_editPrice, ".", "买价“.”不是数字！"},
+        {&CAstCardFrmView::m_editResidual, "-.", "残值“-.”不是数字！"},
+        {&CAstCardFrmView::m_editLife, ".", "使用年限或总工作量“.”不是数字！"},
+        {&CAstCardFrmView::m_editPeriod, "-", "折旧计提期或当期工作量“-”不是数字！"},
+    };
+    for (const Case &c : cases) {
+        CFilterEdit *edit = view->*c.edit;
+        const QString was = edit->text();
+        retype(edit, QString::fromUtf8(c.typed));
+        EXPECT_EQ(edit->text(), QString::fromUtf8(c.typed));
+        platform::ScriptedMessageBoxes boxes;
+        Frame().ExecuteCommand(ID_FILE_SAVE);
+        EXPECT_EQ(boxes.Texts(), QStringList(QString::fromUtf8(c.message)));
+        EXPECT_EQ(stored(), before) << c.typed;
+        retype(edit, was);
+    }
+    // Thirteen digits of a life: the last one is not taken, and the twelve are stored as typed.
+    retype(view->m_editLife, QStringLiteral("9999999999999"));
+    EXPECT_EQ(view->m_editLife->text(), QStringLiteral("999999999999"));
+    EXPECT_TRUE(Frame().ExecuteCommand(ID_FILE_SAVE));
+    EXPECT_EQ(Stored("uy", "1501-1"), QStringLiteral("999999999999"));
 }
 
 TEST_F(AstCardFrmViewTest, LeavingAChangedCardAsksAndDeletingSelectsTheNextRow) {

@@ -1,7 +1,7 @@
 // The single-entry entry windows in the running program, opened from the 单式账 tab and driven
 // by clicks and keys: a day's lines typed, saved and opened again, the quantity and rate columns
 // following the accounts with the row arithmetic and the exchange rate, the next and previous
-// day, a save refused for rows with problems, entry by account with other operators' lines and
+// day, a save refused for rows with problems (a figure that is no number among them), entry by account with other operators' lines and
 // the balances of the month, and 查账 opening the account book of the single-entry lines.
 #include "accounting/widgets/ZwSubtDlg.h"
 #include "app/Money.h"
@@ -474,6 +474,31 @@ TEST_F(SingleEntryViewTest, ADayWindowAndAnAccountWindowNeitherDeletesWhatTheOth
     Enter(*day, 0, D2::kSummary, QStringLiteral("按日改的"), D2::kDebit);
     EXPECT_EQ(Save(*day), QStringList{kDayChangedElsewhere});
     EXPECT_EQ(Stored(QStringLiteral("1=1")), byAccount);
+}
+
+// What a number cell lets through short of a number, a lone "-" or ".", is no figure: nothing is
+// worked out from it as from a 0, and the save names it and keeps the stored lines.
+TEST_F(SingleEntryViewTest, AFigureThatIsNoNumberIsNamedAndNothingIsWorkedOutFromIt) {
+    Line("20260305", "0", 1, "购料", "1201", 1, 12, "4", "103", 4);
+    CTqxmView2 *view = OpenDate(QStringLiteral("03"), QStringLiteral("05"));
+    ASSERT_NE(view, nullptr);
+    ASSERT_GE(view->ColumnOf(D2::kQuantity), 0);
+    EXPECT_EQ(Cell(*view, 0, D2::kRate), QStringLiteral("3"));
+    Enter(*view, 0, D2::kQuantity, QStringLiteral("-"), D2::kSummary);
+    EXPECT_EQ(Cell(*view, 0, D2::kQuantity), QStringLiteral("-"));
+    EXPECT_EQ(Cell(*view, 0, D2::kDebit), QStringLiteral("12"));
+    QTest::keyClick(view, Qt::Key_Down);
+    Enter(*view, 1, D2::kAccount, QStringLiteral("1001"));
+    Enter(*view, 1, D2::kDebit, QStringLiteral("."), D2::kSummary);
+    const QStringList before = Stored(QStringLiteral("1=1"));
+
+    platform::ScriptedMessageBoxes boxes({platform::IDOK});
+    ASSERT_TRUE(view->ExecuteCommand(CXmEntryView::kCmdSave));
+    EXPECT_EQ(boxes.Texts().size(), 1);
+    EXPECT_EQ(InfoLines(), QStringList({"文档存盘信息：", "第1行：外币或数量“-”不是数字",
+                                        "第2行：借方金额“.”不是数字", "一共有 2 行记录有问题", "存盘失败！"}));
+    EXPECT_EQ(Stored(QStringLiteral("1=1")), before);
+    EXPECT_EQ(before, QStringList{"20260305|0|1|购料|1201|1|12.00|4.0000|4|103"});
 }
 
 TEST_F(SingleEntryViewTest, EntryByAccountShowsOtherOperatorsLinesLockedAndTheBalancesOfTheMonth) {
