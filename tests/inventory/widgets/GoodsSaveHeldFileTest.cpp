@@ -8,65 +8,29 @@
 #include "platform/db/Database.h"
 #include "platform/message/MessageService.h"
 #include "platform/shell/ModalDialog.h"
+#include "tests/inventory/widgets/GoodsDialogDriving.h"
 #include "tests/support/FileHolder.h"
 #include "tests/support/InventoryFile.h"
 #include "tests/support/RecordedLog.h"
 #include "tests/support/SteppedWaitClock.h"
 #include "ui/widgets/ListServices.h"
 
-#include <QCoreApplication>
-#include <QDialogButtonBox>
 #include <QDir>
-#include <QInputMethodEvent>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
 
+using goodsdriving::ClickOk;
+using goodsdriving::Retype;
+using goodsdriving::ScriptedWait;
 using testsupport::FileHolder;
 using testsupport::HoldKind;
 
 constexpr int kNewGoods = 44218;
 constexpr int kGoodsLog = 701, kOpeningStockLog = 702;
-
-// The wait's view: counts how often it was told of the wait and answers as scripted.
-class ScriptedWait : public IBusyWaitView {
-public:
-    ScriptedWait(int &shown, bool cancel) : m_shown(shown), m_cancel(cancel) {}
-    bool Waiting(const QString &, int, int) override {
-        ++m_shown;
-        return !m_cancel;
-    }
-
-private:
-    int &m_shown;
-    bool m_cancel;
-};
-
-// Replaces the text as typed: digits by keys, Chinese as an input method hands it over.
-void Retype(QLineEdit *edit, const QString &text) {
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    bool ascii = true;
-    for (QChar ch : text)
-        ascii = ascii && ch.unicode() < 128;
-    if (ascii) {
-        QTest::keyClicks(edit, text);
-        return;
-    }
-    QInputMethodEvent commit;
-    commit.setCommitString(text);
-    QCoreApplication::sendEvent(edit, &commit);
-}
-
-void ClickOk(QDialog &d) {
-    QPushButton *ok = d.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
-    QTest::mouseClick(ok, Qt::LeftButton);
-}
 
 class GoodsSaveHeldFileTest : public ::testing::Test {
 protected:
