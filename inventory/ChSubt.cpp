@@ -7,6 +7,7 @@
 #include "app/DbErrorText.h"
 #include "app/LogWriter.h"
 #include "app/LoginSession.h"
+#include "app/StorableValues.h"
 #include "app/SysCsRecord.h"
 #include "inventory/InvDataSettings.h"
 #include "inventory/PasteSource.h"
@@ -200,6 +201,15 @@ bool CheckParentAndRate(CChSubt &record, QString &reason, platform::Database &db
     }
     return true;
 }
+
+// A reference cost the file's double column keeps to the cent.
+bool CheckCost(const CChSubt &record, QString &reason) {
+    if (IsStorable(record.Cost()))
+        return true;
+    reason = QStringLiteral("参考成本%1超出了能精确保存的范围（须小于10万亿元），不能存盘！")
+                 .arg(record.Cost().Format());
+    return false;
+}
 } // namespace
 
 bool InsertGoods(CChSubt &record, const CInvOperator &op, QString &reason, platform::Database &db) {
@@ -207,7 +217,7 @@ bool InsertGoods(CChSubt &record, const CInvOperator &op, QString &reason, platf
     if (!CheckInventoryRight(op, inv_rights::kGoods, reason))
         return false;
     platform::ScopedTransaction t(&db);
-    if (!CheckParentAndRate(record, reason, db))
+    if (!CheckParentAndRate(record, reason, db) || !CheckCost(record, reason))
         return false;
     if (!record.InsertRecord(&db)) {
         reason = record.LastMessage();
@@ -231,6 +241,9 @@ bool ModifyGoods(CChSubt &record, const CChSubt &old, const CInvOperator &op, QS
     // Confirmed unchanged (say only to enter an opening balance): nothing to write or log.
     if (record.m_texts == old.m_texts && record.TaxRate() == old.TaxRate() && record.Cost() == old.Cost())
         return true;
+    // A cost stored before as it is (another program wrote it) does not keep the record from moving.
+    if (record.Cost() != old.Cost() && !CheckCost(record, reason))
+        return false;
     CChSubt before = old;
     if (!record.ModifyRecord(&db, before)) {
         reason = record.LastMessage();

@@ -69,7 +69,8 @@ QString ProposeGoodsCode(const QString &groupCode, QString &reason, platform::Da
 bool TaxRateFits(Quantity rate);
 
 // Insert, modify and delete with the goods right; reason holds the refusal. A new record's
-// parent must be an existing class group. Modifying a class group whose tax rate changed (by a
+// parent must be an existing class group; a reference cost typed or changed must be below 10^13
+// yuan, which the file keeps to the cent. Modifying a class group whose tax rate changed (by a
 // ten-thousandth or more) hands the rate down to everything below it in the same transaction.
 // An unchanged record writes nothing. Each change is logged (module 7, operation 1) in the
 // operator's log.

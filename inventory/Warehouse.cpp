@@ -2,6 +2,7 @@
 #include "inventory/Warehouse.h"
 
 #include "app/DataAccess.h"
+#include "app/StorableValues.h"
 #include "app/SysCsRecord.h"
 #include "inventory/PasteSource.h"
 #include "platform/db/CodeFilter.h"
@@ -300,6 +301,10 @@ bool SaveGoodsOpeningBalance(const COpeningRowContext &c, const QString &goodsCo
     reason.clear();
     if (!CheckInventoryRight(op, inv_rights::kOpeningStock, reason))
         return false;
+    // The file's double columns keep a figure to its last cent only below the limit the year
+    // files keep.
+    CheckStorableLine(QStringLiteral("存货%1在仓库%2的期初余额").arg(goodsCode, c.warehouse), amount,
+                      quantity);
     platform::ScopedTransaction t(&db);
     db.Execute(QStringLiteral("Delete From P3 Where KNO=? And CNO=? And ") + kOpeningRow,
                {goodsCode, c.warehouse}, platform::dbFailOnError);

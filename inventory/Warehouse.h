@@ -92,6 +92,7 @@ struct COpeningRowContext {
     bool carriedFromLastYear = false; // a previous year's file exists: "上 年 结 转"
 };
 // Replaces the opening rows of the item in the warehouse by one row (none for a zero balance),
-// in one transaction. Needs the opening-stock right.
+// in one transaction. Needs the opening-stock right. An amount or a quantity the file cannot keep
+// exactly (10^13 yuan, a quantity of 10^11 or more) raises UnstorableValueError.
 bool SaveGoodsOpeningBalance(const COpeningRowContext &context, const QString &goodsCode, Quantity quantity,
                              Amount amount, const CInvOperator &op, QString &reason, platform::Database &db);

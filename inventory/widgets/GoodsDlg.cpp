@@ -2,14 +2,18 @@
 #include "inventory/widgets/GoodsDlg.h"
 
 #include "app/Money.h"
+#include "app/TextChecks.h"
 #include "inventory/widgets/ListDialogParts.h"
 #include "platform/db/Database.h"
+#include "platform/message/ActionReport.h"
 #include "platform/shell/DbErrorBoundary.h"
 #include "platform/shell/MessageBox.h"
 #include "platform/shell/ModalDialog.h"
+#include "ui/widgets/FilterEdit.h"
 #include "ui/widgets/ListServices.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileInfo>
@@ -18,6 +22,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -37,6 +42,90 @@ QString PriceText(const CStockBalance &b, int minDecimals) {
     if (!DivideRoundingHalfAway(__int128(b.amount.Cents()) * 1000000, b.quantity.Units(), units))
         return QString();
     return Quantity::FromUnits(units).Format(0, minDecimals, 4).remove(QLatin1Char(','));
+}
+
+// A figure field: besides its number pattern, a key it does not take is said in the status line
+// with the field's name and why (with a beep), not dropped without a word; a held key says it once.
+class CFigureEdit : public CFilterEdit {
+public:
+    explicit CFigureEdit(QWidget *parent) : CFilterEdit(parent) {
+        connect(this, &QLineEdit::textChanged, this, [this] { m_strSaid.clear(); });
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override {
+        const QString typed = event->text();
+        const bool character =
+            !typed.isEmpty() && typed.at(0).category() != QChar::Other_Control &&
+            !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+        const QString refusal = character ? Refusal(typed) : QString();
+        const QString before = text();
+        CFilterEdit::keyPressEvent(event);
+        if (!refusal.isEmpty() && text() == before)
+            Say(refusal);
+    }
+    void inputMethodEvent(QInputMethodEvent *event) override {
+        const QString refusal = event->commitString().isEmpty() ? QString() : Refusal(event->commitString());
+        const QString before = text();
+        CFilterEdit::inputMethodEvent(event);
+        if (!refusal.isEmpty() && text() == before)
+            Say(refusal);
+    }
+
+private:
+    // Why typed cannot go in at the caret (over the selection), empty when it can.
+    QString Refusal(const QString &typed) const {
+        if (isReadOnly() || CheckChar(typed))
+            return QString();
+        int start = cursorPosition(), end = start;
+        if (hasSelectedText()) {
+            start = selectionStart();
+            end = start + int(selectedText().size());
+        }
+        const QString proposed = text().left(start) + typed + text().mid(end);
+        if (proposed.size() > maxLength())
+            return QString(); // said by the field itself
+        const QString field = QStringLiteral("“") + FieldName() + QStringLiteral("”");
+        if (!IsNumericText(proposed, 0, 0))
+            return QStringLiteral("%1须为数字，“%2”未能输入！").arg(field, typed);
+        if (!IsNumericText(proposed, m_nLimit1, 0))
+            return QStringLiteral("%1最多%2位整数，“%3”未能输入！")
+                .arg(field, QString::number(m_nLimit1), typed);
+        return QStringLiteral("%1最多%2位小数，“%3”未能输入！").arg(field, QString::number(m_nLimit2), typed);
+    }
+    void Say(const QString &refusal) {
+        QApplication::beep();
+        if (refusal != m_strSaid)
+            platform::ReportActionNote(refusal);
+        m_strSaid = refusal;
+    }
+    QString m_strSaid;
+};
+
+// The value of a figure's text (empty: 0), read as a double for a product; nullopt when the text
+// is no number.
+std::optional<double> FigureValue(const QString &text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return 0.0;
+    bool ok = false;
+    const double value = QLocale::c().toDouble(t, &ok);
+    return ok && IsNumericText(t, 0, 0) ? std::optional<double>(value) : std::nullopt;
+}
+
+// The figure typed in edit, to its type's unit (an empty field is 0); nullopt with the refusal
+// when it is no number or more than the type holds.
+template <int Decimals>
+std::optional<ExactDecimal<Decimals>> TypedFigure(const CFilterEdit *edit, QString &refusal) {
+    const QString text = edit->text().trimmed();
+    if (const std::optional<ExactDecimal<Decimals>> value = ExactDecimal<Decimals>::Parse(text))
+        return value;
+    refusal = FigureValue(text) ? QStringLiteral("%1“%2”超出了能精确保存的范围（须小于%3），不能存盘！")
+                                      .arg(edit->FieldName(), text,
+                                           Decimals == Amount::kDecimals ? QStringLiteral("10万亿元")
+                                                                         : QStringLiteral("1000亿"))
+                                : QStringLiteral("%1“%2”不是数字，不能存盘！").arg(edit->FieldName(), text);
+    return std::nullopt;
 }
 
 } // namespace
@@ -103,14 +192,14 @@ CGoodsEditDlg::CGoodsEditDlg(platform::Database &inv, const CInvOperator &op, co
     m_code = new QLineEdit(this);
     m_name = new QLineEdit(this);
     m_name->setMaxLength(50);
-    m_cost = new QLineEdit(this);
-    m_taxRate = new QLineEdit(this);
+    m_cost = new CFigureEdit(this);
+    m_taxRate = new CFigureEdit(this);
     m_taxRate->setMaxLength(8);
-    m_quantity = new QLineEdit(this);
-    m_price = new QLineEdit(this);
-    m_amount = new QLineEdit(this);
-    for (QLineEdit *e : {m_quantity, m_price, m_amount})
-        e->setMaxLength(16);
+    // Quantity, price and amount are held to their integer digits and decimals by their patterns,
+    // not to a count of characters, which would cut a worked-out figure with its sign.
+    m_quantity = new CFigureEdit(this);
+    m_price = new CFigureEdit(this);
+    m_amount = new CFigureEdit(this);
     auto *codeRow = new QHBoxLayout;
     codeRow->addWidget(m_prefix);
     codeRow->addWidget(m_code, 1);
@@ -138,9 +227,21 @@ CGoodsEditDlg::CGoodsEditDlg(platform::Database &inv, const CInvOperator &op, co
     }
     for (QLineEdit *e : {m_quantity, m_price, m_amount})
         e->setEnabled(false);
-    connect(m_quantity, &QLineEdit::editingFinished, this, &CGoodsEditDlg::RecomputePrice);
-    connect(m_amount, &QLineEdit::editingFinished, this, &CGoodsEditDlg::RecomputePrice);
+    // While price × quantity is too large for the amount, a quantity put right works the amount
+    // out from the price typed, and leaving the emptied amount keeps that price.
+    connect(m_quantity, &QLineEdit::editingFinished, this, [this] {
+        if (m_bProductTooLarge)
+            RecomputeAmount();
+        else
+            RecomputePrice();
+    });
+    connect(m_amount, &QLineEdit::editingFinished, this, [this] {
+        if (!m_bProductTooLarge)
+            RecomputePrice();
+    });
     connect(m_price, &QLineEdit::editingFinished, this, &CGoodsEditDlg::RecomputeAmount);
+    // An amount the operator types himself is his.
+    connect(m_amount, &QLineEdit::textEdited, this, [this] { m_bProductTooLarge = false; });
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     SetOkButton(buttons->button(QDialogButtonBox::Ok));
     connect(buttons, &QDialogButtonBox::rejected, this, &CGoodsEditDlg::reject);
@@ -196,19 +297,48 @@ void CGoodsEditDlg::OnInitDialog() {
             m_amount->setText(b.amount.Format(0, 2, 2).remove(QLatin1Char(',')).trimmed());
         }
     });
+    // Set on the texts as loaded, so that a stored figure beyond a pattern is still shown as it is.
+    m_cost->SetPattern(QStringLiteral("NUMBER"), 14, -1);
+    m_taxRate->SetPattern(QStringLiteral("NUMBER"), 8, 4);
+    m_quantity->SetPattern(QStringLiteral("NUMBER"), 16, 4);
+    m_price->SetPattern(QStringLiteral("NUMBER"), 16, 4);
+    m_amount->SetPattern(QStringLiteral("NUMBER"), 16, 2);
 }
 
 void CGoodsEditDlg::RecomputePrice() {
-    const CStockBalance b{Quantity::FromText(m_quantity->text()), Amount::FromText(m_amount->text())};
-    m_price->setText(PriceText(b, 4));
+    const std::optional<Quantity> quantity = Quantity::Parse(m_quantity->text());
+    const std::optional<Amount> amount = Amount::Parse(m_amount->text());
+    if (!quantity || !amount)
+        return;
+    const QString price = PriceText({*quantity, *amount}, 4);
+    // A price with more integer digits than the field takes (a large amount over a fraction of a
+    // unit) is left out rather than the last one kept beside the new figures.
+    m_price->setText(m_price->Fits(price) ? price : QString());
 }
 
 void CGoodsEditDlg::RecomputeAmount() {
+    m_bProductTooLarge = false;
     if (m_price->text().trimmed().isEmpty())
         return;
-    const Amount amount = Amount::ProductOf(Quantity::FromText(m_price->text()).ToDouble(),
-                                            Quantity::FromText(m_quantity->text()).ToDouble());
-    m_amount->setText(amount.Text());
+    const std::optional<double> price = FigureValue(m_price->text());
+    const std::optional<double> quantity = FigureValue(m_quantity->text());
+    if (!price || !quantity)
+        return;
+    const QString amount = Amount::ProductOf(*price, *quantity).Text();
+    if (m_amount->Fits(amount)) {
+        m_amount->setText(amount);
+        return;
+    }
+    m_bProductTooLarge = true;
+    m_amount->clear();
+    platform::ReportActionNote(
+        ProductRefusal(QStringLiteral("超出了“%1”能容纳的%2位整数，金额未能算出！")
+                           .arg(m_amount->FieldName(), QString::number(m_amount->m_nLimit1))));
+}
+
+QString CGoodsEditDlg::ProductRefusal(const QString &consequence) const {
+    return m_price->FieldName() + QStringLiteral("×") + m_quantity->FieldName() + QStringLiteral("的金额") +
+           consequence;
 }
 
 bool CGoodsEditDlg::CommitData() {
@@ -216,13 +346,31 @@ bool CGoodsEditDlg::CommitData() {
     // why, and OK tries again.
     CGoodsEdit edit;
     edit.isNew = m_bNew;
-    const QString code = m_prefix->text() + QString::number(m_code->text().trimmed().toLongLong());
     if (m_op.HasRight(inv_rights::kGoods)) {
+        // The code part is a whole number above 0, written without leading zeros ("007" is 7);
+        // anything else would become the code 0 or a code no list can open.
+        const QString part = m_code->text().trimmed();
+        bool isNumber = !part.isEmpty();
+        for (QChar c : part)
+            isNumber = isNumber && c >= u'0' && c <= u'9';
+        const qlonglong number = isNumber ? part.toLongLong(&isNumber) : 0;
+        if (!isNumber || number <= 0) {
+            WarnRefusal(QStringLiteral("代码“%1”不是正整数，不能存盘！").arg(part), this);
+            m_code->setFocus();
+            return false;
+        }
         CChSubt record = m_bNew ? CChSubt() : m_old;
-        record.Text(CChSubt::KNO) = code;
+        record.Text(CChSubt::KNO) = m_prefix->text() + QString::number(number);
         record.Text(CChSubt::NA) = m_name->text().trimmed();
         record.Text(CChSubt::ISGOODS) = m_bGoods ? QStringLiteral("1") : QStringLiteral("0");
-        record.Double(CChSubt::BEN) = m_bGoods ? Amount::FromText(m_cost->text()).ToDouble() : 0.0;
+        QString refusal;
+        const std::optional<Amount> cost = m_bGoods ? TypedFigure<2>(m_cost, refusal) : Amount();
+        if (!cost) {
+            WarnRefusal(refusal, this);
+            m_cost->setFocus();
+            return false;
+        }
+        record.Double(CChSubt::BEN) = cost->ToDouble();
         const QString rateText = m_taxRate->text().trimmed();
         const std::optional<Quantity> rate =
             rateText.isEmpty() ? std::optional<Quantity>(Quantity()) : Quantity::Parse(rateText);
@@ -246,11 +394,30 @@ bool CGoodsEditDlg::CommitData() {
         edit.writeRecord = false;
         edit.record = m_old;
     }
-    if (!m_strWarehouse.isEmpty() && m_op.HasRight(inv_rights::kOpeningStock))
+    if (!m_strWarehouse.isEmpty() && m_op.HasRight(inv_rights::kOpeningStock)) {
+        QString refusal;
+        const std::optional<Quantity> quantity = TypedFigure<4>(m_quantity, refusal);
+        const std::optional<Amount> amount = quantity ? TypedFigure<2>(m_amount, refusal) : std::nullopt;
+        if (!quantity || !amount) {
+            WarnRefusal(refusal, this);
+            (quantity ? m_amount : m_quantity)->setFocus();
+            return false;
+        }
+        if (m_bProductTooLarge) {
+            WarnRefusal(
+                ProductRefusal(QStringLiteral("超出了能精确保存的范围（须小于10万亿元），不能存盘！请改正") +
+                               m_price->FieldName() + QStringLiteral("或") + m_quantity->FieldName() +
+                               QStringLiteral("。")),
+                this);
+            m_price->setFocus();
+            m_price->selectAll();
+            return false;
+        }
         edit.stock = CGoodsEdit::Stock{{m_strWarehouse, m_context.yearStart, m_context.accountingYearStart,
                                         m_context.carriedFromLastYear},
-                                       Quantity::FromText(m_quantity->text()),
-                                       Amount::FromText(m_amount->text())};
+                                       *quantity,
+                                       *amount};
+    }
     if (!edit.writeRecord && !edit.stock)
         return true;
     QString reason;
