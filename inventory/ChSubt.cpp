@@ -385,9 +385,9 @@ bool SaveGoodsEdit(CGoodsEdit &edit, const CInvOperator &op, QString &reason, pl
                 if (edit.writeRecord && !(edit.isNew ? InsertGoods(written, holding, reason, db)
                                                      : ModifyGoods(written, edit.old, holding, reason, db)))
                     return;
-                if (edit.stock &&
-                    !SaveGoodsOpeningBalance(edit.stock->row, written.Text(CChSubt::KNO),
-                                             edit.stock->quantity, edit.stock->amount, holding, reason, db))
+                if (edit.stock && !SaveGoodsOpeningBalance(edit.stock->row, written.Text(CChSubt::KNO),
+                                                           edit.stock->quantity, edit.stock->amount, holding,
+                                                           reason, db, edit.stock->loaded))
                     return;
                 t.Commit();
                 stored = true;

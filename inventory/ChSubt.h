@@ -101,6 +101,8 @@ struct CGoodsEdit {
         COpeningRowContext row;
         Quantity quantity;
         Amount amount;
+        // The balance the dialog showed: one stored otherwise by then is kept (none: not checked).
+        std::optional<CStockBalance> loaded;
     };
     std::optional<Stock> stock;
 };

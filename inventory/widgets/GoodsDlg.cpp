@@ -292,6 +292,7 @@ void CGoodsEditDlg::OnInitDialog() {
         if (warehouseMode && !m_bNew) {
             CStockBalance b;
             LoadGoodsOpeningBalance(m_strWarehouse, m_strCode, b, m_inv);
+            m_loadedStock = b;
             m_quantity->setText(b.quantity.Format(0, 0, 4).remove(QLatin1Char(',')).trimmed());
             m_price->setText(PriceText(b, 2));
             m_amount->setText(b.amount.Format(0, 2, 2).remove(QLatin1Char(',')).trimmed());
@@ -416,7 +417,8 @@ bool CGoodsEditDlg::CommitData() {
         edit.stock = CGoodsEdit::Stock{{m_strWarehouse, m_context.yearStart, m_context.accountingYearStart,
                                         m_context.carriedFromLastYear},
                                        *quantity,
-                                       *amount};
+                                       *amount,
+                                       m_loadedStock};
     }
     if (!edit.writeRecord && !edit.stock)
         return true;

@@ -14,6 +14,7 @@
 #include "ui/widgets/TqListCtrl.h"
 
 #include <functional>
+#include <optional>
 
 class CFilterEdit;
 class QComboBox;
@@ -91,7 +92,8 @@ private:
     QString m_strWarehouse;
     CGoodsBalanceContext m_context;
     CChSubt m_old;
-    bool m_bProductTooLarge = false; // the amount was emptied: price × quantity did not fit
+    std::optional<CStockBalance> m_loadedStock; // the balance shown, which the save expects to find
+    bool m_bProductTooLarge = false;            // the amount was emptied: price × quantity did not fit
 };
 
 // What the goods dialog shows besides the goods: nothing, one warehouse's opening stock, or a
