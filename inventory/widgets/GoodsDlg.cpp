@@ -11,6 +11,7 @@
 #include "platform/shell/ModalDialog.h"
 #include "ui/widgets/FilterEdit.h"
 #include "ui/widgets/ListServices.h"
+#include "ui/widgets/ListSupport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,7 +27,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <algorithm>
 #include <optional>
 
 namespace {
@@ -722,6 +722,16 @@ bool CGoodsDlg::IsAllowed(int id) {
 }
 
 void CGoodsDlg::Run(int id) {
+    // Each item of a deletion or a paste is its own transaction with its own wait for a held
+    // file: a retry of the whole command would do the items done before once more.
+    if (id == ListCmd::Delete) {
+        DeleteSelected();
+        return;
+    }
+    if (id == ListCmd::Paste) {
+        PasteFromClipboard();
+        return;
+    }
     platform::GuardDbErrors([this, id] {
         const int row = m_list->GetFirstSelectedItem();
         const CChSubt selected = row >= 0 ? m_rows.value(row) : CChSubt();
@@ -733,12 +743,6 @@ void CGoodsDlg::Run(int id) {
         case ListCmd::Modify:
             if (row >= 0)
                 EditItem(selected.Text(CChSubt::KNO), false, selected.IsGoods());
-            break;
-        case ListCmd::Delete:
-            DeleteSelected();
-            break;
-        case ListCmd::Paste:
-            PasteFromClipboard();
             break;
         case ListCmd::Open:
             OnOK();
@@ -769,16 +773,15 @@ void CGoodsDlg::EditItem(const QString &code, bool isNew, bool isGoods) {
 
 void CGoodsDlg::DeleteSelected() {
     QStringList keys;
-    if (m_list->GetSelectedKeys(keys) <= 0)
-        return;
-    std::reverse(keys.begin(), keys.end());
     QString reason;
-    const QStringList deleted = DeleteAfterConfirmation(
-        keys, m_op, inv_rights::kGoods,
-        [this](const QString &code, QString &why) { return DeleteGoods(code, m_op, why, m_inv); }, reason);
-    WarnRefusal(reason, this);
-    if (!deleted.isEmpty())
-        FillList();
+    if (m_list->GetSelectedKeys(keys) <= 0 || !ConfirmDeletion(keys, m_op, inv_rights::kGoods, reason)) {
+        WarnRefusal(reason, this);
+        return;
+    }
+    const CGoodsSeries deleted = DeleteGoodsItems(keys, m_op, m_inv);
+    WarnRefusal(deleted.Report(QStringLiteral("删除")), this);
+    if (!deleted.done.isEmpty())
+        platform::GuardDbErrors([this] { FillList(); });
 }
 
 void CGoodsDlg::PasteFromClipboard() {
@@ -787,22 +790,18 @@ void CGoodsDlg::PasteFromClipboard() {
     if (!IsAllowed(ListCmd::Paste) || m_list->GetClipboardItems(keys, isCut) <= 0)
         return;
     const QString source = m_list->m_strPasteSource;
-    const bool sameFile =
-        QFileInfo(source).canonicalFilePath() == QFileInfo(m_inv.GetName()).canonicalFilePath();
-    QStringList written, refusals;
-    for (const QString &key : keys) {
-        QString reason;
-        const QString code = isCut && sameFile ? MoveGoods(key, m_strCurrent, m_op, reason, m_inv)
-                                               : PasteGoods(key, source, m_strCurrent, m_op, reason, m_inv);
-        if (code.isEmpty())
-            refusals << reason;
-        else
-            written << code;
-    }
-    WarnRefusal(refusals.join(QLatin1Char('\n')), this);
-    FillList();
+    const bool move =
+        isCut && QFileInfo(source).canonicalFilePath() == QFileInfo(m_inv.GetName()).canonicalFilePath();
+    const CGoodsSeries pasted = PasteGoodsItems(keys, source, move, m_strCurrent, m_op, m_inv);
+    // Reading the cut took it from the clipboard: what was not pasted goes back, to be pasted again.
+    QString note;
+    if (isCut && !pasted.notDone.isEmpty() &&
+        listsupport::PutRecord(true, source, pasted.notDone, m_list->GetClipboardFormat()))
+        note = QStringLiteral("（仍在剪贴板中，可以再次粘贴）");
+    WarnRefusal(pasted.Report(move ? QStringLiteral("移动") : QStringLiteral("粘贴"), note), this);
+    platform::GuardDbErrors([this] { FillList(); });
     m_list->clearSelection();
-    m_list->SelectItems(written);
+    m_list->SelectItems(pasted.done);
 }
 
 bool CGoodsDlg::CommitData() {
