@@ -12,10 +12,8 @@
 #include "platform/shell/ModalDialog.h"
 #include "tests/inventory/widgets/GoodsDialogDriving.h"
 #include "tests/support/FileHolder.h"
-#include "tests/support/InventoryFile.h"
 
 #include <QDir>
-#include <QTemporaryDir>
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
@@ -25,15 +23,15 @@ namespace {
 const CInvOperator kStockClerk{QStringLiteral("102"), QStringLiteral("0702 0705 ")};
 
 // 1-4 黄玉米 with a reference cost of 3.00 and 20 units worth 48.00 in warehouse 01.
-class GoodsFiguresTest : public ::testing::Test {
+class GoodsFiguresTest : public goodsdriving::GoodsFileTest {
 protected:
     void SetUp() override {
-        TestInventoryFile inv(m_dir.path(), 2026);
-        inv.AddWarehouse("01", QStringLiteral("原料库"));
-        inv.AddGoodsGroup("1", QStringLiteral("粮食"));
-        inv.AddGoods("1-4", QStringLiteral("黄玉米"), 13, 3);
-        inv.AddOpeningStock("01", "1-4", 20, 48);
-        m_path = inv.Path();
+        WriteFile([](TestInventoryFile &inv) {
+            inv.AddWarehouse("01", QStringLiteral("原料库"));
+            inv.AddGoodsGroup("1", QStringLiteral("粮食"));
+            inv.AddGoods("1-4", QStringLiteral("黄玉米"), 13, 3);
+            inv.AddOpeningStock("01", "1-4", 20, 48);
+        });
     }
     // The reference cost, the opening quantity and the opening amount as stored.
     QStringList Stored() {
@@ -62,9 +60,6 @@ protected:
         platform::RunModalDialog(dlg);
         EXPECT_EQ(dialogs.Unexpected(), 0);
     }
-
-    QTemporaryDir m_dir;
-    QString m_path;
 };
 
 QLineEdit *FigureField(CGoodsEditDlg &e, char field) {

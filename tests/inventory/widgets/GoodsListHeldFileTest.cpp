@@ -12,12 +12,9 @@
 #include "platform/shell/ModalDialog.h"
 #include "tests/inventory/widgets/GoodsDialogDriving.h"
 #include "tests/support/FileHolder.h"
-#include "tests/support/InventoryFile.h"
-#include "tests/support/SteppedWaitClock.h"
 #include "ui/widgets/ListServices.h"
 
 #include <QDir>
-#include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -40,21 +37,17 @@ public:
     std::function<void()> hold;
 };
 
-class GoodsListHeldFileTest : public ::testing::Test {
+class GoodsListHeldFileTest : public goodsdriving::GoodsFileTest {
 protected:
     void SetUp() override {
-        {
-            TestInventoryFile inv(m_dir.path(), 2026);
+        WriteFile([](TestInventoryFile &inv) {
             inv.AddGoodsGroup("1", QStringLiteral("原料"));
             inv.AddGoodsGroup("2", QStringLiteral("钢材"));
             inv.AddGoods("1-1", QStringLiteral("圆钢"));
             inv.AddGoods("1-2", QStringLiteral("方钢"));
-            m_path = inv.Path();
-        }
-        m_windows.SetHook<BusyWaitViewFactory>(
-            [this] { return std::make_unique<goodsdriving::ScriptedWait>(m_shown, m_cancelWait); });
+        });
+        ShowWaits(m_op);
         m_op.log = &m_log;
-        m_op.windows = &m_windows;
         platform::SetDbErrorWording(&DbErrorText);
         platform::SetDbErrorHandler(&AskRetryWhenBusy); // as the program answers a busy file
         platform::EmptyClipboard();
@@ -80,12 +73,6 @@ protected:
         return rows;
     }
 
-    QTemporaryDir m_dir;
-    QString m_path;
-    CWindowServices m_windows;
-    testsupport::ScopedSteppedWaitClock m_clock{m_windows};
-    int m_shown = 0;
-    bool m_cancelWait = false;
     HoldAfterFirstItemLog m_log;
     std::unique_ptr<FileHolder> m_holder;
     CInvOperator m_op{QStringLiteral("102"), QStringLiteral("0702 ")};

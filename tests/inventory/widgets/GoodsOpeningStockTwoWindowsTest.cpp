@@ -8,27 +8,16 @@
 #include "platform/shell/ModalDialog.h"
 #include "tests/inventory/widgets/GoodsDialogDriving.h"
 #include "tests/support/FileHolder.h"
-#include "tests/support/InventoryFile.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
 
 const CInvOperator kTwoWindowsClerk{QStringLiteral("102"), QStringLiteral("0702 0705 ")};
 
-class GoodsOpeningStockTwoWindowsTest : public ::testing::Test {
+class GoodsOpeningStockTwoWindowsTest : public goodsdriving::GoodsFileTest {
 protected:
-    void SetUp() override {
-        TestInventoryFile inv(m_dir.path(), 2026);
-        inv.AddWarehouse("01", QStringLiteral("原料库"));
-        inv.AddGoodsGroup("1", QStringLiteral("原料"));
-        inv.AddGoods("1-1", QStringLiteral("圆钢"));
-        inv.AddOpeningStock("01", "1-1", 4, 10);
-        m_path = inv.Path();
-    }
-    QTemporaryDir m_dir;
-    QString m_path;
+    void SetUp() override { WriteFile(goodsdriving::AddRoundSteelStock); }
 };
 
 // Window A loads 4 / 10; window B (of this program or of another one, on a connection of its
