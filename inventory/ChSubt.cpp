@@ -7,6 +7,7 @@
 #include "app/DbErrorText.h"
 #include "app/LogWriter.h"
 #include "app/LoginSession.h"
+#include "app/StorableValues.h"
 #include "app/SysCsRecord.h"
 #include "inventory/InvDataSettings.h"
 #include "inventory/PasteSource.h"
@@ -16,9 +17,12 @@
 #include "platform/db/Recordset.h"
 #include "platform/db/ScopedTransaction.h"
 #include "platform/db/SqlText.h"
+#include "platform/message/MessageService.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
+#include <functional>
 
 using platform::SqlCondition;
 
@@ -200,6 +204,15 @@ bool CheckParentAndRate(CChSubt &record, QString &reason, platform::Database &db
     }
     return true;
 }
+
+// A reference cost the file's double column keeps to the cent.
+bool CheckCost(const CChSubt &record, QString &reason) {
+    if (IsStorable(record.Cost()))
+        return true;
+    reason = QStringLiteral("参考成本%1超出了能精确保存的范围（须小于10万亿元），不能存盘！")
+                 .arg(record.Cost().Format());
+    return false;
+}
 } // namespace
 
 bool InsertGoods(CChSubt &record, const CInvOperator &op, QString &reason, platform::Database &db) {
@@ -207,7 +220,7 @@ bool InsertGoods(CChSubt &record, const CInvOperator &op, QString &reason, platf
     if (!CheckInventoryRight(op, inv_rights::kGoods, reason))
         return false;
     platform::ScopedTransaction t(&db);
-    if (!CheckParentAndRate(record, reason, db))
+    if (!CheckParentAndRate(record, reason, db) || !CheckCost(record, reason))
         return false;
     if (!record.InsertRecord(&db)) {
         reason = record.LastMessage();
@@ -231,6 +244,9 @@ bool ModifyGoods(CChSubt &record, const CChSubt &old, const CInvOperator &op, QS
     // Confirmed unchanged (say only to enter an opening balance): nothing to write or log.
     if (record.m_texts == old.m_texts && record.TaxRate() == old.TaxRate() && record.Cost() == old.Cost())
         return true;
+    // A cost stored before as it is (another program wrote it) does not keep the record from moving.
+    if (record.Cost() != old.Cost() && !CheckCost(record, reason))
+        return false;
     CChSubt before = old;
     if (!record.ModifyRecord(&db, before)) {
         reason = record.LastMessage();
@@ -344,6 +360,92 @@ QString MoveGoods(const QString &code, const QString &groupCode, const CInvOpera
     return moved.Text(CChSubt::KNO);
 }
 
+QString CGoodsSeries::Report(const QString &verb, const QString &note) const {
+    QStringList lines = refusals;
+    if (!notDone.isEmpty())
+        lines << stop
+              << QStringLiteral("以下存货未能%1%2：%3").arg(verb, note, notDone.join(QStringLiteral("、")));
+    return lines.join(QLatin1Char('\n'));
+}
+
+namespace {
+
+// One item of a series: answers the code written or deleted, empty with reason when refused.
+using GoodsItemWork = std::function<QString(const QString &item, const CInvOperator &op, QString &reason)>;
+
+// Runs work for each item, each try afresh under the file wait; see PasteGoodsItems.
+CGoodsSeries RunGoodsSeries(const QStringList &items, const QString &verb, const CInvOperator &op,
+                            platform::Database &db, const GoodsItemWork &work) {
+    CGoodsSeries series;
+    const QString file = QDir::toNativeSeparators(db.GetName());
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const QString &item = items.at(i);
+        // Logged once done, not by a try the file refused.
+        CHeldLog held;
+        CInvOperator holding = op;
+        holding.log = &held;
+        QString written, reason;
+        FileWaitResult state = FileWaitResult::Done;
+        try {
+            do {
+                state = RunWhenFileFree(op.windows, db.GetName(), [&] {
+                    held.rows.clear();
+                    reason.clear();
+                    ScopedShortBusyTimeout brief(db);
+                    written = work(item, holding, reason);
+                });
+            } while (state == FileWaitResult::InUse &&
+                     platform::ShowMessage(
+                         QStringLiteral("存货“%1”未能%2。\n存货数据文件“%3”正被其他程序使用，请稍后再试！")
+                             .arg(item, verb, file),
+                         platform::MB_RETRYCANCEL | platform::MB_ICONWARNING) == platform::IDRETRY);
+        } catch (const platform::DbError &e) {
+            series.stop = DbFailureText(QStringLiteral("存货“%1”未能%2。").arg(item, verb), e);
+            series.notDone = items.mid(i);
+            return series;
+        }
+        if (state != FileWaitResult::Done) {
+            series.stop =
+                (state == FileWaitResult::Cancelled ? QStringLiteral("已取消等待存货数据文件“%1”。")
+                                                    : QStringLiteral("存货数据文件“%1”正被其他程序使用。"))
+                    .arg(file);
+            series.notDone = items.mid(i);
+            return series;
+        }
+        if (written.isEmpty()) {
+            series.refusals << reason;
+            continue;
+        }
+        series.done << written;
+        if (op.log)
+            for (const auto &row : held.rows)
+                op.log->Write(row.first, row.second);
+    }
+    return series;
+}
+
+} // namespace
+
+CGoodsSeries PasteGoodsItems(const QStringList &keys, const QString &sourcePath, bool move,
+                             const QString &groupCode, const CInvOperator &op, platform::Database &db) {
+    return RunGoodsSeries(keys, move ? QStringLiteral("移动") : QStringLiteral("粘贴"), op, db,
+                          [&](const QString &key, const CInvOperator &one, QString &reason) {
+                              return move ? MoveGoods(key, groupCode, one, reason, db)
+                                          : PasteGoods(key, sourcePath, groupCode, one, reason, db);
+                          });
+}
+
+CGoodsSeries DeleteGoodsItems(const QStringList &codes, const CInvOperator &op, platform::Database &db) {
+    QStringList lastFirst = codes;
+    std::reverse(lastFirst.begin(), lastFirst.end());
+    CGoodsSeries series = RunGoodsSeries(lastFirst, QStringLiteral("删除"), op, db,
+                                         [&](const QString &code, const CInvOperator &one, QString &reason) {
+                                             return DeleteGoods(code, one, reason, db) ? code : QString();
+                                         });
+    std::reverse(series.notDone.begin(), series.notDone.end());
+    return series;
+}
+
 bool SaveGoodsEdit(CGoodsEdit &edit, const CInvOperator &op, QString &reason, platform::Database &db) {
     reason.clear();
     if (edit.writeRecord && !CheckInventoryRight(op, inv_rights::kGoods, reason))
@@ -372,9 +474,9 @@ bool SaveGoodsEdit(CGoodsEdit &edit, const CInvOperator &op, QString &reason, pl
                 if (edit.writeRecord && !(edit.isNew ? InsertGoods(written, holding, reason, db)
                                                      : ModifyGoods(written, edit.old, holding, reason, db)))
                     return;
-                if (edit.stock &&
-                    !SaveGoodsOpeningBalance(edit.stock->row, written.Text(CChSubt::KNO),
-                                             edit.stock->quantity, edit.stock->amount, holding, reason, db))
+                if (edit.stock && !SaveGoodsOpeningBalance(edit.stock->row, written.Text(CChSubt::KNO),
+                                                           edit.stock->quantity, edit.stock->amount, holding,
+                                                           reason, db, edit.stock->loaded))
                     return;
                 t.Commit();
                 stored = true;

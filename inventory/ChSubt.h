@@ -69,7 +69,8 @@ QString ProposeGoodsCode(const QString &groupCode, QString &reason, platform::Da
 bool TaxRateFits(Quantity rate);
 
 // Insert, modify and delete with the goods right; reason holds the refusal. A new record's
-// parent must be an existing class group. Modifying a class group whose tax rate changed (by a
+// parent must be an existing class group; a reference cost typed or changed must be below 10^13
+// yuan, which the file keeps to the cent. Modifying a class group whose tax rate changed (by a
 // ten-thousandth or more) hands the rate down to everything below it in the same transaction.
 // An unchanged record writes nothing. Each change is logged (module 7, operation 1) in the
 // operator's log.
@@ -89,6 +90,29 @@ QString PasteGoods(const QString &sourceCode, const QString &sourcePath, const Q
 QString MoveGoods(const QString &code, const QString &groupCode, const CInvOperator &op, QString &reason,
                   platform::Database &db);
 
+// What a paste, a move or a deletion of several goods did. Each item is its own transaction, so
+// the items done before one that could not be done stay done.
+struct CGoodsSeries {
+    QStringList done;     // the codes written (pasted or moved to) or deleted, in turn
+    QStringList refusals; // why items were refused, one a line; the items after them went on
+    QStringList notDone;  // the item that could not be done and every one after it
+    QString stop;         // why they were not done
+    // What the operator is told: the refusals, why the rest was not done and, last, "以下存货未能"
+    // verb, note, "：" and the items not done. Empty when there is nothing to tell.
+    QString Report(const QString &verb, const QString &note = QString()) const;
+};
+// Pastes the goods keys of the inventory file at sourcePath under groupCode, moved (MoveGoods)
+// when move, else copied (PasteGoods), item by item. Another program holding this file is waited
+// for as the goods edit waits (shown, cancellable); when the wait runs out the operator is asked
+// whether to try again, and 重试 goes on with the item that found the file held, never doing one
+// twice. 取消, a cancelled wait or a failing statement leaves that item and the rest not done. Each
+// item done is logged as it logs alone.
+CGoodsSeries PasteGoodsItems(const QStringList &keys, const QString &sourcePath, bool move,
+                             const QString &groupCode, const CInvOperator &op, platform::Database &db);
+// Deletes codes (DeleteGoods) from the last to the first, with the same waits; notDone is in the
+// order of codes.
+CGoodsSeries DeleteGoodsItems(const QStringList &codes, const CInvOperator &op, platform::Database &db);
+
 // What OK in the goods edit dialog stores: the record as typed, new or changed from the one
 // loaded, and in the warehouse mode the item's opening stock in one warehouse.
 struct CGoodsEdit {
@@ -100,6 +124,8 @@ struct CGoodsEdit {
         COpeningRowContext row;
         Quantity quantity;
         Amount amount;
+        // The balance the dialog showed: one stored otherwise by then is kept (none: not checked).
+        std::optional<CStockBalance> loaded;
     };
     std::optional<Stock> stock;
 };

@@ -34,14 +34,18 @@ bool CheckInventoryRight(const CInvOperator &op, const QString &code, QString &r
     return false;
 }
 
+bool ConfirmDeletion(const QStringList &codes, const CInvOperator &op, const QString &right,
+                     QString &reason) {
+    reason.clear();
+    return !codes.isEmpty() && CheckInventoryRight(op, right, reason) &&
+           platform::AskYesNo(QStringLiteral("真的要删除吗？"));
+}
+
 QStringList DeleteAfterConfirmation(const QStringList &codes, const CInvOperator &op, const QString &right,
                                     const std::function<bool(const QString &, QString &)> &deleteOne,
                                     QString &reason) {
-    reason.clear();
     QStringList deleted;
-    if (codes.isEmpty() || !CheckInventoryRight(op, right, reason))
-        return deleted;
-    if (!platform::AskYesNo(QStringLiteral("真的要删除吗？")))
+    if (!ConfirmDeletion(codes, op, right, reason))
         return deleted;
     QStringList refusals;
     for (const QString &code : codes) {

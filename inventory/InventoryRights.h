@@ -48,8 +48,12 @@ void GetInventoryRights(QStringList &codes, QStringList &names);
 // false with the refusal text in reason when the operator lacks the right.
 bool CheckInventoryRight(const CInvOperator &op, const QString &code, QString &reason);
 
+// Whether codes may be deleted: the operator holds the right (else reason says he lacks it) and
+// confirms "真的要删除吗？" (through the message service). Nothing is asked for no codes.
+bool ConfirmDeletion(const QStringList &codes, const CInvOperator &op, const QString &right, QString &reason);
+
 // Deletes the codes one by one after the operator's right was checked and the operator
-// confirmed "真的要删除吗？" (through the message service). deleteOne answers false with its
+// confirmed "真的要删除吗？" (ConfirmDeletion). deleteOne answers false with its
 // refusal text; refusals are collected one a line in reason and the other codes still go.
 // Answers the codes deleted; without the right or the confirmation nothing is asked further
 // and nothing is deleted.

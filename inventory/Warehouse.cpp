@@ -2,6 +2,7 @@
 #include "inventory/Warehouse.h"
 
 #include "app/DataAccess.h"
+#include "app/StorableValues.h"
 #include "app/SysCsRecord.h"
 #include "inventory/PasteSource.h"
 #include "platform/db/CodeFilter.h"
@@ -296,11 +297,27 @@ QList<CStockBalance> SumGoodsOpeningBalances(const QString &warehouse, const QSt
 }
 
 bool SaveGoodsOpeningBalance(const COpeningRowContext &c, const QString &goodsCode, Quantity quantity,
-                             Amount amount, const CInvOperator &op, QString &reason, platform::Database &db) {
+                             Amount amount, const CInvOperator &op, QString &reason, platform::Database &db,
+                             const std::optional<CStockBalance> &loaded) {
     reason.clear();
     if (!CheckInventoryRight(op, inv_rights::kOpeningStock, reason))
         return false;
+    // The file's double columns keep a figure to its last cent only below the limit the year
+    // files keep.
+    CheckStorableLine(QStringLiteral("存货%1在仓库%2的期初余额").arg(goodsCode, c.warehouse), amount,
+                      quantity);
     platform::ScopedTransaction t(&db);
+    // Another window or program that stored the balance since it was loaded here keeps it.
+    if (loaded) {
+        CStockBalance stored;
+        LoadGoodsOpeningBalance(c.warehouse, goodsCode, stored, db);
+        if (stored.quantity != loaded->quantity || stored.amount != loaded->amount) {
+            reason = QStringLiteral("存货%1在仓库%2的期初余额已被其他窗口或其他程序修改或删除，未存盘！"
+                                    "请关闭本窗口，重新打开该存货后再录入。")
+                         .arg(goodsCode, c.warehouse);
+            return false;
+        }
+    }
     db.Execute(QStringLiteral("Delete From P3 Where KNO=? And CNO=? And ") + kOpeningRow,
                {goodsCode, c.warehouse}, platform::dbFailOnError);
     if (!quantity.IsZero() || !amount.IsZero()) {

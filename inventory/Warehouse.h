@@ -14,6 +14,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace platform {
 class Database;
@@ -92,6 +93,9 @@ struct COpeningRowContext {
     bool carriedFromLastYear = false; // a previous year's file exists: "上 年 结 转"
 };
 // Replaces the opening rows of the item in the warehouse by one row (none for a zero balance),
-// in one transaction. Needs the opening-stock right.
+// in one transaction. Needs the opening-stock right. An amount or a quantity the file cannot keep
+// exactly (10^13 yuan, a quantity of 10^11 or more) raises UnstorableValueError. With loaded (the
+// balance the window showed), a balance stored differently by then is refused and kept.
 bool SaveGoodsOpeningBalance(const COpeningRowContext &context, const QString &goodsCode, Quantity quantity,
-                             Amount amount, const CInvOperator &op, QString &reason, platform::Database &db);
+                             Amount amount, const CInvOperator &op, QString &reason, platform::Database &db,
+                             const std::optional<CStockBalance> &loaded = std::nullopt);

@@ -2,14 +2,19 @@
 #include "inventory/widgets/GoodsDlg.h"
 
 #include "app/Money.h"
+#include "app/TextChecks.h"
 #include "inventory/widgets/ListDialogParts.h"
 #include "platform/db/Database.h"
+#include "platform/message/ActionReport.h"
 #include "platform/shell/DbErrorBoundary.h"
 #include "platform/shell/MessageBox.h"
 #include "platform/shell/ModalDialog.h"
+#include "ui/widgets/FilterEdit.h"
 #include "ui/widgets/ListServices.h"
+#include "ui/widgets/ListSupport.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileInfo>
@@ -18,10 +23,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <algorithm>
 #include <optional>
 
 namespace {
@@ -37,6 +42,90 @@ QString PriceText(const CStockBalance &b, int minDecimals) {
     if (!DivideRoundingHalfAway(__int128(b.amount.Cents()) * 1000000, b.quantity.Units(), units))
         return QString();
     return Quantity::FromUnits(units).Format(0, minDecimals, 4).remove(QLatin1Char(','));
+}
+
+// A figure field: besides its number pattern, a key it does not take is said in the status line
+// with the field's name and why (with a beep), not dropped without a word; a held key says it once.
+class CFigureEdit : public CFilterEdit {
+public:
+    explicit CFigureEdit(QWidget *parent) : CFilterEdit(parent) {
+        connect(this, &QLineEdit::textChanged, this, [this] { m_strSaid.clear(); });
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override {
+        const QString typed = event->text();
+        const bool character =
+            !typed.isEmpty() && typed.at(0).category() != QChar::Other_Control &&
+            !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+        const QString refusal = character ? Refusal(typed) : QString();
+        const QString before = text();
+        CFilterEdit::keyPressEvent(event);
+        if (!refusal.isEmpty() && text() == before)
+            Say(refusal);
+    }
+    void inputMethodEvent(QInputMethodEvent *event) override {
+        const QString refusal = event->commitString().isEmpty() ? QString() : Refusal(event->commitString());
+        const QString before = text();
+        CFilterEdit::inputMethodEvent(event);
+        if (!refusal.isEmpty() && text() == before)
+            Say(refusal);
+    }
+
+private:
+    // Why typed cannot go in at the caret (over the selection), empty when it can.
+    QString Refusal(const QString &typed) const {
+        if (isReadOnly() || CheckChar(typed))
+            return QString();
+        int start = cursorPosition(), end = start;
+        if (hasSelectedText()) {
+            start = selectionStart();
+            end = start + int(selectedText().size());
+        }
+        const QString proposed = text().left(start) + typed + text().mid(end);
+        if (proposed.size() > maxLength())
+            return QString(); // said by the field itself
+        const QString field = QStringLiteral("“") + FieldName() + QStringLiteral("”");
+        if (!IsNumericText(proposed, 0, 0))
+            return QStringLiteral("%1须为数字，“%2”未能输入！").arg(field, typed);
+        if (!IsNumericText(proposed, m_nLimit1, 0))
+            return QStringLiteral("%1最多%2位整数，“%3”未能输入！")
+                .arg(field, QString::number(m_nLimit1), typed);
+        return QStringLiteral("%1最多%2位小数，“%3”未能输入！").arg(field, QString::number(m_nLimit2), typed);
+    }
+    void Say(const QString &refusal) {
+        QApplication::beep();
+        if (refusal != m_strSaid)
+            platform::ReportActionNote(refusal);
+        m_strSaid = refusal;
+    }
+    QString m_strSaid;
+};
+
+// The value of a figure's text (empty: 0), read as a double for a product; nullopt when the text
+// is no number.
+std::optional<double> FigureValue(const QString &text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return 0.0;
+    bool ok = false;
+    const double value = QLocale::c().toDouble(t, &ok);
+    return ok && IsNumericText(t, 0, 0) ? std::optional<double>(value) : std::nullopt;
+}
+
+// The figure typed in edit, to its type's unit (an empty field is 0); nullopt with the refusal
+// when it is no number or more than the type holds.
+template <int Decimals>
+std::optional<ExactDecimal<Decimals>> TypedFigure(const CFilterEdit *edit, QString &refusal) {
+    const QString text = edit->text().trimmed();
+    if (const std::optional<ExactDecimal<Decimals>> value = ExactDecimal<Decimals>::Parse(text))
+        return value;
+    refusal = FigureValue(text) ? QStringLiteral("%1“%2”超出了能精确保存的范围（须小于%3），不能存盘！")
+                                      .arg(edit->FieldName(), text,
+                                           Decimals == Amount::kDecimals ? QStringLiteral("10万亿元")
+                                                                         : QStringLiteral("1000亿"))
+                                : QStringLiteral("%1“%2”不是数字，不能存盘！").arg(edit->FieldName(), text);
+    return std::nullopt;
 }
 
 } // namespace
@@ -103,14 +192,14 @@ CGoodsEditDlg::CGoodsEditDlg(platform::Database &inv, const CInvOperator &op, co
     m_code = new QLineEdit(this);
     m_name = new QLineEdit(this);
     m_name->setMaxLength(50);
-    m_cost = new QLineEdit(this);
-    m_taxRate = new QLineEdit(this);
+    m_cost = new CFigureEdit(this);
+    m_taxRate = new CFigureEdit(this);
     m_taxRate->setMaxLength(8);
-    m_quantity = new QLineEdit(this);
-    m_price = new QLineEdit(this);
-    m_amount = new QLineEdit(this);
-    for (QLineEdit *e : {m_quantity, m_price, m_amount})
-        e->setMaxLength(16);
+    // Quantity, price and amount are held to their integer digits and decimals by their patterns,
+    // not to a count of characters, which would cut a worked-out figure with its sign.
+    m_quantity = new CFigureEdit(this);
+    m_price = new CFigureEdit(this);
+    m_amount = new CFigureEdit(this);
     auto *codeRow = new QHBoxLayout;
     codeRow->addWidget(m_prefix);
     codeRow->addWidget(m_code, 1);
@@ -138,9 +227,21 @@ CGoodsEditDlg::CGoodsEditDlg(platform::Database &inv, const CInvOperator &op, co
     }
     for (QLineEdit *e : {m_quantity, m_price, m_amount})
         e->setEnabled(false);
-    connect(m_quantity, &QLineEdit::editingFinished, this, &CGoodsEditDlg::RecomputePrice);
-    connect(m_amount, &QLineEdit::editingFinished, this, &CGoodsEditDlg::RecomputePrice);
+    // While price × quantity is too large for the amount, a quantity put right works the amount
+    // out from the price typed, and leaving the emptied amount keeps that price.
+    connect(m_quantity, &QLineEdit::editingFinished, this, [this] {
+        if (m_bProductTooLarge)
+            RecomputeAmount();
+        else
+            RecomputePrice();
+    });
+    connect(m_amount, &QLineEdit::editingFinished, this, [this] {
+        if (!m_bProductTooLarge)
+            RecomputePrice();
+    });
     connect(m_price, &QLineEdit::editingFinished, this, &CGoodsEditDlg::RecomputeAmount);
+    // An amount the operator types himself is his.
+    connect(m_amount, &QLineEdit::textEdited, this, [this] { m_bProductTooLarge = false; });
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     SetOkButton(buttons->button(QDialogButtonBox::Ok));
     connect(buttons, &QDialogButtonBox::rejected, this, &CGoodsEditDlg::reject);
@@ -191,24 +292,54 @@ void CGoodsEditDlg::OnInitDialog() {
         if (warehouseMode && !m_bNew) {
             CStockBalance b;
             LoadGoodsOpeningBalance(m_strWarehouse, m_strCode, b, m_inv);
+            m_loadedStock = b;
             m_quantity->setText(b.quantity.Format(0, 0, 4).remove(QLatin1Char(',')).trimmed());
             m_price->setText(PriceText(b, 2));
             m_amount->setText(b.amount.Format(0, 2, 2).remove(QLatin1Char(',')).trimmed());
         }
     });
+    // Set on the texts as loaded, so that a stored figure beyond a pattern is still shown as it is.
+    m_cost->SetPattern(QStringLiteral("NUMBER"), 14, -1);
+    m_taxRate->SetPattern(QStringLiteral("NUMBER"), 8, 4);
+    m_quantity->SetPattern(QStringLiteral("NUMBER"), 16, 4);
+    m_price->SetPattern(QStringLiteral("NUMBER"), 16, 4);
+    m_amount->SetPattern(QStringLiteral("NUMBER"), 16, 2);
 }
 
 void CGoodsEditDlg::RecomputePrice() {
-    const CStockBalance b{Quantity::FromText(m_quantity->text()), Amount::FromText(m_amount->text())};
-    m_price->setText(PriceText(b, 4));
+    const std::optional<Quantity> quantity = Quantity::Parse(m_quantity->text());
+    const std::optional<Amount> amount = Amount::Parse(m_amount->text());
+    if (!quantity || !amount)
+        return;
+    const QString price = PriceText({*quantity, *amount}, 4);
+    // A price with more integer digits than the field takes (a large amount over a fraction of a
+    // unit) is left out rather than the last one kept beside the new figures.
+    m_price->setText(m_price->Fits(price) ? price : QString());
 }
 
 void CGoodsEditDlg::RecomputeAmount() {
+    m_bProductTooLarge = false;
     if (m_price->text().trimmed().isEmpty())
         return;
-    const Amount amount = Amount::ProductOf(Quantity::FromText(m_price->text()).ToDouble(),
-                                            Quantity::FromText(m_quantity->text()).ToDouble());
-    m_amount->setText(amount.Text());
+    const std::optional<double> price = FigureValue(m_price->text());
+    const std::optional<double> quantity = FigureValue(m_quantity->text());
+    if (!price || !quantity)
+        return;
+    const QString amount = Amount::ProductOf(*price, *quantity).Text();
+    if (m_amount->Fits(amount)) {
+        m_amount->setText(amount);
+        return;
+    }
+    m_bProductTooLarge = true;
+    m_amount->clear();
+    platform::ReportActionNote(
+        ProductRefusal(QStringLiteral("超出了“%1”能容纳的%2位整数，金额未能算出！")
+                           .arg(m_amount->FieldName(), QString::number(m_amount->m_nLimit1))));
+}
+
+QString CGoodsEditDlg::ProductRefusal(const QString &consequence) const {
+    return m_price->FieldName() + QStringLiteral("×") + m_quantity->FieldName() + QStringLiteral("的金额") +
+           consequence;
 }
 
 bool CGoodsEditDlg::CommitData() {
@@ -216,13 +347,31 @@ bool CGoodsEditDlg::CommitData() {
     // why, and OK tries again.
     CGoodsEdit edit;
     edit.isNew = m_bNew;
-    const QString code = m_prefix->text() + QString::number(m_code->text().trimmed().toLongLong());
     if (m_op.HasRight(inv_rights::kGoods)) {
+        // The code part is a whole number above 0, written without leading zeros ("007" is 7);
+        // anything else would become the code 0 or a code no list can open.
+        const QString part = m_code->text().trimmed();
+        bool isNumber = !part.isEmpty();
+        for (QChar c : part)
+            isNumber = isNumber && c >= u'0' && c <= u'9';
+        const qlonglong number = isNumber ? part.toLongLong(&isNumber) : 0;
+        if (!isNumber || number <= 0) {
+            WarnRefusal(QStringLiteral("代码“%1”不是正整数，不能存盘！").arg(part), this);
+            m_code->setFocus();
+            return false;
+        }
         CChSubt record = m_bNew ? CChSubt() : m_old;
-        record.Text(CChSubt::KNO) = code;
+        record.Text(CChSubt::KNO) = m_prefix->text() + QString::number(number);
         record.Text(CChSubt::NA) = m_name->text().trimmed();
         record.Text(CChSubt::ISGOODS) = m_bGoods ? QStringLiteral("1") : QStringLiteral("0");
-        record.Double(CChSubt::BEN) = m_bGoods ? Amount::FromText(m_cost->text()).ToDouble() : 0.0;
+        QString refusal;
+        const std::optional<Amount> cost = m_bGoods ? TypedFigure<2>(m_cost, refusal) : Amount();
+        if (!cost) {
+            WarnRefusal(refusal, this);
+            m_cost->setFocus();
+            return false;
+        }
+        record.Double(CChSubt::BEN) = cost->ToDouble();
         const QString rateText = m_taxRate->text().trimmed();
         const std::optional<Quantity> rate =
             rateText.isEmpty() ? std::optional<Quantity>(Quantity()) : Quantity::Parse(rateText);
@@ -246,11 +395,31 @@ bool CGoodsEditDlg::CommitData() {
         edit.writeRecord = false;
         edit.record = m_old;
     }
-    if (!m_strWarehouse.isEmpty() && m_op.HasRight(inv_rights::kOpeningStock))
+    if (!m_strWarehouse.isEmpty() && m_op.HasRight(inv_rights::kOpeningStock)) {
+        QString refusal;
+        const std::optional<Quantity> quantity = TypedFigure<4>(m_quantity, refusal);
+        const std::optional<Amount> amount = quantity ? TypedFigure<2>(m_amount, refusal) : std::nullopt;
+        if (!quantity || !amount) {
+            WarnRefusal(refusal, this);
+            (quantity ? m_amount : m_quantity)->setFocus();
+            return false;
+        }
+        if (m_bProductTooLarge) {
+            WarnRefusal(
+                ProductRefusal(QStringLiteral("超出了能精确保存的范围（须小于10万亿元），不能存盘！请改正") +
+                               m_price->FieldName() + QStringLiteral("或") + m_quantity->FieldName() +
+                               QStringLiteral("。")),
+                this);
+            m_price->setFocus();
+            m_price->selectAll();
+            return false;
+        }
         edit.stock = CGoodsEdit::Stock{{m_strWarehouse, m_context.yearStart, m_context.accountingYearStart,
                                         m_context.carriedFromLastYear},
-                                       Quantity::FromText(m_quantity->text()),
-                                       Amount::FromText(m_amount->text())};
+                                       *quantity,
+                                       *amount,
+                                       m_loadedStock};
+    }
     if (!edit.writeRecord && !edit.stock)
         return true;
     QString reason;
@@ -553,6 +722,16 @@ bool CGoodsDlg::IsAllowed(int id) {
 }
 
 void CGoodsDlg::Run(int id) {
+    // Each item of a deletion or a paste is its own transaction with its own wait for a held
+    // file: a retry of the whole command would do the items done before once more.
+    if (id == ListCmd::Delete) {
+        DeleteSelected();
+        return;
+    }
+    if (id == ListCmd::Paste) {
+        PasteFromClipboard();
+        return;
+    }
     platform::GuardDbErrors([this, id] {
         const int row = m_list->GetFirstSelectedItem();
         const CChSubt selected = row >= 0 ? m_rows.value(row) : CChSubt();
@@ -564,12 +743,6 @@ void CGoodsDlg::Run(int id) {
         case ListCmd::Modify:
             if (row >= 0)
                 EditItem(selected.Text(CChSubt::KNO), false, selected.IsGoods());
-            break;
-        case ListCmd::Delete:
-            DeleteSelected();
-            break;
-        case ListCmd::Paste:
-            PasteFromClipboard();
             break;
         case ListCmd::Open:
             OnOK();
@@ -600,16 +773,15 @@ void CGoodsDlg::EditItem(const QString &code, bool isNew, bool isGoods) {
 
 void CGoodsDlg::DeleteSelected() {
     QStringList keys;
-    if (m_list->GetSelectedKeys(keys) <= 0)
-        return;
-    std::reverse(keys.begin(), keys.end());
     QString reason;
-    const QStringList deleted = DeleteAfterConfirmation(
-        keys, m_op, inv_rights::kGoods,
-        [this](const QString &code, QString &why) { return DeleteGoods(code, m_op, why, m_inv); }, reason);
-    WarnRefusal(reason, this);
-    if (!deleted.isEmpty())
-        FillList();
+    if (m_list->GetSelectedKeys(keys) <= 0 || !ConfirmDeletion(keys, m_op, inv_rights::kGoods, reason)) {
+        WarnRefusal(reason, this);
+        return;
+    }
+    const CGoodsSeries deleted = DeleteGoodsItems(keys, m_op, m_inv);
+    WarnRefusal(deleted.Report(QStringLiteral("删除")), this);
+    if (!deleted.done.isEmpty())
+        platform::GuardDbErrors([this] { FillList(); });
 }
 
 void CGoodsDlg::PasteFromClipboard() {
@@ -618,22 +790,18 @@ void CGoodsDlg::PasteFromClipboard() {
     if (!IsAllowed(ListCmd::Paste) || m_list->GetClipboardItems(keys, isCut) <= 0)
         return;
     const QString source = m_list->m_strPasteSource;
-    const bool sameFile =
-        QFileInfo(source).canonicalFilePath() == QFileInfo(m_inv.GetName()).canonicalFilePath();
-    QStringList written, refusals;
-    for (const QString &key : keys) {
-        QString reason;
-        const QString code = isCut && sameFile ? MoveGoods(key, m_strCurrent, m_op, reason, m_inv)
-                                               : PasteGoods(key, source, m_strCurrent, m_op, reason, m_inv);
-        if (code.isEmpty())
-            refusals << reason;
-        else
-            written << code;
-    }
-    WarnRefusal(refusals.join(QLatin1Char('\n')), this);
-    FillList();
+    const bool move =
+        isCut && QFileInfo(source).canonicalFilePath() == QFileInfo(m_inv.GetName()).canonicalFilePath();
+    const CGoodsSeries pasted = PasteGoodsItems(keys, source, move, m_strCurrent, m_op, m_inv);
+    // Reading the cut took it from the clipboard: what was not pasted goes back, to be pasted again.
+    QString note;
+    if (isCut && !pasted.notDone.isEmpty() &&
+        listsupport::PutRecord(true, source, pasted.notDone, m_list->GetClipboardFormat()))
+        note = QStringLiteral("（仍在剪贴板中，可以再次粘贴）");
+    WarnRefusal(pasted.Report(move ? QStringLiteral("移动") : QStringLiteral("粘贴"), note), this);
+    platform::GuardDbErrors([this] { FillList(); });
     m_list->clearSelection();
-    m_list->SelectItems(written);
+    m_list->SelectItems(pasted.done);
 }
 
 bool CGoodsDlg::CommitData() {

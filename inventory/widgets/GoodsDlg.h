@@ -14,7 +14,9 @@
 #include "ui/widgets/TqListCtrl.h"
 
 #include <functional>
+#include <optional>
 
+class CFilterEdit;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -66,15 +68,23 @@ public:
     void OnInitDialog() override;
     bool CommitData() override;
     // Leaving the quantity or amount recomputes the unit price; leaving the price the amount.
+    // A figure that is no number is left as it is, for OK to refuse. A price or an amount with
+    // more integer digits than its field takes is not cut: the field is emptied, and for the
+    // amount this is said and OK refuses until price, quantity or amount is put right.
     void RecomputePrice();
     void RecomputeAmount();
 
     QString m_strCode; // the full code written after OK
     QLabel *m_prefix;
-    QLineEdit *m_code, *m_name, *m_cost, *m_taxRate, *m_quantity, *m_price, *m_amount;
+    QLineEdit *m_code, *m_name;
+    // Filtered as numbers; a key they do not take is said with the field's name.
+    CFilterEdit *m_cost, *m_taxRate, *m_quantity, *m_price, *m_amount;
     QList<QLineEdit *> m_extras;
 
 private:
+    // The price × quantity refusal: "单价×期初数量的金额" and what became of it.
+    QString ProductRefusal(const QString &consequence) const;
+
     platform::Database &m_inv;
     CInvOperator m_op;
     QString m_strGroup;
@@ -82,6 +92,8 @@ private:
     QString m_strWarehouse;
     CGoodsBalanceContext m_context;
     CChSubt m_old;
+    std::optional<CStockBalance> m_loadedStock; // the balance shown, which the save expects to find
+    bool m_bProductTooLarge = false;            // the amount was emptied: price × quantity did not fit
 };
 
 // What the goods dialog shows besides the goods: nothing, one warehouse's opening stock, or a

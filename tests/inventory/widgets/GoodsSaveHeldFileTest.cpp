@@ -8,90 +8,35 @@
 #include "platform/db/Database.h"
 #include "platform/message/MessageService.h"
 #include "platform/shell/ModalDialog.h"
+#include "tests/inventory/widgets/GoodsDialogDriving.h"
 #include "tests/support/FileHolder.h"
-#include "tests/support/InventoryFile.h"
 #include "tests/support/RecordedLog.h"
-#include "tests/support/SteppedWaitClock.h"
 #include "ui/widgets/ListServices.h"
 
-#include <QCoreApplication>
-#include <QDialogButtonBox>
 #include <QDir>
-#include <QInputMethodEvent>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
 
+using goodsdriving::ClickOk;
+using goodsdriving::Retype;
 using testsupport::FileHolder;
 using testsupport::HoldKind;
 
 constexpr int kNewGoods = 44218;
 constexpr int kGoodsLog = 701, kOpeningStockLog = 702;
 
-// The wait's view: counts how often it was told of the wait and answers as scripted.
-class ScriptedWait : public IBusyWaitView {
-public:
-    ScriptedWait(int &shown, bool cancel) : m_shown(shown), m_cancel(cancel) {}
-    bool Waiting(const QString &, int, int) override {
-        ++m_shown;
-        return !m_cancel;
-    }
-
-private:
-    int &m_shown;
-    bool m_cancel;
-};
-
-// Replaces the text as typed: digits by keys, Chinese as an input method hands it over.
-void Retype(QLineEdit *edit, const QString &text) {
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    bool ascii = true;
-    for (QChar ch : text)
-        ascii = ascii && ch.unicode() < 128;
-    if (ascii) {
-        QTest::keyClicks(edit, text);
-        return;
-    }
-    QInputMethodEvent commit;
-    commit.setCommitString(text);
-    QCoreApplication::sendEvent(edit, &commit);
-}
-
-void ClickOk(QDialog &d) {
-    QPushButton *ok = d.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
-    QTest::mouseClick(ok, Qt::LeftButton);
-}
-
-class GoodsSaveHeldFileTest : public ::testing::Test {
+class GoodsSaveHeldFileTest : public goodsdriving::GoodsFileTest {
 protected:
     void SetUp() override {
-        {
-            TestInventoryFile inv(m_dir.path(), 2026);
-            inv.AddWarehouse("01", QStringLiteral("原料库"));
-            inv.AddGoodsGroup("1", QStringLiteral("原料"));
-            inv.AddGoods("1-1", QStringLiteral("圆钢"));
-            inv.AddOpeningStock("01", "1-1", 4, 10);
-            m_path = inv.Path();
-        } // closed: only the holder and the dialog open it from here on
-        m_windows.SetHook<BusyWaitViewFactory>(
-            [this] { return std::make_unique<ScriptedWait>(m_shown, m_cancelWait); });
+        WriteFile(goodsdriving::AddRoundSteelStock);
+        ShowWaits(m_op);
         m_op.log = &m_log;
-        m_op.windows = &m_windows;
     }
     QString Text(platform::Database &db, const QString &sql) { return QueryStringValue(db, sql); }
 
-    QTemporaryDir m_dir;
-    QString m_path;
-    CWindowServices m_windows;
-    testsupport::ScopedSteppedWaitClock m_clock{m_windows};
-    int m_shown = 0;
-    bool m_cancelWait = false;
     CRecordedLog m_log;
     CInvOperator m_op{QStringLiteral("102"), QStringLiteral("0702 0705 ")};
 };

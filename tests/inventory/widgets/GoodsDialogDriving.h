@@ -1,0 +1,96 @@
+// Driving the goods dialogs as an operator does, for the goods tests of this folder: the inventory
+// file written and closed before the dialogs open it, texts typed key by key (Chinese as an input
+// method hands it over), OK clicked, and the wait for a file another program holds answered as
+// scripted.
+#pragma once
+
+#include "app/BusyFileWait.h"
+#include "inventory/InventoryRights.h"
+#include "tests/support/InventoryFile.h"
+#include "tests/support/SteppedWaitClock.h"
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace goodsdriving {
+
+// The wait's view: counts how often it was told of the wait and answers as scripted.
+class ScriptedWait : public IBusyWaitView {
+public:
+    ScriptedWait(int &shown, const bool &cancel) : m_shown(shown), m_cancel(cancel) {}
+    bool Waiting(const QString &, int, int) override {
+        ++m_shown;
+        return !m_cancel;
+    }
+
+private:
+    int &m_shown;
+    const bool &m_cancel;
+};
+
+// Replaces the text as typed: ASCII by keys, anything else as an input method hands it over.
+inline void Retype(QLineEdit *edit, const QString &text) {
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    bool ascii = true;
+    for (QChar ch : text)
+        ascii = ascii && ch.unicode() < 128;
+    if (ascii) {
+        QTest::keyClicks(edit, text);
+        return;
+    }
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QCoreApplication::sendEvent(edit, &commit);
+}
+
+inline void ClickOk(QDialog &d) {
+    QPushButton *ok = d.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
+    QTest::mouseClick(ok, Qt::LeftButton);
+}
+
+// Warehouse 01 原料库 and class group 1 原料 with its goods item 1-1 圆钢, 4 units worth 10.00 in
+// warehouse 01.
+inline void AddRoundSteelStock(TestInventoryFile &inv) {
+    inv.AddWarehouse("01", QStringLiteral("原料库"));
+    inv.AddGoodsGroup("1", QStringLiteral("原料"));
+    inv.AddGoods("1-1", QStringLiteral("圆钢"));
+    inv.AddOpeningStock("01", "1-1", 4, 10);
+}
+
+// An inventory file of the year 2026 in a folder of its own, filled and closed again, so that only
+// what the test opens (its dialogs, another program) holds it. Waits for the file are shown to a
+// scripted view (counted in m_shown, cancelled while m_cancelWait) on a clock the test drives.
+class GoodsFileTest : public ::testing::Test {
+protected:
+    void WriteFile(const std::function<void(TestInventoryFile &)> &fill) {
+        TestInventoryFile inv(m_dir.path(), 2026);
+        fill(inv);
+        m_path = inv.Path();
+    }
+    // Has op show its waits for a held file through the test's window services.
+    void ShowWaits(CInvOperator &op) {
+        m_windows.SetHook<BusyWaitViewFactory>(
+            [this] { return std::make_unique<ScriptedWait>(m_shown, m_cancelWait); });
+        op.windows = &m_windows;
+    }
+
+    QTemporaryDir m_dir;
+    QString m_path;
+    CWindowServices m_windows;
+    testsupport::ScopedSteppedWaitClock m_clock{m_windows};
+    int m_shown = 0;
+    bool m_cancelWait = false;
+};
+
+} // namespace goodsdriving

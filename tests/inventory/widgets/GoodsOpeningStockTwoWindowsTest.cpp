@@ -1,0 +1,86 @@
+// Two windows on the opening stock of one goods item: the one saved second stores nothing when
+// the first (or another program) changed or cleared the balance it had loaded, says so, and
+// stays open with what was typed.
+#include "app/DataAccess.h"
+#include "inventory/widgets/GoodsDlg.h"
+#include "platform/db/Database.h"
+#include "platform/message/MessageService.h"
+#include "platform/shell/ModalDialog.h"
+#include "tests/inventory/widgets/GoodsDialogDriving.h"
+#include "tests/support/FileHolder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const CInvOperator kTwoWindowsClerk{QStringLiteral("102"), QStringLiteral("0702 0705 ")};
+
+class GoodsOpeningStockTwoWindowsTest : public goodsdriving::GoodsFileTest {
+protected:
+    void SetUp() override { WriteFile(goodsdriving::AddRoundSteelStock); }
+};
+
+// Window A loads 4 / 10; window B (of this program or of another one, on a connection of its
+// own) then stores its balance; A's OK after that.
+TEST_F(GoodsOpeningStockTwoWindowsTest, ASaveOverABalanceChangedSinceItWasLoadedStoresNothing) {
+    const struct {
+        bool otherProgram;
+        const char *quantity, *amount; // what B stores
+        const char *stored;            // the opening rows afterwards
+    } cases[] = {
+        {false, "6", "15", "6/15"},
+        {true, "6", "15", "6/15"},
+        {false, "", "", ""}, // B clears the balance: no opening row is left
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.otherProgram ? "other program, " : "same program, ") + c.quantity);
+        platform::Database inv, other;
+        inv.OpenForeign(m_path);
+        other.OpenForeign(m_path);
+        inv.Execute(QStringLiteral("Delete From P3"), platform::dbFailOnError);
+        inv.Execute(QStringLiteral("Insert Into P3(CNO,KNO,GNO,NU,F,MY) Values('01','1-1','',4,1,10)"),
+                    platform::dbFailOnError);
+        const auto opening = [&] {
+            return QueryStringValue(
+                inv, QStringLiteral("Select NU&'/'&MY From P3 Where KNO='1-1' And CNO='01' And GNO=''"));
+        };
+        const auto window = [&](platform::Database &db) {
+            auto dlg = std::make_unique<CGoodsEditDlg>(db, kTwoWindowsClerk, "1", "1-1", false, true);
+            dlg->SetWarehouse("01", {"20260101", "", false});
+            return dlg;
+        };
+        auto a = window(inv);
+        auto b = window(c.otherProgram ? other : inv);
+        platform::ScriptedDialogs dialogs;
+        platform::ScriptedMessageBoxes boxes({platform::IDOK});
+        dialogs
+            .Then([&](QDialog &d) {
+                auto &first = static_cast<CGoodsEditDlg &>(d);
+                ASSERT_EQ(first.m_quantity->text(), "4");
+                goodsdriving::Retype(first.m_quantity, "7");
+                goodsdriving::Retype(first.m_amount, "20");
+                platform::RunModalDialog(*b); // the second window saves first
+                ASSERT_EQ(opening(), QString::fromLatin1(c.stored));
+                goodsdriving::ClickOk(first);
+                EXPECT_TRUE(first.isVisible());
+                EXPECT_EQ(first.m_quantity->text(), "7");
+                EXPECT_EQ(first.m_amount->text(), "20");
+                first.reject();
+            })
+            .Then([&](QDialog &d) {
+                auto &second = static_cast<CGoodsEditDlg &>(d);
+                goodsdriving::Retype(second.m_quantity, QString::fromLatin1(c.quantity));
+                goodsdriving::Retype(second.m_amount, QString::fromLatin1(c.amount));
+                goodsdriving::ClickOk(second);
+                EXPECT_FALSE(second.isVisible());
+            });
+        platform::RunModalDialog(*a);
+        EXPECT_EQ(dialogs.Unexpected(), 0);
+        EXPECT_EQ(opening(), QString::fromLatin1(c.stored));
+        EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral(
+                                     "存货1-1在仓库01的期初余额已被其他窗口或其他程序修改或删除，未存盘！"
+                                     "请关闭本窗口，重新打开该存货后再录入。")});
+    }
+}
+
+} // namespace
