@@ -1,5 +1,6 @@
 // Every save that replaces stored rows, seen from two windows over one year file, in one program
-// and from two copies: the fixed-asset card, the pay sheet and the last-year balance table. Both
+// and from two copies: the fixed-asset card, the pay sheet, the last-year balance table and a goods
+// item's opening stock in the related inventory file. Both
 // windows load one stored amount; one of them stores it twice, each save replacing what it stored
 // before; the other, which loaded the first amount, then saves over it and is refused, its typed
 // amount kept and nothing written; a window opened afresh shows the stored amount and stores its
@@ -12,13 +13,18 @@
 #include "app/DataAccess.h"
 #include "app/LoginSession.h"
 #include "assets/AstCardDoc.h"
+#include "inventory/InventoryRights.h"
+#include "inventory/Warehouse.h"
 #include "payroll/GzDataType.h"
 #include "payroll/GzEditDoc.h"
 #include "platform/db/Database.h"
 #include "platform/message/MessageService.h"
+#include "tests/support/InventoryFile.h"
 #include "tests/support/YearFileFixture.h"
 #include "unified/TgDataType.h"
 #include "unified/TgRestDoc.h"
+
+#include <QFileInfo>
 
 #include <functional>
 #include <memory>
@@ -26,7 +32,7 @@
 namespace {
 
 // The operator of both windows, with the rights to change cards (0130), pay sheets (0604) and the
-// last-year balances (0420).
+// last-year balances (0420); in the inventory file, the right to enter opening stock (0705).
 const QString kSaver = QStringLiteral("108");
 
 // One window over the stored amount a case watches.
@@ -111,6 +117,43 @@ private:
     CTgRestDoc m_doc;
 };
 
+// The related inventory file beside the year file (the year's "<year>.CHD").
+QString InventoryPathBeside(platform::Database &yearFile) {
+    return QFileInfo(yearFile.GetName()).absolutePath() + QStringLiteral("/2026.CHD");
+}
+
+// The goods edit dialog's opening stock of 1-1 in warehouse 01, over a connection of its own to the
+// inventory file (as each copy of the program has); its amount. A refusal is shown as the dialog
+// shows the reason its save gives.
+class GoodsStockWindow : public SaveWindow {
+public:
+    explicit GoodsStockWindow(CLoginSession &login) {
+        m_inventory.OpenForeign(InventoryPathBeside(login.m_database));
+        EXPECT_TRUE(LoadGoodsOpeningBalance(kWarehouse, kGoods, m_loaded, m_inventory));
+        m_typed = m_loaded.amount;
+    }
+    QString Shown() override { return m_typed.Text(); }
+    void Type(const QString &amount) override { m_typed = Amount::FromText(amount); }
+    bool Save() override {
+        QString reason;
+        const COpeningRowContext row{kWarehouse, QStringLiteral("20260101"), QString(), false};
+        if (!SaveGoodsOpeningBalance(row, kGoods, m_loaded.quantity, m_typed, CInvOperator{kSaver, QStringLiteral("0705 ")},
+                                     reason, m_inventory, m_loaded)) {
+            platform::ReportError(reason);
+            return false;
+        }
+        m_loaded.amount = m_typed;
+        return true;
+    }
+
+private:
+    static inline const QString kWarehouse = QStringLiteral("01");
+    static inline const QString kGoods = QStringLiteral("1-1");
+    platform::Database m_inventory;
+    CStockBalance m_loaded;
+    Amount m_typed;
+};
+
 using Prepare = std::function<void(platform::Database &db)>;
 
 // Runs the statements on the year file.
@@ -168,6 +211,23 @@ const SaveCase kSaveCases[] = {
      OpenWindow<RestTableWindow>,
      StoredCents("Select Sum(-F*Money_Cents(My)) From P1 Where Dw=1 And PNO=3 And KNO1='010101'"),
      "上年结余表（1，3）的结余数已被其他窗口或其他程序修改，未存盘！"},
+    {"存货期初余额",
+     [](platform::Database &db) {
+         TestInventoryFile inventory(QFileInfo(db.GetName()).absolutePath(), 2026);
+         inventory.AddWarehouse(QStringLiteral("01"), QStringLiteral("原料库"));
+         inventory.AddGoodsGroup(QStringLiteral("1"), QStringLiteral("原料"));
+         inventory.AddGoods(QStringLiteral("1-1"), QStringLiteral("圆钢"));
+         inventory.AddOpeningStock(QStringLiteral("01"), QStringLiteral("1-1"), 4, 100);
+     },
+     OpenWindow<GoodsStockWindow>,
+     [](platform::Database &db) {
+         platform::Database inventory;
+         inventory.OpenForeign(InventoryPathBeside(db));
+         return Amount::FromCents(QueryIntValue(inventory, QStringLiteral("Select Money_Cents(Sum(MY)) From P3 "
+                                                                          "Where KNO='1-1' And CNO='01'")))
+             .Text();
+     },
+     "存货1-1在仓库01的期初余额已被其他窗口或其他程序修改或删除，未存盘！"},
 };
 
 class TwoWindowSavesTest : public YearFileFixture {
