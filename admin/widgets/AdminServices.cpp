@@ -156,7 +156,7 @@ void OnImportStandardInterface(CFrameworkApp &app) {
             wait = std::make_unique<CWaitBox>();
     };
     const ExchangeImportResult result = ImportStandardInterface(
-        app.GetLoginSession(), dlg.GetFolder(), app.GetDataTypes(), app.GetVersionStamp(), shown);
+        app.GetLoginSession(), dlg.GetFolder(), app.GetDataTypes(), app.GetVersionStamp(), app.GetLog(), shown);
     wait.reset();
     if (result == ExchangeImportResult::Imported)
         OnRelogin(app);
