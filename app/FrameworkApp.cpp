@@ -587,9 +587,15 @@ void CFrameworkApp::FinishWorkWithoutLog() {
     if (IsWorkEndingWithoutLog()) {
         if (m_pMainFrame && m_pMainFrame->HasActiveMdiChild())
             return;
-        // Documents without a window of their own go as at any end of work.
-        if (!SaveAndCloseAllDocuments())
+        // Documents without a window of their own go as at any end of work; no second look
+        // starts while a question of theirs waits.
+        if (m_endWithoutLogCheck)
+            m_endWithoutLogCheck->stop();
+        if (!SaveAndCloseAllDocuments()) {
+            if (m_endWithoutLogCheck)
+                m_endWithoutLogCheck->start();
             return;
+        }
         EndLogAndQuit(1);
     }
     m_bEndingWithoutLog = false;
