@@ -49,13 +49,13 @@ QString BalanceExchangeSection();
 
 struct CExchangeResult {
     bool bOk = false;
-    QString strMessage;          // why it failed, or what the operator should know of a success
-    int nLines = 0;              // lines of the data file
-    int nSkipped = 0;            // lines that carried nothing to import
-    int nStored = 0;             // opening rows or voucher lines written
-    int nVouchers = 0;           // vouchers written
-    int nPosted = 0;             // vouchers that came in posted
-    QStringList addedOperators;  // operators the import added to OPR (102 制单员, 103 复核员)
+    QString strMessage;         // why it failed, or what the operator should know of a success
+    int nLines = 0;             // lines of the data file
+    int nSkipped = 0;           // lines that carried nothing to import
+    int nStored = 0;            // opening rows or voucher lines written
+    int nVouchers = 0;          // vouchers written
+    int nPosted = 0;            // vouchers that came in posted
+    QStringList addedOperators; // operators the import added to OPR (102 制单员, 103 复核员)
 };
 
 // Writes "凭证.txt" into folder: every voucher line of the year, reviewed or not.

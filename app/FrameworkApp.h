@@ -24,8 +24,8 @@
 
 class CCaculateChild;
 class CFormPageSettings;
-class QTimer;
 class CTqDataType;
+class QTimer;
 namespace platform {
 class DocTemplate;
 }
