@@ -37,9 +37,12 @@ namespace {
 
 const QString kVoucherFile = QStringLiteral("凭证.txt");
 const QString kBalanceFile = QStringLiteral("余额.txt");
-// Another program's operator codes name nobody here: every imported voucher is made by 102, and
-// a posted one is reviewed by 103, so no imported voucher is reviewed by its maker.
+// Another program's operator codes name nobody here: every imported voucher and opening row is
+// made by 102, and a posted voucher is reviewed by 103, so no imported voucher is reviewed by its
+// maker. An account set that lacks either gets him (without password or rights): a voucher whose
+// maker is no operator could never be changed or deleted.
 const QString kImportMaker = QStringLiteral("102");
+const QString kImportMakerName = QStringLiteral("制单员");
 const QString kImportReviewer = QStringLiteral("103");
 const QString kImportReviewerName = QStringLiteral("复核员");
 const QStringList kVoucherFields = {
@@ -257,8 +260,30 @@ QString OperatorText(Database &db, const QString &opno) {
     return name.isEmpty() ? opno : name + QLatin1Char('(') + opno + QLatin1Char(')');
 }
 
-// Who the imported vouchers' maker and reviewer are, and that 103 is added: told before the
-// import is confirmed, since 否 adds nobody.
+// Adds operator opno named name, without password or rights, when OPR lacks him; noted in r.
+void AddMissingOperator(Database &db, const QString &opno, const QString &name, CExchangeResult &r) {
+    if (QueryIntValue(db, QStringLiteral("Select Count(*) From OPR Where OPNO=?"), {opno}) > 0)
+        return;
+    // Added without password or rights: the administrator gives him what the set needs.
+    db.Execute(QStringLiteral("Insert Into OPR(OPNO,NA,PSD) Values(?,?,?)"), {opno, name, QString()},
+               platform::dbFailOnError);
+    r.addedOperators << opno;
+}
+
+// That operators were added: "导入时将加入操作员102（制单员）和103（复核员），……".
+QString AddedOperatorsNote(const CExchangeResult &r, Database &db) {
+    QStringList people;
+    for (const QString &opno : r.addedOperators)
+        people
+            << opno + QStringLiteral("（") +
+                   QueryStringValue(db, QStringLiteral("Select NA From OPR Where OPNO=?"), {opno}).trimmed() +
+                   QStringLiteral("）");
+    return QStringLiteral("导入时将加入操作员%1，没有口令和权限，需要时请系统管理员为其设置口令和权限。")
+        .arg(people.join(QStringLiteral("和")));
+}
+
+// Who the imported vouchers' maker and reviewer are, and who is added: told before the import is
+// confirmed, since 否 adds nobody.
 void NoteImportedPeople(CExchangeResult &r, Database &db) {
     QStringList notes;
     if (r.nVouchers > 0) {
@@ -272,10 +297,8 @@ void NoteImportedPeople(CExchangeResult &r, Database &db) {
                 QStringLiteral("；未过账的%1张导入后未复核").arg(QString::number(r.nVouchers - r.nPosted));
         notes << text + QStringLiteral("。");
     }
-    if (r.bAddedReviewer)
-        notes << QStringLiteral("导入时将加入操作员%1（%2），没有口令和权限，"
-                                "需要时请系统管理员为其设置口令和权限。")
-                     .arg(kImportReviewer, kImportReviewerName);
+    if (!r.addedOperators.isEmpty())
+        notes << AddedOperatorsNote(r, db);
     if (notes.isEmpty())
         return;
     if (!r.strMessage.isEmpty())
@@ -602,8 +625,7 @@ static CExchangeResult ExportBalancesTextWork(Database &db, const QString &folde
 }
 
 static CExchangeResult ImportOpeningBalancesTextWork(const QString &description, Database &db,
-                                                     const QString &folder, int year,
-                                                     const QString &operatorNo) {
+                                                     const QString &folder, int year) {
     const QString firstDay = FormatBusinessMonthDate(&db, 1, false);
     if (firstDay.size() != 8 || firstDay == QLatin1String("00000000"))
         return Failed(QStringLiteral("业务月历中没有第1个业务月的开始日期，年初余额未导入！"));
@@ -715,7 +737,7 @@ static CExchangeResult ImportOpeningBalancesTextWork(const QString &description,
                                       0,
                                       QStringLiteral("年初余额"),
                                       code,
-                                      operatorNo,
+                                      kImportMaker,
                                       QStringLiteral("0"),
                                       QStringLiteral("0"),
                                       direction,
@@ -737,9 +759,13 @@ static CExchangeResult ImportOpeningBalancesTextWork(const QString &description,
     const COpeningBalance opening(1);
     for (const QString &parent : std::as_const(chart.parents))
         opening.ClearOwnOpeningRows(parent, db);
+    if (r.nStored > 0)
+        AddMissingOperator(db, kImportMaker, kImportMakerName, r);
     transaction.Commit();
     r.bOk = true;
     NoteSuccess(r, fileName, QStringLiteral("年初余额"));
+    if (!r.addedOperators.isEmpty())
+        r.strMessage = AddedOperatorsNote(r, db);
     return r;
 }
 
@@ -1007,12 +1033,8 @@ static CExchangeResult ImportVouchersTextWork(const QString &description, Databa
             }
         }
     }
-    if (QueryIntValue(db, QStringLiteral("Select Count(*) From OPR Where OPNO=?"), {kImportReviewer}) == 0) {
-        // Added without password or rights: the administrator gives him what the set needs.
-        db.Execute(QStringLiteral("Insert Into OPR(OPNO,NA,PSD) Values(?,?,?)"),
-                   {kImportReviewer, kImportReviewerName, QString()}, platform::dbFailOnError);
-        r.bAddedReviewer = true;
-    }
+    AddMissingOperator(db, kImportMaker, kImportMakerName, r);
+    AddMissingOperator(db, kImportReviewer, kImportReviewerName, r);
     transaction.Commit();
     r.bOk = true;
     NoteSuccess(r, fileName, QStringLiteral("凭证"));
@@ -1029,8 +1051,8 @@ CExchangeResult ExportBalancesText(Database &db, const QString &folder, int year
 }
 
 CExchangeResult ImportOpeningBalancesText(const QString &description, Database &db, const QString &folder,
-                                          int year, const QString &operatorNo) {
-    return Reported(ImportOpeningBalancesTextWork(description, db, folder, year, operatorNo));
+                                          int year) {
+    return Reported(ImportOpeningBalancesTextWork(description, db, folder, year));
 }
 
 CExchangeResult ImportVouchersText(const QString &description, Database &db, const QString &folder) {

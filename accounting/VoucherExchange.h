@@ -18,6 +18,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace platform {
 class Database;
@@ -48,13 +49,13 @@ QString BalanceExchangeSection();
 
 struct CExchangeResult {
     bool bOk = false;
-    QString strMessage;          // why it failed, or what the operator should know of a success
-    int nLines = 0;              // lines of the data file
-    int nSkipped = 0;            // lines that carried nothing to import
-    int nStored = 0;             // opening rows or voucher lines written
-    int nVouchers = 0;           // vouchers written
-    int nPosted = 0;             // vouchers that came in posted
-    bool bAddedReviewer = false; // operator 103 (复核员) was added to the operators
+    QString strMessage;         // why it failed, or what the operator should know of a success
+    int nLines = 0;             // lines of the data file
+    int nSkipped = 0;           // lines that carried nothing to import
+    int nStored = 0;            // opening rows or voucher lines written
+    int nVouchers = 0;          // vouchers written
+    int nPosted = 0;            // vouchers that came in posted
+    QStringList addedOperators; // operators the import added to OPR (102 制单员, 103 复核员)
 };
 
 // Writes "凭证.txt" into folder: every voucher line of the year, reviewed or not.
@@ -65,9 +66,10 @@ CExchangeResult ExportBalancesText(platform::Database &db, const QString &folder
 
 // Reads the balance file the description's [余额] names (relative to folder) and replaces the
 // opening rows of the subjects it names; voucher lines are never touched. Lines of other
-// periods or years and lines of subjects with children are skipped. operatorNo makes the rows.
+// periods or years and lines of subjects with children are skipped. The rows are made by 102,
+// who is added as 制单员 (no password, no rights) when the file lacks him and rows were written.
 CExchangeResult ImportOpeningBalancesText(const QString &description, platform::Database &db,
-                                          const QString &folder, int year, const QString &operatorNo);
+                                          const QString &folder, int year);
 // Reads the voucher file the description's [凭证] names and stores its vouchers: the lines of
 // one period, voucher word and number form a voucher (its lines standing together), numbered
 // per month in the text order of word and number after the numbers the month holds already:
@@ -75,8 +77,9 @@ CExchangeResult ImportOpeningBalancesText(const QString &description, platform::
 // (without a word: the class the number begins with, else the first class); a word that is no
 // class of the file refuses the import. The file's 制单人 and 审核人 name operators of other
 // software and are not used: every voucher is made by 102; a posted voucher (是否已过账 not 0, or
-// the field absent) comes in posted and reviewed by 103, a voucher not posted unreviewed. 103 is
-// added as 复核员 (no password, no rights) when the file lacks him, posted vouchers or not.
+// the field absent) comes in posted and reviewed by 103, a voucher not posted unreviewed. 102 is
+// added as 制单员 and 103 as 复核员 (no password, no rights) when the file lacks them, vouchers or
+// not, and the notice says so.
 CExchangeResult ImportVouchersText(const QString &description, platform::Database &db, const QString &folder);
 // Compares the period turnover the balance file of the description's [余额] states
 // (本位币本期借方发生额 and 本位币本期贷方发生额 per subject and month, of the given year or

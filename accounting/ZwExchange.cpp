@@ -73,9 +73,7 @@ bool CZwDataType::ImportExchangeData(const QString &strDescription, const CExcha
         return false;
     // A file without balances or vouchers brings none; a section that names a file must be read.
     if (!ExtractIniSection(strDescription, QStringLiteral("余额")).isEmpty() &&
-        !ImportOpeningBalancesText(strDescription, context.db, context.strFolder, context.nYear,
-                                   context.strOperatorNo)
-             .bOk)
+        !ImportOpeningBalancesText(strDescription, context.db, context.strFolder, context.nYear).bOk)
         return false;
     if (!ExtractIniSection(strDescription, QStringLiteral("凭证")).isEmpty() &&
         !ImportVouchersText(strDescription, context.db, context.strFolder).bOk)

@@ -121,6 +121,11 @@ QString OperatorEditMessage(OperatorEditResult result) {
     return QString();
 }
 
+void LogOperatorAdded(CLogWriter &log, const QString &code, const QString &name) {
+    log.Write(kLogOperatorAdmin,
+              QStringLiteral("增加操作员：") + name + QLatin1Char('(') + code + QLatin1Char(')'));
+}
+
 OperatorEditResult SaveOperator(platform::Database &db, bool bNew, const QString &oldCode,
                                 const QString &oldName, const QString &codeIn, const QString &nameIn,
                                 const broadcast::ModuleList &modules, CLogWriter &log) {
@@ -143,8 +148,7 @@ OperatorEditResult SaveOperator(platform::Database &db, bool bNew, const QString
     if (bNew) {
         db.Execute(QStringLiteral("Insert Into OPR(OPNO,NA,PSD) Values(?,?,'')"), {code, name},
                    platform::dbFailOnError);
-        log.Write(kLogOperatorAdmin,
-                  QStringLiteral("增加操作员：") + name + QLatin1Char('(') + code + QLatin1Char(')'));
+        LogOperatorAdded(log, code, name);
         return OperatorEditResult::Written;
     }
     if (!bCodeChanged && name == oldName)

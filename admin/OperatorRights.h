@@ -70,6 +70,9 @@ enum class OperatorEditResult {
 // The message of a refusal; empty for Written and Unchanged.
 QString OperatorEditMessage(OperatorEditResult result);
 
+// Logs (operation 10) that operator (code, name) was added: "增加操作员：name(code)".
+void LogOperatorAdded(CLogWriter &log, const QString &code, const QString &name);
+
 // Adds operator (code, name) with no password (bNew), or changes operator oldCode to (code,
 // name). A changed code moves the operator's PWR rows and every column the modules declare for
 // operator codes, then OPR, all in one transaction: everything moves or nothing does.

@@ -1,5 +1,6 @@
 // The standard interface's description file and the export and import of a whole year file.
 #include "admin/StandardInterface.h"
+#include "admin/OperatorRights.h"
 
 #include "app/BusinessMonths.h"
 #include "app/DataAccess.h"
@@ -387,6 +388,19 @@ void KeepOperators(Database &from, Database &to) {
                    {rights.GetValue(0), rights.GetValue(1)});
 }
 
+// The operators the modules' readers added to the built file (the makers and reviewers its
+// imported rows name, where the open file lacks them): number and name, in number order.
+QList<COperatorRow> OperatorsAddedBy(Database &open, Database &built) {
+    QSet<QString> present;
+    for (const COperatorRow &row : LoadOperatorRows(open))
+        present.insert(row.strNo);
+    QList<COperatorRow> added;
+    for (const COperatorRow &row : LoadOperatorRows(built))
+        if (!present.contains(row.strNo))
+            added << row;
+    return added;
+}
+
 // The account set's identification code and accountant stay those of the open file: the
 // exchange carries neither, and a restore or an upload recognises the set by its code.
 void KeepAccountSetMarks(Database &from, Database &to) {
@@ -529,7 +543,7 @@ QString ImportSafetyCopyPath(const QString &yearFilePath) {
 
 ExchangeImportResult ImportStandardInterface(CLoginSession &login, const QString &folder,
                                              const broadcast::ModuleList &modules,
-                                             const QString &programStamp,
+                                             const QString &programStamp, CLogWriter &log,
                                              const ExchangeImportProgress &progress) {
     const auto step = [&progress](const QString &what) {
         if (progress)
@@ -606,6 +620,7 @@ ExchangeImportResult ImportStandardInterface(CLoginSession &login, const QString
     const QString temporary = TemporaryDatabasePath(info.absolutePath(), info.fileName());
     bool ok = false;
     int builtVouchers = 0;
+    QList<COperatorRow> addedOperators;
     QStringList cautions;
     const int statedClosed = ClosedMonthOf(months);
     int closed = statedClosed;
@@ -667,6 +682,8 @@ ExchangeImportResult ImportStandardInterface(CLoginSession &login, const QString
                 built.Checkpoint();
             if (ok)
                 builtVouchers = VoucherCount(built);
+            if (ok)
+                addedOperators = OperatorsAddedBy(login.m_database, built);
         } catch (const platform::DbError &) {
             built.Close();
             RemoveDatabaseFile(temporary);
@@ -741,6 +758,10 @@ ExchangeImportResult ImportStandardInterface(CLoginSession &login, const QString
     step(QString());
     if (!replaced)
         return ExchangeImportResult::Failed;
+    // Operators the import added are logged as the operator administration logs a new one, now
+    // that the file that holds them is the open one.
+    for (const COperatorRow &row : std::as_const(addedOperators))
+        LogOperatorAdded(log, row.strNo, row.strName);
     platform::ShowMessage(QStringLiteral("标准接口数据导入成功！\n原数据文件已另存为：\n%1\n")
                                   .arg(QDir::toNativeSeparators(safety)) +
                               (generated > 0

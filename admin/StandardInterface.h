@@ -28,6 +28,7 @@
 #include <QString>
 #include <functional>
 
+class CLogWriter;
 class CLoginSession;
 
 namespace platform {
@@ -71,8 +72,9 @@ using ExchangeImportProgress = std::function<void(const QString &step)>;
 // program's version stamp), asks the operator, keeps the open file as its safety copy and puts
 // the new file in place of the login's open file, which stays open on the result. Refusals name
 // the file and line; nothing changes then. The unit name comes in whole; one longer than the
-// account set's details take is refused.
+// account set's details take is refused. Operators the modules added (the makers and reviewers
+// of imported rows the account set lacked) are written to log once the new file is in place.
 ExchangeImportResult ImportStandardInterface(CLoginSession &login, const QString &folder,
                                              const broadcast::ModuleList &modules,
-                                             const QString &programStamp,
+                                             const QString &programStamp, CLogWriter &log,
                                              const ExchangeImportProgress &progress = {});

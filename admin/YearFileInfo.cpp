@@ -21,9 +21,9 @@ void SaveYearFileHeader(CLoginSession &session, const YearFileHeader &header, CL
                      header.supervisor);
 }
 
-void SetOperationLogSwitch(CFrameworkApp &app, bool on) {
+bool SetOperationLogSwitch(CFrameworkApp &app, bool on) {
     if (!app.GetSystemDb().IsOpen())
-        return;
+        return false;
     CSysCsRecord access(&app.GetSystemDb());
     {
         // The old row goes and the new one comes together: a failed insert must not leave the
@@ -41,9 +41,12 @@ void SetOperationLogSwitch(CFrameworkApp &app, bool on) {
         // The end of work is still recorded before the log closes.
         app.GetLog().EndWork(QString());
         app.GetLog().SetOn(false);
-    } else {
-        app.GetLog().SetOn(true);
-        if (!app.GetLog().BeginWork(app.GetLoginSession().GetOperatorLabel()))
-            app.EndWorkWithoutLog();
+        return true;
     }
+    app.GetLog().SetOn(true);
+    if (app.GetLog().BeginWork(app.GetLoginSession().GetOperatorLabel()))
+        return true;
+    // No log can be had: the work ends, once the operator has saved or given up his documents.
+    app.EndWorkWithoutLog();
+    return false;
 }

@@ -28,5 +28,7 @@ void SaveYearFileHeader(CLoginSession &session, const YearFileHeader &header, CL
 
 // Turns the operation log on or off: the flag, the row (0, 0) of the system parameter database
 // ("日志开关", "0" while off, no row while on) and the log task (ended when switched off, begun
-// when switched on). Raises platform::DbError.
-void SetOperationLogSwitch(CFrameworkApp &app, bool on);
+// when switched on). A log switched on that cannot be opened ends the work
+// (CFrameworkApp::EndWorkWithoutLog). False when the switch was not stored (no parameter
+// database) or the log it switched on could not be opened. Raises platform::DbError.
+bool SetOperationLogSwitch(CFrameworkApp &app, bool on);

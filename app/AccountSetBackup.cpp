@@ -110,21 +110,39 @@ bool BackupAllAccountSets(platform::Database &systemDb, const CBackupAuthor &aut
     QSet<QString> taken;
     if (BackupAccountSet(central, folder, author, extension, taken).isEmpty())
         return false;
-    QStringList unitFolders;
+    struct UnitRow {
+        int no;
+        QString name, folder;
+    };
+    QList<UnitRow> units;
     platform::Recordset rs(&central);
-    for (rs.Open(QStringLiteral("Select CsVal From SysCsTab Where CS=9101 Order By CsN")); !rs.IsEOF();
-         rs.MoveNext())
-        unitFolders << rs.GetText(0).trimmed();
+    for (rs.Open(QStringLiteral("Select CsN,CsNa,CsVal From SysCsTab Where CS=9101 Order By CsN"));
+         !rs.IsEOF(); rs.MoveNext())
+        units.append({rs.GetLong(0), rs.GetText(1).trimmed(), rs.GetText(2).trimmed()});
     rs.Close();
     central.Close();
-    for (const QString &unitFolder : unitFolders) {
-        if (unitFolder.isEmpty())
+    // A unit whose file cannot be opened is passed over (opening it said why), and named again at
+    // the end: a run that left one out is not done.
+    QStringList leftOut;
+    for (const UnitRow &row : std::as_const(units)) {
+        if (row.folder.isEmpty())
             continue;
         platform::Database unit;
-        if (!source.openUnit || !source.openUnit(unitFolder, unit))
+        if (!source.openUnit || !source.openUnit(row.folder, unit)) {
+            leftOut << QStringLiteral("    %1 %2：%3")
+                           .arg(QString::number(row.no), row.name, QDir::toNativeSeparators(row.folder));
             continue;
+        }
         if (BackupAccountSet(unit, folder, author, extension, taken).isEmpty())
             return false;
+    }
+    if (!leftOut.isEmpty()) {
+        platform::ReportAction(QStringLiteral("备份未完成：") + folder +
+                               QStringLiteral("（%1个分户账套未备份）").arg(leftOut.size()));
+        platform::Warn(QStringLiteral("下列分户账套未能打开，没有备份：\n") +
+                       leftOut.join(QLatin1Char('\n')) + QStringLiteral("\n其余账套已备份到“") +
+                       QDir::toNativeSeparators(folder) + QStringLiteral("”。"));
+        return false;
     }
     platform::ReportAction(QStringLiteral("备份完毕：") + folder);
     platform::Inform(QStringLiteral("备份完毕！"));

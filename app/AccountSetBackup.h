@@ -61,8 +61,10 @@ struct CAccountSetSource {
 // "备份所有账套": asks first, lets chooseFolder pick the folder (it starts at the remembered one
 // and may change it; false cancels), remembers it, then archives the central account set and
 // every unit of its unit rows (SysCsTab 9101 in CsN order; a row without a folder is skipped)
-// into that folder, each under its own unit's name and never over another of this run. Ends
-// with "备份完毕！"; the first archive that fails ends the run. True when every set was written.
+// into that folder, each under its own unit's name and never over another of this run. A unit
+// whose year file cannot be opened is passed over, and the closing message names every unit
+// left out ("下列分户账套未能打开，没有备份：…"); "备份完毕！" ends a run that left none out. The
+// first archive that fails ends the run. True when every set was written.
 bool BackupAllAccountSets(platform::Database &systemDb, const CBackupAuthor &author, const QString &extension,
                           const CAccountSetSource &source,
                           const std::function<bool(QString &folder)> &chooseFolder);

@@ -15,6 +15,7 @@
 #include "app/VersionStamp.h"
 #include "platform/db/BusyTimeout.h"
 #include "platform/db/DbError.h"
+#include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
 #include "platform/settings/Paths.h"
 #include "platform/settings/Registry.h"
@@ -23,6 +24,7 @@
 #include <QFileInfo>
 #include <QRect>
 #include <QStringList>
+#include <QTimer>
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
@@ -31,6 +33,9 @@
 namespace {
 
 constexpr int kLeftDockBar = 0xE81C;
+
+// How often work that goes on without its log looks whether its last document window has closed.
+constexpr int kEndWithoutLogCheckMs = 300;
 
 // The value of a SysCsTab row, or nothing when the row does not exist.
 bool FindSysCsValue(platform::Database &db, int cs, int csn, QString &value) {
@@ -508,25 +513,30 @@ bool CFrameworkApp::OpenYearFileSteps(const QString &fileArg) {
     // No work without the operation log (the operator was told why).
     m_log.SetFileExtension(m_strFileExt);
     if (!m_log.BeginWork(prevLabel)) {
-        // On a re-login the operator may keep his open documents by cancelling the question:
-        // the program then goes back to the file and operator it worked with, and their log.
-        if (!SaveAndCloseAllDocuments() && bRelogin) {
-            session.CloseDatabase();
-            if (OpenSession(session, reloginFile, reloginOpNo, true, m_strFileExt)) {
-                session.m_strDataRoot = reloginRootDir;
-                session.m_nFileDialogMode = reloginFileDialogMode;
-                session.m_nListStyle = reloginListStyle;
-                session.LoadRights();
-                WriteLoginSettings(session.GetFilePath(), reloginOpNo, m_strInternalName, m_strVersion,
-                                   reloginRootDir, reloginFileDialogMode, reloginListStyle);
-                if (m_log.BeginWork(prevLabel)) {
-                    if (m_pMainFrame)
-                        m_pMainFrame->RebuildTitle();
-                    return false;
-                }
-            }
+        // On a re-login the operator may keep his open documents by cancelling the question (a
+        // save that failed keeps them too): the program then goes back to the file and operator
+        // it worked with, and their log. Without that log the work goes on unlogged until the
+        // documents are closed.
+        if (SaveAndCloseAllDocuments() || !bRelogin) {
+            EndLogAndQuit(1);
+            return false;
         }
-        EndLogAndQuit(1);
+        session.CloseDatabase();
+        if (!OpenSession(session, reloginFile, reloginOpNo, true, m_strFileExt)) {
+            // The documents' own file is gone: there is nothing left to save them to.
+            EndLogAndQuit(1);
+            return false;
+        }
+        session.m_strDataRoot = reloginRootDir;
+        session.m_nFileDialogMode = reloginFileDialogMode;
+        session.m_nListStyle = reloginListStyle;
+        session.LoadRights();
+        WriteLoginSettings(session.GetFilePath(), reloginOpNo, m_strInternalName, m_strVersion,
+                           reloginRootDir, reloginFileDialogMode, reloginListStyle);
+        if (!m_log.BeginWork(prevLabel))
+            GoOnWithoutLog();
+        if (m_pMainFrame)
+            m_pMainFrame->RebuildTitle();
         return false;
     }
     if (m_pMainFrame)
@@ -543,8 +553,54 @@ bool CFrameworkApp::OpenYearFileSteps(const QString &fileArg) {
 }
 
 void CFrameworkApp::EndWorkWithoutLog() {
-    SaveAndCloseAllDocuments();
+    if (!SaveAndCloseAllDocuments()) {
+        GoOnWithoutLog();
+        return;
+    }
     EndLogAndQuit(1);
+}
+
+QString CFrameworkApp::WorkWithoutLogText() {
+    return QStringLiteral("无法打开操作日志：此后的操作不记日志，"
+                          "关闭所有文档窗口（保存或放弃其修改）后本次工作结束。");
+}
+
+void CFrameworkApp::GoOnWithoutLog() {
+    m_bEndingWithoutLog = true;
+    platform::ReportAction(WorkWithoutLogText());
+    // Only a program with an event loop looks by itself; otherwise its caller asks.
+    if (!QCoreApplication::instance())
+        return;
+    if (!m_endWithoutLogCheck) {
+        m_endWithoutLogCheck = std::make_unique<QTimer>();
+        m_endWithoutLogCheck->setInterval(kEndWithoutLogCheckMs);
+        m_endWithoutLogCheck->callOnTimeout([this] { FinishWorkWithoutLog(); });
+    }
+    m_endWithoutLogCheck->start();
+}
+
+bool CFrameworkApp::IsWorkEndingWithoutLog() const {
+    return m_bEndingWithoutLog && m_log.IsOn() && !m_log.GetDatabase().IsOpen();
+}
+
+void CFrameworkApp::FinishWorkWithoutLog() {
+    if (IsWorkEndingWithoutLog()) {
+        if (m_pMainFrame && m_pMainFrame->HasActiveMdiChild())
+            return;
+        // Documents without a window of their own go as at any end of work; no second look
+        // starts while a question of theirs waits.
+        if (m_endWithoutLogCheck)
+            m_endWithoutLogCheck->stop();
+        if (!SaveAndCloseAllDocuments()) {
+            if (m_endWithoutLogCheck)
+                m_endWithoutLogCheck->start();
+            return;
+        }
+        EndLogAndQuit(1);
+    }
+    m_bEndingWithoutLog = false;
+    if (m_endWithoutLogCheck)
+        m_endWithoutLogCheck->stop();
 }
 
 void CFrameworkApp::EndLogAndQuit(int exitCode) {

@@ -25,6 +25,7 @@
 class CCaculateChild;
 class CFormPageSettings;
 class CTqDataType;
+class QTimer;
 namespace platform {
 class DocTemplate;
 }
@@ -191,12 +192,24 @@ public:
     // Ends the process at once (a failed re-login). Tests override it.
     virtual void QuitProgram(int nExitCode);
     // Before the program ends without its log: open documents are asked to save, then closed.
-    // False, with every document left open, when the operator cancelled a question. Documents
-    // are windows; the window side's application does this.
+    // False, with the documents not yet saved or given up left open, when the operator cancelled
+    // a question or a save failed. Documents are windows; the window side's application does this.
     virtual bool SaveAndCloseAllDocuments() { return true; }
     // Ends the work when no log can be had: the open documents are offered for saving first,
-    // then the year file is closed and the program ends with exit code 1.
+    // then the year file is closed and the program ends with exit code 1. A cancelled question or
+    // a failed save ends nothing: the documents stay open and the work goes on unlogged, the
+    // operator told so in one line (WorkWithoutLogText), until no document window is left; the
+    // work then ends as above (FinishWorkWithoutLog).
     void EndWorkWithoutLog();
+    // Whether the work is to end for want of its log once no document window is left: the log is
+    // switched on, none could be opened, and the operator kept documents open.
+    bool IsWorkEndingWithoutLog() const;
+    // Ends such work once no document window is left; nothing while one is. Work whose log was
+    // since switched off, or opened after all (a new login), no longer ends. The program calls
+    // this every moment while such work goes on.
+    void FinishWorkWithoutLog();
+    // The line that says the work goes on unlogged until the documents are closed.
+    static QString WorkWithoutLogText();
 
     // The operation log of the open year file.
     COperationLog &GetLog() { return m_log; }
@@ -261,8 +274,13 @@ private:
     platform::Database m_systemDatabase;
     COperationLog m_log{m_loginSession};
     CWindowServices m_windowServices;
+    bool m_bEndingWithoutLog = false;
+    std::unique_ptr<QTimer> m_endWithoutLogCheck;
 
     bool OpenYearFileSteps(const QString &file);
+    // The log could not be had and the operator kept documents open: the work goes on unlogged
+    // until FinishWorkWithoutLog ends it.
+    void GoOnWithoutLog();
     // Ends the log's work (its kept rows written or counted), closes the year file and ends the
     // program: exit code 1 when no log can be had, 0 after a re-login that cannot open a file.
     void EndLogAndQuit(int exitCode);

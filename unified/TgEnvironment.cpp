@@ -85,6 +85,24 @@ void ForEachUnit(Database &central, const std::function<void(const CSysCsRecord 
     }
 }
 
+// "    <unit> <name>：“<folder>”下无有效分户账务文件" for each unit with a folder whose year data file
+// does not open; shows nothing.
+QStringList UnitsThatDoNotOpen(Database &central) {
+    QList<CSysCsRecord> units;
+    CSysCsRecord(&central).LoadGroup(9101, units);
+    const CTgLedgerTools tools = CTgLedgerTools::ForYearFile(central);
+    QStringList lines;
+    for (const CSysCsRecord &unit : units) {
+        const QString folder = unit.CsVal.trimmed();
+        QString path;
+        if (!folder.isEmpty() && !tools.LocateYearDataFile(path, folder))
+            lines << QStringLiteral("    %1 %2：“%3”下无有效分户账务文件")
+                         .arg(QString::number(unit.CsN), unit.CsNa.trimmed(),
+                              QDir::toNativeSeparators(folder));
+    }
+    return lines;
+}
+
 // "收支项目、预算科目": the parts named as the dialog names them.
 QString PartNames(int parts) {
     QStringList names;
@@ -174,6 +192,14 @@ bool CTgEnvironment::Import(const QString &path, int parts) {
     }
     if (!file.IsOpen() || !file.HasTable(QStringLiteral("SYSCSTAB"))) {
         platform::ReportError(QStringLiteral("打开文件“") + path + QStringLiteral("”失败！") + why);
+        return false;
+    }
+    // A unit that does not open might hold vouchers, and would miss the table forms: nothing is
+    // replaced until every unit opens.
+    if (const QStringList units = UnitsThatDoNotOpen(m_central); !units.isEmpty()) {
+        platform::ReportError(
+            QStringLiteral("下列分户账套的年度数据文件无法打开，统管账务环境未导入，本账套未作任何改变：\n") +
+            units.join(QLatin1Char('\n')));
         return false;
     }
     // The units' unified-management tables at the present layout.

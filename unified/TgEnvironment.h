@@ -5,9 +5,10 @@
 //
 // The file is an SQLite database, written under a temporary name and moved into place when
 // complete. The import overwrites the chosen parts in the central account set (and the table
-// forms also in every reachable unit's file). Items and budget subjects are refused when a unit
-// already has vouchers, and when the file's code widths differ from the central account set's
-// while its income and expenditure table holds rows coded with the present widths.
+// forms also in every unit's file). Nothing is imported while a unit's year data file does not
+// open (it might hold vouchers, and would miss the forms). Items and budget subjects are refused
+// when a unit already has vouchers, and when the file's code widths differ from the central
+// account set's while its income and expenditure table holds rows coded with the present widths.
 #pragma once
 
 #include <QList>
@@ -28,7 +29,8 @@ public:
     // earlier file there stays.
     bool Export(const QString &path, int parts);
     // Imports the chosen parts from the file at path. False when the file is missing or cannot be
-    // opened (said); refused parts are said, the others are imported and reported by name.
+    // opened, or a unit's year data file does not open (said, naming every such unit; nothing is
+    // imported then); refused parts are said, the others are imported and reported by name.
     bool Import(const QString &path, int parts);
 
 private:

@@ -155,8 +155,9 @@ void OnImportStandardInterface(CFrameworkApp &app) {
         else if (!wait)
             wait = std::make_unique<CWaitBox>();
     };
-    const ExchangeImportResult result = ImportStandardInterface(
-        app.GetLoginSession(), dlg.GetFolder(), app.GetDataTypes(), app.GetVersionStamp(), shown);
+    const ExchangeImportResult result =
+        ImportStandardInterface(app.GetLoginSession(), dlg.GetFolder(), app.GetDataTypes(),
+                                app.GetVersionStamp(), app.GetLog(), shown);
     wait.reset();
     if (result == ExchangeImportResult::Imported)
         OnRelogin(app);

@@ -119,11 +119,11 @@ bool CYearFileInfoDlg::CommitData() {
             platform::ReportAction(QStringLiteral("已存盘：年度文件信息（") + header.unitName +
                                    QStringLiteral("）"));
         }
-        if (app && m_radioLogOn->isChecked() != app->GetLog().IsOn()) {
-            SetOperationLogSwitch(*app, m_radioLogOn->isChecked());
+        // A log switched on that could not be opened has said so instead.
+        if (app && m_radioLogOn->isChecked() != app->GetLog().IsOn() &&
+            SetOperationLogSwitch(*app, m_radioLogOn->isChecked()))
             platform::ReportAction(m_radioLogOn->isChecked() ? QStringLiteral("已存盘：操作日志开启")
                                                              : QStringLiteral("已存盘：操作日志关闭"));
-        }
     } catch (const platform::DbError &e) {
         platform::MessageBox(DbErrorText(e), QString(), platform::MB_OK | platform::MB_ICONERROR, this);
         UpdateOkButton();

@@ -262,17 +262,28 @@ TEST_F(VoucherExchangeTest, BalanceImportMapsFieldsByNameAndKeepsVoucherLines) {
                                 "x\t1001\t0\t1\t0\t0\t0\t2026",       // parent
                                 "x\t10011011\t0\t1\t4\t0\t0\t2026"}); // quantity only
     ScriptedMessageBoxes boxes;
-    const CExchangeResult r = ImportOpeningBalancesText(description, Db(), m_folder, 2026, "102");
+    const CExchangeResult r = ImportOpeningBalancesText(description, Db(), m_folder, 2026);
     ASSERT_TRUE(r.bOk) << r.strMessage.toStdString();
     EXPECT_EQ(r.nStored, 3);
     EXPECT_EQ(r.nSkipped, 5);
     EXPECT_TRUE(boxes.Texts().isEmpty());
-    EXPECT_EQ(Rows(Db(), "Select KNO,F,MY,NU,MRY,TT,MK,T From P0 Where CER='' Order By KNO"),
-              (QStringList{"1001-10-11|1|0|4|年初余额|01|4|20260101", "1002-1|-1|50|0|年初余额|01|4|20260101",
-                           "1201|1|50|5|年初余额|01|4|20260101"}));
+    EXPECT_EQ(
+        Rows(Db(), "Select KNO,F,MY,NU,MRY,TT,MK,T,OPNO From P0 Where CER='' Order By KNO"),
+        (QStringList{"1001-10-11|1|0|4|年初余额|01|4|20260101|102",
+                     "1002-1|-1|50|0|年初余额|01|4|20260101|102", "1201|1|50|5|年初余额|01|4|20260101|102"}));
     // The voucher line of 1201 is still there.
     EXPECT_EQ(Rows(Db(), "Select KNO,MY From P0 Where CER<>'' Order By RN"),
               (QStringList{"1201|10", "4001|10"}));
+
+    // The rows are made by 102: a set that lacks him gets him, and is told so.
+    Exec("Delete From OPR Where OPNO='102'");
+    ScriptedMessageBoxes again;
+    const CExchangeResult added = ImportOpeningBalancesText(description, Db(), m_folder, 2026);
+    ASSERT_TRUE(added.bOk) << added.strMessage.toStdString();
+    EXPECT_EQ(added.addedOperators, QStringList{"102"});
+    EXPECT_EQ(Rows(Db(), "Select NA,PSD From OPR Where OPNO='102'"), QStringList{"制单员|"});
+    EXPECT_EQ(again.Texts(), QStringList{"导入时将加入操作员102（制单员），没有口令和权限，"
+                                         "需要时请系统管理员为其设置口令和权限。"});
 }
 
 TEST_F(VoucherExchangeTest, VoucherImportMapsFieldsNumbersAndKeepsReviewState) {
@@ -329,30 +340,36 @@ TEST_F(VoucherExchangeTest, VoucherImportMapsFieldsNumbersAndKeepsReviewState) {
 // The file's 制单人 and 审核人 are another program's operator codes and name nobody here, local
 // or not: every voucher is made by 102, a posted one (是否已过账 not 0, or the field absent) comes
 // in posted and reviewed by 103, so nobody reviews his own voucher, and one not posted comes in
-// unreviewed. 103 is added as 复核员 whenever the file lacks him, posted vouchers or not.
+// unreviewed. 102 is added as 制单员 and 103 as 复核员 whenever the file lacks them, posted
+// vouchers or not, so that every imported voucher has an operator who may change it.
 TEST_F(VoucherExchangeTest, ImportedVouchersAreMadeBy102AndPostedOnesReviewedBy103) {
     struct Case {
         const char *maker, *reviewer; // 104 may review here, 102 and 103 are operators, 999 is not
         const char *posted;           // 是否已过账; nullptr: the file has no such field
         bool with103;                 // 103 (王五, no rights) is an operator of this file
         const char *stored;           // OPP|OPN|MK
+        bool with102 = true;          // 102 (×××) is an operator of this file
     };
     const Case cases[] = {
-        {"102", "104", "1", true, "102|103|4"},  // a local reviewer with the right
-        {"104", "102", "1", false, "102|103|4"}, // a local maker who may review
-        {"103", "103", "1", true, "102|103|4"},  // 103 made it in the other software
-        {"999", "888", "1", false, "102|103|4"}, // neither is an operator here
-        {"999", "", nullptr, true, "102|103|4"}, // posted when the field is absent
-        {"104", "", "0", false, "102||0"},       // not posted: unreviewed, 103 added all the same
-        {"999", "104", "0", true, "102||0"},     // not posted, though a reviewer is named
-        {"103", "999", "abc", false, "102||0"},  // a mark that is no number is not posted
+        {"102", "104", "1", true, "102|103|4"},         // a local reviewer with the right
+        {"104", "102", "1", false, "102|103|4"},        // a local maker who may review
+        {"103", "103", "1", true, "102|103|4"},         // 103 made it in the other software
+        {"999", "888", "1", false, "102|103|4"},        // neither is an operator here
+        {"999", "", nullptr, true, "102|103|4"},        // posted when the field is absent
+        {"104", "", "0", false, "102||0"},              // not posted: unreviewed, 103 added all the same
+        {"999", "104", "0", true, "102||0"},            // not posted, though a reviewer is named
+        {"103", "999", "abc", false, "102||0"},         // a mark that is no number is not posted
+        {"102", "", "0", true, "102||0", false},        // 102 was deleted from this set
+        {"102", "103", "1", false, "102|103|4", false}, // both were
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.maker) + "/" + c.reviewer + "/" + (c.posted ? c.posted : "absent") +
-                     (c.with103 ? "/with 103" : ""));
+                     (c.with102 ? "/with 102" : "") + (c.with103 ? "/with 103" : ""));
         Exec("Delete From P0");
         Exec("Delete From CerDir");
-        Exec("Delete From OPR Where OPNO='103'");
+        Exec("Delete From OPR Where OPNO In ('102','103')");
+        if (c.with102)
+            Exec("Insert Into OPR(OPNO,NA,PSD) Values('102','×××','')");
         if (c.with103)
             Exec("Insert Into OPR(OPNO,NA,PSD) Values('103','王五','')");
         QStringList fields = {"期间", "凭证号", "科目代码", "借方金额", "贷方金额", "制单人", "审核人"};
@@ -371,25 +388,37 @@ TEST_F(VoucherExchangeTest, ImportedVouchersAreMadeBy102AndPostedOnesReviewedBy1
         EXPECT_EQ(Rows(Db(), "Select OPP,OPN,MK From CerDir"), QStringList{stored});
         EXPECT_EQ(Rows(Db(), "Select Distinct OPNO,MK From P0"), QStringList{"102|" + stored.right(1)});
         const bool posted = stored.endsWith('4');
-        // 103 is added without password or rights; one who is there already stays as he was.
-        EXPECT_EQ(Count("OPR Where OPNO='103' And NA='复核员' And PSD=''"), c.with103 ? 0 : 1);
-        EXPECT_EQ(Count("OPR Where OPNO='103' And NA='王五'"), c.with103 ? 1 : 0);
+        // Each is added without password or rights; one who is there already stays as he was.
+        EXPECT_EQ(
+            Rows(Db(), "Select OPNO,NA,PSD From OPR Where OPNO In ('102','103') Order By OPNO"),
+            (QStringList{c.with102 ? "102|×××|" : "102|制单员|", c.with103 ? "103|王五|" : "103|复核员|"}));
         EXPECT_EQ(Count("PWR Where OPNO='103'"), 0);
-        EXPECT_EQ(r.bAddedReviewer, !c.with103);
-        // The notice says who made and reviewed them, and nothing of the file's own people.
-        const QString reviewer = c.with103 ? "王五(103)" : "复核员(103)";
-        QString notice =
-            posted ? "导入的1张凭证均由×××(102)制单；已过账的1张由" + reviewer + "复核，仍为已过账的凭证。"
-                   : QString("导入的1张凭证均由×××(102)制单；未过账的1张导入后未复核。");
+        QStringList added;
+        if (!c.with102)
+            added << "102";
         if (!c.with103)
-            notice +=
-                "\n导入时将加入操作员103（复核员），没有口令和权限，需要时请系统管理员为其设置口令和权限。";
+            added << "103";
+        EXPECT_EQ(r.addedOperators, added);
+        // The notice says who made and reviewed them, and nothing of the file's own people.
+        const QString maker = c.with102 ? "×××(102)" : "制单员(102)";
+        const QString reviewer = c.with103 ? "王五(103)" : "复核员(103)";
+        QString notice = "导入的1张凭证均由" + maker +
+                         (posted ? "制单；已过账的1张由" + reviewer + "复核，仍为已过账的凭证。"
+                                 : QString("制单；未过账的1张导入后未复核。"));
+        QStringList newcomers;
+        if (!c.with102)
+            newcomers << "102（制单员）";
+        if (!c.with103)
+            newcomers << "103（复核员）";
+        if (!newcomers.isEmpty())
+            notice += "\n导入时将加入操作员" + newcomers.join("和") +
+                      "，没有口令和权限，需要时请系统管理员为其设置口令和权限。";
         EXPECT_EQ(boxes.Texts().join('\n').toStdString(), notice.toStdString());
     }
-    // A file that brings no voucher still adds 103, and says so.
+    // A file that brings no voucher still adds them, and says so.
     Exec("Delete From P0");
     Exec("Delete From CerDir");
-    Exec("Delete From OPR Where OPNO='103'");
+    Exec("Delete From OPR Where OPNO In ('102','103')");
     WriteGbk(Path("凭证.txt"), {"01\t1\t1201\t0\t0"});
     ScriptedMessageBoxes boxes;
     const CExchangeResult r = ImportVouchersText(
@@ -397,10 +426,10 @@ TEST_F(VoucherExchangeTest, ImportedVouchersAreMadeBy102AndPostedOnesReviewedBy1
             Section("凭证", "凭证.txt", {"期间", "凭证号", "科目代码", "借方金额", "贷方金额"}),
         Db(), m_folder);
     ASSERT_TRUE(r.bOk) << r.strMessage.toStdString();
-    EXPECT_TRUE(r.bAddedReviewer);
+    EXPECT_EQ(r.addedOperators, (QStringList{"102", "103"}));
     EXPECT_EQ(Count("OPR Where OPNO='103' And NA='复核员'"), 1);
     EXPECT_EQ(boxes.Texts().join('\n').toStdString(),
-              "凭证.txt中没有可导入的凭证（跳过1行）。\n导入时将加入操作员103（复核员），"
+              "凭证.txt中没有可导入的凭证（跳过1行）。\n导入时将加入操作员102（制单员）和103（复核员），"
               "没有口令和权限，需要时请系统管理员为其设置口令和权限。");
 }
 
@@ -575,8 +604,7 @@ TEST_F(VoucherExchangeTest, ImportsThatFailSayWhyAndWriteNothing) {
              {"2026\t1\t1201\t\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t5\t0\t0\t0\t0", "2026\tx\t1201"});
     ScriptedMessageBoxes boxes;
     EXPECT_FALSE(
-        ImportOpeningBalancesText(Structure("4,2,2") + BalanceExchangeSection(), Db(), m_folder, 2026, "102")
-            .bOk);
+        ImportOpeningBalancesText(Structure("4,2,2") + BalanceExchangeSection(), Db(), m_folder, 2026).bOk);
     EXPECT_FALSE(ExportVouchersText(Db(), m_folder + QStringLiteral("/missing/folder")).bOk);
     ASSERT_EQ(boxes.Texts().size(), 2);
     EXPECT_TRUE(boxes.Texts()[0].contains(QStringLiteral("余额.txt第2行"))) << boxes.Texts()[0].toStdString();
@@ -639,14 +667,14 @@ TEST_F(VoucherExchangeTest, BalanceImportRefusesWhatWouldNotBalanceOrFit) {
         if (!c.message)
             Exec("Update SysTab Set MM=1");
         ScriptedMessageBoxes boxes;
-        EXPECT_FALSE(ImportOpeningBalancesText(description, Db(), m_folder, 2026, "102").bOk);
+        EXPECT_FALSE(ImportOpeningBalancesText(description, Db(), m_folder, 2026).bOk);
         const QString expected =
             c.message ? QString::fromUtf8(c.message) : QStringLiteral("第1个业务月已经结账");
         EXPECT_TRUE(boxes.Texts().value(0).contains(expected)) << boxes.Texts().value(0).toStdString();
         EXPECT_EQ(Count("P0"), 0) << expected.toStdString();
     }
     Exec("Update SysTab Set MM=0");
-    EXPECT_TRUE(ImportOpeningBalancesText(description, Db(), m_folder, 2026, "102").bOk);
+    EXPECT_TRUE(ImportOpeningBalancesText(description, Db(), m_folder, 2026).bOk);
     EXPECT_EQ(Count("P0 Where CER=''"), 2);
 }
 
@@ -661,14 +689,14 @@ TEST_F(VoucherExchangeTest, BalanceImportRefusesAmountsWithMoreDecimalsThanStore
     WriteGbk(Path("余额.txt"), {line("1201", "1.005", "0"), line("4001", "0", "1.01")});
     ScriptedMessageBoxes boxes;
     const QString description = Structure("4,2,2") + BalanceExchangeSection();
-    const CExchangeResult r = ImportOpeningBalancesText(description, Db(), m_folder, 2026, "102");
+    const CExchangeResult r = ImportOpeningBalancesText(description, Db(), m_folder, 2026);
     EXPECT_FALSE(r.bOk);
     EXPECT_TRUE(r.strMessage.contains("余额.txt第1行：本位币期初借方余额“1.005”的小数超过2位"))
         << r.strMessage.toStdString();
     EXPECT_EQ(Count("P0"), 0);
     // Trailing zeros state no decimals: 1.0100 is 1.01.
     WriteGbk(Path("余额.txt"), {line("1201", "1.0100", "0"), line("4001", "0", "1.01")});
-    ASSERT_TRUE(ImportOpeningBalancesText(description, Db(), m_folder, 2026, "102").bOk);
+    ASSERT_TRUE(ImportOpeningBalancesText(description, Db(), m_folder, 2026).bOk);
     EXPECT_EQ(Rows(Db(), "Select KNO,F,MY From P0 Where CER='' Order By KNO"),
               (QStringList{"1201|1|1.01", "4001|-1|1.01"}));
 }
@@ -737,7 +765,7 @@ TEST_F(VoucherExchangeTest, RoundTripIntoANewYearFileGivesTheSameBooks) {
                        {c[0], c[1], c[3], c[4]}, platform::dbFailOnError);
     }
     ScriptedMessageBoxes boxes;
-    ASSERT_TRUE(ImportOpeningBalancesText(description, target, m_folder, 2026, "102").bOk);
+    ASSERT_TRUE(ImportOpeningBalancesText(description, target, m_folder, 2026).bOk);
     ASSERT_TRUE(ImportVouchersText(description, target, m_folder).bOk);
     // Only the notice of who made and reviewed them.
     ASSERT_EQ(boxes.Texts().size(), 1);

@@ -395,7 +395,8 @@ TEST_F(HeldYearFileTest, EveryEntryPointAnswersInSecondsAndWritesNothing) {
                                   RestoreResult::Restored);
                         break;
                     case Entry::StandardImport:
-                        EXPECT_NE(ImportStandardInterface(Session(), exchange, Modules(), QStringLiteral("测试")),
+                        EXPECT_NE(ImportStandardInterface(Session(), exchange, Modules(),
+                                                          QStringLiteral("测试"), m_app->GetLog()),
                                   ExchangeImportResult::Imported);
                         break;
                     case Entry::EnvironmentImport:

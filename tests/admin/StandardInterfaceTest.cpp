@@ -16,6 +16,7 @@
 #include "tests/accounting/AccountingFixture.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/RecordedLog.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -83,7 +84,9 @@ protected:
     bool Export() {
         return ExportStandardInterface(Db(), 2026, m_folder, CExchangeSoftware{"会计软件", "A4.2"}, {&m_zw});
     }
-    ExchangeImportResult Import() { return ImportStandardInterface(m_login, m_folder, {&m_zw}, kStamp); }
+    ExchangeImportResult Import() {
+        return ImportStandardInterface(m_login, m_folder, {&m_zw}, kStamp, m_log);
+    }
     // What the import carries, row by row, sorted, one row a line.
     static std::string Contents(platform::Database &db) {
         QStringList rows;
@@ -112,6 +115,7 @@ protected:
 
     QString m_folder, m_targetFolder;
     CLoginSession m_login;
+    CRecordedLog m_log;
 };
 
 TEST_F(StandardInterfaceTest, RoundTripIntoAnotherYearFileGivesTheSameData) {
@@ -659,6 +663,61 @@ TEST_F(StandardInterfaceTest, AClosedYearMovedInKeepsItsPostedVouchersAndItsBook
               "需要时请系统管理员为其设置口令和权限。");
 }
 
+// An account set whose operator 102 was deleted gets him back as the maker of the imported
+// vouchers and opening rows, without password or rights, and is told so; each operator the
+// import adds is logged as the operator administration logs a new one, once the file that holds
+// him is the open one. A declined import adds and logs nobody.
+TEST_F(StandardInterfaceTest, OperatorsTheImportAddsAreToldAndLoggedOnceTheirFileIsOpen) {
+    ASSERT_TRUE(Export());
+    m_login.m_database.Execute("Delete From OPR Where OPNO='102'", platform::dbFailOnError);
+    m_login.m_database.Execute("Delete From PWR Where OPNO='102'", platform::dbFailOnError);
+    // Each row notes whether the open file held the operator it names as it was written.
+    class OpenFileLog : public CLogWriter {
+    public:
+        explicit OpenFileLog(CLoginSession &login) : m_login(login) {}
+        void Write(int nOpId, const QString &note) override {
+            const QString opno = note.section('(', -1).chopped(1);
+            rows << QStringLiteral("%1 %2 %3")
+                        .arg(nOpId)
+                        .arg(note)
+                        .arg(QueryIntValue(m_login.m_database, "Select Count(*) From OPR Where OPNO=?",
+                                           {opno}));
+        }
+        CLoginSession &m_login;
+        QStringList rows;
+    };
+    OpenFileLog log(m_login);
+    const QString operators = "Select Count(*) From OPR";
+    const int before = QueryIntValue(m_login.m_database, operators);
+    {
+        ScriptedMessageBoxes boxes({platform::IDOK, platform::IDOK, platform::IDNO});
+        EXPECT_EQ(ImportStandardInterface(m_login, m_folder, {&m_zw}, kStamp, log),
+                  ExchangeImportResult::Declined);
+        EXPECT_EQ(QueryIntValue(m_login.m_database, operators), before);
+        EXPECT_TRUE(log.rows.isEmpty());
+    }
+    ScriptedMessageBoxes boxes; // every box answered with its default: the question's is yes
+    ASSERT_EQ(ImportStandardInterface(m_login, m_folder, {&m_zw}, kStamp, log),
+              ExchangeImportResult::Imported)
+        << boxes.Texts().join('\n').toStdString();
+    platform::Database &target = m_login.m_database;
+    EXPECT_EQ(QueryStringValue(target, "Select NA+'|'+PSD From OPR Where OPNO='102'"),
+              QStringLiteral("制单员|"));
+    EXPECT_EQ(QueryIntValue(target, "Select Count(*) From PWR Where OPNO In ('102','103')"), 0);
+    EXPECT_EQ(QueryStringValue(target, "Select Min(OPNO)+'|'+Max(OPNO) From P0"), QStringLiteral("102|102"));
+    EXPECT_EQ(QueryStringValue(target, "Select Min(OPP)+'|'+Max(OPP) From CerDir"),
+              QStringLiteral("102|102"));
+    EXPECT_EQ(log.rows, (QStringList{"10 增加操作员：制单员(102) 1", "10 增加操作员：复核员(103) 1"}));
+    ASSERT_GE(boxes.Texts().size(), 2);
+    EXPECT_EQ(boxes.Texts().at(0),
+              "导入时将加入操作员102（制单员），没有口令和权限，需要时请系统管理员为其设置口令和权限。");
+    EXPECT_TRUE(boxes.Texts().at(1).startsWith("导入的2张凭证均由制单员(102)制单"))
+        << boxes.Texts().at(1).toStdString();
+    EXPECT_TRUE(boxes.Texts().at(1).endsWith("导入时将加入操作员103（复核员），没有口令和权限，"
+                                             "需要时请系统管理员为其设置口令和权限。"))
+        << boxes.Texts().at(1).toStdString();
+}
+
 // The same folder imported twice gives the same makers and reviewers: the second import finds
 // the 103 the first one added, and the file's own operator codes count neither time.
 TEST_F(StandardInterfaceTest, AFolderImportedTwiceGivesTheSameMakersAndReviewers) {
@@ -801,11 +860,12 @@ TEST(StandardInterfaceChild, ImportUntilKilled) {
     CZwDataType zw;
     CLoginSession login;
     ASSERT_TRUE(login.Open(path, "101", false, "hsd"));
+    CRecordedLog log;
     ScriptedMessageBoxes boxes; // every question answered with its default, Yes
     testsupport::SignalParent("started");
     for (int round = 0;; ++round) {
         ImportStandardInterface(login, folders.at(round % 2), {&zw}, QStringLiteral("会计软件（A4.2版）"),
-                                [&](const QString &step) {
+                                log, [&](const QString &step) {
                                     if (stop && round == 0 && step.contains(QStringLiteral("替换"))) {
                                         testsupport::SignalParent("replacing");
                                         testsupport::WaitForParent();

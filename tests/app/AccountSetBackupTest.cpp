@@ -3,6 +3,7 @@
 #include "app/AccountSetBackup.h"
 #include "app/TqMDBBak.h"
 #include "platform/db/Database.h"
+#include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
 #include "tests/support/YearFileFixture.h"
 
@@ -24,8 +25,9 @@ protected:
         int n = 0;
         for (const char *unit : {"a", "", "b", "c"}) {
             const QString folder = QString::fromLatin1(unit).isEmpty() ? QString() : File().Folder() + unit;
-            Db().Execute(QStringLiteral("Insert Into SysCsTab(CS,CSN,CSNA,CSVAL) Values(9101,?,'u',?)"),
-                         {++n, folder}, platform::dbFailOnError);
+            ++n;
+            Db().Execute(QStringLiteral("Insert Into SysCsTab(CS,CSN,CSNA,CSVAL) Values(9101,?,?,?)"),
+                         {n, QStringLiteral("单位%1").arg(n), folder}, platform::dbFailOnError);
             if (folder.isEmpty() || QLatin1String(unit) == QLatin1String("c"))
                 continue; // c's folder holds no year file
             QDir().mkpath(folder);
@@ -53,19 +55,31 @@ protected:
                            QStringLiteral("管理员(101)")};
 };
 
+// Every set of the group is archived into one folder; a unit whose folder holds no year file is
+// passed over and named at the end, which then does not say the backup is done.
 TEST_F(AccountSetBackupTest, EverySetOfTheGroupInOneFolder) {
     QTemporaryDir target;
     platform::ScriptedMessageBoxes boxes({platform::IDYES, platform::IDOK});
-    const auto choose = [&target](QString &folder) {
-        EXPECT_EQ(folder, WithTrailingSlash(QDir::homePath()));
+    platform::ScopedActionReports reports;
+    QString offered; // the folder the chooser starts at
+    const auto choose = [&target, &offered](QString &folder) {
+        offered = folder;
         folder = target.path();
         return true;
     };
     // Each archive is named by the day it is written, which a run across midnight changes.
     const QString before = QDate::currentDate().toString("yyyyMMdd");
-    ASSERT_TRUE(BackupAllAccountSets(*m_sys, m_author, "hsd", m_source, choose));
+    EXPECT_FALSE(BackupAllAccountSets(*m_sys, m_author, "hsd", m_source, choose));
     const QString after = QDate::currentDate().toString("yyyyMMdd");
-    EXPECT_EQ(boxes.Texts().value(1), QStringLiteral("备份完毕！"));
+    EXPECT_EQ(offered, WithTrailingSlash(QDir::homePath()));
+    const QString folder = QDir::toNativeSeparators(WithTrailingSlash(target.path()));
+    EXPECT_EQ(boxes.Texts().value(1), QStringLiteral("下列分户账套未能打开，没有备份：\n    4 单位4：") +
+                                          QDir::toNativeSeparators(File().Folder() + "c") +
+                                          QStringLiteral("\n其余账套已备份到“") + folder +
+                                          QStringLiteral("”。"));
+    EXPECT_EQ(boxes.Texts().size(), 2);
+    EXPECT_EQ(reports.Texts(), QStringList{QStringLiteral("备份未完成：") + WithTrailingSlash(target.path()) +
+                                           QStringLiteral("（1个分户账套未备份）")});
     EXPECT_EQ(m_missing, QStringList{File().Folder() + "c"});
     QStringList files = QDir(target.path()).entryList(QDir::Files);
     ASSERT_EQ(files.size(), 3) << files.join(' ').toStdString();
@@ -79,10 +93,23 @@ TEST_F(AccountSetBackupTest, EverySetOfTheGroupInOneFolder) {
     }
     EXPECT_EQ(LastBackupFolder(*m_sys), WithTrailingSlash(target.path()));
 
+    // With every unit there, the run says it is done.
+    QDir().mkpath(File().Folder() + "c");
+    {
+        platform::Database unit;
+        CreateYearFileAt(unit, File().Folder() + "c/2026.hsd", 2026);
+        unit.Execute(QStringLiteral("Update SysTab Set NA='丙单位'"), platform::dbFailOnError);
+    }
+    platform::ScriptedMessageBoxes done({platform::IDYES, platform::IDOK});
+    EXPECT_TRUE(BackupAllAccountSets(*m_sys, m_author, "hsd", m_source, choose));
+    EXPECT_EQ(done.Texts().value(1), QStringLiteral("备份完毕！"));
+    files = QDir(target.path()).entryList(QDir::Files);
+    EXPECT_EQ(files.filter(QStringLiteral("丙单位")).size(), 1) << files.join(' ').toStdString();
+
     // Declining the question writes nothing.
     platform::ScriptedMessageBoxes no({platform::IDNO});
     EXPECT_FALSE(BackupAllAccountSets(*m_sys, m_author, "hsd", m_source, choose));
-    EXPECT_EQ(QDir(target.path()).entryList(QDir::Files).size(), 3);
+    EXPECT_EQ(QDir(target.path()).entryList(QDir::Files), files);
 }
 
 } // namespace

@@ -42,7 +42,8 @@ public:
     }
     void SetTemplateBoxPlacement(int cx, int cy, int nDockBar) override { m_placement = {cx, cy, nDockBar}; }
     void ShowTemplateBox() override { m_bBoxShown = true; }
-    bool HasActiveMdiChild() const override { return false; }
+    bool HasActiveMdiChild() const override { return m_bDocument; }
+    bool m_bDocument = false; // a document window is open
     bool m_bShown = false;
     bool m_bBoxShown = false;
     int m_nTitles = 0;
@@ -77,6 +78,14 @@ CLoginChoice Choice(const QString &file, const QString &opno, const QString &pas
     return c;
 }
 
+// The program under test; the save question of its open documents is answered by a hook (none:
+// nothing is open).
+class DocumentsApp : public NoQuitApp {
+public:
+    bool SaveAndCloseAllDocuments() override { return m_onSaveQuestion ? m_onSaveQuestion() : true; }
+    std::function<bool()> m_onSaveQuestion;
+};
+
 int CountRows(const QString &path, const QString &sql) {
     platform::Database db;
     db.Open(path);
@@ -100,7 +109,7 @@ protected:
     }
     // The application under test with the scripted frame and login and five recording modules.
     void MakeApp() {
-        m_app = std::make_unique<NoQuitApp>();
+        m_app = std::make_unique<DocumentsApp>();
         m_app->SetMainFrame(&m_frame);
         m_app->SetLoginDialogs(&m_login);
         std::vector<CTqhsApp::DataTypeFactory> factories;
@@ -127,7 +136,7 @@ protected:
     ScriptedFrame m_frame;
     ScriptedLoginDialogs m_login;
     QStringList m_calls;
-    std::unique_ptr<NoQuitApp> m_app;
+    std::unique_ptr<DocumentsApp> m_app;
 };
 
 TEST_F(FrameworkAppTest, FirstStartOnAFreshMachine) {
@@ -386,6 +395,43 @@ TEST_F(FrameworkAppTest, NoOperationLogEndsStartUp) {
     EXPECT_FALSE(m_app->InitInstance());
     ASSERT_EQ(boxes.Shown().size(), 1);
     EXPECT_TRUE(boxes.Shown()[0].text.contains(QStringLiteral("本次工作结束")));
+    EXPECT_EQ(m_app->m_nQuit, 1);
+    EXPECT_FALSE(m_app->GetLoginSession().m_database.IsOpen());
+}
+
+// A re-login to a file whose log cannot be made, with documents the operator keeps, and the log of
+// the file worked with cannot be had again either: the program goes on with that file and its
+// documents, unlogged and saying so, until no document window is left; the work then ends.
+TEST_F(FrameworkAppTest, AReloginWithNoLogAnywhereKeepsTheDocumentsUntilTheyAreClosed) {
+    m_login.m_script.push_back(Choice(File().Path(), QStringLiteral("101")));
+    ASSERT_TRUE(m_app->InitInstance());
+    File().CreateSibling(QStringLiteral("2025.hsd"), 2025)->Close();
+    ASSERT_TRUE(QDir().mkpath(File().Folder() + QStringLiteral("2025_hsd.qlg")));
+    // While the operator answers, another program puts a folder where this file's log was.
+    m_app->m_onSaveQuestion = [this] {
+        EXPECT_TRUE(QFile::remove(LogPath()));
+        EXPECT_TRUE(QDir().mkpath(LogPath()));
+        return false;
+    };
+    m_frame.m_bDocument = true;
+    m_login.m_script.push_back(Choice(File().Folder() + QStringLiteral("2025.hsd"), QStringLiteral("101")));
+    platform::ScriptedMessageBoxes boxes({platform::IDOK, platform::IDOK});
+    platform::ScopedActionReports reports;
+    EXPECT_FALSE(m_app->OpenYearFile(QString()));
+    EXPECT_EQ(m_app->m_nQuit, -1);
+    ASSERT_EQ(boxes.Texts().size(), 2) << boxes.Texts().join(u'\n').toStdString();
+    EXPECT_TRUE(boxes.Texts()[0].contains(QStringLiteral("2025_hsd.qlg")));
+    EXPECT_TRUE(boxes.Texts()[1].contains(LogPath()));
+    EXPECT_EQ(reports.Texts(), QStringList{CFrameworkApp::WorkWithoutLogText()});
+    EXPECT_EQ(QFileInfo(m_app->GetLoginSession().GetFilePath()).fileName(), QStringLiteral("2026.hsd"));
+    EXPECT_TRUE(m_app->GetLoginSession().m_database.IsOpen());
+    EXPECT_TRUE(m_app->IsWorkEndingWithoutLog());
+
+    m_app->m_onSaveQuestion = nullptr;
+    m_app->FinishWorkWithoutLog();
+    EXPECT_EQ(m_app->m_nQuit, -1);
+    m_frame.m_bDocument = false;
+    m_app->FinishWorkWithoutLog();
     EXPECT_EQ(m_app->m_nQuit, 1);
     EXPECT_FALSE(m_app->GetLoginSession().m_database.IsOpen());
 }

@@ -11,6 +11,7 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/FileHolder.h"
 #include "tests/support/SteppedWaitClock.h"
+#include "tests/support/StubMainFrame.h"
 #include "tests/support/YearFileFixture.h"
 
 #include <QCoreApplication>
@@ -19,6 +20,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QSet>
+#include <deque>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -55,11 +57,23 @@ public:
 } // namespace
 
 namespace {
-// Quitting is noted, never done.
+// Quitting is noted, never done. The documents' save question is answered from a script:
+// true, saved or given up; false, cancelled or a save that failed (the documents stay); an
+// empty script has nothing open.
 class TaskQuitRecordingApp : public CFrameworkApp {
 public:
     void QuitProgram(int nExitCode) override { m_nQuit = nExitCode; }
+    bool SaveAndCloseAllDocuments() override {
+        ++m_nAsked;
+        if (m_documents.empty())
+            return true;
+        const bool closed = m_documents.front();
+        m_documents.pop_front();
+        return closed;
+    }
     int m_nQuit = -1;
+    int m_nAsked = 0;
+    std::deque<bool> m_documents;
 };
 } // namespace
 
@@ -86,6 +100,7 @@ protected:
     TestYearFile &File() const { return *m_file; }
 
     NamingModule m_module;
+    testsupport::StubMainFrame m_frame; // set as the app's main frame by the tests that need one
     std::unique_ptr<TaskQuitRecordingApp> m_app;
 };
 
@@ -208,18 +223,78 @@ TEST_F(LogTaskTest, DamagedLogIsSetAsideAndReplaced) {
 }
 
 // When no log can be had at all, the operator is told and the work ends (exit code 1), the open
-// documents offered for saving first.
-TEST_F(LogTaskTest, NoLogAtAllEndsTheWork) {
+// documents offered for saving first. Documents he keeps (取消, or a save that failed) keep the
+// program running unlogged, said in one line, until no document window is left; the work then
+// ends, unless the log was switched off meanwhile.
+TEST_F(LogTaskTest, NoLogAtAllEndsTheWorkOnceNoDocumentIsLeft) {
     ASSERT_TRUE(QDir(File().Folder()).mkdir(QStringLiteral("2026_hsd.qlg"))); // in the log's way
-    platform::ScriptedMessageBoxes boxes({platform::IDOK});
-    EXPECT_FALSE(m_app->GetLog().BeginWork(QStringLiteral("()")));
-    ASSERT_EQ(boxes.Shown().size(), 1);
-    EXPECT_TRUE(boxes.Shown()[0].text.contains(LogPath()));
-    EXPECT_TRUE(boxes.Shown()[0].text.contains(QStringLiteral("本次工作结束")));
-    EXPECT_TRUE(QFileInfo(LogPath()).isDir()); // nothing was moved or removed
-    m_app->EndWorkWithoutLog();
-    EXPECT_EQ(m_app->m_nQuit, 1);
-    EXPECT_FALSE(m_app->GetLoginSession().m_database.IsOpen());
+    {
+        platform::ScriptedMessageBoxes boxes({platform::IDOK});
+        EXPECT_FALSE(m_app->GetLog().BeginWork(QStringLiteral("()")));
+        ASSERT_EQ(boxes.Shown().size(), 1);
+        EXPECT_TRUE(boxes.Shown()[0].text.contains(LogPath()));
+        EXPECT_TRUE(boxes.Shown()[0].text.contains(QStringLiteral("本次工作结束")));
+        EXPECT_TRUE(QFileInfo(LogPath()).isDir()); // nothing was moved or removed
+    }
+    struct Case {
+        const char *name;
+        std::deque<bool> answers; // of the save question, at the end and at each later look
+        bool switchedOff;         // the log is switched off while the documents are open
+    };
+    const Case cases[] = {
+        {"saved or given up at once", {true}, false},
+        {"kept, then saved or given up", {false, true}, false},
+        {"kept twice (a save failed)", {false, false, true}, false},
+        {"kept, the log then switched off", {false}, true},
+    };
+    testsupport::StubMainFrame &frame = m_frame;
+    m_app->SetMainFrame(&frame);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Login(QStringLiteral("101"));
+        m_app->GetLog().SetOn(true);
+        m_app->m_nQuit = -1;
+        m_app->m_nAsked = 0;
+        m_app->m_documents = c.answers;
+        frame.m_bDocument = true;
+        platform::ScopedActionReports reports;
+        m_app->EndWorkWithoutLog();
+        if (c.answers.front()) {
+            EXPECT_EQ(m_app->m_nQuit, 1);
+            EXPECT_FALSE(m_app->GetLoginSession().m_database.IsOpen());
+            EXPECT_FALSE(m_app->IsWorkEndingWithoutLog());
+            continue;
+        }
+        // The documents stay, and the year file with them; nothing is logged.
+        EXPECT_EQ(m_app->m_nQuit, -1);
+        EXPECT_TRUE(m_app->GetLoginSession().m_database.IsOpen());
+        EXPECT_TRUE(m_app->IsWorkEndingWithoutLog());
+        EXPECT_EQ(reports.Texts(), QStringList{CFrameworkApp::WorkWithoutLogText()});
+        // Nothing ends while a document window is open.
+        m_app->FinishWorkWithoutLog();
+        EXPECT_EQ(m_app->m_nQuit, -1);
+        EXPECT_EQ(m_app->m_nAsked, 1);
+        if (c.switchedOff) {
+            m_app->GetLog().SetOn(false);
+            frame.m_bDocument = false;
+            m_app->FinishWorkWithoutLog();
+            EXPECT_FALSE(m_app->IsWorkEndingWithoutLog());
+            EXPECT_EQ(m_app->m_nQuit, -1);
+            EXPECT_TRUE(m_app->GetLoginSession().m_database.IsOpen());
+            continue;
+        }
+        frame.m_bDocument = false;
+        while (!m_app->m_documents.empty() && m_app->m_nQuit == -1)
+            m_app->FinishWorkWithoutLog();
+        EXPECT_EQ(m_app->m_nQuit, 1);
+        EXPECT_EQ(m_app->m_nAsked, int(c.answers.size()));
+        EXPECT_FALSE(m_app->GetLoginSession().m_database.IsOpen());
+        EXPECT_FALSE(m_app->IsWorkEndingWithoutLog());
+        // Once ended, a further look does nothing.
+        m_app->m_nQuit = -1;
+        m_app->FinishWorkWithoutLog();
+        EXPECT_EQ(m_app->m_nQuit, -1);
+    }
 }
 
 // A "%n" or "&" in an operator's name, a note, or the computer's name is stored as typed.

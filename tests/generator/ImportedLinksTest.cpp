@@ -9,6 +9,7 @@
 #include "platform/message/MessageService.h"
 #include "tests/accounting/AccountingFixture.h"
 #include "tests/support/InventoryFile.h"
+#include "tests/support/RecordedLog.h"
 
 #include <QDir>
 
@@ -80,7 +81,8 @@ TEST_F(ImportedLinksTest, BillsOfVouchersTheImportRemovesAreFreed) {
     // The balance reader's note, the voucher reader's note of who made and reviewed the vouchers,
     // the question, the closing message.
     platform::ScriptedMessageBoxes boxes({platform::IDOK, platform::IDOK, platform::IDYES, platform::IDOK});
-    ASSERT_EQ(ImportStandardInterface(login, m_exchange, {&m_zw}, QStringLiteral("测试")),
+    CRecordedLog log;
+    ASSERT_EQ(ImportStandardInterface(login, m_exchange, {&m_zw}, QStringLiteral("测试"), log),
               ExchangeImportResult::Imported)
         << boxes.Texts().join('|').toStdString();
     // The closing message says what happens to the bills.

@@ -110,6 +110,42 @@ TEST_F(TgEnvironmentTest, ItemsAndSubjectsRefusedWhereTheyNoLongerFit) {
     EXPECT_EQ(Count(*m_target, "Select Count(*) From Lkx"), 0);
 }
 
+// A unit whose year file cannot be opened might hold vouchers: the import stops before anything
+// is replaced, and names it.
+TEST_F(TgEnvironmentTest, AUnitThatCannotBeOpenedStopsTheImport) {
+    ASSERT_TRUE(CTgEnvironment(*m_central).Export(m_path, 7));
+    const QString unitFile = Folder("unit2") + QStringLiteral("/2026.hsd");
+    m_unit2->Close();
+    struct Case {
+        const char *name;
+        QByteArray bytes; // the unit's year file; empty: there is none
+    };
+    const Case cases[] = {{"missing", QByteArray()}, {"damaged", QByteArray(4096, 'x')}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(unitFile);
+        if (!c.bytes.isEmpty()) {
+            QFile f(unitFile);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.bytes);
+        }
+        ScriptedMessageBoxes boxes;
+        platform::ScopedActionReports reports;
+        EXPECT_FALSE(CTgEnvironment(*m_target).Import(m_path, 7));
+        ASSERT_EQ(boxes.Texts().size(), 1) << boxes.Texts().join(u'\n').toStdString();
+        EXPECT_EQ(
+            boxes.Texts()[0],
+            QStringLiteral("下列分户账套的年度数据文件无法打开，统管账务环境未导入，本账套未作任何改变：\n"
+                           "    2 乙：“") +
+                QDir::toNativeSeparators(Folder("unit2")) + QStringLiteral("”下无有效分户账务文件"));
+        EXPECT_TRUE(reports.Texts().isEmpty());
+        EXPECT_EQ(Code(*m_target, 9102), "7 旧项目 10");
+        EXPECT_EQ(Count(*m_target, "Select Count(*) From Lkx"), 0);
+        EXPECT_EQ(Count(*m_target, "Select Count(*) From TqFormList Where nFlag=140"), 0);
+        EXPECT_EQ(Count(*m_unit1, "Select Count(*) From TqFormList Where nFlag=140"), 0);
+    }
+}
+
 TEST_F(TgEnvironmentTest, FilesMissingOrNotWritable) {
     ScriptedMessageBoxes boxes;
     const QString bad = m_dir.path() + QStringLiteral("/gone/x.tgj");

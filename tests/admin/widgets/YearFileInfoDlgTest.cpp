@@ -8,9 +8,11 @@
 #include "platform/message/ActionReport.h"
 #include "platform/settings/Paths.h"
 #include "platform/shell/MessageBox.h"
+#include "tests/support/ScriptedApp.h"
 #include "tests/support/YearFileFixture.h"
 #include "ui/widgets/FilterEdit.h"
 
+#include <QDir>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -65,6 +67,42 @@ TEST(YearFileInfoDlgTest, HeaderAndLogSwitch) {
     again.m_radioLogOn->setChecked(true);
     again.accept();
     EXPECT_TRUE(app.GetLog().IsOn());
+    EXPECT_EQ(QueryCount(app.GetSystemDb(), "SELECT Count(*) FROM SysCsTab WHERE CS=0"), 0);
+    app.GetLoginSession().CloseDatabase();
+}
+
+// Switching the log on where none can be made, with a document the operator keeps when asked to
+// save it: the program goes on, unlogged, and says so rather than that the log was switched on.
+TEST(YearFileInfoDlgTest, ALogSwitchedOnThatCannotBeOpenedKeepsTheDocuments) {
+    class DocumentKeptApp : public NoQuitApp {
+    public:
+        bool SaveAndCloseAllDocuments() override { return false; }
+    };
+    TestYearFile file(2026);
+    file.Db().Close();
+    ASSERT_TRUE(QDir().mkpath(file.Folder() + QStringLiteral("2026_hsd.qlg"))); // in the log's way
+    QTemporaryDir program;
+    DocumentKeptApp app;
+    app.GetSystemDb().Create(program.filePath("norvan.PST"));
+    app.GetSystemDb().Execute("CREATE TABLE SYSCSTAB(CS LONG,CSN LONG,CSNA CHAR(200),CSVAL CHAR(200))",
+                              platform::dbFailOnError);
+    app.GetSystemDb().Execute("INSERT INTO SYSCSTAB VALUES(0,0,'日志开关','0')", platform::dbFailOnError);
+    ASSERT_TRUE(app.GetLoginSession().Open(file.Path(), "101", false, "hsd"));
+
+    CYearFileInfoDlg dlg(&app.GetLoginSession());
+    SetWindowApp(&dlg, &app);
+    dlg.show();
+    dlg.m_radioLogOn->setChecked(true);
+    platform::ScriptedMessageBoxes boxes({platform::IDOK});
+    platform::ScopedActionReports reports;
+    dlg.accept();
+    EXPECT_FALSE(dlg.isVisible());
+    ASSERT_EQ(boxes.Texts().size(), 1);
+    EXPECT_TRUE(boxes.Texts()[0].contains(QStringLiteral("本次工作结束")));
+    EXPECT_EQ(app.m_nQuit, -1);
+    EXPECT_EQ(reports.Texts(), QStringList{CFrameworkApp::WorkWithoutLogText()});
+    EXPECT_TRUE(app.IsWorkEndingWithoutLog());
+    EXPECT_TRUE(app.GetLoginSession().m_database.IsOpen());
     EXPECT_EQ(QueryCount(app.GetSystemDb(), "SELECT Count(*) FROM SysCsTab WHERE CS=0"), 0);
     app.GetLoginSession().CloseDatabase();
 }

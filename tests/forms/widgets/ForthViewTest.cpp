@@ -11,6 +11,7 @@
 #include "forms/widgets/FormView.h"
 #include "forms/widgets/FormWindows.h"
 #include "frame/widgets/OutBox.h"
+#include "platform/message/ActionReport.h"
 #include "platform/print/FakePrinter.h"
 #include "platform/print/PrintLoop.h"
 #include "platform/shell/ChildFrame.h"
@@ -26,6 +27,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QProcess>
+#include <QTest>
 #include <algorithm>
 #include <tuple>
 
@@ -690,4 +692,45 @@ TEST_F(ForthViewTest, ARefusedLogOnAReloginLetsTheOperatorKeepHisDocuments) {
     EXPECT_EQ(m_app->m_nQuit, 1);
     EXPECT_EQ(Windows(), 0);
     EXPECT_EQ(g_config.saves, 0);
+}
+
+// The log of the file worked with cannot be had again either: the program goes on with the
+// document, unlogged and saying so, and ends once its window is closed.
+TEST_F(ForthViewTest, WithNoLogAnywhereTheKeptDocumentEndsTheWorkWhenItCloses) {
+    File().CreateSibling(QStringLiteral("2025.hsd"), 2025)->Close();
+    ASSERT_TRUE(QDir().mkpath(File().Folder() + QStringLiteral("2025_hsd.qlg")));
+    SalesView *view = Open();
+    ASSERT_NE(view, nullptr);
+    g_config.ask = true;
+    view->m_bModified = true;
+    CLoginChoice choice;
+    choice.strFile = File().Folder() + QStringLiteral("2025.hsd");
+    choice.strOperatorNo = QStringLiteral("101");
+    m_login.m_script.push_back(choice);
+    {
+        // While the operator answers, another program puts a folder where this file's log was.
+        const QString ownLog = File().Folder() + QStringLiteral("2026_hsd.qlg");
+        platform::ScriptedMessageBoxes boxes({platform::IDOK, platform::IDCANCEL, platform::IDOK});
+        boxes.OnShown([&ownLog](const platform::ShownMessage &shown) {
+            if (shown.answer == platform::IDCANCEL) {
+                EXPECT_TRUE(QFile::remove(ownLog));
+                EXPECT_TRUE(QDir().mkpath(ownLog));
+            }
+        });
+        platform::ScopedActionReports reports;
+        EXPECT_FALSE(m_app->OpenYearFile(QString()));
+        EXPECT_EQ(boxes.Texts().size(), 3) << boxes.Texts().join('|').toStdString();
+        EXPECT_EQ(reports.Texts(), QStringList{CFrameworkApp::WorkWithoutLogText()});
+    }
+    EXPECT_EQ(m_app->m_nQuit, -1);
+    EXPECT_EQ(QFileInfo(m_app->GetLoginSession().GetFilePath()).fileName(), QStringLiteral("2026.hsd"));
+    m_app->FinishWorkWithoutLog();
+    EXPECT_EQ(m_app->m_nQuit, -1);
+    EXPECT_EQ(Windows(), 1);
+    // Saved and closed: the work ends.
+    platform::ScriptedMessageBoxes save({platform::IDYES});
+    Frame().ExecuteCommand(platform::ID_FILE_CLOSE);
+    EXPECT_EQ(g_config.saves, 1);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return m_app->m_nQuit == 1; }));
+    EXPECT_FALSE(m_app->GetLoginSession().m_database.IsOpen());
 }
