@@ -123,15 +123,30 @@ bool CFormDocument::SaveModified() {
 
 namespace {
 
+void SetStatusBars(const QString &text, const QList<platform::ChildFrame *> &windows) {
+    for (platform::ChildFrame *window : windows)
+        if (platform::StatusBar *status = window->GetStatusBar())
+            status->SetMessage(text);
+}
+
 // The report goes to the main frame and to the status bars of the document's own windows,
 // whichever of them is active.
 void ReportSaved(const CTqDoc &model, const QList<platform::ChildFrame *> &windows) {
     const QString text = model.SavedReport();
     if (CTqMainFrm *frame = GetTqMainFrm())
         frame->ShowActionReport(text, true);
-    for (platform::ChildFrame *window : windows)
-        if (platform::StatusBar *status = window->GetStatusBar())
+    SetStatusBars(text, windows);
+}
+
+// A save that stored nothing (refused, failed or cancelled) says so in the status bars, where an
+// earlier "已存盘" would otherwise stand and read as this save's; the information box already
+// holds the save's own lines.
+void ReportUnsaved(const CTqDoc &model, const QList<platform::ChildFrame *> &windows) {
+    const QString text = model.UnsavedReport();
+    if (CTqMainFrm *frame = GetTqMainFrm())
+        if (platform::StatusBar *status = frame->GetStatusBar())
             status->SetMessage(text);
+    SetStatusBars(text, windows);
 }
 
 } // namespace
@@ -140,8 +155,10 @@ bool CFormDocument::DoFileSave() {
     if (!m_model)
         return false;
     BeginSave();
-    if (!m_model->SaveData(false))
+    if (!m_model->SaveData(false)) {
+        ReportUnsaved(*m_model, GetFrames());
         return false;
+    }
     SetModifiedFlag(false);
     for (platform::View *view : GetViews())
         if (auto *grid = qobject_cast<CTqFormView *>(view))
@@ -154,8 +171,10 @@ bool CFormDocument::DoSaveAs() {
     if (!m_model)
         return false;
     BeginSave();
-    if (!m_model->SaveData(true))
+    if (!m_model->SaveData(true)) {
+        ReportUnsaved(*m_model, GetFrames());
         return false;
+    }
     ReportSaved(*m_model, GetFrames());
     return true;
 }

@@ -432,6 +432,12 @@ TEST_F(SingleEntryViewTest, TwoWindowsOfOneDayNeitherDeletesWhatTheOtherStored) 
     Enter(*first, 0, D2::kCredit, QStringLiteral("50"), D2::kSummary);
     EXPECT_EQ(Save(*first), QStringList{kDayChangedElsewhere});
     EXPECT_EQ(InfoLines().last(), QStringLiteral("存盘失败！"));
+    // The other window's "已存盘" no longer stands in the status bars as if this save had gone through.
+    ASSERT_NE(first->GetParentFrame(), nullptr);
+    ASSERT_NE(first->GetParentFrame()->GetStatusBar(), nullptr);
+    EXPECT_EQ(first->GetParentFrame()->GetStatusBar()->PaneText(0), QStringLiteral("未存盘：按日期录入数据"));
+    ASSERT_NE(GetTqMainFrm(), nullptr);
+    EXPECT_EQ(GetTqMainFrm()->GetStatusBar()->PaneText(0), QStringLiteral("未存盘：按日期录入数据"));
     EXPECT_EQ(Stored(QStringLiteral("1=1")), stored);
     EXPECT_EQ(Cell(*first, 0, D2::kAccount), QStringLiteral("1002-1"));
     EXPECT_EQ(Cell(*first, 0, D2::kCredit), QStringLiteral("50"));
