@@ -6,6 +6,7 @@
 
 #include "app/FrameworkApp.h"
 // ShellApp.h uses its main frame inline and needs the frame class complete.
+#include "platform/shell/DbErrorBoundary.h"
 #include "platform/shell/MdiFrame.h"
 #include "platform/shell/ShellApp.h"
 
@@ -40,8 +41,13 @@ public:
     // Year data files and log files open with this program from the desktop; headless runs
     // (tests, CI) leave the user's desktop folders alone.
     void RegisterFileTypes() override;
+    // Also reached outside any command (the end of work without a log looks from a timer): a
+    // save that fails on the database is shown here and keeps the documents, as a refused save
+    // does.
     bool SaveAndCloseAllDocuments() override {
-        if (!SaveAllModified())
+        bool saved = false;
+        platform::GuardDbErrors([this, &saved] { saved = SaveAllModified(); });
+        if (!saved)
             return false;
         CloseAllDocuments();
         return true;

@@ -11,6 +11,7 @@
 #include "forms/widgets/FormView.h"
 #include "forms/widgets/FormWindows.h"
 #include "frame/widgets/OutBox.h"
+#include "platform/db/DbError.h"
 #include "platform/message/ActionReport.h"
 #include "platform/print/FakePrinter.h"
 #include "platform/print/PrintLoop.h"
@@ -40,6 +41,7 @@ struct DocConfig {
     bool readOnly = false;
     bool ask = false;
     bool saveResult = true;
+    bool saveFailsOnTheDatabase = false;
     int saves = 0;
 };
 DocConfig g_config;
@@ -107,6 +109,8 @@ public:
     }
     bool SaveData(bool) override {
         ++g_config.saves;
+        if (g_config.saveFailsOnTheDatabase)
+            throw platform::DbError(QStringLiteral("disk I/O error"));
         return g_config.saveResult;
     }
 };
@@ -733,4 +737,23 @@ TEST_F(ForthViewTest, WithNoLogAnywhereTheKeptDocumentEndsTheWorkWhenItCloses) {
     EXPECT_EQ(g_config.saves, 1);
     EXPECT_TRUE(QTest::qWaitFor([this] { return m_app->m_nQuit == 1; }));
     EXPECT_FALSE(m_app->GetLoginSession().m_database.IsOpen());
+}
+
+// The end of work without a log saves what is left from a timer, outside any command: a save that
+// fails on the database is shown, keeps the document and its window, and goes no further.
+TEST_F(ForthViewTest, AFailedSaveAtTheEndOfWorkIsShownAndKeepsTheDocument) {
+    SalesView *view = Open();
+    ASSERT_NE(view, nullptr);
+    g_config.ask = true;
+    g_config.saveFailsOnTheDatabase = true;
+    view->m_bModified = true;
+    platform::ScriptedMessageBoxes boxes({platform::IDYES, platform::IDOK});
+    bool saved = true;
+    EXPECT_NO_THROW(saved = m_app->SaveAndCloseAllDocuments());
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(g_config.saves, 1);
+    ASSERT_EQ(boxes.Texts().size(), 2) << boxes.Texts().join('|').toStdString();
+    EXPECT_TRUE(boxes.Texts().value(1).contains(QStringLiteral("disk I/O error")));
+    EXPECT_EQ(Windows(), 1);
+    g_config.ask = false; // the window closes with the fixture
 }
