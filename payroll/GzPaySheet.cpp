@@ -2,6 +2,7 @@
 #include "payroll/GzPaySheet.h"
 
 #include "app/AmountText.h"
+#include "app/StorableValues.h"
 #include "app/TextChecks.h"
 #include "forms/TqDoc.h"
 #include "payroll/GzRights.h"
@@ -440,10 +441,13 @@ bool CGzPaySheet::ComputeFormulaColumns() {
             // A text item keeps the text as it came, also one that looks like a number.
             if (p.text || !IsNumericText(result, 0, 0))
                 row[p.position] = result;
-            else if (p.decimals == 2)
+            else if (const Amount a = Amount::FromDouble(CCaculate::ScanNumber(result));
+                     p.decimals == 2 && IsStorable(a))
                 // Cents exactly as a loaded cell shows them, without a trip through printf.
-                row[p.position] = CentsText(Amount::FromDouble(CCaculate::ScanNumber(result)).Cents());
+                row[p.position] = CentsText(a.Cents());
             else
+                // Also an amount beyond what the year file keeps, shown as it came rather than cut
+                // short at the largest amount there is; a save refuses it.
                 row[p.position] =
                     WithoutSeparators(FormatAmount(CCaculate::ScanNumber(result), 0, 0, p.decimals));
         }
@@ -453,8 +457,10 @@ bool CGzPaySheet::ComputeFormulaColumns() {
 }
 
 // Why a number cell of a shown item cannot be stored: its text is no number (a formula's text
-// result, a lone "-" or "." as typed) or no amount; empty when every such cell is a number or
-// empty. Taken as 0 such a cell would store nothing in the place of the item's value.
+// result, a lone "-" or "." as typed), no amount, or an amount the year file's DOUBLE column
+// does not keep to the cent; empty when every such cell is a number or empty. Taken as 0 such a
+// cell would store nothing in the place of the item's value; a larger amount would come back
+// other than written.
 QString CGzPaySheet::UnreadableNumberCell() const {
     const int codePos = Position(kCodeColumn);
     if (codePos < 0)
@@ -469,15 +475,19 @@ QString CGzPaySheet::UnreadableNumberCell() const {
             if (!c.number || c.code < 1 || c.code > 96 || cell.isEmpty())
                 continue;
             const QString plain = WithoutSeparators(cell);
-            if (Amount::Parse(plain))
+            const std::optional<Amount> amount = Amount::Parse(plain);
+            if (amount && IsStorable(*amount))
                 continue;
             QString name;
             for (const CGzColRecord &item : m_items)
                 if (item.Number() == c.code)
                     name = item.m_strName.trimmed();
-            return QStringLiteral("第%1行“%2”栏的“%3”").arg(QString::number(r + 1), name, cell) +
-                   (TextIsNumber(plain) ? QStringLiteral("超出了金额的范围") : QStringLiteral("不是数字")) +
-                   QStringLiteral("，工资表不能存盘！");
+            const QString where = QStringLiteral("第%1行“%2”栏的").arg(QString::number(r + 1), name);
+            const QString why = amount ? UnstorableLineValue(*amount)
+                                       : QStringLiteral("“%1”").arg(cell) +
+                                             (TextIsNumber(plain) ? QStringLiteral("超出了金额的范围")
+                                                                  : QStringLiteral("不是数字"));
+            return where + why + QStringLiteral("，工资表不能存盘！");
         }
     }
     return QString();
@@ -701,9 +711,11 @@ bool CGzPaySheet::StoreRows() {
         for (qsizetype i = 0; i < items; ++i) {
             const int p = itemPositions[i];
             const bool has = CellValue(row.value(p), p, &amount, &text);
+            // Remembered as the DOUBLE column hands it back, so that the next save's reading of
+            // the month finds it unchanged.
             if (has)
                 after.push_back({pair, m_columns[p].code, text.isEmpty() ? -1 : loaded.Text(text.toUtf8()),
-                                 amount.Cents()});
+                                 Amount::FromDouble(amount.ToDouble()).Cents()});
             StoredCell *c = slot >= 0 ? &stored[size_t(slot) * size_t(items) + size_t(i)] : nullptr;
             if (!c || !c->present || c->matched) {
                 if (has)

@@ -2,7 +2,7 @@
 // ranges of values and of column sums, month, year and department, comments, text items that
 // keep their text), their errors, the totals line, and the save: one transaction that keeps
 // hidden columns and other departments, refused by a formula error, a number cell that is no
-// amount or a read-only sheet.
+// amount or one the year file cannot keep to the cent, or a read-only sheet.
 #include "payroll/GzPaySheet.h"
 #include "app/DataAccess.h"
 #include "app/SysCsRecord.h"
@@ -133,8 +133,9 @@ TEST_F(GzPaySheetTest, FormulaErrorsStopWithTheirMessage) {
 
 // A number cell that is no amount, typed (a lone "-" or "." as the cell lets through, too many
 // digits) or a formula's text, refuses the save by row and column: taken as 0 it would store
-// nothing in the place of the item's value.
-TEST_F(GzPaySheetTest, ANumberCellThatIsNoAmountRefusesTheSave) {
+// nothing in the place of the item's value. So does an amount from 10^13 yuan on, which the year
+// file does not keep to the cent.
+TEST_F(GzPaySheetTest, ANumberCellThatIsNoAmountOrTooLargeRefusesTheSave) {
     struct Case {
         const char *typed;   // over 张三's basic pay of 1000, or null
         const char *formula; // of item 10 (一半), or null
@@ -146,6 +147,16 @@ TEST_F(GzPaySheetTest, ANumberCellThatIsNoAmountRefusesTheSave) {
         // Typed into a column defined wider than an amount holds.
         {"100000000000000000000", nullptr,
          QStringLiteral("第1行“基本工资”栏的“100000000000000000000”超出了金额的范围，工资表不能存盘！")},
+        {"-10000000000000", nullptr,
+         QStringLiteral(
+             "第1行“基本工资”栏的金额-10,000,000,000,000.00超出了能精确保存的范围（须小于10万亿元），"
+             "工资表不能存盘！")},
+        {nullptr, "#c1*20000000000",
+         QStringLiteral("第1行“一半”栏的金额20,000,000,000,000.00超出了能精确保存的范围（须小于10万亿元），"
+                        "工资表不能存盘！")},
+        // Beyond any amount: shown as it came, not cut short at the largest amount there is.
+        {nullptr, "#c1*100000000000000000",
+         QStringLiteral("第1行“一半”栏的“100000000000000000000”超出了金额的范围，工资表不能存盘！")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typed ? c.typed : c.formula);
@@ -160,6 +171,35 @@ TEST_F(GzPaySheetTest, ANumberCellThatIsNoAmountRefusesTheSave) {
         EXPECT_EQ(boxes.Texts(), QStringList(c.message));
         EXPECT_EQ(Stored(), before);
     }
+}
+
+// The year file keeps amounts in a DOUBLE column, to the cent only below 10^13 yuan: a larger
+// one is refused before anything is written, as it would come back otherwise than saved (and a
+// second save would find the month changed by another window). Put right, the sheet saves, and
+// saves again.
+TEST_F(GzPaySheetTest, ASecondSaveAfterALargeAmountGoesThrough) {
+    auto sheet = Sheet();
+    const QString before = Stored();
+    sheet->Rows()[0][1] = QStringLiteral("99999999999999.99");
+    {
+        platform::ScriptedMessageBoxes boxes({IDOK});
+        EXPECT_FALSE(sheet->Save(false));
+        EXPECT_EQ(boxes.Texts(),
+                  QStringList(QStringLiteral("第1行“基本工资”栏的金额99,999,999,999,999.99超出了能精确"
+                                             "保存的范围（须小于10万亿元），工资表不能存盘！")));
+        EXPECT_EQ(Stored(), before);
+    }
+    sheet->Rows()[0][1] = QStringLiteral("9999999999999.99");
+    sheet->Rows()[1][1] = QStringLiteral("-9999999999999.99");
+    platform::ScriptedMessageBoxes boxes;
+    ASSERT_TRUE(sheet->Save(false));
+    sheet->Rows()[1][2] = QStringLiteral("3000");
+    EXPECT_TRUE(sheet->Save(false));
+    EXPECT_TRUE(boxes.Texts().isEmpty()) << boxes.Texts().join('|').toStdString();
+    EXPECT_EQ(Sheet()->Rows()[0][1], QStringLiteral("9999999999999.99"));
+    EXPECT_EQ(
+        Text(QStringLiteral("Select Money_Cents(My) From GzVal Where TT='03' And KNO='0002' And COL='01'")),
+        "-999999999999999");
 }
 
 TEST_F(GzPaySheetTest, SaveReplacesTheShownColumnsOfTheChosenDepartmentsOnly) {
