@@ -2,9 +2,9 @@
 // the chart of accounts in a list, and the card of the selected asset as 42 framed cells that
 // are filled in place. The document keeps the group, the card shown (current) and the card as
 // last loaded or stored (saved; a stored card as read back from the file, which the window then
-// shows); it counts as changed while the two differ. It loads, checks,
-// stores and deletes cards; the windows (assets/widgets) show it and read their controls into the
-// current card through the host before a save or a question.
+// shows); it counts as changed while the two differ. It loads, checks, stores and deletes cards;
+// the windows (assets/widgets) show it and read their controls into the current card through the
+// host before a save or a question.
 #pragma once
 
 #include "assets/AssetCardRecord.h"
