@@ -10,9 +10,15 @@ QString StorableDigitsReason(int decimals) {
                                            : QStringLiteral("年度文件能精确保存的金额须小于10万亿元");
 }
 
+QString UnstorableAmount(const QString &what, Amount amount) {
+    return IsStorable(amount)
+               ? QString()
+               : what + QStringLiteral("%1超出了能精确保存的范围（须小于10万亿元）").arg(amount.Format());
+}
+
 QString UnstorableLineValue(Amount amount, Quantity quantity) {
     if (!IsStorable(amount))
-        return QStringLiteral("金额%1超出了能精确保存的范围（须小于10万亿元）").arg(amount.Format());
+        return UnstorableAmount(QStringLiteral("金额"), amount);
     if (!IsStorable(quantity))
         return QStringLiteral("数量或外币%1超出了能精确保存的范围（须小于1000亿）")
             .arg(quantity.Format(0, 0, Quantity::kDecimals));

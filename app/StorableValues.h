@@ -33,6 +33,10 @@ int LimitToStorableDigits(int definedDigits, int storableDigits);
 // digits, as said when one more is typed: "年度文件能精确保存的金额须小于10万亿元".
 QString StorableDigitsReason(int decimals);
 
+// Why an amount cannot be stored, naming it as what, empty when it can:
+// "买价99,999,999,999,999.99超出了能精确保存的范围（须小于10万亿元）".
+QString UnstorableAmount(const QString &what, Amount amount);
+
 // Why an amount and a quantity of one line cannot be stored, empty when both can:
 // "金额99,999,999,999,999.99超出了能精确保存的范围（须小于10万亿元）".
 QString UnstorableLineValue(Amount amount, Quantity quantity = Quantity());

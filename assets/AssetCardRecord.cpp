@@ -7,6 +7,7 @@
 #include "app/DbErrorText.h"
 #include "app/LineSummary.h"
 #include "app/LoginSession.h"
+#include "app/StorableValues.h"
 #include "platform/db/CodeFilter.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
@@ -42,6 +43,23 @@ QString TooLongText(const CAssetCardRecord &card, int *control = nullptr) {
             if (control)
                 *control = t.control;
             return refusal;
+        }
+    return QString();
+}
+
+// The first amount of the card the year file would not keep to the cent (from 10^13 yuan), named
+// by its caption; the card form's control of that amount goes into control.
+QString UnstorableCardAmount(const CAssetCardRecord &card, int *control = nullptr) {
+    const struct {
+        const char *caption;
+        Amount amount;
+        int control;
+    } amounts[] = {{"买价", card.mmy, 1017}, {"安装费", card.Amy, 1018}, {"残值", card.zy, 1019}};
+    for (const auto &a : amounts)
+        if (const QString why = UnstorableAmount(QString::fromUtf8(a.caption), a.amount); !why.isEmpty()) {
+            if (control)
+                *control = a.control;
+            return why;
         }
     return QString();
 }
@@ -125,6 +143,8 @@ void CAssetCardRecord::Insert(Database &db) const {
     // Refused in the system's words before the database would refuse it in its own.
     if (const QString refusal = TooLongText(*this); !refusal.isEmpty())
         throw platform::DbError(refusal);
+    if (const QString why = UnstorableCardAmount(*this); !why.isEmpty())
+        throw UnstorableValueError(QStringLiteral("固定资产卡片") + KNO, why);
     db.Execute(
         QStringLiteral("Insert Into AST(uy,nu,mmy,Amy,zy,zt,my,K,KNO,ggtz,cfdd,sybm,dw,MO,ZO,BT,gb,bz) "
                        "Values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
@@ -183,6 +203,11 @@ int ValidateAssetCard(CAssetCardRecord &card, Database &db, QString &message) {
             message = QString::fromUtf8(c.text);
             return c.control;
         }
+    message = UnstorableCardAmount(card, &control);
+    if (!message.isEmpty()) {
+        message += QStringLiteral("，不能存盘！");
+        return control;
+    }
     if (card.method != kWorkload)
         card.gb.clear();
     else if (card.gb.trimmed().isEmpty()) {
@@ -240,7 +265,7 @@ bool IsStoredAs(const CAssetCardRecord &stored, const CAssetCardRecord &card) {
 }
 
 AssetCardSave SaveAssetCard(const CAssetCardRecord &card, const CAssetCardRecord &saved, bool savedStored,
-                            const CLoginSession &login, Database &db) {
+                            const CLoginSession &login, Database &db, CAssetCardRecord *asStored) {
     if (card.IsEqual(saved))
         return AssetCardSave::Unchanged;
     if (!MayEditAssetCards(login))
@@ -261,6 +286,9 @@ AssetCardSave SaveAssetCard(const CAssetCardRecord &card, const CAssetCardRecord
             if (held)
                 DeleteAssetCard(card.KNO, db);
             card.Insert(db);
+            // The figures as the double columns keep them, which need not be the ones typed.
+            if (asStored)
+                asStored->Load(false, card.KNO, db);
             transaction.Commit();
         }
     }

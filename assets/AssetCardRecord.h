@@ -54,7 +54,7 @@ public:
     // Reads the full names and balances of the card's codes again (codes typed on the card).
     void LoadBooks(platform::Database &db);
     // Appends the card as a new AST row; the caller removes the code's row first. Raises
-    // platform::DbError.
+    // platform::DbError; UnstorableValueError for an amount of 10^13 yuan or more.
     void Insert(platform::Database &db) const;
 };
 
@@ -70,7 +70,8 @@ void DeleteAssetCard(const QString &code, platform::Database &db);
 int LoadAssetCodes(const QString &group, QStringList &codes, QStringList &names, platform::Database &db);
 
 // The checks a card passes before it is stored, in order (first every text against the length
-// of its column, in the field-length refusal). The first that fails gives its message and the
+// of its column, in the field-length refusal; after the signs, the method and the unit, each amount
+// below the 10^13 yuan the file keeps to the cent). The first that fails gives its message and the
 // input it concerns (the card form's control id); 0 when the card may be stored. The workload
 // unit of a method other than the workload method is emptied on the way.
 int ValidateAssetCard(CAssetCardRecord &card, platform::Database &db, QString &message);
@@ -94,9 +95,14 @@ bool IsStoredAs(const CAssetCardRecord &stored, const CAssetCardRecord &card);
 // savedStored whether AST held it then. Under saved's own code the card replaces the row only
 // while that row is still as saved; under any other code (or when the window showed a code
 // without card) the code must hold no card, so a new card is made. A card stored under a new code
-// leaves the card of the old code as it is. Raises platform::DbError (nothing written).
+// leaves the card of the old code as it is. A card Stored is read back into asStored (without names
+// and balances) as the row now holds it: a quantity or life of many digits comes back a little
+// other than typed, and a window that keeps it as its saved card finds the row as it left it.
+// Raises platform::DbError (nothing written), UnstorableValueError for an amount of 10^13 yuan or
+// more, which the file would not keep to the cent.
 AssetCardSave SaveAssetCard(const CAssetCardRecord &card, const CAssetCardRecord &saved, bool savedStored,
-                            const CLoginSession &login, platform::Database &db);
+                            const CLoginSession &login, platform::Database &db,
+                            CAssetCardRecord *asStored = nullptr);
 // Deletes the cards of codes in one unit of work; false (nothing deleted, said) when the login
 // may not change cards. Raises platform::DbError (nothing deleted).
 bool DeleteAssetCards(const QStringList &codes, const CLoginSession &login, platform::Database &db);

@@ -245,7 +245,9 @@ bool CAstCardDoc::SaveData(bool) {
         return false;
     if (m_pHost)
         m_pHost->FocusControl(1012);
-    const AssetCardSave saved = SaveAssetCard(m_current, m_saved, m_bSavedStored, *m_pLogin, *m_pDatabase);
+    CAssetCardRecord asStored;
+    const AssetCardSave saved =
+        SaveAssetCard(m_current, m_saved, m_bSavedStored, *m_pLogin, *m_pDatabase, &asStored);
     if (saved == AssetCardSave::Unchanged) {
         m_saved = m_current;
         return true;
@@ -253,6 +255,17 @@ bool CAstCardDoc::SaveData(bool) {
     if (saved != AssetCardSave::Stored)
         return false; // said; the card stays as typed
     const bool newCode = m_saved.KNO != m_current.KNO;
+    // The card is held, and shown, as the file now holds it (a quantity or life of many digits
+    // comes back a little other than typed): nothing is left to ask about, and the next save finds
+    // the row as this window left it. The names and balances shown stay.
+    asStored.fullNameKNO = m_current.fullNameKNO;
+    asStored.fullNameMO = m_current.fullNameMO;
+    asStored.fullNameZO = m_current.fullNameZO;
+    asStored.value = m_current.value;
+    asStored.accumulatedDepreciation = m_current.accumulatedDepreciation;
+    m_current = asStored;
+    if (m_pHost)
+        m_pHost->WriteControls();
     m_saved = m_current;
     m_bSavedStored = true;
     if (m_pLog)

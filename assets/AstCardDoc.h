@@ -1,9 +1,10 @@
 // The fixed-asset card form (固定资产卡片, form kind 111): the cards below one group subject of
 // the chart of accounts in a list, and the card of the selected asset as 42 framed cells that
 // are filled in place. The document keeps the group, the card shown (current) and the card as
-// last loaded or stored (saved); it counts as changed while the two differ. It loads, checks,
-// stores and deletes cards; the windows (assets/widgets) show it and read their controls into the
-// current card through the host before a save or a question.
+// last loaded or stored (saved; a stored card as read back from the file, which the window then
+// shows); it counts as changed while the two differ. It loads, checks, stores and deletes cards;
+// the windows (assets/widgets) show it and read their controls into the current card through the
+// host before a save or a question.
 #pragma once
 
 #include "assets/AssetCardRecord.h"
@@ -17,6 +18,8 @@ public:
     virtual ~IAstCardHost() = default;
     // Reads the card's controls into the current card.
     virtual void ReadControls() = 0;
+    // Shows the current card in the controls (after a save, the card as stored).
+    virtual void WriteControls() = 0;
     // The id of the first figure control whose text is no number, and message saying so
     // ("残值“-”不是数字！"); 0 when every figure is a number or empty. ReadControls takes such
     // a figure as none, so a save asks this first.

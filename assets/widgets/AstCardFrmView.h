@@ -36,13 +36,12 @@ public:
     void OnPrint(platform::PrintContext &dc, platform::PrintInfo &info) override;
 
     void ReadControls() override;
+    void WriteControls() override;
     int UnreadableFigure(QString &message) const override;
     void FocusControl(int id) override;
     void ListChanged(const QString &code) override;
     // The list's context menu at the screen point (a right click on the card).
     void ShowListMenu(int x, int y) override;
-    // The current card into the controls.
-    void WriteControls();
     void EnableControls();
     // The list from the document's arrays; the row of code selected (none when "").
     void FillListRows(const QString &code);

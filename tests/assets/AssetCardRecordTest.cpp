@@ -1,7 +1,9 @@
 // The card record on a year file: stored and read back as typed, its balances from the posted
-// books, the codes of a group, comparison, the checks before a save and the save itself.
+// books, the codes of a group, comparison, the checks before a save, the save itself and one
+// window's saves one after another.
 #include "assets/AssetCardRecord.h"
 #include "app/LoginSession.h"
+#include "assets/AstCardDoc.h"
 #include "platform/db/DbError.h"
 #include "platform/message/MessageService.h"
 #include "tests/assets/AssetsFixture.h"
@@ -92,6 +94,15 @@ TEST_F(AssetCardRecordTest, ChecksBeforeASave) {
          "买价应不小于零！"},
         {"negative installation", [](CAssetCardRecord &c) { c.Amy = Amount::FromDouble(-1); }, 1018,
          "安装费应不小于零！"},
+        // From 10^13 yuan on the file's double column no longer keeps every cent.
+        {"price of 10^13 yuan", [](CAssetCardRecord &c) { c.mmy = *Amount::Parse(u"10000000000000"); }, 1017,
+         "买价10,000,000,000,000.00超出了能精确保存的范围（须小于10万亿元），不能存盘！"},
+        {"installation of 10^13 yuan", [](CAssetCardRecord &c) { c.Amy = *Amount::Parse(u"10000000000000"); },
+         1018, "安装费10,000,000,000,000.00超出了能精确保存的范围（须小于10万亿元），不能存盘！"},
+        {"residual of 10^13 yuan", [](CAssetCardRecord &c) { c.zy = *Amount::Parse(u"10000000000000"); },
+         1019, "残值10,000,000,000,000.00超出了能精确保存的范围（须小于10万亿元），不能存盘！"},
+        {"amounts a cent below 10^13 yuan pass",
+         [](CAssetCardRecord &c) { c.mmy = c.Amy = c.zy = *Amount::Parse(u"9999999999999.99"); }, 0, ""},
         {"method 4", [](CAssetCardRecord &c) { c.method = 4; }, 1027, "折旧方法不正确！"},
         {"no unit", [](CAssetCardRecord &c) { c.dw.clear(); }, 1030, "未给出固定资产计量单位！"},
         {"workload without its unit",
@@ -161,16 +172,28 @@ TEST_F(AssetCardRecordTest, ASaveReplacesTheCardInOneUnitOrWritesNothing) {
     EXPECT_EQ(Count("AST"), 2);
     saved = card;
 
-    // A failing insert leaves the card of the code as it was; a text longer than its column is
-    // refused in the system's words.
+    // A failing insert leaves the card of the code as it was; a text longer than its column, or an
+    // amount the file would not keep to the cent, is refused in the system's words.
     card.uy = CardMeasure::FromDouble(8);
-    card.bz = QString(5000, QLatin1Char('x'));
-    try {
-        SaveAssetCard(card, saved, true, login, Db());
-        ADD_FAILURE() << "saved";
-    } catch (const platform::DbError &e) {
-        EXPECT_EQ(e.Message(),
-                  QStringLiteral("输入的内容太长：“备注”最多250个字符，现有5000个字符，不能存盘！"));
+    const struct {
+        std::function<void(CAssetCardRecord &)> change;
+        const char *message;
+    } refusals[] = {
+        {[](CAssetCardRecord &c) { c.bz = QString(5000, QLatin1Char('x')); },
+         "输入的内容太长：“备注”最多250个字符，现有5000个字符，不能存盘！"},
+        {[](CAssetCardRecord &c) { c.Amy = *Amount::Parse(u"10000000000000"); },
+         "固定资产卡片1501-3：安装费10,000,000,000,000.00"
+         "超出了能精确保存的范围（须小于10万亿元），不能存盘！"},
+    };
+    for (const auto &r : refusals) {
+        CAssetCardRecord refused = card;
+        r.change(refused);
+        try {
+            SaveAssetCard(refused, saved, true, login, Db());
+            ADD_FAILURE() << "saved: " << r.message;
+        } catch (const platform::DbError &e) {
+            EXPECT_EQ(e.Message(), QString::fromUtf8(r.message));
+        }
     }
     CAssetCardRecord read;
     ASSERT_TRUE(read.Load(false, "1501-3", Db()));
@@ -247,6 +270,60 @@ TEST_F(AssetCardRecordTest, ASaveNeverReplacesACardItsWindowDidNotLoad) {
         EXPECT_EQ(stored("1501-2"), c.stored2) << c.what;
         EXPECT_EQ(stored("1501-4"), c.stored4) << c.what;
         EXPECT_FALSE(Db().InTransaction()) << c.what;
+    }
+}
+
+// One window saving a card twice, as its Ctrl+S does. The AST columns are doubles: a quantity or
+// life of many digits comes back from the file a little other than typed, and the window then holds
+// the card as stored, so its next save finds the row as it left it; an amount of 10^13 yuan or more,
+// which the file would not keep to the cent, is refused before anything is written.
+TEST_F(AssetCardRecordTest, AWindowHoldsTheCardAsStoredAndSavesItAgain) {
+    File().AddOperator("108", "卡片员", {"0130"});
+    CLoginSession login;
+    ASSERT_TRUE(login.Open(File().Path(), "108", false, "hsd"));
+    ASSERT_TRUE(login.LoadRights());
+    struct Case {
+        const char *what;
+        std::function<void(CAssetCardRecord &)> type;
+        const char *refusal; // nullptr: both saves go through
+    } cases[] = {
+        // 12 integer digits and 6 decimals, what the quantity and life edits take.
+        {"quantity", [](CAssetCardRecord &c) { c.nu = *CardMeasure::Parse(u"123456789012.123456"); },
+         nullptr},
+        {"life", [](CAssetCardRecord &c) { c.uy = *CardMeasure::Parse(u"9876543210.654321"); }, nullptr},
+        // The price edit takes 14 integer digits; the file would give this one back as …98.
+        {"price", [](CAssetCardRecord &c) { c.mmy = *Amount::Parse(u"99999999999999.99"); },
+         "买价99,999,999,999,999.99超出了能精确保存的范围（须小于10万亿元），不能存盘！"},
+    };
+    for (const Case &c : cases) {
+        Exec("Delete From AST");
+        AddCard(Card("1501-1", kStraightLine, 10, 0, 1, "202401"));
+        CAstCardDoc doc;
+        doc.m_pDatabase = &login.m_database;
+        doc.m_pLogin = &login;
+        doc.InitParameters();
+        doc.SelectCard(QStringLiteral("1501-1"));
+        c.type(doc.m_current);
+        platform::ScriptedMessageBoxes boxes;
+        CAssetCardRecord read;
+        if (c.refusal) {
+            EXPECT_FALSE(doc.SaveData(false)) << c.what;
+            EXPECT_EQ(boxes.Texts(), QStringList(QString::fromUtf8(c.refusal))) << c.what;
+            ASSERT_TRUE(read.Load(false, "1501-1", Db()));
+            EXPECT_TRUE(IsStoredAs(read, doc.m_saved)) << c.what << ": something was stored";
+            continue;
+        }
+        ASSERT_TRUE(doc.SaveData(false)) << c.what;
+        // The window shows what the file holds and has nothing left to ask about.
+        ASSERT_TRUE(read.Load(false, "1501-1", Db()));
+        EXPECT_TRUE(IsStoredAs(read, doc.m_current)) << c.what;
+        QString question;
+        EXPECT_FALSE(doc.GetSaveQuestion(question)) << c.what;
+        doc.m_current.cfdd = QStringLiteral("三号楼");
+        EXPECT_TRUE(doc.SaveData(false)) << c.what;
+        EXPECT_TRUE(boxes.Texts().isEmpty()) << c.what << ": " << boxes.Texts().join('|').toStdString();
+        ASSERT_TRUE(read.Load(false, "1501-1", Db()));
+        EXPECT_EQ(read.cfdd, QStringLiteral("三号楼")) << c.what;
     }
 }
 

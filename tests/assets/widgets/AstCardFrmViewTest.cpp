@@ -200,9 +200,11 @@ TEST_F(AstCardFrmViewTest, ACardIsShownCheckedStoredAndStoredUnderANewCode) {
     EXPECT_TRUE(doc->m_card.m_cells[1].m_strText.isEmpty());
 }
 
-// A figure that is no number, a lone "-" or "." as the edits let them through, is named and the
-// save refused, nothing stored; a quantity, life or period of 10^12 or more cannot be typed.
-TEST_F(AstCardFrmViewTest, AFigureThatIsNoNumberIsRefusedNotStoredAsNone) {
+// A figure that is no number, a lone "-" or "." as the edits let them through, or an amount the
+// file would not keep to the cent, is named and the save refused, the focus on it, nothing stored;
+// a quantity, life or period of 10^12 or more cannot be typed, and one the file keeps less exactly
+// than typed is shown as stored and saved again without a refusal.
+TEST_F(AstCardFrmViewTest, AFigureThatIsNoNumberOrTooLargeIsRefusedNotStored) {
     CAstCardFrmView *view = Open("108");
     ASSERT_NE(view, nullptr);
     Select(view, 0);
@@ -229,15 +231,19 @@ TEST_F(AstCardFrmViewTest, AFigureThatIsNoNumberIsRefusedNotStoredAsNone) {
         {&CAstCardFrmView::m_editResidual, "-.", "残值“-.”不是数字！"},
         {&CAstCardFrmView::m_editLife, ".", "使用年限或总工作量“.”不是数字！"},
         {&CAstCardFrmView::m_editPeriod, "-", "折旧计提期或当期工作量“-”不是数字！"},
+        {&CAstCardFrmView::m_editPrice, "10000000000000",
+         "买价10,000,000,000,000.00超出了能精确保存的范围（须小于10万亿元），不能存盘！"},
     };
     for (const Case &c : cases) {
         CFilterEdit *edit = view->*c.edit;
         const QString was = edit->text();
         retype(edit, QString::fromUtf8(c.typed));
         EXPECT_EQ(edit->text(), QString::fromUtf8(c.typed));
+        view->m_editCode->setFocus();
         platform::ScriptedMessageBoxes boxes;
         Frame().ExecuteCommand(ID_FILE_SAVE);
         EXPECT_EQ(boxes.Texts(), QStringList(QString::fromUtf8(c.message)));
+        EXPECT_EQ(view->window()->focusWidget(), edit) << c.typed;
         EXPECT_EQ(stored(), before) << c.typed;
         retype(edit, was);
     }
@@ -246,6 +252,19 @@ TEST_F(AstCardFrmViewTest, AFigureThatIsNoNumberIsRefusedNotStoredAsNone) {
     EXPECT_EQ(view->m_editLife->text(), QStringLiteral("999999999999"));
     EXPECT_TRUE(Frame().ExecuteCommand(ID_FILE_SAVE));
     EXPECT_EQ(Stored("uy", "1501-1"), QStringLiteral("999999999999"));
+    // Ten integer digits and six decimals of a life: the double column keeps them to about two
+    // millionths. The window shows what the file holds, saves the card again and leaves it
+    // without a question.
+    retype(view->m_editLife, QStringLiteral("9876543210.654321"));
+    EXPECT_TRUE(Frame().ExecuteCommand(ID_FILE_SAVE));
+    EXPECT_EQ(view->m_editLife->text(), QStringLiteral("9876543210.654322"));
+    retype(view->m_editPeriod, QStringLiteral("2"));
+    platform::ScriptedMessageBoxes boxes;
+    EXPECT_TRUE(Frame().ExecuteCommand(ID_FILE_SAVE));
+    EXPECT_EQ(Stored("zt", "1501-1"), QStringLiteral("2"));
+    Select(view, 1);
+    EXPECT_EQ(view->m_editCode->text(), QStringLiteral("1501-2"));
+    EXPECT_TRUE(boxes.Texts().isEmpty()) << boxes.Texts().join(u'|').toStdString();
 }
 
 TEST_F(AstCardFrmViewTest, LeavingAChangedCardAsksAndDeletingSelectsTheNextRow) {
