@@ -207,10 +207,10 @@ bool CheckParentAndRate(CChSubt &record, QString &reason, platform::Database &db
 
 // A reference cost the file's double column keeps to the cent.
 bool CheckCost(const CChSubt &record, QString &reason) {
-    if (IsStorable(record.Cost()))
+    const QString why = UnstorableAmount(QStringLiteral("参考成本"), record.Cost());
+    if (why.isEmpty())
         return true;
-    reason = QStringLiteral("参考成本%1超出了能精确保存的范围（须小于10万亿元），不能存盘！")
-                 .arg(record.Cost().Format());
+    reason = why + QStringLiteral("，不能存盘！");
     return false;
 }
 } // namespace
