@@ -1,0 +1,78 @@
+// The one way a save replaces stored figures: only while they are still stored as its window loaded
+// them or stored them last. Several windows of one program and several copies of it work on one
+// file; a window that saved without looking would put back a figure another window or copy stored
+// since it loaded its own, and nobody would be told.
+//
+// A window keeps what it loaded as a CLoadedRows: the rows it may replace, as the file handed them
+// over (read by the reader the window gives it, the same reader each time). Its save runs through
+// Save, which, inside one write transaction, reads the rows again under the write lock and compares
+// them with the loaded ones; only when they are equal does the window's write run. The rows are then
+// read back in the same transaction and become what the window knows, so its next save goes
+// through and a figure the file keeps differently from the one typed (a DOUBLE column) refuses
+// nothing. When they differ, nothing is written, the transaction is rolled back and the refusal is
+// told (or handed back) once the write lock is given up: the window keeps what was typed.
+//
+// A store function that replaces such rows takes the window's CLoadedRows, never an optional one,
+// so that no writer can leave the comparison out. Rows is any value with ==; a reader that must
+// compare loosely (texts read back without trailing blanks) returns a value whose == says so.
+#pragma once
+
+#include "platform/db/Database.h"
+#include "platform/db/ScopedTransaction.h"
+#include "platform/message/MessageService.h"
+
+#include <QString>
+
+#include <functional>
+#include <utility>
+
+template <class Rows> class CLoadedRows {
+public:
+    using Reader = std::function<Rows(platform::Database &db)>;
+
+    // Reads the rows as stored now: what the window shows, and what its save may replace.
+    CLoadedRows(platform::Database &db, Reader read) : m_read(std::move(read)), m_rows(m_read(db)) {}
+
+    const Rows &Get() const { return m_rows; }
+
+    // Reads the rows again, as a window that opens them afresh.
+    void Reload(platform::Database &db) { m_rows = m_read(db); }
+
+    // Whether the rows are still stored as loaded: a look before a save asks its questions, so that
+    // a save that cannot go through asks nothing. The save itself checks again under the lock.
+    bool StillStored(platform::Database &db) const { return m_read(db) == m_rows; }
+
+    // Runs write in one write transaction, only while the rows are stored as loaded, then takes the
+    // rows as read back. Refused, it writes nothing and tells refusal through the message service
+    // once the transaction is rolled back, or, with reason, puts it there untold. Inside a
+    // transaction the caller began, a refusal leaves the rollback to the caller, and the rows read
+    // back count only once that caller commits (Reload after a rollback). A database error rolls
+    // back and propagates, the loaded rows untouched.
+    bool Save(platform::Database &db, const std::function<void()> &write, const QString &refusal,
+              QString *reason = nullptr) {
+        bool stored = false;
+        Rows after;
+        {
+            platform::ScopedTransaction transaction(&db);
+            if (m_read(db) == m_rows) {
+                write();
+                after = m_read(db);
+                transaction.Commit();
+                stored = true;
+            }
+        }
+        if (stored) {
+            m_rows = std::move(after);
+            return true;
+        }
+        if (reason)
+            *reason = refusal;
+        else
+            platform::ReportError(refusal);
+        return false;
+    }
+
+private:
+    Reader m_read;
+    Rows m_rows;
+};
