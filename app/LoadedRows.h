@@ -24,6 +24,7 @@
 #include <QString>
 
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 template <class Rows> class CLoadedRows {
@@ -44,27 +45,38 @@ public:
 
     // Runs write in one write transaction, only while the rows are stored as loaded, then takes the
     // rows as read back. Refused, it writes nothing and tells refusal through the message service
-    // once the transaction is rolled back, or, with reason, puts it there untold. Inside a
-    // transaction the caller began, a refusal leaves the rollback to the caller, and the rows read
-    // back count only once that caller commits (Reload after a rollback). A database error rolls
+    // once the transaction is rolled back, or, with reason, puts it there untold. A write that
+    // returns bool may decline (a key another row holds, found under the same lock): false rolls
+    // back and returns false with nothing told, the write having said why. Inside a transaction
+    // the caller began, a refusal leaves the rollback to the caller, and the rows read back count
+    // only once that caller commits: a caller that then rolls back puts back its own copy of this
+    // object (Reload would take in what another copy stored meanwhile). A database error rolls
     // back and propagates, the loaded rows untouched.
-    bool Save(platform::Database &db, const std::function<void()> &write, const QString &refusal,
-              QString *reason = nullptr) {
+    template <class Write>
+    bool Save(platform::Database &db, Write &&write, const QString &refusal, QString *reason = nullptr) {
         bool stored = false;
+        bool declined = false;
         Rows after;
         {
             platform::ScopedTransaction transaction(&db);
             if (m_read(db) == m_rows) {
-                write();
-                after = m_read(db);
-                transaction.Commit();
-                stored = true;
+                if constexpr (std::is_same_v<std::invoke_result_t<Write>, bool>)
+                    declined = !write();
+                else
+                    write();
+                if (!declined) {
+                    after = m_read(db);
+                    transaction.Commit();
+                    stored = true;
+                }
             }
         }
         if (stored) {
             m_rows = std::move(after);
             return true;
         }
+        if (declined)
+            return false;
         if (reason)
             *reason = refusal;
         else
