@@ -131,4 +131,17 @@ TEST_F(CurrenciesTest, CurrencyFileRoundTripAndRefusals) {
     }
 }
 
+// A rate deleted by another window since its dialog loaded it is not stored again under a new date.
+TEST_F(CurrenciesTest, ARateDeletedSinceItWasLoadedIsNotStoredAgain) {
+    CLoadedRate loaded = LoadRateForSave("0002", "20260105", Db());
+    DeleteRate("0002", "20260105", Db());
+    QString refusal;
+    EXPECT_EQ(ReplaceRate("0002", "20260105", {"20260110", Amount::FromDouble(100), Amount::FromDouble(828)},
+                          loaded, Db(), refusal),
+              RateSave::ChangedElsewhere);
+    EXPECT_TRUE(
+        refusal.startsWith(QStringLiteral("外币0002在2026年01月05日的汇率已被其他窗口或其他程序修改或删除")));
+    EXPECT_EQ(Column("Select T From WBR Where WNO='0002'"), QStringList{"20260301"});
+}
+
 } // namespace

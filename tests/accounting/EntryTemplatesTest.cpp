@@ -184,4 +184,26 @@ TEST_F(EntryTemplatesTest, CopiesSkipWhatExists) {
     EXPECT_EQ(Count("AutCer Where N=1"), 3);
 }
 
+// A line deleted by another window since its dialog loaded it is not saved again, under its own
+// number or a new one.
+TEST_F(EntryTemplatesTest, ALineDeletedSinceItWasLoadedIsNotSaved) {
+    AddTemplate("1", "一");
+    AddLine("1", "1");
+    CEntryLineArray lines;
+    LoadEntryLines("1", lines, Db());
+    for (const char *rn : {"1", "2"}) {
+        CLoadedEntryLine loaded = LoadEntryLineForSave("1", "1", Db());
+        DeleteEntryLine("1", "1", Db());
+        CEntryLineRecord line = lines.at(0);
+        line.RN = rn;
+        QString refusal;
+        EXPECT_EQ(ModifyEntryLine("1", "1", line, loaded, Db(), refusal), EntryLineSave::ChangedElsewhere)
+            << rn;
+        EXPECT_TRUE(
+            refusal.startsWith(QStringLiteral("凭证分录模板1的第1号分录已被其他窗口或其他程序修改或删除")));
+        EXPECT_EQ(Count("AutCer"), 0) << rn;
+        ASSERT_TRUE(AddEntryLine("1", lines.at(0), Db()));
+    }
+}
+
 } // namespace

@@ -321,4 +321,27 @@ TEST_F(SubjectsTest, OpeningBalanceSummaryAndBrokenCalendar) {
     EXPECT_EQ(Column("Select MY From P0"), QStringList{"5"});
 }
 
+// A new subject offered a balance becomes the first child of 2001, which had none then; another
+// window gives 2001 a balance of 9.00 before the new subject is saved. The first child would take
+// that row over and its own balance replace it: the save is refused, nothing is written.
+TEST_F(SubjectsTest, ANewFirstChildDoesNotReplaceAParentBalanceStoredSince) {
+    CSubjectSave save;
+    save.strFullCode = "2001-1";
+    save.strName = "短期";
+    save.bSaveBalance = true;
+    save.amount = Amount::FromCents(500);
+    save.strOperatorNo = "102";
+    ASSERT_TRUE(NewSubjectMayTakeBalance(Db(), 1, "2001"));
+    ASSERT_EQ(SubjectsSaveOpening(COpeningBalance(1), "2001", -1, Quantity(), Amount::FromCents(900), Db()),
+              OpeningSaveResult::Saved);
+    QString message;
+    EXPECT_EQ(SaveSubjectWithBalance(Db(), save, nullptr, message, Log(), m_modules),
+              SubjectSaveResult::BalanceChanged);
+    EXPECT_EQ(message,
+              QStringLiteral("上级科目2001的年初余额已被其他窗口或其他程序修改，未存盘！请关闭本窗口，"
+                             "重新增加该科目。"));
+    EXPECT_EQ(Count("SUBT Where KNO='2001-1'"), 0);
+    EXPECT_EQ(Column("Select KNO & '|' & F & '|' & MY From P0 Where CER=''"), QStringList{"2001|-1|9"});
+}
+
 } // namespace
