@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStringList>
 #include <cmath>
 
@@ -122,18 +123,37 @@ bool DeleteCurrency(const QString &code, Database &db) {
     return true;
 }
 
+namespace {
+
+// The columns of a rate, read by RateFromRow.
+const QString kRateColumns = QStringLiteral("Select Trim(T),MY1,MY2 From Wbr Where WNO=? ");
+
+CRateRecord RateFromRow(const platform::RowView &row) {
+    CRateRecord r;
+    r.T = row.GetTrimmedText(0);
+    r.MY1 = Amount::FromDouble(row.GetDouble(1));
+    r.MY2 = Amount::FromDouble(row.GetDouble(2));
+    return r;
+}
+
+} // namespace
+
 int LoadRates(const QString &code, CRateArray &out, Database &db) {
     if (code.isEmpty())
         return 0;
     return int(platform::Recordset(&db).Scan(
-        QStringLiteral("Select Trim(T),MY1,MY2 From Wbr Where WNO=? Order By T"), {code},
-        [&out](const platform::RowView &row) {
-            CRateRecord r;
-            r.T = row.GetTrimmedText(0);
-            r.MY1 = Amount::FromDouble(row.GetDouble(1));
-            r.MY2 = Amount::FromDouble(row.GetDouble(2));
-            out.append(r);
-        }));
+        kRateColumns + QStringLiteral("Order By T"), {code},
+        [&out](const platform::RowView &row) { out.append(RateFromRow(row)); }));
+}
+
+CLoadedRate LoadRateForSave(const QString &code, const QString &date, Database &db) {
+    return CLoadedRate(db, [code, date](Database &file) {
+        CRateArray rates;
+        platform::Recordset(&file).Scan(
+            kRateColumns + QStringLiteral("And T=?"), {code, date},
+            [&rates](const platform::RowView &row) { rates.append(RateFromRow(row)); });
+        return rates;
+    });
 }
 
 namespace {
@@ -155,15 +175,36 @@ bool AddRate(const QString &code, const CRateRecord &rate, Database &db) {
     return true;
 }
 
-bool ReplaceRate(const QString &code, const QString &oldDate, const CRateRecord &rate, Database &db) {
+RateSave ReplaceRate(const QString &code, const QString &oldDate, const CRateRecord &rate,
+                     CLoadedRate &loaded, Database &db, QString &refusal) {
+    const QString changed =
+        QStringLiteral("外币%1在%2年%3月%4日的汇率已被其他窗口或其他程序修改或删除，未存盘！"
+                       "请关闭本窗口，重新打开该汇率后再录入。")
+            .arg(code, oldDate.mid(0, 4), oldDate.mid(4, 2), oldDate.mid(6, 2));
+    // A rate gone when it was loaded has nothing the save may replace.
+    if (loaded.Get().isEmpty()) {
+        refusal = changed;
+        return RateSave::ChangedElsewhere;
+    }
+    const CLoadedRate before = loaded;
+    bool committed = false;
+    const auto keepLoaded = qScopeGuard([&] {
+        if (!committed)
+            loaded = before;
+    });
     ScopedTransaction transaction(&db);
-    db.Execute(QStringLiteral("Delete From Wbr Where WNO=? And T=?"), {code, oldDate},
-               platform::dbFailOnError);
-    InsertRate(code, rate, db);
-    if (CountRates(code, rate.T, db) >= 2)
-        return false;
+    if (rate.T != oldDate && CountRates(code, rate.T, db) > 0)
+        return RateSave::DateTaken;
+    const auto write = [&] {
+        db.Execute(QStringLiteral("Delete From Wbr Where WNO=? And T=?"), {code, oldDate},
+                   platform::dbFailOnError);
+        InsertRate(code, rate, db);
+    };
+    if (!loaded.Save(db, write, changed, &refusal))
+        return RateSave::ChangedElsewhere;
     transaction.Commit();
-    return true;
+    committed = true;
+    return RateSave::Saved;
 }
 
 void DeleteRate(const QString &code, const QString &date, Database &db) {

@@ -3,9 +3,12 @@
 //
 // A rate is MY2/MY1: the base-currency value of MY1 units. The rate valid at a date is the
 // one with the latest date not after it. Codes (WNO) and (WNO, T) are kept unique here: a
-// writer inserts inside a transaction and commits only when the key occurs once.
+// writer inserts inside a transaction and commits only when the key occurs once. A rate changed
+// in its dialog replaces the stored rate only while it is stored as the dialog loaded it: a rate
+// another window or copy stored since is never put back by a dialog that changed only the date.
 #pragma once
 
+#include "app/LoadedRows.h"
 #include "app/Money.h"
 
 #include <QList>
@@ -52,8 +55,17 @@ bool DeleteCurrency(const QString &code, platform::Database &db);
 
 int LoadRates(const QString &code, CRateArray &out, platform::Database &db);
 bool AddRate(const QString &code, const CRateRecord &rate, platform::Database &db);
-bool ReplaceRate(const QString &code, const QString &oldDate, const CRateRecord &rate,
-                 platform::Database &db);
+// The currency's rate of that date as stored now (none when there is none): what a dialog that
+// changes it shows, and what its save may replace.
+using CLoadedRate = CLoadedRows<CRateArray>;
+CLoadedRate LoadRateForSave(const QString &code, const QString &date, platform::Database &db);
+enum class RateSave { Saved, DateTaken, ChangedElsewhere };
+// Replaces the rate of oldDate by rate in one unit of work, only while it is stored as loaded
+// holds it: otherwise (changed, or deleted, also before it was loaded) nothing is written,
+// ChangedElsewhere is answered and refusal says so. DateTaken (nothing written) when another rate
+// has the new date. loaded stands as before unless it is Saved.
+RateSave ReplaceRate(const QString &code, const QString &oldDate, const CRateRecord &rate,
+                     CLoadedRate &loaded, platform::Database &db, QString &refusal);
 void DeleteRate(const QString &code, const QString &date, platform::Database &db);
 int FindRateIndex(const QString &date, const CRateArray &rates);
 // The rate of the subject's currency at the date; 0 when the subject is missing, has children,

@@ -4,6 +4,8 @@
 #include "app/DataAccess.h"
 #include "platform/db/SqlText.h"
 
+#include <QScopeGuard>
+
 using platform::Database;
 
 namespace {
@@ -135,22 +137,42 @@ void CopyEntryTemplate(const QString &n, Database &target, Database &source) {
     transaction.Commit();
 }
 
+namespace {
+
+// The columns of a line, read by LineFromRow.
+const QString kLineColumns =
+    QStringLiteral("Select RN,RTrim(MRY),Trim(KNO),F,Trim(FML),Trim(FMLNU) From AutCer Where N=? ");
+
+CEntryLineRecord LineFromRow(const platform::RowView &row) {
+    CEntryLineRecord line;
+    line.RN = QString::number(row.GetInt(0));
+    line.DecodeF(qint32(row.GetInt(3)));
+    line.MRY = row.GetTrimmedText(1);
+    line.KNO = row.GetTrimmedText(2);
+    line.FML = row.GetTrimmedText(4);
+    line.FMLNU = row.GetTrimmedText(5);
+    return line;
+}
+
+} // namespace
+
 int LoadEntryLines(const QString &n, CEntryLineArray &out, Database &db) {
     if (!IsEntryNumber(n))
         return 0;
-    return int(platform::Recordset(&db).Scan(
-        QStringLiteral("Select RN,RTrim(MRY),Trim(KNO),F,Trim(FML),Trim(FMLNU) From AutCer Where N=? "
-                       "Order By RN"),
-        {Number(n)}, [&out](const platform::RowView &row) {
-            CEntryLineRecord line;
-            line.RN = QString::number(row.GetInt(0));
-            line.DecodeF(qint32(row.GetInt(3)));
-            line.MRY = row.GetTrimmedText(1);
-            line.KNO = row.GetTrimmedText(2);
-            line.FML = row.GetTrimmedText(4);
-            line.FMLNU = row.GetTrimmedText(5);
-            out << line;
-        }));
+    return int(
+        platform::Recordset(&db).Scan(kLineColumns + QStringLiteral("Order By RN"), {Number(n)},
+                                      [&out](const platform::RowView &row) { out << LineFromRow(row); }));
+}
+
+CLoadedEntryLine LoadEntryLineForSave(const QString &n, const QString &rn, Database &db) {
+    return CLoadedEntryLine(db, [n, rn](Database &file) {
+        CEntryLineArray lines;
+        if (IsEntryNumber(n) && IsEntryNumber(rn))
+            platform::Recordset(&file).Scan(
+                kLineColumns + QStringLiteral("And RN=?"), {Number(n), Number(rn)},
+                [&lines](const platform::RowView &row) { lines << LineFromRow(row); });
+        return lines;
+    });
 }
 
 int FindEntryLineIndex(const QString &rn, const CEntryLineArray &lines) {
@@ -191,19 +213,41 @@ bool AddEntryLine(const QString &n, const CEntryLineRecord &line, Database &db) 
     return true;
 }
 
-bool ModifyEntryLine(const QString &n, const QString &oldRn, const CEntryLineRecord &line, Database &db) {
+EntryLineSave ModifyEntryLine(const QString &n, const QString &oldRn, const CEntryLineRecord &line,
+                              CLoadedEntryLine &loaded, Database &db, QString &refusal) {
     if (!IsEntryNumber(n) || !IsEntryNumber(oldRn) || !IsEntryNumber(line.RN))
-        return false;
-    const int tn = Number(n), rn = Number(line.RN);
+        return EntryLineSave::NumberTaken;
+    const int tn = Number(n), rn = Number(line.RN), old = Number(oldRn);
+    const QString changed =
+        QStringLiteral("凭证分录模板%1的第%2号分录已被其他窗口或其他程序修改或删除，未存盘！"
+                       "请关闭本窗口，重新打开该分录后再录入。")
+            .arg(tn)
+            .arg(old);
+    // A line gone when it was loaded has nothing the save may replace.
+    if (loaded.Get().isEmpty()) {
+        refusal = changed;
+        return EntryLineSave::ChangedElsewhere;
+    }
+    const CLoadedEntryLine before = loaded;
+    bool committed = false;
+    const auto keepLoaded = qScopeGuard([&] {
+        if (!committed)
+            loaded = before;
+    });
     platform::ScopedTransaction transaction(&db);
-    db.Execute(QStringLiteral("Update AutCer Set N=?,RN=?,MRY=?,KNO=?,F=?,FML=?,FMLNU=? Where N=? And RN=?"),
-               QVariantList{tn, rn} + LineValues(line) + QVariantList{tn, Number(oldRn)},
-               platform::dbFailOnError);
-    if (EntryTemplatesCountKey(db, QStringLiteral("Select Count(*) From AutCer Where N=? And RN=?"),
-                               {tn, rn}) >= 2)
-        return false;
+    if (rn != old && EntryTemplatesCountKey(
+                         db, QStringLiteral("Select Count(*) From AutCer Where N=? And RN=?"), {tn, rn}) > 0)
+        return EntryLineSave::NumberTaken;
+    const auto write = [&] {
+        db.Execute(
+            QStringLiteral("Update AutCer Set N=?,RN=?,MRY=?,KNO=?,F=?,FML=?,FMLNU=? Where N=? And RN=?"),
+            QVariantList{tn, rn} + LineValues(line) + QVariantList{tn, old}, platform::dbFailOnError);
+    };
+    if (!loaded.Save(db, write, changed, &refusal))
+        return EntryLineSave::ChangedElsewhere;
     transaction.Commit();
-    return true;
+    committed = true;
+    return EntryLineSave::Saved;
 }
 
 void DeleteEntryLine(const QString &n, const QString &rn, Database &db) {

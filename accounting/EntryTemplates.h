@@ -8,7 +8,13 @@
 // transaction and commits only when the key occurs once. Template and line numbers are whole
 // numbers of at most three digits; an operation given a number that is not one does nothing
 // (reads find nothing, writes answer false), so no other text reaches the SQL as a number.
+//
+// A line changed in its dialog replaces the stored line only while it is stored as the dialog
+// loaded it: its formulas produce the amounts of the vouchers made from it, and a formula another
+// window or copy stored since is never put back by a dialog that loaded the one before.
 #pragma once
+
+#include "app/LoadedRows.h"
 
 #include <QList>
 #include <QString>
@@ -74,8 +80,17 @@ int LoadEntryLines(const QString &n, CEntryLineArray &out, platform::Database &d
 int FindEntryLineIndex(const QString &rn, const CEntryLineArray &lines);
 int NextEntryLineNumber(const QString &n, platform::Database &db);
 bool AddEntryLine(const QString &n, const CEntryLineRecord &line, platform::Database &db);
-bool ModifyEntryLine(const QString &n, const QString &oldRn, const CEntryLineRecord &line,
-                     platform::Database &db);
+// Line rn of template n as stored now (no line when there is none), all its fields: what a dialog
+// that changes it shows, and what its save may replace.
+using CLoadedEntryLine = CLoadedRows<CEntryLineArray>;
+CLoadedEntryLine LoadEntryLineForSave(const QString &n, const QString &rn, platform::Database &db);
+enum class EntryLineSave { Saved, NumberTaken, ChangedElsewhere };
+// Replaces line oldRn (renumbered to line.RN) in one unit of work, only while it is stored as
+// loaded holds it: otherwise (changed, or deleted, also before it was loaded) nothing is written,
+// ChangedElsewhere is answered and refusal says so. NumberTaken (nothing written) when the new
+// number is another line's or a number is not one. loaded stands as before unless it is Saved.
+EntryLineSave ModifyEntryLine(const QString &n, const QString &oldRn, const CEntryLineRecord &line,
+                              CLoadedEntryLine &loaded, platform::Database &db, QString &refusal);
 void DeleteEntryLine(const QString &n, const QString &rn, platform::Database &db);
 // Copies line rn of source template m into target template n under the same line number;
 // nothing when that line exists there.

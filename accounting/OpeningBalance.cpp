@@ -109,36 +109,89 @@ int COpeningBalance::ClearOwnOpeningRows(const QString &code, Database &db) cons
     return DeleteVoucherLineRows(db, {QStringLiteral("KNO=? And ") + kOpeningRows, {code}});
 }
 
-bool COpeningBalance::SaveOpeningBalance(const QString &code, int nDirection, Quantity quantity,
-                                         Amount amount, const QString &operatorNo, Database &db,
-                                         QStringList *removedAncestors) const {
+CLoadedOpeningRows COpeningBalance::LoadOpeningRowsForSave(const QString &code, Database &db) const {
+    const bool singleEntry = IsSingleEntry();
+    return CLoadedOpeningRows(db, [code, singleEntry](Database &file) {
+        COpeningRows rows;
+        if (singleEntry) {
+            ScanPxOpeningRows({QStringLiteral("KNO=?"), {code}}, file,
+                              [&rows](const QString &, Amount amount, Quantity quantity) {
+                                  rows.append({amount, quantity});
+                              });
+            return rows;
+        }
+        platform::Recordset(&file).Scan(
+            QStringLiteral("Select F*MY,F*NU From P0 Where KNO=? And ") + kOpeningRows, {code},
+            [&rows](const platform::RowView &row) {
+                rows.append({Amount::FromDouble(row.GetDouble(0)), Quantity::FromDouble(row.GetDouble(1))});
+            });
+        return rows;
+    });
+}
+
+int COpeningBalance::TakeOpeningRow(const COpeningRows &rows) {
+    Clear();
+    if (rows.isEmpty())
+        return 0;
+    const COpeningRow &row = rows.first();
+    // The side is the amount's, or the quantity's beside a zero amount.
+    const int side = row.amount.Sign() != 0 ? row.amount.Sign() : row.quantity.Sign();
+    if (side == 0)
+        return 0;
+    m_amount = side < 0 ? -row.amount : row.amount;
+    m_quantity = side < 0 ? -row.quantity : row.quantity;
+    return side;
+}
+
+QString COpeningBalance::ChangedElsewhereText(const QString &code) const {
+    const QString subject = IsSingleEntry() ? QStringLiteral("账户") : QStringLiteral("科目");
+    return subject + code +
+           QStringLiteral("的年初余额已被其他窗口或其他程序修改，未存盘！请关闭本窗口，重新打开该") +
+           subject + QStringLiteral("后再录入。");
+}
+
+OpeningSaveResult COpeningBalance::SaveOpeningBalance(const QString &code, int nDirection, Quantity quantity,
+                                                      Amount amount, const QString &operatorNo,
+                                                      CLoadedOpeningRows &loaded, Database &db,
+                                                      QString &refusal, QStringList *removedAncestors) const {
     const QString firstDay = FormatBusinessMonthDate(&db, 1, false);
     if (firstDay.size() != 8 || firstDay == QLatin1String("00000000"))
-        return false;
+        return OpeningSaveResult::NoBusinessMonths;
     const QString summary = OpeningSummary(db);
-    ScopedTransaction transaction(&db);
-    ClearOwnOpeningRows(code, db);
     QStringList removed;
-    for (int at = int(code.lastIndexOf(QLatin1Char('-'))); at > 0;
-         at = int(code.lastIndexOf(QLatin1Char('-'), at - 1))) {
-        const QString ancestor = code.left(at);
-        if (ClearOwnOpeningRows(ancestor, db) > 0)
-            removed.prepend(ancestor);
-    }
-    if (amount.IsZero() && quantity.IsZero()) {
-        // A zero balance keeps no row.
-    } else if (IsSingleEntry()) {
-        InsertPxOpeningRow(firstDay, summary, code, nDirection, amount, quantity, operatorNo, db);
-    } else {
-        InsertVoucherLineRows(db, 1, [&](qsizetype, CVoucherLineRow &row) {
-            row = {
-                firstDay, QStringLiteral("01"), QString(),           QStringLiteral("4"), 0,          summary,
-                code,     operatorNo,           QStringLiteral("0"), QStringLiteral("0"), nDirection, amount,
-                quantity};
-        });
-    }
-    transaction.Commit();
+    const auto write = [&] {
+        ClearOwnOpeningRows(code, db);
+        for (int at = int(code.lastIndexOf(QLatin1Char('-'))); at > 0;
+             at = int(code.lastIndexOf(QLatin1Char('-'), at - 1))) {
+            const QString ancestor = code.left(at);
+            if (ClearOwnOpeningRows(ancestor, db) > 0)
+                removed.prepend(ancestor);
+        }
+        if (amount.IsZero() && quantity.IsZero()) {
+            // A zero balance keeps no row.
+        } else if (IsSingleEntry()) {
+            InsertPxOpeningRow(firstDay, summary, code, nDirection, amount, quantity, operatorNo, db);
+        } else {
+            InsertVoucherLineRows(db, 1, [&](qsizetype, CVoucherLineRow &row) {
+                row = {firstDay,
+                       QStringLiteral("01"),
+                       QString(),
+                       QStringLiteral("4"),
+                       0,
+                       summary,
+                       code,
+                       operatorNo,
+                       QStringLiteral("0"),
+                       QStringLiteral("0"),
+                       nDirection,
+                       amount,
+                       quantity};
+            });
+        }
+    };
+    if (!loaded.Save(db, write, ChangedElsewhereText(code), &refusal))
+        return OpeningSaveResult::ChangedElsewhere;
     if (removedAncestors)
         *removedAncestors << removed;
-    return true;
+    return OpeningSaveResult::Saved;
 }

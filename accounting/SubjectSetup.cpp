@@ -12,7 +12,10 @@
 #include "platform/db/SqlText.h"
 #include "platform/message/ActionReport.h"
 
+#include <QScopeGuard>
+
 #include <cmath>
+#include <optional>
 
 using platform::Database;
 using platform::SqlNumber;
@@ -215,16 +218,51 @@ QString NoBusinessMonthsText() {
     return QStringLiteral("请先设置业务月，否则不能保存期初余额。");
 }
 
-SubjectSaveResult SaveSubjectWithBalance(Database &db, const CSubjectSave &save, QString &message,
-                                         CLogWriter &log, const QList<CTqDataType *> &modules) {
+SubjectSaveResult SaveSubjectWithBalance(Database &db, const CSubjectSave &save,
+                                         CLoadedOpeningRows *loadedBalance, QString &message, CLogWriter &log,
+                                         const QList<CTqDataType *> &modules) {
     message.clear();
     const int module = SubjectLogModule(save.nTableFlag);
+    const COpeningBalance balance(save.nTableFlag);
     QString oldName;
     bool changed = true;
     QStringList removedAncestors;
+    // The opening rows the dialog loaded take what the balance save read back only when the whole
+    // save commits: a subject refused after the balance was written leaves them as loaded.
+    std::optional<CLoadedOpeningRows> loadedBefore;
+    if (loadedBalance)
+        loadedBefore = *loadedBalance;
+    bool committed = false;
+    const auto keepLoaded = qScopeGuard([&] {
+        if (!committed && loadedBalance)
+            *loadedBalance = *loadedBefore;
+    });
+    // Writes the balance of code with the rows as loaded; false, message set, when refused.
+    const auto saveBalance = [&](const QString &code, CLoadedOpeningRows &loaded, SubjectSaveResult &result) {
+        switch (balance.SaveOpeningBalance(code, save.nDirection, save.quantity, save.amount,
+                                           save.strOperatorNo, loaded, db, message, &removedAncestors)) {
+        case OpeningSaveResult::Saved:
+            return true;
+        case OpeningSaveResult::NoBusinessMonths:
+            message = NoBusinessMonthsText();
+            result = SubjectSaveResult::NoBusinessMonths;
+            return false;
+        case OpeningSaveResult::ChangedElsewhere:
+            result = SubjectSaveResult::BalanceChanged;
+            return false;
+        }
+        return false;
+    };
     {
         ScopedTransaction transaction(&db);
+        SubjectSaveResult refused = SubjectSaveResult::Refused;
         if (save.bAdd) {
+            // A new subject has no opening rows of its own: the first child of a parent takes over
+            // the parent's, which its balance must not delete (a balance another window gave the
+            // parent since the dialog offered one).
+            std::optional<CLoadedOpeningRows> none;
+            if (save.bSaveBalance)
+                none.emplace(balance.LoadOpeningRowsForSave(save.strFullCode, db));
             CZwSubt subject(save.nTableFlag);
             // The first child of a parent takes over the parent's references, the modules' too.
             subject.SetReferencingModules(modules);
@@ -239,6 +277,19 @@ SubjectSaveResult SaveSubjectWithBalance(Database &db, const CSubjectSave &save,
                 message = subject.LastMessage();
                 return SubjectSaveResult::Refused;
             }
+            if (none && !saveBalance(save.strFullCode, *none, refused)) {
+                const qsizetype at = save.strFullCode.lastIndexOf(QLatin1Char('-'));
+                if (refused == SubjectSaveResult::BalanceChanged && at > 0) {
+                    const QString parent = save.strFullCode.left(at);
+                    message =
+                        (save.nTableFlag == 1 ? QStringLiteral("上级科目") : QStringLiteral("上级账户")) +
+                        parent +
+                        QStringLiteral("的年初余额已被其他窗口或其他程序修改，未存盘！请关闭本窗口，"
+                                       "重新增加该") +
+                        (save.nTableFlag == 1 ? QStringLiteral("科目。") : QStringLiteral("账户。"));
+                }
+                return refused;
+            }
         } else {
             CZwSubt old(save.nTableFlag);
             old.SetReferencingModules(modules);
@@ -249,6 +300,16 @@ SubjectSaveResult SaveSubjectWithBalance(Database &db, const CSubjectSave &save,
                 return SubjectSaveResult::Refused;
             }
             oldName = old.Text(CZwSubt::NA);
+            // The balance goes first, under the code its rows were loaded with; a new code then
+            // carries it with the subject's other lines.
+            if (save.bSaveBalance) {
+                if (!loadedBalance) {
+                    message = balance.ChangedElsewhereText(save.strGivenCode);
+                    return SubjectSaveResult::BalanceChanged;
+                }
+                if (!saveBalance(save.strGivenCode, *loadedBalance, refused))
+                    return refused;
+            }
             CZwSubt subject(old);
             subject.Text(CZwSubt::KNO) = save.strFullCode;
             subject.Text(CZwSubt::NA) = save.strName;
@@ -258,15 +319,8 @@ SubjectSaveResult SaveSubjectWithBalance(Database &db, const CSubjectSave &save,
                 return SubjectSaveResult::Refused;
             }
         }
-        if (save.bSaveBalance) {
-            COpeningBalance balance(save.nTableFlag);
-            if (!balance.SaveOpeningBalance(save.strFullCode, save.nDirection, save.quantity, save.amount,
-                                            save.strOperatorNo, db, &removedAncestors)) {
-                message = NoBusinessMonthsText();
-                return SubjectSaveResult::NoBusinessMonths;
-            }
-        }
         transaction.Commit();
+        committed = true;
     }
     if (!removedAncestors.isEmpty())
         message = QStringLiteral("已删除上级科目%1自身的期初余额：上级科目的余额是其下级科目余额的合计。")

@@ -7,6 +7,7 @@
 // accounts XM with PX (module 2). Nothing here opens a window: refusals come back as texts.
 #pragma once
 
+#include "accounting/OpeningBalance.h"
 #include "accounting/ZwSubt.h"
 #include "app/Money.h"
 
@@ -80,15 +81,21 @@ struct CSubjectSave {
     QString strAmountText; // as typed, for the log
     QString strOperatorNo;
 };
-enum class SubjectSaveResult { Saved, Refused, NoBusinessMonths };
-// Writes the subject and its opening balance together or not at all. Refused: message holds
-// the record's refusal. NoBusinessMonths: the calendar has no valid first day of month 1, so
-// the balance cannot be dated; nothing was written. Saved: message is empty, or says which
-// ancestors' own opening rows the balance removed (for the information list). modules, here and
-// below: the running modules, whose tables that keep subject codes follow a changed code and
-// hold back a deletion.
-SubjectSaveResult SaveSubjectWithBalance(platform::Database &db, const CSubjectSave &save, QString &message,
-                                         CLogWriter &log, const QList<CTqDataType *> &modules);
+enum class SubjectSaveResult { Saved, Refused, NoBusinessMonths, BalanceChanged };
+// Writes the subject and its opening balance together or not at all. A change that saves a
+// balance replaces only the opening rows loadedBalance holds (the subject's own rows under the
+// given code, as the dialog loaded them; without them it is refused), a new subject only its
+// having none: the rows a first child takes over from its parent are never deleted unseen.
+// Refused: message holds the record's refusal. BalanceChanged: the opening rows are no longer
+// stored as loaded; message says so and nothing was written. NoBusinessMonths: the calendar has no
+// valid first day of month 1, so the balance cannot be dated; nothing was written. Saved: message
+// is empty, or says which ancestors' own opening rows the balance removed (for the information
+// list). loadedBalance stands as before unless the save went through. modules, here and below:
+// the running modules, whose tables that keep subject codes follow a changed code and hold back
+// a deletion.
+SubjectSaveResult SaveSubjectWithBalance(platform::Database &db, const CSubjectSave &save,
+                                         CLoadedOpeningRows *loadedBalance, QString &message, CLogWriter &log,
+                                         const QList<CTqDataType *> &modules);
 // The message of a calendar that cannot date an opening balance.
 QString NoBusinessMonthsText();
 

@@ -42,6 +42,13 @@ CEntryLineEditDlg::CEntryLineEditDlg(platform::Database &db, const QString &temp
                                      const CEntryLineRecord &rec, QWidget *parent)
     : CPlacementDlg(IDD, parent), m_db(db), m_strTemplate(templateNumber), m_bAdd(bAdd), m_rec(rec),
       m_strOldLine(rec.RN) {
+    if (!bAdd) {
+        // The line as stored now, not as the list read it before: what the dialog shows is what
+        // its save may replace.
+        m_loaded.emplace(LoadEntryLineForSave(templateNumber, rec.RN, db));
+        if (!m_loaded->Get().isEmpty())
+            m_rec = m_loaded->Get().first();
+    }
     auto *form = new QFormLayout(this);
     m_editLine = new CFilterEdit(this);
     m_editLine->SetPattern(QStringLiteral("STRING DIGIT"));
@@ -153,10 +160,20 @@ bool CEntryLineEditDlg::CommitData() {
         return refuse(QStringLiteral("会计科目不能为空，请重输!"), m_editSubject);
     if (m_rec.FML.trimmed().isEmpty())
         return refuse(QStringLiteral("分录金额取数分式不能为空，请重输!"), m_editAmount);
-    const bool done = m_bAdd ? AddEntryLine(m_strTemplate, m_rec, m_db)
-                             : ModifyEntryLine(m_strTemplate, m_strOldLine, m_rec, m_db);
-    if (!done)
-        return refuse(QStringLiteral("分录序号已存在，请重输!"), m_editLine);
+    if (m_bAdd) {
+        if (!AddEntryLine(m_strTemplate, m_rec, m_db))
+            return refuse(QStringLiteral("分录序号已存在，请重输!"), m_editLine);
+    } else {
+        QString refusal;
+        switch (ModifyEntryLine(m_strTemplate, m_strOldLine, m_rec, *m_loaded, m_db, refusal)) {
+        case EntryLineSave::Saved:
+            break;
+        case EntryLineSave::NumberTaken:
+            return refuse(QStringLiteral("分录序号已存在，请重输!"), m_editLine);
+        case EntryLineSave::ChangedElsewhere:
+            return refuse(refusal, m_editAmount);
+        }
+    }
     m_rec.RN = QString::number(m_rec.RN.toInt());
     WriteAppLog(this, 1, 3,
                 (m_bAdd ? QStringLiteral("增加") : QStringLiteral("修改")) +

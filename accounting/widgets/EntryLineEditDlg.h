@@ -1,11 +1,16 @@
 // Dialog 873: one line of an entry template with its fetch formulas, new or changed. Its OK
 // checks that number, summary, subject pattern and amount formula are given and writes through
 // the template store; a line number in use is refused with the dialog left open. The formulas
-// are stored as typed: they are evaluated when a voucher is made from the template.
+// are stored as typed: they are evaluated when a voucher is made from the template. A changed
+// line shows the line as stored when the dialog opens, and is saved only while it is still
+// stored so; a line another window or copy changed or deleted since is refused, the dialog left
+// open with what was typed.
 #pragma once
 
 #include "accounting/EntryTemplates.h"
 #include "ui/widgets/PlacementDlg.h"
+
+#include <optional>
 
 class CFilterEdit;
 class QPlainTextEdit;
@@ -34,6 +39,7 @@ public:
     bool m_bAdd;
     CEntryLineRecord m_rec;
     QString m_strOldLine;
+    std::optional<CLoadedEntryLine> m_loaded; // a changed line as stored when the dialog opened
 
     CFilterEdit *m_editLine = nullptr;        // 1019
     CFilterEdit *m_editSummary = nullptr;     // 1020

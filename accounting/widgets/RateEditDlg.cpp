@@ -24,6 +24,13 @@ CRateEditDlg::CRateEditDlg(platform::Database *pDb, const QString &currency, boo
                            const CRateRecord &rec, int nYear, QWidget *parent)
     : CPlacementDlg(IDD, parent), m_pDb(pDb), m_strCurrency(currency), m_bAdd(bAdd), m_nYear(nYear),
       m_strOldDate(rec.T), m_rec(rec) {
+    if (!bAdd) {
+        // The rate as stored now, not as the list read it before: what the dialog shows is what
+        // its save may replace.
+        m_loaded.emplace(LoadRateForSave(currency, rec.T, *pDb));
+        if (!m_loaded->Get().isEmpty())
+            m_rec = m_loaded->Get().first();
+    }
     auto *form = new QFormLayout(this);
     m_editYear = new CFilterEdit(this);
     m_editMonth = new CFilterEdit(this);
@@ -94,9 +101,17 @@ bool CRateEditDlg::CommitData() {
     rate.T = date;
     rate.MY1 = Amount::FromDouble(QLocale::c().toDouble(m_editForeign->text().trimmed()));
     rate.MY2 = Amount::FromDouble(QLocale::c().toDouble(m_editBase->text().trimmed()));
-    const bool saved = m_bAdd ? AddRate(m_strCurrency, rate, *m_pDb)
-                              : ReplaceRate(m_strCurrency, m_strOldDate, rate, *m_pDb);
-    if (!saved) {
+    QString refusal;
+    const RateSave saved =
+        m_bAdd ? (AddRate(m_strCurrency, rate, *m_pDb) ? RateSave::Saved : RateSave::DateTaken)
+               : ReplaceRate(m_strCurrency, m_strOldDate, rate, *m_loaded, *m_pDb, refusal);
+    if (saved == RateSave::ChangedElsewhere) {
+        platform::MessageBox(refusal, kRateEditDlgCaption, platform::MB_OK | platform::MB_ICONEXCLAMATION,
+                             this);
+        m_editBase->setFocus();
+        return false;
+    }
+    if (saved == RateSave::DateTaken) {
         platform::MessageBox(QStringLiteral("当前设置日期的汇率已存在，重新指定一个日期！"),
                              kRateEditDlgCaption, platform::MB_OK, this);
         m_editYear->setFocus();

@@ -1,9 +1,13 @@
 // The exchange-rate edit dialog (864): date and the two amounts of one rate of a currency,
-// added or changed. A change replaces the old rate only together with the accepted new one.
+// added or changed. A change shows the rate as stored when the dialog opens, and replaces it only
+// together with the accepted new one, only while it is still stored so: a rate another window or
+// copy changed or deleted since is refused, the dialog left open with what was typed.
 #pragma once
 
 #include "accounting/Currencies.h"
 #include "ui/widgets/PlacementDlg.h"
+
+#include <optional>
 
 class CFilterEdit;
 
@@ -22,7 +26,8 @@ public:
     bool m_bAdd;
     int m_nYear;
     QString m_strOldDate;
-    CRateRecord m_rec; // the rate as confirmed
+    CRateRecord m_rec;                   // the rate as confirmed
+    std::optional<CLoadedRate> m_loaded; // a changed rate as stored when the dialog opened
 
     CFilterEdit *m_editYear = nullptr;    // 1009
     CFilterEdit *m_editMonth = nullptr;   // 1062

@@ -221,7 +221,8 @@ void CSubjectEditDlg::Prepare() {
         m_nDirection = ClassDirection(m_strPrefix + m_strCodePart);
         if (!m_bAdd) {
             COpeningBalance balance(m_nTableFlag);
-            const int f = balance.LoadOpeningBalance(m_strGivenCode, *m_pDb);
+            m_loadedBalance.emplace(balance.LoadOpeningRowsForSave(m_strGivenCode, *m_pDb));
+            const int f = balance.TakeOpeningRow(m_loadedBalance->Get());
             if (f != 0)
                 m_nDirection = f;
             quantity = balance.m_quantity.ToDouble();
@@ -402,12 +403,16 @@ bool CSubjectEditDlg::CommitData() {
 
     SubjectSaveResult result = SubjectSaveResult::Refused;
     QString message;
-    if (!platform::GuardDbErrors(
-            [&] { result = SaveSubjectWithBalance(*m_pDb, save, message, AppLog(this), AppModules(this)); }))
+    CLoadedOpeningRows *loaded = m_loadedBalance ? &*m_loadedBalance : nullptr;
+    if (!platform::GuardDbErrors([&] {
+            result = SaveSubjectWithBalance(*m_pDb, save, loaded, message, AppLog(this), AppModules(this));
+        }))
         return false;
     if (result != SubjectSaveResult::Saved) {
+        // A balance stored elsewhere since is told, and what was typed stays for the operator to
+        // note before he opens the subject again.
         platform::MessageBox(message, QString(), platform::MB_OK | platform::MB_ICONEXCLAMATION, this);
-        if (result == SubjectSaveResult::NoBusinessMonths)
+        if (result == SubjectSaveResult::NoBusinessMonths || result == SubjectSaveResult::BalanceChanged)
             m_editAmount->setFocus();
         else
             m_editCode->setFocus();

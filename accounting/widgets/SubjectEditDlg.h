@@ -4,8 +4,11 @@
 // written together or not at all.
 #pragma once
 
+#include "accounting/OpeningBalance.h"
 #include "app/Money.h"
 #include "ui/widgets/PlacementDlg.h"
+
+#include <optional>
 
 class CFilterEdit;
 class QGroupBox;
@@ -53,6 +56,9 @@ public:
     QString m_strQuantity;
     QString m_strPrice;
     QString m_strAmount;
+    // A changed subject's own opening rows as the balance fields show them: what its save may
+    // replace (none while no balance is shown).
+    std::optional<CLoadedOpeningRows> m_loadedBalance;
     bool m_bProductUnstorable = false; // the last price × quantity was beyond what is kept
     Amount m_unstorableProduct;
 

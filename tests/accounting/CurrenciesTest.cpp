@@ -21,6 +21,12 @@ protected:
         ASSERT_TRUE(AddRate("0002", {"20260105", Amount::FromDouble(100), Amount::FromDouble(827.70)}, Db()));
         ASSERT_TRUE(AddRate("0002", {"20260301", Amount::FromDouble(100), Amount::FromDouble(827.90)}, Db()));
     }
+    // Replaces the rate over what is stored now, as its dialog does.
+    RateSave CurrenciesReplaceRate(const QString &code, const QString &oldDate, const CRateRecord &rate) {
+        CLoadedRate loaded = LoadRateForSave(code, oldDate, Db());
+        QString refusal;
+        return ReplaceRate(code, oldDate, rate, loaded, Db(), refusal);
+    }
 };
 
 TEST_F(CurrenciesTest, RateOfASubjectAtADate) {
@@ -50,11 +56,13 @@ TEST_F(CurrenciesTest, CodesAndDatesStayUnique) {
     EXPECT_FALSE(ModifyCurrency("0002", {"0007", "美元", ""}, Db()));
     EXPECT_EQ(Count("WBR Where WNO='0002'"), 2);
     EXPECT_FALSE(AddRate("0002", {"20260105", Amount::FromDouble(1), Amount::FromDouble(1)}, Db()));
-    EXPECT_FALSE(
-        ReplaceRate("0002", "20260105", {"20260301", Amount::FromDouble(1), Amount::FromDouble(1)}, Db()));
+    EXPECT_EQ(
+        CurrenciesReplaceRate("0002", "20260105", {"20260301", Amount::FromDouble(1), Amount::FromDouble(1)}),
+        RateSave::DateTaken);
     EXPECT_EQ(Column("Select T From WBR Where WNO='0002' Order By T"), (QStringList{"20260105", "20260301"}));
-    EXPECT_TRUE(ReplaceRate("0002", "20260105",
-                            {"20260110", Amount::FromDouble(100), Amount::FromDouble(828)}, Db()));
+    EXPECT_EQ(CurrenciesReplaceRate("0002", "20260105",
+                                    {"20260110", Amount::FromDouble(100), Amount::FromDouble(828)}),
+              RateSave::Saved);
     CRateArray rates;
     EXPECT_EQ(LoadRates("0002", rates, Db()), 2);
     EXPECT_EQ(FindRateIndex("20260301", rates), 1);
@@ -121,6 +129,19 @@ TEST_F(CurrenciesTest, CurrencyFileRoundTripAndRefusals) {
             << boxes.Texts().join('\n').toStdString();
         EXPECT_EQ(QueryIntValue(Db(), "Select Count(*) From WBT Where WNO Like '003*'"), 0);
     }
+}
+
+// A rate deleted by another window since its dialog loaded it is not stored again under a new date.
+TEST_F(CurrenciesTest, ARateDeletedSinceItWasLoadedIsNotStoredAgain) {
+    CLoadedRate loaded = LoadRateForSave("0002", "20260105", Db());
+    DeleteRate("0002", "20260105", Db());
+    QString refusal;
+    EXPECT_EQ(ReplaceRate("0002", "20260105", {"20260110", Amount::FromDouble(100), Amount::FromDouble(828)},
+                          loaded, Db(), refusal),
+              RateSave::ChangedElsewhere);
+    EXPECT_TRUE(
+        refusal.startsWith(QStringLiteral("外币0002在2026年01月05日的汇率已被其他窗口或其他程序修改或删除")));
+    EXPECT_EQ(Column("Select T From WBR Where WNO='0002'"), QStringList{"20260301"});
 }
 
 } // namespace

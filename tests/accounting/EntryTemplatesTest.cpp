@@ -26,6 +26,12 @@ protected:
         line.FML = QStringLiteral("100");
         ASSERT_TRUE(AddEntryLine(n, line, db ? *db : Db()));
     }
+    // Changes the line over what is stored now, as its dialog does.
+    EntryLineSave TemplatesModifyLine(const QString &n, const QString &oldRn, const CEntryLineRecord &line) {
+        CLoadedEntryLine loaded = LoadEntryLineForSave(n, oldRn, Db());
+        QString refusal;
+        return ModifyEntryLine(n, oldRn, line, loaded, Db(), refusal);
+    }
     QStringList LineNumbers(const QString &n, platform::Database *db = nullptr) {
         CEntryLineArray lines;
         LoadEntryLines(n, lines, db ? *db : Db());
@@ -61,7 +67,7 @@ TEST_F(EntryTemplatesTest, DirectionAndChildChoiceTravelInF) {
     // Saving a line read back as credit with children in use writes -2 again.
     CEntryLineRecord credit = lines.at(0);
     ASSERT_EQ(credit.EncodeF(), -2);
-    ASSERT_TRUE(ModifyEntryLine("1", credit.RN, credit, Db()));
+    ASSERT_EQ(TemplatesModifyLine("1", credit.RN, credit), EntryLineSave::Saved);
     EXPECT_EQ(QueryIntValue(Db(), "Select Max(F) From AutCer Where RN=1"), -2);
     // A stored 0 reads as direction 0 and choice -1.
     Exec("Insert Into AutCer(N,RN,MRY,KNO,F,FML,FMLNU) Values(1,9,'','1001',0,'1','')");
@@ -129,10 +135,10 @@ TEST_F(EntryTemplatesTest, DuplicatesAreRefusedAndLinesFollowTheirTemplate) {
     CEntryLineRecord moved = lines.at(1);
     moved.RN = "1";
     moved.MRY = "changed";
-    EXPECT_FALSE(ModifyEntryLine("4", "2", moved, Db()));
+    EXPECT_EQ(TemplatesModifyLine("4", "2", moved), EntryLineSave::NumberTaken);
     EXPECT_EQ(QueryStringValue(Db(), "Select Max(MRY) From AutCer Where N=4 And RN=2"), "\"摘要2\"");
     moved.RN = "9";
-    ASSERT_TRUE(ModifyEntryLine("4", "2", moved, Db()));
+    ASSERT_EQ(TemplatesModifyLine("4", "2", moved), EntryLineSave::Saved);
     EXPECT_EQ(LineNumbers("4"), QStringList({"1", "9"}));
     EXPECT_FALSE(AddEntryLine("4", lines.at(0), Db()));
 
@@ -176,6 +182,28 @@ TEST_F(EntryTemplatesTest, CopiesSkipWhatExists) {
               1); // kept, not overwritten
     CopyEntryLine("1", Db(), "1", "3", Db());
     EXPECT_EQ(Count("AutCer Where N=1"), 3);
+}
+
+// A line deleted by another window since its dialog loaded it is not saved again, under its own
+// number or a new one.
+TEST_F(EntryTemplatesTest, ALineDeletedSinceItWasLoadedIsNotSaved) {
+    AddTemplate("1", "一");
+    AddLine("1", "1");
+    CEntryLineArray lines;
+    LoadEntryLines("1", lines, Db());
+    for (const char *rn : {"1", "2"}) {
+        CLoadedEntryLine loaded = LoadEntryLineForSave("1", "1", Db());
+        DeleteEntryLine("1", "1", Db());
+        CEntryLineRecord line = lines.at(0);
+        line.RN = rn;
+        QString refusal;
+        EXPECT_EQ(ModifyEntryLine("1", "1", line, loaded, Db(), refusal), EntryLineSave::ChangedElsewhere)
+            << rn;
+        EXPECT_TRUE(
+            refusal.startsWith(QStringLiteral("凭证分录模板1的第1号分录已被其他窗口或其他程序修改或删除")));
+        EXPECT_EQ(Count("AutCer"), 0) << rn;
+        ASSERT_TRUE(AddEntryLine("1", lines.at(0), Db()));
+    }
 }
 
 } // namespace

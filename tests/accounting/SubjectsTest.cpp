@@ -12,6 +12,16 @@
 
 namespace {
 
+// Saves code's opening balance over its own rows as stored now, as the subject dialog does.
+OpeningSaveResult SubjectsSaveOpening(const COpeningBalance &ob, const QString &code, int nDirection,
+                                      Quantity quantity, Amount amount, platform::Database &db,
+                                      QStringList *removed = nullptr) {
+    CLoadedOpeningRows loaded = ob.LoadOpeningRowsForSave(code, db);
+    QString refusal;
+    return ob.SaveOpeningBalance(code, nDirection, quantity, amount, QStringLiteral("102"), loaded, db,
+                                 refusal, removed);
+}
+
 class SubjectsTest : public AccountingFixture {
 protected:
     void SetUp() override {
@@ -170,11 +180,13 @@ TEST_F(SubjectsTest, OpeningBalancesOfBothLineTablesFollowTheSameRules) {
                  .arg(table));
         COpeningBalance ob(flag);
         QStringList removed;
-        ASSERT_TRUE(ob.SaveOpeningBalance("1001-1", -1, Quantity::FromDouble(2), Amount::FromDouble(40.005), "102",
-                                          Db(), &removed));
+        ASSERT_EQ(SubjectsSaveOpening(ob, "1001-1", -1, Quantity::FromDouble(2), Amount::FromDouble(40.005),
+                                      Db(), &removed),
+                  OpeningSaveResult::Saved);
         EXPECT_EQ(removed, QStringList{"1001"}) << flag;
-        EXPECT_EQ(Column(QStringLiteral("Select KNO & '|' & F & '|' & MY & '|' & NU & '|' & OPNO & '|' & TT From %1 "
-                                        "Where CER=''")
+        EXPECT_EQ(Column(QStringLiteral(
+                             "Select KNO & '|' & F & '|' & MY & '|' & NU & '|' & OPNO & '|' & TT From %1 "
+                             "Where CER=''")
                              .arg(table)),
                   QStringList{"1001-1|-1|40.01|2|102|01"})
             << flag;
@@ -202,8 +214,9 @@ TEST_F(SubjectsTest, CurrencyNameOfASubject) {
 
 TEST_F(SubjectsTest, OpeningBalancesSaveAndSum) {
     COpeningBalance ob;
-    ASSERT_TRUE(ob.SaveOpeningBalance("1001-1", 1, Quantity::FromDouble(0), Amount::FromDouble(150.006),
-                                      "102", Db()));
+    ASSERT_EQ(
+        SubjectsSaveOpening(ob, "1001-1", 1, Quantity::FromDouble(0), Amount::FromDouble(150.006), Db()),
+        OpeningSaveResult::Saved);
     EXPECT_EQ(Column("Select T & '|' & CER & '|' & MRY & '|' & MY & '|' & TT & '|' & MK From P0"),
               QStringList{QStringLiteral("20260101||期 初 余 额|150.01|01|4")});
     // A parent's own stored row (left by an older version) goes when a child's balance is
@@ -214,8 +227,9 @@ TEST_F(SubjectsTest, OpeningBalancesSaveAndSum) {
     Exec("Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
          "Values('20260101','    ',0,'x','10011',-1,20,3,'4','01','102','0','0')");
     QStringList removed;
-    ASSERT_TRUE(ob.SaveOpeningBalance("1001-1", -1, Quantity::FromDouble(2), Amount::FromDouble(40), "102",
-                                      Db(), &removed));
+    ASSERT_EQ(SubjectsSaveOpening(ob, "1001-1", -1, Quantity::FromDouble(2), Amount::FromDouble(40), Db(),
+                                  &removed),
+              OpeningSaveResult::Saved);
     EXPECT_EQ(removed, QStringList{"1001"});
     EXPECT_EQ(Count("P0 Where KNO='1001'"), 0);
     EXPECT_EQ(Count("P0 Where KNO='10011'"), 1);
@@ -234,14 +248,16 @@ TEST_F(SubjectsTest, OpeningBalancesSaveAndSum) {
     EXPECT_TRUE(sums[0].m_quantity.IsZero());
     EXPECT_TRUE(sums[1].m_amount.IsZero());
     // Stored as shown, rounded half away from zero; a balance below half a cent is none.
-    ASSERT_TRUE(ob.SaveOpeningBalance("1001-1", 1, Quantity::FromDouble(1.00005), Amount::FromDouble(1.005),
-                                      "102", Db()));
+    ASSERT_EQ(
+        SubjectsSaveOpening(ob, "1001-1", 1, Quantity::FromDouble(1.00005), Amount::FromDouble(1.005), Db()),
+        OpeningSaveResult::Saved);
     EXPECT_EQ(Column("Select MY & '|' & NU From P0 Where KNO='1001-1'"), QStringList{"1.01|1.0001"});
-    ASSERT_TRUE(ob.SaveOpeningBalance("1001-1", 1, Quantity::FromDouble(0.00004), Amount::FromDouble(0.004),
-                                      "102", Db()));
+    ASSERT_EQ(
+        SubjectsSaveOpening(ob, "1001-1", 1, Quantity::FromDouble(0.00004), Amount::FromDouble(0.004), Db()),
+        OpeningSaveResult::Saved);
     EXPECT_EQ(Count("P0 Where KNO='1001-1'"), 0);
     // Zero balance: the row goes, none comes.
-    ASSERT_TRUE(ob.SaveOpeningBalance("1001-1", 1, Quantity(), Amount(), "102", Db()));
+    ASSERT_EQ(SubjectsSaveOpening(ob, "1001-1", 1, Quantity(), Amount(), Db()), OpeningSaveResult::Saved);
     EXPECT_EQ(Count("P0 Where KNO='1001-1'"), 0);
 }
 
@@ -284,7 +300,9 @@ TEST_F(SubjectsTest, StrayParentOpeningRowsAreShownClearedAndRemoved) {
     save.amount = Amount::FromCents(800);
     save.strOperatorNo = "102";
     platform::ScopedActionReports reports;
-    ASSERT_EQ(SaveSubjectWithBalance(Db(), save, message, Log(), m_modules), SubjectSaveResult::Saved);
+    CLoadedOpeningRows loaded = COpeningBalance(1).LoadOpeningRowsForSave("1001-1-1", Db());
+    ASSERT_EQ(SaveSubjectWithBalance(Db(), save, &loaded, message, Log(), m_modules),
+              SubjectSaveResult::Saved);
     EXPECT_TRUE(message.contains(QStringLiteral("1001、1001-1"))) << message.toStdString();
     // The save names the subject and the balance it stored, once.
     EXPECT_EQ(reports.Texts(), QStringList{QStringLiteral("已存盘：科目 1001-1-1 零钱 期初余额 借 8.00")});
@@ -294,13 +312,36 @@ TEST_F(SubjectsTest, StrayParentOpeningRowsAreShownClearedAndRemoved) {
 TEST_F(SubjectsTest, OpeningBalanceSummaryAndBrokenCalendar) {
     QFile(File().Folder() + "2025.hsd").open(QIODevice::WriteOnly);
     COpeningBalance ob;
-    ASSERT_TRUE(
-        ob.SaveOpeningBalance("2001", 1, Quantity::FromDouble(0), Amount::FromDouble(5), "102", Db()));
+    ASSERT_EQ(SubjectsSaveOpening(ob, "2001", 1, Quantity::FromDouble(0), Amount::FromDouble(5), Db()),
+              OpeningSaveResult::Saved);
     EXPECT_EQ(Column("Select MRY From P0"), QStringList{QStringLiteral("上 年 结 转")});
     Exec("Delete From SysCsTab Where CS=4 And CsN=1");
-    EXPECT_FALSE(
-        ob.SaveOpeningBalance("2001", 1, Quantity::FromDouble(0), Amount::FromDouble(9), "102", Db()));
+    EXPECT_EQ(SubjectsSaveOpening(ob, "2001", 1, Quantity::FromDouble(0), Amount::FromDouble(9), Db()),
+              OpeningSaveResult::NoBusinessMonths);
     EXPECT_EQ(Column("Select MY From P0"), QStringList{"5"});
+}
+
+// A new subject offered a balance becomes the first child of 2001, which had none then; another
+// window gives 2001 a balance of 9.00 before the new subject is saved. The first child would take
+// that row over and its own balance replace it: the save is refused, nothing is written.
+TEST_F(SubjectsTest, ANewFirstChildDoesNotReplaceAParentBalanceStoredSince) {
+    CSubjectSave save;
+    save.strFullCode = "2001-1";
+    save.strName = "短期";
+    save.bSaveBalance = true;
+    save.amount = Amount::FromCents(500);
+    save.strOperatorNo = "102";
+    ASSERT_TRUE(NewSubjectMayTakeBalance(Db(), 1, "2001"));
+    ASSERT_EQ(SubjectsSaveOpening(COpeningBalance(1), "2001", -1, Quantity(), Amount::FromCents(900), Db()),
+              OpeningSaveResult::Saved);
+    QString message;
+    EXPECT_EQ(SaveSubjectWithBalance(Db(), save, nullptr, message, Log(), m_modules),
+              SubjectSaveResult::BalanceChanged);
+    EXPECT_EQ(message,
+              QStringLiteral("上级科目2001的年初余额已被其他窗口或其他程序修改，未存盘！请关闭本窗口，"
+                             "重新增加该科目。"));
+    EXPECT_EQ(Count("SUBT Where KNO='2001-1'"), 0);
+    EXPECT_EQ(Column("Select KNO & '|' & F & '|' & MY From P0 Where CER=''"), QStringList{"2001|-1|9"});
 }
 
 } // namespace

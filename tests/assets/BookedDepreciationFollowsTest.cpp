@@ -78,7 +78,8 @@ void Rename(BookedDepreciationFollowsTest &t, const char *from, const char *to, 
     save.strName = QString::fromUtf8(name);
     save.strOperatorNo = QStringLiteral("101");
     QString message;
-    EXPECT_EQ(SaveSubjectWithBalance(t.Db(), save, message, t.Log(), t.Product()), SubjectSaveResult::Saved)
+    EXPECT_EQ(SaveSubjectWithBalance(t.Db(), save, nullptr, message, t.Log(), t.Product()),
+              SubjectSaveResult::Saved)
         << qPrintable(message);
 }
 

@@ -9,10 +9,15 @@
 // A further save joins the table as one row: a window class that loads the amount, takes a typed
 // one and saves, and the row naming how the file is prepared, how the window opens, how the stored
 // amount is read and how its refusal begins.
+#include "accounting/Currencies.h"
+#include "accounting/EntryTemplates.h"
+#include "accounting/OpeningBalance.h"
+#include "accounting/SubjectSetup.h"
 #include "accounting/ZwDataType.h"
 #include "app/DataAccess.h"
 #include "app/LoginSession.h"
 #include "assets/AstCardDoc.h"
+#include "books/XmDataType.h"
 #include "inventory/InventoryRights.h"
 #include "inventory/Warehouse.h"
 #include "payroll/GzDataType.h"
@@ -20,6 +25,7 @@
 #include "platform/db/Database.h"
 #include "platform/message/MessageService.h"
 #include "tests/support/InventoryFile.h"
+#include "tests/support/RecordedLog.h"
 #include "tests/support/YearFileFixture.h"
 #include "unified/TgDataType.h"
 #include "unified/TgRestDoc.h"
@@ -137,8 +143,9 @@ public:
     bool Save() override {
         QString reason;
         const COpeningRowContext row{kWarehouse, QStringLiteral("20260101"), QString(), false};
-        if (!SaveGoodsOpeningBalance(row, kGoods, m_loaded.quantity, m_typed, CInvOperator{kSaver, QStringLiteral("0705 ")},
-                                     reason, m_inventory, m_loaded)) {
+        if (!SaveGoodsOpeningBalance(row, kGoods, m_loaded.quantity, m_typed,
+                                     CInvOperator{kSaver, QStringLiteral("0705 ")}, reason, m_inventory,
+                                     m_loaded)) {
             platform::ReportError(reason);
             return false;
         }
@@ -185,6 +192,115 @@ struct SaveCase {
     const char *refusal; // how the refusal begins
 };
 
+// ---- The accounting set-up: a subject's or a single-entry account's opening balance, an
+// entry-template line's amount formula, an exchange rate.
+
+// The subject edit dialog on 1001 of the chart (table flag 1) or of the single-entry accounts (0):
+// the name kept, its opening balance saved as the dialog saves it.
+template <int TableFlag> class OpeningBalanceWindow : public SaveWindow {
+public:
+    explicit OpeningBalanceWindow(CLoginSession &login)
+        : m_db(login.m_database), m_loaded(COpeningBalance(TableFlag).LoadOpeningRowsForSave(kCode, m_db)) {
+        COpeningBalance balance(TableFlag);
+        balance.TakeOpeningRow(m_loaded.Get());
+        m_typed = balance.m_amount;
+    }
+    QString Shown() override { return m_typed.Text(); }
+    void Type(const QString &amount) override { m_typed = Amount::FromText(amount); }
+    bool Save() override {
+        CSubjectSave save;
+        save.nTableFlag = TableFlag;
+        save.bAdd = false;
+        save.strGivenCode = save.strFullCode = kCode;
+        save.strName = QStringLiteral("现金");
+        save.bSaveBalance = true;
+        save.amount = m_typed;
+        save.strOperatorNo = kSaver;
+        QString message;
+        CRecordedLog log;
+        if (SaveSubjectWithBalance(m_db, save, &m_loaded, message, log, {}) == SubjectSaveResult::Saved)
+            return true;
+        platform::ReportError(message);
+        return false;
+    }
+
+private:
+    static inline const QString kCode = QStringLiteral("1001");
+    platform::Database &m_db;
+    CLoadedOpeningRows m_loaded;
+    Amount m_typed;
+};
+
+// The entry-template line dialog on line 1 of template 1; its amount formula "zw(1501)*0.<n>".
+class EntryLineWindow : public SaveWindow {
+public:
+    explicit EntryLineWindow(CLoginSession &login)
+        : m_db(login.m_database),
+          m_loaded(LoadEntryLineForSave(QStringLiteral("1"), QStringLiteral("1"), m_db)) {
+        EXPECT_EQ(m_loaded.Get().size(), 1);
+        m_line = m_loaded.Get().value(0);
+    }
+    QString Shown() override { return AmountOfFormula(m_line.FML); }
+    void Type(const QString &amount) override { m_line.FML = kFormula + amount; }
+    bool Save() override {
+        QString refusal;
+        switch (ModifyEntryLine(QStringLiteral("1"), QStringLiteral("1"), m_line, m_loaded, m_db, refusal)) {
+        case EntryLineSave::Saved:
+            return true;
+        case EntryLineSave::NumberTaken:
+            ADD_FAILURE() << "line number taken";
+            return false;
+        case EntryLineSave::ChangedElsewhere:
+            platform::ReportError(refusal);
+            return false;
+        }
+        return false;
+    }
+    // The number a formula "zw(1501)*0.<n>" was typed with, as an amount's text.
+    static QString AmountOfFormula(const QString &formula) {
+        return formula.startsWith(kFormula) ? Amount::FromText(formula.mid(kFormula.size())).Text() : formula;
+    }
+
+private:
+    static inline const QString kFormula = QStringLiteral("zw(1501)*0.");
+    platform::Database &m_db;
+    CLoadedEntryLine m_loaded;
+    CEntryLineRecord m_line;
+};
+
+// The exchange-rate dialog on the rate of currency 0002 of 5 January 2026; its base amount.
+class RateWindow : public SaveWindow {
+public:
+    explicit RateWindow(CLoginSession &login)
+        : m_db(login.m_database), m_loaded(LoadRateForSave(kCurrency, kDate, m_db)) {
+        EXPECT_EQ(m_loaded.Get().size(), 1);
+        m_rate = m_loaded.Get().value(0);
+    }
+    QString Shown() override { return m_rate.MY2.Text(); }
+    void Type(const QString &amount) override { m_rate.MY2 = Amount::FromText(amount); }
+    bool Save() override {
+        QString refusal;
+        switch (ReplaceRate(kCurrency, kDate, m_rate, m_loaded, m_db, refusal)) {
+        case RateSave::Saved:
+            return true;
+        case RateSave::DateTaken:
+            ADD_FAILURE() << "date taken";
+            return false;
+        case RateSave::ChangedElsewhere:
+            platform::ReportError(refusal);
+            return false;
+        }
+        return false;
+    }
+
+private:
+    static inline const QString kCurrency = QStringLiteral("0002");
+    static inline const QString kDate = QStringLiteral("20260105");
+    platform::Database &m_db;
+    CLoadedRate m_loaded;
+    CRateRecord m_rate;
+};
+
 const SaveCase kSaveCases[] = {
     {"固定资产卡片",
      Statements({"Insert Into SUBT(KNO,NA,CLAS) Values('1501','固定资产',1)",
@@ -223,11 +339,47 @@ const SaveCase kSaveCases[] = {
      [](platform::Database &db) {
          platform::Database inventory;
          inventory.OpenForeign(InventoryPathBeside(db));
-         return Amount::FromCents(QueryIntValue(inventory, QStringLiteral("Select Money_Cents(Sum(MY)) From P3 "
-                                                                          "Where KNO='1-1' And CNO='01'")))
+         return Amount::FromCents(
+                    QueryIntValue(inventory, QStringLiteral("Select Money_Cents(Sum(MY)) From P3 "
+                                                            "Where KNO='1-1' And CNO='01'")))
              .Text();
      },
      "存货1-1在仓库01的期初余额已被其他窗口或其他程序修改或删除，未存盘！"},
+    {"科目年初余额",
+     Statements({"Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) "
+                 "Values('1001','现金',1,'0','0','','0',0,0,'','','')",
+                 "Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+                 "Values('20260101','',0,'期 初 余 额','1001',1,100,0,'4','01','101','0','0')"}),
+     OpenWindow<OpeningBalanceWindow<1>>,
+     StoredCents("Select Sum(F*Money_Cents(MY)) From P0 Where KNO='1001' And CER=''"),
+     "科目1001的年初余额已被其他窗口或其他程序修改，未存盘！"},
+    {"单式账户年初余额",
+     [](platform::Database &db) {
+         CXmDataType::CreateOrUpgradeXmSchema(db);
+         Statements({"Insert Into XM(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) "
+                     "Values('1001','现金',1,'0','0','','0',0,0,'','','')",
+                     "Insert Into PX(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+                     "Values('20260101','',0,'期 初 余 额','1001',1,100,0,'4','01','101','0','0')"})(db);
+     },
+     OpenWindow<OpeningBalanceWindow<0>>,
+     StoredCents("Select Sum(F*Money_Cents(MY)) From PX Where KNO='1001' And CER=''"),
+     "账户1001的年初余额已被其他窗口或其他程序修改，未存盘！"},
+    {"凭证分录模板公式",
+     Statements({"Insert Into AutDir(N,NA,bz) Values(1,'计提','0')",
+                 "Insert Into AutCer(N,RN,MRY,KNO,F,FML,FMLNU) "
+                 "Values(1,1,'\"计提\"','1001',1,'zw(1501)*0.100','')"}),
+     OpenWindow<EntryLineWindow>,
+     [](platform::Database &db) {
+         return EntryLineWindow::AmountOfFormula(
+             QueryStringValue(db, QStringLiteral("Select Trim(FML) From AutCer Where N=1 And RN=1")));
+     },
+     "凭证分录模板1的第1号分录已被其他窗口或其他程序修改或删除，未存盘！"},
+    {"外币汇率",
+     Statements({"Insert Into Wbt(WNO,NA,HO) Values('0002','美元','')",
+                 "Insert Into Wbr(WNO,T,MY1,MY2) Values('0002','20260105',100,100)"}),
+     OpenWindow<RateWindow>,
+     StoredCents("Select Money_Cents(MY2) From Wbr Where WNO='0002' And T='20260105'"),
+     "外币0002在2026年01月05日的汇率已被其他窗口或其他程序修改或删除，未存盘！"},
 };
 
 class TwoWindowSavesTest : public YearFileFixture {

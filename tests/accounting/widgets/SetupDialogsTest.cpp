@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QTest>
+#include <memory>
 
 namespace {
 
@@ -329,6 +330,48 @@ TEST_F(SetupDialogsTest, UniquenessAndVoucherChecks) {
     ScriptedMessageBoxes boxes;
     list->OnCommand(ID_CHECK_VOUCHERS);
     EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("检测完毕，结果正确！")});
+}
+
+// Two copies change the rate of 5 January 2026: B stores 700.00 for 100 dollars; A, opened before
+// with 682.75, changes only the date and presses OK. It is refused, the dialog stays open with the
+// date typed, and the rates are as B left them. Opened again, the dialog shows 700.00.
+TEST_F(SetupDialogsTest, ARateChangedElsewhereIsNotPutBackByANewDate) {
+    ASSERT_TRUE(AddCurrency({"0002", "美元", ""}, Db()));
+    ASSERT_TRUE(AddRate("0002", {"20260105", Amount::FromCents(10000), Amount::FromCents(68275)}, Db()));
+    platform::Database otherCopy;
+    otherCopy.Open(File().Path());
+    const CRateRecord listed{"20260105", Amount::FromCents(10000), Amount::FromCents(68275)};
+    const auto open = [&](platform::Database &db) {
+        auto dlg = std::make_unique<CRateEditDlg>(&db, "0002", false, listed, 2026);
+        dlg->show();
+        return dlg;
+    };
+    const auto pressOk = [](QDialog &dlg) {
+        for (QPushButton *button : dlg.findChildren<QPushButton *>())
+            if (button->text() == QStringLiteral("&S.确认"))
+                QTest::mouseClick(button, Qt::LeftButton);
+    };
+    const auto stored = [&] { return Column("Select T & '|' & MY2 From Wbr Where WNO='0002' Order By T"); };
+    auto a = open(Db());
+    auto b = open(otherCopy);
+    Type(b->m_editBase, "700");
+    pressOk(*b);
+    EXPECT_EQ(b->result(), QDialog::Accepted);
+    ASSERT_EQ(stored(), QStringList{"20260105|700"});
+
+    ScriptedMessageBoxes boxes;
+    Type(a->m_editDay, "6");
+    pressOk(*a);
+    EXPECT_EQ(boxes.Texts(),
+              QStringList({QStringLiteral("外币0002在2026年01月05日的汇率已被其他窗口或其他程序修改或删除，"
+                                          "未存盘！请关闭本窗口，重新打开该汇率后再录入。")}));
+    EXPECT_TRUE(a->isVisible());
+    EXPECT_EQ(a->m_editDay->text(), "6");
+    EXPECT_EQ(a->m_editBase->text(), "682.75");
+    EXPECT_EQ(stored(), QStringList{"20260105|700"});
+    a->reject();
+    EXPECT_EQ(open(Db())->m_editBase->text(), "700.00");
+    otherCopy.Close();
 }
 
 } // namespace

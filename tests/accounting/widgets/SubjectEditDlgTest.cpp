@@ -4,6 +4,7 @@
 #include "accounting/widgets/SubjectEditDlg.h"
 #include "accounting/SubjectSetup.h"
 #include "accounting/widgets/ZwSubtDlg.h"
+#include "books/XmDataType.h"
 #include "frame/widgets/OutBox.h"
 #include "frame/widgets/TqMainFrm.h"
 #include "platform/message/ActionReport.h"
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <memory>
 
 namespace {
 
@@ -532,6 +534,78 @@ TEST_F(SubjectBalanceInfoTest, SavingAChildsBalanceSaysWhichParentRowWent) {
         << info->item(info->count() - 1)->text().toStdString();
     EXPECT_TRUE(Frame().Bars().IsVisible(CTqMainFrm::ID_INFO_BOX));
     EXPECT_EQ(QueryIntValue(db, "Select Count(*) From P0 Where KNO='1001'"), 0);
+}
+
+// Two copies on one file: copy B stores an opening balance of 800.00 while copy A's dialog, which
+// loaded 500.00, is open; A renames the subject only and presses OK. It is refused, the dialog stays
+// open with the name typed, and the balance and the name are as B left them. Opened again, the
+// dialog shows 800.00 and the rename goes through with it. The same for a single-entry account's
+// opening row in PX.
+TEST_F(SubjectEditDlgTest, ARenameDoesNotPutBackABalanceAnotherCopyStored) {
+    CXmDataType::CreateOrUpgradeXmSchema(Db());
+    Exec("Insert Into XM(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) "
+         "Values('1001','现金',1,'0','0','','0',0,0,'','','')");
+    Exec("Insert Into PX(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+         "Values('20260101','',0,'期 初 余 额','1001',1,500,0,'4','01','101','0','0')");
+    AddOpening("1-2-7", 1, 500.0);
+    // The other copy: a connection of its own to the year file.
+    platform::Database &otherCopy = m_app->GetLoginSession().m_database;
+    const struct {
+        int flag;
+        const char *parent, *code, *subjects, *lines, *refusal;
+    } cases[] = {
+        {1, "1-2", "1-2-7", "SUBT", "P0",
+         "科目1-2-7的年初余额已被其他窗口或其他程序修改，未存盘！请关闭本窗口，重新打开该科目后再录入。"},
+        {0, "", "1001", "XM", "PX",
+         "账户1001的年初余额已被其他窗口或其他程序修改，未存盘！请关闭本窗口，重新打开该账户后再录入。"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.lines);
+        const QString code = QString::fromUtf8(c.code);
+        const auto open = [&](platform::Database &db) {
+            auto dlg =
+                std::make_unique<CSubjectEditDlg>(c.flag, &db, QString::fromUtf8(c.parent), code, false);
+            dlg->m_bBalanceFlag = true;
+            SetWindowApp(dlg.get(), m_app.get());
+            dlg->show();
+            return dlg;
+        };
+        const auto pressOk = [](CSubjectEditDlg &dlg) {
+            QTest::mouseClick(dlg.findChild<QPushButton *>(QStringLiteral("1")), Qt::LeftButton);
+        };
+        const auto stored = [&] {
+            return Column(QStringLiteral("Select F & '/' & MY From %1 Where CER='' And KNO='%2'")
+                              .arg(c.lines, code)) +
+                   Column(QStringLiteral("Select NA From %1 Where KNO='%2'").arg(c.subjects, code));
+        };
+        const QString name =
+            Column(QStringLiteral("Select NA From %1 Where KNO='%2'").arg(c.subjects, code)).value(0);
+        auto a = open(Db());
+        auto b = open(otherCopy);
+        EXPECT_EQ(a->m_editAmount->text(), "500.00");
+        Type(b->m_editAmount, "800");
+        pressOk(*b);
+        EXPECT_EQ(b->result(), QDialog::Accepted);
+        ASSERT_EQ(stored(), QStringList({"1/800", name}));
+
+        platform::ScriptedMessageBoxes boxes;
+        Type(a->m_editName, QStringLiteral("改名"));
+        pressOk(*a);
+        EXPECT_EQ(boxes.Texts(), QStringList{QString::fromUtf8(c.refusal)});
+        EXPECT_TRUE(a->isVisible());
+        EXPECT_EQ(a->m_editName->text(), QStringLiteral("改名"));
+        EXPECT_EQ(a->m_editAmount->text(), "500.00");
+        EXPECT_EQ(stored(), QStringList({"1/800", name}));
+        a->reject();
+
+        auto again = open(Db());
+        EXPECT_EQ(again->m_editAmount->text(), "800.00");
+        Type(again->m_editName, QStringLiteral("改名"));
+        pressOk(*again);
+        EXPECT_EQ(again->result(), QDialog::Accepted);
+        EXPECT_EQ(stored(), QStringList({"1/800", QStringLiteral("改名")}));
+        EXPECT_EQ(boxes.Texts().size(), 1);
+    }
 }
 
 } // namespace

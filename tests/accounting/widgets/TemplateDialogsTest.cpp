@@ -19,6 +19,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTreeWidget>
+#include <memory>
 
 namespace {
 
@@ -266,6 +267,46 @@ TEST_F(TemplateDialogsTest, TemplateVoucherDialogPassByPass) {
     EXPECT_EQ(Count("CerDir Where TT='03'"), 1);
     EXPECT_EQ(QueryIntValue(Db(), "Select Sum(MY) From P0"), 7);
     EXPECT_EQ(boxes.Texts(), QStringList({"已生成记账凭证：03_A001"}));
+}
+
+// Two windows change line 1 of template 1: B stores its amount formula zw(1501)*0.02; A, opened
+// before, changes only the summary and presses OK. It is refused, the dialog stays open with the
+// summary typed, and the line is as B left it. Opened again, the dialog shows B's formula.
+TEST_F(TemplateDialogsTest, ALineChangedElsewhereIsNotPutBack) {
+    Exec("Update AutCer Set FML='zw(1501)*0.01' Where N=1 And RN=1");
+    CEntryLineArray lines;
+    ASSERT_EQ(LoadEntryLines("1", lines, Db()), 2);
+    const auto open = [&] {
+        auto dlg = std::make_unique<CEntryLineEditDlg>(Db(), "1", false, lines.at(0));
+        SetWindowApp(dlg.get(), m_app.get());
+        Show(*dlg);
+        return dlg;
+    };
+    const auto pressOk = [](QDialog &dlg) {
+        for (QPushButton *button : dlg.findChildren<QPushButton *>())
+            if (button->text() == QStringLiteral("&S.确认"))
+                QTest::mouseClick(button, Qt::LeftButton);
+    };
+    const auto stored = [&] { return Column("Select MRY & '|' & FML From AutCer Where N=1 And RN=1"); };
+    auto a = open();
+    auto b = open();
+    EXPECT_EQ(a->m_editAmount->toPlainText(), "zw(1501)*0.01");
+    b->m_editAmount->setPlainText("zw(1501)*0.02");
+    pressOk(*b);
+    EXPECT_EQ(b->result(), QDialog::Accepted);
+    ASSERT_EQ(stored(), QStringList({QStringLiteral("\"摘要\"|zw(1501)*0.02")}));
+
+    platform::ScriptedMessageBoxes boxes;
+    a->m_editSummary->setText(QStringLiteral("\"工资\""));
+    pressOk(*a);
+    EXPECT_EQ(boxes.Texts(),
+              QStringList({QStringLiteral("凭证分录模板1的第1号分录已被其他窗口或其他程序修改或删除，"
+                                          "未存盘！请关闭本窗口，重新打开该分录后再录入。")}));
+    EXPECT_TRUE(a->isVisible());
+    EXPECT_EQ(a->m_editSummary->text(), QStringLiteral("\"工资\""));
+    EXPECT_EQ(stored(), QStringList({QStringLiteral("\"摘要\"|zw(1501)*0.02")}));
+    a->reject();
+    EXPECT_EQ(open()->m_editAmount->toPlainText(), "zw(1501)*0.02");
 }
 
 } // namespace
