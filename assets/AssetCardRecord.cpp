@@ -18,6 +18,7 @@
 #include <QHash>
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 
 using platform::Database;
@@ -146,7 +147,8 @@ CStoredCard ReadStoredCard(const QString &code, Database &db) {
     for (int i = 0; i < 6; ++i)
         stored.figures[i] = rs.GetDouble(i);
     CAssetCardRecord &c = stored.card;
-    // In the order the card shows them. One the card cannot show stays zero there, and is named.
+    // In the order the card shows them, the amounts below. One the card cannot show (its edit would
+    // not take it) stays zero there, and the first is named.
     const struct {
         CardMeasure CAssetCardRecord::*measure;
         int column;
@@ -161,9 +163,23 @@ CStoredCard ReadStoredCard(const QString &code, Database &db) {
         else if (stored.unshown.isEmpty())
             stored.unshown = QString::fromUtf8(m.caption) + QString::number(value, 'g', 17);
     }
-    c.mmy = Amount::FromDouble(stored.figures[2]);
-    c.Amy = Amount::FromDouble(stored.figures[3]);
-    c.zy = Amount::FromDouble(stored.figures[4]);
+    // The amount edits take as many integer digits as the measures' edits.
+    const Amount kBeyondAmounts = Amount::FromCents(10000000000000000);
+    const struct {
+        Amount CAssetCardRecord::*amount;
+        int column;
+        const char *caption;
+    } amounts[] = {{&CAssetCardRecord::mmy, 2, "买价"},
+                   {&CAssetCardRecord::Amy, 3, "安装费"},
+                   {&CAssetCardRecord::zy, 4, "残值"}};
+    for (const auto &a : amounts) {
+        const double value = stored.figures[a.column];
+        const Amount amount = Amount::FromDouble(value);
+        if (std::isfinite(value) && amount.Abs() < kBeyondAmounts)
+            c.*a.amount = amount;
+        else if (stored.unshown.isEmpty())
+            stored.unshown = QString::fromUtf8(a.caption) + QString::number(value, 'g', 17);
+    }
     c.my = rs.GetDouble(6);
     // A method that is no number reads as the first method.
     c.method = rs.GetText(7).trimmed().toInt();

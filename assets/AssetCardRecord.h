@@ -94,6 +94,7 @@ struct CStoredCard {
     std::array<double, 6> figures{}; // uy, nu, mmy, Amy, zy, zt as stored
     // The first figure the card cannot show (more than 14 integer digits, or no number), named
     // with its stored value ("数量1e+20"), which the card holds as zero; empty when it shows all.
+    // (An amount the card shows may still be one it cannot store: ValidateAssetCard says so.)
     QString unshown;
     bool operator==(const CStoredCard &other) const;
 };

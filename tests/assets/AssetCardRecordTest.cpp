@@ -354,8 +354,8 @@ TEST_F(AssetCardRecordTest, AWindowHoldsTheCardAsStoredAndSavesItAgain) {
 // A figure the file holds other than the card shows it: a quantity, life or period of 10^13 (more
 // millionths than 64 bits count) is shown whole, one of seven decimals or an amount below the cent
 // to the six decimals or the cent the card shows, and a save that changes only the remark leaves
-// each as stored. One beyond the card's 14 integer digits is named when the card is shown, and the
-// card is not stored over it.
+// each as stored. A figure or amount beyond the 14 integer digits its edit takes is named when the
+// card is shown, and the card is not stored over it.
 TEST_F(AssetCardRecordTest, AFigureIsWrittenBackAsTheFileHoldsItOrNotAtAll) {
     File().AddOperator("108", "卡片员", {"0130"});
     CLoginSession login;
@@ -384,6 +384,8 @@ TEST_F(AssetCardRecordTest, AFigureIsWrittenBackAsTheFileHoldsItOrNotAtAll) {
          "卡片不能存盘！"},
         {"nu", -1e20, quantity, "0.000000",
          "固定资产卡片1501-1的数量-1e+20超出了卡片能显示的范围（整数部分最多14位），卡片不能存盘！"},
+        {"zy", 1e14, [](const CAssetCardRecord &c) { return c.zy.Text(); }, "0.00",
+         "固定资产卡片1501-1的残值100000000000000超出了卡片能显示的范围（整数部分最多14位），卡片不能存盘！"},
     };
     for (const auto &c : cases) {
         const QString column = QString::fromLatin1(c.column);

@@ -278,6 +278,47 @@ TEST_F(AstCardFrmViewTest, AFigureThatIsNoNumberOrTooLargeIsRefusedNotStored) {
     EXPECT_TRUE(boxes.Texts().isEmpty()) << boxes.Texts().join(u'|').toStdString();
 }
 
+// A stored figure more than its edit takes (put there by another program): the card names it when
+// shown, never shows the figure of the card before in its place, and stores nothing over it.
+TEST_F(AstCardFrmViewTest, AStoredFigureTheCardCannotShowIsNamedAndNotStoredOver) {
+    CAstCardFrmView *view = Open("108");
+    ASSERT_NE(view, nullptr);
+    const struct {
+        const char *column;
+        CFilterEdit *CAstCardFrmView::*edit;
+        const char *stored, *message;
+    } cases[] = {
+        {"mmy", &CAstCardFrmView::m_editPrice, "100000000000000",
+         "固定资产卡片1501-2的买价100000000000000超出了卡片能显示的范围（整数部分最多14位），卡片不能存盘！"},
+        {"uy", &CAstCardFrmView::m_editLife, "1000000000000000",
+         "固定资产卡片1501-2的使用年限或总工作量1000000000000000超出了卡片能显示的范围（整数部分最多14位），"
+         "卡片不能存盘！"},
+    };
+    for (const auto &c : cases) {
+        const QString column = QString::fromLatin1(c.column);
+        Exec(QStringLiteral("Update AST Set uy=5,mmy=11500"));
+        Exec(QStringLiteral("Update AST Set %1=%2 Where KNO='1501-2'")
+                 .arg(column, QString::fromLatin1(c.stored)));
+        Select(view, 0);
+        EXPECT_EQ(Stored(column, QStringLiteral("1501-1")), (view->*c.edit)->text().remove(".00"))
+            << c.column;
+        platform::ScriptedMessageBoxes boxes;
+        Select(view, 1);
+        EXPECT_EQ(boxes.Texts(), QStringList(QString::fromUtf8(c.message)));
+        EXPECT_EQ(view->m_editCode->text(), QStringLiteral("1501-2"));
+        EXPECT_TRUE(Amount::FromText((view->*c.edit)->text()).IsZero())
+            << (view->*c.edit)->text().toStdString();
+        QTest::keyClicks(view->m_editRemark, "new");
+        Frame().ExecuteCommand(ID_FILE_SAVE);
+        EXPECT_EQ(boxes.Texts(), QStringList(QString::fromUtf8(c.message)) << QString::fromUtf8(c.message));
+        EXPECT_EQ(
+            QueryDoubleValue(YearDb(), QStringLiteral("Select %1 From AST Where KNO='1501-2'").arg(column)),
+            QString::fromLatin1(c.stored).toDouble());
+        EXPECT_TRUE(Stored("bz", QStringLiteral("1501-2")).trimmed().isEmpty());
+        view->m_editRemark->clear();
+    }
+}
+
 TEST_F(AstCardFrmViewTest, LeavingAChangedCardAsksAndDeletingSelectsTheNextRow) {
     CAstCardFrmView *view = Open("108");
     ASSERT_NE(view, nullptr);
