@@ -17,6 +17,9 @@
 
 #include <QHash>
 #include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
 
 using platform::Database;
 
@@ -66,6 +69,22 @@ QString UnstorableCardAmount(const CAssetCardRecord &card, int *control = nullpt
 
 const QString kEditRight = QStringLiteral("0130");
 
+// Appends card as a new AST row with its six figures (uy, nu, mmy, Amy, zy, zt) as given.
+void InsertCardRow(const CAssetCardRecord &card, const std::array<double, 6> &figures, Database &db) {
+    // Refused in the system's words before the database would refuse it in its own.
+    if (const QString refusal = TooLongText(card); !refusal.isEmpty())
+        throw platform::DbError(refusal);
+    if (const QString why = UnstorableCardAmount(card); !why.isEmpty())
+        throw UnstorableValueError(QStringLiteral("固定资产卡片") + card.KNO, why);
+    db.Execute(
+        QStringLiteral("Insert Into AST(uy,nu,mmy,Amy,zy,zt,my,K,KNO,ggtz,cfdd,sybm,dw,MO,ZO,BT,gb,bz) "
+                       "Values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+        {figures[0], figures[1], figures[2], figures[3], figures[4], figures[5], card.my,
+         QString::number(card.method), card.KNO, card.ggtz, card.cfdd, card.sybm, card.dw, card.MO, card.ZO,
+         card.BT, card.gb, card.bz},
+        platform::dbFailOnError);
+}
+
 } // namespace
 
 QString AssetMethodName(int method) {
@@ -105,30 +124,86 @@ Amount PostedBalance(const QString &code, Database &db) {
 }
 
 bool CAssetCardRecord::Load(bool withBooks, const QString &code, Database &db) {
-    Clear();
+    const CStoredCard stored = ReadStoredCard(code, db);
+    *this = stored.card;
+    if (!stored.held)
+        return false;
+    if (withBooks)
+        LoadBooks(db);
+    return true;
+}
+
+CStoredCard ReadStoredCard(const QString &code, Database &db) {
+    CStoredCard stored;
+    stored.code = code;
     platform::Recordset rs(&db);
     rs.Open(QStringLiteral("Select uy,nu,mmy,Amy,zy,zt,my,RTrim(K),RTrim(KNO),RTrim(ggtz),RTrim(cfdd),"
                            "RTrim(sybm),RTrim(dw),RTrim(MO),RTrim(ZO),RTrim(BT),RTrim(gb),RTrim(bz) "
                            "From AST Where KNO=?"),
             {code});
     if (rs.IsEOF())
-        return false;
-    uy = CardMeasure::FromDouble(rs.GetDouble(0));
-    nu = CardMeasure::FromDouble(rs.GetDouble(1));
-    mmy = Amount::FromDouble(rs.GetDouble(2));
-    Amy = Amount::FromDouble(rs.GetDouble(3));
-    zy = Amount::FromDouble(rs.GetDouble(4));
-    zt = CardMeasure::FromDouble(rs.GetDouble(5));
-    my = rs.GetDouble(6);
+        return stored;
+    stored.held = true;
+    for (int i = 0; i < 6; ++i)
+        stored.figures[i] = rs.GetDouble(i);
+    CAssetCardRecord &c = stored.card;
+    // In the order the card shows them, the amounts below. One the card cannot show (its edit would
+    // not take it) stays zero there, and the first is named.
+    const struct {
+        CardMeasure CAssetCardRecord::*measure;
+        int column;
+        const char *caption;
+    } measures[] = {{&CAssetCardRecord::nu, 1, "数量"},
+                    {&CAssetCardRecord::uy, 0, "使用年限或总工作量"},
+                    {&CAssetCardRecord::zt, 5, "折旧计提期或当期工作量"}};
+    for (const auto &m : measures) {
+        const double value = stored.figures[m.column];
+        if (CardMeasure::Holds(value))
+            c.*m.measure = CardMeasure::FromDouble(value);
+        else if (stored.unshown.isEmpty())
+            stored.unshown = QString::fromUtf8(m.caption) + QString::number(value, 'g', 17);
+    }
+    // The amount edits take as many integer digits as the measures' edits.
+    const Amount kBeyondAmounts = Amount::FromCents(10000000000000000);
+    const struct {
+        Amount CAssetCardRecord::*amount;
+        int column;
+        const char *caption;
+    } amounts[] = {{&CAssetCardRecord::mmy, 2, "买价"},
+                   {&CAssetCardRecord::Amy, 3, "安装费"},
+                   {&CAssetCardRecord::zy, 4, "残值"}};
+    for (const auto &a : amounts) {
+        const double value = stored.figures[a.column];
+        const Amount amount = Amount::FromDouble(value);
+        if (std::isfinite(value) && amount.Abs() < kBeyondAmounts)
+            c.*a.amount = amount;
+        else if (stored.unshown.isEmpty())
+            stored.unshown = QString::fromUtf8(a.caption) + QString::number(value, 'g', 17);
+    }
+    c.my = rs.GetDouble(6);
     // A method that is no number reads as the first method.
-    method = rs.GetText(7).trimmed().toInt();
-    QString *texts[] = {&KNO, &ggtz, &cfdd, &sybm, &dw, &MO, &ZO, &BT, &gb, &bz};
+    c.method = rs.GetText(7).trimmed().toInt();
+    QString *texts[] = {&c.KNO, &c.ggtz, &c.cfdd, &c.sybm, &c.dw, &c.MO, &c.ZO, &c.BT, &c.gb, &c.bz};
     for (int i = 0; i < 10; ++i)
         *texts[i] = rs.GetText(8 + i);
-    rs.Close();
-    if (withBooks)
-        LoadBooks(db);
-    return true;
+    return stored;
+}
+
+bool CStoredCard::operator==(const CStoredCard &o) const {
+    for (size_t i = 0; i < figures.size(); ++i)
+        if (std::bit_cast<std::uint64_t>(figures[i]) != std::bit_cast<std::uint64_t>(o.figures[i]))
+            return false;
+    return code == o.code && held == o.held && card.IsEqual(o.card) && unshown == o.unshown;
+}
+
+CLoadedCard LoadStoredCard(const QString &code, Database &db) {
+    return CLoadedCard(db, [code](Database &db) { return ReadStoredCard(code, db); });
+}
+
+QString UnshownFigureText(const CStoredCard &stored) {
+    return QStringLiteral("固定资产卡片%1的%2超出了卡片能显示的范围（整数部分最多%3位），卡片不能存盘！")
+        .arg(stored.code, stored.unshown)
+        .arg(CardMeasure::kIntegerDigits);
 }
 
 void CAssetCardRecord::LoadBooks(Database &db) {
@@ -140,17 +215,9 @@ void CAssetCardRecord::LoadBooks(Database &db) {
 }
 
 void CAssetCardRecord::Insert(Database &db) const {
-    // Refused in the system's words before the database would refuse it in its own.
-    if (const QString refusal = TooLongText(*this); !refusal.isEmpty())
-        throw platform::DbError(refusal);
-    if (const QString why = UnstorableCardAmount(*this); !why.isEmpty())
-        throw UnstorableValueError(QStringLiteral("固定资产卡片") + KNO, why);
-    db.Execute(
-        QStringLiteral("Insert Into AST(uy,nu,mmy,Amy,zy,zt,my,K,KNO,ggtz,cfdd,sybm,dw,MO,ZO,BT,gb,bz) "
-                       "Values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-        {uy.ToDouble(), nu.ToDouble(), mmy.ToDouble(), Amy.ToDouble(), zy.ToDouble(), zt.ToDouble(), my,
-         QString::number(method), KNO, ggtz, cfdd, sybm, dw, MO, ZO, BT, gb, bz},
-        platform::dbFailOnError);
+    InsertCardRow(
+        *this, {uy.ToDouble(), nu.ToDouble(), mmy.ToDouble(), Amy.ToDouble(), zy.ToDouble(), zt.ToDouble()},
+        db);
 }
 
 void DeleteAssetCard(const QString &code, Database &db) {
@@ -264,42 +331,98 @@ bool IsStoredAs(const CAssetCardRecord &stored, const CAssetCardRecord &card) {
            stored.gb == text(card.gb) && stored.bz == text(card.bz);
 }
 
-AssetCardSave SaveAssetCard(const CAssetCardRecord &card, const CAssetCardRecord &saved, bool savedStored,
-                            const CLoginSession &login, Database &db, CAssetCardRecord *asStored) {
-    if (card.IsEqual(saved))
+namespace {
+
+QString TakenText(const QString &code) {
+    return QStringLiteral("卡片编号%1已存在，不能存盘！").arg(code);
+}
+
+QString ChangedText(const QString &code) {
+    return QStringLiteral("固定资产卡片%1已被其他窗口或其他程序修改或删除，未存盘！"
+                          "请重新选择该卡片，或改用未使用的卡片编号存为新卡片。")
+        .arg(code);
+}
+
+// The six figures (uy, nu, mmy, Amy, zy, zt) card stores: under the code loaded, a figure the
+// window left as loaded as the file held it (a double no six decimals write, say), any other as
+// the nearest double.
+std::array<double, 6> FiguresToStore(const CAssetCardRecord &card, const CStoredCard &loaded) {
+    std::array<double, 6> figures = {card.uy.ToDouble(),  card.nu.ToDouble(), card.mmy.ToDouble(),
+                                     card.Amy.ToDouble(), card.zy.ToDouble(), card.zt.ToDouble()};
+    if (!loaded.held || loaded.code != card.KNO)
+        return figures;
+    const CAssetCardRecord &was = loaded.card;
+    const auto measure = [&](int i, CardMeasure typed, CardMeasure shown) {
+        if (typed == shown && CardMeasure::Holds(loaded.figures[i]))
+            figures[i] = loaded.figures[i];
+    };
+    const auto amount = [&](int i, Amount typed, Amount shown) {
+        if (typed == shown)
+            figures[i] = loaded.figures[i];
+    };
+    measure(0, card.uy, was.uy);
+    measure(1, card.nu, was.nu);
+    amount(2, card.mmy, was.mmy);
+    amount(3, card.Amy, was.Amy);
+    amount(4, card.zy, was.zy);
+    measure(5, card.zt, was.zt);
+    return figures;
+}
+
+// Makes card anew under its code, which must hold no card; the card made becomes the loaded one.
+// figures as FiguresToStore gave them.
+AssetCardSave StoreAsNew(const CAssetCardRecord &card, const std::array<double, 6> &figures,
+                         CLoadedCard &loaded, Database &db) {
+    CLoadedCard target = LoadStoredCard(card.KNO, db);
+    if (target.Get().held) {
+        platform::ReportError(TakenText(card.KNO));
+        return AssetCardSave::Taken;
+    }
+    // Refused, and told, when another window or copy made a card of the code meanwhile.
+    const auto insert = [&] { InsertCardRow(card, figures, db); };
+    if (!target.Save(db, insert, TakenText(card.KNO)))
+        return AssetCardSave::Taken;
+    loaded = std::move(target);
+    return AssetCardSave::Stored;
+}
+
+} // namespace
+
+AssetCardSave SaveAssetCard(const CAssetCardRecord &card, CLoadedCard &loaded, const CLoginSession &login,
+                            Database &db) {
+    const CStoredCard was = loaded.Get();
+    const bool ownCode = card.KNO == was.code;
+    if (ownCode && was.held && IsStoredAs(was.card, card) && loaded.StillStored(db))
         return AssetCardSave::Unchanged;
     if (!MayEditAssetCards(login))
         return AssetCardSave::Refused;
-    // Only the card this window loaded (or stored last) may be replaced, and only as it was then:
-    // a card another window or copy stored since, under the loaded code or the one typed, stays.
-    const bool ownCard = savedStored && card.KNO == saved.KNO;
-    AssetCardSave result = AssetCardSave::Stored;
-    {
-        platform::ScopedTransaction transaction(&db);
-        CAssetCardRecord stored;
-        const bool held = stored.Load(false, card.KNO, db);
-        if (ownCard && !(held && IsStoredAs(stored, saved)))
-            result = AssetCardSave::Changed;
-        else if (!ownCard && held)
-            result = AssetCardSave::Taken;
-        if (result == AssetCardSave::Stored) {
-            if (held)
-                DeleteAssetCard(card.KNO, db);
-            card.Insert(db);
-            // The figures as the double columns keep them, which need not be the ones typed.
-            if (asStored)
-                asStored->Load(false, card.KNO, db);
-            transaction.Commit();
-        }
+    const std::array<double, 6> figures = FiguresToStore(card, was);
+    if (!ownCode)
+        return StoreAsNew(card, figures, loaded, db);
+    if (was.held && !was.unshown.isEmpty()) {
+        platform::ReportError(UnshownFigureText(was));
+        return AssetCardSave::Unshown;
     }
-    // Told once the write lock is given back.
-    if (result == AssetCardSave::Taken)
-        platform::ReportError(QStringLiteral("卡片编号%1已存在，不能存盘！").arg(card.KNO));
-    else if (result == AssetCardSave::Changed)
-        platform::ReportError(QStringLiteral("固定资产卡片%1已被其他窗口或其他程序修改或删除，未存盘！"
-                                             "请重新选择该卡片，或改用未使用的卡片编号存为新卡片。")
-                                  .arg(card.KNO));
-    return result;
+    // Only the card this window loaded (or stored last) is replaced, and only as it was then; a code
+    // it showed without card must still hold none.
+    const auto replace = [&] {
+        DeleteAssetCard(card.KNO, db);
+        InsertCardRow(card, figures, db);
+    };
+    QString refusal;
+    if (loaded.Save(db, replace, was.held ? ChangedText(card.KNO) : TakenText(card.KNO), &refusal))
+        return AssetCardSave::Stored;
+    if (!was.held || ReadStoredCard(card.KNO, db).held) {
+        platform::ReportError(refusal);
+        return was.held ? AssetCardSave::Changed : AssetCardSave::Taken;
+    }
+    // Deleted by another window or copy since it was loaded: made anew only when the user says so.
+    if (!platform::AskYesNo(QStringLiteral("固定资产卡片%1已被其他窗口或其他程序删除。"
+                                           "要把本窗口中的该卡片存为新卡片吗？")
+                                .arg(card.KNO),
+                            platform::MB_ICONQUESTION | platform::MB_DEFBUTTON2))
+        return AssetCardSave::Changed;
+    return StoreAsNew(card, figures, loaded, db);
 }
 
 bool DeleteAssetCards(const QStringList &codes, const CLoginSession &login, Database &db) {

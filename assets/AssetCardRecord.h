@@ -4,10 +4,14 @@
 // AST itself with the column meanings kept here.
 #pragma once
 
+#include "app/LoadedRows.h"
 #include "app/Money.h"
+#include "assets/CardMeasure.h"
 
 #include <QString>
 #include <QStringList>
+
+#include <array>
 
 class CLoginSession;
 
@@ -21,10 +25,6 @@ enum AssetMethod { kStraightLine = 0, kWorkload = 1, kSumOfYears = 2, kDoubleDec
 // The method names of the card's list, and the shorter ones its printout shows; "" outside 0..3.
 QString AssetMethodName(int method);
 QString AssetMethodPrintName(int method);
-
-// The card's life (or total workload), quantity and period (or workload of the period), exact to
-// the six decimals they are entered and shown with.
-using CardMeasure = ExactDecimal<6>;
 
 class CAssetCardRecord {
 public:
@@ -49,7 +49,8 @@ public:
     bool operator!=(const CAssetCardRecord &other) const { return !IsEqual(other); }
 
     // Reads the card of code; false (an empty record) when AST has none. withBooks reads the
-    // three full names and the two balances too.
+    // three full names and the two balances too. A figure the card cannot show reads as zero
+    // (ReadStoredCard names it).
     bool Load(bool withBooks, const QString &code, platform::Database &db);
     // Reads the full names and balances of the card's codes again (codes typed on the card).
     void LoadBooks(platform::Database &db);
@@ -81,28 +82,54 @@ int ValidateAssetCard(CAssetCardRecord &card, platform::Database &db, QString &m
 // them.
 bool MayEditAssetCards(const CLoginSession &login);
 
+// The AST row of one code as the file holds it: what a card window loaded, and what its save may
+// replace. The card is read without names and balances; its six figures are kept besides as the
+// double columns hold them, compared bit for bit (so that a change another program made below the
+// millionth or the cent counts) and written back as they were wherever the window left a figure
+// as loaded.
+struct CStoredCard {
+    QString code;
+    bool held = false;               // whether AST holds a card of code
+    CAssetCardRecord card;           // the row, texts without trailing blanks; empty when not held
+    std::array<double, 6> figures{}; // uy, nu, mmy, Amy, zy, zt as stored
+    // The first figure the card cannot show (more than 14 integer digits, or no number), named
+    // with its stored value ("数量1e+20"), which the card holds as zero; empty when it shows all.
+    // (An amount the card shows may still be one it cannot store: ValidateAssetCard says so.)
+    QString unshown;
+    bool operator==(const CStoredCard &other) const;
+};
+// Reads the card of code as stored. Raises platform::DbError.
+CStoredCard ReadStoredCard(const QString &code, platform::Database &db);
+// The card of code as a window keeps it: read now, and read again by each of its saves.
+using CLoadedCard = CLoadedRows<CStoredCard>;
+CLoadedCard LoadStoredCard(const QString &code, platform::Database &db);
+// What the card says of a stored figure it cannot show: the card of code, the figure and that it
+// stores nothing over it.
+QString UnshownFigureText(const CStoredCard &stored);
+
 enum class AssetCardSave {
     Stored,
-    Unchanged, // card equals saved: nothing written, nothing asked
+    Unchanged, // stored as loaded, and the card would store the same: nothing written, nothing asked
     Refused,   // the login may not change cards (said): nothing written
     Taken,     // another card holds the code typed (said): nothing written
-    Changed,   // the card loaded was changed or deleted by another window or copy (said): nothing written
+    Changed,   // changed elsewhere, or deleted and not made anew (said): nothing written
+    Unshown,   // the card loaded holds a figure it cannot show (said): nothing written over it
 };
 // Whether the AST row stored holds what card would store: the row's fields, texts without the
 // trailing blanks the row drops. Names and balances read from the books do not count.
 bool IsStoredAs(const CAssetCardRecord &stored, const CAssetCardRecord &card);
-// Stores card in one unit of work. saved is the card as the window loaded or last stored it,
-// savedStored whether AST held it then. Under saved's own code the card replaces the row only
-// while that row is still as saved; under any other code (or when the window showed a code
-// without card) the code must hold no card, so a new card is made. A card stored under a new code
-// leaves the card of the old code as it is. A card Stored is read back into asStored (without names
-// and balances) as the row now holds it: a quantity or life of many digits comes back a little
-// other than typed, and a window that keeps it as its saved card finds the row as it left it.
+// Stores card in one unit of work, through the card its window loaded (or stored last). Under the
+// loaded code the card replaces the row only while that row is still stored as loaded (a code
+// loaded without card: while it still holds none); a card another window or copy changed since
+// stays, and one it deleted is offered to be stored anew, asked with no lock held. Under any other
+// code that code must hold no card; the card made there becomes the loaded one, and the card of
+// the old code stays as it is. A figure left as loaded is written back as the file held it.
+// Stored, loaded holds the row as the file now holds it: a quantity or life of many digits comes
+// back a little other than typed, and a window that shows it finds the row as it left it.
 // Raises platform::DbError (nothing written), UnstorableValueError for an amount of 10^13 yuan or
 // more, which the file would not keep to the cent.
-AssetCardSave SaveAssetCard(const CAssetCardRecord &card, const CAssetCardRecord &saved, bool savedStored,
-                            const CLoginSession &login, platform::Database &db,
-                            CAssetCardRecord *asStored = nullptr);
+AssetCardSave SaveAssetCard(const CAssetCardRecord &card, CLoadedCard &loaded, const CLoginSession &login,
+                            platform::Database &db);
 // Deletes the cards of codes in one unit of work; false (nothing deleted, said) when the login
 // may not change cards. Raises platform::DbError (nothing deleted).
 bool DeleteAssetCards(const QStringList &codes, const CLoginSession &login, platform::Database &db);

@@ -69,7 +69,7 @@ QString Money(const Amount &a) {
     return a.Format(0, 2, 2);
 }
 QString Number(CardMeasure x) {
-    return x.Format(0, 0, 6);
+    return x.Format();
 }
 
 } // namespace
@@ -122,13 +122,16 @@ bool CAstCardDoc::SetGroup(const QString &code) {
 
 void CAstCardDoc::LoadRows() {
     const QString code = m_current.KNO;
-    m_bLoadedStored = m_current.Load(true, code, *m_pDatabase);
-    if (!m_bLoadedStored) {
-        // A code without card keeps the code typed, to be filled in and stored as a new card.
-        m_current.KNO = code;
-        m_current.LoadBooks(*m_pDatabase);
-    }
+    m_loaded = LoadStoredCard(code, *m_pDatabase);
+    const CStoredCard &stored = m_loaded->Get();
+    // The card shown is the row read; a code without card keeps the code typed, to be filled in
+    // and stored as a new card.
+    m_current = stored.card;
+    m_current.KNO = code;
+    m_current.LoadBooks(*m_pDatabase);
     BuildCardCells(false);
+    if (!stored.unshown.isEmpty())
+        platform::Warn(UnshownFigureText(stored));
 }
 
 void CAstCardDoc::SelectCard(const QString &code) {
@@ -139,7 +142,6 @@ void CAstCardDoc::SelectCard(const QString &code) {
 
 void CAstCardDoc::KeepCurrentAsSaved() {
     m_saved = m_current;
-    m_bSavedStored = m_bLoadedStored;
 }
 
 void CAstCardDoc::RefreshNames() {
@@ -231,6 +233,13 @@ QString CardLabel(const CAssetCardRecord &card) {
 bool CAstCardDoc::SaveData(bool) {
     if (m_pHost)
         m_pHost->ReadControls();
+    // A card the window cannot show whole is not stored over (the store refuses it too), whatever
+    // else the checks would say of the figure shown in its place.
+    if (m_loaded && m_loaded->Get().held && !m_loaded->Get().unshown.isEmpty() &&
+        m_loaded->Get().code == m_current.KNO) {
+        platform::ReportError(UnshownFigureText(m_loaded->Get()));
+        return false;
+    }
     QString message;
     int control = m_pHost ? m_pHost->UnreadableFigure(message) : 0;
     if (control == 0)
@@ -241,23 +250,33 @@ bool CAstCardDoc::SaveData(bool) {
             m_pHost->FocusControl(control);
         return false;
     }
-    if (!m_pLogin)
+    if (!m_pLogin || !m_loaded)
         return false;
     if (m_pHost)
         m_pHost->FocusControl(1012);
-    CAssetCardRecord asStored;
-    const AssetCardSave saved =
-        SaveAssetCard(m_current, m_saved, m_bSavedStored, *m_pLogin, *m_pDatabase, &asStored);
-    if (saved == AssetCardSave::Unchanged) {
+    const bool listed = m_listCodes.contains(m_current.KNO);
+    switch (SaveAssetCard(m_current, *m_loaded, *m_pLogin, *m_pDatabase)) {
+    case AssetCardSave::Stored:
+        break;
+    case AssetCardSave::Unchanged:
+        // Nothing written, and the status bar says so: the card is stored as shown.
         m_saved = m_current;
+        m_strSavedReport = QStringLiteral("未存盘：") + CardLabel(m_saved) + QStringLiteral("（未修改）");
         return true;
-    }
-    if (saved != AssetCardSave::Stored)
+    case AssetCardSave::Changed:
+    case AssetCardSave::Taken:
+        // Said; the card stays as typed, and the list shows the cards as stored now.
+        FillList();
+        if (m_pHost)
+            m_pHost->ShowStoredCards(m_saved.KNO);
+        return false;
+    default:
         return false; // said; the card stays as typed
-    const bool newCode = m_saved.KNO != m_current.KNO;
+    }
     // The card is held, and shown, as the file now holds it (a quantity or life of many digits
     // comes back a little other than typed): nothing is left to ask about, and the next save finds
     // the row as this window left it. The names and balances shown stay.
+    CAssetCardRecord asStored = m_loaded->Get().card;
     asStored.fullNameKNO = m_current.fullNameKNO;
     asStored.fullNameMO = m_current.fullNameMO;
     asStored.fullNameZO = m_current.fullNameZO;
@@ -267,10 +286,11 @@ bool CAstCardDoc::SaveData(bool) {
     if (m_pHost)
         m_pHost->WriteControls();
     m_saved = m_current;
-    m_bSavedStored = true;
+    m_strSavedReport = QStringLiteral("已存盘：") + CardLabel(m_saved);
     if (m_pLog)
         m_pLog->Write(kAccountingModule, kLogAssetCard, QStringLiteral("存盘：") + CardLabel(m_saved));
-    if (newCode) {
+    // A card made anew (under a new code, or again after a delete) joins the list.
+    if (!listed) {
         FillList();
         if (m_pHost)
             m_pHost->ListChanged(m_current.KNO);
@@ -278,20 +298,25 @@ bool CAstCardDoc::SaveData(bool) {
     return true;
 }
 
-QString CAstCardDoc::SavedReport() const {
-    return QStringLiteral("已存盘：") + CardLabel(m_saved);
-}
-
 bool CAstCardDoc::DeleteCards(const QStringList &codes) {
     if (codes.isEmpty() || !CanEditCards())
         return false;
     if (!platform::AskYesNo(QStringLiteral("真的要删除被选择固定资产卡片吗？")))
         return false;
-    if (!DeleteAssetCards(codes, *m_pLogin, *m_pDatabase))
+    // Asked, and said, before the write lock is taken.
+    if (!MayEditAssetCards(*m_pLogin))
         return false;
-    // The card shown, deleted here, is no longer stored: saving it again makes it anew.
-    if (codes.contains(m_saved.KNO))
-        m_bSavedStored = false;
+    {
+        platform::ScopedTransaction transaction(m_pDatabase);
+        if (!DeleteAssetCards(codes, *m_pLogin, *m_pDatabase))
+            return false;
+        // The card shown, deleted here, is no longer stored: saving it again makes it anew. It is
+        // read again under the same lock, so that a card another window makes of its code later
+        // is not taken for this one.
+        if (m_loaded && codes.contains(m_loaded->Get().code))
+            m_loaded->Reload(*m_pDatabase);
+        transaction.Commit();
+    }
     FillList();
     return true;
 }

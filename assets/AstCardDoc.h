@@ -1,8 +1,9 @@
 // The fixed-asset card form (固定资产卡片, form kind 111): the cards below one group subject of
 // the chart of accounts in a list, and the card of the selected asset as 42 framed cells that
-// are filled in place. The document keeps the group, the card shown (current) and the card as
-// last loaded or stored (saved; a stored card as read back from the file, which the window then
-// shows); it counts as changed while the two differ. It loads, checks, stores and deletes cards;
+// are filled in place. The document keeps the group, the card shown (current), the card as last
+// loaded or stored (saved; a stored card as read back from the file, which the window then shows)
+// and the row of its code as the file held it then (loaded), which is all a save may replace; it
+// counts as changed while current and saved differ. It loads, checks, stores and deletes cards;
 // the windows (assets/widgets) show it and read their controls into the current card through the
 // host before a save or a question.
 #pragma once
@@ -11,6 +12,7 @@
 #include "forms/TqCardDoc.h"
 
 #include <functional>
+#include <optional>
 
 // What the document asks of its windows.
 class IAstCardHost {
@@ -28,6 +30,10 @@ public:
     virtual void FocusControl(int id) = 0;
     // The list was filled again; select the row of code.
     virtual void ListChanged(const QString &code) = 0;
+    // A save found the cards stored other than the window loaded them: the list, filled again,
+    // shows them with no row selected and the row of code (when listed) current, so that choosing
+    // any card, that one too, shows it as stored.
+    virtual void ShowStoredCards(const QString &code) = 0;
     // Shows the card list's context menu at the screen point x, y.
     virtual void ShowListMenu(int x, int y) = 0;
 };
@@ -42,9 +48,10 @@ public:
     void LoadRows() override;
     bool SaveData(bool saveAs) override;
     bool GetSaveQuestion(QString &question) override;
-    // "已存盘：固定资产卡片 1501-1 固定资产-房屋": the card saved last, by its code; "未存盘：
-    // 固定资产卡片 1501-1" the card shown, closed without saving.
-    QString SavedReport() const override;
+    // "已存盘：固定资产卡片 1501-1 固定资产/房屋": the card the last save stored, by its code;
+    // "未存盘：固定资产卡片 1501-1 固定资产/房屋（未修改）" when it found the card stored as shown and
+    // wrote nothing. "未存盘：固定资产卡片 1501-1" the card shown, closed without saving.
+    QString SavedReport() const override { return m_strSavedReport; }
     QString UnsavedReport() const override { return QStringLiteral("未存盘：固定资产卡片 ") + m_current.KNO; }
     bool CanSaveAs() override { return false; }
     void OnCloseDocument() override;
@@ -68,7 +75,8 @@ public:
     void KeepCurrentAsSaved();
     // The full names and balances of the card's codes again, after one was typed.
     void RefreshNames();
-    // Deletes the cards after the operator's confirmation; false when nothing was deleted.
+    // Deletes the cards after the operator's confirmation; false when nothing was deleted. The card
+    // shown, deleted here, is no longer stored: saving it again makes it anew.
     bool DeleteCards(const QStringList &codes);
     // Sets the group subject; false when the code is the group already.
     bool SetGroup(const QString &code);
@@ -79,9 +87,10 @@ public:
 
     QString m_strGroupCode, m_strGroupName;
     CAssetCardRecord m_current, m_saved;
-    // Whether AST held the card when it was loaded last (current), and the saved card when it
-    // was loaded or stored: a save replaces only a card this window saw stored.
-    bool m_bLoadedStored = false, m_bSavedStored = false;
+    // The row of the card's code as the file held it when the card was loaded or stored last (none
+    // before the first load): a save replaces only that row, and only while it is stored so.
+    std::optional<CLoadedCard> m_loaded;
+    QString m_strSavedReport;
     QStringList m_listCodes, m_listNames;
     IAstCardHost *m_pHost = nullptr;
 };

@@ -186,12 +186,8 @@ void CAstCardFrmView::OnInitialUpdate() {
     }
     for (int m = 0; m < 4; ++m)
         m_comboMethod->addItem(AssetMethodName(m));
-    // Quantity, life and period are kept in millionths: from 10^12 on a 64-bit count of them has
-    // no room, and such a figure could not be read at all.
-    for (CFilterEdit *e : {m_editQuantity, m_editLife, m_editPeriod}) {
-        e->SetPattern(QStringLiteral("NUMBER"), 12, 6);
-        e->SetDigitLimitReason(QStringLiteral("固定资产卡片的数量、使用年限和工作量须小于1万亿"));
-    }
+    for (CFilterEdit *e : {m_editQuantity, m_editLife, m_editPeriod})
+        e->SetPattern(QStringLiteral("NUMBER"), CardMeasure::kIntegerDigits, 6);
     for (CFilterEdit *e : {m_editPrice, m_editInstall, m_editResidual})
         e->SetPattern(QStringLiteral("NUMBER"), 14, 2);
     for (CFilterEdit *e : {m_editCode, m_editMO, m_editZO}) {
@@ -354,6 +350,19 @@ void CAstCardFrmView::ListChanged(const QString &code) {
     FillListRows(code);
 }
 
+void CAstCardFrmView::ShowStoredCards(const QString &code) {
+    m_list->blockSignals(true);
+    m_listView->FillRows();
+    m_list->clearSelection();
+    const int row = int(Doc()->m_listCodes.indexOf(code));
+    if (QTreeWidgetItem *item = row >= 0 ? m_list->topLevelItem(row) : nullptr) {
+        m_list->setCurrentItem(item, 0, QItemSelectionModel::NoUpdate);
+        m_list->scrollToItem(item);
+    }
+    m_list->blockSignals(false);
+    m_bShowingStored = true;
+}
+
 void CAstCardFrmView::ShowListMenu(int x, int y) {
     platform::Document *shown = GetDocument();
     if (auto *list = shown ? qobject_cast<CTqListView *>(FindView(*shown, 0)) : nullptr)
@@ -374,8 +383,12 @@ void CAstCardFrmView::OnListSelectionChanged() {
         const int answer = platform::AskYesNoCancel(
             QStringLiteral("固定资产卡片 %1 已修改，保存吗？").arg(doc->m_current.KNO),
             platform::MB_ICONQUESTION);
+        m_bShowingStored = false;
         if (answer == platform::IDCANCEL || (answer == platform::IDYES && !doc->SaveData(false))) {
-            SelectRowQuietly(doc->m_saved.KNO);
+            // A save refused for what another window stored left the list showing that, no row
+            // selected.
+            if (!m_bShowingStored)
+                SelectRowQuietly(doc->m_saved.KNO);
             return;
         }
         if (answer == platform::IDYES)

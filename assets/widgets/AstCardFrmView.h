@@ -40,6 +40,7 @@ public:
     int UnreadableFigure(QString &message) const override;
     void FocusControl(int id) override;
     void ListChanged(const QString &code) override;
+    void ShowStoredCards(const QString &code) override;
     // The list's context menu at the screen point (a right click on the card).
     void ShowListMenu(int x, int y) override;
     void EnableControls();
@@ -79,6 +80,8 @@ protected:
 private:
     QMap<int, QWidget *> m_controls;
     bool m_bFilling = false;
+    // Set when a save has shown the cards as stored (ShowStoredCards).
+    bool m_bShowingStored = false;
 };
 
 // Fills the list of cards: one row (code, name) per card, replacing the rows it had.

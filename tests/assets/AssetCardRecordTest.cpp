@@ -2,6 +2,7 @@
 // books, the codes of a group, comparison, the checks before a save, the save itself and one
 // window's saves one after another.
 #include "assets/AssetCardRecord.h"
+#include "app/DataAccess.h"
 #include "app/LoginSession.h"
 #include "assets/AstCardDoc.h"
 #include "platform/db/DbError.h"
@@ -9,6 +10,8 @@
 #include "tests/assets/AssetsFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -163,14 +166,15 @@ TEST_F(AssetCardRecordTest, ASaveReplacesTheCardInOneUnitOrWritesNothing) {
     CLoginSession login;
     ASSERT_TRUE(login.Open(File().Path(), "108", false, "hsd"));
     ASSERT_TRUE(login.LoadRights());
-    EXPECT_EQ(SaveAssetCard(saved, saved, true, login, Db()), AssetCardSave::Unchanged);
+    CLoadedCard loaded = LoadStoredCard("1501-2", Db());
+    EXPECT_EQ(SaveAssetCard(saved, loaded, login, Db()), AssetCardSave::Unchanged);
 
-    // Stored under a new code, the old card stays.
+    // Stored under a new code, the old card stays, and the new one is what the window loaded.
     CAssetCardRecord card = saved;
     card.KNO = "1501-3";
-    EXPECT_EQ(SaveAssetCard(card, saved, true, login, Db()), AssetCardSave::Stored);
+    EXPECT_EQ(SaveAssetCard(card, loaded, login, Db()), AssetCardSave::Stored);
     EXPECT_EQ(Count("AST"), 2);
-    saved = card;
+    EXPECT_EQ(loaded.Get().code, QStringLiteral("1501-3"));
 
     // A failing insert leaves the card of the code as it was; a text longer than its column, or an
     // amount the file would not keep to the cent, is refused in the system's words.
@@ -189,7 +193,7 @@ TEST_F(AssetCardRecordTest, ASaveReplacesTheCardInOneUnitOrWritesNothing) {
         CAssetCardRecord refused = card;
         r.change(refused);
         try {
-            SaveAssetCard(refused, saved, true, login, Db());
+            SaveAssetCard(refused, loaded, login, Db());
             ADD_FAILURE() << "saved: " << r.message;
         } catch (const platform::DbError &e) {
             EXPECT_EQ(e.Message(), QString::fromUtf8(r.message));
@@ -231,6 +235,7 @@ TEST_F(AssetCardRecordTest, ASaveNeverReplacesACardItsWindowDidNotLoad) {
         AssetCardSave result;
         const char *message;
         const char *stored1, *stored2, *stored4; // 1501-1, 1501-2, 1501-4 afterwards
+        QList<int> answers = {};                 // to the question whether to make a card anew
     } cases[] = {
         {"the code of another card typed", [] {}, "1501-2", true, AssetCardSave::Taken,
          "卡片编号1501-2已存在，不能存盘！", "|0.00|办公楼", "二号仓库|50000.00|", "none"},
@@ -242,8 +247,25 @@ TEST_F(AssetCardRecordTest, ASaveNeverReplacesACardItsWindowDidNotLoad) {
          "1501-1", true, AssetCardSave::Changed,
          "固定资产卡片1501-1已被其他窗口或其他程序修改或删除，未存盘！", "|100.00|办公楼",
          "二号仓库|50000.00|", "none"},
+        // Below the millionth the card shows: still a change, which the save does not write over.
+        {"its own card's life changed a little elsewhere",
+         [&] { Exec("Update AST Set uy=10.0000001 Where KNO='1501-1'"); }, "1501-1", true,
+         AssetCardSave::Changed, "固定资产卡片1501-1已被其他窗口或其他程序修改或删除，未存盘！",
+         "|0.00|办公楼", "二号仓库|50000.00|", "none"},
+        // Asked whether to make it anew, 否 the default.
         {"its own card deleted elsewhere", [&] { Exec("Delete From AST Where KNO='1501-1'"); }, "1501-1",
-         true, AssetCardSave::Changed, nullptr, "none", "二号仓库|50000.00|", "none"},
+         true, AssetCardSave::Changed, "固定资产卡片1501-1已被其他窗口或其他程序删除。", "none",
+         "二号仓库|50000.00|", "none"},
+        {"its own card deleted elsewhere, made anew",
+         [&] { Exec("Delete From AST Where KNO='1501-1'"); },
+         "1501-1",
+         true,
+         AssetCardSave::Stored,
+         "固定资产卡片1501-1已被其他窗口或其他程序删除。",
+         "三号楼|0.00|办公楼",
+         "二号仓库|50000.00|",
+         "none",
+         {platform::IDYES}},
         {"a free code shown, stored elsewhere meanwhile",
          [&] { AddCard(Card("1501-4", 0, 1, 0, 1, "202001")); }, "1501-4", false, AssetCardSave::Taken,
          "卡片编号1501-4已存在，不能存盘！", "|0.00|办公楼", "二号仓库|50000.00|", "|0.00|"},
@@ -251,18 +273,14 @@ TEST_F(AssetCardRecordTest, ASaveNeverReplacesACardItsWindowDidNotLoad) {
     for (const Case &c : cases) {
         reset();
         // The card as this window stored it last, or a code it showed without card.
-        CAssetCardRecord loaded = first;
-        if (!c.savedStored) {
-            loaded.Clear();
-            loaded.KNO = QString::fromUtf8(c.code);
-        }
+        CLoadedCard loaded = LoadStoredCard(QString::fromUtf8(c.savedStored ? "1501-1" : c.code), Db());
         c.elsewhere();
         CAssetCardRecord card = c.savedStored ? first : Card(c.code, 0, 1, 0, 1, "202001");
         card.KNO = QString::fromUtf8(c.code);
         card.cfdd = QStringLiteral("三号楼");
-        platform::ScriptedMessageBoxes boxes;
-        EXPECT_EQ(SaveAssetCard(card, loaded, c.savedStored, login, Db()), c.result) << c.what;
-        ASSERT_EQ(boxes.Texts().size(), c.result == AssetCardSave::Stored ? 0 : 1) << c.what;
+        platform::ScriptedMessageBoxes boxes(c.answers);
+        EXPECT_EQ(SaveAssetCard(card, loaded, login, Db()), c.result) << c.what;
+        ASSERT_EQ(boxes.Texts().size(), c.result == AssetCardSave::Stored ? c.answers.size() : 1) << c.what;
         if (c.message) {
             EXPECT_TRUE(boxes.Texts().value(0).startsWith(QString::fromUtf8(c.message))) << c.what;
         }
@@ -270,6 +288,12 @@ TEST_F(AssetCardRecordTest, ASaveNeverReplacesACardItsWindowDidNotLoad) {
         EXPECT_EQ(stored("1501-2"), c.stored2) << c.what;
         EXPECT_EQ(stored("1501-4"), c.stored4) << c.what;
         EXPECT_FALSE(Db().InTransaction()) << c.what;
+        // What the window loads next: the card it stored, or the one it loaded before.
+        const char *loadedCode = c.result == AssetCardSave::Stored || !c.savedStored ? c.code : "1501-1";
+        EXPECT_EQ(loaded.Get().code, QString::fromUtf8(loadedCode)) << c.what;
+        if (c.result == AssetCardSave::Stored) {
+            EXPECT_TRUE(loaded.StillStored(Db())) << c.what;
+        }
     }
 }
 
@@ -287,8 +311,8 @@ TEST_F(AssetCardRecordTest, AWindowHoldsTheCardAsStoredAndSavesItAgain) {
         std::function<void(CAssetCardRecord &)> type;
         const char *refusal; // nullptr: both saves go through
     } cases[] = {
-        // 12 integer digits and 6 decimals, what the quantity and life edits take.
-        {"quantity", [](CAssetCardRecord &c) { c.nu = *CardMeasure::Parse(u"123456789012.123456"); },
+        // 14 integer digits and 6 decimals, what the quantity and life edits take.
+        {"quantity", [](CAssetCardRecord &c) { c.nu = *CardMeasure::Parse(u"12345678901234.123456"); },
          nullptr},
         {"life", [](CAssetCardRecord &c) { c.uy = *CardMeasure::Parse(u"9876543210.654321"); }, nullptr},
         // The price edit takes 14 integer digits; the file would give this one back as …98.
@@ -324,6 +348,66 @@ TEST_F(AssetCardRecordTest, AWindowHoldsTheCardAsStoredAndSavesItAgain) {
         EXPECT_TRUE(boxes.Texts().isEmpty()) << c.what << ": " << boxes.Texts().join('|').toStdString();
         ASSERT_TRUE(read.Load(false, "1501-1", Db()));
         EXPECT_EQ(read.cfdd, QStringLiteral("三号楼")) << c.what;
+    }
+}
+
+// A figure the file holds other than the card shows it: a quantity, life or period of 10^13 (more
+// millionths than 64 bits count) is shown whole, one of seven decimals or an amount below the cent
+// to the six decimals or the cent the card shows, and a save that changes only the remark leaves
+// each as stored. A figure or amount beyond the 14 integer digits its edit takes is named when the
+// card is shown, and the card is not stored over it.
+TEST_F(AssetCardRecordTest, AFigureIsWrittenBackAsTheFileHoldsItOrNotAtAll) {
+    File().AddOperator("108", "卡片员", {"0130"});
+    CLoginSession login;
+    ASSERT_TRUE(login.Open(File().Path(), "108", false, "hsd"));
+    ASSERT_TRUE(login.LoadRights());
+    using Shown = std::function<QString(const CAssetCardRecord &)>;
+    const Shown quantity = [](const CAssetCardRecord &c) { return c.nu.Text(); };
+    const Shown life = [](const CAssetCardRecord &c) { return c.uy.Text(); };
+    const Shown period = [](const CAssetCardRecord &c) { return c.zt.Text(); };
+    const Shown price = [](const CAssetCardRecord &c) { return c.mmy.Text(); };
+    const struct {
+        const char *column;
+        double stored;
+        Shown shown;
+        const char *text;    // as the card shows it
+        const char *refusal; // nullptr: the remark is stored
+    } cases[] = {
+        {"nu", 1e13, quantity, "10000000000000.000000", nullptr},
+        {"uy", 1e13, life, "10000000000000.000000", nullptr},
+        {"zt", 1e13, period, "10000000000000.000000", nullptr},
+        {"uy", 99999999999999.984375, life, "99999999999999.984375", nullptr},
+        {"nu", 1.2345678, quantity, "1.234568", nullptr},
+        {"mmy", 100.004, price, "100.00", nullptr},
+        {"uy", 1e14, life, "0.000000",
+         "固定资产卡片1501-1的使用年限或总工作量100000000000000超出了卡片能显示的范围（整数部分最多14位），"
+         "卡片不能存盘！"},
+        {"nu", -1e20, quantity, "0.000000",
+         "固定资产卡片1501-1的数量-1e+20超出了卡片能显示的范围（整数部分最多14位），卡片不能存盘！"},
+        {"zy", 1e14, [](const CAssetCardRecord &c) { return c.zy.Text(); }, "0.00",
+         "固定资产卡片1501-1的残值100000000000000超出了卡片能显示的范围（整数部分最多14位），卡片不能存盘！"},
+    };
+    for (const auto &c : cases) {
+        const QString column = QString::fromLatin1(c.column);
+        SCOPED_TRACE(column.toStdString() + " " + QString::number(c.stored, 'g', 17).toStdString());
+        Exec("Delete From AST");
+        AddCard(Card("1501-1", kStraightLine, 10, 0, 1, "202401"));
+        Exec(QStringLiteral("Update AST Set %1=?").arg(column), {c.stored});
+        CAstCardDoc doc;
+        doc.m_pDatabase = &login.m_database;
+        doc.m_pLogin = &login;
+        doc.InitParameters();
+        platform::ScriptedMessageBoxes boxes;
+        doc.SelectCard(QStringLiteral("1501-1"));
+        EXPECT_EQ(c.shown(doc.m_current), QString::fromUtf8(c.text));
+        doc.m_current.bz = QStringLiteral("改过备注");
+        const QStringList refusal = c.refusal ? QStringList(QString::fromUtf8(c.refusal)) : QStringList();
+        EXPECT_EQ(boxes.Texts(), refusal);
+        EXPECT_EQ(doc.SaveData(false), !c.refusal);
+        EXPECT_EQ(boxes.Texts(), refusal + refusal);
+        EXPECT_EQ(QueryDoubleValue(Db(), QStringLiteral("Select %1 From AST").arg(column)), c.stored);
+        EXPECT_EQ(QueryStringValue(Db(), "Select RTrim(bz) From AST"),
+                  c.refusal ? QString() : QStringLiteral("改过备注"));
     }
 }
 

@@ -15,6 +15,7 @@
 #include "platform/print/PrinterSelection.h"
 #include "platform/shell/CommandIds.h"
 #include "platform/shell/ModalDialog.h"
+#include "platform/shell/StatusBar.h"
 #include "tests/frame/widgets/MainFrameFixture.h"
 #include "tests/support/RecordedLog.h"
 #include "ui/widgets/FilterEdit.h"
@@ -123,6 +124,10 @@ protected:
             return choose;
         });
     }
+    int Count(const char *table) {
+        return QueryIntValue(YearDb(),
+                             QStringLiteral("Select Count(*) From %1").arg(QString::fromLatin1(table)));
+    }
     QString Stored(const QString &column, const QString &code) {
         return QueryStringValue(YearDb(), QStringLiteral("Select %1 From AST Where KNO=?").arg(column),
                                 {code});
@@ -202,8 +207,8 @@ TEST_F(AstCardFrmViewTest, ACardIsShownCheckedStoredAndStoredUnderANewCode) {
 
 // A figure that is no number, a lone "-" or "." as the edits let them through, or an amount the
 // file would not keep to the cent, is named and the save refused, the focus on it, nothing stored;
-// a quantity, life or period of 10^12 or more cannot be typed, and one the file keeps less exactly
-// than typed is shown as stored and saved again without a refusal.
+// a quantity, life or period takes 14 integer digits, not a 15th, and one the file keeps less
+// exactly than typed is shown as stored and saved again without a refusal.
 TEST_F(AstCardFrmViewTest, AFigureThatIsNoNumberOrTooLargeIsRefusedNotStored) {
     CAstCardFrmView *view = Open("108");
     ASSERT_NE(view, nullptr);
@@ -247,11 +252,17 @@ TEST_F(AstCardFrmViewTest, AFigureThatIsNoNumberOrTooLargeIsRefusedNotStored) {
         EXPECT_EQ(stored(), before) << c.typed;
         retype(edit, was);
     }
-    // Thirteen digits of a life: the last one is not taken, and the twelve are stored as typed.
-    retype(view->m_editLife, QStringLiteral("9999999999999"));
-    EXPECT_EQ(view->m_editLife->text(), QStringLiteral("999999999999"));
+    // Fifteen digits of each: the last one is not taken, and the fourteen are stored as typed.
+    for (CFilterEdit *edit : {view->m_editQuantity, view->m_editLife, view->m_editPeriod}) {
+        retype(edit, QStringLiteral("123456789012345"));
+        EXPECT_EQ(edit->text(), QStringLiteral("12345678901234"));
+    }
     EXPECT_TRUE(Frame().ExecuteCommand(ID_FILE_SAVE));
-    EXPECT_EQ(Stored("uy", "1501-1"), QStringLiteral("999999999999"));
+    for (const char *column : {"nu", "uy", "zt"})
+        EXPECT_EQ(Stored(QString::fromLatin1(column), QStringLiteral("1501-1")),
+                  QStringLiteral("12345678901234"))
+            << column;
+    EXPECT_EQ(view->m_editLife->text(), QStringLiteral("12345678901234"));
     // Ten integer digits and six decimals of a life: the double column keeps them to about two
     // millionths. The window shows what the file holds, saves the card again and leaves it
     // without a question.
@@ -265,6 +276,47 @@ TEST_F(AstCardFrmViewTest, AFigureThatIsNoNumberOrTooLargeIsRefusedNotStored) {
     Select(view, 1);
     EXPECT_EQ(view->m_editCode->text(), QStringLiteral("1501-2"));
     EXPECT_TRUE(boxes.Texts().isEmpty()) << boxes.Texts().join(u'|').toStdString();
+}
+
+// A stored figure more than its edit takes (put there by another program): the card names it when
+// shown, never shows the figure of the card before in its place, and stores nothing over it.
+TEST_F(AstCardFrmViewTest, AStoredFigureTheCardCannotShowIsNamedAndNotStoredOver) {
+    CAstCardFrmView *view = Open("108");
+    ASSERT_NE(view, nullptr);
+    const struct {
+        const char *column;
+        CFilterEdit *CAstCardFrmView::*edit;
+        const char *stored, *message;
+    } cases[] = {
+        {"mmy", &CAstCardFrmView::m_editPrice, "100000000000000",
+         "固定资产卡片1501-2的买价100000000000000超出了卡片能显示的范围（整数部分最多14位），卡片不能存盘！"},
+        {"uy", &CAstCardFrmView::m_editLife, "1000000000000000",
+         "固定资产卡片1501-2的使用年限或总工作量1000000000000000超出了卡片能显示的范围（整数部分最多14位），"
+         "卡片不能存盘！"},
+    };
+    for (const auto &c : cases) {
+        const QString column = QString::fromLatin1(c.column);
+        Exec(QStringLiteral("Update AST Set uy=5,mmy=11500"));
+        Exec(QStringLiteral("Update AST Set %1=%2 Where KNO='1501-2'")
+                 .arg(column, QString::fromLatin1(c.stored)));
+        Select(view, 0);
+        EXPECT_EQ(Stored(column, QStringLiteral("1501-1")), (view->*c.edit)->text().remove(".00"))
+            << c.column;
+        platform::ScriptedMessageBoxes boxes;
+        Select(view, 1);
+        EXPECT_EQ(boxes.Texts(), QStringList(QString::fromUtf8(c.message)));
+        EXPECT_EQ(view->m_editCode->text(), QStringLiteral("1501-2"));
+        EXPECT_TRUE(Amount::FromText((view->*c.edit)->text()).IsZero())
+            << (view->*c.edit)->text().toStdString();
+        QTest::keyClicks(view->m_editRemark, "new");
+        Frame().ExecuteCommand(ID_FILE_SAVE);
+        EXPECT_EQ(boxes.Texts(), QStringList(QString::fromUtf8(c.message)) << QString::fromUtf8(c.message));
+        EXPECT_EQ(
+            QueryDoubleValue(YearDb(), QStringLiteral("Select %1 From AST Where KNO='1501-2'").arg(column)),
+            QString::fromLatin1(c.stored).toDouble());
+        EXPECT_TRUE(Stored("bz", QStringLiteral("1501-2")).trimmed().isEmpty());
+        view->m_editRemark->clear();
+    }
 }
 
 TEST_F(AstCardFrmViewTest, LeavingAChangedCardAsksAndDeletingSelectsTheNextRow) {
@@ -390,6 +442,101 @@ TEST_F(AstCardFrmViewTest, ASaveNeverOverwritesACardTheWindowDidNotLoad) {
         Select(first, 0);
     }
     EXPECT_EQ(first->m_editLife->text(), QStringLiteral("8"));
+}
+
+// A card whose row is gone. Deleted by another window or copy, a save asks whether to store it
+// anew: 否 stores nothing and says 未存盘, 是 stores it. Deleted by this window, a save stores it
+// anew. A save that finds the card stored as shown writes nothing and says 未存盘 too.
+TEST_F(AstCardFrmViewTest, ACardNoLongerStoredIsStoredAnewOnlyWhenAskedAndASaveSaysWhatItDid) {
+    CAstCardFrmView *view = Open("108");
+    ASSERT_NE(view, nullptr);
+    Select(view, 0);
+    const auto statusLine = [this] { return Frame().GetStatusBar()->PaneText(0); };
+    const auto selectedCode = [view] {
+        const QList<QTreeWidgetItem *> rows = view->m_list->selectedItems();
+        return rows.size() == 1 ? rows.first()->text(0) : QString();
+    };
+    Exec("Delete From AST Where KNO='1501-1'");
+    {
+        platform::ScriptedMessageBoxes boxes({platform::IDNO});
+        Frame().ExecuteCommand(ID_FILE_SAVE);
+        EXPECT_EQ(
+            boxes.Texts(),
+            QStringList{"固定资产卡片1501-1已被其他窗口或其他程序删除。要把本窗口中的该卡片存为新卡片吗？"});
+        EXPECT_EQ(statusLine(), QStringLiteral("未存盘：固定资产卡片 1501-1"));
+        EXPECT_TRUE(Stored("KNO", "1501-1").isEmpty());
+    }
+    {
+        platform::ScriptedMessageBoxes boxes({platform::IDYES});
+        Frame().ExecuteCommand(ID_FILE_SAVE);
+        EXPECT_EQ(boxes.Texts().size(), 1);
+        EXPECT_EQ(statusLine(), QStringLiteral("已存盘：固定资产卡片 1501-1 固定资产/房屋"));
+        EXPECT_EQ(Stored("uy", "1501-1"), QStringLiteral("5"));
+        EXPECT_EQ(view->m_list->topLevelItemCount(), 2);
+        EXPECT_EQ(selectedCode(), QStringLiteral("1501-1"));
+    }
+    // Both cards deleted here: the card view keeps 1501-1, and saving it makes it again.
+    {
+        platform::ScriptedMessageBoxes boxes({platform::IDYES});
+        view->m_list->setFocus();
+        QTest::keyClick(view->m_list, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(view->m_list, Qt::Key_Delete);
+        EXPECT_EQ(boxes.Texts(), QStringList{"真的要删除被选择固定资产卡片吗？"});
+    }
+    EXPECT_EQ(Count("AST"), 0);
+    EXPECT_EQ(view->m_list->topLevelItemCount(), 0);
+    EXPECT_EQ(view->m_editCode->text(), QStringLiteral("1501-1"));
+    {
+        platform::ScriptedMessageBoxes boxes;
+        Frame().ExecuteCommand(ID_FILE_SAVE);
+        EXPECT_TRUE(boxes.Texts().isEmpty()) << boxes.Texts().join(u'|').toStdString();
+        EXPECT_EQ(statusLine(), QStringLiteral("已存盘：固定资产卡片 1501-1 固定资产/房屋"));
+        EXPECT_EQ(Stored("uy", "1501-1"), QStringLiteral("5"));
+        EXPECT_EQ(view->m_list->topLevelItemCount(), 1);
+        EXPECT_EQ(selectedCode(), QStringLiteral("1501-1"));
+        // Saved again as it is: nothing to store, and said so.
+        Frame().ExecuteCommand(ID_FILE_SAVE);
+        EXPECT_TRUE(boxes.Texts().isEmpty());
+        EXPECT_EQ(statusLine(), QStringLiteral("未存盘：固定资产卡片 1501-1 固定资产/房屋（未修改）"));
+    }
+}
+
+// A card refused as changed elsewhere: the list shows the cards as stored now (one another copy
+// added too) with no row selected, and choosing the card again, after 否 to keeping the changes,
+// shows it as stored.
+TEST_F(AstCardFrmViewTest, ACardRefusedAsChangedElsewhereIsShownAsStoredWhenChosenAgain) {
+    CAstCardFrmView *view = Open("108");
+    ASSERT_NE(view, nullptr);
+    Select(view, 0);
+    Exec("Update AST Set uy=8 Where KNO='1501-1'");
+    Exec("Insert Into AST(uy,nu,mmy,Amy,zy,zt,my,K,KNO,ggtz,cfdd,sybm,dw,MO,ZO,BT,gb,bz) "
+         "Values(6,1,900,0,0,1,0,'0','1501-3','','','','辆','1502-1','5001','202501','','')");
+    view->m_editLife->setFocus();
+    view->m_editLife->selectAll();
+    QTest::keyClicks(view->m_editLife, "7");
+    {
+        platform::ScriptedMessageBoxes boxes;
+        Frame().ExecuteCommand(ID_FILE_SAVE);
+        ASSERT_EQ(boxes.Texts().size(), 1);
+        EXPECT_TRUE(boxes.Texts()[0].startsWith(
+            QStringLiteral("固定资产卡片1501-1已被其他窗口或其他程序修改或删除，未存盘！请重新选择该卡片")));
+    }
+    EXPECT_EQ(view->m_editLife->text(), QStringLiteral("7"));
+    EXPECT_EQ(Stored("uy", "1501-1"), QStringLiteral("8"));
+    ASSERT_EQ(view->m_list->topLevelItemCount(), 3);
+    EXPECT_EQ(view->m_list->topLevelItem(2)->text(0), QStringLiteral("1501-3"));
+    EXPECT_TRUE(view->m_list->selectedItems().isEmpty());
+
+    platform::ScriptedMessageBoxes boxes({platform::IDNO});
+    QTreeWidgetItem *row = view->m_list->topLevelItem(0);
+    QTest::mouseClick(view->m_list->viewport(), Qt::LeftButton, {},
+                      view->m_list->visualItemRect(row).center());
+    EXPECT_EQ(boxes.Texts(), QStringList{"固定资产卡片 1501-1 已修改，保存吗？"});
+    EXPECT_EQ(view->m_editLife->text(), QStringLiteral("8"));
+    ASSERT_EQ(view->m_list->selectedItems().size(), 1);
+    EXPECT_EQ(view->m_list->selectedItems().first()->text(0), QStringLiteral("1501-1"));
+    QString question;
+    EXPECT_FALSE(view->Doc()->GetSaveQuestion(question));
 }
 
 TEST_F(AstCardFrmViewTest, OpenedAgainTheRememberedCardIsShownWithoutAQuestion) {

@@ -144,11 +144,11 @@ TEST_F(DepreciationVoucherDlgTest, EachRightIsCheckedInsideItsFunction) {
         return Column("Select Trim(KNO)&'|'&uy&'|'&Trim(bz) From AST Order By KNO").join(' ');
     };
     const auto saveCard = [this] {
-        CAssetCardRecord saved, changed;
-        EXPECT_TRUE(saved.Load(false, "1501-1", Db()));
-        changed = saved;
+        CLoadedCard loaded = LoadStoredCard(QStringLiteral("1501-1"), Db());
+        EXPECT_TRUE(loaded.Get().held);
+        CAssetCardRecord changed = loaded.Get().card;
         changed.bz = QStringLiteral("改过");
-        return SaveAssetCard(changed, saved, true, m_app->GetLoginSession(), Db()) == AssetCardSave::Stored;
+        return SaveAssetCard(changed, loaded, m_app->GetLoginSession(), Db()) == AssetCardSave::Stored;
     };
     const auto deleteCard = [this] {
         return DeleteAssetCards({QStringLiteral("1501-3")}, m_app->GetLoginSession(), Db());

@@ -1,0 +1,158 @@
+// The card's exact measures; see the header.
+#include "assets/CardMeasure.h"
+
+#include "platform/text/DecimalRounding.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+
+namespace {
+
+constexpr __int128 kScale = 1000000;
+// 10^20 millionths: the first figure of 15 integer digits.
+constexpr __int128 kBeyond = __int128(100000000000000) * kScale;
+
+// The decimal digits of a count.
+QString Digits(unsigned __int128 n) {
+    char buf[48];
+    int i = sizeof buf;
+    do {
+        buf[--i] = char('0' + int(n % 10));
+        n /= 10;
+    } while (n != 0);
+    return QString::fromLatin1(buf + i, int(sizeof buf) - i);
+}
+
+// value rounded half away from zero to the millionth, while the count is below 10^21 or so;
+// nothing for a value that is not finite or lies further out.
+std::optional<__int128> RoundedUnits(double value) {
+    if (!std::isfinite(value))
+        return std::nullopt;
+    std::int64_t units = 0;
+    if (RoundToUnits(value, 6, units))
+        return units;
+    // Beyond 64 bits of millionths (from about 9.2 × 10^12): the double is mantissa × 2^e with
+    // e < 0 below 10^15, and its exact value is rounded once.
+    if (std::fabs(value) >= 1e15)
+        return std::nullopt;
+    int exponent = 0;
+    const double fraction = std::frexp(std::fabs(value), &exponent);
+    const auto mantissa = std::uint64_t(std::ldexp(fraction, 53));
+    const int shift = 53 - exponent;
+    const __int128 numerator = __int128(mantissa) * kScale;
+    const __int128 denominator = __int128(1) << shift;
+    __int128 q = numerator / denominator;
+    if ((numerator % denominator) * 2 >= denominator)
+        ++q;
+    return value < 0 ? -q : q;
+}
+
+} // namespace
+
+CardMeasure CardMeasure::FromDouble(double value) {
+    if (std::isnan(value))
+        return CardMeasure();
+    const std::optional<__int128> units = RoundedUnits(value);
+    if (units && *units<kBeyond && * units> - kBeyond)
+        return CardMeasure(*units);
+    return CardMeasure(value > 0 ? kBeyond - 1 : -(kBeyond - 1));
+}
+
+bool CardMeasure::Holds(double value) {
+    const std::optional<__int128> units = RoundedUnits(value);
+    return units && *units<kBeyond && * units> - kBeyond;
+}
+
+std::optional<CardMeasure> CardMeasure::Parse(QStringView text) {
+    text = text.trimmed();
+    if (text.isEmpty())
+        return CardMeasure();
+    qsizetype i = 0;
+    const bool negative = text.at(0) == QLatin1Char('-');
+    if (negative)
+        ++i;
+    __int128 whole = 0;
+    int intDigits = 0;
+    int groupDigits = 0; // digits since the last ","
+    bool grouped = false;
+    for (; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char(',')) {
+            // Separators stand between groups of three: 1-3 digits first, then 3 each.
+            if (intDigits == 0 || (grouped && groupDigits != 3) || (!grouped && groupDigits > 3))
+                return std::nullopt;
+            grouped = true;
+            groupDigits = 0;
+            continue;
+        }
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            break;
+        whole = whole * 10 + (c.unicode() - '0');
+        if (whole * kScale >= kBeyond)
+            return std::nullopt;
+        ++intDigits;
+        ++groupDigits;
+    }
+    if (grouped && groupDigits != 3)
+        return std::nullopt;
+    __int128 units = whole * kScale;
+    int decDigits = 0;
+    if (i < text.size() && text.at(i) == QLatin1Char('.')) {
+        ++i;
+        bool roundUp = false;
+        __int128 place = kScale / 10;
+        for (; i < text.size(); ++i) {
+            const QChar c = text.at(i);
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                break;
+            const int digit = c.unicode() - '0';
+            if (decDigits < 6) {
+                units += digit * place;
+                place /= 10;
+            } else if (decDigits == 6) {
+                roundUp = digit >= 5; // the first digit past the millionth decides the half
+            }
+            ++decDigits;
+        }
+        if (roundUp)
+            ++units;
+    }
+    if (i != text.size() || intDigits + decDigits == 0 || units >= kBeyond)
+        return std::nullopt;
+    return CardMeasure(negative ? -units : units);
+}
+
+double CardMeasure::ToDouble() const {
+    constexpr __int128 kExact = __int128(1) << 53;
+    if (m_units >= -kExact && m_units <= kExact)
+        return double(m_units) / double(kScale); // both exact: the quotient is the nearest double
+    // Converting the count first would round twice; the text is read once.
+    const QByteArray text = Text().toLatin1();
+    double value = 0.0;
+    std::from_chars(text.constData(), text.constData() + text.size(), value);
+    return value;
+}
+
+QString CardMeasure::Text() const {
+    const unsigned __int128 magnitude =
+        m_units < 0 ? -(unsigned __int128)m_units : (unsigned __int128)m_units;
+    QString digits = Digits(magnitude).rightJustified(7, QLatin1Char('0'));
+    digits.insert(digits.size() - 6, QLatin1Char('.'));
+    return m_units < 0 ? QLatin1Char('-') + digits : digits;
+}
+
+QString CardMeasure::Format() const {
+    if (m_units == 0)
+        return QString();
+    QString text = Text();
+    while (text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    if (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    const qsizetype point = text.indexOf(QLatin1Char('.'));
+    const qsizetype start = m_units < 0 ? 1 : 0;
+    for (qsizetype at = (point < 0 ? text.size() : point) - 3; at > start; at -= 3)
+        text.insert(at, QLatin1Char(','));
+    return text;
+}
