@@ -221,8 +221,7 @@ EntryLineSave ModifyEntryLine(const QString &n, const QString &oldRn, const CEnt
     const QString changed =
         QStringLiteral("凭证分录模板%1的第%2号分录已被其他窗口或其他程序修改或删除，未存盘！"
                        "请关闭本窗口，重新打开该分录后再录入。")
-            .arg(tn)
-            .arg(old);
+            .arg(QString::number(tn), QString::number(old));
     // A line gone when it was loaded has nothing the save may replace.
     if (loaded.Get().isEmpty()) {
         refusal = changed;

@@ -202,8 +202,7 @@ CLoadedCard LoadStoredCard(const QString &code, Database &db) {
 
 QString UnshownFigureText(const CStoredCard &stored) {
     return QStringLiteral("固定资产卡片%1的%2超出了卡片能显示的范围（整数部分最多%3位），卡片不能存盘！")
-        .arg(stored.code, stored.unshown)
-        .arg(CardMeasure::kIntegerDigits);
+        .arg(stored.code, stored.unshown, QString::number(CardMeasure::kIntegerDigits));
 }
 
 void CAssetCardRecord::LoadBooks(Database &db) {
