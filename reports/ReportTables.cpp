@@ -185,6 +185,8 @@ void WriteChangedCellRows(const CTqbbData &data, const CStoredReportCells &was, 
             const qint64 cell = qint64(i) * data.nColNum + j;
             const QString mine = data.arCellText.value(cell);
             const QString loaded = was.arCellText.value(cell);
+            if (mine == loaded)
+                continue;
             for (int row = 0; row < rows; ++row) {
                 QString text = StoredCellRow(mine, row);
                 if (text == StoredCellRow(loaded, row))

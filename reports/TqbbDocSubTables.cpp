@@ -338,6 +338,7 @@ bool CTqbbDoc::SaveStructureChanges() {
     }
     QString changed;
     QString structureError;
+    bool stored = false;
     std::optional<CLoadedRows<CStoredReportCells>> loaded;
     try {
         const bool sameRows = m_loaded && m_nLoadedNo == m_nReportNo && m_strLoadedSubNo == m_strSubNo;
@@ -347,18 +348,20 @@ bool CTqbbDoc::SaveStructureChanges() {
             changed = m_data.ChangedElsewhereText(m_nReportNo, m_strSubNo);
         } else if (!hasSubTables || RestructureDatabaseSubTables(structureError)) {
             if (m_data.SaveChangedToDatabase(*loaded, m_stored, false, m_nReportNo, m_strSubNo, *m_pYearDb,
-                                             &changed))
+                                             &changed)) {
                 transaction.Commit();
+                stored = true;
+            }
         }
     } catch (const platform::DbError &e) {
         platform::ReportError(DbErrorText(e));
         return false;
     }
-    if (!changed.isEmpty() || !structureError.isEmpty()) {
-        if (!changed.isEmpty())
-            platform::ReportError(changed);
-        else
+    if (!stored) {
+        if (!structureError.isEmpty())
             platform::ShowMessage(structureError, platform::MB_ICONERROR);
+        else if (!changed.isEmpty())
+            platform::ReportError(changed);
         return false;
     }
     m_loaded = std::move(loaded);
