@@ -215,7 +215,9 @@ public:
     // Writes the whole report under nNo, with the sub-table's values when subNo is given, in one
     // transaction (or within the caller's). A text longer than its column is refused with a
     // message before anything is written, and the result is false; a database error rolls
-    // everything back and reaches the caller.
+    // everything back and reaches the caller. It compares nothing with what is stored: for work
+    // that puts a report in place of whatever is there by the operator's choice (the report data
+    // load, a copy under a free number). A report window saves through SaveChangedToDatabase.
     bool SaveToDatabase(int nNo, const QString &subNo, bool valuesOnly, platform::Database &db);
     // The rows of report nNo (with the values of sub-table subNo when one is given) that a report
     // window shows and its save may replace, as stored now; a damaged grid reads no cells.
