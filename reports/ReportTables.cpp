@@ -6,9 +6,15 @@
 //
 // Every value is bound. Stored files keep a single quote of a cell text in bbInfo5 as the
 // character 15, so it is written and read that way; bbInfo6 keeps its values as they are.
+//
+// A report window's save replaces the rows of a cell's layer, of a sub-table value and the
+// variables only where the window changed them, and only while each is still stored as the window
+// loaded it: another window or copy may have stored other cells of the same report since, and those
+// stay as they are stored (the window takes them once its save went through).
 #include "reports/TqbbData.h"
 
 #include "app/GeneralTools.h"
+#include "app/LoadedRows.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
@@ -137,6 +143,77 @@ QStringList LongTextPieces(const QString &text) {
     if (!piece.isEmpty())
         pieces << piece;
     return pieces;
+}
+
+// The stored rows of a cell a save replaces: row 0 to 2 its layers in bbInfo5, row 3 its sub-table
+// value in bbInfo6.
+QString StoredCellRow(const QString &text, int row) {
+    return row < 3 ? MainLayers(text).at(row) : SubValueOf(text, false);
+}
+
+// Whether every row data changed against was is still stored as was, now that now is stored: the
+// report and its grid, each layer of a cell (and with subTable each sub-table value) the data
+// changed, and the variables when it changed them. Rows only others changed do not count.
+bool OnlyOthersChangedWhatIsStored(const CTqbbData &data, const CStoredReportCells &was,
+                                   const CStoredReportCells &now, bool subTable) {
+    if (now.bStored != was.bStored || now.nRowNum != was.nRowNum || now.nColNum != was.nColNum ||
+        now.arCellText.size() != was.arCellText.size())
+        return false;
+    const int rows = subTable ? 4 : 3;
+    for (qsizetype i = 0; i < was.arCellText.size(); ++i) {
+        const QString &loaded = was.arCellText.at(i);
+        const QString &stored = now.arCellText.at(i);
+        if (loaded == stored)
+            continue;
+        const QString mine = data.arCellText.value(i);
+        for (int row = 0; row < rows; ++row) {
+            const QString loadedRow = StoredCellRow(loaded, row);
+            if (StoredCellRow(mine, row) != loadedRow && StoredCellRow(stored, row) != loadedRow)
+                return false;
+        }
+    }
+    return data.varSet.IsEqual(was.varSet) || was.varSet.IsEqual(now.varSet);
+}
+
+// Replaces the rows of each cell layer, and with a sub-table number (as stored) each sub-table
+// value, where data differs from was: its rows are deleted and the non-empty text inserted.
+void WriteChangedCellRows(const CTqbbData &data, const CStoredReportCells &was, int nNo,
+                          const QString &number, Database &db) {
+    const int rows = number.isEmpty() ? 3 : 4;
+    for (qint32 i = 0; i < data.nRowNum; ++i) {
+        for (qint32 j = 0; j < data.nColNum; ++j) {
+            const qint64 cell = qint64(i) * data.nColNum + j;
+            const QString mine = data.arCellText.value(cell);
+            const QString loaded = was.arCellText.value(cell);
+            if (mine == loaded)
+                continue;
+            for (int row = 0; row < rows; ++row) {
+                QString text = StoredCellRow(mine, row);
+                if (text == StoredCellRow(loaded, row))
+                    continue;
+                if (row < 3) {
+                    const QString layer = QString::number(row);
+                    ReportTablesRun(
+                        db, QStringLiteral("Delete From bbInfo5 Where nNo=? And sFlg=? And nx=? And ny=?"),
+                        {nNo, layer, j + 1, i + 1});
+                    if (!text.isEmpty())
+                        ReportTablesRun(
+                            db,
+                            QStringLiteral("Insert Into bbInfo5(nNo,sFlg,nx,ny,sValue) Values(?,?,?,?,?)"),
+                            {nNo, layer, j + 1, i + 1, text.replace(kQuote, kStoredQuote)});
+                } else {
+                    ReportTablesRun(
+                        db, QStringLiteral("Delete From bbInfo6 Where nNo=? And sSubNo=? And nx=? And ny=?"),
+                        {nNo, number, j + 1, i + 1});
+                    if (!text.isEmpty())
+                        ReportTablesRun(
+                            db,
+                            QStringLiteral("Insert Into bbInfo6(nNo,sSubNo,nx,ny,sValue) Values(?,?,?,?,?)"),
+                            {nNo, number, j + 1, i + 1, text});
+                }
+            }
+        }
+    }
 }
 
 QString TooLong(const QString &what, int limit, int bytes) {
@@ -594,36 +671,116 @@ bool CTqbbData::SaveToDatabase(int nNo, const QString &subNo, bool valuesOnly, D
     return true;
 }
 
-bool CTqbbData::SaveChangedToDatabase(const CTqbbData &old, bool compare, int nNo, const QString &subNo,
-                                      Database &db) {
-    const QString refusal = CheckColumnLengths(subNo, !subNo.isEmpty());
-    if (!refusal.isEmpty()) {
-        platform::Warn(refusal);
+CStoredReportCells CTqbbData::ReadStoredCells(int nNo, const QString &subNo, Database &db) {
+    CStoredReportCells rows;
+    {
+        Recordset rs(&db);
+        rs.Open(QStringLiteral("Select nRowNum,nColNum From bbInfo Where nNo=?"), {nNo});
+        if (rs.IsEOF())
+            return rows;
+        rows.bStored = true;
+        rows.nRowNum = rs.GetLong(0);
+        rows.nColNum = rs.GetLong(1);
+    }
+    if (rows.nRowNum >= 0 && rows.nRowNum <= kMaxRows && rows.nColNum >= 0 && rows.nColNum <= kMaxColumns) {
+        CTqbbData cells;
+        cells.nRowNum = rows.nRowNum;
+        cells.nColNum = rows.nColNum;
+        cells.ReadTexts(nNo, db);
+        if (!subNo.isEmpty())
+            cells.ReadSubValues(nNo, SubNumberStored(subNo), false, db);
+        rows.arCellText = cells.arCellText;
+    }
+    rows.varSet.m_nSoft = kReportTablesReportModule;
+    rows.varSet.m_nNo = nNo;
+    rows.varSet.Load(&db);
+    return rows;
+}
+
+QString CTqbbData::ChangedElsewhereText(int nNo, const QString &subNo) const {
+    QString name = QLatin1Char('(') + QString::number(nNo) + QLatin1Char(')') + sNa;
+    if (!subNo.isEmpty())
+        name += QLatin1Char('\\') + SubNumberStored(subNo);
+    return QStringLiteral("报表") + name +
+           QStringLiteral("已被其他窗口或其他程序修改，未存盘！请关闭后重新打开该报表，再录入修改。");
+}
+
+bool CTqbbData::SaveChangedToDatabase(CLoadedRows<CStoredReportCells> &loaded, const CTqbbData &old,
+                                      bool compare, int nNo, const QString &subNo, Database &db,
+                                      QString *reason) {
+    const QString tooLong = CheckColumnLengths(subNo, !subNo.isEmpty());
+    if (!tooLong.isEmpty()) {
+        if (reason)
+            *reason = tooLong;
+        else
+            platform::Warn(tooLong);
         return false;
     }
-    platform::ScopedTransaction transaction(&db);
-    if (!compare || !IsInfoEqual(old))
-        WriteInfo(nNo, db);
-    if (!compare || !IsPageEqual(old))
-        WritePage(nNo, db);
-    if (!compare || !IsBreaksEqual(old))
-        WriteBreaks(nNo, db);
-    if (!compare || !IsSizesEqual(old))
-        WriteSizes(nNo, db);
-    if (!compare || !IsFormatsEqual(old))
-        WriteFormats(nNo, db);
-    if (!compare || !IsTextsEqual(old))
-        WriteTexts(nNo, db);
-    if (!subNo.isEmpty())
-        WriteSubValues(nNo, subNo, false, db);
-    if (!compare || !IsVariablesEqual(old)) {
-        CVarSet variables = varSet;
-        variables.m_nSoft = kReportTablesReportModule;
-        variables.m_nNo = nNo;
-        variables.m_nFlag = 0;
-        variables.Save(&db);
+    const bool subTable = !subNo.isEmpty();
+    const QString number = SubNumberStored(subNo);
+    const QString refusal = ChangedElsewhereText(nNo, subNo);
+    const CLoadedRows<CStoredReportCells> kept = loaded;
+    const CStoredReportCells &was = kept.Get();
+    // Cell by cell only on the grid the window loaded; a save of another grid replaces every cell.
+    const bool cellwise = compare && was.bStored && was.nRowNum == nRowNum && was.nColNum == nColNum &&
+                          was.arCellText.size() == CellCount();
+    bool stored = false;
+    try {
+        if (cellwise) {
+            // Rows other windows or copies stored since the load are taken as the rows to compare
+            // where this save does not replace them, so they neither refuse it nor are written over.
+            loaded.Reload(db);
+            if (!OnlyOthersChangedWhatIsStored(*this, was, loaded.Get(), subTable)) {
+                loaded = kept;
+                if (reason)
+                    *reason = refusal;
+                else
+                    platform::ReportError(refusal);
+                return false;
+            }
+        }
+        const auto write = [&] {
+            if (!compare || !IsInfoEqual(old))
+                WriteInfo(nNo, db);
+            if (!compare || !IsPageEqual(old))
+                WritePage(nNo, db);
+            if (!compare || !IsBreaksEqual(old))
+                WriteBreaks(nNo, db);
+            if (!compare || !IsSizesEqual(old))
+                WriteSizes(nNo, db);
+            if (!compare || !IsFormatsEqual(old))
+                WriteFormats(nNo, db);
+            if (cellwise) {
+                WriteChangedCellRows(*this, was, nNo, subTable ? number : QString(), db);
+                if (subTable)
+                    WriteCatalog(nNo, number, db);
+            } else {
+                WriteTexts(nNo, db);
+                if (subTable)
+                    WriteSubValues(nNo, subNo, false, db);
+            }
+            if (!compare || !varSet.IsEqual(was.varSet)) {
+                CVarSet variables = varSet;
+                variables.m_nSoft = kReportTablesReportModule;
+                variables.m_nNo = nNo;
+                variables.m_nFlag = 0;
+                variables.Save(&db);
+            }
+        };
+        stored = loaded.Save(db, write, refusal, reason);
+    } catch (...) {
+        loaded = kept;
+        throw;
     }
-    transaction.Commit();
+    if (!stored) {
+        loaded = kept;
+        return false;
+    }
+    // The window shows what is stored now: its own rows as read back and the others' beside them.
+    const CStoredReportCells &now = loaded.Get();
+    if (now.nRowNum == nRowNum && now.nColNum == nColNum && now.arCellText.size() == CellCount())
+        arCellText = now.arCellText;
+    varSet.m_vars = now.varSet.m_vars;
     varSet.m_nSoft = kReportTablesReportModule;
     varSet.m_nNo = nNo;
     varSet.m_nFlag = 0;

@@ -20,6 +20,7 @@
 #include <QtGlobal>
 
 class QIODevice;
+template <class Rows> class CLoadedRows;
 
 namespace platform {
 class Database;
@@ -54,6 +55,23 @@ struct CBbSize {
     qint32 cy = 0;
     friend bool operator==(const CBbSize &a, const CBbSize &b) { return a.cx == b.cx && a.cy == b.cy; }
     friend bool operator!=(const CBbSize &a, const CBbSize &b) { return !(a == b); }
+};
+
+// What a report window may replace of a report in the year file, as read from it: whether the
+// report is stored, its grid, the texts of its cells (bbInfo5, the first three layers of each cell)
+// with, for a sub-table, the sub-table's values as the fourth layer (bbInfo6), and its formula
+// variables (TQVAR). The window shows the cells and variables of this read; its save replaces one of
+// these rows only while it is still stored as read (CLoadedRows, app/LoadedRows.h).
+struct CStoredReportCells {
+    bool bStored = false;
+    qint32 nRowNum = 0;
+    qint32 nColNum = 0;
+    QStringList arCellText; // per cell, as CTqbbData::ReadTexts and ReadSubValues put them
+    CVarSet varSet;
+    friend bool operator==(const CStoredReportCells &a, const CStoredReportCells &b) {
+        return a.bStored == b.bStored && a.nRowNum == b.nRowNum && a.nColNum == b.nColNum &&
+               a.arCellText == b.arCellText && a.varSet.IsEqual(b.varSet);
+    }
 };
 
 class CTqbbData {
@@ -197,11 +215,30 @@ public:
     // Writes the whole report under nNo, with the sub-table's values when subNo is given, in one
     // transaction (or within the caller's). A text longer than its column is refused with a
     // message before anything is written, and the result is false; a database error rolls
-    // everything back and reaches the caller.
+    // everything back and reaches the caller. It compares nothing with what is stored: for work
+    // that puts a report in place of whatever is there by the operator's choice (the report data
+    // load, a copy under a free number). A report window saves through SaveChangedToDatabase.
     bool SaveToDatabase(int nNo, const QString &subNo, bool valuesOnly, platform::Database &db);
-    // The same, but with compare set only the parts that differ from old are written.
-    bool SaveChangedToDatabase(const CTqbbData &old, bool compare, int nNo, const QString &subNo,
-                               platform::Database &db);
+    // The rows of report nNo (with the values of sub-table subNo when one is given) that a report
+    // window shows and its save may replace, as stored now; a damaged grid reads no cells.
+    static CStoredReportCells ReadStoredCells(int nNo, const QString &subNo, platform::Database &db);
+    // Writes the report under nNo, with the values of sub-table subNo when one is given, through
+    // loaded: the rows of that report its window loaded or stored last (read by ReadStoredCells).
+    // With compare, only the parts that differ from old are written, and of the cells' layers, the
+    // sub-table's values and the variables only what differs from loaded, each while it is still
+    // stored as loaded: what other windows or copies stored since beside it stays, and this data
+    // takes it. Without compare the whole report is written, while everything loaded is still stored
+    // so. Afterwards loaded, and this data's cells and variables, hold the rows as read back.
+    // Refused (changed elsewhere), nothing is written and the result is false; the refusal is said,
+    // or with reason (inside the caller's transaction) put there. A text too long for its column is
+    // refused as SaveToDatabase refuses it; a database error rolls back and reaches the caller, loaded
+    // as it was.
+    bool SaveChangedToDatabase(CLoadedRows<CStoredReportCells> &loaded, const CTqbbData &old, bool compare,
+                               int nNo, const QString &subNo, platform::Database &db,
+                               QString *reason = nullptr);
+    // The refusal of a save that would replace rows of report nNo (or of its sub-table subNo) that
+    // another window or copy changed: "报表(3)月报已被其他窗口或其他程序修改，未存盘！…".
+    QString ChangedElsewhereText(int nNo, const QString &subNo) const;
     // The values of a sub-table named by a reference "<year file>\<report number>\<sub-table>"
     // (an empty year file: db, which must be open). False when the reference is no such path or
     // names a missing file; a year file that is there but cannot be opened raises the database's

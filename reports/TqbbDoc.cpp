@@ -56,6 +56,13 @@ QString SizeLine(const QString &path, const CTqbbData &data) {
 
 } // namespace
 
+CLoadedRows<CStoredReportCells> CTqbbDoc::RowsAsStored(platform::Database &db, int number,
+                                                       const QString &subNo) {
+    return CLoadedRows<CStoredReportCells>(db, [number, subNo](platform::Database &file) {
+        return CTqbbData::ReadStoredCells(number, subNo, file);
+    });
+}
+
 CTqbbDoc::CTqbbDoc(platform::Database *yearDb, IReportDocUi *ui) : m_pYearDb(yearDb), m_pUi(ui) {}
 
 CTqbbDoc::~CTqbbDoc() = default;
@@ -240,13 +247,31 @@ bool CTqbbDoc::LoadFromYearFile() {
     if (!m_pYearDb)
         return false;
     CTqbbData report;
+    std::optional<CLoadedRows<CStoredReportCells>> loaded;
     try {
-        if (!report.LoadFromDatabase(m_nReportNo, m_strSubNo, false, *m_pYearDb))
-            return false;
+        // The cells and variables shown are those of the rows the window keeps as loaded, read on
+        // the grid read with the rest of the report: a report another window or copy gave another
+        // grid in between is read again.
+        for (int attempt = 1;; ++attempt) {
+            if (!report.LoadFromDatabase(m_nReportNo, m_strSubNo, false, *m_pYearDb))
+                return false;
+            loaded = RowsAsStored(*m_pYearDb, m_nReportNo, m_strSubNo);
+            const CStoredReportCells &rows = loaded->Get();
+            if (rows.bStored && rows.nRowNum == report.nRowNum && rows.nColNum == report.nColNum &&
+                rows.arCellText.size() == report.CellCount())
+                break;
+            if (attempt == 3) {
+                platform::ReportError(QStringLiteral("报表(%1)%2正被其他窗口或其他程序修改，请稍后重新打开。")
+                                          .arg(QString::number(m_nReportNo), report.sNa));
+                return false;
+            }
+        }
     } catch (const platform::DbError &e) {
         platform::ReportError(DbErrorText(e));
         return false;
     }
+    report.arCellText = loaded->Get().arCellText;
+    report.varSet.m_vars = loaded->Get().varSet.m_vars;
     if (!m_bReadOnly) {
         if (!AskPassword(report.sWritePsd, report.sNa)) {
             if (!platform::AskYesNo(QStringLiteral("你想以只读方式打开此报表吗？"),
@@ -261,6 +286,9 @@ bool CTqbbDoc::LoadFromYearFile() {
     }
     m_data = report;
     m_data.varSet = report.varSet;
+    m_loaded = std::move(loaded);
+    m_nLoadedNo = m_nReportNo;
+    m_strLoadedSubNo = m_strSubNo;
     ResetEditingStates();
     return true;
 }
@@ -450,9 +478,18 @@ bool CTqbbDoc::WriteToYearFile() {
     if (!m_pYearDb || m_nReportNo < 0)
         return false;
     try {
-        if (!m_data.SaveChangedToDatabase(m_stored, m_bSaveChangesOnly != 0, m_nReportNo, m_strSubNo,
-                                          *m_pYearDb))
+        // Under the number and sub-table it was loaded from or stored under last, the save replaces
+        // what the window loaded; under another (a new report, or one the operator numbered) what
+        // is stored there now, whole.
+        const bool sameRows = m_loaded && m_nLoadedNo == m_nReportNo && m_strLoadedSubNo == m_strSubNo;
+        CLoadedRows<CStoredReportCells> loaded =
+            sameRows ? *m_loaded : RowsAsStored(*m_pYearDb, m_nReportNo, m_strSubNo);
+        if (!m_data.SaveChangedToDatabase(loaded, m_stored, sameRows && m_bSaveChangesOnly != 0, m_nReportNo,
+                                          m_strSubNo, *m_pYearDb))
             return false;
+        m_loaded = std::move(loaded);
+        m_nLoadedNo = m_nReportNo;
+        m_strLoadedSubNo = m_strSubNo;
     } catch (const platform::DbError &e) {
         platform::ReportError(DbErrorText(e));
         return false;

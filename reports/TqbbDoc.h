@@ -9,6 +9,7 @@
 // and tests script.
 #pragma once
 
+#include "app/LoadedRows.h"
 #include "forms/FormPageSettings.h"
 #include "reports/BbUndo.h"
 #include "reports/TqbbData.h"
@@ -19,6 +20,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <optional>
 
 class CTqDataType;
 class QIODevice;
@@ -143,9 +145,12 @@ public:
     // The same, saying a failure under the name.
     bool ApplyStructureChanges(const QString &name, CTqbbData &data) const;
     static void ReportStructureError(const QString &name, int code);
-    // Moves the values of every sub-table in bbInfo6 onto the new grid, within the caller's
-    // transaction. False when one cannot be moved (said); database errors reach the caller.
-    bool RestructureDatabaseSubTables();
+    static QString StructureErrorText(const QString &name, int code);
+    // Moves the values of every sub-table in bbInfo6 but the window's own (which its save writes)
+    // onto the new grid, within the caller's transaction. False when one cannot be moved, with
+    // the message in refusal for the caller to show once the transaction is closed; database
+    // errors reach the caller.
+    bool RestructureDatabaseSubTables(QString &refusal);
     // Paths with the bytes to write there.
     using FileList = QList<QPair<QString, QByteArray>>;
     // Reads a sub-table file, applies the changes to it and adds the file to write; false
@@ -370,6 +375,15 @@ public:
     // --- Fields ---
     CTqbbData m_data;   // the report as shown and edited
     CTqbbData m_stored; // the report as last opened or stored, variables included
+    // The report's rows in the year file that this window loaded or stored last, under report
+    // m_nLoadedNo and sub-table m_strLoadedSubNo: what its next save there may replace, and only
+    // while they are still stored so. None for a report not read from the year file.
+    std::optional<CLoadedRows<CStoredReportCells>> m_loaded;
+    // The rows of report number (with sub-table subNo's values) as stored now, as a window keeps them.
+    static CLoadedRows<CStoredReportCells> RowsAsStored(platform::Database &db, int number,
+                                                        const QString &subNo);
+    int m_nLoadedNo = -1;
+    QString m_strLoadedSubNo;
     int m_bSaveChangesOnly = 1;
     int m_nRowPrintState = 0;
     int m_nColPrintState = 0;
@@ -412,7 +426,9 @@ protected:
     bool LoadFromFile(const QString &path);
     bool SaveToYearFile(int number);
     // Writes the report under its number: the changes against the stored data, or all of it
-    // when the save-changes-only flag is clear. One transaction; false when refused or failed.
+    // when the save-changes-only flag is clear, through the rows the window loaded or stored last
+    // (CTqbbData::SaveChangedToDatabase), so that nothing another window or copy stored since is
+    // written over. One transaction; false when refused (said) or failed.
     bool WriteToYearFile();
     bool SaveToFile(const QString &path);
     void ResetForNewReport();

@@ -146,6 +146,12 @@ bool CTqbbDoc::ApplyStructureChanges(const QString &name, CTqbbData &data) const
 }
 
 void CTqbbDoc::ReportStructureError(const QString &name, int code) {
+    const QString text = StructureErrorText(name, code);
+    if (!text.isEmpty())
+        platform::ShowMessage(text, platform::MB_ICONERROR);
+}
+
+QString CTqbbDoc::StructureErrorText(const QString &name, int code) {
     QString text;
     switch (code) {
     case StructureUnreadable:
@@ -164,16 +170,16 @@ void CTqbbDoc::ReportStructureError(const QString &name, int code) {
         text = QStringLiteral("\n\n该表和母表的栏、行数目不相等，修改失败！");
         break;
     default:
-        return;
+        return QString();
     }
-    platform::ShowMessage(name + text, platform::MB_ICONERROR);
+    return name + text;
 }
 
-bool CTqbbDoc::RestructureDatabaseSubTables() {
+bool CTqbbDoc::RestructureDatabaseSubTables(QString &refusal) {
     platform::Database &db = *m_pYearDb;
     CTqbbData stored;
-    if (!stored.LoadFromDatabase(m_nReportNo, QString(), true, db)) {
-        ReportStructureError(DatabaseName(m_nReportNo, m_data.sNa, QString()), StructureUnreadable);
+    if (!stored.ReadInfo(m_nReportNo, db)) {
+        refusal = StructureErrorText(DatabaseName(m_nReportNo, m_data.sNa, QString()), StructureUnreadable);
         return false;
     }
     QStringList subNos;
@@ -184,13 +190,18 @@ bool CTqbbDoc::RestructureDatabaseSubTables() {
             subNos << rs.GetText(0);
     }
     for (const QString &subNo : subNos) {
+        if (m_bSubTable && subNo == QString(m_strSubNo).replace(QLatin1Char('/'), QLatin1Char('\\')))
+            continue;
         CTqbbData sub;
         sub.sNa = stored.sNa;
         sub.nRowNum = stored.nRowNum;
         sub.nColNum = stored.nColNum;
         sub.ReadSubValues(m_nReportNo, subNo, true, db);
-        if (!ApplyStructureChanges(DatabaseName(m_nReportNo, m_data.sNa, subNo), sub))
+        const int code = ApplyStructureChangesTo(sub);
+        if (code != 0) {
+            refusal = StructureErrorText(DatabaseName(m_nReportNo, m_data.sNa, subNo), code);
             return false;
+        }
         sub.WriteSubValues(m_nReportNo, subNo, true, db);
     }
     return true;
@@ -317,17 +328,45 @@ bool CTqbbDoc::SaveStructureChanges() {
         return true;
     }
 
+    // Every cell and sub-table value is laid out anew: the report's rows are replaced whole, and
+    // only while everything the window loaded is still stored so. Nothing is said while the
+    // transaction holds the write lock.
+    const QString tooLong = m_data.CheckColumnLengths(m_strSubNo, !m_strSubNo.isEmpty());
+    if (!tooLong.isEmpty()) {
+        platform::Warn(tooLong);
+        return false;
+    }
+    QString changed;
+    QString structureError;
+    bool stored = false;
+    std::optional<CLoadedRows<CStoredReportCells>> loaded;
     try {
+        const bool sameRows = m_loaded && m_nLoadedNo == m_nReportNo && m_strLoadedSubNo == m_strSubNo;
+        loaded = sameRows ? *m_loaded : RowsAsStored(*m_pYearDb, m_nReportNo, m_strSubNo);
         platform::ScopedTransaction transaction(m_pYearDb);
-        if (hasSubTables && !RestructureDatabaseSubTables())
-            return false;
-        if (!m_data.SaveChangedToDatabase(m_stored, false, m_nReportNo, m_strSubNo, *m_pYearDb))
-            return false;
-        transaction.Commit();
+        if (!loaded->StillStored(*m_pYearDb)) {
+            changed = m_data.ChangedElsewhereText(m_nReportNo, m_strSubNo);
+        } else if (!hasSubTables || RestructureDatabaseSubTables(structureError)) {
+            if (m_data.SaveChangedToDatabase(*loaded, m_stored, false, m_nReportNo, m_strSubNo, *m_pYearDb,
+                                             &changed)) {
+                transaction.Commit();
+                stored = true;
+            }
+        }
     } catch (const platform::DbError &e) {
         platform::ReportError(DbErrorText(e));
         return false;
     }
+    if (!stored) {
+        if (!structureError.isEmpty())
+            platform::ShowMessage(structureError, platform::MB_ICONERROR);
+        else if (!changed.isEmpty())
+            platform::ReportError(changed);
+        return false;
+    }
+    m_loaded = std::move(loaded);
+    m_nLoadedNo = m_nReportNo;
+    m_strLoadedSubNo = m_strSubNo;
     AfterYearFileSave();
     TakeSnapshot();
     m_bSaveChangesOnly = 1;

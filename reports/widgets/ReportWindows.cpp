@@ -137,6 +137,8 @@ void CReportDocument::AfterSave() {
             status->SetMessage(saved);
     if (m_model->GetTitle() != GetTitle())
         SetTitle(m_model->GetTitle());
+    // A save to the year file takes in the cells another window or copy stored beside its own.
+    UpdateAllViews(nullptr);
     if (m_model->m_nStorage == CTqbbDoc::StorageDatabase && m_model->m_nReportNo >= 0)
         if (auto *module = dynamic_cast<CBbDataType *>(m_model->m_pModule))
             module->NotifyReportSaved(m_model->m_nReportNo, m_model->m_strSubNo);

@@ -1,6 +1,6 @@
 // Every save that replaces stored rows, seen from two windows over one year file, in one program
-// and from two copies: the fixed-asset card, the pay sheet, the last-year balance table and a goods
-// item's opening stock in the related inventory file. Both
+// and from two copies: the fixed-asset card, the pay sheet, the last-year balance table, a goods
+// item's opening stock in the related inventory file, and a report's cell and sub-table value. Both
 // windows load one stored amount; one of them stores it twice, each save replacing what it stored
 // before; the other, which loaded the first amount, then saves over it and is refused, its typed
 // amount kept and nothing written; a window opened afresh shows the stored amount and stores its
@@ -24,6 +24,8 @@
 #include "payroll/GzEditDoc.h"
 #include "platform/db/Database.h"
 #include "platform/message/MessageService.h"
+#include "reports/BbDataType.h"
+#include "reports/TqbbDoc.h"
 #include "tests/support/InventoryFile.h"
 #include "tests/support/RecordedLog.h"
 #include "tests/support/YearFileFixture.h"
@@ -301,6 +303,51 @@ private:
     CRateRecord m_rate;
 };
 
+// --- Report cells and sub-table values ---
+
+// Report 1 in a report window: the main text of cell (1, 0), or in the window of sub-table 1 the
+// value of cell (1, 1), which shows no text.
+class ReportWindow : public SaveWindow {
+public:
+    QString Shown() override { return Amount::FromText(m_doc.GetCellLayerText(1, Row(), Layer())).Text(); }
+    void Type(const QString &amount) override {
+        m_doc.m_nEditState = Layer();
+        m_doc.SetCellText(1, Row(), amount);
+        m_doc.NoteChange(0);
+    }
+    bool Save() override { return m_doc.DoFileSave(); }
+
+protected:
+    ReportWindow(CLoginSession &login, const QString &subNo) : m_doc(&login.m_database, nullptr) {
+        m_doc.m_nStorage = CTqbbDoc::StorageDatabase;
+        m_doc.m_nReportNo = 1;
+        m_doc.m_strSubNo = subNo;
+        EXPECT_TRUE(m_doc.OnOpenDocument(QString()));
+    }
+
+private:
+    int Row() const { return m_doc.m_bSubTable ? 1 : 0; }
+    int Layer() const { return m_doc.m_bSubTable ? CTqbbDoc::EditSubTable : CTqbbDoc::EditMain; }
+    CTqbbDoc m_doc;
+};
+
+class ReportCellWindow : public ReportWindow {
+public:
+    explicit ReportCellWindow(CLoginSession &login) : ReportWindow(login, QString()) {}
+};
+
+class SubTableValueWindow : public ReportWindow {
+public:
+    explicit SubTableValueWindow(CLoginSession &login) : ReportWindow(login, QStringLiteral("1")) {}
+};
+
+// Reads the watched text of a report from the year file by sql, as an amount.
+std::function<QString(platform::Database &db)> StoredReportAmount(const char *sql) {
+    return [sql](platform::Database &db) {
+        return Amount::FromText(QueryStringValue(db, QString::fromUtf8(sql))).Text();
+    };
+}
+
 const SaveCase kSaveCases[] = {
     {"固定资产卡片",
      Statements({"Insert Into SUBT(KNO,NA,CLAS) Values('1501','固定资产',1)",
@@ -380,11 +427,28 @@ const SaveCase kSaveCases[] = {
      OpenWindow<RateWindow>,
      StoredCents("Select Money_Cents(MY2) From Wbr Where WNO='0002' And T='20260105'"),
      "外币0002在2026年01月05日的汇率已被其他窗口或其他程序修改或删除，未存盘！"},
+    {"报表单元格",
+     Statements({"Insert Into bbInfo(nNo,sNa,sCopyRight,sWritePsd,sReadPsd,nRowNum,nColNum) "
+                 "Values(1,'资产负债表','Tqbb-> 1.0','','',2,2)",
+                 "Insert Into bbInfo7(nNo,sSubNo,sNa,srptNo) Values(1,'','资产负债表','')",
+                 "Insert Into bbInfo5(nNo,sFlg,nx,ny,sValue) Values(1,'0',2,1,'100')"}),
+     OpenWindow<ReportCellWindow>,
+     StoredReportAmount("Select sValue From bbInfo5 Where nNo=1 And sFlg='0' And nx=2 And ny=1"),
+     "报表(1)资产负债表已被其他窗口或其他程序修改，未存盘！"},
+    {"报表子表数据",
+     Statements({"Insert Into bbInfo(nNo,sNa,sCopyRight,sWritePsd,sReadPsd,nRowNum,nColNum) "
+                 "Values(1,'资产负债表','Tqbb-> 1.0','','',2,2)",
+                 "Insert Into bbInfo7(nNo,sSubNo,sNa,srptNo) Values(1,'','资产负债表','')",
+                 "Insert Into bbInfo7(nNo,sSubNo,sNa,srptNo) Values(1,'1','一月','')",
+                 "Insert Into bbInfo6(nNo,sSubNo,nx,ny,sValue) Values(1,'1',2,2,'100')"}),
+     OpenWindow<SubTableValueWindow>,
+     StoredReportAmount("Select sValue From bbInfo6 Where nNo=1 And sSubNo='1' And nx=2 And ny=2"),
+     "报表(1)资产负债表\\1已被其他窗口或其他程序修改，未存盘！"},
 };
 
 class TwoWindowSavesTest : public YearFileFixture {
 protected:
-    broadcast::ModuleList Modules() override { return {&m_zw, &m_gz, &m_tg}; }
+    broadcast::ModuleList Modules() override { return {&m_zw, &m_gz, &m_tg, &m_bb}; }
 
     std::unique_ptr<CLoginSession> Login() {
         auto login = std::make_unique<CLoginSession>();
@@ -396,6 +460,7 @@ protected:
     CZwDataType m_zw;
     CGzDataType m_gz;
     CTgDataType m_tg;
+    CBbDataType m_bb;
 };
 
 TEST_F(TwoWindowSavesTest, AWindowReplacesOnlyWhatItLoadedOrStoredLast) {

@@ -1,12 +1,20 @@
 // A report in the tables of the year file: a whole round trip, the stored rows of the edge
 // cases, the save of the changed parts only, sub-table values, a text too long for its column
 // and a save that fails half-way.
+#include "app/LoadedRows.h"
 #include "platform/db/DbError.h"
 #include "platform/message/MessageService.h"
 #include "reports/TqbbData.h"
 #include "tests/reports/ReportsFixture.h"
 
 namespace {
+
+// Report nNo's rows as a window that opens it now keeps them.
+CLoadedRows<CStoredReportCells> ReportTablesLoaded(platform::Database &db, int nNo,
+                                                   const QString &subNo = {}) {
+    return CLoadedRows<CStoredReportCells>(
+        db, [nNo, subNo](platform::Database &file) { return CTqbbData::ReadStoredCells(nNo, subNo, file); });
+}
 
 const QChar kSep = QChar(1);
 
@@ -144,8 +152,9 @@ TEST_F(ReportTablesTest, SavesOnlyTheChangedParts) {
         CTqbbData now = old;
         now.varSet = old.varSet;
         c.change(now);
+        CLoadedRows<CStoredReportCells> rows = ReportTablesLoaded(Db(), 7);
         const QList<platform::Database::ChangeStamp> before = Stamps();
-        ASSERT_TRUE(now.SaveChangedToDatabase(old, true, 7, QString(), Db())) << c.name;
+        ASSERT_TRUE(now.SaveChangedToDatabase(rows, old, true, 7, QString(), Db())) << c.name;
         const QList<platform::Database::ChangeStamp> after = Stamps();
         for (int i = 0; i < before.size(); ++i) {
             const bool expected = c.written.contains(QString::fromLatin1(kTables[i]));
@@ -254,7 +263,8 @@ TEST_F(ReportTablesTest, ASaveIsAllOrNothing) {
         c.change(changed);
         platform::ScriptedMessageBoxes boxes;
         EXPECT_FALSE(changed.SaveToDatabase(7, QString(), false, Db())) << c.name;
-        EXPECT_FALSE(changed.SaveChangedToDatabase(stored, true, 7, QString(), Db())) << c.name;
+        CLoadedRows<CStoredReportCells> loaded = ReportTablesLoaded(Db(), 7);
+        EXPECT_FALSE(changed.SaveChangedToDatabase(loaded, stored, true, 7, QString(), Db())) << c.name;
         EXPECT_EQ(boxes.Texts(), QStringList(2, QString::fromUtf8(c.message))) << c.name;
         EXPECT_EQ(Rows("Select sFlg,nx,ny,sValue From bbInfo5 Order By sFlg,ny,nx") +
                       Rows("Select sFlg,nx,ny,sValue From bbInfo4 Order By sFlg,ny,nx") +
