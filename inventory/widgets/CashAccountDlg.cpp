@@ -129,11 +129,12 @@ void CCashAccountListCtrl::OnDeleteItems() {
         // operator is told which.
         const int first = GetFirstSelectedItem();
         std::reverse(keys.begin(), keys.end());
-        QStringList refusals;
-        const QStringList deleted = CCashAccountRecord::DeleteMany(keys, m_op, refusals, m_inv);
-        for (const QString &refusal : refusals)
+        CInvItemSeries deleted = CCashAccountRecord::DeleteMany(keys, m_op, m_inv);
+        for (const QString &refusal : deleted.refusals)
             WarnRefusal(refusal, this);
-        if (deleted.isEmpty())
+        deleted.refusals.clear();
+        WarnRefusal(deleted.Report(QStringLiteral("删除")), this);
+        if (deleted.done.isEmpty())
             return;
         Reload();
         const int rows = GetItemCount();
