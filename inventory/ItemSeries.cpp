@@ -12,10 +12,15 @@
 QString CInvItemSeries::Report(const QString &verb, const QString &note) const {
     QStringList lines = refusals;
     if (!notDone.isEmpty())
-        lines
-            << stop
-            << QStringLiteral("以下%1未能%2%3：%4").arg(noun, verb, note, notDone.join(QStringLiteral("、")));
+        lines << StopReport(verb, note);
     return lines.join(QLatin1Char('\n'));
+}
+
+QString CInvItemSeries::StopReport(const QString &verb, const QString &note) const {
+    if (notDone.isEmpty())
+        return QString();
+    return stop + QLatin1Char('\n') +
+           QStringLiteral("以下%1未能%2%3：%4").arg(noun, verb, note, notDone.join(QStringLiteral("、")));
 }
 
 void CInvHeldLog::WriteTo(const CInvOperator &op) const {

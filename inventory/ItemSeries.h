@@ -29,6 +29,8 @@ struct CInvItemSeries {
     // What the operator is told: the refusals, why the rest was not done and, last, "以下" noun
     // "未能" verb, note, "：" and the items not done. Empty when there is nothing to tell.
     QString Report(const QString &verb, const QString &note = QString()) const;
+    // The same without the refusals: empty unless the series stopped.
+    QString StopReport(const QString &verb, const QString &note = QString()) const;
 };
 
 // Log rows held back until the change they tell of is committed.

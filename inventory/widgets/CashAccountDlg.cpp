@@ -129,11 +129,10 @@ void CCashAccountListCtrl::OnDeleteItems() {
         // operator is told which.
         const int first = GetFirstSelectedItem();
         std::reverse(keys.begin(), keys.end());
-        CInvItemSeries deleted = CCashAccountRecord::DeleteMany(keys, m_op, m_inv);
+        const CInvItemSeries deleted = CCashAccountRecord::DeleteMany(keys, m_op, m_inv);
         for (const QString &refusal : deleted.refusals)
             WarnRefusal(refusal, this);
-        deleted.refusals.clear();
-        WarnRefusal(deleted.Report(QStringLiteral("删除")), this);
+        WarnRefusal(deleted.StopReport(QStringLiteral("删除")), this);
         if (deleted.done.isEmpty())
             return;
         Reload();

@@ -1,5 +1,6 @@
-// Deleting and pasting several customers, warehouses and cash accounts while another program takes
-// the inventory file as the second item begins (writing in WAL, or EXCLUSIVE in the rollback
+// Deleting and pasting several customers, warehouses and cash accounts, and deleting or confirming
+// several bills and settlement sheets, while another program takes the inventory file as the
+// second item begins (writing in WAL, or EXCLUSIVE in the rollback
 // journal, which keeps reads out too): the first item is done, the second waits the cancellable
 // wait, 重试 goes on from that item (nothing done is done twice), the list is refilled after a
 // stop, the last line names what was not done, and a cut not moved can be pasted again.
@@ -7,6 +8,8 @@
 #include "inventory/Customers.h"
 #include "inventory/widgets/CashAccountDlg.h"
 #include "inventory/widgets/CustomerDlg.h"
+#include "inventory/widgets/GoodsBillDlg.h"
+#include "inventory/widgets/SettlementDlg.h"
 #include "inventory/widgets/WarehouseDlg.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
@@ -63,7 +66,7 @@ private:
     bool m_committed = false;
 };
 
-enum class MasterList { Customers, Warehouses, CashAccounts };
+enum class MasterList { Customers, Warehouses, CashAccounts, Bills, Settlements };
 
 class MasterDataListsHeldFileTest : public goodsdriving::GoodsFileTest {
 protected:
@@ -77,6 +80,11 @@ protected:
             inv.AddWarehouse("02", QStringLiteral("成品库"));
             inv.AddCashAccount("0001", QStringLiteral("现金"));
             inv.AddCashAccount("0002", QStringLiteral("工商银行"));
+            // Bills and sheets that name no party, warehouse or account of the lists above.
+            inv.AddBill(0, "000001", "04", "9", {TestInventoryFile::Line{"09", "1", 10}});
+            inv.AddBill(0, "000002", "04", "9", {TestInventoryFile::Line{"09", "1", 5}});
+            inv.AddSettlement(1, "000001", "04", "9", {{"0009", 40, "000009"}});
+            inv.AddSettlement(1, "000002", "04", "9", {{"0009", 50, "000010"}});
         });
         ShowWaits(m_op);
         m_op.log = &m_log;
@@ -98,14 +106,29 @@ protected:
         EXPECT_EQ(sqlite3_exec(h, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr), SQLITE_OK);
         sqlite3_close_v2(h);
     }
-    // "code name" of every row of a list's table, in code order.
+    // "code name" of every row of a list's table (a bill's confirmer, a sheet's maker), in code order.
     static QStringList Stored(MasterList list, platform::Database &inv) {
-        const char *sql = list == MasterList::Customers ? "Select Rtrim(KNO),Rtrim(NA) From Frd Where YW='0'"
-                          : list == MasterList::Warehouses ? "Select Rtrim(KNO),Rtrim(NA) From GdLib"
-                                                           : "Select Rtrim(KNO),Rtrim(NA) From MoneyDir";
+        const char *sql = "";
+        switch (list) {
+        case MasterList::Customers:
+            sql = "Select Rtrim(KNO),Rtrim(NA) From Frd Where YW='0' Order By KNO";
+            break;
+        case MasterList::Warehouses:
+            sql = "Select Rtrim(KNO),Rtrim(NA) From GdLib Order By KNO";
+            break;
+        case MasterList::CashAccounts:
+            sql = "Select Rtrim(KNO),Rtrim(NA) From MoneyDir Order By KNO";
+            break;
+        case MasterList::Bills:
+            sql = "Select Rtrim(GNO),Rtrim(OP1) From GdDir Order By GNO";
+            break;
+        case MasterList::Settlements:
+            sql = "Select Rtrim(JNO),Rtrim(OP2) From MoneySheetDir Order By JNO";
+            break;
+        }
         QStringList rows;
         platform::Recordset rs(&inv);
-        for (rs.Open(QString::fromUtf8(sql) + QStringLiteral(" Order By KNO")); !rs.IsEOF(); rs.MoveNext())
+        for (rs.Open(QString::fromUtf8(sql)); !rs.IsEOF(); rs.MoveNext())
             rows << rs.GetText(0) + u' ' + rs.GetText(1);
         return rows;
     }
@@ -131,7 +154,7 @@ TEST_F(MasterDataListsHeldFileTest, ARetryGoesOnFromTheHeldItemAndAStopRefillsTh
         const char *what;
         MasterList list;
         QStringList selected;
-        int command;        // ListCmd::Delete, Copy or Cut (then pasted)
+        int command;        // ListCmd::Delete, Copy or Cut (then pasted), or ID_BILLS_CONFIRM
         bool intoSecond;    // customers: pasted into class group 2, not the group shown
         bool cancelWait;    // the operator cancels the wait
         QList<int> answers; // the boxes, in turn
@@ -220,6 +243,40 @@ TEST_F(MasterDataListsHeldFileTest, ARetryGoesOnFromTheHeldItemAndAStopRefillsTh
          {"0001"},
          {QStringLiteral("0001 现金")},
          1},
+        {"bills deleted, retried",
+         MasterList::Bills,
+         {"000001", "000002"},
+         ListCmd::Delete,
+         false,
+         false,
+         {platform::IDYES, platform::IDRETRY},
+         {QStringLiteral("真的要删除此单据吗？"), QStringLiteral("单据“000002”未能删除。") + busy},
+         {},
+         {},
+         1},
+        // A confirmation turned twice would be cancelled again.
+        {"bills confirmed, retried",
+         MasterList::Bills,
+         {"000001", "000002"},
+         ID_BILLS_CONFIRM,
+         false,
+         false,
+         {platform::IDRETRY},
+         {QStringLiteral("单据“000002”未能变动。") + busy},
+         {"000001", "000002"},
+         {QStringLiteral("000001 102"), QStringLiteral("000002 102")},
+         0},
+        {"settlements deleted, wait cancelled",
+         MasterList::Settlements,
+         {"000001", "000002"},
+         ListCmd::Delete,
+         false,
+         true,
+         {platform::IDYES, platform::IDOK},
+         {QStringLiteral("真的要删除此结算吗？"), cancelled + QStringLiteral("以下单据未能删除：000002")},
+         {"000002"},
+         {QStringLiteral("000002 102")},
+         1},
     };
     // The file as written, for every case afresh.
     const QByteArray written = [&] {
@@ -254,6 +311,19 @@ TEST_F(MasterDataListsHeldFileTest, ARetryGoesOnFromTheHeldItemAndAStopRefillsTh
             case MasterList::CashAccounts:
                 dlg = std::make_unique<CCashAccountDlg>(inv, m_op, QString(), false);
                 break;
+            case MasterList::Bills: {
+                auto bills = std::make_unique<CGoodsBillDlg>(0, QStringList(), QStringLiteral("购货单"), inv);
+                bills->SetMaintenance(m_op, 2026);
+                dlg = std::move(bills);
+                break;
+            }
+            case MasterList::Settlements: {
+                auto sheets =
+                    std::make_unique<CSettlementDlg>(1, QStringList(), QStringLiteral("应收账款结算单"), inv);
+                sheets->SetPickMode(m_op);
+                dlg = std::move(sheets);
+                break;
+            }
             }
             QStringList shown;
             platform::ScriptedDialogs dialogs;
@@ -277,13 +347,17 @@ TEST_F(MasterDataListsHeldFileTest, ARetryGoesOnFromTheHeldItemAndAStopRefillsTh
                     list = &customers->m_list;
                 else if (auto *warehouses = dynamic_cast<CWarehouseDlg *>(&d))
                     list = warehouses->m_list;
+                else if (auto *accounts = dynamic_cast<CCashAccountDlg *>(&d))
+                    list = accounts->m_list;
+                else if (auto *bills = dynamic_cast<CGoodsBillDlg *>(&d))
+                    list = bills->m_list;
                 else
-                    list = static_cast<CCashAccountDlg &>(d).m_list;
+                    list = static_cast<CSettlementDlg &>(d).m_list;
                 list->clearSelection();
                 list->SelectItems(c.selected);
-                if (c.command == ListCmd::Delete) {
+                if (c.command == ListCmd::Delete || c.command == ID_BILLS_CONFIRM) {
                     arm();
-                    list->OnCommand(ListCmd::Delete);
+                    list->OnCommand(c.command);
                 } else {
                     list->OnCommand(c.command);
                     if (c.intoSecond) {
