@@ -121,6 +121,11 @@ bool CCashAccountRecord::Delete(const QString &code, const CInvOperator &op, QSt
     if (!CheckInventoryRight(op, inv_rights::kCashAccounts, reason))
         return false;
     platform::ScopedTransaction t(&db);
+    // Deleted by another window or program meanwhile: nothing is deleted here.
+    if (code.isEmpty() || CountCode(code, db) == 0) {
+        reason = QStringLiteral("“%1”已不存在！").arg(code);
+        return false;
+    }
     if (QueryIntValue(db, QStringLiteral("Select Count(*) From MoneySheet Where KNO=?"), {code}) > 0) {
         reason = QStringLiteral("“%1”已被引用，不能删除！").arg(code);
         return false;
@@ -130,23 +135,20 @@ bool CCashAccountRecord::Delete(const QString &code, const CInvOperator &op, QSt
     return true;
 }
 
-QStringList CCashAccountRecord::DeleteMany(const QStringList &codes, const CInvOperator &op,
-                                           QStringList &refusals, platform::Database &db) {
-    refusals.clear();
-    QStringList deleted;
+CInvItemSeries CCashAccountRecord::DeleteMany(const QStringList &codes, const CInvOperator &op,
+                                              platform::Database &db) {
+    CInvItemSeries series =
+        RunInvItemSeries(QStringLiteral("结算账户"), codes, QStringLiteral("删除"), op, db,
+                         [&](const QString &code, const CInvOperator &one, QString &reason) {
+                             return Delete(code, one, reason, db) ? code : QString();
+                         });
     QString note;
-    for (const QString &code : codes) {
-        QString reason;
-        if (!Delete(code, op, reason, db)) {
-            refusals << reason;
-            continue;
-        }
-        deleted << code;
-        note += QStringLiteral("  ") + code;
-        if (deleted.size() % 20 == 0)
+    for (qsizetype i = 0; i < series.done.size(); ++i) {
+        note += QStringLiteral("  ") + series.done.at(i);
+        if ((i + 1) % 20 == 0)
             note += u'\n';
     }
     if (!note.isEmpty())
         op.Log(inv_log::kSettlements, inv_log::kCashAccounts, QStringLiteral("删除：") + note);
-    return deleted;
+    return series;
 }

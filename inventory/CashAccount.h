@@ -6,6 +6,7 @@
 #pragma once
 
 #include "inventory/InventoryRights.h"
+#include "inventory/ItemSeries.h"
 
 #include <QList>
 #include <QString>
@@ -37,13 +38,15 @@ public:
                        platform::Database &db);
     static bool Update(const QString &oldCode, const CCashAccountRecord &record, const CInvOperator &op,
                        QString &reason, platform::Database &db);
-    // Refused without the right and for an account that settlement lines use. Not logged: the
-    // list logs the accounts it deleted together.
+    // Refused without the right, for an account that is not there (any more) and for one that
+    // settlement lines use. Not logged: the list logs the accounts it deleted together.
     static bool Delete(const QString &code, const CInvOperator &op, QString &reason, platform::Database &db);
-    // Deletes each of codes that may go, in the order given; refusals gets the reason of each
-    // other. The deleted codes are logged in one row: "删除：" and two blanks before each code, a
-    // line feed after every twentieth. Answers the codes deleted.
-    static QStringList DeleteMany(const QStringList &codes, const CInvOperator &op, QStringList &refusals,
-                                  platform::Database &db);
+    // Deletes each of codes that may go, in the order given, item by item, each its own
+    // transaction under the wait for a file another program holds (RunInvItemSeries, items called
+    // "结算账户"): 重试 goes on with the item that found the file held, and nothing done is done
+    // again; refusals has the reason of each other. The deleted codes are logged in one row:
+    // "删除：" and two blanks before each code, a line feed after every twentieth.
+    static CInvItemSeries DeleteMany(const QStringList &codes, const CInvOperator &op,
+                                     platform::Database &db);
 };
 using CCashAccountArray = QList<CCashAccountRecord>;

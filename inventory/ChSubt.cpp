@@ -35,12 +35,7 @@ void LogGoods(const CInvOperator &op, const QString &note) {
 }
 
 // Log rows held back until the change they tell of is committed.
-class CHeldLog : public CLogWriter {
-public:
-    using CLogWriter::Write;
-    void Write(int nOpId, const QString &note) override { rows.append({nOpId, note}); }
-    QList<QPair<int, QString>> rows;
-};
+using CHeldLog = CInvHeldLog;
 
 // What an edit that failed did not store: "存货“1-2 圆钢”", "类组“1 原料”" or "存货“1-2”的期初余额".
 QString UnstoredItem(const CGoodsEdit &edit) {
@@ -360,88 +355,24 @@ QString MoveGoods(const QString &code, const QString &groupCode, const CInvOpera
     return moved.Text(CChSubt::KNO);
 }
 
-QString CGoodsSeries::Report(const QString &verb, const QString &note) const {
-    QStringList lines = refusals;
-    if (!notDone.isEmpty())
-        lines << stop
-              << QStringLiteral("以下存货未能%1%2：%3").arg(verb, note, notDone.join(QStringLiteral("、")));
-    return lines.join(QLatin1Char('\n'));
-}
-
-namespace {
-
-// One item of a series: answers the code written or deleted, empty with reason when refused.
-using GoodsItemWork = std::function<QString(const QString &item, const CInvOperator &op, QString &reason)>;
-
-// Runs work for each item, each try afresh under the file wait; see PasteGoodsItems.
-CGoodsSeries RunGoodsSeries(const QStringList &items, const QString &verb, const CInvOperator &op,
-                            platform::Database &db, const GoodsItemWork &work) {
-    CGoodsSeries series;
-    const QString file = QDir::toNativeSeparators(db.GetName());
-    for (qsizetype i = 0; i < items.size(); ++i) {
-        const QString &item = items.at(i);
-        // Logged once done, not by a try the file refused.
-        CHeldLog held;
-        CInvOperator holding = op;
-        holding.log = &held;
-        QString written, reason;
-        FileWaitResult state = FileWaitResult::Done;
-        try {
-            do {
-                state = RunWhenFileFree(op.windows, db.GetName(), [&] {
-                    held.rows.clear();
-                    reason.clear();
-                    ScopedShortBusyTimeout brief(db);
-                    written = work(item, holding, reason);
-                });
-            } while (state == FileWaitResult::InUse &&
-                     platform::ShowMessage(
-                         QStringLiteral("存货“%1”未能%2。\n存货数据文件“%3”正被其他程序使用，请稍后再试！")
-                             .arg(item, verb, file),
-                         platform::MB_RETRYCANCEL | platform::MB_ICONWARNING) == platform::IDRETRY);
-        } catch (const platform::DbError &e) {
-            series.stop = DbFailureText(QStringLiteral("存货“%1”未能%2。").arg(item, verb), e);
-            series.notDone = items.mid(i);
-            return series;
-        }
-        if (state != FileWaitResult::Done) {
-            series.stop =
-                (state == FileWaitResult::Cancelled ? QStringLiteral("已取消等待存货数据文件“%1”。")
-                                                    : QStringLiteral("存货数据文件“%1”正被其他程序使用。"))
-                    .arg(file);
-            series.notDone = items.mid(i);
-            return series;
-        }
-        if (written.isEmpty()) {
-            series.refusals << reason;
-            continue;
-        }
-        series.done << written;
-        if (op.log)
-            for (const auto &row : held.rows)
-                op.log->Write(row.first, row.second);
-    }
-    return series;
-}
-
-} // namespace
-
 CGoodsSeries PasteGoodsItems(const QStringList &keys, const QString &sourcePath, bool move,
                              const QString &groupCode, const CInvOperator &op, platform::Database &db) {
-    return RunGoodsSeries(keys, move ? QStringLiteral("移动") : QStringLiteral("粘贴"), op, db,
-                          [&](const QString &key, const CInvOperator &one, QString &reason) {
-                              return move ? MoveGoods(key, groupCode, one, reason, db)
-                                          : PasteGoods(key, sourcePath, groupCode, one, reason, db);
-                          });
+    return RunInvItemSeries(QStringLiteral("存货"), keys,
+                            move ? QStringLiteral("移动") : QStringLiteral("粘贴"), op, db,
+                            [&](const QString &key, const CInvOperator &one, QString &reason) {
+                                return move ? MoveGoods(key, groupCode, one, reason, db)
+                                            : PasteGoods(key, sourcePath, groupCode, one, reason, db);
+                            });
 }
 
 CGoodsSeries DeleteGoodsItems(const QStringList &codes, const CInvOperator &op, platform::Database &db) {
     QStringList lastFirst = codes;
     std::reverse(lastFirst.begin(), lastFirst.end());
-    CGoodsSeries series = RunGoodsSeries(lastFirst, QStringLiteral("删除"), op, db,
-                                         [&](const QString &code, const CInvOperator &one, QString &reason) {
-                                             return DeleteGoods(code, one, reason, db) ? code : QString();
-                                         });
+    CGoodsSeries series =
+        RunInvItemSeries(QStringLiteral("存货"), lastFirst, QStringLiteral("删除"), op, db,
+                         [&](const QString &code, const CInvOperator &one, QString &reason) {
+                             return DeleteGoods(code, one, reason, db) ? code : QString();
+                         });
     std::reverse(series.notDone.begin(), series.notDone.end());
     return series;
 }

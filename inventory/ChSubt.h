@@ -12,6 +12,7 @@
 #include "app/Money.h"
 #include "app/TqData.h"
 #include "inventory/InventoryRights.h"
+#include "inventory/ItemSeries.h"
 #include "inventory/Warehouse.h"
 
 #include <optional>
@@ -90,17 +91,8 @@ QString PasteGoods(const QString &sourceCode, const QString &sourcePath, const Q
 QString MoveGoods(const QString &code, const QString &groupCode, const CInvOperator &op, QString &reason,
                   platform::Database &db);
 
-// What a paste, a move or a deletion of several goods did. Each item is its own transaction, so
-// the items done before one that could not be done stay done.
-struct CGoodsSeries {
-    QStringList done;     // the codes written (pasted or moved to) or deleted, in turn
-    QStringList refusals; // why items were refused, one a line; the items after them went on
-    QStringList notDone;  // the item that could not be done and every one after it
-    QString stop;         // why they were not done
-    // What the operator is told: the refusals, why the rest was not done and, last, "以下存货未能"
-    // verb, note, "：" and the items not done. Empty when there is nothing to tell.
-    QString Report(const QString &verb, const QString &note = QString()) const;
-};
+// What a paste, a move or a deletion of several goods did (inventory/ItemSeries.h).
+using CGoodsSeries = CInvItemSeries;
 // Pastes the goods keys of the inventory file at sourcePath under groupCode, moved (MoveGoods)
 // when move, else copied (PasteGoods), item by item. Another program holding this file is waited
 // for as the goods edit waits (shown, cancellable); when the wait runs out the operator is asked

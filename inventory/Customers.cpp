@@ -5,6 +5,7 @@
 #include "app/SysCsRecord.h"
 #include "app/TqData.h"
 #include "inventory/InventoryRights.h"
+#include "inventory/PasteSource.h"
 #include "platform/db/CodeFilter.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
@@ -377,4 +378,53 @@ QString PasteCustomer(int kind, platform::Database &source, int sourceKind, cons
            QStringLiteral("复制：") + source.GetName() + u' ' + KindText(sourceKind) + u'_' + sourceCode +
                QStringLiteral("->") + inv.GetName() + u' ' + KindText(kind) + u'_' + target);
     return target;
+}
+
+CInvItemSeries DeleteCustomers(int kind, const QStringList &codes, const CInvOperator &op,
+                               platform::Database &inv) {
+    QStringList lastFirst = codes;
+    std::reverse(lastFirst.begin(), lastFirst.end());
+    CInvItemSeries series =
+        RunInvItemSeries(QStringLiteral("客户"), lastFirst, QStringLiteral("删除"), op, inv,
+                         [&](const QString &code, const CInvOperator &one, QString &reason) {
+                             return DeleteCustomer(kind, code, one, reason, inv) ? code : QString();
+                         });
+    std::reverse(series.notDone.begin(), series.notDone.end());
+    return series;
+}
+
+CInvItemSeries PasteCustomers(int kind, const QStringList &codes, const QString &sourcePath, int sourceKind,
+                              bool move, const QString &groupCode, const CInvOperator &op,
+                              platform::Database &inv) {
+    const QString verb = move ? QStringLiteral("移动") : QStringLiteral("粘贴");
+    QString reason;
+    const CInvPasteSource source(move ? inv.GetName() : sourcePath, inv, QStringLiteral("Frd"), reason);
+    if (!source.Database()) {
+        CInvItemSeries series;
+        series.noun = QStringLiteral("客户");
+        series.stop = reason;
+        series.notDone = codes;
+        return series;
+    }
+    const QString parent = codes.isEmpty() ? QString() : CTqData::ParentCode(codes.first());
+    const qsizetype dropped = parent.isEmpty() ? 0 : parent.size() + 1;
+    return RunInvItemSeries(
+        QStringLiteral("客户"), codes, verb, op, inv,
+        [&](const QString &code, const CInvOperator &one, QString &why) {
+            const QString target = (groupCode.isEmpty() ? QString() : groupCode + u'-') + code.mid(dropped);
+            if (!move)
+                return PasteCustomer(kind, *source.Database(), sourceKind, code, target, one, why, inv);
+            if (target == code || groupCode == code || groupCode.startsWith(code + u'-')) {
+                why = QStringLiteral("不能剪切：") + code;
+                return QString();
+            }
+            CFrd old;
+            if (!LoadCustomer(kind, code, old, inv)) {
+                why = QStringLiteral("源对象“") + code + QStringLiteral("”已不存在，不能粘贴！");
+                return QString();
+            }
+            CFrd moved = old;
+            moved.KNO = target;
+            return ModifyCustomer(moved, old, one, why, inv) ? target : QString();
+        });
 }

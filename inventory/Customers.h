@@ -3,6 +3,8 @@
 // joined by "-". A class group is a row whose ISGOODS is not "1".
 #pragma once
 
+#include "inventory/ItemSeries.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -67,3 +69,18 @@ bool ModifyCustomer(const CFrd &record, const CFrd &old, const CInvOperator &op,
 QString PasteCustomer(int kind, platform::Database &source, int sourceKind, const QString &sourceCode,
                       const QString &targetCode, const CInvOperator &op, QString &reason,
                       platform::Database &inv);
+
+// Several codes at once, item by item, each its own transaction under the wait for a file another
+// program holds (RunInvItemSeries, items called "客户"): 重试 goes on with the item that found the
+// file held, and nothing done is done again.
+// Deletes codes (DeleteCustomer) from the last to the first; notDone is in the order of codes.
+CInvItemSeries DeleteCustomers(int kind, const QStringList &codes, const CInvOperator &op,
+                               platform::Database &inv);
+// Pastes codes of sourceKind under groupCode ("" the top level) of kind: each takes the part of its
+// code below the parent of the first code after groupCode. move (a cut within this file and kind)
+// moves each code with ModifyCustomer, refusing a code onto itself, the group itself or a group
+// below the code ("不能剪切："); otherwise each is copied with PasteCustomer from the inventory file
+// at sourcePath. A source that cannot be opened stops the series before its first item.
+CInvItemSeries PasteCustomers(int kind, const QStringList &codes, const QString &sourcePath, int sourceKind,
+                              bool move, const QString &groupCode, const CInvOperator &op,
+                              platform::Database &inv);

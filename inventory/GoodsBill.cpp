@@ -230,49 +230,48 @@ bool CanConfirmBill(int kind, const QString &gno, const QString &operatorNo, boo
     return b.Op2.isEmpty() && (b.Op3.isEmpty() || !lockAfterCost) && b.Op1 == operatorNo;
 }
 
-QStringList DeleteGoodsBills(int kind, const QStringList &gnos, const CInvOperator &op, int year,
-                             QStringList &refused, platform::Database &inv) {
-    const QString &operatorNo = op.operatorNo;
+CInvItemSeries DeleteGoodsBills(int kind, const QStringList &gnos, const CInvOperator &op, int year,
+                                platform::Database &inv) {
     const int k = ((kind % 6) + 6) % 6;
-    QStringList deleted;
-    refused.clear();
-    const int lastCost = GetLastCostSheetMonth(inv);
-    for (const QString &gno : gnos) {
-        platform::ScopedTransaction t(&inv);
-        CGoodsBillRecord b;
-        if (!LoadGoodsBill(k, gno, b, inv) || b.PTT.toInt() <= lastCost ||
-            !CanDeleteBill(k, gno, operatorNo, inv)) {
-            refused << gno;
-            continue;
-        }
-        DeleteGoodsBill(k, gno, inv);
-        DeleteGoodsBillLines(k, gno, inv);
-        if (k == 0 || k == 1)
-            DeleteBillSettlementLines(k, gno, year, inv);
-        t.Commit();
-        deleted << gno;
-    }
-    if (!deleted.isEmpty()) {
+    CInvItemSeries series = RunInvItemSeries(
+        QStringLiteral("单据"), gnos, QStringLiteral("删除"), op, inv,
+        [&](const QString &gno, const CInvOperator &one, QString &reason) {
+            platform::ScopedTransaction t(&inv);
+            CGoodsBillRecord b;
+            if (!LoadGoodsBill(k, gno, b, inv) || b.PTT.toInt() <= GetLastCostSheetMonth(inv) ||
+                !CanDeleteBill(k, gno, one.operatorNo, inv)) {
+                reason = gno;
+                return QString();
+            }
+            DeleteGoodsBill(k, gno, inv);
+            DeleteGoodsBillLines(k, gno, inv);
+            if (k == 0 || k == 1)
+                DeleteBillSettlementLines(k, gno, year, inv);
+            t.Commit();
+            return gno;
+        });
+    if (!series.done.isEmpty()) {
         QString note = QStringLiteral("删除：");
-        for (const QString &gno : deleted)
+        for (const QString &gno : series.done)
             note += gno + u' ';
         op.Log(inv_log::kInventory, inv_log::kBillsDeleted + k, note);
     }
-    return deleted;
+    return series;
 }
 
-QStringList ConfirmGoodsBills(int kind, const QStringList &gnos, const QString &operatorNo,
-                              bool lockAfterCost, QStringList &refused, platform::Database &inv) {
-    QStringList changed;
-    refused.clear();
-    for (const QString &gno : gnos) {
-        int confirm = 1;
-        if (CanConfirmBill(kind, gno, operatorNo, lockAfterCost, confirm, inv)) {
-            SetGoodsBillConfirmed(kind, gno, confirm ? operatorNo : QString(), inv);
-            changed << gno;
-        } else {
-            refused << gno;
-        }
-    }
-    return changed;
+CInvItemSeries ConfirmGoodsBills(int kind, const QStringList &gnos, const CInvOperator &op,
+                                 bool lockAfterCost, platform::Database &inv) {
+    return RunInvItemSeries(QStringLiteral("单据"), gnos, QStringLiteral("变动"), op, inv,
+                            [&](const QString &gno, const CInvOperator &one, QString &reason) {
+                                // Read and changed under one lock: a bill is turned once.
+                                platform::ScopedTransaction t(&inv);
+                                int confirm = 1;
+                                if (!CanConfirmBill(kind, gno, one.operatorNo, lockAfterCost, confirm, inv)) {
+                                    reason = gno;
+                                    return QString();
+                                }
+                                SetGoodsBillConfirmed(kind, gno, confirm ? one.operatorNo : QString(), inv);
+                                t.Commit();
+                                return gno;
+                            });
 }

@@ -7,6 +7,7 @@
 
 #include "app/Money.h"
 #include "inventory/InventoryRights.h"
+#include "inventory/ItemSeries.h"
 
 #include <QHash>
 #include <QList>
@@ -89,12 +90,14 @@ bool CanDeleteBill(int kind, const QString &gno, const QString &operatorNo, plat
 // Op3 either.
 bool CanConfirmBill(int kind, const QString &gno, const QString &operatorNo, bool lockAfterCost, int &confirm,
                     platform::Database &inv);
+// Several bills at once, item by item, each its own transaction under the wait for a file another
+// program holds (RunInvItemSeries, items called "单据"): 重试 goes on with the bill that found the
+// file held, and nothing done is done again; refusals holds the numbers of the bills refused.
 // Deletes the bills of gnos that op may delete and whose month is after the last cost sheet,
-// each with its lines and, for purchase and sales bills, its settlement lines of year, in one
-// transaction per bill; the numbers deleted are logged together (module 7, operation 9 + kind).
-// Answers the numbers deleted; refused gets the others.
-QStringList DeleteGoodsBills(int kind, const QStringList &gnos, const CInvOperator &op, int year,
-                             QStringList &refused, platform::Database &inv);
-// Confirms or cancels each bill CanConfirmBill allows; answers those changed, refused the others.
-QStringList ConfirmGoodsBills(int kind, const QStringList &gnos, const QString &operatorNo,
-                              bool lockAfterCost, QStringList &refused, platform::Database &inv);
+// each with its lines and, for purchase and sales bills, its settlement lines of year; the numbers
+// deleted are logged together (module 7, operation 9 + kind).
+CInvItemSeries DeleteGoodsBills(int kind, const QStringList &gnos, const CInvOperator &op, int year,
+                                platform::Database &inv);
+// Confirms or cancels (as CanConfirmBill finds it then) each bill op may change, once.
+CInvItemSeries ConfirmGoodsBills(int kind, const QStringList &gnos, const CInvOperator &op,
+                                 bool lockAfterCost, platform::Database &inv);

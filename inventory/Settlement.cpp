@@ -120,23 +120,24 @@ bool CanDeleteSettlement(int kind, const QString &jno, const QString &operatorNo
     return LoadSettlement(sheet, kind, jno, inv) && sheet.Op2 == operatorNo && sheet.TT.isEmpty();
 }
 
-QStringList DeleteSettlements(int kind, const QStringList &jnos, const CInvOperator &op, QStringList &refused,
-                              platform::Database &inv) {
-    refused.clear();
-    QStringList deleted;
-    QString note = QStringLiteral("删除：");
-    for (const QString &jno : jnos) {
-        if (!CanDeleteSettlement(kind, jno, op.operatorNo, inv)) {
-            refused << jno;
-            continue;
-        }
-        DeleteSettlement(kind, jno, inv);
-        deleted << jno;
-        note += jno + u' ';
-    }
-    if (!deleted.isEmpty())
-        op.Log(inv_log::kSettlements, inv_log::kSettlementsDeleted + ((kind % 6) + 6) % 6, note);
-    return deleted;
+CInvItemSeries DeleteSettlements(int kind, const QStringList &jnos, const CInvOperator &op,
+                                 platform::Database &inv) {
+    CInvItemSeries series =
+        RunInvItemSeries(QStringLiteral("单据"), jnos, QStringLiteral("删除"), op, inv,
+                         [&](const QString &jno, const CInvOperator &one, QString &reason) {
+                             platform::ScopedTransaction t(&inv);
+                             if (!CanDeleteSettlement(kind, jno, one.operatorNo, inv)) {
+                                 reason = jno;
+                                 return QString();
+                             }
+                             DeleteSettlement(kind, jno, inv);
+                             t.Commit();
+                             return jno;
+                         });
+    if (!series.done.isEmpty())
+        op.Log(inv_log::kSettlements, inv_log::kSettlementsDeleted + ((kind % 6) + 6) % 6,
+               QStringLiteral("删除：") + series.done.join(u' ') + u' ');
+    return series;
 }
 
 void DeleteBillSettlementLines(int kind, const QString &gno, int year, platform::Database &inv) {

@@ -4,6 +4,7 @@
 
 #include "app/Money.h"
 #include "inventory/InventoryRights.h"
+#include "inventory/ItemSeries.h"
 
 #include <QList>
 #include <QString>
@@ -52,10 +53,12 @@ void DeleteSettlement(int kind, const QString &jno, platform::Database &inv);
 // Whether operatorNo may delete the sheet: it exists, he entered it (Op2) and it is in no voucher
 // yet (TT empty).
 bool CanDeleteSettlement(int kind, const QString &jno, const QString &operatorNo, platform::Database &inv);
-// Deletes, in their order, the sheets of jnos that op may delete, each with its lines; the
-// numbers deleted are logged together ("删除：" and each number with a blank; module 8,
-// operation 4 + kind). Answers the numbers deleted; refused gets the others.
-QStringList DeleteSettlements(int kind, const QStringList &jnos, const CInvOperator &op, QStringList &refused,
-                              platform::Database &inv);
+// Deletes, in their order, the sheets of jnos that op may delete, each with its lines, item by
+// item, each its own transaction under the wait for a file another program holds
+// (RunInvItemSeries, items called "单据"): 重试 goes on with the sheet that found the file held, and
+// nothing done is done again; refusals holds the numbers of the others. The numbers deleted are
+// logged together ("删除：" and each number with a blank; module 8, operation 4 + kind).
+CInvItemSeries DeleteSettlements(int kind, const QStringList &jnos, const CInvOperator &op,
+                                 platform::Database &inv);
 // The settlement lines of a bill of kind (0 or 1) of year: F -1 for purchase bills, 1 else.
 void DeleteBillSettlementLines(int kind, const QString &gno, int year, platform::Database &inv);

@@ -4,6 +4,7 @@
 #include "app/DataAccess.h"
 #include "app/StorableValues.h"
 #include "app/SysCsRecord.h"
+#include "inventory/ItemSeries.h"
 #include "inventory/PasteSource.h"
 #include "platform/db/CodeFilter.h"
 #include "platform/db/Database.h"
@@ -181,6 +182,11 @@ bool DeleteWarehouse(const QString &code, const CInvOperator &op, QString &reaso
     if (!CheckInventoryRight(op, inv_rights::kWarehouses, reason))
         return false;
     platform::ScopedTransaction t(&db);
+    // Deleted by another window or program meanwhile: nothing is deleted here.
+    if (code.isEmpty() || WarehouseCountCode(code, db) == 0) {
+        reason = QStringLiteral("仓库“%1”已不存在！").arg(code);
+        return false;
+    }
     if (QueryIntValue(db, QStringLiteral("Select Count(*) From P3 Where CNo=?"), {code}) > 0) {
         reason = code + QStringLiteral("：该代码对应的仓库本年度内已发生业务或有余额，不能删除！");
         return false;
@@ -190,66 +196,65 @@ bool DeleteWarehouse(const QString &code, const CInvOperator &op, QString &reaso
     return true;
 }
 
-QStringList DeleteWarehouses(const QStringList &codes, const CInvOperator &op, QStringList &refusals,
-                             platform::Database &db) {
-    refusals.clear();
-    QStringList deleted;
-    QString note = QStringLiteral("删除：");
-    for (const QString &code : codes) {
-        QString reason;
-        if (!DeleteWarehouse(code, op, reason, db)) {
-            refusals << reason;
-            continue;
-        }
-        deleted << code;
-        note += code + u' ';
-    }
-    if (!deleted.isEmpty())
-        op.Log(inv_log::kInventory, inv_log::kWarehouses, note);
-    return deleted;
+CInvItemSeries DeleteWarehouses(const QStringList &codes, const CInvOperator &op, platform::Database &db) {
+    CInvItemSeries series =
+        RunInvItemSeries(QStringLiteral("仓库"), codes, QStringLiteral("删除"), op, db,
+                         [&](const QString &code, const CInvOperator &one, QString &reason) {
+                             return DeleteWarehouse(code, one, reason, db) ? code : QString();
+                         });
+    if (!series.done.isEmpty())
+        op.Log(inv_log::kInventory, inv_log::kWarehouses,
+               QStringLiteral("删除：") + series.done.join(u' ') + u' ');
+    return series;
 }
 
-QStringList PasteWarehouses(const QStringList &keys, const QString &sourcePath, bool cut,
-                            const CInvOperator &op, QString &reason, platform::Database &db) {
-    reason.clear();
-    QStringList written;
-    if (!CheckInventoryRight(op, inv_rights::kWarehouses, reason))
-        return written;
+CInvItemSeries PasteWarehouses(const QStringList &keys, const QString &sourcePath, bool cut,
+                               const CInvOperator &op, platform::Database &db) {
+    QString reason;
     const CInvPasteSource source(sourcePath, db, QStringLiteral("GdLib"), reason);
     platform::Database *from = source.Database();
-    if (!from)
-        return written;
-    const bool sameFile = source.IsSameFile();
-    // The paste is logged once, as a whole, not as the inserts and deletes it is made of.
-    CInvOperator quiet = op;
-    quiet.log = nullptr;
-    QStringList notes;
-    platform::ScopedTransaction t(&db);
-    for (const QString &key : keys) {
-        CWarehouseRecord r;
-        if (!LoadWarehouse(key, r, *from))
-            continue;
-        r.code = ProposeWarehouseCode(db);
-        if (r.code.isEmpty()) {
-            notes << QStringLiteral("仓库代码已到99，其余仓库未粘贴！");
-            break;
-        }
-        QString why;
-        if (!InsertWarehouse(r, quiet, why, db)) {
-            notes << key + QLatin1Char(':') + why;
-            continue;
-        }
-        written << r.code;
-        // Only a move within this file removes the original; another file is never changed.
-        if (cut && sameFile && !DeleteWarehouse(key, quiet, why, db))
-            notes << why;
+    if (!from || !CheckInventoryRight(op, inv_rights::kWarehouses, reason)) {
+        CInvItemSeries series;
+        series.noun = QStringLiteral("仓库");
+        series.stop = reason;
+        series.notDone = keys;
+        return series;
     }
-    t.Commit();
-    if (!written.isEmpty())
+    // Only a move within this file removes the original; another file is never changed.
+    const bool move = cut && source.IsSameFile();
+    // The paste is logged once, as a whole, not as the inserts and deletes it is made of.
+    CInvItemSeries series =
+        RunInvItemSeries(QStringLiteral("仓库"), keys, move ? QStringLiteral("移动") : QStringLiteral("粘贴"),
+                         op, db, [&](const QString &key, const CInvOperator &one, QString &why) {
+                             CInvOperator quiet = one;
+                             quiet.log = nullptr;
+                             CWarehouseRecord r;
+                             if (!LoadWarehouse(key, r, *from)) {
+                                 why = QStringLiteral("源对象“%1”已不存在，不能粘贴！").arg(key);
+                                 return QString();
+                             }
+                             // The copy and the removal of the original are one.
+                             platform::ScopedTransaction t(&db);
+                             r.code = ProposeWarehouseCode(db);
+                             if (r.code.isEmpty()) {
+                                 why = QStringLiteral("仓库代码已到99，仓库“%1”未粘贴！").arg(key);
+                                 return QString();
+                             }
+                             if (!InsertWarehouse(r, quiet, why, db)) {
+                                 why = key + QLatin1Char(':') + why;
+                                 return QString();
+                             }
+                             // One still in use stays where it is: the warehouse is copied, and that is said.
+                             QString kept;
+                             if (move && !DeleteWarehouse(key, quiet, kept, db))
+                                 why = kept;
+                             t.Commit();
+                             return r.code;
+                         });
+    if (!series.done.isEmpty())
         op.Log(inv_log::kInventory, inv_log::kWarehouses,
-               (cut && sameFile ? QStringLiteral("移动：") : QStringLiteral("复制：")) + written.join(u' '));
-    reason = notes.join(QLatin1Char('\n'));
-    return written;
+               (move ? QStringLiteral("移动：") : QStringLiteral("复制：")) + series.done.join(u' '));
+    return series;
 }
 
 bool LoadGoodsOpeningBalance(const QString &warehouse, const QString &goodsCode, CStockBalance &out,

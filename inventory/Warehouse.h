@@ -10,6 +10,7 @@
 
 #include "app/Money.h"
 #include "inventory/InventoryRights.h"
+#include "inventory/ItemSeries.h"
 
 #include <QList>
 #include <QString>
@@ -54,21 +55,22 @@ bool InsertWarehouse(const CWarehouseRecord &record, const CInvOperator &op, QSt
                      platform::Database &db);
 bool UpdateWarehouse(const CWarehouseRecord &old, const CWarehouseRecord &record, const CInvOperator &op,
                      QString &reason, platform::Database &db);
-// Refused without the right and for a warehouse that any P3 row of the year names. Not logged:
-// the list logs the warehouses it deleted together.
+// Refused without the right, for a warehouse that is not there (any more) and for one that any
+// P3 row of the year names. Not logged: the list logs the warehouses it deleted together.
 bool DeleteWarehouse(const QString &code, const CInvOperator &op, QString &reason, platform::Database &db);
-// Deletes each of codes that may go, in the order given; refusals gets the reason of each other.
-// The deleted codes are logged in one row, "删除：" and each code followed by a blank. Answers
-// the codes deleted.
-QStringList DeleteWarehouses(const QStringList &codes, const CInvOperator &op, QStringList &refusals,
-                             platform::Database &db);
-
+// Several warehouses at once, item by item, each its own transaction under the wait for a file
+// another program holds (RunInvItemSeries, items called "仓库"): 重试 goes on with the item that
+// found the file held, and nothing done is done again.
+// Deletes each of codes that may go, in the order given; refusals has the reason of each other.
+// The deleted codes are logged in one row, "删除：" and each code followed by a blank.
+CInvItemSeries DeleteWarehouses(const QStringList &codes, const CInvOperator &op, platform::Database &db);
 // Pastes the warehouses keys of the inventory file at sourcePath under the next free codes.
 // From another file a cut is taken as a copy: nothing is deleted there. Within this file a cut
-// moves the warehouse (the old code is deleted when nothing uses it). Stops at code 99 and says
-// so in reason. Answers the codes written.
-QStringList PasteWarehouses(const QStringList &keys, const QString &sourcePath, bool cut,
-                            const CInvOperator &op, QString &reason, platform::Database &db);
+// moves the warehouse in one transaction with its copy; one still in use stays as well, and a
+// refusal says so. Past code 99 each key is refused. The codes written are logged in one row,
+// "复制：" (or "移动：") and the codes with a blank between them.
+CInvItemSeries PasteWarehouses(const QStringList &keys, const QString &sourcePath, bool cut,
+                               const CInvOperator &op, platform::Database &db);
 
 // The opening balance of one goods item in a warehouse, summed over its opening rows; false
 // when it has none.

@@ -92,16 +92,16 @@ void Fill(TestInventoryFile &inv, const QFileInfo &yearFile) {
     inv.SetParameter(5, 11, QString(), QStringLiteral("2"));
     inv.SetParameter(11, 0, QString(), QStringLiteral("规格"));
     inv.SetParameter(11, 1, QString(), QStringLiteral("计量单位"));
-    inv.AddGoodsGroup(QStringLiteral("01"), QStringLiteral("粮油"), 9);
-    inv.AddGoods(QStringLiteral("01-001"), QStringLiteral("大米"), 9, 4.20);
-    inv.AddGoods(QStringLiteral("01-002"), QStringLiteral("食用油"), 9, 58.00);
-    inv.AddGoodsGroup(QStringLiteral("02"), QStringLiteral("办公用品"), 13);
-    inv.AddGoods(QStringLiteral("02-001"), QStringLiteral("打印纸"), 13, 21.50);
-    inv.AddGoods(QStringLiteral("02-002"), QStringLiteral("签字笔"), 13, 1.60);
-    for (const auto &[code, size, unit] : {std::tuple{"01-001", "25kg/袋", "千克"},
-                                           {"01-002", "5L/桶", "桶"},
-                                           {"02-001", "A4 70g", "包"},
-                                           {"02-002", "0.5mm", "支"}})
+    inv.AddGoodsGroup(QStringLiteral("1"), QStringLiteral("粮油"), 9);
+    inv.AddGoods(QStringLiteral("1-1"), QStringLiteral("大米"), 9, 4.20);
+    inv.AddGoods(QStringLiteral("1-2"), QStringLiteral("食用油"), 9, 58.00);
+    inv.AddGoodsGroup(QStringLiteral("2"), QStringLiteral("办公用品"), 13);
+    inv.AddGoods(QStringLiteral("2-1"), QStringLiteral("打印纸"), 13, 21.50);
+    inv.AddGoods(QStringLiteral("2-2"), QStringLiteral("签字笔"), 13, 1.60);
+    for (const auto &[code, size, unit] : {std::tuple{"1-1", "25kg/袋", "千克"},
+                                           {"1-2", "5L/桶", "桶"},
+                                           {"2-1", "A4 70g", "包"},
+                                           {"2-2", "0.5mm", "支"}})
         exec(QStringLiteral("Update CH Set NT0=?,NT1=? Where KNO=?"),
              {QString::fromUtf8(size), QString::fromUtf8(unit), QString::fromUtf8(code)});
 
@@ -112,50 +112,48 @@ void Fill(TestInventoryFile &inv, const QFileInfo &yearFile) {
         inv.SetParameter(20 + kind, 0, QString(), QStringLiteral("联系人"));
         inv.SetParameter(20 + kind, 1, QString(), QStringLiteral("电话"));
     }
-    inv.AddCustomer(0, QStringLiteral("01"), QStringLiteral("本地供应商"), true);
-    inv.AddCustomer(0, QStringLiteral("01-001"), QStringLiteral("东城粮油公司"));
-    inv.AddCustomer(0, QStringLiteral("01-002"), QStringLiteral("文达办公用品公司"));
-    inv.AddCustomer(1, QStringLiteral("01"), QStringLiteral("机关单位"), true);
-    inv.AddCustomer(1, QStringLiteral("01-001"), QStringLiteral("市第一中学"));
-    inv.AddCustomer(1, QStringLiteral("01-002"), QStringLiteral("市人民医院"));
-    inv.AddCustomer(3, QStringLiteral("01"), QStringLiteral("办公室"));
-    inv.AddCustomer(3, QStringLiteral("02"), QStringLiteral("后勤科"));
-    for (const auto &[kind, code, person, phone] : {std::tuple{"0", "01-001", "王军", "0571-8800001"},
-                                                    {"0", "01-002", "刘芳", "0571-8800002"},
-                                                    {"1", "01-001", "陈明", "0571-8600001"},
-                                                    {"1", "01-002", "赵丽", "0571-8600002"}})
+    inv.AddCustomer(0, QStringLiteral("1"), QStringLiteral("本地供应商"), true);
+    inv.AddCustomer(0, QStringLiteral("1-1"), QStringLiteral("东城粮油公司"));
+    inv.AddCustomer(0, QStringLiteral("1-2"), QStringLiteral("文达办公用品公司"));
+    inv.AddCustomer(1, QStringLiteral("1"), QStringLiteral("机关单位"), true);
+    inv.AddCustomer(1, QStringLiteral("1-1"), QStringLiteral("市第一中学"));
+    inv.AddCustomer(1, QStringLiteral("1-2"), QStringLiteral("市人民医院"));
+    inv.AddCustomer(3, QStringLiteral("1"), QStringLiteral("办公室"));
+    inv.AddCustomer(3, QStringLiteral("2"), QStringLiteral("后勤科"));
+    for (const auto &[kind, code, person, phone] : {std::tuple{"0", "1-1", "王军", "0571-8800001"},
+                                                    {"0", "1-2", "刘芳", "0571-8800002"},
+                                                    {"1", "1-1", "陈明", "0571-8600001"},
+                                                    {"1", "1-2", "赵丽", "0571-8600002"}})
         exec(QStringLiteral("Update Frd Set NT0=?,NT1=? Where YW=? And KNO=?"),
              {QString::fromUtf8(person), QString::fromUtf8(phone), QString::fromUtf8(kind),
               QString::fromUtf8(code)});
 
-    inv.AddCashAccount(QStringLiteral("01"), QStringLiteral("现金"));
-    inv.AddCashAccount(QStringLiteral("02"), QStringLiteral("工商银行"));
+    inv.AddCashAccount(QStringLiteral("0001"), QStringLiteral("现金"));
+    inv.AddCashAccount(QStringLiteral("0002"), QStringLiteral("工商银行"));
 
     // Opening stock at the reference costs.
-    inv.AddOpeningStock(QStringLiteral("01"), QStringLiteral("01-001"), 500, 2100.00);
-    inv.AddOpeningStock(QStringLiteral("01"), QStringLiteral("01-002"), 40, 2320.00);
-    inv.AddOpeningStock(QStringLiteral("02"), QStringLiteral("02-001"), 100, 2150.00);
-    inv.AddOpeningStock(QStringLiteral("02"), QStringLiteral("02-002"), 500, 800.00);
+    inv.AddOpeningStock(QStringLiteral("01"), QStringLiteral("1-1"), 500, 2100.00);
+    inv.AddOpeningStock(QStringLiteral("01"), QStringLiteral("1-2"), 40, 2320.00);
+    inv.AddOpeningStock(QStringLiteral("02"), QStringLiteral("2-1"), 100, 2150.00);
+    inv.AddOpeningStock(QStringLiteral("02"), QStringLiteral("2-2"), 500, 800.00);
 
     // Purchase bills (kind 0: stock comes in, F 1), made by 102 and confirmed by 103 but the last.
     const QString maker = QStringLiteral("102"), keeper = QStringLiteral("103");
-    inv.AddBill(0, QStringLiteral("000001"), QStringLiteral("01"), QStringLiteral("01-001"),
-                {Line("01", "01-001", 1000, 4.00, 9, 1), Line("01", "01-002", 50, 56.00, 9, 1)}, maker,
-                keeper, 8);
-    inv.AddBill(0, QStringLiteral("000002"), QStringLiteral("01"), QStringLiteral("01-002"),
-                {Line("02", "02-001", 200, 21.00, 13, 1), Line("02", "02-002", 1000, 1.50, 13, 1)}, maker,
-                keeper, 15);
-    inv.AddBill(0, QStringLiteral("000003"), QStringLiteral("02"), QStringLiteral("01-001"),
-                {Line("01", "01-001", 800, 4.10, 9, 1)}, maker, QString(), 10);
+    inv.AddBill(0, QStringLiteral("000001"), QStringLiteral("01"), QStringLiteral("1-1"),
+                {Line("01", "1-1", 1000, 4.00, 9, 1), Line("01", "1-2", 50, 56.00, 9, 1)}, maker, keeper, 8);
+    inv.AddBill(0, QStringLiteral("000002"), QStringLiteral("01"), QStringLiteral("1-2"),
+                {Line("02", "2-1", 200, 21.00, 13, 1), Line("02", "2-2", 1000, 1.50, 13, 1)}, maker, keeper,
+                15);
+    inv.AddBill(0, QStringLiteral("000003"), QStringLiteral("02"), QStringLiteral("1-1"),
+                {Line("01", "1-1", 800, 4.10, 9, 1)}, maker, QString(), 10);
     // Sales bills (kind 1, stock goes out: F -1), at the reference cost and a sale price.
-    inv.AddBill(1, QStringLiteral("000001"), QStringLiteral("01"), QStringLiteral("01-001"),
-                {Line("01", "01-001", 300, 4.20, 9, -1, 5.50)}, maker, keeper, 18);
-    inv.AddBill(
-        1, QStringLiteral("000002"), QStringLiteral("01"), QStringLiteral("01-002"),
-        {Line("02", "02-001", 50, 21.50, 13, -1, 28.00), Line("02", "02-002", 200, 1.60, 13, -1, 2.50)},
-        maker, keeper, 25);
-    inv.AddBill(1, QStringLiteral("000003"), QStringLiteral("02"), QStringLiteral("01-001"),
-                {Line("01", "01-002", 10, 58.00, 9, -1, 68.00)}, maker, keeper, 16);
+    inv.AddBill(1, QStringLiteral("000001"), QStringLiteral("01"), QStringLiteral("1-1"),
+                {Line("01", "1-1", 300, 4.20, 9, -1, 5.50)}, maker, keeper, 18);
+    inv.AddBill(1, QStringLiteral("000002"), QStringLiteral("01"), QStringLiteral("1-2"),
+                {Line("02", "2-1", 50, 21.50, 13, -1, 28.00), Line("02", "2-2", 200, 1.60, 13, -1, 2.50)},
+                maker, keeper, 25);
+    inv.AddBill(1, QStringLiteral("000003"), QStringLiteral("02"), QStringLiteral("1-1"),
+                {Line("01", "1-2", 10, 58.00, 9, -1, 68.00)}, maker, keeper, 16);
 }
 
 } // namespace

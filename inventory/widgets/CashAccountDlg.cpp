@@ -129,11 +129,11 @@ void CCashAccountListCtrl::OnDeleteItems() {
         // operator is told which.
         const int first = GetFirstSelectedItem();
         std::reverse(keys.begin(), keys.end());
-        QStringList refusals;
-        const QStringList deleted = CCashAccountRecord::DeleteMany(keys, m_op, refusals, m_inv);
-        for (const QString &refusal : refusals)
+        const CInvItemSeries deleted = CCashAccountRecord::DeleteMany(keys, m_op, m_inv);
+        for (const QString &refusal : deleted.refusals)
             WarnRefusal(refusal, this);
-        if (deleted.isEmpty())
+        WarnRefusal(deleted.StopReport(QStringLiteral("删除")), this);
+        if (deleted.done.isEmpty())
             return;
         Reload();
         const int rows = GetItemCount();

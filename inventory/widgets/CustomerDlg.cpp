@@ -2,9 +2,9 @@
 #include "inventory/widgets/CustomerDlg.h"
 
 #include "app/TqData.h"
-#include "inventory/PasteSource.h"
 #include "inventory/widgets/ListDialogParts.h"
 #include "platform/db/Database.h"
+#include "platform/db/ReadOnlySource.h"
 #include "platform/message/MessageService.h"
 #include "platform/shell/DbErrorBoundary.h"
 #include "platform/shell/ModalDialog.h"
@@ -491,19 +491,16 @@ void CCustomerDlg::DeleteSelected() {
     if (!platform::AskYesNo(QStringLiteral("真的要删除吗？")))
         return;
     const int first = m_list.GetFirstSelectedItem();
-    bool deleted = false;
-    for (int i = int(codes.size()) - 1; i >= 0; --i) {
-        QString reason;
-        if (DeleteCustomer(m_nKind, codes.at(i), m_op, reason, m_inv))
-            deleted = true;
-        else
-            platform::Warn(reason);
-    }
-    if (!deleted)
+    const CInvItemSeries deleted = DeleteCustomers(m_nKind, codes, m_op, m_inv);
+    WarnRefusal(deleted.Report(QStringLiteral("删除")), this);
+    if (deleted.done.isEmpty() && deleted.refusals.isEmpty())
         return;
-    FillList();
+    // What went, here or in another window, leaves the list; what was not done stays selected.
+    platform::GuardDbErrors([this] { FillList(); });
     const int rows = m_list.GetItemCount();
-    if (rows > 0)
+    if (!deleted.notDone.isEmpty())
+        m_list.SelectItems(deleted.notDone);
+    else if (rows > 0)
         m_list.SelectItemByText(m_list.GetItemText(qMin(first, rows - 1), 0), false);
 }
 
@@ -522,50 +519,27 @@ void CCustomerDlg::PasteHere() {
         return;
     m_nClipKind = items.takeLast().toInt();
     const QStringList codes = items;
+    const QString source = m_list.m_strPasteSource;
+    // Reading the cut took it from the clipboard: what is not pasted goes back, to be pasted again.
+    const auto putBack = [&](const QStringList &left) {
+        return isCut && listsupport::PutRecord(true, source, QStringList(left) << KindCode(m_nClipKind), 517);
+    };
     if (!m_strCode.isEmpty() && IsLeafCode(m_strCode) && IsCodeReferenced(m_strCode)) {
+        putBack(codes);
         platform::Warn(QStringLiteral("该项为最低级且已被引用，不能在此粘贴！"));
         return;
     }
-    QString reason;
-    const CInvPasteSource source(m_list.m_strPasteSource, m_inv, QStringLiteral("Frd"), reason);
-    if (!source.Database()) {
-        platform::Warn(reason);
-        return;
-    }
     // A cut counts as a move only within this file and kind; anything else is copied.
-    const bool move = isCut && source.IsSameFile() && m_nClipKind == m_nKind;
-    const QString parent = CTqData::ParentCode(codes.first());
-    const int dropped = parent.isEmpty() ? 0 : int(parent.size()) + 1;
-    QStringList written, refusals;
-    for (const QString &code : codes) {
-        const QString target = (m_strCode.isEmpty() ? QString() : m_strCode + u'-') + code.mid(dropped);
-        if (move) {
-            if (target == code || m_strCode == code || m_strCode.startsWith(code + u'-')) {
-                refusals << QStringLiteral("不能剪切：") + code;
-                continue;
-            }
-            CFrd old, moved;
-            if (!LoadCustomer(m_nKind, code, old, m_inv))
-                continue;
-            moved = old;
-            moved.KNO = target;
-            if (ModifyCustomer(moved, old, m_op, reason, m_inv))
-                written << target;
-            else
-                refusals << reason;
-            continue;
-        }
-        const QString pasted =
-            PasteCustomer(m_nKind, *source.Database(), m_nClipKind, code, target, m_op, reason, m_inv);
-        if (pasted.isEmpty())
-            refusals << reason;
-        else
-            written << pasted;
-    }
-    WarnRefusal(refusals.join(u'\n'), this);
-    if (written.isEmpty())
+    const bool move = isCut && platform::IsSameFile(source, m_inv.GetName()) && m_nClipKind == m_nKind;
+    const CInvItemSeries pasted =
+        PasteCustomers(m_nKind, codes, source, m_nClipKind, move, m_strCode, m_op, m_inv);
+    const QString note = !pasted.notDone.isEmpty() && putBack(pasted.notDone)
+                             ? QStringLiteral("（仍在剪贴板中，可以再次粘贴）")
+                             : QString();
+    WarnRefusal(pasted.Report(move ? QStringLiteral("移动") : QStringLiteral("粘贴"), note), this);
+    if (pasted.done.isEmpty())
         return;
-    FillList();
+    platform::GuardDbErrors([this] { FillList(); });
     m_list.clearSelection();
-    m_list.SelectItems(written);
+    m_list.SelectItems(pasted.done);
 }

@@ -38,6 +38,20 @@ QString RefusalText(const QString &head, const QStringList &numbers) {
     return text;
 }
 
+// What the operator is told of a series over the selected bills: "所选单据都不能" verb "！" when
+// none could be, else the bills refused under "下列单据不能" verb "：", then why the rest was not
+// done and the bills not done.
+QString SeriesText(const CInvItemSeries &series, const QString &verb) {
+    if (series.done.isEmpty() && series.notDone.isEmpty())
+        return QStringLiteral("所选单据都不能%1！").arg(verb);
+    QStringList lines;
+    if (!series.refusals.isEmpty())
+        lines << RefusalText(QStringLiteral("下列单据不能%1：\n").arg(verb), series.refusals);
+    if (!series.notDone.isEmpty())
+        lines << series.StopReport(verb);
+    return lines.join(u'\n');
+}
+
 } // namespace
 
 CGoodsBillListCtrl::CGoodsBillListCtrl(platform::Database &inv, int kind, QWidget *parent)
@@ -179,15 +193,11 @@ void CGoodsBillListCtrl::OnDeleteItems() {
             return;
         if (!platform::AskYesNo(QStringLiteral("真的要删除此单据吗？")))
             return;
-        QStringList refused;
-        const QStringList deleted = DeleteGoodsBills(m_nKind, selected, m_op, m_nYear, refused, m_inv);
-        if (deleted.isEmpty()) {
-            platform::Warn(QStringLiteral("所选单据都不能删除！"));
-            return;
-        }
-        if (!refused.isEmpty())
-            platform::Warn(RefusalText(QStringLiteral("下列单据不能删除：\n"), refused));
-        Reload();
+        const CInvItemSeries deleted = DeleteGoodsBills(m_nKind, selected, m_op, m_nYear, m_inv);
+        if (const QString text = SeriesText(deleted, QStringLiteral("删除")); !text.isEmpty())
+            platform::Warn(text);
+        if (!deleted.done.isEmpty())
+            Reload();
     });
 }
 
@@ -196,16 +206,12 @@ void CGoodsBillListCtrl::ConfirmSelected() {
         QStringList selected;
         if (!m_bMaintain || GetSelectedKeys(selected) <= 0)
             return;
-        QStringList refused;
-        const QStringList changed =
-            ConfirmGoodsBills(m_nKind, selected, m_op.operatorNo, m_bLockAfterCost, refused, m_inv);
-        if (changed.isEmpty()) {
-            platform::Warn(QStringLiteral("所选单据都不能变动！"));
+        const CInvItemSeries changed = ConfirmGoodsBills(m_nKind, selected, m_op, m_bLockAfterCost, m_inv);
+        if (const QString text = SeriesText(changed, QStringLiteral("变动")); !text.isEmpty())
+            platform::Warn(text);
+        if (changed.done.isEmpty())
             return;
-        }
-        if (!refused.isEmpty())
-            platform::Warn(RefusalText(QStringLiteral("下列单据不能变动：\n"), refused));
-        m_strCurrent = changed.last();
+        m_strCurrent = changed.done.last();
         Reload();
     });
 }

@@ -208,18 +208,22 @@ void CSettlementListCtrl::OnDeleteItems() {
             return;
         if (!platform::AskYesNo(QStringLiteral("真的要删除此结算吗？")))
             return;
-        QStringList refused;
-        const QStringList deleted = DeleteSettlements(m_nKind, selected, m_op, refused, m_inv);
-        if (!refused.isEmpty()) {
+        const CInvItemSeries deleted = DeleteSettlements(m_nKind, selected, m_op, m_inv);
+        QStringList lines;
+        if (!deleted.refusals.isEmpty()) {
             QString text = QStringLiteral("下列单据不能删除：\n");
-            for (int i = 0; i < refused.size(); ++i) {
+            for (int i = 0; i < deleted.refusals.size(); ++i) {
                 if (i > 0 && i % 7 == 0)
                     text += QStringLiteral("\n\t");
-                text += QStringLiteral("  ") + refused.at(i);
+                text += QStringLiteral("  ") + deleted.refusals.at(i);
             }
-            platform::Warn(text);
+            lines << text;
         }
-        if (!deleted.isEmpty())
+        if (!deleted.notDone.isEmpty())
+            lines << deleted.StopReport(QStringLiteral("删除"));
+        if (!lines.isEmpty())
+            platform::Warn(lines.join(u'\n'));
+        if (!deleted.done.isEmpty())
             Reload();
     });
 }

@@ -3,11 +3,13 @@
 
 #include "inventory/widgets/ListDialogParts.h"
 #include "platform/db/Database.h"
+#include "platform/db/ReadOnlySource.h"
 #include "platform/shell/DbErrorBoundary.h"
 #include "platform/shell/MessageBox.h"
 #include "platform/shell/ModalDialog.h"
 #include "ui/widgets/FilterEdit.h"
 #include "ui/widgets/ListServices.h"
+#include "ui/widgets/ListSupport.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -100,10 +102,9 @@ void CWarehouseListCtrl::OnDeleteItems() {
         if (GetSelectedKeys(keys) <= 0)
             return;
         // No question: a warehouse in use stays, the operator is told which.
-        QStringList refusals;
-        const QStringList deleted = DeleteWarehouses(keys, m_op, refusals, m_inv);
-        WarnRefusal(refusals.join(u'\n'), this);
-        if (!deleted.isEmpty())
+        const CInvItemSeries deleted = DeleteWarehouses(keys, m_op, m_inv);
+        WarnRefusal(deleted.Report(QStringLiteral("删除")), this);
+        if (!deleted.done.isEmpty() || !deleted.refusals.isEmpty())
             Reload();
     });
 }
@@ -114,12 +115,22 @@ void CWarehouseListCtrl::PasteItems() {
         bool isCut = false;
         if (GetClipboardItems(keys, isCut) <= 0)
             return;
-        QString reason;
-        const QStringList written = PasteWarehouses(keys, m_strPasteSource, isCut, m_op, reason, m_inv);
-        WarnRefusal(reason, this);
+        const QString source = m_strPasteSource;
+        const CInvItemSeries pasted = PasteWarehouses(keys, source, isCut, m_op, m_inv);
+        // Reading the cut took it from the clipboard: what was not pasted goes back, to be pasted
+        // again.
+        const QString note =
+            isCut && !pasted.notDone.isEmpty() &&
+                    listsupport::PutRecord(true, source, pasted.notDone, GetClipboardFormat())
+                ? QStringLiteral("（仍在剪贴板中，可以再次粘贴）")
+                : QString();
+        const bool move = isCut && platform::IsSameFile(source, m_inv.GetName());
+        WarnRefusal(pasted.Report(move ? QStringLiteral("移动") : QStringLiteral("粘贴"), note), this);
+        if (pasted.done.isEmpty())
+            return;
         Reload();
         clearSelection();
-        SelectItems(written);
+        SelectItems(pasted.done);
     });
 }
 

@@ -122,7 +122,9 @@ TEST_F(RightsTest, EachRightCarryingFunctionRefusesWithoutItsRight) {
          [&](const QString &r) { return DeleteWarehouse("01", op(r), reason, m_inv->Db()); }},
         {"PasteWarehouses", "0701",
          [&](const QString &r) {
-             return !PasteWarehouses({"07"}, other.Path(), false, op(r), reason, m_inv->Db()).isEmpty();
+             const CInvItemSeries pasted = PasteWarehouses({"07"}, other.Path(), false, op(r), m_inv->Db());
+             reason = pasted.stop + pasted.refusals.join(u'\n');
+             return !pasted.done.isEmpty();
          }},
         {"InsertGoods", "0702",
          [&](const QString &r) { return InsertGoods(goods, op(r), reason, m_inv->Db()); }},
@@ -147,8 +149,8 @@ TEST_F(RightsTest, EachRightCarryingFunctionRefusesWithoutItsRight) {
          }},
         {"ModifyCustomer", "0801",
          [&](const QString &r) {
-             return ModifyCustomer({1, "0", "01", "改户", "1", "", {}}, {1, "0", "01", "供应商", "1", "", {}}, op(r),
-                                   reason, m_inv->Db());
+             return ModifyCustomer({1, "0", "01", "改户", "1", "", {}}, {1, "0", "01", "供应商", "1", "", {}},
+                                   op(r), reason, m_inv->Db());
          }},
         {"DeleteCustomer", "0801",
          [&](const QString &r) { return DeleteCustomer(0, "01", op(r), reason, m_inv->Db()); }},

@@ -1,10 +1,16 @@
 // The sample inventory data file (scripts/sample-inventory), written by the tool beside a year
 // file of another year than the tests' usual one: found and opened by the generator and by the
-// inventory settings, dated in that year, with the rollback journal, and never overwritten.
+// inventory settings, dated in that year, with the rollback journal, holding only codes the
+// program's dialogs open and write back as they are, and never overwritten.
 #include "app/DataAccess.h"
+#include "app/TextChecks.h"
 #include "generator/PzMakerSettings.h"
+#include "inventory/CashAccount.h"
+#include "inventory/ChSubt.h"
 #include "inventory/InvDataSettings.h"
+#include "inventory/Warehouse.h"
 #include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
 #include "tests/accounting/AccountingFixture.h"
 #include "tests/support/FileBytes.h"
 
@@ -82,6 +88,66 @@ TEST_F(SampleInventoryTest, WritesAFileTheGeneratorAndTheInventorySettingsOpen) 
     EXPECT_EQ(inv.m_options[3], 0);
     EXPECT_EQ(inv.m_options[6], 1);
     EXPECT_EQ(inv.m_options[7], 1);
+}
+
+// The goods and party dialogs write each part of a code as a whole number above 0 without leading
+// zeros ("007" is stored as 7), and the goods list opens no code with a part after the first
+// starting with 0; warehouses have two digits, cash accounts four. A sample code of another form
+// opens with blank fields or is renamed by an OK that changed nothing. The bills, lines and opening
+// stock name codes that are there.
+TEST_F(SampleInventoryTest, EveryCodeIsOneTheDialogsOpenAndWriteBackAsItIs) {
+    ASSERT_EQ(RunTool({File().Path()}).exitCode, 0);
+    platform::Database sample;
+    sample.Open(SamplePath(), true);
+    const auto column = [&](const char *sql) {
+        QStringList out;
+        platform::Recordset rs(&sample);
+        for (rs.Open(QString::fromUtf8(sql)); !rs.IsEOF(); rs.MoveNext())
+            out << rs.GetText(0);
+        return out;
+    };
+    const auto asTheEditDialogWrites = [](const QString &code) {
+        QStringList parts;
+        for (const QString &part : code.split(u'-')) {
+            bool isNumber = IsAllDigits(part);
+            const qlonglong n = isNumber ? part.toLongLong(&isNumber) : 0;
+            parts << (isNumber && n > 0 ? QString::number(n) : QStringLiteral("?"));
+        }
+        return parts.join(u'-');
+    };
+    const QStringList goods = column("Select Rtrim(KNO) From CH");
+    const QStringList parties = column("Select Rtrim(KNO) From Frd");
+    ASSERT_FALSE(goods.isEmpty());
+    ASSERT_FALSE(parties.isEmpty());
+    for (const QString &code : goods + parties) {
+        EXPECT_EQ(asTheEditDialogWrites(code).toStdString(), code.toStdString());
+        EXPECT_TRUE(IsValidLevelCode(code, -1, '-')) << code.toStdString();
+    }
+    for (const QString &code : goods) {
+        CChSubt item;
+        item.Text(CChSubt::KNO) = code;
+        EXPECT_EQ(item.LoadFirst(&sample, CTqData::ExactRecord, false), 1)
+            << code.toStdString() << " " << item.LastMessage().toStdString();
+        EXPECT_EQ(item.Text(CChSubt::KNO).toStdString(), code.toStdString());
+    }
+    for (const QString &code : column("Select Rtrim(KNO) From GdLib")) {
+        QString typed = code;
+        EXPECT_TRUE(NormaliseWarehouseCode(typed)) << code.toStdString();
+        EXPECT_EQ(typed.toStdString(), code.toStdString());
+    }
+    const QStringList accounts = column("Select Rtrim(KNO) From MoneyDir");
+    ASSERT_FALSE(accounts.isEmpty());
+    for (const QString &code : accounts) {
+        QString typed = code;
+        EXPECT_TRUE(CCashAccountRecord::NormaliseCode(typed)) << code.toStdString();
+        EXPECT_EQ(typed.toStdString(), code.toStdString());
+    }
+    const auto count = [&](const char *sql) { return QueryIntValue(sample, QString::fromUtf8(sql)); };
+    EXPECT_EQ(count("Select Count(*) From P3 Where KNO Not In (Select KNO From CH Where ISGOODS='1')"), 0);
+    EXPECT_EQ(count("Select Count(*) From P3 Where CNO Not In (Select KNO From GdLib)"), 0);
+    EXPECT_EQ(count("Select Count(*) From GdDir Where FNO Not In "
+                    "(Select KNO From Frd Where Frd.YW=GdDir.YW And ISGOODS='1')"),
+              0);
 }
 
 TEST_F(SampleInventoryTest, RefusesToOverwriteAFileAndAFileThatIsNoYearFile) {

@@ -496,14 +496,13 @@ TEST_F(InventoryTest, DeletingBillsTakesTheirLinesAndSettlementLines) {
     m_inv->AddBill(0, "000004", "04", "01", {L{"1", "01", 10}}, "102", "103"); // confirmed
     m_inv->AddSettlement(0, "000001", "04", "01", {{"1", 15, "000001"}, {"1", 3, "000004"}});
     m_inv->AddCostSheet(3, "102");
-    QStringList refused;
     CRecordedLog log;
     const CInvOperator op{"102", QString(), &log};
-    EXPECT_EQ(
-        DeleteGoodsBills(0, {"000001", "000002", "000003", "000004", "000009"}, op, 2026, refused, Inv()),
-        QStringList({"000001"}));
+    const CInvItemSeries deleted =
+        DeleteGoodsBills(0, {"000001", "000002", "000003", "000004", "000009"}, op, 2026, Inv());
+    EXPECT_EQ(deleted.done, QStringList({"000001"}));
     EXPECT_EQ(log.rows, (QList<CRecordedLog::Row>{{709, QStringLiteral("删除：000001 ")}}));
-    EXPECT_EQ(refused, QStringList({"000002", "000003", "000004", "000009"}));
+    EXPECT_EQ(deleted.refusals, QStringList({"000002", "000003", "000004", "000009"}));
     EXPECT_EQ(m_inv->Text("Select Count(*) From P3 Where GNo='000001'"), "0");
     EXPECT_EQ(m_inv->Text("Select Count(*) From MoneySheet"), "1");
     EXPECT_EQ(m_inv->Text("Select Count(*) From GdDir"), "3");

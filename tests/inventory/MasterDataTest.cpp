@@ -267,6 +267,25 @@ TEST_F(MasterDataTest, DeletionAsksFirstAndKeepsUsedRecords) {
     EXPECT_EQ(Count("Select KNO From GdLib"), "01");
 }
 
+// A warehouse or cash account that another window or program deleted meanwhile is said to be gone,
+// and neither counted nor logged as deleted here; the others go.
+TEST_F(MasterDataTest, ARecordAlreadyGoneIsSaidAndNotLoggedAsDeleted) {
+    m_inv->AddWarehouse("01", "库");
+    m_inv->AddCashAccount("0001", "现金");
+    CRecordedLog log;
+    CInvOperator op = kClerk;
+    op.log = &log;
+    const CInvItemSeries warehouses = DeleteWarehouses({"01", "09"}, op, Inv());
+    EXPECT_EQ(warehouses.done, QStringList{"01"});
+    EXPECT_EQ(warehouses.Report(QStringLiteral("删除")), QStringLiteral("仓库“09”已不存在！"));
+    const CInvItemSeries accounts = CCashAccountRecord::DeleteMany({"0009", "0001"}, op, Inv());
+    EXPECT_EQ(accounts.done, QStringList{"0001"});
+    EXPECT_EQ(accounts.Report(QStringLiteral("删除")), QStringLiteral("“0009”已不存在！"));
+    EXPECT_EQ(log.rows, (QList<CRecordedLog::Row>{{700, QStringLiteral("删除：01 ")},
+                                                  {802, QStringLiteral("删除：  0001")}}));
+    EXPECT_EQ(Count("Select (Select Count(*) From GdLib)&(Select Count(*) From MoneyDir)"), "00");
+}
+
 TEST_F(MasterDataTest, PasteFromAnotherFileCopiesNamesWithQuotesAndNeverDeletesThere) {
     QTemporaryDir otherDir;
     TestInventoryFile other(otherDir.path(), 2026);
@@ -280,7 +299,7 @@ TEST_F(MasterDataTest, PasteFromAnotherFileCopiesNamesWithQuotesAndNeverDeletesT
         {"5-2", "O'Brien 牌"}, platform::dbFailOnError);
     QString reason;
     // A cut there is a copy here: the codes follow on from 01 and the other file keeps its rows.
-    EXPECT_EQ(PasteWarehouses({"07", "08"}, other.Path(), true, kClerk, reason, Inv()),
+    EXPECT_EQ(PasteWarehouses({"07", "08"}, other.Path(), true, kClerk, Inv()).done,
               QStringList({"01", "02"}));
     EXPECT_EQ(Count("Select NA From GdLib Where KNO='01'"), QStringLiteral("O'Neil 仓"));
     EXPECT_EQ(other.Text("Select Count(*) From GdLib"), "2");
@@ -321,11 +340,7 @@ TEST_F(MasterDataTest, EveryChangeIsLoggedOnceInTheOperatorsLog) {
          [&] {
              return CCashAccountRecord::Update("0001", {"2", "银行", ""}, op, reason, Inv());
          }},
-        {"cash delete",
-         [&] {
-             QStringList refusals;
-             return !CCashAccountRecord::DeleteMany({"0002"}, op, refusals, Inv()).isEmpty();
-         }},
+        {"cash delete", [&] { return !CCashAccountRecord::DeleteMany({"0002"}, op, Inv()).done.isEmpty(); }},
         {"warehouse insert",
          [&] {
              return InsertWarehouse({"1", "库", {}}, op, reason, Inv());
@@ -335,12 +350,8 @@ TEST_F(MasterDataTest, EveryChangeIsLoggedOnceInTheOperatorsLog) {
              return UpdateWarehouse({"01", "库", {}}, {"3", "库", {}}, op, reason, Inv());
          }},
         {"warehouse paste",
-         [&] { return !PasteWarehouses({"05"}, other.Path(), true, op, reason, Inv()).isEmpty(); }},
-        {"warehouse delete",
-         [&] {
-             QStringList refusals;
-             return !DeleteWarehouses({"03"}, op, refusals, Inv()).isEmpty();
-         }},
+         [&] { return !PasteWarehouses({"05"}, other.Path(), true, op, Inv()).done.isEmpty(); }},
+        {"warehouse delete", [&] { return !DeleteWarehouses({"03"}, op, Inv()).done.isEmpty(); }},
         {"goods insert", [&] { return InsertGoods(goods, op, reason, Inv()); }},
         {"goods modify",
          [&] {

@@ -1,0 +1,79 @@
+// Several items of the inventory file, one transaction each, under the wait for a held file.
+#include "inventory/ItemSeries.h"
+
+#include "app/BusyFileWait.h"
+#include "app/DbErrorText.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+#include "platform/message/MessageService.h"
+
+#include <QDir>
+
+QString CInvItemSeries::Report(const QString &verb, const QString &note) const {
+    QStringList lines = refusals;
+    if (!notDone.isEmpty())
+        lines << StopReport(verb, note);
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString CInvItemSeries::StopReport(const QString &verb, const QString &note) const {
+    if (notDone.isEmpty())
+        return QString();
+    return stop + QLatin1Char('\n') +
+           QStringLiteral("以下%1未能%2%3：%4").arg(noun, verb, note, notDone.join(QStringLiteral("、")));
+}
+
+void CInvHeldLog::WriteTo(const CInvOperator &op) const {
+    if (op.log)
+        for (const auto &row : rows)
+            op.log->Write(row.first, row.second);
+}
+
+CInvItemSeries RunInvItemSeries(const QString &noun, const QStringList &items, const QString &verb,
+                                const CInvOperator &op, platform::Database &db, const InvItemWork &work) {
+    CInvItemSeries series;
+    series.noun = noun;
+    const QString file = QDir::toNativeSeparators(db.GetName());
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const QString &item = items.at(i);
+        const QString what = QStringLiteral("%1“%2”未能%3。").arg(noun, item, verb);
+        // Logged once done, not by a try the file refused.
+        CInvHeldLog held;
+        CInvOperator holding = op;
+        holding.log = &held;
+        QString written, reason;
+        FileWaitResult state = FileWaitResult::Done;
+        try {
+            do {
+                state = RunWhenFileFree(op.windows, db.GetName(), [&] {
+                    held.rows.clear();
+                    reason.clear();
+                    ScopedShortBusyTimeout brief(db);
+                    written = work(item, holding, reason);
+                });
+            } while (state == FileWaitResult::InUse &&
+                     platform::ShowMessage(
+                         what + QStringLiteral("\n存货数据文件“%1”正被其他程序使用，请稍后再试！").arg(file),
+                         platform::MB_RETRYCANCEL | platform::MB_ICONWARNING) == platform::IDRETRY);
+        } catch (const platform::DbError &e) {
+            series.stop = DbFailureText(what, e);
+            series.notDone = items.mid(i);
+            return series;
+        }
+        if (state != FileWaitResult::Done) {
+            series.stop =
+                (state == FileWaitResult::Cancelled ? QStringLiteral("已取消等待存货数据文件“%1”。")
+                                                    : QStringLiteral("存货数据文件“%1”正被其他程序使用。"))
+                    .arg(file);
+            series.notDone = items.mid(i);
+            return series;
+        }
+        if (!reason.isEmpty())
+            series.refusals << reason;
+        if (written.isEmpty())
+            continue;
+        series.done << written;
+        held.WriteTo(op);
+    }
+    return series;
+}

@@ -1,0 +1,59 @@
+// Work on several items of the related inventory file at once (goods, customers, warehouses, cash
+// accounts pasted, moved or deleted together), item by item, each its own transaction, so that
+// another program holding the file stops the series at one item and no further: the items done
+// before it stay done and are never done again, and the operator is asked whether to go on with
+// that item once the file is free.
+#pragma once
+
+#include "app/LogWriter.h"
+#include "inventory/InventoryRights.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace platform {
+class Database;
+}
+
+// What a series did. Each item is its own transaction, so the items done before one that could
+// not be done stay done.
+struct CInvItemSeries {
+    QString noun;         // what one item is called: "存货", "客户", "仓库", "结算账户"
+    QStringList done;     // the codes written (pasted or moved to) or deleted, in turn
+    QStringList refusals; // why items were refused (or done only in part), one a line
+    QStringList notDone;  // the item that could not be done and every one after it
+    QString stop;         // why they were not done
+    // What the operator is told: the refusals, why the rest was not done and, last, "以下" noun
+    // "未能" verb, note, "：" and the items not done. Empty when there is nothing to tell.
+    QString Report(const QString &verb, const QString &note = QString()) const;
+    // The same without the refusals: empty unless the series stopped.
+    QString StopReport(const QString &verb, const QString &note = QString()) const;
+};
+
+// Log rows held back until the change they tell of is committed.
+class CInvHeldLog : public CLogWriter {
+public:
+    using CLogWriter::Write;
+    void Write(int nOpId, const QString &note) override { rows.append({nOpId, note}); }
+    // Writes the rows held to op's log, when it has one.
+    void WriteTo(const CInvOperator &op) const;
+    QList<QPair<int, QString>> rows;
+};
+
+// One item of a series, run with op (whose log is held until the item is done): answers the code
+// written or deleted, or empty with reason when the item is refused. A reason beside a code is a
+// part that was not done (a move that could only copy). Database errors it throws end the try.
+using InvItemWork = std::function<QString(const QString &item, const CInvOperator &op, QString &reason)>;
+
+// Runs work for each of items in turn (verb names it: "粘贴", "移动", "删除"). Every try starts
+// afresh inside RunWhenFileFree, with the short per-statement wait: another program holding the
+// file, for a write or a read alike, is waited for as the goods edit waits (shown through op's
+// window services, cancellable); when the wait runs out the operator is asked
+// "<noun>“<item>”未能<verb>。" and that the file is in use, and 重试 goes on with that same item.
+// 取消, a cancelled wait or a failing statement stops the series there (notDone, stop). The log
+// rows of an item reach op's log once it is done, never those of a try the file refused.
+CInvItemSeries RunInvItemSeries(const QString &noun, const QStringList &items, const QString &verb,
+                                const CInvOperator &op, platform::Database &db, const InvItemWork &work);
