@@ -1,6 +1,6 @@
 // Every save that replaces stored rows, seen from two windows over one year file, in one program
-// and from two copies: the fixed-asset card, the pay sheet, the last-year balance table and a goods
-// item's opening stock in the related inventory file. Both
+// and from two copies: the fixed-asset card, the pay sheet, the last-year balance table, and in
+// the related inventory file a goods item's opening stock and its record. Both
 // windows load one stored amount; one of them stores it twice, each save replacing what it stored
 // before; the other, which loaded the first amount, then saves over it and is refused, its typed
 // amount kept and nothing written; a window opened afresh shows the stored amount and stores its
@@ -13,6 +13,7 @@
 #include "app/DataAccess.h"
 #include "app/LoginSession.h"
 #include "assets/AstCardDoc.h"
+#include "inventory/ChSubt.h"
 #include "inventory/InventoryRights.h"
 #include "inventory/Warehouse.h"
 #include "payroll/GzDataType.h"
@@ -28,11 +29,13 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
 // The operator of both windows, with the rights to change cards (0130), pay sheets (0604) and the
-// last-year balances (0420); in the inventory file, the right to enter opening stock (0705).
+// last-year balances (0420); in the inventory file, the rights to enter opening stock (0705) and
+// to change goods (0702).
 const QString kSaver = QStringLiteral("108");
 
 // One window over the stored amount a case watches.
@@ -129,20 +132,19 @@ class GoodsStockWindow : public SaveWindow {
 public:
     explicit GoodsStockWindow(CLoginSession &login) {
         m_inventory.OpenForeign(InventoryPathBeside(login.m_database));
-        EXPECT_TRUE(LoadGoodsOpeningBalance(kWarehouse, kGoods, m_loaded, m_inventory));
-        m_typed = m_loaded.amount;
+        m_loaded.emplace(LoadOpeningStock(kWarehouse, kGoods, m_inventory));
+        m_typed = m_loaded->Get().balance.amount;
     }
     QString Shown() override { return m_typed.Text(); }
     void Type(const QString &amount) override { m_typed = Amount::FromText(amount); }
     bool Save() override {
         QString reason;
-        const COpeningRowContext row{kWarehouse, QStringLiteral("20260101"), QString(), false};
-        if (!SaveGoodsOpeningBalance(row, kGoods, m_loaded.quantity, m_typed, CInvOperator{kSaver, QStringLiteral("0705 ")},
-                                     reason, m_inventory, m_loaded)) {
+        const COpeningRowContext row{QStringLiteral("20260101"), QString(), false};
+        if (!SaveGoodsOpeningBalance(row, m_loaded->Get().balance.quantity, m_typed, *m_loaded,
+                                     CInvOperator{kSaver, QStringLiteral("0705 ")}, reason, m_inventory)) {
             platform::ReportError(reason);
             return false;
         }
-        m_loaded.amount = m_typed;
         return true;
     }
 
@@ -150,7 +152,7 @@ private:
     static inline const QString kWarehouse = QStringLiteral("01");
     static inline const QString kGoods = QStringLiteral("1-1");
     platform::Database m_inventory;
-    CStockBalance m_loaded;
+    std::optional<CLoadedOpeningStock> m_loaded;
     Amount m_typed;
 };
 
@@ -183,6 +185,38 @@ struct SaveCase {
     // The watched amount as stored, read from the year file (or a file it names).
     std::function<QString(platform::Database &db)> stored;
     const char *refusal; // how the refusal begins
+};
+
+// Goods of the related inventory file.
+
+// The goods edit dialog of 1-1 over a connection of its own to the inventory file, storing the
+// record as its OK does (SaveGoodsEdit); its reference cost.
+class GoodsRecordWindow : public SaveWindow {
+public:
+    explicit GoodsRecordWindow(CLoginSession &login) {
+        m_inventory.OpenForeign(InventoryPathBeside(login.m_database));
+        m_loaded.emplace(LoadGoodsRecord(QStringLiteral("1-1"), m_inventory));
+        m_typed = m_loaded->Get().row.value_or(CChSubt());
+    }
+    QString Shown() override { return m_typed.Cost().Text(); }
+    void Type(const QString &amount) override {
+        m_typed.Double(CChSubt::BEN) = Amount::FromText(amount).ToDouble();
+    }
+    bool Save() override {
+        CGoodsEdit edit(m_typed, *m_loaded, true);
+        QString reason;
+        if (!SaveGoodsEdit(edit, CInvOperator{kSaver, QStringLiteral("0702 ")}, reason, m_inventory)) {
+            platform::ReportError(reason);
+            return false;
+        }
+        m_typed = edit.record;
+        return true;
+    }
+
+private:
+    platform::Database m_inventory;
+    std::optional<CLoadedGoods> m_loaded;
+    CChSubt m_typed;
 };
 
 const SaveCase kSaveCases[] = {
@@ -223,11 +257,28 @@ const SaveCase kSaveCases[] = {
      [](platform::Database &db) {
          platform::Database inventory;
          inventory.OpenForeign(InventoryPathBeside(db));
-         return Amount::FromCents(QueryIntValue(inventory, QStringLiteral("Select Money_Cents(Sum(MY)) From P3 "
-                                                                          "Where KNO='1-1' And CNO='01'")))
+         return Amount::FromCents(
+                    QueryIntValue(inventory, QStringLiteral("Select Money_Cents(Sum(MY)) From P3 "
+                                                            "Where KNO='1-1' And CNO='01'")))
              .Text();
      },
      "存货1-1在仓库01的期初余额已被其他窗口或其他程序修改或删除，未存盘！"},
+    {"存货",
+     [](platform::Database &db) {
+         TestInventoryFile inventory(QFileInfo(db.GetName()).absolutePath(), 2026);
+         inventory.AddGoodsGroup(QStringLiteral("1"), QStringLiteral("原料"));
+         inventory.AddGoods(QStringLiteral("1-1"), QStringLiteral("圆钢"), 0, 100);
+     },
+     OpenWindow<GoodsRecordWindow>,
+     [](platform::Database &db) {
+         platform::Database inventory;
+         inventory.OpenForeign(InventoryPathBeside(db));
+         return Amount::FromCents(
+                    QueryIntValue(inventory,
+                                  QStringLiteral("Select Money_Cents(BEN) From CH Where KNO='1-1'")))
+             .Text();
+     },
+     "存货1-1已被其他窗口或其他程序修改或删除，未存盘！"},
 };
 
 class TwoWindowSavesTest : public YearFileFixture {
