@@ -16,6 +16,7 @@
 #include "ui/widgets/ListServices.h"
 
 #include <QDir>
+#include <QLabel>
 #include <gtest/gtest.h>
 #include <memory>
 #include <sqlite3.h>
@@ -132,6 +133,7 @@ TEST_F(GoodsFileHeldExclusiveTest, PasteMoveAndDeleteWaitAndGoOnOnceTheFileIsFre
                 Hold();
                 goods.m_list->OnCommand(c.command == ListCmd::Delete ? ListCmd::Delete : ListCmd::Paste);
                 EXPECT_GT(m_shown, 0); // waited the wait
+                m_holder->Release();     // let go when asked, else now
                 goods.reject();
             });
             platform::RunModalDialog(dlg);
@@ -199,6 +201,7 @@ TEST_F(GoodsFileHeldExclusiveTest, TheListAndTheEditDialogReadOnlyWhatIsStored) 
                     shown << goods.m_title->text();
                 }
                 EXPECT_GT(m_shown, 0);
+                m_holder->Release(); // let go when asked, else now
                 goods.reject();
             });
             if (c.edit && c.answer == platform::IDRETRY)

@@ -14,6 +14,7 @@
 #include "ui/widgets/ListServices.h"
 
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
