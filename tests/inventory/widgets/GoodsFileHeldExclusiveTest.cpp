@@ -133,7 +133,7 @@ TEST_F(GoodsFileHeldExclusiveTest, PasteMoveAndDeleteWaitAndGoOnOnceTheFileIsFre
                 Hold();
                 goods.m_list->OnCommand(c.command == ListCmd::Delete ? ListCmd::Delete : ListCmd::Paste);
                 EXPECT_GT(m_shown, 0); // waited the wait
-                m_holder->Release();     // let go when asked, else now
+                m_holder->Release();   // let go when asked, else now
                 goods.reject();
             });
             platform::RunModalDialog(dlg);
