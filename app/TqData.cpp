@@ -340,18 +340,15 @@ int CTqData::LoadFirst(platform::Database *db, int codeMode, bool ordered) {
         ordered ? BuildOrderBy(info.nCodeField, separator, names, codeMode) : SqlCondition();
     const QString sql = QStringLiteral("Select ") + BuildColumnList(names) + QStringLiteral(" From ") +
                         table + QLatin1Char(' ') + WhereClause(where) + QLatin1Char(' ') + order.text;
-    try {
-        // The first row is taken; the others are only counted.
-        int rows = 0;
-        platform::Recordset(db).Scan(sql, where.values + order.values, [&](const platform::RowView &row) {
-            if (rows++ == 0)
-                TakeRow(row, info);
-        });
-        return rows;
-    } catch (const platform::DbError &e) {
-        SetMessage(QStringLiteral("错误1：\n") + sql + QLatin1Char('\n') + e.Message());
-        return 0;
-    }
+    // A failing read (a file another program holds, a damaged one) reaches the caller: taken as no
+    // row, it would say a record is gone that is only out of reach, and a wait for the file would
+    // never see it held. The first row is taken; the others are only counted.
+    int rows = 0;
+    platform::Recordset(db).Scan(sql, where.values + order.values, [&](const platform::RowView &row) {
+        if (rows++ == 0)
+            TakeRow(row, info);
+    });
+    return rows;
 }
 
 int CTqData::LoadAll(platform::Database *db, QList<CTqData> &rows, int codeMode, const SqlCondition &where,
@@ -365,19 +362,14 @@ int CTqData::LoadAll(platform::Database *db, QList<CTqData> &rows, int codeMode,
                                                  : SqlCondition{orderBy, {}};
     const QString sql = QStringLiteral("Select ") + BuildColumnList(names) + QStringLiteral(" From ") +
                         table + QLatin1Char(' ') + WhereClause(filter) + QLatin1Char(' ') + order.text;
+    // As LoadFirst, a failure reaches the caller, also one after some rows: a part of a list read
+    // is no list.
     int read = 0;
-    try {
-        platform::Recordset(db).Scan(sql, filter.values + order.values, [&](const platform::RowView &row) {
-            TakeRow(row, info);
-            rows.append(CTqData(*this));
-            ++read;
-        });
-    } catch (const platform::DbError &e) {
-        // A statement that fails before its first row is named with its text; a failure later
-        // keeps the rows read so far.
-        SetMessage(read == 0 ? QStringLiteral("错误2：\n") + sql + QLatin1Char('\n') + e.Message()
-                             : QStringLiteral("移动记录指针出错！"));
-    }
+    platform::Recordset(db).Scan(sql, filter.values + order.values, [&](const platform::RowView &row) {
+        TakeRow(row, info);
+        rows.append(CTqData(*this));
+        ++read;
+    });
     return read;
 }
 

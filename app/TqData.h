@@ -9,8 +9,9 @@
 // check and merge, pasting and common changes of several records.
 //
 // The logic opens no windows: an operation that refuses leaves its text in LastMessage() for the
-// caller to show. Database errors (platform::DbError) of the operations that change data roll
-// their transaction back and reach the caller.
+// caller to show. Database errors (platform::DbError) reach the caller, those of the reads too (a
+// file another program holds is no file without rows); the operations that change data roll
+// their transaction back first.
 #pragma once
 
 #include "platform/db/Database.h"
@@ -136,10 +137,12 @@ public:
     // --- Loading and checks ---
     bool IsReferenced(platform::Database *db);
     // The number of matching rows; the record takes the first (unchanged when there is none).
-    // 0 also when the statement fails or the code is not a valid code (LastMessage says so).
+    // 0 also when the code is not a valid code (LastMessage says so). A read that fails (the file
+    // held by another program, damaged) throws platform::DbError: it is never taken as no row.
     int LoadFirst(platform::Database *db, int codeMode, bool ordered);
     // Appends the matching rows; a non-empty where (a condition with its values) or orderBy
-    // replaces the built clause. The record holds the last row read. Returns the number read.
+    // replaces the built clause. The record holds the last row read. Returns the number read; a
+    // read that fails, also after some rows, throws platform::DbError.
     int LoadAll(platform::Database *db, QList<CTqData> &rows, int codeMode,
                 const platform::SqlCondition &where = {}, const QString &orderBy = QString());
     // Checks every field against its definition; the first failure's text goes to LastMessage().

@@ -37,6 +37,12 @@ void LogGoods(const CInvOperator &op, const QString &note) {
 // Log rows held back until the change they tell of is committed.
 using CHeldLog = CInvHeldLog;
 
+// A refusal met by a save's write after it may have written: thrown out of the write so that the
+// transaction it runs in is rolled back, and caught where the save answers.
+struct CWriteRefusal {
+    QString reason;
+};
+
 // What an edit that failed did not store: "存货“1-2 圆钢”", "类组“1 原料”" or "存货“1-2”的期初余额".
 QString UnstoredItem(const CGoodsEdit &edit) {
     const CChSubt &r = edit.record;
@@ -125,6 +131,46 @@ void CChSubt::ApplyTaxRateToGroup(platform::Database *db) {
     const SqlCondition below = platform::CodesBelow(QStringLiteral("KNO"), Text(KNO));
     db->Execute(QStringLiteral("Update CH Set TAXRATE=? Where ") + below.text,
                 QVariantList{TaxRate().ToDouble()} + below.values, platform::dbFailOnError);
+}
+
+bool CStoredGoods::operator==(const CStoredGoods &other) const {
+    if (code != other.code || row.has_value() != other.row.has_value())
+        return false;
+    return !row || (row->m_ints == other.row->m_ints && row->m_texts == other.row->m_texts &&
+                    row->Cost() == other.row->Cost() && row->TaxRate() == other.row->TaxRate());
+}
+
+CLoadedGoods LoadGoodsRecord(const QString &code, platform::Database &db) {
+    return CLoadedGoods(db, [code](platform::Database &file) {
+        CStoredGoods stored{code, std::nullopt};
+        CChSubt record;
+        record.Text(CChSubt::KNO) = code;
+        if (!code.isEmpty() && record.LoadFirst(&file, CTqData::ExactRecord, false) > 0)
+            stored.row = record;
+        return stored;
+    });
+}
+
+FileWaitResult RunOnGoodsFile(const QString &notDone, const CInvOperator &op, platform::Database &db,
+                              const std::function<void()> &work) {
+    const QString question = notDone + QStringLiteral("\n存货数据文件“%1”正被其他程序使用，请稍后再试！")
+                                           .arg(QDir::toNativeSeparators(db.GetName()));
+    FileWaitResult state = FileWaitResult::Done;
+    do {
+        state = RunWhenFileFree(op.windows, db.GetName(), [&] {
+            ScopedShortBusyTimeout brief(db);
+            work();
+        });
+    } while (state == FileWaitResult::InUse &&
+             platform::ShowMessage(question, platform::MB_RETRYCANCEL | platform::MB_ICONWARNING) ==
+                 platform::IDRETRY);
+    return state;
+}
+
+QString GoodsFileStopText(FileWaitResult state, platform::Database &db) {
+    return (state == FileWaitResult::Cancelled ? QStringLiteral("已取消等待存货数据文件“%1”。")
+                                               : QStringLiteral("存货数据文件“%1”正被其他程序使用。"))
+        .arg(QDir::toNativeSeparators(db.GetName()));
 }
 
 int GoodsExtraCaptions(QStringList &captions, platform::Database &db) {
@@ -226,11 +272,17 @@ bool InsertGoods(CChSubt &record, const CInvOperator &op, QString &reason, platf
     return true;
 }
 
-bool ModifyGoods(CChSubt &record, const CChSubt &old, const CInvOperator &op, QString &reason,
+bool ModifyGoods(CChSubt &record, CLoadedGoods &loaded, const CInvOperator &op, QString &reason,
                  platform::Database &db) {
     reason.clear();
     if (!CheckInventoryRight(op, inv_rights::kGoods, reason))
         return false;
+    const CStoredGoods &stored = loaded.Get();
+    if (!stored.row) {
+        reason = QStringLiteral("源对象“%1”已不存在，不能修改！").arg(stored.code);
+        return false;
+    }
+    const CChSubt old = *stored.row;
     // A goods item stays a goods item and a class group a class group.
     record.Text(CChSubt::ISGOODS) = old.Text(CChSubt::ISGOODS);
     platform::ScopedTransaction t(&db);
@@ -242,13 +294,29 @@ bool ModifyGoods(CChSubt &record, const CChSubt &old, const CInvOperator &op, QS
     // A cost stored before as it is (another program wrote it) does not keep the record from moving.
     if (record.Cost() != old.Cost() && !CheckCost(record, reason))
         return false;
-    CChSubt before = old;
-    if (!record.ModifyRecord(&db, before)) {
-        reason = record.LastMessage();
+    const QString what = old.IsGoods() ? QStringLiteral("存货") : QStringLiteral("类组");
+    const QString changedElsewhere = QStringLiteral("%1%2已被其他窗口或其他程序修改或删除，未存盘！"
+                                                    "请关闭本窗口，重新打开该%1后再录入。")
+                                         .arg(what, stored.code);
+    // Every field of the record is written again, so it is written only over the record loaded: a
+    // figure another window or program stored since (a reference cost, a tax rate) is never put
+    // back. After a change of code, loaded holds what is stored under the old one: nothing.
+    try {
+        if (!loaded.Save(
+                db,
+                [&] {
+                    CChSubt before = old;
+                    if (!record.ModifyRecord(&db, before))
+                        throw CWriteRefusal{record.LastMessage()};
+                    if (!record.IsGoods() && record.TaxRate() != old.TaxRate())
+                        record.ApplyTaxRateToGroup(&db);
+                },
+                changedElsewhere, &reason))
+            return false;
+    } catch (const CWriteRefusal &refusal) {
+        reason = refusal.reason;
         return false;
     }
-    if (!record.IsGoods() && record.TaxRate() != old.TaxRate())
-        record.ApplyTaxRateToGroup(&db);
     t.Commit();
     LogGoods(op, QStringLiteral("修改：") + old.Text(CChSubt::KNO) + QStringLiteral("->") +
                      record.Text(CChSubt::KNO));
@@ -323,9 +391,10 @@ QString MoveGoods(const QString &code, const QString &groupCode, const CInvOpera
     reason.clear();
     if (!CheckInventoryRight(op, inv_rights::kGoods, reason))
         return QString();
-    CChSubt old;
-    old.Text(CChSubt::KNO) = code;
-    if (code.isEmpty() || old.LoadFirst(&db, CTqData::ExactRecord, false) == 0) {
+    // Read under the write lock: the record moved is the one stored, its figures with it.
+    platform::ScopedTransaction t(&db);
+    CLoadedGoods loaded = LoadGoodsRecord(code, db);
+    if (!loaded.Get().row) {
         reason = QStringLiteral("源对象“%1”已不存在，不能粘贴！").arg(code);
         return QString();
     }
@@ -335,7 +404,7 @@ QString MoveGoods(const QString &code, const QString &groupCode, const CInvOpera
         reason = QStringLiteral("不能剪切：") + code;
         return QString();
     }
-    platform::ScopedTransaction t(&db);
+    CChSubt old = *loaded.Get().row;
     CChSubt moved = old;
     moved.Text(CChSubt::KNO) = ProposeGoodsCode(groupCode, reason, db);
     if (moved.Text(CChSubt::KNO).isEmpty())
@@ -348,7 +417,7 @@ QString MoveGoods(const QString &code, const QString &groupCode, const CInvOpera
     // The move is logged as one, not as the change it is made of.
     CInvOperator quiet = op;
     quiet.log = nullptr;
-    if (!ModifyGoods(moved, old, quiet, reason, db))
+    if (!ModifyGoods(moved, loaded, quiet, reason, db))
         return QString();
     t.Commit();
     LogGoods(op, QStringLiteral("移动：") + code + QStringLiteral("->") + moved.Text(CChSubt::KNO));
@@ -383,34 +452,59 @@ bool SaveGoodsEdit(CGoodsEdit &edit, const CInvOperator &op, QString &reason, pl
         return false;
     if (edit.stock && !CheckInventoryRight(op, inv_rights::kOpeningStock, reason))
         return false;
+    const QString file = QDir::toNativeSeparators(db.GetName());
+    const QString notStored = QStringLiteral("%1未能存入存货数据文件“%2”！").arg(UnstoredItem(edit), file);
+    // A change replaces only what the dialog loaded (CGoodsEdit's constructors and SetStock).
+    if (!edit.isNew && (!edit.loaded || (edit.stock && !edit.stock->loaded))) {
+        reason = notStored;
+        return false;
+    }
     // Each part logs as it does alone, held back until the whole is committed.
     CHeldLog held;
     CInvOperator holding = op;
     holding.log = &held;
     CChSubt written;
+    std::optional<CLoadedGoods> recordStored;
+    std::optional<CLoadedOpeningStock> stockStored;
     bool stored = false;
     std::optional<platform::DbError> busy;
-    const QString file = QDir::toNativeSeparators(db.GetName());
-    const QString notStored = QStringLiteral("%1未能存入存货数据文件“%2”！").arg(UnstoredItem(edit), file);
     FileWaitResult state = FileWaitResult::Done;
     try {
-        // Every try starts afresh: a try the file refused has rolled its transaction back.
+        // Every try starts afresh: a try the file refused has rolled its transaction back, and it
+        // worked on copies of what the dialog loaded, which take what was stored only once it is
+        // committed.
         state = RunWhenFileFree(op.windows, db.GetName(), [&] {
             held.rows.clear();
             reason.clear();
+            std::optional<CLoadedGoods> record;
+            if (edit.loaded)
+                record.emplace(*edit.loaded);
+            std::optional<CLoadedOpeningStock> stock;
+            if (edit.stock && edit.stock->loaded)
+                stock.emplace(*edit.stock->loaded);
             try {
                 ScopedShortBusyTimeout brief(db);
                 platform::ScopedTransaction t(&db);
                 written = edit.record;
-                if (edit.writeRecord && !(edit.isNew ? InsertGoods(written, holding, reason, db)
-                                                     : ModifyGoods(written, edit.old, holding, reason, db)))
+                if (edit.isNew) {
+                    if (edit.writeRecord && !InsertGoods(written, holding, reason, db))
+                        return;
+                    // A new item's opening stock: nothing the dialog showed was stored.
+                    if (edit.stock)
+                        stock.emplace(
+                            LoadOpeningStock(edit.stock->warehouse, written.Text(CChSubt::KNO), db));
+                }
+                // A changed item's opening stock goes first, under the code it was loaded by: a changed
+                // code then takes it along with the item's other references.
+                if (edit.stock && !SaveGoodsOpeningBalance(edit.stock->row, edit.stock->quantity,
+                                                           edit.stock->amount, *stock, holding, reason, db))
                     return;
-                if (edit.stock && !SaveGoodsOpeningBalance(edit.stock->row, written.Text(CChSubt::KNO),
-                                                           edit.stock->quantity, edit.stock->amount, holding,
-                                                           reason, db, edit.stock->loaded))
+                if (!edit.isNew && edit.writeRecord && !ModifyGoods(written, *record, holding, reason, db))
                     return;
                 t.Commit();
                 stored = true;
+                recordStored = std::move(record);
+                stockStored = std::move(stock);
             } catch (const platform::DbError &e) {
                 if (IsDbBusy(e))
                     busy = e;
@@ -432,6 +526,10 @@ bool SaveGoodsEdit(CGoodsEdit &edit, const CInvOperator &op, QString &reason, pl
     if (!stored)
         return false;
     edit.record = written;
+    if (edit.loaded && recordStored)
+        *edit.loaded = *recordStored;
+    if (edit.stock && edit.stock->loaded && stockStored)
+        *edit.stock->loaded = *stockStored;
     if (op.log)
         for (const auto &row : held.rows)
             op.log->Write(row.first, row.second);

@@ -8,13 +8,16 @@
 // from 0 to 100) and the tax-rate cascade of a class group, each change one transaction.
 #pragma once
 
+#include "app/BusyFileWait.h"
 #include "app/DataAccess.h"
+#include "app/LoadedRows.h"
 #include "app/Money.h"
 #include "app/TqData.h"
 #include "inventory/InventoryRights.h"
 #include "inventory/ItemSeries.h"
 #include "inventory/Warehouse.h"
 
+#include <functional>
 #include <optional>
 
 class CChSubt : public CTqData {
@@ -56,6 +59,28 @@ public:
     void ApplyTaxRateToGroup(platform::Database *db);
 };
 
+// A goods item or class group as stored under its code: what the goods edit shows and what its
+// save may replace. Every stored field counts: the texts as read, the level, and the reference
+// cost and tax rate as the exact figures they are shown and written as.
+struct CStoredGoods {
+    QString code;
+    std::optional<CChSubt> row; // none: no row under the code
+    bool operator==(const CStoredGoods &other) const;
+};
+using CLoadedGoods = CLoadedRows<CStoredGoods>;
+// The record of code as stored now, read again the same way by each save that replaces it.
+CLoadedGoods LoadGoodsRecord(const QString &code, platform::Database &db);
+
+// Runs work on the inventory file db, each try afresh, while another program holds the file (a
+// read refused counts as a write does): the wait is shown through op's window services and may be
+// cancelled; when it runs out the operator is asked in notDone's words, followed by the file in
+// use, whether to try again, and 重试 waits again. Other database errors reach the caller.
+// Answers Done, Cancelled (the wait), or InUse (取消 was answered).
+FileWaitResult RunOnGoodsFile(const QString &notDone, const CInvOperator &op, platform::Database &db,
+                              const std::function<void()> &work);
+// Why work run by RunOnGoodsFile was not done: the wait cancelled, or the file still in use.
+QString GoodsFileStopText(FileWaitResult state, platform::Database &db);
+
 // Extra fields of goods in use (0 to 10) and their captions.
 int GoodsExtraCaptions(QStringList &captions, platform::Database &db);
 // The direct children of groupCode ("" for the top level), class groups first.
@@ -73,10 +98,12 @@ bool TaxRateFits(Quantity rate);
 // parent must be an existing class group; a reference cost typed or changed must be below 10^13
 // yuan, which the file keeps to the cent. Modifying a class group whose tax rate changed (by a
 // ten-thousandth or more) hands the rate down to everything below it in the same transaction.
-// An unchanged record writes nothing. Each change is logged (module 7, operation 1) in the
-// operator's log.
+// A modification replaces the record loaded only while it is stored as loaded (every field); one
+// changed or deleted by another window or program since is kept, nothing is written and reason
+// says so. An unchanged record writes nothing. Each change is logged (module 7, operation 1) in
+// the operator's log.
 bool InsertGoods(CChSubt &record, const CInvOperator &op, QString &reason, platform::Database &db);
-bool ModifyGoods(CChSubt &record, const CChSubt &old, const CInvOperator &op, QString &reason,
+bool ModifyGoods(CChSubt &record, CLoadedGoods &loaded, const CInvOperator &op, QString &reason,
                  platform::Database &db);
 bool DeleteGoods(const QString &code, const CInvOperator &op, QString &reason, platform::Database &db);
 // Copies sourceCode with everything below it from the inventory file at sourcePath under
@@ -106,27 +133,47 @@ CGoodsSeries PasteGoodsItems(const QStringList &keys, const QString &sourcePath,
 CGoodsSeries DeleteGoodsItems(const QStringList &codes, const CInvOperator &op, platform::Database &db);
 
 // What OK in the goods edit dialog stores: the record as typed, new or changed from the one
-// loaded, and in the warehouse mode the item's opening stock in one warehouse.
+// loaded, and in the warehouse mode the item's opening stock in one warehouse. What the dialog
+// loaded is handed over by reference and must outlive the edit; it takes what the save stored.
 struct CGoodsEdit {
+    // A new record, as typed.
+    explicit CGoodsEdit(const CChSubt &typed) : isNew(true), record(typed) {}
+    // A change of the record loaded: typed as typed, or without writeRecord (the operator lacks
+    // the goods right) only its opening stock.
+    CGoodsEdit(const CChSubt &typed, CLoadedGoods &loadedRecord, bool writeRecord)
+        : isNew(false), writeRecord(writeRecord), record(typed), loaded(&loadedRecord) {}
+    // The opening stock of a new item in warehouse: nothing the dialog showed was stored.
+    void SetNewStock(const QString &warehouse, const COpeningRowContext &row, Quantity quantity,
+                     Amount amount) {
+        stock = Stock{row, quantity, amount, warehouse, nullptr};
+    }
+    // The opening stock of the item changed, in the warehouse loaded, replaced only while stored
+    // as loaded.
+    void SetStock(const COpeningRowContext &row, Quantity quantity, Amount amount,
+                  CLoadedOpeningStock &shown) {
+        stock = Stock{row, quantity, amount, shown.Get().warehouse, &shown};
+    }
+
     bool isNew = false;
-    bool writeRecord = true; // false: only the opening stock (the operator lacks the goods right)
-    CChSubt record;          // as typed, KNO the full code; without writeRecord the record as loaded
-    CChSubt old;             // as loaded, for a change
+    bool writeRecord = true;        // false: only the opening stock
+    CChSubt record;                 // as typed, KNO the full code; without writeRecord the record as loaded
+    CLoadedGoods *loaded = nullptr; // a change: the record as the dialog loaded it
     struct Stock {
         COpeningRowContext row;
         Quantity quantity;
         Amount amount;
-        // The balance the dialog showed: one stored otherwise by then is kept (none: not checked).
-        std::optional<CStockBalance> loaded;
+        QString warehouse;
+        CLoadedOpeningStock *loaded; // a change: the balance the dialog showed
     };
     std::optional<Stock> stock;
 };
 // Stores the edit as one transaction, so that the file gets the record and its opening stock
-// both or neither. Another program holding the file is waited for a few seconds (the wait is
-// shown through the operator's window services and may be cancelled); a file still held, a
-// refusal or a failing statement stores nothing and reason says why, naming what was not stored.
-// Logged (as InsertGoods, ModifyGoods and SaveGoodsOpeningBalance log) once committed; the
-// record's code is then the one written.
+// both or neither; a change only while both are stored as the dialog loaded them. Another program
+// holding the file is waited for a few seconds (the wait is shown through the operator's window
+// services and may be cancelled); a file still held, a refusal or a failing statement stores
+// nothing and reason says why, naming what was not stored. Logged (as InsertGoods, ModifyGoods and
+// SaveGoodsOpeningBalance log, in the order they wrote) once committed; the record's code is then
+// the one written, and what the dialog loaded is what was stored.
 bool SaveGoodsEdit(CGoodsEdit &edit, const CInvOperator &op, QString &reason, platform::Database &db);
 
 // The first day of the year of the accounting file linked to the inventory file: found with the

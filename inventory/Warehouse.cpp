@@ -301,31 +301,35 @@ QList<CStockBalance> SumGoodsOpeningBalances(const QString &warehouse, const QSt
     return out;
 }
 
-bool SaveGoodsOpeningBalance(const COpeningRowContext &c, const QString &goodsCode, Quantity quantity,
-                             Amount amount, const CInvOperator &op, QString &reason, platform::Database &db,
-                             const std::optional<CStockBalance> &loaded) {
+CLoadedOpeningStock LoadOpeningStock(const QString &warehouse, const QString &goodsCode,
+                                     platform::Database &db) {
+    return CLoadedOpeningStock(db, [warehouse, goodsCode](platform::Database &file) {
+        COpeningStock stock{warehouse, goodsCode, {}};
+        LoadGoodsOpeningBalance(warehouse, goodsCode, stock.balance, file);
+        return stock;
+    });
+}
+
+bool SaveGoodsOpeningBalance(const COpeningRowContext &c, Quantity quantity, Amount amount,
+                             CLoadedOpeningStock &loaded, const CInvOperator &op, QString &reason,
+                             platform::Database &db) {
     reason.clear();
     if (!CheckInventoryRight(op, inv_rights::kOpeningStock, reason))
         return false;
+    const QString warehouse = loaded.Get().warehouse;
+    const QString goodsCode = loaded.Get().goodsCode;
     // The file's double columns keep a figure to its last cent only below the limit the year
     // files keep.
-    CheckStorableLine(QStringLiteral("存货%1在仓库%2的期初余额").arg(goodsCode, c.warehouse), amount,
-                      quantity);
-    platform::ScopedTransaction t(&db);
-    // Another window or program that stored the balance since it was loaded here keeps it.
-    if (loaded) {
-        CStockBalance stored;
-        LoadGoodsOpeningBalance(c.warehouse, goodsCode, stored, db);
-        if (stored.quantity != loaded->quantity || stored.amount != loaded->amount) {
-            reason = QStringLiteral("存货%1在仓库%2的期初余额已被其他窗口或其他程序修改或删除，未存盘！"
-                                    "请关闭本窗口，重新打开该存货后再录入。")
-                         .arg(goodsCode, c.warehouse);
-            return false;
-        }
-    }
-    db.Execute(QStringLiteral("Delete From P3 Where KNO=? And CNO=? And ") + kOpeningRow,
-               {goodsCode, c.warehouse}, platform::dbFailOnError);
-    if (!quantity.IsZero() || !amount.IsZero()) {
+    CheckStorableLine(QStringLiteral("存货%1在仓库%2的期初余额").arg(goodsCode, warehouse), amount, quantity);
+    const QString refusal =
+        QStringLiteral("存货%1在仓库%2的期初余额已被其他窗口或其他程序修改或删除，未存盘！"
+                       "请关闭本窗口，重新打开该存货后再录入。")
+            .arg(goodsCode, warehouse);
+    const auto write = [&] {
+        db.Execute(QStringLiteral("Delete From P3 Where KNO=? And CNO=? And ") + kOpeningRow,
+                   {goodsCode, warehouse}, platform::dbFailOnError);
+        if (quantity.IsZero() && amount.IsZero())
+            return;
         const QString mry =
             c.carriedFromLastYear ? QStringLiteral("上 年 结 转") : QStringLiteral("期 初 余 额");
         const QString opno = op.operatorNo;
@@ -333,12 +337,13 @@ bool SaveGoodsOpeningBalance(const COpeningRowContext &c, const QString &goodsCo
             QStringLiteral("Insert Into P3(YW,GNO,PTT,PT,TT,T,CER,FNO,OP0,OP1,OP2,OP3,CNO,KNO,MRY,NU,F,MY,"
                            "MYM,MyPercent,MYS,TAX,RN) "
                            "Values('','','01',?,'01',?,'','',?,?,?,?,?,?,?,?,1,?,0,0,0,0,0)"),
-            {c.yearStart, c.accountingYearStart, opno, opno, opno, opno, c.warehouse, goodsCode, mry,
+            {c.yearStart, c.accountingYearStart, opno, opno, opno, opno, warehouse, goodsCode, mry,
              quantity.ToDouble(), amount.ToDouble()},
             platform::dbFailOnError);
-    }
-    t.Commit();
+    };
+    if (!loaded.Save(db, write, refusal, &reason))
+        return false;
     op.Log(inv_log::kInventory, inv_log::kOpeningStock,
-           QStringLiteral("修改余额：") + c.warehouse + u'_' + goodsCode);
+           QStringLiteral("修改余额：") + warehouse + u'_' + goodsCode);
     return true;
 }

@@ -8,6 +8,7 @@
 // warehouse, so no duplicate opening rows remain.
 #pragma once
 
+#include "app/LoadedRows.h"
 #include "app/Money.h"
 #include "inventory/InventoryRights.h"
 #include "inventory/ItemSeries.h"
@@ -15,7 +16,6 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <optional>
 
 namespace platform {
 class Database;
@@ -34,6 +34,7 @@ using CWarehouseArray = QList<CWarehouseRecord>;
 struct CStockBalance {
     Quantity quantity;
     Amount amount;
+    bool operator==(const CStockBalance &) const = default;
 };
 
 // Extra fields of warehouses in use (0 to 10) and their captions.
@@ -87,17 +88,30 @@ struct CGoodsBalanceItem {
 QList<CStockBalance> SumGoodsOpeningBalances(const QString &warehouse, const QString &groupCode,
                                              const QList<CGoodsBalanceItem> &items, platform::Database &db);
 
-// What an opening row is written with besides the item and its balance.
+// What an opening row is written with besides the item, the warehouse and its balance.
 struct COpeningRowContext {
-    QString warehouse;
     QString yearStart;                // first day of the inventory file's year, YYYYMMDD
     QString accountingYearStart;      // first day of the linked accounting file's year, or empty
     bool carriedFromLastYear = false; // a previous year's file exists: "上 年 结 转"
 };
-// Replaces the opening rows of the item in the warehouse by one row (none for a zero balance),
-// in one transaction. Needs the opening-stock right. An amount or a quantity the file cannot keep
-// exactly (10^13 yuan, a quantity of 10^11 or more) raises UnstorableValueError. With loaded (the
-// balance the window showed), a balance stored differently by then is refused and kept.
-bool SaveGoodsOpeningBalance(const COpeningRowContext &context, const QString &goodsCode, Quantity quantity,
-                             Amount amount, const CInvOperator &op, QString &reason, platform::Database &db,
-                             const std::optional<CStockBalance> &loaded = std::nullopt);
+
+// The opening stock of one goods item in one warehouse as stored: what a window shows, and what
+// its save may replace.
+struct COpeningStock {
+    QString warehouse, goodsCode;
+    CStockBalance balance; // summed over the opening rows
+    bool operator==(const COpeningStock &) const = default;
+};
+using CLoadedOpeningStock = CLoadedRows<COpeningStock>;
+// The opening stock of goodsCode in warehouse as stored now, read again the same way by each save.
+CLoadedOpeningStock LoadOpeningStock(const QString &warehouse, const QString &goodsCode,
+                                     platform::Database &db);
+
+// Replaces the opening rows of the loaded item in the loaded warehouse by one row (none for a zero
+// balance), in one transaction, only while they still sum to the balance loaded: one stored
+// otherwise by then (another window or program) is kept, nothing is written and reason says so.
+// Needs the opening-stock right. An amount or a quantity the file cannot keep exactly (10^13 yuan,
+// a quantity of 10^11 or more) raises UnstorableValueError.
+bool SaveGoodsOpeningBalance(const COpeningRowContext &context, Quantity quantity, Amount amount,
+                             CLoadedOpeningStock &loaded, const CInvOperator &op, QString &reason,
+                             platform::Database &db);

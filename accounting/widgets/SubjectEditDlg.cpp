@@ -112,21 +112,10 @@ CSubjectEditDlg::CSubjectEditDlg(int nTableFlag, platform::Database *db, const Q
         m_radioDebit->setChecked(m_nDirection == 1);
         m_radioCredit->setChecked(m_nDirection != 1);
     });
-    // After a refused product the price stays what was typed: a quantity put right works the
-    // amount out from it.
-    connect(m_editQuantity, &QLineEdit::editingFinished, this, [this] {
-        if (m_bProductUnstorable && !m_editPrice->text().isEmpty())
-            RecalcAmount();
-        else
-            RecalcPrice();
-    });
-    // An amount emptied by a refused product is no amount of the operator's: leaving it keeps
-    // the price he typed.
-    connect(m_editAmount, &QLineEdit::editingFinished, this, [this] {
-        if (!m_bProductUnstorable)
-            RecalcPrice();
-    });
-    connect(m_editPrice, &QLineEdit::editingFinished, this, [this] { RecalcAmount(); });
+    connect(m_editQuantity, &QLineEdit::editingFinished, this,
+            [this] { Leave(CQuantityPriceAmount::Quantity); });
+    connect(m_editAmount, &QLineEdit::editingFinished, this, [this] { Leave(CQuantityPriceAmount::Amount); });
+    connect(m_editPrice, &QLineEdit::editingFinished, this, [this] { Leave(CQuantityPriceAmount::Price); });
     // An amount the operator types himself is his, whatever product was refused before.
     connect(m_editAmount, &QLineEdit::textEdited, this, [this] { ForgetUnstorableProduct(); });
 }
@@ -151,6 +140,9 @@ void CSubjectEditDlg::OnInitDialog() {
         HideBalance();
     }
     DoDataExchange(false);
+    m_figures.Shown(CQuantityPriceAmount::Quantity, m_editQuantity->text());
+    m_figures.Shown(CQuantityPriceAmount::Price, m_editPrice->text());
+    m_figures.Shown(CQuantityPriceAmount::Amount, m_editAmount->text());
     if (!m_bAdd && m_nFocusKind == 1)
         m_editAmount->setFocus();
     else if (!m_bAdd && m_nFocusKind == 2)
@@ -284,6 +276,27 @@ bool CSubjectEditDlg::DoDataExchange(bool save) {
     return true;
 }
 
+void CSubjectEditDlg::Leave(CQuantityPriceAmount::Field field) {
+    const CFilterEdit *edit = field == CQuantityPriceAmount::Quantity ? m_editQuantity
+                              : field == CQuantityPriceAmount::Price  ? m_editPrice
+                                                                      : m_editAmount;
+    // After a refused product the price stays what was typed: a quantity put right works the
+    // amount out from it. An amount emptied by a refused product is no amount of the operator's:
+    // leaving it keeps the price he typed.
+    const bool refused =
+        m_bProductUnstorable && (field != CQuantityPriceAmount::Quantity || !m_editPrice->text().isEmpty());
+    switch (m_figures.Leave(field, edit->text(), refused)) {
+    case CQuantityPriceAmount::Work::Price:
+        RecalcPrice();
+        break;
+    case CQuantityPriceAmount::Work::Amount:
+        RecalcAmount();
+        break;
+    case CQuantityPriceAmount::Work::Nothing:
+        break;
+    }
+}
+
 void CSubjectEditDlg::RecalcPrice() {
     DoDataExchange(true);
     const double quantity = TextToDouble(m_strQuantity);
@@ -296,6 +309,7 @@ void CSubjectEditDlg::RecalcPrice() {
     if (!m_editPrice->Fits(m_strPrice))
         m_strPrice.clear();
     m_editPrice->setText(m_strPrice);
+    m_figures.Shown(CQuantityPriceAmount::Price, m_strPrice);
 }
 
 void CSubjectEditDlg::RecalcAmount() {
@@ -315,6 +329,7 @@ void CSubjectEditDlg::RecalcAmount() {
         m_unstorableProduct = amount;
         m_strAmount.clear();
         m_editAmount->clear();
+        m_figures.Shown(CQuantityPriceAmount::Amount, QString());
         m_editAmount->setPlaceholderText(QStringLiteral("超出范围"));
         platform::ReportActionNote(UnstorableProductText(QStringLiteral("，金额未能算出")));
         return;
@@ -322,6 +337,7 @@ void CSubjectEditDlg::RecalcAmount() {
     ForgetUnstorableProduct();
     m_strAmount = EditNumber(amount.ToDouble(), 2, 2);
     m_editAmount->setText(m_strAmount);
+    m_figures.Shown(CQuantityPriceAmount::Amount, m_strAmount);
 }
 
 void CSubjectEditDlg::ForgetUnstorableProduct() {

@@ -6,6 +6,7 @@
 
 #include "accounting/OpeningBalance.h"
 #include "app/Money.h"
+#include "ui/QuantityPriceAmount.h"
 #include "ui/widgets/PlacementDlg.h"
 
 #include <optional>
@@ -31,9 +32,9 @@ public:
     bool DoDataExchange(bool save) override;
     bool CommitData() override;
 
-    // Leaving quantity or amount recomputes the unit price; leaving the price the amount. A
-    // product the year file cannot keep empties the amount, says so, and keeps OK refused until
-    // a price that fits is left or an amount is typed.
+    // Leaving quantity or amount recomputes the unit price; leaving the price the amount; each only
+    // when the operator changed the text left. A product the year file cannot keep empties the
+    // amount, says so, and keeps OK refused until a price that fits is left or an amount is typed.
     void RecalcPrice();
     void RecalcAmount();
 
@@ -61,6 +62,7 @@ public:
     std::optional<CLoadedOpeningRows> m_loadedBalance;
     bool m_bProductUnstorable = false; // the last price × quantity was beyond what is kept
     Amount m_unstorableProduct;
+    CQuantityPriceAmount m_figures; // which of quantity, price and amount the operator changed
 
     QLabel *m_labelPrefix = nullptr;       // 1037
     CFilterEdit *m_editCode = nullptr;     // 1023
@@ -79,6 +81,8 @@ public:
 
 private:
     void Prepare();
+    // A figure left by the operator: what follows from it.
+    void Leave(CQuantityPriceAmount::Field field);
     // The side a balance of the code's class stands on (debit when the class is not known).
     int ClassDirection(const QString &code) const;
     void HideBalance();

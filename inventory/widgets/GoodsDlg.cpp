@@ -1,10 +1,13 @@
 // The goods dialog and its edit dialog; see the header.
 #include "inventory/widgets/GoodsDlg.h"
 
+#include "app/BusyFileWait.h"
+#include "app/DbErrorText.h"
 #include "app/Money.h"
 #include "app/TextChecks.h"
 #include "inventory/widgets/ListDialogParts.h"
 #include "platform/db/Database.h"
+#include "platform/db/DbError.h"
 #include "platform/message/ActionReport.h"
 #include "platform/shell/DbErrorBoundary.h"
 #include "platform/shell/MessageBox.h"
@@ -17,6 +20,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -203,50 +207,32 @@ CGoodsEditDlg::CGoodsEditDlg(platform::Database &inv, const CInvOperator &op, co
     auto *codeRow = new QHBoxLayout;
     codeRow->addWidget(m_prefix);
     codeRow->addWidget(m_code, 1);
-    auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("代码"), codeRow);
-    form->addRow(QStringLiteral("名称"), m_name);
-    form->addRow(QStringLiteral("参考成本"), m_cost);
-    form->addRow(QStringLiteral("税率％"), m_taxRate);
-    QStringList captions;
-    if (isGoods)
-        platform::GuardDbErrors([&] { GoodsExtraCaptions(captions, m_inv); });
-    for (const QString &c : captions) {
-        auto *e = new QLineEdit(this);
-        e->setMaxLength(50);
-        form->addRow(c, e);
-        m_extras << e;
-    }
-    form->addRow(QStringLiteral("期初数量"), m_quantity);
-    form->addRow(QStringLiteral("单价"), m_price);
-    form->addRow(QStringLiteral("期初金额"), m_amount);
+    m_form = new QFormLayout;
+    m_form->addRow(QStringLiteral("代码"), codeRow);
+    m_form->addRow(QStringLiteral("名称"), m_name);
+    m_form->addRow(QStringLiteral("参考成本"), m_cost);
+    m_form->addRow(QStringLiteral("税率％"), m_taxRate);
+    // The extra fields follow here once their captions are read (Load).
+    m_form->addRow(QStringLiteral("期初数量"), m_quantity);
+    m_form->addRow(QStringLiteral("单价"), m_price);
+    m_form->addRow(QStringLiteral("期初金额"), m_amount);
     if (!isGoods) {
         m_cost->setEnabled(false);
         m_cost->hide();
-        form->labelForField(m_cost)->hide();
+        m_form->labelForField(m_cost)->hide();
     }
     for (QLineEdit *e : {m_quantity, m_price, m_amount})
         e->setEnabled(false);
-    // While price × quantity is too large for the amount, a quantity put right works the amount
-    // out from the price typed, and leaving the emptied amount keeps that price.
-    connect(m_quantity, &QLineEdit::editingFinished, this, [this] {
-        if (m_bProductTooLarge)
-            RecomputeAmount();
-        else
-            RecomputePrice();
-    });
-    connect(m_amount, &QLineEdit::editingFinished, this, [this] {
-        if (!m_bProductTooLarge)
-            RecomputePrice();
-    });
-    connect(m_price, &QLineEdit::editingFinished, this, &CGoodsEditDlg::RecomputeAmount);
+    connect(m_quantity, &QLineEdit::editingFinished, this, [this] { Leave(CQuantityPriceAmount::Quantity); });
+    connect(m_price, &QLineEdit::editingFinished, this, [this] { Leave(CQuantityPriceAmount::Price); });
+    connect(m_amount, &QLineEdit::editingFinished, this, [this] { Leave(CQuantityPriceAmount::Amount); });
     // An amount the operator types himself is his.
     connect(m_amount, &QLineEdit::textEdited, this, [this] { m_bProductTooLarge = false; });
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     SetOkButton(buttons->button(QDialogButtonBox::Ok));
     connect(buttons, &QDialogButtonBox::rejected, this, &CGoodsEditDlg::reject);
     auto *layout = new QVBoxLayout(this);
-    layout->addLayout(form);
+    layout->addLayout(m_form);
     layout->addWidget(buttons);
 }
 
@@ -257,53 +243,138 @@ void CGoodsEditDlg::SetWarehouse(const QString &warehouse, const CGoodsBalanceCo
     m_context = context;
 }
 
+bool CGoodsEditDlg::Load() {
+    if (m_bLoaded)
+        return true;
+    const QString kind = m_bGoods ? QStringLiteral("存货") : QStringLiteral("类组");
+    const QString what = m_bNew ? QStringLiteral("新") + kind : kind + QStringLiteral("“%1”").arg(m_strCode);
+    const QString notOpened = what + QStringLiteral("未能打开。");
+    const bool warehouseMode = !m_strWarehouse.isEmpty();
+    QStringList captions;
+    std::optional<CLoadedGoods> record;
+    std::optional<CLoadedOpeningStock> stock;
+    QString proposal;
+    int longest = 0;
+    FileWaitResult state = FileWaitResult::Done;
+    try {
+        state = RunOnGoodsFile(notOpened, m_op, m_inv, [&] {
+            captions.clear();
+            if (m_bGoods)
+                GoodsExtraCaptions(captions, m_inv);
+            record.emplace(LoadGoodsRecord(m_strCode, m_inv));
+            if (m_bNew) {
+                QString reason;
+                proposal = ProposeGoodsCode(m_strGroup, reason, m_inv);
+            } else if (record->Get().row) {
+                CChSubt stored = *record->Get().row;
+                longest = stored.GetMaxCodeLength(&m_inv);
+                if (warehouseMode)
+                    stock.emplace(LoadOpeningStock(m_strWarehouse, m_strCode, m_inv));
+            }
+        });
+    } catch (const platform::DbError &e) {
+        WarnRefusal(DbFailureText(notOpened, e), this);
+        return false;
+    }
+    if (state == FileWaitResult::Cancelled) {
+        WarnRefusal(QStringLiteral("已取消等待存货数据文件“%1”，%2")
+                        .arg(QDir::toNativeSeparators(m_inv.GetName()), notOpened),
+                    this);
+        return false;
+    }
+    if (state != FileWaitResult::Done) // the operator answered 取消 to the file in use
+        return false;
+    if (!m_bNew && !record->Get().row) {
+        WarnRefusal(QStringLiteral("“%1”已不存在！").arg(m_strCode), this);
+        return false;
+    }
+    // A new record starts from the one selected, when there is one.
+    m_old = record->Get().row.value_or(CChSubt());
+    m_strProposal = proposal;
+    m_nLongest = longest;
+    if (!m_bNew) {
+        m_loaded = std::move(record);
+        m_loadedStock = std::move(stock);
+    }
+    for (const QString &caption : captions) {
+        auto *e = new QLineEdit(this);
+        e->setMaxLength(50);
+        int row = 0;
+        QFormLayout::ItemRole role;
+        m_form->getWidgetPosition(m_quantity, &row, &role);
+        m_form->insertRow(row, caption, e);
+        m_extras << e;
+    }
+    m_bLoaded = true;
+    return true;
+}
+
 void CGoodsEditDlg::OnInitDialog() {
     CPlacementDlg::OnInitDialog();
-    platform::GuardDbErrors([this] {
-        CChSubt record;
-        record.Text(CChSubt::KNO) = m_strCode;
-        const bool found = !m_strCode.isEmpty() && record.LoadFirst(&m_inv, CTqData::ExactRecord, false) > 0;
-        const int prefixLength = int(m_prefix->text().size());
-        if (m_bNew) {
-            QString reason;
-            const QString next = ProposeGoodsCode(m_strGroup, reason, m_inv);
-            m_code->setText(next.mid(prefixLength));
-            m_code->setMaxLength(qMax(1, CChSubt::kMaxCodeLength - prefixLength));
-            if (!found)
-                record = CChSubt();
-        } else {
-            m_old = record;
-            m_code->setText(m_strCode.mid(prefixLength));
-            const int longest = record.GetMaxCodeLength(&m_inv);
-            m_code->setMaxLength(qMax(1, CChSubt::kMaxCodeLength - (longest - int(m_code->text().size()))));
-        }
-        m_name->setText(record.Text(CChSubt::NA));
-        m_cost->setText(record.Cost().Format(0, 2, 2).remove(QLatin1Char(',')).trimmed());
-        m_taxRate->setText(record.TaxRate().Format(0, 2, 4).remove(QLatin1Char(',')).trimmed());
-        for (int i = 0; i < m_extras.size(); ++i)
-            m_extras[i]->setText(record.m_texts.value(CChSubt::NT0 + i));
-        const bool warehouseMode = !m_strWarehouse.isEmpty();
-        const bool balances = warehouseMode && m_op.HasRight(inv_rights::kOpeningStock);
-        for (QLineEdit *e : {m_quantity, m_price, m_amount})
-            e->setEnabled(balances);
-        if (!m_op.HasRight(inv_rights::kGoods))
-            for (QLineEdit *e : QList<QLineEdit *>{m_code, m_name, m_cost, m_taxRate} + m_extras)
-                e->setEnabled(false);
-        if (warehouseMode && !m_bNew) {
-            CStockBalance b;
-            LoadGoodsOpeningBalance(m_strWarehouse, m_strCode, b, m_inv);
-            m_loadedStock = b;
-            m_quantity->setText(b.quantity.Format(0, 0, 4).remove(QLatin1Char(',')).trimmed());
-            m_price->setText(PriceText(b, 2));
-            m_amount->setText(b.amount.Format(0, 2, 2).remove(QLatin1Char(',')).trimmed());
-        }
-    });
+    if (!Load()) {
+        // Nothing was read, so nothing may be stored: the dialog can only be closed.
+        for (QWidget *w : findChildren<QLineEdit *>())
+            w->setEnabled(false);
+        OkButton()->setEnabled(false);
+        return;
+    }
+    const int prefixLength = int(m_prefix->text().size());
+    if (m_bNew) {
+        m_code->setText(m_strProposal.mid(prefixLength));
+        m_code->setMaxLength(qMax(1, CChSubt::kMaxCodeLength - prefixLength));
+    } else {
+        m_code->setText(m_strCode.mid(prefixLength));
+        m_code->setMaxLength(qMax(1, CChSubt::kMaxCodeLength - (m_nLongest - int(m_code->text().size()))));
+    }
+    m_name->setText(m_old.Text(CChSubt::NA));
+    m_cost->setText(m_old.Cost().Format(0, 2, 2).remove(QLatin1Char(',')).trimmed());
+    m_taxRate->setText(m_old.TaxRate().Format(0, 2, 4).remove(QLatin1Char(',')).trimmed());
+    for (int i = 0; i < m_extras.size(); ++i)
+        m_extras[i]->setText(m_old.m_texts.value(CChSubt::NT0 + i));
+    const bool balances = !m_strWarehouse.isEmpty() && m_op.HasRight(inv_rights::kOpeningStock);
+    for (QLineEdit *e : {m_quantity, m_price, m_amount})
+        e->setEnabled(balances);
+    if (!m_op.HasRight(inv_rights::kGoods))
+        for (QLineEdit *e : QList<QLineEdit *>{m_code, m_name, m_cost, m_taxRate} + m_extras)
+            e->setEnabled(false);
+    if (m_loadedStock) {
+        const CStockBalance &b = m_loadedStock->Get().balance;
+        m_quantity->setText(b.quantity.Format(0, 0, 4).remove(QLatin1Char(',')).trimmed());
+        m_price->setText(PriceText(b, 2));
+        m_amount->setText(b.amount.Format(0, 2, 2).remove(QLatin1Char(',')).trimmed());
+    }
+    m_figures.Shown(CQuantityPriceAmount::Quantity, m_quantity->text());
+    m_figures.Shown(CQuantityPriceAmount::Price, m_price->text());
+    m_figures.Shown(CQuantityPriceAmount::Amount, m_amount->text());
     // Set on the texts as loaded, so that a stored figure beyond a pattern is still shown as it is.
     m_cost->SetPattern(QStringLiteral("NUMBER"), 14, -1);
     m_taxRate->SetPattern(QStringLiteral("NUMBER"), 8, 4);
     m_quantity->SetPattern(QStringLiteral("NUMBER"), 16, 4);
     m_price->SetPattern(QStringLiteral("NUMBER"), 16, 4);
     m_amount->SetPattern(QStringLiteral("NUMBER"), 16, 2);
+}
+
+void CGoodsEditDlg::Leave(CQuantityPriceAmount::Field field) {
+    const CFilterEdit *edit = field == CQuantityPriceAmount::Quantity ? m_quantity
+                              : field == CQuantityPriceAmount::Price  ? m_price
+                                                                      : m_amount;
+    // While price × quantity is too large for the amount, a quantity put right works the amount
+    // out from the price typed, and leaving the emptied amount keeps that price.
+    switch (m_figures.Leave(field, edit->text(), m_bProductTooLarge)) {
+    case CQuantityPriceAmount::Work::Price:
+        RecomputePrice();
+        break;
+    case CQuantityPriceAmount::Work::Amount:
+        RecomputeAmount();
+        break;
+    case CQuantityPriceAmount::Work::Nothing:
+        break;
+    }
+}
+
+void CGoodsEditDlg::ShowFigure(CQuantityPriceAmount::Field field, const QString &text) {
+    (field == CQuantityPriceAmount::Price ? m_price : m_amount)->setText(text);
+    m_figures.Shown(field, text);
 }
 
 void CGoodsEditDlg::RecomputePrice() {
@@ -314,7 +385,7 @@ void CGoodsEditDlg::RecomputePrice() {
     const QString price = PriceText({*quantity, *amount}, 4);
     // A price with more integer digits than the field takes (a large amount over a fraction of a
     // unit) is left out rather than the last one kept beside the new figures.
-    m_price->setText(m_price->Fits(price) ? price : QString());
+    ShowFigure(CQuantityPriceAmount::Price, m_price->Fits(price) ? price : QString());
 }
 
 void CGoodsEditDlg::RecomputeAmount() {
@@ -327,11 +398,11 @@ void CGoodsEditDlg::RecomputeAmount() {
         return;
     const QString amount = Amount::ProductOf(*price, *quantity).Text();
     if (m_amount->Fits(amount)) {
-        m_amount->setText(amount);
+        ShowFigure(CQuantityPriceAmount::Amount, amount);
         return;
     }
     m_bProductTooLarge = true;
-    m_amount->clear();
+    ShowFigure(CQuantityPriceAmount::Amount, QString());
     platform::ReportActionNote(
         ProductRefusal(QStringLiteral("超出了“%1”能容纳的%2位整数，金额未能算出！")
                            .arg(m_amount->FieldName(), QString::number(m_amount->m_nLimit1))));
@@ -345,9 +416,12 @@ QString CGoodsEditDlg::ProductRefusal(const QString &consequence) const {
 bool CGoodsEditDlg::CommitData() {
     // Nothing is stored unless all of it is: the dialog stays open with what was typed and says
     // why, and OK tries again.
-    CGoodsEdit edit;
-    edit.isNew = m_bNew;
-    if (m_op.HasRight(inv_rights::kGoods)) {
+    if (!m_bLoaded)
+        return false;
+    // The record as typed; without the goods right only the opening stock of the item as it is.
+    CChSubt typed = m_old;
+    const bool writeRecord = m_op.HasRight(inv_rights::kGoods);
+    if (writeRecord) {
         // The code part is a whole number above 0, written without leading zeros ("007" is 7);
         // anything else would become the code 0 or a code no list can open.
         const QString part = m_code->text().trimmed();
@@ -383,18 +457,14 @@ bool CGoodsEditDlg::CommitData() {
         record.SetTaxRate(*rate);
         for (int i = 0; i < m_extras.size(); ++i)
             record.m_texts[CChSubt::NT0 + i] = m_extras.at(i)->text().trimmed();
-        edit.record = record;
-        edit.old = m_old;
+        typed = record;
     } else if (m_bNew) {
         QString reason;
         CheckInventoryRight(m_op, inv_rights::kGoods, reason);
         WarnRefusal(reason, this);
         return false;
-    } else {
-        // Only the opening stock of the item as it is.
-        edit.writeRecord = false;
-        edit.record = m_old;
     }
+    CGoodsEdit edit = m_bNew ? CGoodsEdit(typed) : CGoodsEdit(typed, *m_loaded, writeRecord);
     if (!m_strWarehouse.isEmpty() && m_op.HasRight(inv_rights::kOpeningStock)) {
         QString refusal;
         const std::optional<Quantity> quantity = TypedFigure<4>(m_quantity, refusal);
@@ -414,11 +484,12 @@ bool CGoodsEditDlg::CommitData() {
             m_price->selectAll();
             return false;
         }
-        edit.stock = CGoodsEdit::Stock{{m_strWarehouse, m_context.yearStart, m_context.accountingYearStart,
-                                        m_context.carriedFromLastYear},
-                                       *quantity,
-                                       *amount,
-                                       m_loadedStock};
+        const COpeningRowContext row{m_context.yearStart, m_context.accountingYearStart,
+                                     m_context.carriedFromLastYear};
+        if (m_bNew)
+            edit.SetNewStock(m_strWarehouse, row, *quantity, *amount);
+        else
+            edit.SetStock(row, *quantity, *amount, *m_loadedStock);
     }
     if (!edit.writeRecord && !edit.stock)
         return true;
@@ -551,90 +622,116 @@ void CGoodsDlg::OnInitDialog() {
     CTqDlg::OnInitDialog();
     m_list->InitList();
     m_list->AddExtendedStyle(CTqListCtrl::LVS_EX_GRIDLINES | CTqListCtrl::LVS_EX_FULLROWSELECT);
-    platform::GuardDbErrors([this] {
-        if (m_bWarehouseMode) {
-            m_list->InsertColumns({100, 180, 90, 90, 120},
-                                  {QStringLiteral("代码"), QStringLiteral("名称"), QStringLiteral("数  量"),
-                                   QStringLiteral("单  价"), QStringLiteral("余  额")});
-            CWarehouseArray warehouses;
-            LoadWarehouses(warehouses, m_inv);
-            for (const CWarehouseRecord &w : warehouses)
-                m_warehouses->addItem(w.code + QLatin1Char('_') + w.name);
-            int index = 0;
-            for (int i = 0; i < warehouses.size(); ++i)
-                if (!m_strWarehouse.isEmpty() && warehouses.at(i).code == m_strWarehouse)
-                    index = i;
-            if (!warehouses.isEmpty()) {
-                m_warehouses->setCurrentIndex(index);
-                m_strWarehouse = warehouses.at(index).code;
-            }
-        } else {
-            if (m_bPeriodMode) {
-                // The year is shown; the months are edited; the warehouse is one of all or "全部".
-                m_periodCaption->setText(QStringLiteral("时间：") + m_strPeriod.left(4) +
-                                         QStringLiteral(" 年"));
-                m_firstMonth->setText(m_strPeriod.mid(4, 2));
-                m_lastMonth->setText(m_strPeriod.mid(6, 2));
-                m_warehouses->addItem(QStringLiteral("全部"));
-                CWarehouseArray warehouses;
+    CWarehouseArray warehouses;
+    CChSubt start;
+    bool exists = false;
+    FileWaitResult state = FileWaitResult::Done;
+    const bool read = platform::GuardDbErrors([&] {
+        state = RunOnGoodsFile(QStringLiteral("存货列表未能读出。"), m_op, m_inv, [&] {
+            warehouses.clear();
+            m_captions.clear();
+            if (m_bWarehouseMode || m_bPeriodMode)
                 LoadWarehouses(warehouses, m_inv);
-                int index = 0;
-                for (const CWarehouseRecord &w : warehouses) {
-                    m_warehouses->addItem(w.code + QLatin1Char('_') + w.name);
-                    if (!m_strWarehouse.isEmpty() && w.code == m_strWarehouse)
-                        index = m_warehouses->count() - 1;
-                }
-                m_warehouses->setCurrentIndex(index);
-                if (index == 0)
-                    m_strWarehouse.clear();
-            }
-            GoodsExtraCaptions(m_captions, m_inv);
-            QList<int> widths = {90, 180, 50, 90, 70};
-            QStringList titles = {QStringLiteral("代码"), QStringLiteral("名称"), QStringLiteral("属性"),
-                                  QStringLiteral("参考成本"), QStringLiteral("税率％")};
-            for (const QString &c : m_captions) {
-                widths << 90;
-                titles << c;
-            }
-            m_list->InsertColumns(widths, titles);
-        }
-        // The start code: a class group picked in mode 1 opens itself, otherwise its parent opens
-        // with the code selected; an unknown code opens the top level.
-        CChSubt start;
-        start.Text(CChSubt::KNO) = m_strStart;
-        const bool exists = !m_strStart.isEmpty() && start.LoadFirst(&m_inv, CTqData::ExactRecord, false) > 0;
-        m_strCurrent = !exists                              ? QString()
-                       : (m_nMode == 1 && !start.IsGoods()) ? m_strStart
-                                                            : CTqData::ParentCode(m_strStart);
-        FillList();
-        if (!exists || m_list->SelectItemByText(m_strStart, false) < 0)
-            m_list->SelectItemByText(m_list->GetItemText(0, 0), false);
+            if (!m_bWarehouseMode)
+                GoodsExtraCaptions(m_captions, m_inv);
+            start = CChSubt();
+            start.Text(CChSubt::KNO) = m_strStart;
+            exists = !m_strStart.isEmpty() && start.LoadFirst(&m_inv, CTqData::ExactRecord, false) > 0;
+        });
     });
+    if (m_bWarehouseMode) {
+        m_list->InsertColumns({100, 180, 90, 90, 120},
+                              {QStringLiteral("代码"), QStringLiteral("名称"), QStringLiteral("数  量"),
+                               QStringLiteral("单  价"), QStringLiteral("余  额")});
+        for (const CWarehouseRecord &w : warehouses)
+            m_warehouses->addItem(w.code + QLatin1Char('_') + w.name);
+        int index = 0;
+        for (int i = 0; i < warehouses.size(); ++i)
+            if (!m_strWarehouse.isEmpty() && warehouses.at(i).code == m_strWarehouse)
+                index = i;
+        if (!warehouses.isEmpty()) {
+            m_warehouses->setCurrentIndex(index);
+            m_strWarehouse = warehouses.at(index).code;
+        }
+    } else {
+        if (m_bPeriodMode) {
+            // The year is shown; the months are edited; the warehouse is one of all or "全部".
+            m_periodCaption->setText(QStringLiteral("时间：") + m_strPeriod.left(4) + QStringLiteral(" 年"));
+            m_firstMonth->setText(m_strPeriod.mid(4, 2));
+            m_lastMonth->setText(m_strPeriod.mid(6, 2));
+            m_warehouses->addItem(QStringLiteral("全部"));
+            int index = 0;
+            for (const CWarehouseRecord &w : warehouses) {
+                m_warehouses->addItem(w.code + QLatin1Char('_') + w.name);
+                if (!m_strWarehouse.isEmpty() && w.code == m_strWarehouse)
+                    index = m_warehouses->count() - 1;
+            }
+            m_warehouses->setCurrentIndex(index);
+            if (index == 0)
+                m_strWarehouse.clear();
+        }
+        QList<int> widths = {90, 180, 50, 90, 70};
+        QStringList titles = {QStringLiteral("代码"), QStringLiteral("名称"), QStringLiteral("属性"),
+                              QStringLiteral("参考成本"), QStringLiteral("税率％")};
+        for (const QString &c : m_captions) {
+            widths << 90;
+            titles << c;
+        }
+        m_list->InsertColumns(widths, titles);
+    }
+    if (!read || state != FileWaitResult::Done) {
+        // Read at all only once the file can be read: the operator closes the list and opens it again.
+        m_title->setText((read ? GoodsFileStopText(state, m_inv) : QString()) +
+                         QStringLiteral("存货未能列出。"));
+        return;
+    }
+    // The start code: a class group picked in mode 1 opens itself, otherwise its parent opens with
+    // the code selected; an unknown code opens the top level.
+    m_strCurrent = !exists                              ? QString()
+                   : (m_nMode == 1 && !start.IsGoods()) ? m_strStart
+                                                        : CTqData::ParentCode(m_strStart);
+    platform::GuardDbErrors([this] { FillList(); });
+    if (!exists || m_list->SelectItemByText(m_strStart, false) < 0)
+        m_list->SelectItemByText(m_list->GetItemText(0, 0), false);
 }
 
-void CGoodsDlg::FillList() {
+bool CGoodsDlg::FillList() {
     const QString search = m_search->text().trimmed();
-    if (search.isEmpty()) {
-        CChSubt group;
-        group.Text(CChSubt::KNO) = m_strCurrent;
-        if (!m_strCurrent.isEmpty())
-            group.LoadFirst(&m_inv, CTqData::ExactRecord, false);
-        m_title->setText(m_strCurrent.isEmpty()
-                             ? QString()
-                             : m_strCurrent + QStringLiteral("  ") + group.Text(CChSubt::NA));
-        m_rows = LoadGoodsChildren(m_strCurrent, m_inv);
-    } else {
-        m_title->clear();
-        m_rows = SearchGoods(search, m_inv);
-    }
+    QString groupName;
+    QList<CChSubt> read;
+    QList<CStockBalance> balances;
+    // A list read in part, or not at all, is never shown as the goods there are.
+    const FileWaitResult state = RunOnGoodsFile(QStringLiteral("存货列表未能读出。"), m_op, m_inv, [&] {
+        groupName.clear();
+        if (search.isEmpty()) {
+            if (!m_strCurrent.isEmpty()) {
+                CChSubt group;
+                group.Text(CChSubt::KNO) = m_strCurrent;
+                if (group.LoadFirst(&m_inv, CTqData::ExactRecord, false) > 0)
+                    groupName = group.Text(CChSubt::NA);
+            }
+            read = LoadGoodsChildren(m_strCurrent, m_inv);
+        } else {
+            read = SearchGoods(search, m_inv);
+        }
+        if (m_bWarehouseMode) {
+            QList<CGoodsBalanceItem> items;
+            for (const CChSubt &r : read)
+                items.append({r.Text(CChSubt::KNO), !r.IsGoods()});
+            balances = SumGoodsOpeningBalances(m_strWarehouse, search.isEmpty() ? m_strCurrent : QString(),
+                                               items, m_inv);
+        }
+    });
+    m_rows = state == FileWaitResult::Done ? read : QList<CChSubt>();
+    if (state != FileWaitResult::Done)
+        m_title->setText(GoodsFileStopText(state, m_inv) + QStringLiteral("存货未能列出。"));
+    else
+        m_title->setText(search.isEmpty() && !m_strCurrent.isEmpty()
+                             ? m_strCurrent + QStringLiteral("  ") + groupName
+                             : QString());
     m_back->setText(m_strCurrent.isEmpty() ? QStringLiteral("&X.关闭") : QStringLiteral("&X.后退"));
     m_list->clear();
     if (m_bWarehouseMode) {
-        QList<CGoodsBalanceItem> items;
-        for (const CChSubt &r : m_rows)
-            items.append({r.Text(CChSubt::KNO), !r.IsGoods()});
-        const QList<CStockBalance> balances = SumGoodsOpeningBalances(
-            m_strWarehouse, search.isEmpty() ? m_strCurrent : QString(), items, m_inv);
         Amount total;
         QList<QStringList> rows;
         for (int i = 0; i < m_rows.size(); ++i) {
@@ -652,7 +749,8 @@ void CGoodsDlg::FillList() {
             m_list->AppendItems(rows.mid(first, end - first), goods ? 1 : 0);
             first = end;
         }
-        m_total->setText(QStringLiteral("合计: ") + total.Format(17, 2, 2));
+        m_total->setText(state == FileWaitResult::Done ? QStringLiteral("合计: ") + total.Format(17, 2, 2)
+                                                       : QString());
     } else {
         // Image 0 for class groups, 1 for goods, each run of rows of one kind in one step.
         for (int first = 0; first < m_rows.size();) {
@@ -679,6 +777,7 @@ void CGoodsDlg::FillList() {
     }
     if (search.isEmpty())
         m_list->setFocus();
+    return state == FileWaitResult::Done;
 }
 
 void CGoodsDlg::Enter(const QString &code) {
@@ -760,7 +859,7 @@ void CGoodsDlg::EditItem(const QString &code, bool isNew, bool isGoods) {
         CGoodsEditDlg dlg(m_inv, m_op, m_strCurrent, start, isNew, isGoods, this);
         if (m_bWarehouseMode)
             dlg.SetWarehouse(m_strWarehouse, m_context);
-        if (platform::RunModalDialog(dlg) != platform::IDOK)
+        if (!dlg.Load() || platform::RunModalDialog(dlg) != platform::IDOK)
             return;
         FillList();
         m_list->clearSelection();

@@ -9,17 +9,20 @@
 
 #include "inventory/ChSubt.h"
 #include "inventory/Warehouse.h"
+#include "ui/QuantityPriceAmount.h"
+#include "ui/widgets/FilterEdit.h"
 #include "ui/widgets/PlacementDlg.h"
 #include "ui/widgets/TqDlg.h"
 #include "ui/widgets/TqListCtrl.h"
 
+#include <QLineEdit>
+
 #include <functional>
 #include <optional>
 
-class CFilterEdit;
 class QComboBox;
+class QFormLayout;
 class QLabel;
-class QLineEdit;
 class QMenu;
 class QPushButton;
 
@@ -57,7 +60,8 @@ struct CGoodsBalanceContext {
     bool carriedFromLastYear = false;
 };
 
-// Opens where the operator last left it.
+// Opens where the operator last left it. What it shows is read before it opens (Load): a record or
+// an opening stock that cannot be read is never shown as empty fields that OK could store.
 class CGoodsEditDlg : public CPlacementDlg {
     Q_OBJECT
 public:
@@ -65,12 +69,18 @@ public:
                   const QString &code, bool isNew, bool isGoods, QWidget *parent = nullptr);
     // Warehouse mode: the balance edits are shown and saved in this warehouse.
     void SetWarehouse(const QString &warehouse, const CGoodsBalanceContext &context);
+    // Reads what the dialog shows (the item changed, or the one a new item starts from, and in the
+    // warehouse mode its opening stock), waiting for a file another program holds as the list's
+    // commands wait. False, said, when it could not be read or the item changed is gone: the dialog
+    // is then not to be opened. Shown without it, the dialog reads first and, failing, takes nothing.
+    bool Load();
     void OnInitDialog() override;
     bool CommitData() override;
-    // Leaving the quantity or amount recomputes the unit price; leaving the price the amount.
-    // A figure that is no number is left as it is, for OK to refuse. A price or an amount with
-    // more integer digits than its field takes is not cut: the field is emptied, and for the
-    // amount this is said and OK refuses until price, quantity or amount is put right.
+    // Leaving the quantity or amount recomputes the unit price; leaving the price the amount; each
+    // only when the operator changed the text left. A figure that is no number is left as it is,
+    // for OK to refuse. A price or an amount with more integer digits than its field takes is not
+    // cut: the field is emptied, and for the amount this is said and OK refuses until price,
+    // quantity or amount is put right.
     void RecomputePrice();
     void RecomputeAmount();
 
@@ -84,6 +94,10 @@ public:
 private:
     // The price × quantity refusal: "单价×期初数量的金额" and what became of it.
     QString ProductRefusal(const QString &consequence) const;
+    // A figure left by the operator: what follows from it.
+    void Leave(CQuantityPriceAmount::Field field);
+    // Puts a worked-out figure into its field.
+    void ShowFigure(CQuantityPriceAmount::Field field, const QString &text);
 
     platform::Database &m_inv;
     CInvOperator m_op;
@@ -91,9 +105,17 @@ private:
     bool m_bNew, m_bGoods;
     QString m_strWarehouse;
     CGoodsBalanceContext m_context;
-    CChSubt m_old;
-    std::optional<CStockBalance> m_loadedStock; // the balance shown, which the save expects to find
-    bool m_bProductTooLarge = false;            // the amount was emptied: price × quantity did not fit
+    QFormLayout *m_form;
+    bool m_bLoaded = false;
+    QString m_strProposal; // a new record: the code proposed
+    int m_nLongest = 0;    // a change: the longest code at or below the record's
+    CChSubt m_old;         // as loaded: the record changed, or the one a new record starts from
+    // A change: the record and, in the warehouse mode, its opening stock as loaded, which the save
+    // expects to find stored.
+    std::optional<CLoadedGoods> m_loaded;
+    std::optional<CLoadedOpeningStock> m_loadedStock;
+    CQuantityPriceAmount m_figures;
+    bool m_bProductTooLarge = false; // the amount was emptied: price × quantity did not fit
 };
 
 // What the goods dialog shows besides the goods: nothing, one warehouse's opening stock, or a
@@ -108,7 +130,9 @@ public:
     void SetBalanceContext(const CGoodsBalanceContext &context) { m_context = context; }
     void OnInitDialog() override;
     bool CommitData() override;
-    void FillList();
+    // Lists the current group's children (or the goods found), waiting for a file another program
+    // holds; false when they could not be read: the list is then empty and its title says why.
+    bool FillList();
     // Enters a class group ("" the top level).
     void Enter(const QString &code);
     void Back();

@@ -1,15 +1,17 @@
 // Coded-table records on real year files: a small chart KM (level, balance, code, name) and the
 // lines PZ that reference its codes. Covers the SQL the records build, code proposals, insert,
 // modify with cascade, delete with merge, paste within and between files, all-or-nothing changes
-// when a follow-up statement fails, and texts that stay data.
+// when a follow-up statement fails, reads that fail reaching the caller, and texts that stay data.
 #include "app/TqData.h"
 
 #include "app/DataAccess.h"
 #include "platform/db/CodeFilter.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlText.h"
 #include "tests/support/YearFileFixture.h"
 
+#include <functional>
 #include <memory>
 
 using platform::Database;
@@ -403,6 +405,43 @@ TEST_F(TqDataTest, PastesWithinOneFileAsACopyAndIntoAnother) {
     EXPECT_FALSE(missing.PasteRecord(other.get(), &Db(), gone));
     EXPECT_EQ(missing.LastMessage(), "源对象“8”已不存在，不能粘贴！");
     EXPECT_EQ(Rows(*other).size(), 4);
+}
+
+// A read the database refuses (here the table is gone, as in a damaged file; a file another
+// program holds fails the same way) reaches the caller: no record is taken for missing, no
+// subtree for empty.
+TEST_F(TqDataTest, AReadThatFailsIsNeverTakenForNoRows) {
+    Chart();
+    AddRef("1-1-1", 5);
+    Db().ExecuteNativeSchema(QStringLiteral("ALTER TABLE KM RENAME TO KM_UNREADABLE"));
+    const struct {
+        const char *what;
+        std::function<void()> run;
+    } reads[] = {
+        {"LoadFirst", [&] { CTestSubt("1-1", QString()).LoadFirst(&Db(), CTqData::ExactRecord, false); }},
+        {"LoadAll",
+         [&] {
+             QList<CTqData> rows;
+             CTestSubt("1", QString()).LoadAll(&Db(), rows, CTqData::DirectChildren);
+         }},
+        {"CheckDeletable",
+         [&] {
+             QString message;
+             CTestSubt("1-1-1", QStringLiteral("C")).CheckDeletable(&Db(), message);
+         }},
+        {"ModifyRecord",
+         [&] {
+             CTestSubt old("2-1", QStringLiteral("F")), changed("2-1", QStringLiteral("F2"));
+             changed.ModifyRecord(&Db(), old);
+         }},
+        {"PasteRecord",
+         [&] {
+             CTestSubt source("2", QStringLiteral("E")), target("3", QString());
+             target.PasteRecord(&Db(), &Db(), source);
+         }},
+    };
+    for (const auto &r : reads)
+        EXPECT_THROW(r.run(), platform::DbError) << r.what;
 }
 
 TEST_F(TqDataTest, AFailingFollowUpStatementLeavesTheOldStateWhole) {

@@ -1,6 +1,5 @@
-// Every save that replaces stored rows, seen from two windows over one year file, in one program
-// and from two copies: the fixed-asset card, the pay sheet, the last-year balance table, a goods
-// item's opening stock in the related inventory file, and a report's cell and sub-table value. Both
+// Every save that replaces stored figures, seen from two windows over one year file (or the related
+// inventory file), in one program and from two copies: one row per writer. Both
 // windows load one stored amount; one of them stores it twice, each save replacing what it stored
 // before; the other, which loaded the first amount, then saves over it and is refused, its typed
 // amount kept and nothing written; a window opened afresh shows the stored amount and stores its
@@ -18,6 +17,7 @@
 #include "app/LoginSession.h"
 #include "assets/AstCardDoc.h"
 #include "books/XmDataType.h"
+#include "inventory/ChSubt.h"
 #include "inventory/InventoryRights.h"
 #include "inventory/Warehouse.h"
 #include "payroll/GzDataType.h"
@@ -36,11 +36,13 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
 // The operator of both windows, with the rights to change cards (0130), pay sheets (0604) and the
-// last-year balances (0420); in the inventory file, the right to enter opening stock (0705).
+// last-year balances (0420); in the inventory file, the rights to enter opening stock (0705) and
+// to change goods (0702).
 const QString kSaver = QStringLiteral("108");
 
 // One window over the stored amount a case watches.
@@ -137,21 +139,19 @@ class GoodsStockWindow : public SaveWindow {
 public:
     explicit GoodsStockWindow(CLoginSession &login) {
         m_inventory.OpenForeign(InventoryPathBeside(login.m_database));
-        EXPECT_TRUE(LoadGoodsOpeningBalance(kWarehouse, kGoods, m_loaded, m_inventory));
-        m_typed = m_loaded.amount;
+        m_loaded.emplace(LoadOpeningStock(kWarehouse, kGoods, m_inventory));
+        m_typed = m_loaded->Get().balance.amount;
     }
     QString Shown() override { return m_typed.Text(); }
     void Type(const QString &amount) override { m_typed = Amount::FromText(amount); }
     bool Save() override {
         QString reason;
-        const COpeningRowContext row{kWarehouse, QStringLiteral("20260101"), QString(), false};
-        if (!SaveGoodsOpeningBalance(row, kGoods, m_loaded.quantity, m_typed,
-                                     CInvOperator{kSaver, QStringLiteral("0705 ")}, reason, m_inventory,
-                                     m_loaded)) {
+        const COpeningRowContext row{QStringLiteral("20260101"), QString(), false};
+        if (!SaveGoodsOpeningBalance(row, m_loaded->Get().balance.quantity, m_typed, *m_loaded,
+                                     CInvOperator{kSaver, QStringLiteral("0705 ")}, reason, m_inventory)) {
             platform::ReportError(reason);
             return false;
         }
-        m_loaded.amount = m_typed;
         return true;
     }
 
@@ -159,7 +159,7 @@ private:
     static inline const QString kWarehouse = QStringLiteral("01");
     static inline const QString kGoods = QStringLiteral("1-1");
     platform::Database m_inventory;
-    CStockBalance m_loaded;
+    std::optional<CLoadedOpeningStock> m_loaded;
     Amount m_typed;
 };
 
@@ -348,6 +348,38 @@ std::function<QString(platform::Database &db)> StoredReportAmount(const char *sq
     };
 }
 
+// Goods of the related inventory file.
+
+// The goods edit dialog of 1-1 over a connection of its own to the inventory file, storing the
+// record as its OK does (SaveGoodsEdit); its reference cost.
+class GoodsRecordWindow : public SaveWindow {
+public:
+    explicit GoodsRecordWindow(CLoginSession &login) {
+        m_inventory.OpenForeign(InventoryPathBeside(login.m_database));
+        m_loaded.emplace(LoadGoodsRecord(QStringLiteral("1-1"), m_inventory));
+        m_typed = m_loaded->Get().row.value_or(CChSubt());
+    }
+    QString Shown() override { return m_typed.Cost().Text(); }
+    void Type(const QString &amount) override {
+        m_typed.Double(CChSubt::BEN) = Amount::FromText(amount).ToDouble();
+    }
+    bool Save() override {
+        CGoodsEdit edit(m_typed, *m_loaded, true);
+        QString reason;
+        if (!SaveGoodsEdit(edit, CInvOperator{kSaver, QStringLiteral("0702 ")}, reason, m_inventory)) {
+            platform::ReportError(reason);
+            return false;
+        }
+        m_typed = edit.record;
+        return true;
+    }
+
+private:
+    platform::Database m_inventory;
+    std::optional<CLoadedGoods> m_loaded;
+    CChSubt m_typed;
+};
+
 const SaveCase kSaveCases[] = {
     {"固定资产卡片",
      Statements({"Insert Into SUBT(KNO,NA,CLAS) Values('1501','固定资产',1)",
@@ -444,6 +476,22 @@ const SaveCase kSaveCases[] = {
      OpenWindow<SubTableValueWindow>,
      StoredReportAmount("Select sValue From bbInfo6 Where nNo=1 And sSubNo='1' And nx=2 And ny=2"),
      "报表(1)资产负债表\\1已被其他窗口或其他程序修改，未存盘！"},
+    {"存货",
+     [](platform::Database &db) {
+         TestInventoryFile inventory(QFileInfo(db.GetName()).absolutePath(), 2026);
+         inventory.AddGoodsGroup(QStringLiteral("1"), QStringLiteral("原料"));
+         inventory.AddGoods(QStringLiteral("1-1"), QStringLiteral("圆钢"), 0, 100);
+     },
+     OpenWindow<GoodsRecordWindow>,
+     [](platform::Database &db) {
+         platform::Database inventory;
+         inventory.OpenForeign(InventoryPathBeside(db));
+         return Amount::FromCents(
+                    QueryIntValue(inventory,
+                                  QStringLiteral("Select Money_Cents(BEN) From CH Where KNO='1-1'")))
+             .Text();
+     },
+     "存货1-1已被其他窗口或其他程序修改或删除，未存盘！"},
 };
 
 class TwoWindowSavesTest : public YearFileFixture {

@@ -69,11 +69,7 @@ TEST_F(RightsTest, EachRightCarryingFunctionRefusesWithoutItsRight) {
     CChSubt renamed = goods;
     renamed.Text(CChSubt::KNO) = "1";
     renamed.Text(CChSubt::NA) = "改";
-    CChSubt old;
-    old.Text(CChSubt::KNO) = "1";
-    old.Text(CChSubt::NA) = "货";
-    old.Text(CChSubt::ISGOODS) = "1";
-    const COpeningRowContext ctx{"01", "20260101", "", false};
+    const COpeningRowContext ctx{"20260101", "", false};
     struct Case {
         const char *function;
         QString right;
@@ -129,7 +125,10 @@ TEST_F(RightsTest, EachRightCarryingFunctionRefusesWithoutItsRight) {
         {"InsertGoods", "0702",
          [&](const QString &r) { return InsertGoods(goods, op(r), reason, m_inv->Db()); }},
         {"ModifyGoods", "0702",
-         [&](const QString &r) { return ModifyGoods(renamed, old, op(r), reason, m_inv->Db()); }},
+         [&](const QString &r) {
+             CLoadedGoods loaded = LoadGoodsRecord("1", m_inv->Db());
+             return ModifyGoods(renamed, loaded, op(r), reason, m_inv->Db());
+         }},
         {"DeleteGoods", "0702",
          [&](const QString &r) { return DeleteGoods("1", op(r), reason, m_inv->Db()); }},
         {"PasteGoods", "0702",
@@ -140,7 +139,8 @@ TEST_F(RightsTest, EachRightCarryingFunctionRefusesWithoutItsRight) {
          [&](const QString &r) { return DeleteCostSheetWithRight(3, op(r), reason, m_inv->Db()); }},
         {"SaveGoodsOpeningBalance", "0705",
          [&](const QString &r) {
-             return SaveGoodsOpeningBalance(ctx, "1", Quantity(), Amount::FromText(u"1"), op(r), reason,
+             CLoadedOpeningStock loaded = LoadOpeningStock("01", "1", m_inv->Db());
+             return SaveGoodsOpeningBalance(ctx, Quantity(), Amount::FromText(u"1"), loaded, op(r), reason,
                                             m_inv->Db());
          }},
         {"InsertCustomer", "0801",

@@ -132,10 +132,9 @@ TEST_F(MasterDataTest, CodeChangesCarryTheirReferencesOrChangeNothing) {
     AddStockRow("01", "3-1-1", QString(), 1, 1);
     Inv().Execute(QStringLiteral("Insert Into GdPrice(KNO,Price) Values('3-1-1',2)"));
     Inv().Execute(QStringLiteral("Insert Into GdNum(KNO,CNo,Nu) Values('3-1',  '01',1)"));
-    CChSubt group;
-    group.Text(CChSubt::KNO) = "3";
-    ASSERT_EQ(group.LoadFirst(&Inv(), CTqData::ExactRecord, false), 1);
-    CChSubt changed = group;
+    CLoadedGoods group = LoadGoodsRecord("3", Inv());
+    ASSERT_TRUE(group.Get().row);
+    CChSubt changed = *group.Get().row;
     changed.Text(CChSubt::KNO) = "4";
     changed.Double(CChSubt::TAXRATE) = 13;
     ASSERT_TRUE(ModifyGoods(changed, group, kClerk, reason, Inv())) << reason.toStdString();
@@ -145,8 +144,7 @@ TEST_F(MasterDataTest, CodeChangesCarryTheirReferencesOrChangeNothing) {
     EXPECT_EQ(Count("Select KNO From GdNum"), "4-1");
     // A rate above 100 changes nothing.
     changed.Double(CChSubt::TAXRATE) = 100.01;
-    CChSubt now = changed;
-    now.Double(CChSubt::TAXRATE) = 13;
+    CLoadedGoods now = LoadGoodsRecord("4", Inv());
     EXPECT_FALSE(ModifyGoods(changed, now, kClerk, reason, Inv()));
     EXPECT_EQ(reason, QStringLiteral("税率不合理！"));
 }
@@ -177,16 +175,17 @@ TEST_F(MasterDataTest, OpeningStockCountsEmptyAndNullNumbersAndSavesOneRow) {
     EXPECT_EQ(inGroup[1].amount.Text(), "4.00");
 
     // Saving replaces both opening rows by one and leaves bill lines and other warehouses.
-    const COpeningRowContext ctx{"01", "20260101", "20260101", false};
+    const COpeningRowContext ctx{"20260101", "20260101", false};
     QString reason;
-    ASSERT_TRUE(SaveGoodsOpeningBalance(ctx, "1-1", Quantity::FromText(u"5"), Amount::FromText(u"12.34"),
+    CLoadedOpeningStock stock = LoadOpeningStock("01", "1-1", Inv());
+    ASSERT_TRUE(SaveGoodsOpeningBalance(ctx, Quantity::FromText(u"5"), Amount::FromText(u"12.34"), stock,
                                         kClerk, reason, Inv()));
     EXPECT_EQ(Count("Select Count(*) From P3 Where KNO='1-1' And CNo='01' And (GNo Is Null Or GNo='')"), "1");
     EXPECT_EQ(Count("Select MRY&'/'&NU&'/'&MY&'/'&OP0 From P3 Where KNO='1-1' And CNo='01' And GNo=''"),
               QStringLiteral("期 初 余 额/5/12.34/102"));
     EXPECT_EQ(Count("Select Count(*) From P3"), "4");
     // A zero balance leaves no opening row.
-    ASSERT_TRUE(SaveGoodsOpeningBalance(ctx, "1-1", Quantity(), Amount(), kClerk, reason, Inv()));
+    ASSERT_TRUE(SaveGoodsOpeningBalance(ctx, Quantity(), Amount(), stock, kClerk, reason, Inv()));
     EXPECT_EQ(Count("Select Count(*) From P3 Where KNO='1-1' And CNo='01'"), "1");
 }
 
@@ -200,7 +199,7 @@ TEST_F(MasterDataTest, ChangesNeedTheOperatorsRight) {
     goods.Text(CChSubt::KNO) = "2";
     goods.Text(CChSubt::NA) = "新";
     goods.Text(CChSubt::ISGOODS) = "1";
-    const COpeningRowContext ctx{"01", "20260101", "", false};
+    const COpeningRowContext ctx{"20260101", "", false};
     const struct {
         const char *what;
         std::function<bool()> change;
@@ -219,7 +218,8 @@ TEST_F(MasterDataTest, ChangesNeedTheOperatorsRight) {
         {"goods delete", [&] { return DeleteGoods("1", kNoRights, reason, Inv()); }},
         {"opening stock",
          [&] {
-             return SaveGoodsOpeningBalance(ctx, "1", Quantity(), Amount::FromText(u"1"), kNoRights, reason,
+             CLoadedOpeningStock stock = LoadOpeningStock("01", "1", Inv());
+             return SaveGoodsOpeningBalance(ctx, Quantity(), Amount::FromText(u"1"), stock, kNoRights, reason,
                                             Inv());
          }},
         {"cost sheet", [&] { return DeleteCostSheetWithRight(3, kNoRights, reason, Inv()); }},
@@ -355,14 +355,16 @@ TEST_F(MasterDataTest, EveryChangeIsLoggedOnceInTheOperatorsLog) {
         {"goods insert", [&] { return InsertGoods(goods, op, reason, Inv()); }},
         {"goods modify",
          [&] {
+             CLoadedGoods loaded = LoadGoodsRecord(goods.Text(CChSubt::KNO), Inv());
              CChSubt changed = goods;
              changed.Text(CChSubt::KNO) = "1-2";
-             return ModifyGoods(changed, goods, op, reason, Inv());
+             return ModifyGoods(changed, loaded, op, reason, Inv());
          }},
         {"opening stock",
          [&] {
-             return SaveGoodsOpeningBalance({"01", "20260101", "", false}, "1-2", Quantity::FromText(u"1"),
-                                            Amount::FromText(u"2"), op, reason, Inv());
+             CLoadedOpeningStock stock = LoadOpeningStock("01", "1-2", Inv());
+             return SaveGoodsOpeningBalance({"20260101", "", false}, Quantity::FromText(u"1"),
+                                            Amount::FromText(u"2"), stock, op, reason, Inv());
          }},
         {"goods delete", [&] { return DeleteGoods("1", op, reason, Inv()) || reason.contains(u"引用"); }},
         {"cost sheet", [&] { return DeleteCostSheetWithRight(3, op, reason, Inv()); }},
@@ -389,10 +391,8 @@ TEST_F(MasterDataTest, TaxRatesAreComparedExactlyToTheTenThousandth) {
     AddGoods("4", "辅料", true, 16.99999999); // as a file written with floating point may hold it
     AddGoods("4-1", "焊条", false, 9);
     const auto modify = [this](const char *code, const char *rate, QString &reason) {
-        CChSubt old;
-        old.Text(CChSubt::KNO) = QString::fromLatin1(code);
-        old.LoadFirst(&Inv(), CTqData::ExactRecord, false);
-        CChSubt changed = old;
+        CLoadedGoods old = LoadGoodsRecord(QString::fromLatin1(code), Inv());
+        CChSubt changed = old.Get().row.value_or(CChSubt());
         changed.SetTaxRate(Quantity::FromText(QString::fromLatin1(rate)));
         return ModifyGoods(changed, old, kClerk, reason, Inv());
     };

@@ -405,6 +405,67 @@ TEST_F(SubjectEditDlgTest, APriceTimesQuantityBeyondWhatTheFileKeepsStoresNoStal
     }
 }
 
+// Changing only the quantity works out the unit price; tabbing on through the price without typing
+// leaves the amount as it was, not turned into the four-decimal price times the quantity. A price
+// typed works the amount out. Typed with the keys, saved with OK.
+TEST_F(SubjectEditDlgTest, AFigurePassedThroughChangesNoOther) {
+    Exec("Update SUBT Set FZ='1',FZN='吨' Where KNO='1-2-1'");
+    const struct {
+        double quantity, amount; // stored
+        const char *typedQuantity;
+        const char *workedOutPrice; // from the amount over the quantity typed
+        const char *typedPrice;     // nullptr: tabbed through
+        const char *shownAmount;
+        const char *stored; // the opening row's amount and quantity afterwards
+    } cases[] = {
+        {500, 12345.71, "501", "24.6421", nullptr, "12345.71", "12345.71/501.0000"},
+        {3, 2100, "301", "6.9767", nullptr, "2100.00", "2100.00/301.0000"},
+        {3, 2100, "301", "6.9767", "7", "2107.00", "2107.00/301.0000"},
+    };
+    auto chart = Open("1-2-1");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.typedQuantity) + " " + (c.typedPrice ? c.typedPrice : "-"));
+        Exec("Delete From P0 Where KNO='1-2-1'");
+        AddOpening("1-2-1", 1, c.amount, c.quantity);
+        platform::ScriptedDialogs dialogs;
+        dialogs.Then([&](QDialog &d) {
+            auto &edit = static_cast<CSubjectEditDlg &>(d);
+            d.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+            ASSERT_TRUE(edit.m_editQuantity->hasFocus());
+            QTest::keyClick(edit.m_editQuantity, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(edit.m_editQuantity, QString::fromLatin1(c.typedQuantity));
+            QTest::keyClick(edit.m_editQuantity, Qt::Key_Tab);
+            ASSERT_TRUE(edit.m_editPrice->hasFocus());
+            EXPECT_EQ(edit.m_editPrice->text(), QString::fromLatin1(c.workedOutPrice));
+            if (c.typedPrice) {
+                QTest::keyClick(edit.m_editPrice, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(edit.m_editPrice, QString::fromLatin1(c.typedPrice));
+            }
+            QTest::keyClick(edit.m_editPrice, Qt::Key_Tab);
+            ASSERT_TRUE(edit.m_editAmount->hasFocus());
+            EXPECT_EQ(edit.m_editAmount->text(), QString::fromLatin1(c.shownAmount));
+            // Passing back through the amount and the quantity changes nothing either.
+            QTest::keyClick(edit.m_editAmount, Qt::Key_Backtab);
+            QTest::keyClick(edit.m_editPrice, Qt::Key_Backtab);
+            QTest::keyClick(edit.m_editQuantity, Qt::Key_Tab);
+            EXPECT_EQ(edit.m_editAmount->text(), QString::fromLatin1(c.shownAmount));
+            QTest::mouseClick(d.findChild<QPushButton *>(QStringLiteral("1")), Qt::LeftButton);
+            EXPECT_FALSE(d.isVisible());
+        });
+        chart->m_list.clearSelection();
+        chart->m_list.SelectItems({"1-2-1"});
+        chart->m_btnModify->click();
+        ASSERT_EQ(dialogs.Runs().size(), 1);
+        platform::Recordset rs(&Db());
+        rs.Open(QStringLiteral("Select MY,NU From P0 Where CER='' And KNO='1-2-1'"));
+        ASSERT_FALSE(rs.IsEOF());
+        EXPECT_EQ(Amount::FromDouble(rs.GetDouble(0)).Text() + u'/' +
+                      Quantity::FromDouble(rs.GetDouble(1)).Text(),
+                  QString::fromLatin1(c.stored));
+    }
+}
+
 // A digit typed beyond the integer digits the year file keeps is refused with a beep and a line
 // that gives the limit (the status bar and the information box); other refused keys stay silent,
 // as does a 17th integer digit of the unit price, which is never stored.

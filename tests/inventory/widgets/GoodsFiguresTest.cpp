@@ -191,6 +191,54 @@ TEST_F(GoodsFiguresTest, AWorkedOutAmountIsNeverCutByItsField) {
     EXPECT_EQ(Stored(), QStringList({"3.00", "-1.0000", "-1234567890123.45"}));
 }
 
+// Changing only the opening quantity works out the unit price; tabbing on through the price without
+// typing leaves the amount as it was, not turned into the four-decimal price times the quantity. A
+// price typed works the amount out.
+TEST_F(GoodsFiguresTest, AFigurePassedThroughChangesNoOther) {
+    const struct {
+        double quantity, amount; // stored
+        const char *typedQuantity;
+        const char *workedOutPrice; // from the amount over the quantity typed
+        const char *typedPrice;     // nullptr: tabbed through
+        const char *price, *shownAmount;
+        QStringList stored; // cost, quantity and amount after OK
+    } cases[] = {
+        {500, 12345.71, "501", "24.6421", nullptr, "24.6421", "12345.71", {"3.00", "501.0000", "12345.71"}},
+        {3, 2100, "301", "6.9767", nullptr, "6.9767", "2100.00", {"3.00", "301.0000", "2100.00"}},
+        {3, 2100, "301", "6.9767", "7", "7", "2107.00", {"3.00", "301.0000", "2107.00"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.typedQuantity) + " " + (c.typedPrice ? c.typedPrice : "-"));
+        {
+            platform::Database db;
+            db.OpenForeign(m_path);
+            db.Execute(QStringLiteral("Update P3 Set NU=?,MY=? Where KNO='1-4'"), {c.quantity, c.amount},
+                       platform::dbFailOnError);
+        }
+        Edit([&](CGoodsEditDlg &e) {
+            goodsdriving::Retype(e.m_quantity, QString::fromLatin1(c.typedQuantity));
+            QTest::keyClick(e.m_quantity, Qt::Key_Tab);
+            ASSERT_TRUE(e.m_price->hasFocus());
+            EXPECT_EQ(e.m_price->text(), QString::fromLatin1(c.workedOutPrice));
+            if (c.typedPrice)
+                goodsdriving::Retype(e.m_price, QString::fromLatin1(c.typedPrice));
+            QTest::keyClick(e.m_price, Qt::Key_Tab);
+            ASSERT_TRUE(e.m_amount->hasFocus());
+            EXPECT_EQ(e.m_price->text(), QString::fromLatin1(c.price));
+            EXPECT_EQ(e.m_amount->text(), QString::fromLatin1(c.shownAmount));
+            // Passing back through the amount and the quantity changes nothing either.
+            QTest::keyClick(e.m_amount, Qt::Key_Backtab);
+            QTest::keyClick(e.m_price, Qt::Key_Backtab);
+            QTest::keyClick(e.m_quantity, Qt::Key_Tab);
+            EXPECT_EQ(e.m_price->text(), QString::fromLatin1(c.price));
+            EXPECT_EQ(e.m_amount->text(), QString::fromLatin1(c.shownAmount));
+            goodsdriving::ClickOk(e);
+            EXPECT_FALSE(e.isVisible());
+        });
+        EXPECT_EQ(Stored(), c.stored);
+    }
+}
+
 // A new goods item at the top level whose code part is no whole number above 0 is refused, not
 // written under the code 0; "007" is written 7.
 TEST_F(GoodsFiguresTest, ACodePartThatIsNoWholeNumberIsRefused) {

@@ -1,7 +1,8 @@
-// Two windows on the opening stock of one goods item: the one saved second stores nothing when
-// the first (or another program) changed or cleared the balance it had loaded, says so, and
-// stays open with what was typed.
+// Two windows on one goods item, its opening stock and its record: the one saved second stores
+// nothing when the first (or another program) changed or cleared the balance, or changed or
+// deleted the record, it had loaded; it says so and stays open with what was typed.
 #include "app/DataAccess.h"
+#include "app/Money.h"
 #include "inventory/widgets/GoodsDlg.h"
 #include "platform/db/Database.h"
 #include "platform/message/MessageService.h"
@@ -9,6 +10,7 @@
 #include "tests/inventory/widgets/GoodsDialogDriving.h"
 #include "tests/support/FileHolder.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -80,6 +82,77 @@ TEST_F(GoodsOpeningStockTwoWindowsTest, ASaveOverABalanceChangedSinceItWasLoaded
         EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral(
                                      "存货1-1在仓库01的期初余额已被其他窗口或其他程序修改或删除，未存盘！"
                                      "请关闭本窗口，重新打开该存货后再录入。")});
+    }
+}
+
+// Window A loads 1-1 圆钢 with its reference cost 2.50; window B of this program, or another
+// program, then changes the cost or deletes the item; A changes only the name and clicks OK.
+TEST_F(GoodsOpeningStockTwoWindowsTest, ASaveOverARecordChangedSinceItWasLoadedStoresNothing) {
+    const struct {
+        const char *name;
+        std::function<void(platform::Database &inv, platform::Database &other)> change;
+        const char *stored; // the record afterwards: name and reference cost
+    } cases[] = {
+        {"window B",
+         [](platform::Database &inv, platform::Database &) {
+             CGoodsEditDlg b(inv, kTwoWindowsClerk, "1", "1-1", false, true);
+             platform::ScriptedDialogs dialogs;
+             dialogs.Then([](QDialog &d) {
+                 auto &second = static_cast<CGoodsEditDlg &>(d);
+                 goodsdriving::Retype(second.m_cost, "3");
+                 goodsdriving::ClickOk(second);
+                 EXPECT_FALSE(second.isVisible());
+             });
+             platform::RunModalDialog(b);
+         },
+         "圆钢/3.00"},
+        {"another program",
+         [](platform::Database &, platform::Database &other) {
+             other.Execute(QStringLiteral("Update CH Set BEN=3 Where KNO='1-1'"), platform::dbFailOnError);
+         },
+         "圆钢/3.00"},
+        {"deleted by another program",
+         [](platform::Database &, platform::Database &other) {
+             other.Execute(QStringLiteral("Delete From CH Where KNO='1-1'"), platform::dbFailOnError);
+         },
+         "/0.00"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::Database inv, other;
+        inv.OpenForeign(m_path);
+        other.OpenForeign(m_path);
+        inv.Execute(QStringLiteral("Delete From CH Where KNO='1-1'"), platform::dbFailOnError);
+        inv.Execute(QStringLiteral(
+                        "Insert Into CH(KNO,NA,CLAS,ISGOODS,BEN,TAXRATE) Values('1-1','圆钢',2,'1',2.5,0)"),
+                    platform::dbFailOnError);
+        const auto record = [&] {
+            return QueryStringValue(inv, QStringLiteral("Select NA From CH Where KNO='1-1'")) + u'/' +
+                   Amount::FromDouble(
+                       QueryDoubleValue(inv, QStringLiteral("Select BEN From CH Where KNO='1-1'")))
+                       .Text();
+        };
+        CGoodsEditDlg a(inv, kTwoWindowsClerk, "1", "1-1", false, true);
+        platform::ScriptedDialogs dialogs;
+        platform::ScriptedMessageBoxes boxes({platform::IDOK});
+        dialogs.Then([&](QDialog &d) {
+            auto &first = static_cast<CGoodsEditDlg &>(d);
+            ASSERT_EQ(first.m_cost->text(), "2.50");
+            c.change(inv, other);
+            ASSERT_EQ(record(), QString::fromUtf8(c.stored));
+            goodsdriving::Retype(first.m_name, QStringLiteral("圆钢甲"));
+            goodsdriving::ClickOk(first);
+            EXPECT_TRUE(first.isVisible());
+            EXPECT_EQ(first.m_name->text(), QStringLiteral("圆钢甲"));
+            EXPECT_EQ(first.m_cost->text(), "2.50");
+            first.reject();
+        });
+        platform::RunModalDialog(a);
+        EXPECT_EQ(dialogs.Unexpected(), 0);
+        EXPECT_EQ(record(), QString::fromUtf8(c.stored));
+        EXPECT_EQ(boxes.Texts(),
+                  QStringList{QStringLiteral("存货1-1已被其他窗口或其他程序修改或删除，未存盘！"
+                                             "请关闭本窗口，重新打开该存货后再录入。")});
     }
 }
 

@@ -14,6 +14,7 @@
 #include "ui/widgets/ListServices.h"
 
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -119,9 +120,13 @@ TEST_F(GoodsSaveHeldFileTest, OkOnAHeldFileKeepsTheDialogOpenUntilTheFileIsFree)
         const QString opening = QStringLiteral(" From P3 Where KNO='%1' And CNO='01' And GNO=''").arg(code);
         EXPECT_EQ(Text(inv, QStringLiteral("Select Count(*)") + opening), "1");
         EXPECT_EQ(Text(inv, QStringLiteral("Select NU&'/'&MY") + opening), "6/15");
-        const QList<CRecordedLog::Row> logged = {
-            {kGoodsLog, c.isNew ? QStringLiteral("增加：1-2") : QStringLiteral("修改：1-1->1-1")},
-            {kOpeningStockLog, QStringLiteral("修改余额：01_") + code}};
+        // In the order written: a changed item's opening stock before the item, under the code it
+        // was loaded by.
+        const CRecordedLog::Row goodsRow{kGoodsLog, c.isNew ? QStringLiteral("增加：1-2")
+                                                            : QStringLiteral("修改：1-1->1-1")};
+        const CRecordedLog::Row stockRow{kOpeningStockLog, QStringLiteral("修改余额：01_") + code};
+        const QList<CRecordedLog::Row> logged = c.isNew ? QList<CRecordedLog::Row>{goodsRow, stockRow}
+                                                        : QList<CRecordedLog::Row>{stockRow, goodsRow};
         EXPECT_EQ(m_log.rows, logged);
         // Back as it was for the next case.
         inv.Execute(QStringLiteral("Delete From CH Where KNO='1-2'"), platform::dbFailOnError);
