@@ -81,12 +81,23 @@ bool GzSaveFormat(const CGzFmtRecord &format, const QString &oldCode, Database &
                     QStringLiteral("已存盘：工资表格式 ") + format.m_strCode + u' ' + format.m_strName);
 }
 
-bool GzSaveItem(const CGzColRecord &item, const QString &oldCode, Database &db, const CLoginSession *login) {
+namespace {
+QString ItemSaved(const CGzColRecord &item) {
+    return QStringLiteral("已存盘：工资项目 ") + item.m_strFormat + u'-' + item.m_strCode + u' ' +
+           item.m_strName;
+}
+} // namespace
+
+bool GzSaveItem(const CGzColRecord &item, Database &db, const CLoginSession *login) {
     if (!GzCheckRight(login, kGzRightFormatsItems))
         return false;
-    return Reported(oldCode.isEmpty() ? item.Insert(&db) : item.Modify(oldCode, &db),
-                    QStringLiteral("已存盘：工资项目 ") + item.m_strFormat + u'-' + item.m_strCode + u' ' +
-                        item.m_strName);
+    return Reported(item.Insert(&db), ItemSaved(item));
+}
+
+bool GzSaveItem(const CGzColRecord &item, CLoadedGzItem &loaded, Database &db, const CLoginSession *login) {
+    if (!GzCheckRight(login, kGzRightFormatsItems))
+        return false;
+    return Reported(item.Modify(loaded, &db), ItemSaved(item));
 }
 
 bool GzSaveDepartment(const CGzDwRecord &department, const QString &oldCode, Database &db,

@@ -58,7 +58,11 @@ QString GzProposedItemCode(const QString &fmt, platform::Database &db);
 // refused, as the record refuses, with the record's own message ---
 bool GzSaveFormat(const CGzFmtRecord &format, const QString &oldCode, platform::Database &db,
                   const CLoginSession *login);
-bool GzSaveItem(const CGzColRecord &item, const QString &oldCode, platform::Database &db,
+// A new item.
+bool GzSaveItem(const CGzColRecord &item, platform::Database &db, const CLoginSession *login);
+// The item its window loaded (loaded, Modify's) changed into item; refused, with nothing written,
+// when another window or copy changed or deleted it since.
+bool GzSaveItem(const CGzColRecord &item, CLoadedGzItem &loaded, platform::Database &db,
                 const CLoginSession *login);
 bool GzSaveDepartment(const CGzDwRecord &department, const QString &oldCode, platform::Database &db,
                       const CLoginSession *login);

@@ -36,37 +36,47 @@ QList<QStringList> Rows(Database *db, const QString &sql, const QVariantList &va
 }
 
 // The change statement, then the count that proves the key unique; a count other than 1 rolls
-// everything back and shows the refusal. Returns whether the change stayed.
+// everything back and shows the refusal once the write lock is given back. Returns whether the
+// change stayed.
 bool ChangeWithUniqueKey(Database *db, const QString &change, const QVariantList &changeValues,
                          const QString &count, const QVariantList &countValues, const QString &refusal,
                          const std::function<void()> &carry = {}) {
-    ScopedTransaction transaction(db);
-    GzSetupRecordsRun(db, change, changeValues);
-    if (QueryIntValue(*db, count, countValues) != 1) {
-        platform::ReportError(refusal);
-        return false; // the transaction rolls back
+    {
+        ScopedTransaction transaction(db);
+        GzSetupRecordsRun(db, change, changeValues);
+        if (QueryIntValue(*db, count, countValues) == 1) {
+            if (carry)
+                carry();
+            transaction.Commit();
+            return true;
+        }
     }
-    if (carry)
-        carry();
-    transaction.Commit();
-    return true;
+    platform::ReportError(refusal);
+    return false;
 }
 
 // A delete that stays only when nothing refers to the row any more: the first check whose count
-// is above 0 rolls back with its message.
+// is above 0 rolls back, and its message is shown once the write lock is given back.
 bool DeleteUnlessUsed(Database *db, const QString &del, const QVariantList &values,
                       const QList<QPair<QString, QString>> &checks, const std::function<void()> &after = {}) {
-    ScopedTransaction transaction(db);
-    GzSetupRecordsRun(db, del, values);
-    for (const auto &[count, refusal] : checks)
-        if (QueryIntValue(*db, count, values) > 0) {
-            platform::ReportError(refusal);
-            return false;
+    QString refusal;
+    {
+        ScopedTransaction transaction(db);
+        GzSetupRecordsRun(db, del, values);
+        for (const auto &[count, text] : checks)
+            if (QueryIntValue(*db, count, values) > 0) {
+                refusal = text;
+                break;
+            }
+        if (refusal.isEmpty()) {
+            if (after)
+                after();
+            transaction.Commit();
+            return true;
         }
-    if (after)
-        after();
-    transaction.Commit();
-    return true;
+    }
+    platform::ReportError(refusal);
+    return false;
 }
 
 // Told, and false, when the record has a text longer than its column.
@@ -215,32 +225,56 @@ bool CGzColRecord::Insert(Database *db) const {
         });
 }
 
-bool CGzColRecord::Modify(const QString &oldCode, Database *db) const {
+bool CGzColRecord::Modify(CLoadedGzItem &loaded, Database *db) const {
     if (!Fits(LengthRefusal()))
         return false;
+    const std::optional<CGzColRecord> &stored = loaded.Get();
+    const QString oldCode = stored ? stored->m_strCode : m_strCode;
+    const QString changed = QStringLiteral("工资项目%1-%2已被其他窗口或其他程序修改或删除，未存盘！"
+                                           "请关闭本窗口，重新打开后再修改。")
+                                .arg(m_strFormat, oldCode);
+    // An item the window did not find stored, or one of another format, is not this window's.
+    if (!stored || stored->m_strFormat != m_strFormat) {
+        platform::ReportError(changed);
+        return false;
+    }
     const int o = oldCode.toInt(), n = Number(), format = m_strFormat.toInt();
-    return ChangeWithUniqueKey(
-        db, QStringLiteral("Update GzCol Set KNO=?,NA=?,COPY=?,bStr=?,FLA=? Where FMT=? And KNO=?"),
-        {m_strCode, m_strName, m_strCopy, QString::number(m_nText), m_strFormula, m_strFormat, oldCode},
-        QStringLiteral("Select Count(*) From GzCol Where FMT=? And KNO=?"), {m_strFormat, m_strCode},
-        QStringLiteral("工资项目号重复,修改失败!"), [&] {
-            GzSetupRecordsRun(db, QStringLiteral("Update GzVal Set COL=? Where FMT=? And COL=?"),
-                              {m_strCode, m_strFormat, oldCode});
-            // The value column the item does not use is cleared.
-            if (m_nText)
-                GzSetupRecordsRun(db, QStringLiteral("Update GzVal Set My=0 Where FMT=? And COL=?"),
-                                  {m_strFormat, m_strCode});
-            else
-                GzSetupRecordsRun(db, QStringLiteral("Update GzVal Set Sy='' Where FMT=? And COL=?"),
-                                  {m_strFormat, m_strCode});
-            const QString descriptor = QStringLiteral("%1/%2/0/0/").arg(m_strName, ItemKind(m_nText));
-            for (int shown : {0, 100})
+    // A number another item has: the change is rolled back and said once the lock is given back.
+    struct NumberTaken {};
+    try {
+        return loaded.Save(
+            *db,
+            [&] {
                 GzSetupRecordsRun(
                     db,
-                    QStringLiteral("Update TqFormFormula Set nType=?,sFormula=? Where ((nFlag>=145 And "
-                                   "nFlag<=147) Or (nFlag>=170 And nFlag<=179)) And nForm=? And nType=?"),
-                    {n + shown, descriptor, format, o + shown});
-        });
+                    QStringLiteral("Update GzCol Set KNO=?,NA=?,COPY=?,bStr=?,FLA=? Where FMT=? And KNO=?"),
+                    {m_strCode, m_strName, m_strCopy, QString::number(m_nText), m_strFormula, m_strFormat,
+                     oldCode});
+                if (QueryIntValue(*db, QStringLiteral("Select Count(*) From GzCol Where FMT=? And KNO=?"),
+                                  {m_strFormat, m_strCode}) != 1)
+                    throw NumberTaken{};
+                GzSetupRecordsRun(db, QStringLiteral("Update GzVal Set COL=? Where FMT=? And COL=?"),
+                                  {m_strCode, m_strFormat, oldCode});
+                // The value column the item does not use is cleared.
+                if (m_nText)
+                    GzSetupRecordsRun(db, QStringLiteral("Update GzVal Set My=0 Where FMT=? And COL=?"),
+                                      {m_strFormat, m_strCode});
+                else
+                    GzSetupRecordsRun(db, QStringLiteral("Update GzVal Set Sy='' Where FMT=? And COL=?"),
+                                      {m_strFormat, m_strCode});
+                const QString descriptor = QStringLiteral("%1/%2/0/0/").arg(m_strName, ItemKind(m_nText));
+                for (int shown : {0, 100})
+                    GzSetupRecordsRun(
+                        db,
+                        QStringLiteral("Update TqFormFormula Set nType=?,sFormula=? Where ((nFlag>=145 And "
+                                       "nFlag<=147) Or (nFlag>=170 And nFlag<=179)) And nForm=? And nType=?"),
+                        {n + shown, descriptor, format, o + shown});
+            },
+            changed);
+    } catch (const NumberTaken &) {
+        platform::ReportError(QStringLiteral("工资项目号重复,修改失败!"));
+        return false;
+    }
 }
 
 bool CGzColRecord::Delete(const QString &code, Database *db) const {
@@ -297,6 +331,15 @@ int CGzColRecord::LoadAllCodes(QList<CGzColRecord> &out, Database *db) {
             out << item;
     }
     return int(out.size());
+}
+
+CLoadedGzItem LoadGzItem(Database &db, const QString &fmt, const QString &code) {
+    return CLoadedGzItem(db, [fmt, code](Database &from) -> std::optional<CGzColRecord> {
+        CGzColRecord item;
+        if (!item.Load(fmt, code, &from))
+            return std::nullopt;
+        return item;
+    });
 }
 
 void CGzColRecord::DeleteValues(const QString &code, Database *db) const {

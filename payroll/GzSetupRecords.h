@@ -6,15 +6,27 @@
 // message service and returns false. A committed change of a format or item code is carried into
 // the employee and value tables and the stored layouts of the payroll forms in the same
 // transaction, so a failure there leaves the old code everywhere. Every value reaches SQL bound.
+//
+// A pay item's formula makes amounts: a change of an item replaces only the item as its dialog
+// loaded it (CLoadedGzItem), so that a formula another window or copy stored since is never put
+// back. Formats and departments hold codes and names only.
 #pragma once
+
+#include "app/LoadedRows.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace platform {
 class Database;
 }
+
+class CGzColRecord;
+// One pay item as stored (none once it is gone), as a window loaded or stored it last.
+using CLoadedGzItem = CLoadedRows<std::optional<CGzColRecord>>;
 
 // The form kinds whose stored layouts follow the formats and items: one layout per format,
 // nForm the format number.
@@ -53,8 +65,11 @@ public:
     // and Modify refuse such a record with it before writing; dialogs ask it to refuse at once.
     QString LengthRefusal() const;
     bool Insert(platform::Database *db) const;
-    // The record holds the format and the new values.
-    bool Modify(const QString &oldCode, platform::Database *db) const;
+    // The record holds the format and the new values; loaded is the item as its window loaded or
+    // stored it last, under its old number. Refused, with nothing written, when the item is no
+    // longer stored so (changed or deleted by another window or copy). After a change of number
+    // loaded reads the old number, which is gone: a window changes an item's number once.
+    bool Modify(CLoadedGzItem &loaded, platform::Database *db) const;
     // The record's format names the format.
     bool Delete(const QString &code, platform::Database *db) const;
     bool Load(const QString &fmt, const QString &code, platform::Database *db);
@@ -101,3 +116,6 @@ public:
     QString m_strCode; // "01" to "99"
     QString m_strName;
 };
+
+// The item code of format fmt as stored now, kept as loaded: what its change may replace.
+CLoadedGzItem LoadGzItem(platform::Database &db, const QString &fmt, const QString &code);

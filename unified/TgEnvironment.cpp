@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <functional>
 
 using platform::Database;
@@ -73,15 +74,23 @@ void CopyForms(const QList<int> &forms, Database &source, Database &dest, bool w
 
 namespace {
 
-// Every unit with a folder whose year data file opens.
-void ForEachUnit(Database &central, const std::function<void(const CSysCsRecord &, Database &)> &work) {
+// Every unit with a folder whose year data file opens. A unit whose file does not open is said
+// (by OpenSubLedgerDatabase) and passed over; with passedOver, it is noted there, and a unit
+// already noted is passed over without being tried and said again.
+void ForEachUnit(Database &central, const std::function<void(const CSysCsRecord &, Database &)> &work,
+                 QSet<int> *passedOver = nullptr) {
     QList<CSysCsRecord> units;
     CSysCsRecord(&central).LoadGroup(9101, units);
     const CTgLedgerTools tools = CTgLedgerTools::ForYearFile(central);
     for (const CSysCsRecord &unit : units) {
+        const QString folder = unit.CsVal.trimmed();
+        if (folder.isEmpty() || (passedOver && passedOver->contains(unit.CsN)))
+            continue;
         Database db;
-        if (!unit.CsVal.trimmed().isEmpty() && tools.OpenSubLedgerDatabase(unit.CsVal.trimmed(), db))
+        if (tools.OpenSubLedgerDatabase(folder, db))
             work(unit, db);
+        else if (passedOver)
+            passedOver->insert(unit.CsN);
     }
 }
 
@@ -194,26 +203,36 @@ bool CTgEnvironment::Import(const QString &path, int parts) {
         platform::ReportError(QStringLiteral("打开文件“") + path + QStringLiteral("”失败！") + why);
         return false;
     }
-    // A unit that does not open might hold vouchers, and would miss the table forms: nothing is
-    // replaced until every unit opens.
-    if (const QStringList units = UnitsThatDoNotOpen(m_central); !units.isEmpty()) {
-        platform::ReportError(
-            QStringLiteral("下列分户账套的年度数据文件无法打开，统管账务环境未导入，本账套未作任何改变：\n") +
-            units.join(QLatin1Char('\n')));
-        return false;
+    // A unit that does not open might hold vouchers, which the check before items and budget
+    // subjects are replaced cannot see: such an import replaces nothing until every unit opens.
+    if (parts & (kItems | kBudgetSubjects)) {
+        if (const QStringList units = UnitsThatDoNotOpen(m_central); !units.isEmpty()) {
+            platform::ReportError(
+                QStringLiteral(
+                    "下列分户账套的年度数据文件无法打开，统管账务环境未导入，本账套未作任何改变：\n") +
+                units.join(QLatin1Char('\n')));
+            return false;
+        }
     }
-    // The units' unified-management tables at the present layout.
-    ForEachUnit(m_central,
-                [](const CSysCsRecord &, Database &db) { CTgDataType::CreateOrUpgradeTgSchema(db); });
+    // The units' unified-management tables at the present layout. The structure alone passes over
+    // a unit that does not open, once said; the central set and the other units get it.
+    QSet<int> passedOver;
+    ForEachUnit(
+        m_central, [](const CSysCsRecord &, Database &db) { CTgDataType::CreateOrUpgradeTgSchema(db); },
+        &passedOver);
     int done = 0;
     if ((parts & (kItems | kBudgetSubjects)) && ImportItemsAndSubjects(file, parts))
         done |= parts & (kItems | kBudgetSubjects);
-    if ((parts & kTableStructure) && ImportTableStructure(file))
+    if ((parts & kTableStructure) && ImportTableStructure(file, passedOver))
         done |= kTableStructure;
-    // Each part that did not come was said with its reason.
+    // Each part that did not come was said with its reason; the units passed over are counted.
     if (done)
-        platform::ReportAction(QStringLiteral("导入完毕：") + PartNames(done) + QStringLiteral(" ← ") +
-                               QDir::toNativeSeparators(path));
+        platform::ReportAction(
+            QStringLiteral("导入完毕：") + PartNames(done) + QStringLiteral(" ← ") +
+            QDir::toNativeSeparators(path) +
+            (passedOver.isEmpty()
+                 ? QString()
+                 : QStringLiteral("（%1个分户账套未能打开，未导入）").arg(passedOver.size())));
     return true;
 }
 
@@ -297,14 +316,15 @@ bool CTgEnvironment::ImportItemsAndSubjects(Database &file, int parts) {
     return true;
 }
 
-bool CTgEnvironment::ImportTableStructure(Database &file) {
+bool CTgEnvironment::ImportTableStructure(Database &file, QSet<int> &passedOver) {
     const QList<int> forms = TableForms(file);
     if (forms.isEmpty()) {
         platform::ReportError(QStringLiteral("统管账务环境文件中无“收支表结构”！"));
         return false;
     }
     CopyForms(forms, file, m_central, true);
-    ForEachUnit(m_central,
-                [&](const CSysCsRecord &, Database &db) { CopyForms(forms, m_central, db, true); });
+    ForEachUnit(
+        m_central, [&](const CSysCsRecord &, Database &db) { CopyForms(forms, m_central, db, true); },
+        &passedOver);
     return true;
 }

@@ -5,13 +5,15 @@
 //
 // The file is an SQLite database, written under a temporary name and moved into place when
 // complete. The import overwrites the chosen parts in the central account set (and the table
-// forms also in every unit's file). Nothing is imported while a unit's year data file does not
-// open (it might hold vouchers, and would miss the forms). Items and budget subjects are refused
-// when a unit already has vouchers, and when the file's code widths differ from the central
-// account set's while its income and expenditure table holds rows coded with the present widths.
+// forms also in every unit's file). An import of items or budget subjects imports nothing while a
+// unit's year data file does not open (it might hold vouchers); an import of the table structure
+// alone passes over such a unit after saying so. Items and budget subjects are refused when a
+// unit already has vouchers, and when the file's code widths differ from the central account
+// set's while its income and expenditure table holds rows coded with the present widths.
 #pragma once
 
 #include <QList>
+#include <QSet>
 #include <QString>
 
 namespace platform {
@@ -29,14 +31,16 @@ public:
     // earlier file there stays.
     bool Export(const QString &path, int parts);
     // Imports the chosen parts from the file at path. False when the file is missing or cannot be
-    // opened, or a unit's year data file does not open (said, naming every such unit; nothing is
-    // imported then); refused parts are said, the others are imported and reported by name.
+    // opened, or, with items or budget subjects chosen, a unit's year data file does not open
+    // (said, naming every such unit; nothing is imported then); refused parts are said, the others
+    // are imported and reported by name, with the number of units passed over.
     bool Import(const QString &path, int parts);
 
 private:
     bool ImportItemsAndSubjects(platform::Database &file, int parts);
-    // False when the file has no table forms (said).
-    bool ImportTableStructure(platform::Database &file);
+    // False when the file has no table forms (said). Units in passedOver, and units that do not
+    // open (said, and added), are passed over.
+    bool ImportTableStructure(platform::Database &file, QSet<int> &passedOver);
 
     platform::Database &m_central;
 };

@@ -2,13 +2,13 @@
 #include "unified/TgRestDoc.h"
 
 #include "app/DbErrorText.h"
+#include "app/LoadedRows.h"
 #include "app/LoginSession.h"
 #include "app/SysCsRecord.h"
 #include "forms/TqDocTemplate.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
-#include "platform/db/ScopedTransaction.h"
 #include "platform/message/MessageService.h"
 #include "unified/P1Store.h"
 #include "unified/RowLoadWait.h"
@@ -104,11 +104,9 @@ bool CTgRestDoc::IsLowestCode(const QString &code) const {
     return CTqsx(m_widths, 0, code.trimmed()).IsLeaf(*m_pCentral);
 }
 
-QList<CTgRestDoc::Stored> CTgRestDoc::ReadStored() const {
+QList<CTgRestDoc::Stored> CTgRestDoc::ReadStored(platform::Database &db) const {
     QList<Stored> stored;
-    if (!m_pCentral)
-        return stored;
-    platform::Recordset rs(m_pCentral);
+    platform::Recordset rs(&db);
     // Each row's cents once, then the sum: exact for balances of two decimals.
     for (rs.Open(QStringLiteral("Select KNO1,Sum(-F*Money_Cents(My)) From P1 "
                                 "Where Dw=? And PNO=? Group By KNO1 Order By KNO1"),
@@ -125,8 +123,11 @@ void CTgRestDoc::LoadRows() {
     NoteContentChanged();
     const int code = FindDisplayedColumn(kCode), name = FindDisplayedColumn(kName),
               amount = FindDisplayedColumn(kAmount);
-    m_loaded = ReadStored();
-    for (const Stored &s : std::as_const(m_loaded)) {
+    if (m_pCentral)
+        m_loaded.emplace(*m_pCentral, [this](platform::Database &db) { return ReadStored(db); });
+    else
+        m_loaded.reset();
+    for (const Stored &s : m_loaded ? m_loaded->Get() : QList<Stored>()) {
         QStringList row(m_nDisplayCols + m_nExtraCells, QString());
         QString flags(m_nDisplayCols, u'0');
         if (code >= 0) {
@@ -189,7 +190,7 @@ bool CTgRestDoc::IsDataChanged() {
     const int code = FindDisplayedColumn(kCode), amount = FindDisplayedColumn(kAmount);
     if (code < 0 || amount < 0)
         return false;
-    QList<Stored> stored = m_loaded;
+    QList<Stored> stored = m_loaded ? m_loaded->Get() : QList<Stored>();
     for (const QStringList &row : m_rows) {
         const QString c = row.value(code).trimmed();
         if (c.isEmpty() || row.value(amount).trimmed().isEmpty())
@@ -248,33 +249,30 @@ bool CTgRestDoc::SaveData(bool) {
                        refused.join(QStringLiteral("、")));
         return false;
     }
-    bool stale = false;
+    const QString unit = m_strUnitName.isEmpty() ? QString::number(m_nUnit) : m_strUnitName;
+    const QString item = m_strItemName.isEmpty() ? QString::number(m_nItem) : m_strItemName;
+    const QString refusal = QStringLiteral("上年结余表（%1，%2）的结余数已被其他窗口或其他程序修改，未存盘！"
+                                           "请关闭后重新打开该表，再录入修改。")
+                                .arg(unit, item);
+    // A table that loaded nothing replaces nothing.
+    if (!m_loaded) {
+        platform::ReportError(refusal);
+        return false;
+    }
     try {
-        platform::ScopedTransaction transaction(m_pCentral);
         // Only the balances this table loaded (or stored last) are replaced, and only while they
-        // are stored so: balances another window or copy stored since stay.
-        stale = ReadStored() != m_loaded;
-        if (!stale) {
-            DeleteP1RowsOfUnitItem(*m_pCentral, m_nUnit, m_nItem);
-            for (const Stored &r : rows)
-                InsertP1OpeningRow(*m_pCentral, m_nUnit, m_nItem, r.code, r.balance);
-            QList<Stored> stored = ReadStored();
-            transaction.Commit();
-            m_loaded.swap(stored);
-        }
+        // are stored so: balances another window or copy stored since stay, and the refusal is
+        // told once the write lock is given back; the grid keeps what was typed.
+        return m_loaded->Save(
+            *m_pCentral,
+            [&] {
+                DeleteP1RowsOfUnitItem(*m_pCentral, m_nUnit, m_nItem);
+                for (const Stored &r : rows)
+                    InsertP1OpeningRow(*m_pCentral, m_nUnit, m_nItem, r.code, r.balance);
+            },
+            refusal);
     } catch (const platform::DbError &e) {
         platform::ReportError(DbErrorText(e));
         return false;
     }
-    if (stale) {
-        // Told once the write lock is given back; the grid keeps what was typed.
-        const QString unit = m_strUnitName.isEmpty() ? QString::number(m_nUnit) : m_strUnitName;
-        const QString item = m_strItemName.isEmpty() ? QString::number(m_nItem) : m_strItemName;
-        platform::ReportError(
-            QStringLiteral("上年结余表（%1，%2）的结余数已被其他窗口或其他程序修改，未存盘！"
-                           "请关闭后重新打开该表，再录入修改。")
-                .arg(unit, item));
-        return false;
-    }
-    return true;
 }

@@ -11,11 +11,13 @@
 // read-only table (without right 0420) is not saved and says so.
 #pragma once
 
+#include "app/LoadedRows.h"
 #include "app/Money.h"
 #include "unified/CentralTableDoc.h"
 
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 class CTgRestDoc : public CCentralTableDoc {
 public:
@@ -66,9 +68,11 @@ private:
         Amount balance;
         bool operator==(const Stored &) const = default;
     };
-    QList<Stored> ReadStored() const;
+    // The unit's and item's balances as stored now.
+    QList<Stored> ReadStored(platform::Database &db) const;
     void LookUpNames();
 
-    // The balances per code as loaded or stored last: what a save may replace.
-    QList<Stored> m_loaded;
+    // The balances per code as loaded or stored last: what a save may replace. None before the
+    // rows were loaded from the central file.
+    std::optional<CLoadedRows<QList<Stored>>> m_loaded;
 };

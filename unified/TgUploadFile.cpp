@@ -18,6 +18,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPair>
+
+#include <tuple>
 
 using platform::Database;
 using platform::dbFailOnError;
@@ -175,50 +178,81 @@ int CTgUploadFile::ExistingRows(int nUnit, const QString &tt) const {
                          {nUnit, tt});
 }
 
+namespace {
+
+// Why a row of an upload file cannot be taken into the central file: a budget code that is not
+// there or not of the lowest level, or an item that is not there; empty when it can.
+QString RowRefusal(Database &central, const CBudgetCodeWidths &widths, const Group &g) {
+    for (const auto &[kind, code, label] : {std::tuple{0, g.kno1, QStringLiteral("上报表中类款项科目：")},
+                                            std::tuple{1, g.kno2, QStringLiteral("上报表中目节科目：")}}) {
+        if (kind == 1 && code.isEmpty())
+            continue;
+        const qsizetype rows =
+            code.isEmpty() ? 0 : CTqsx(widths, kind, code).LoadList(central, CTqsx::kSubtree).size();
+        if (rows != 1)
+            return label + code + (rows == 0 ? QStringLiteral("不存在！") : QStringLiteral("非最低级！"));
+    }
+    CSysCsRecord item;
+    if (CSysCsRecord(&central).Find(9102, g.pno, item) <= 0)
+        return QStringLiteral("上报表中收支项目") + QString::number(g.pno) + QStringLiteral("：不存在！");
+    return QString();
+}
+
+} // namespace
+
 int CTgUploadFile::Receive(Database &file, int nUnit, int scaleIndex) {
     QString tt;
     if (!Check(file, tt).isEmpty())
         return 0;
     const QList<Group> groups = LoadGroups(file, QString(), {});
-    CBudgetCodeWidths widths;
-    widths.LoadCodeWidths(m_central);
-    int taken = 0;
-    platform::ScopedTransaction transaction(&m_central);
-    DeleteP1RowsOfUnitMonth(m_central, nUnit, tt);
-    for (const Group &g : groups) {
-        const Amount amount = Scale(g.amount, scaleIndex);
-        if (amount.IsZero())
-            continue;
-        bool known = true;
-        for (const auto &[kind, code, label] :
-             {std::tuple{0, g.kno1, QStringLiteral("上报表中类款项科目：")},
-              std::tuple{1, g.kno2, QStringLiteral("上报表中目节科目：")}}) {
-            if (!known || (kind == 1 && code.isEmpty()))
+    // Every row is checked, and a row left out is said, before the central file is written: no
+    // other window or copy waits for the file while a message is open.
+    QList<QPair<Group, Amount>> rows;
+    int leftOut = 0;
+    {
+        CBudgetCodeWidths widths;
+        widths.LoadCodeWidths(m_central);
+        for (const Group &g : groups) {
+            const Amount amount = Scale(g.amount, scaleIndex);
+            if (amount.IsZero())
                 continue;
-            const qsizetype rows =
-                code.isEmpty() ? 0 : CTqsx(widths, kind, code).LoadList(m_central, CTqsx::kSubtree).size();
-            if (rows != 1) {
-                platform::ShowMessage(
-                    label + code + (rows == 0 ? QStringLiteral("不存在！") : QStringLiteral("非最低级！")));
-                known = false;
+            if (const QString refusal = RowRefusal(m_central, widths, g); !refusal.isEmpty()) {
+                platform::ShowMessage(refusal);
+                ++leftOut;
+                continue;
             }
+            rows.append({g, amount});
         }
-        if (!known)
-            continue;
-        CSysCsRecord item;
-        if (CSysCsRecord(&m_central).Find(9102, g.pno, item) <= 0) {
-            platform::ShowMessage(QStringLiteral("上报表中收支项目") + QString::number(g.pno) +
-                                  QStringLiteral("：不存在！"));
-            continue;
-        }
-        InsertP1(m_central, nUnit, tt, g, amount);
-        ++taken;
     }
-    transaction.Commit();
+    // One transaction: the unit's month is replaced by the rows checked above, checked again under
+    // the write lock. A code or item another window or copy changed since stops the receipt, with
+    // nothing written.
+    QString changed;
+    {
+        platform::ScopedTransaction transaction(&m_central);
+        CBudgetCodeWidths widths;
+        widths.LoadCodeWidths(m_central);
+        for (const auto &[g, amount] : std::as_const(rows))
+            if (changed = RowRefusal(m_central, widths, g); !changed.isEmpty())
+                break;
+        if (changed.isEmpty()) {
+            DeleteP1RowsOfUnitMonth(m_central, nUnit, tt);
+            for (const auto &[g, amount] : std::as_const(rows))
+                InsertP1(m_central, nUnit, tt, g, amount);
+            transaction.Commit();
+        }
+    }
+    if (!changed.isEmpty()) {
+        platform::ReportError(changed + QStringLiteral("\n预算科目或收支项目已被其他窗口或其他程序修改，"
+                                                       "没有接受任何数据！请重新接受。"));
+        return -1;
+    }
+    const int taken = int(rows.size());
     const QString note = QStringLiteral("单位 ") + QString::number(nUnit) + QStringLiteral("，") + tt +
                          QStringLiteral("月，") + QString::number(taken) + QStringLiteral("行");
     if (m_pLog)
         m_pLog->Write(4, kLogReceive, note);
-    platform::ReportAction(QStringLiteral("上报数据接受完毕：") + note);
+    platform::ReportAction(QStringLiteral("上报数据接受完毕：") + note +
+                           (leftOut ? QStringLiteral("，%1行未接受").arg(leftOut) : QString()));
     return taken;
 }

@@ -8,9 +8,9 @@
 // way out and on the way in, rounded half away from zero to the cent.
 //
 // Writing goes to a work file beside the target that takes the target's name only when complete,
-// so a failure leaves no partial file. Receiving replaces the unit's month in one transaction of
-// the central file; rows naming unknown or non-lowest budget codes or unknown items are said and
-// left out one by one.
+// so a failure leaves no partial file. Receiving checks every row first: rows naming unknown or
+// non-lowest budget codes or unknown items are said, one by one, and left out, while nothing is
+// locked; then it replaces the unit's month in one transaction of the central file.
 #pragma once
 
 #include "app/Money.h"
@@ -49,8 +49,10 @@ public:
     int ProposedUnit(platform::Database &file) const;
     // Number of the central P1 rows of the unit and month.
     int ExistingRows(int nUnit, const QString &tt) const;
-    // Replaces the unit's month of the central P1 by the file's rows, in one transaction. The file
-    // must have passed Check. Returns the rows taken.
+    // Replaces the unit's month of the central P1 by the file's rows, in one transaction, after
+    // saying each row left out. The file must have passed Check. Returns the rows taken; -1, with
+    // nothing written, when a budget code or item checked before was changed by another window or
+    // copy before the write (said).
     int Receive(platform::Database &file, int nUnit, int scaleIndex);
 
 protected:

@@ -220,8 +220,12 @@ void CGzColListCtrl::OnModifyItem() {
         return;
     Reload();
     GzSelectKeysOnly(this, {record.m_strCode});
-    Log(m_owner->m_pLog, QStringLiteral("修改工资表项目：%1 %2 为 %3 %4")
-                             .arg(old.m_strCode, old.m_strName, record.m_strCode, record.m_strName));
+    // The dialog showed the item as stored, which may be newer than the row of the list: an item
+    // it wrote is logged, one it only showed is not.
+    const CGzColRecord &shown = dlg.m_old;
+    if (record != shown)
+        Log(m_owner->m_pLog, QStringLiteral("修改工资表项目：%1 %2 为 %3 %4")
+                                 .arg(shown.m_strCode, shown.m_strName, record.m_strCode, record.m_strName));
 }
 
 void CGzColListCtrl::OnDeleteItems() {

@@ -77,6 +77,13 @@ CGzColEditDlg::CGzColEditDlg(platform::Database *db, const CLoginSession *login,
                              bool bNew, QWidget *parent)
     : CPlacementDlg(IDD, parent), m_pDatabase(db), m_pLogin(login), m_record(record), m_old(record),
       m_bNew(bNew), m_edit(record) {
+    if (!bNew) {
+        m_loaded.emplace(LoadGzItem(*db, record.m_strFormat, record.m_strCode));
+        if (const std::optional<CGzColRecord> &stored = m_loaded->Get()) {
+            m_old = *stored;
+            m_edit = *stored;
+        }
+    }
     auto *form = new QFormLayout(this);
     m_labelFormat = new QLabel(this);
     m_labelFormat->setObjectName(QStringLiteral("1006"));
@@ -151,9 +158,9 @@ bool CGzColEditDlg::CommitData() {
     m_editCode->setText(m_edit.m_strCode);
     CGzColRecord written = m_edit;
     written.m_strFormat = m_record.m_strFormat; // an item never leaves its format here
-    const bool ok =
-        m_bNew ? GzSaveItem(written, QString(), *m_pDatabase, m_pLogin)
-               : (written != m_old ? GzSaveItem(written, m_old.m_strCode, *m_pDatabase, m_pLogin) : true);
+    const bool ok = m_bNew
+                        ? GzSaveItem(written, *m_pDatabase, m_pLogin)
+                        : (written != m_old ? GzSaveItem(written, *m_loaded, *m_pDatabase, m_pLogin) : true);
     if (!ok) {
         m_editCode->setFocus();
         return false;

@@ -2,10 +2,16 @@
 // item (907, "新增工资表项目" / "修改工资表项目"). OK writes the record at once through its
 // record class and ends the dialog only when the write succeeded; the record handed in then
 // holds what was written. A refusal keeps the dialog open with what was typed.
+//
+// The item dialog in modify mode shows the item as stored when it opens (the list that opened it
+// may show an older copy) and keeps it as loaded: its OK replaces the item only while it is still
+// stored so, and is refused when another window or copy changed or deleted it since.
 #pragma once
 
 #include "payroll/GzSetupRecords.h"
 #include "ui/widgets/PlacementDlg.h"
+
+#include <optional>
 
 class CFilterEdit;
 class CLoginSession;
@@ -52,14 +58,15 @@ public:
     platform::Database *m_pDatabase;
     const CLoginSession *m_pLogin; // whose right the write needs
     CGzColRecord &m_record;
-    CGzColRecord m_old;
+    CGzColRecord m_old; // in modify mode the item as stored when the dialog opened
     bool m_bNew;
-    CGzColRecord m_edit;         // the fields as typed
-    CFilterEdit *m_editCode;     // 1007
-    CFilterEdit *m_editName;     // 1008
-    CFilterEdit *m_editFormula;  // 1009
-    QCheckBox *m_checkCopy;      // 1010
-    QRadioButton *m_radioNumber; // 1031
-    QRadioButton *m_radioText;   // 1032
-    QLabel *m_labelFormat;       // 1006
+    std::optional<CLoadedGzItem> m_loaded; // modify mode: what OK may replace
+    CGzColRecord m_edit;                   // the fields as typed
+    CFilterEdit *m_editCode;               // 1007
+    CFilterEdit *m_editName;               // 1008
+    CFilterEdit *m_editFormula;            // 1009
+    QCheckBox *m_checkCopy;                // 1010
+    QRadioButton *m_radioNumber;           // 1031
+    QRadioButton *m_radioText;             // 1032
+    QLabel *m_labelFormat;                 // 1006
 };

@@ -22,7 +22,9 @@
 #include "inventory/Warehouse.h"
 #include "payroll/GzDataType.h"
 #include "payroll/GzEditDoc.h"
+#include "payroll/GzSetupActions.h"
 #include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
 #include "platform/message/MessageService.h"
 #include "reports/BbDataType.h"
 #include "reports/TqbbDoc.h"
@@ -40,9 +42,9 @@
 
 namespace {
 
-// The operator of both windows, with the rights to change cards (0130), pay sheets (0604) and the
-// last-year balances (0420); in the inventory file, the rights to enter opening stock (0705) and
-// to change goods (0702).
+// The operator of both windows, with the rights to change cards (0130), pay sheets (0604), the
+// last-year balances (0420) and pay items (0601); in the inventory file, the rights to enter
+// opening stock (0705) and to change goods (0702).
 const QString kSaver = QStringLiteral("108");
 
 // One window over the stored amount a case watches.
@@ -161,6 +163,30 @@ private:
     platform::Database m_inventory;
     std::optional<CLoadedOpeningStock> m_loaded;
     Amount m_typed;
+};
+
+// Payroll set-up.
+
+// A pay formula #c02*<n> as the amount n it multiplies by: the figure the item's rows watch.
+QString MultiplierOf(const QString &formula) {
+    return Amount::FromText(formula.mid(formula.indexOf(u'*') + 1)).Text();
+}
+
+// The edit dialog of pay item 01 of format 1 (工资表格式和工资项目), as its OK writes it; its
+// formula "#c02*<n>" shows n.
+class PayItemWindow : public SaveWindow {
+public:
+    explicit PayItemWindow(CLoginSession &login)
+        : m_login(login), m_loaded(LoadGzItem(login.m_database, QStringLiteral("1"), QStringLiteral("01"))),
+          m_typed(m_loaded.Get().value_or(CGzColRecord())) {}
+    QString Shown() override { return MultiplierOf(m_typed.m_strFormula); }
+    void Type(const QString &amount) override { m_typed.m_strFormula = QStringLiteral("#c02*") + amount; }
+    bool Save() override { return GzSaveItem(m_typed, m_loaded, m_login.m_database, &m_login); }
+
+private:
+    CLoginSession &m_login;
+    CLoadedGzItem m_loaded;
+    CGzColRecord m_typed;
 };
 
 using Prepare = std::function<void(platform::Database &db)>;
@@ -492,6 +518,17 @@ const SaveCase kSaveCases[] = {
              .Text();
      },
      "存货1-1已被其他窗口或其他程序修改或删除，未存盘！"},
+    {"工资项目公式",
+     Statements({"Insert Into GzFmt(KNO,NA) Values('1','干部')",
+                 "Insert Into GzCol(FMT,KNO,NA,COPY,bSTR,FLA) Values('1','01','公积金','1','0','#c02*100')",
+                 "Insert Into GzCol(FMT,KNO,NA,COPY,bSTR,FLA) Values('1','02','基本工资','1','0','')"}),
+     OpenWindow<PayItemWindow>,
+     [](platform::Database &db) {
+         platform::Recordset rs(&db);
+         rs.Open(QStringLiteral("Select FLA From GzCol Where FMT='1' And KNO='01'"));
+         return rs.IsEOF() ? QString() : MultiplierOf(rs.GetText(0).trimmed());
+     },
+     "工资项目1-01已被其他窗口或其他程序修改或删除，未存盘！"},
 };
 
 class TwoWindowSavesTest : public YearFileFixture {
@@ -517,7 +554,8 @@ TEST_F(TwoWindowSavesTest, AWindowReplacesOnlyWhatItLoadedOrStoredLast) {
             SCOPED_TRACE(std::string(c.name) + (otherCopy ? " (two copies)" : " (one program)"));
             m_file = std::make_unique<TestYearFile>(Year(), Modules());
             File().AddOperator(kSaver, QStringLiteral("保存员"),
-                               {QStringLiteral("0130"), QStringLiteral("0604"), QStringLiteral("0420")});
+                               {QStringLiteral("0130"), QStringLiteral("0604"), QStringLiteral("0420"),
+                                QStringLiteral("0601")});
             c.prepare(Db());
             const std::unique_ptr<CLoginSession> login = Login();
             const std::unique_ptr<CLoginSession> otherLogin = otherCopy ? Login() : nullptr;

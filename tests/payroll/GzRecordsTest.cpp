@@ -80,7 +80,8 @@ TEST_F(GzRecordsTest, DuplicateAndUsedKeysAreRefusedAndChangeNothing) {
              CGzColRecord item;
              item.m_strFormat = "2";
              item.m_strCode = "01";
-             return item.Modify("03", db);
+             CLoadedGzItem loaded = LoadGzItem(*db, "2", "03");
+             return item.Modify(loaded, db);
          },
          "工资项目号重复,修改失败!", "GzCol"},
         {"item with values",
@@ -171,7 +172,8 @@ TEST_F(GzRecordsTest, OverLongTextsAreRefusedInTheOperatorsWords) {
         {"item formula",
          [&] {
              CGzColRecord item{"01", "基本工资", "2", formula241, "1", 0};
-             return item.Modify("01", db);
+             CLoadedGzItem loaded = LoadGzItem(*db, "2", "01");
+             return item.Modify(loaded, db);
          },
          tooLong("公式", 240), "GzCol"},
         {"new department",
@@ -269,7 +271,8 @@ TEST_F(GzRecordsTest, CodeChangesReachEveryReferringTableAndLayout) {
     ASSERT_TRUE(basic.Load("5", "01", db));
     basic.m_strCode = "02";
     basic.m_nText = 1;
-    ASSERT_TRUE(basic.Modify("01", db));
+    CLoadedGzItem loaded = LoadGzItem(*db, "5", "01");
+    ASSERT_TRUE(basic.Modify(loaded, db));
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From GzVal Where COL='02' And My=0")), 1);
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From TqFormFormula Where nForm=5 And nType=102 And "
                                    "sFormula='基本工资/MDBSTRING/LEFT/0/0/'")),

@@ -260,7 +260,8 @@ TEST_F(GzSetupActionsTest, EachSaveOfTheSetUpDialogsSaysWhatItStoredOnce) {
          QStringLiteral("已存盘：工资表格式 6 新格式")},
         {"changed item",
          [&] {
-             return GzSaveItem({"01", "基本工资改", "1", "", "1", 0}, "01", Db(), login);
+             CLoadedGzItem loaded = LoadGzItem(Db(), "1", "01");
+             return GzSaveItem({"01", "基本工资改", "1", "", "1", 0}, loaded, Db(), login);
          },
          QStringLiteral("已存盘：工资项目 1-01 基本工资改")},
         {"new department",
@@ -337,7 +338,8 @@ TEST_F(GzSetupActionsTest, EachChangeChecksItsOwnRightInside) {
          }},
         {"save an item", "0601", "工资表格式和工资项目",
          [&](CLoginSession *login) {
-             return GzSaveItem({"01", "基本工资改", "1", "", "1", 0}, "01", Db(), login);
+             CLoadedGzItem loaded = LoadGzItem(Db(), "1", "01");
+             return GzSaveItem({"01", "基本工资改", "1", "", "1", 0}, loaded, Db(), login);
          }},
         {"save a department", "0602", "部门与员工",
          [&](CLoginSession *login) {

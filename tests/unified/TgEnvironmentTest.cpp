@@ -110,8 +110,8 @@ TEST_F(TgEnvironmentTest, ItemsAndSubjectsRefusedWhereTheyNoLongerFit) {
     EXPECT_EQ(Count(*m_target, "Select Count(*) From Lkx"), 0);
 }
 
-// A unit whose year file cannot be opened might hold vouchers: the import stops before anything
-// is replaced, and names it.
+// A unit whose year file cannot be opened might hold vouchers: an import with items and budget
+// subjects stops before anything is replaced, and names it.
 TEST_F(TgEnvironmentTest, AUnitThatCannotBeOpenedStopsTheImport) {
     ASSERT_TRUE(CTgEnvironment(*m_central).Export(m_path, 7));
     const QString unitFile = Folder("unit2") + QStringLiteral("/2026.hsd");
@@ -143,6 +143,42 @@ TEST_F(TgEnvironmentTest, AUnitThatCannotBeOpenedStopsTheImport) {
         EXPECT_EQ(Count(*m_target, "Select Count(*) From Lkx"), 0);
         EXPECT_EQ(Count(*m_target, "Select Count(*) From TqFormList Where nFlag=140"), 0);
         EXPECT_EQ(Count(*m_unit1, "Select Count(*) From TqFormList Where nFlag=140"), 0);
+    }
+}
+
+// The table structure alone needs no look inside the units: a unit whose year file cannot be
+// opened is passed over once said, and the central set and the other units get the forms.
+TEST_F(TgEnvironmentTest, AnImportOfTheStructureOnlyPassesOverAUnitThatCannotBeOpened) {
+    ASSERT_TRUE(CTgEnvironment(*m_central).Export(m_path, 7));
+    const QString unitFile = Folder("unit2") + QStringLiteral("/2026.hsd");
+    m_unit2->Close();
+    struct Case {
+        const char *name;
+        QByteArray bytes; // the unit's year file; empty: there is none
+    };
+    const Case cases[] = {{"missing", QByteArray()}, {"damaged", QByteArray(4096, 'x')}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(unitFile);
+        if (!c.bytes.isEmpty()) {
+            QFile f(unitFile);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.bytes);
+        }
+        ScriptedMessageBoxes boxes;
+        platform::ScopedActionReports reports;
+        EXPECT_TRUE(CTgEnvironment(*m_target).Import(m_path, CTgEnvironment::kTableStructure));
+        EXPECT_EQ(boxes.Texts(), QStringList(QStringLiteral("“") + Folder("unit2") +
+                                             QStringLiteral("”下无有效分户账务文件！")));
+        EXPECT_EQ(reports.Texts(),
+                  QStringList(QStringLiteral("导入完毕：收支表结构 ← ") + QDir::toNativeSeparators(m_path) +
+                              QStringLiteral("（1个分户账套未能打开，未导入）")));
+        for (platform::Database *db : {m_target.get(), m_unit1.get()}) {
+            EXPECT_EQ(Column(*db, "Select sFna From TqFormList Where nFlag=140 And nForm=1"), "支出明细");
+            EXPECT_EQ(Code(*db, 9107), "1 41 ");
+        }
+        // Items and subjects are not part of it.
+        EXPECT_EQ(Code(*m_target, 9102), "7 旧项目 10");
     }
 }
 

@@ -76,6 +76,8 @@ TEST_F(TgUploadFileTest, RoundTripWithScaleFactors) {
     AddP1(*m_receiver, 12, "04", 1, "010101", "", -1, 2); // another month
     for (int run = 0; run < 2; ++run) {
         ScriptedMessageBoxes boxes;
+        // A row left out is said while no lock is held: other copies save meanwhile.
+        boxes.OnShown([&](const platform::ShownMessage &) { EXPECT_FALSE(m_receiver->InTransaction()); });
         EXPECT_EQ(receiver.Receive(file, 12, 9), 1); // 千倍
         EXPECT_EQ(boxes.Texts(), QStringList({QStringLiteral("上报表中目节科目：0102不存在！"),
                                               QStringLiteral("上报表中类款项科目：010199不存在！"),
@@ -89,7 +91,33 @@ TEST_F(TgUploadFileTest, RoundTripWithScaleFactors) {
     EXPECT_EQ(log.rows[2], (CRecordedLog::Row{411, QStringLiteral("单位 12，05月，1行")}));
     // Each finished run says so once.
     EXPECT_EQ(reports.Texts().size(), 3);
-    EXPECT_EQ(reports.Last(), QStringLiteral("上报数据接受完毕：单位 12，05月，1行"));
+    // The closing line says how many rows were left out.
+    EXPECT_EQ(reports.Last(), QStringLiteral("上报数据接受完毕：单位 12，05月，1行，3行未接受"));
+}
+
+// While a left-out row is said, another copy of the program writes the central file; a budget
+// code it made unfit since the check stops the receipt, with nothing written, and says so.
+TEST_F(TgUploadFileTest, ACodeChangedWhileARowIsSaidStopsTheReceipt) {
+    ASSERT_TRUE(CTgUploadFile(*m_central, nullptr).Write(m_path, QStringLiteral("05"), {1, 2}, 6));
+    platform::Database file;
+    file.Open(m_path, true);
+    AddP1(*m_receiver, 12, "05", 1, "010101", "", -1, 1); // an earlier delivery
+    platform::Database otherCopy;
+    otherCopy.Open(m_receiver->GetName());
+    ScriptedMessageBoxes boxes;
+    boxes.OnShown([&](const platform::ShownMessage &) {
+        if (boxes.Shown().size() == 1) // 010101 gets a level below it
+            otherCopy.Execute(QStringLiteral("Insert Into Lkx(KNO,NA) Values('01010101','下级')"), {},
+                              platform::dbFailOnError);
+    });
+    platform::ScopedActionReports reports;
+    EXPECT_EQ(CTgUploadFile(*m_receiver, nullptr).Receive(file, 12, 6), -1);
+    ASSERT_EQ(boxes.Texts().size(), 4);
+    EXPECT_EQ(boxes.Texts().last(), QStringLiteral("上报表中类款项科目：010101非最低级！\n"
+                                                   "预算科目或收支项目已被其他窗口或其他程序修改，"
+                                                   "没有接受任何数据！请重新接受。"));
+    EXPECT_EQ(Rows(*m_receiver, "Dw=12"), "12 05 1 010101  -1 100");
+    EXPECT_TRUE(reports.Texts().isEmpty());
 }
 
 TEST_F(TgUploadFileTest, ScaleRoundsHalfAwayFromZero) {

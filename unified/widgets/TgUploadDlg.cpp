@@ -276,6 +276,6 @@ bool CReceiveUploadFileDlg::CommitData() {
     CWaitBox wait;
     const int scale =
         m_comboScale->currentIndex() < 0 ? CTgUploadFile::kUnchanged : m_comboScale->currentIndex();
-    upload.Receive(file, unit, scale);
-    return true;
+    // Refused as changed elsewhere, nothing was received: the dialog stays for another try.
+    return upload.Receive(file, unit, scale) >= 0;
 }

@@ -157,6 +157,71 @@ TEST_F(GzSetupDlgTest, FormatsAndItemsPasteIntoAnotherYearFileNotBackIntoTheirOw
                                         {600, QStringLiteral("在“2”格式中粘贴下列项目：01 02 ")}}));
 }
 
+// An item's formula makes amounts: its dialog opens on the item as stored (the list may show an
+// older copy), and its OK does not put back a formula another copy of the program stored while
+// it was open. Refused, the dialog stays with what was typed; opened again it shows the stored
+// item and stores what is typed into it.
+TEST_F(GzSetupDlgTest, AnItemChangedElsewhereIsNotWrittenOver) {
+    Exec(QStringLiteral("Update GzCol Set FLA='#c02*0.10' Where FMT='1' And KNO='01'"));
+    CGzFmtColDlg dlg(&Db(), Login(), &m_log);
+    dlg.show();
+    platform::Database otherCopy;
+    otherCopy.Open(Db().GetName());
+    const auto storeElsewhere = [&](const char *formula) {
+        otherCopy.Execute(QStringLiteral("Update GzCol Set FLA=? Where FMT='1' And KNO='01'"),
+                          {QString::fromUtf8(formula)}, platform::dbFailOnError);
+    };
+    const auto stored = [&] {
+        return Text(QStringLiteral("Select FLA & '|' & NA From GzCol Where FMT='1' And KNO='01'"));
+    };
+    storeElsewhere("#c02*0.12"); // after the list was filled
+    dlg.m_colList.clearSelection();
+    dlg.m_colList.SelectKeys({"01"});
+    {
+        ScriptedDialogs dialogs;
+        ScriptedMessageBoxes boxes({IDOK});
+        dialogs
+            .Then([&](QDialog &d) {
+                auto &edit = static_cast<CGzColEditDlg &>(d);
+                EXPECT_EQ(edit.m_editFormula->text(), QStringLiteral("#c02*0.12"));
+                storeElsewhere("#c02*0.15");
+                // Only the name is changed; the formula shown is the one loaded.
+                edit.m_editName->setFocus();
+                QTest::keyClick(edit.m_editName, Qt::Key_End);
+                QTest::keyClicks(edit.m_editName, QStringLiteral("A"));
+                QTest::mouseClick(d.findChild<QPushButton *>(QStringLiteral("1")), Qt::LeftButton);
+                EXPECT_TRUE(d.isVisible());
+                EXPECT_EQ(edit.m_editName->text(), QStringLiteral("基本工资A"));
+                EXPECT_EQ(edit.m_editFormula->text(), QStringLiteral("#c02*0.12"));
+                EXPECT_FALSE(Db().InTransaction());
+            })
+            .Reject();
+        dlg.m_colList.OnCommand(ListCmd::Modify);
+        EXPECT_EQ(boxes.Texts(),
+                  QStringList{QStringLiteral("工资项目1-01已被其他窗口或其他程序修改或删除，未存盘！"
+                                             "请关闭本窗口，重新打开后再修改。")});
+    }
+    EXPECT_EQ(stored(), QStringLiteral("#c02*0.15|基本工资"));
+    EXPECT_TRUE(m_log.rows.isEmpty());
+    {
+        ScriptedDialogs dialogs;
+        dialogs.Then([&](QDialog &d) {
+            auto &edit = static_cast<CGzColEditDlg &>(d);
+            EXPECT_EQ(edit.m_editFormula->text(), QStringLiteral("#c02*0.15"));
+            edit.m_editFormula->setFocus();
+            QTest::keyClick(edit.m_editFormula, Qt::Key_End);
+            QTest::keyClick(edit.m_editFormula, Qt::Key_Backspace);
+            QTest::keyClicks(edit.m_editFormula, QStringLiteral("8"));
+            QTest::mouseClick(d.findChild<QPushButton *>(QStringLiteral("1")), Qt::LeftButton);
+        });
+        ScriptedMessageBoxes boxes;
+        dlg.m_colList.OnCommand(ListCmd::Modify);
+        EXPECT_TRUE(boxes.Texts().isEmpty());
+    }
+    EXPECT_EQ(stored(), QStringLiteral("#c02*0.18|基本工资"));
+    EXPECT_EQ(Rows(dlg.m_colList, 2).first(), QStringLiteral("#c02*0.18"));
+}
+
 TEST_F(GzSetupDlgTest, EmployeesAreEnteredAndCopiedBetweenMonths) {
     CGzDwMenDlg dlg(&Db(), Login(), &m_log);
     dlg.show();
