@@ -47,7 +47,9 @@ public:
     // rows as read back. Refused, it writes nothing and tells refusal through the message service
     // once the transaction is rolled back, or, with reason, puts it there untold. A write that
     // returns bool may decline (a key another row holds, found under the same lock): false rolls
-    // back and returns false with nothing told, the write having said why. Inside a transaction
+    // back and returns false with nothing told, the write having said why. A write that returns
+    // Rows hands back the rows as the file now keeps them, worked out from what it wrote, in place
+    // of the reading back (a month of many thousand values is not read twice). Inside a transaction
     // the caller began, a refusal leaves the rollback to the caller, and the rows read back count
     // only once that caller commits: a caller that then rolls back puts back its own copy of this
     // object (Reload would take in what another copy stored meanwhile). A database error rolls
@@ -60,12 +62,18 @@ public:
         {
             platform::ScopedTransaction transaction(&db);
             if (m_read(db) == m_rows) {
-                if constexpr (std::is_same_v<std::invoke_result_t<Write>, bool>)
+                bool readBack = true;
+                if constexpr (std::is_same_v<std::invoke_result_t<Write>, bool>) {
                     declined = !write();
-                else
+                } else if constexpr (std::is_same_v<std::invoke_result_t<Write>, Rows>) {
+                    after = write();
+                    readBack = false;
+                } else {
                     write();
+                }
                 if (!declined) {
-                    after = m_read(db);
+                    if (readBack)
+                        after = m_read(db);
                     transaction.Commit();
                     stored = true;
                 }

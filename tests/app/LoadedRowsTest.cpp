@@ -76,6 +76,13 @@ TEST_F(LoadedRowsTest, AWriteThatDeclinesOrFailsLeavesFileAndCopyAsTheyWere) {
     EXPECT_EQ(Stored(), 10000);
     EXPECT_EQ(a.Get(), 10000);
     EXPECT_TRUE(a.Save(Db(), Store(600), QStringLiteral("changed")));
+    // A write that knows what it stored hands it back in place of the reading.
+    EXPECT_TRUE(a.Save(Db(), [this] {
+        Store(700)();
+        return 70000LL;
+    }, QStringLiteral("changed")));
+    EXPECT_EQ(a.Get(), 70000);
+    EXPECT_TRUE(a.StillStored(Db()));
 }
 
 } // namespace
