@@ -9,6 +9,7 @@
 // A further save joins the table as one row: a window class that loads the amount, takes a typed
 // one and saves, and the row naming how the file is prepared, how the window opens, how the stored
 // amount is read and how its refusal begins.
+#include "accounting/EntryTemplateVariables.h"
 #include "accounting/ZwDataType.h"
 #include "app/DataAccess.h"
 #include "app/LoginSession.h"
@@ -137,8 +138,9 @@ public:
     bool Save() override {
         QString reason;
         const COpeningRowContext row{kWarehouse, QStringLiteral("20260101"), QString(), false};
-        if (!SaveGoodsOpeningBalance(row, kGoods, m_loaded.quantity, m_typed, CInvOperator{kSaver, QStringLiteral("0705 ")},
-                                     reason, m_inventory, m_loaded)) {
+        if (!SaveGoodsOpeningBalance(row, kGoods, m_loaded.quantity, m_typed,
+                                     CInvOperator{kSaver, QStringLiteral("0705 ")}, reason, m_inventory,
+                                     m_loaded)) {
             platform::ReportError(reason);
             return false;
         }
@@ -152,6 +154,31 @@ private:
     platform::Database m_inventory;
     CStockBalance m_loaded;
     Amount m_typed;
+};
+
+// Variable tables, data-check subjects, item links and employees.
+
+// The entry templates' variable table as its dialog edits it; the expression of #rate.
+class EntryVariablesWindow : public SaveWindow {
+public:
+    explicit EntryVariablesWindow(CLoginSession &login)
+        : m_db(login.m_database), m_loaded(LoadEntryTemplateVariables(m_db)), m_edited(m_loaded.Get()) {}
+    QString Shown() override {
+        CVarItem rate;
+        m_edited.Lookup(QStringLiteral("#rate"), &rate);
+        return Amount::FromText(rate.m_strExp).Text();
+    }
+    void Type(const QString &amount) override {
+        for (int i = 0; i < m_edited.m_vars.GetSize(); ++i)
+            if (m_edited.m_vars[i].m_strVar == QStringLiteral("#rate"))
+                m_edited.m_vars.ElementAt(i).m_strExp = amount;
+    }
+    bool Save() override { return SaveEntryTemplateVariables(m_edited, m_loaded, m_db); }
+
+private:
+    platform::Database &m_db;
+    CLoadedRows<CVarSet> m_loaded;
+    CVarSet m_edited;
 };
 
 using Prepare = std::function<void(platform::Database &db)>;
@@ -223,11 +250,22 @@ const SaveCase kSaveCases[] = {
      [](platform::Database &db) {
          platform::Database inventory;
          inventory.OpenForeign(InventoryPathBeside(db));
-         return Amount::FromCents(QueryIntValue(inventory, QStringLiteral("Select Money_Cents(Sum(MY)) From P3 "
-                                                                          "Where KNO='1-1' And CNO='01'")))
+         return Amount::FromCents(
+                    QueryIntValue(inventory, QStringLiteral("Select Money_Cents(Sum(MY)) From P3 "
+                                                            "Where KNO='1-1' And CNO='01'")))
              .Text();
      },
      "存货1-1在仓库01的期初余额已被其他窗口或其他程序修改或删除，未存盘！"},
+    {"分录模板变量表",
+     Statements({"Insert Into TQVAR(nSoft,nNo,SVAR,SEXP,SNOTE,NTYPE) Values(1,0,'#rate','100','',4)"}),
+     OpenWindow<EntryVariablesWindow>,
+     [](platform::Database &db) {
+         return Amount::FromText(
+                    QueryStringValue(db, QStringLiteral("Select SEXP From TQVAR Where nSoft=1 And "
+                                                        "nNo=0 And SVAR='#rate'")))
+             .Text();
+     },
+     "分录模板变量表已被其他窗口或其他程序修改，未存盘！"},
 };
 
 class TwoWindowSavesTest : public YearFileFixture {
