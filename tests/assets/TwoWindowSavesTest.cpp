@@ -18,6 +18,7 @@
 #include "inventory/Warehouse.h"
 #include "payroll/GzDataType.h"
 #include "payroll/GzEditDoc.h"
+#include "payroll/GzSetupActions.h"
 #include "platform/db/Database.h"
 #include "platform/message/MessageService.h"
 #include "tests/support/InventoryFile.h"
@@ -181,6 +182,32 @@ private:
     CVarSet m_edited;
 };
 
+// Employee 0001 of March as its dialog loads and saves it. Departments are named by the amounts,
+// so the department shown and chosen is a number: the department the employee's pay values are
+// summed under.
+class EmployeeDepartmentWindow : public SaveWindow {
+public:
+    explicit EmployeeDepartmentWindow(CLoginSession &login)
+        : m_login(login),
+          m_loaded(CGzMenRecord::LoadStored(QStringLiteral("03"), QStringLiteral("0001"), &login.m_database)),
+          m_edited(m_loaded.Get()) {}
+    QString Shown() override { return Amount::FromText(DepartmentName(m_edited.m_strDw)).Text(); }
+    void Type(const QString &amount) override {
+        m_edited.m_strDw =
+            QueryStringValue(m_login.m_database, QStringLiteral("Select KNO From GzDw Where NA=?"), {amount});
+    }
+    bool Save() override { return GzSaveEmployee(m_edited, m_loaded, m_login.m_database, &m_login); }
+
+private:
+    QString DepartmentName(const QString &code) {
+        return QueryStringValue(m_login.m_database, QStringLiteral("Select NA From GzDw Where KNO=?"),
+                                {code});
+    }
+    CLoginSession &m_login;
+    CLoadedRows<CGzMenRecord> m_loaded;
+    CGzMenRecord m_edited;
+};
+
 using Prepare = std::function<void(platform::Database &db)>;
 
 // Runs the statements on the year file.
@@ -266,6 +293,22 @@ const SaveCase kSaveCases[] = {
              .Text();
      },
      "分录模板变量表已被其他窗口或其他程序修改，未存盘！"},
+    {"员工的部门",
+     Statements({"Insert Into GzFmt(KNO,NA) Values('1','干部')",
+                 "Insert Into GzCol(FMT,KNO,NA,COPY,bSTR,FLA) Values('1','01','基本工资','1','0','')",
+                 "Insert Into GzDw(KNO,NA) Values('01','100')", "Insert Into GzDw(KNO,NA) Values('02','200')",
+                 "Insert Into GzDw(KNO,NA) Values('03','250')", "Insert Into GzDw(KNO,NA) Values('04','300')",
+                 "Insert Into GzDw(KNO,NA) Values('05','400')",
+                 "Insert Into GzMen(TT,KNO,DW,Fmt,NA,BANK) Values('03','0001','01','1','张三','')",
+                 "Insert Into GzVal(TT,KNO,DW,FMT,COL,My,SY) Values('03','0001','01','1','01',100,'')"}),
+     OpenWindow<EmployeeDepartmentWindow>,
+     [](platform::Database &db) {
+         return Amount::FromText(
+                    QueryStringValue(db, QStringLiteral("Select NA From GzDw Where KNO=(Select DW From GzVal "
+                                                        "Where TT='03' And KNO='0001' And COL='01')")))
+             .Text();
+     },
+     "03月份员工0001已被其他窗口或其他程序修改或删除，未存盘！"},
 };
 
 class TwoWindowSavesTest : public YearFileFixture {
@@ -290,7 +333,8 @@ TEST_F(TwoWindowSavesTest, AWindowReplacesOnlyWhatItLoadedOrStoredLast) {
             SCOPED_TRACE(std::string(c.name) + (otherCopy ? " (two copies)" : " (one program)"));
             m_file = std::make_unique<TestYearFile>(Year(), Modules());
             File().AddOperator(kSaver, QStringLiteral("保存员"),
-                               {QStringLiteral("0130"), QStringLiteral("0604"), QStringLiteral("0420")});
+                               {QStringLiteral("0130"), QStringLiteral("0604"), QStringLiteral("0420"),
+                                QStringLiteral("0602")});
             c.prepare(Db());
             const std::unique_ptr<CLoginSession> login = Login();
             const std::unique_ptr<CLoginSession> otherLogin = otherCopy ? Login() : nullptr;
