@@ -31,11 +31,26 @@ bool CCheckSubject::IsBuiltIn() const {
 void EnsureDefaultCheckVariables(Database &db) {
     if (QueryIntValue(db, QStringLiteral("Select Count(*) From TqVar Where nSoft=0")) >= 1)
         return;
+    // Looked at again under the write lock: a set another copy stored meanwhile is kept.
+    platform::ScopedTransaction transaction(&db);
+    if (QueryIntValue(db, QStringLiteral("Select Count(*) From TqVar Where nSoft=0")) >= 1)
+        return;
     CVarSet vars;
     vars.m_nSoft = 0;
     vars.m_nNo = 0;
     vars.AddDefaults(nullptr);
     vars.Save(&db);
+    transaction.Commit();
+}
+
+CLoadedRows<CVarSet> LoadCheckVariables(Database &db) {
+    return CVarSet::LoadStored(db, 0, 0);
+}
+
+bool SaveCheckVariables(const CVarSet &edited, CLoadedRows<CVarSet> &loaded, Database &db) {
+    return edited.Save(db, loaded,
+                       QStringLiteral("数据关系检测的变量表已被其他窗口或其他程序修改，未存盘！"
+                                      "请关闭后重新打开变量表，再录入修改。"));
 }
 
 QList<CCheckSubject> LoadCheckSubjects(Database &db) {
@@ -64,25 +79,79 @@ bool CheckSubjectExists(Database &db, int nNo) {
                          {kSubjectCode, nNo}) > 0;
 }
 
-bool SaveCheckSubject(Database &db, const CCheckSubject &subject, int oldNo) {
-    if (subject.nNo < 1 || subject.nNo > 9999) {
-        platform::ReportError(QStringLiteral("序号应为1至9999！"));
-        return false;
-    }
-    if (subject.strTitle.size() > kLongestText || subject.strFormula.size() > kLongestText) {
-        platform::ReportError(QStringLiteral("主题和公式均不能超过200个字符！"));
-        return false;
-    }
-    if (subject.nNo != oldNo && CheckSubjectExists(db, subject.nNo)) {
-        platform::ReportError(QStringLiteral("此序号的主题已存在！"));
-        return false;
-    }
-    platform::ScopedTransaction transaction(&db);
+namespace {
+
+// Why a subject cannot be stored as typed; empty when it can.
+QString TypedSubjectRefusal(const CCheckSubject &subject) {
+    if (subject.nNo < 1 || subject.nNo > 9999)
+        return QStringLiteral("序号应为1至9999！");
+    if (subject.strTitle.size() > kLongestText || subject.strFormula.size() > kLongestText)
+        return QStringLiteral("主题和公式均不能超过200个字符！");
+    return QString();
+}
+
+// Writes subject in place of subject oldNo (0: none), inside the caller's transaction; the
+// refusal when its number is another subject's, then nothing is written.
+QString WriteCheckSubject(Database &db, const CCheckSubject &subject, int oldNo) {
+    if (subject.nNo != oldNo && CheckSubjectExists(db, subject.nNo))
+        return QStringLiteral("此序号的主题已存在！");
     if (oldNo > 0)
-        db.Execute(QStringLiteral("Delete From SysCsTab Where Cs=? And CsN=?"), {kSubjectCode, oldNo});
+        db.Execute(QStringLiteral("Delete From SysCsTab Where Cs=? And CsN=?"), {kSubjectCode, oldNo},
+                   platform::dbFailOnError);
     db.Execute(QStringLiteral("Insert Into SysCsTab (Cs,CsN,CsNa,CsVal) Values (?,?,?,?)"),
-               {kSubjectCode, subject.nNo, subject.strTitle, subject.strFormula});
-    transaction.Commit();
+               {kSubjectCode, subject.nNo, subject.strTitle, subject.strFormula}, platform::dbFailOnError);
+    return QString();
+}
+
+} // namespace
+
+CLoadedCheckSubject LoadCheckSubject(Database &db, int nNo) {
+    return CLoadedCheckSubject(db, [nNo](Database &from) -> std::optional<CCheckSubject> {
+        if (nNo == kBooksSummaryCheck)
+            return std::nullopt;
+        platform::Recordset rs(&from);
+        rs.Open(QStringLiteral("Select CsNa,CsVal From SysCsTab Where Cs=? And CsN=?"), {kSubjectCode, nNo});
+        if (rs.IsEOF())
+            return std::nullopt;
+        return CCheckSubject{nNo, rs.GetText(0).trimmed(), rs.GetText(1).trimmed()};
+    });
+}
+
+bool SaveCheckSubject(Database &db, const CCheckSubject &subject) {
+    QString refusal = TypedSubjectRefusal(subject);
+    if (refusal.isEmpty()) {
+        platform::ScopedTransaction transaction(&db);
+        refusal = WriteCheckSubject(db, subject, 0);
+        if (refusal.isEmpty())
+            transaction.Commit();
+    }
+    if (!refusal.isEmpty()) {
+        platform::ReportError(refusal);
+        return false;
+    }
+    return true;
+}
+
+bool SaveCheckSubject(Database &db, const CCheckSubject &subject, CLoadedCheckSubject &loaded) {
+    if (!loaded.Get()) {
+        platform::ReportError(QStringLiteral("无此主题！"));
+        return false;
+    }
+    const int oldNo = loaded.Get()->nNo;
+    QString refusal = TypedSubjectRefusal(subject);
+    if (refusal.isEmpty()) {
+        // A refused number writes nothing, so the rows read back are those loaded.
+        if (!loaded.Save(
+                db, [&] { refusal = WriteCheckSubject(db, subject, oldNo); },
+                QStringLiteral("数据关系检测主题%1已被其他窗口或其他程序修改或删除，未存盘！"
+                               "请关闭后重新打开该主题，再录入修改。")
+                    .arg(oldNo)))
+            return false;
+    }
+    if (!refusal.isEmpty()) {
+        platform::ReportError(refusal);
+        return false;
+    }
     return true;
 }
 

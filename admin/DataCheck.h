@@ -8,12 +8,16 @@
 // amount is, so a result that prints as 0.10 never passes through a double a hair below it.
 #pragma once
 
+#include "app/LoadedRows.h"
+
 #include <QList>
 #include <QString>
 #include <memory>
+#include <optional>
 
 class CLoginSession;
 class CTqDataType;
+class CVarSet;
 
 namespace platform {
 class Database;
@@ -24,6 +28,7 @@ struct CCheckSubject {
     QString strTitle;
     QString strFormula;
     bool IsBuiltIn() const;
+    bool operator==(const CCheckSubject &) const = default;
 };
 
 // The state of a subject after a run: the icon of its row.
@@ -39,16 +44,28 @@ constexpr int kBooksSummaryCheck = 0;
 
 // Gives variable set 0 its default variables when the year file has none.
 void EnsureDefaultCheckVariables(platform::Database &db);
+// Variable set 0, the one the checks' formulas see, as stored now, for a window to edit.
+CLoadedRows<CVarSet> LoadCheckVariables(platform::Database &db);
+// Replaces variable set 0 by edited only while it is stored as loaded; false when another window
+// or copy changed it since, told once the write lock is given back, nothing written.
+bool SaveCheckVariables(const CVarSet &edited, CLoadedRows<CVarSet> &loaded, platform::Database &db);
 
 // The built-in check, then the stored subjects in number order.
 QList<CCheckSubject> LoadCheckSubjects(platform::Database &db);
 // The largest stored number plus 1.
 int NextCheckSubjectNumber(platform::Database &db);
 bool CheckSubjectExists(platform::Database &db, int nNo);
-// Stores a new subject (oldNo 0) or replaces subject oldNo, in one transaction. False, with
-// "此序号的主题已存在！" shown, when another subject has the number; false with a message for a
-// number outside 1 to 9999 or a title or formula over 200 characters.
-bool SaveCheckSubject(platform::Database &db, const CCheckSubject &subject, int oldNo);
+// A stored subject as the dialog that changes it loaded it: none when nNo is not stored (or is
+// the built-in check's).
+using CLoadedCheckSubject = CLoadedRows<std::optional<CCheckSubject>>;
+CLoadedCheckSubject LoadCheckSubject(platform::Database &db, int nNo);
+// Stores a new subject in one transaction. False, with "此序号的主题已存在！" shown, when another
+// subject has the number; false with a message for a number outside 1 to 9999 or a title or
+// formula over 200 characters. Refusals are told once the write lock is given back.
+bool SaveCheckSubject(platform::Database &db, const CCheckSubject &subject);
+// Replaces the subject as loaded (its number may change), as the above, only while it is stored
+// as loaded: false, nothing written, when another window or copy changed or deleted it since.
+bool SaveCheckSubject(platform::Database &db, const CCheckSubject &subject, CLoadedCheckSubject &loaded);
 void DeleteCheckSubject(platform::Database &db, int nNo);
 
 // Copied subjects: title, line feed, formula, line feed for each (the built-in check is left

@@ -102,61 +102,87 @@ bool CGzMenRecord::Insert(Database *db) const {
     return true;
 }
 
-bool CGzMenRecord::Modify(const QString &oldCode, Database *db) const {
+namespace {
+
+// Why the employee stored as was cannot become changed; empty when it can. Only reads, so that a
+// refusal under the write lock leaves nothing to roll back.
+QString EmployeeChangeRefusal(const CGzMenRecord &was, const CGzMenRecord &changed, Database *db) {
+    const QString &T = was.m_strMonth, &O = was.m_strCode, &N = changed.m_strCode;
+    if (N != O) {
+        // The code changes in every month: no month may have both.
+        const QString clash = QueryStringValue(
+            *db,
+            QStringLiteral("Select iif(Count(*)>0,Min(TT),'') From GzMen Where KNO=? And TT In "
+                           "(Select TT From GzMen Where KNO=?)"),
+            {N, O});
+        if (!clash.trimmed().isEmpty())
+            return QStringLiteral("%1月份已有人使用此代码,修改失败!").arg(clash.trimmed());
+    }
+    if (QueryIntValue(*db, QStringLiteral("Select Count(*) From GzFmt Where KNO=?"), {changed.m_strFmt}) < 1)
+        return QStringLiteral("无此工资表格式,修改失败!");
+    if (QueryIntValue(*db, QStringLiteral("Select Count(*) From GzDw Where KNO=?"), {changed.m_strDw}) < 1)
+        return QStringLiteral("无此部门,修改失败!");
+    if (changed.m_strFmt != was.m_strFmt &&
+        QueryIntValue(*db, QStringLiteral("Select Count(*) From GzVal Where TT=? And KNO=?"), {T, O}) > 0)
+        return QStringLiteral("已有本月工资数据,不能修改工资表格式,修改失败!");
+    return QString();
+}
+
+} // namespace
+
+CLoadedRows<CGzMenRecord> CGzMenRecord::LoadStored(const QString &month, const QString &code, Database *db) {
+    return CLoadedRows<CGzMenRecord>(*db, [month, code](Database &from) {
+        CGzMenRecord stored;
+        stored.Load(month, code, &from);
+        return stored;
+    });
+}
+
+bool CGzMenRecord::Modify(CLoadedRows<CGzMenRecord> &loaded, Database *db) const {
     if (const QString refusal = LengthRefusal(); !refusal.isEmpty()) {
         platform::ReportError(refusal);
         return false;
     }
-    CGzMenRecord stored;
-    if (!stored.Load(m_strMonth, oldCode, db)) {
+    const CGzMenRecord was = loaded.Get();
+    if (was.m_strCode.isEmpty()) {
         platform::ReportError(QStringLiteral("被修改对象已不存在,修改失败!"));
         return false;
     }
-    const QString &T = m_strMonth, &N = m_strCode;
-    ScopedTransaction transaction(db);
-    if (m_strBank != stored.m_strBank)
-        GzMonthRecordsRun(db, QStringLiteral("Update GzMen Set BANK=? Where TT=? And KNO=?"),
-                          {m_strBank, T, oldCode});
-    if (m_strName != stored.m_strName)
-        GzMonthRecordsRun(db, QStringLiteral("Update GzMen Set NA=? Where KNO=?"), {m_strName, oldCode});
-    if (N != oldCode) {
-        GzMonthRecordsRun(db, QStringLiteral("Update GzMen Set KNO=? Where KNO=?"), {N, oldCode});
-        QString clash;
-        platform::Recordset rs(db);
-        rs.Open(QStringLiteral("Select Count(*),TT From GzMen Where KNO=? Group By TT"), {N});
-        for (; !rs.IsEOF() && clash.isEmpty(); rs.MoveNext())
-            if (rs.GetLong(0) > 1)
-                clash = rs.GetText(1).trimmed();
-        rs.Close();
-        if (!clash.isEmpty()) {
-            platform::ReportError(QStringLiteral("%1月份已有人使用此代码,修改失败!").arg(clash));
-            return false;
-        }
-    }
-    GzMonthRecordsRun(db, QStringLiteral("Update GzMen Set DW=?,Fmt=? Where TT=? And KNO=?"),
-                      {m_strDw, m_strFmt, T, N});
-    if (QueryIntValue(*db, QStringLiteral("Select Count(*) From GzFmt Where KNO=?"), {m_strFmt}) < 1) {
-        platform::ReportError(QStringLiteral("无此工资表格式,修改失败!"));
+    const QString &T = was.m_strMonth, &O = was.m_strCode, &N = m_strCode;
+    QString refusal;
+    const bool written = loaded.Save(
+        *db,
+        [&] {
+            refusal = EmployeeChangeRefusal(was, *this, db);
+            if (!refusal.isEmpty())
+                return;
+            if (m_strBank != was.m_strBank)
+                GzMonthRecordsRun(db, QStringLiteral("Update GzMen Set BANK=? Where TT=? And KNO=?"),
+                                  {m_strBank, T, O});
+            if (m_strName != was.m_strName)
+                GzMonthRecordsRun(db, QStringLiteral("Update GzMen Set NA=? Where KNO=?"), {m_strName, O});
+            if (N != O)
+                GzMonthRecordsRun(db, QStringLiteral("Update GzMen Set KNO=? Where KNO=?"), {N, O});
+            GzMonthRecordsRun(db, QStringLiteral("Update GzMen Set DW=?,Fmt=? Where TT=? And KNO=?"),
+                              {m_strDw, m_strFmt, T, N});
+            if (N != O)
+                GzMonthRecordsRun(db, QStringLiteral("Update GzVal Set KNO=? Where KNO=?"), {N, O});
+            if (m_strDw != was.m_strDw)
+                GzMonthRecordsRun(db, QStringLiteral("Update GzVal Set DW=? Where TT=? And KNO=?"),
+                                  {m_strDw, T, N});
+            if (m_strFmt != was.m_strFmt)
+                GzMonthRecordsRun(db, QStringLiteral("Update GzVal Set Fmt=? Where TT=? And KNO=?"),
+                                  {m_strFmt, T, N});
+        },
+        QStringLiteral(
+            "%1月份员工%2已被其他窗口或其他程序修改或删除，未存盘！请关闭后重新打开该员工，再录入修改。")
+            .arg(T, O));
+    if (!written)
+        return false;
+    if (!refusal.isEmpty()) {
+        platform::ReportError(refusal);
         return false;
     }
-    if (QueryIntValue(*db, QStringLiteral("Select Count(*) From GzDw Where KNO=?"), {m_strDw}) < 1) {
-        platform::ReportError(QStringLiteral("无此部门,修改失败!"));
-        return false;
-    }
-    if (m_strFmt != stored.m_strFmt &&
-        QueryIntValue(*db, QStringLiteral("Select Count(*) From GzVal Where TT=? And KNO=?"), {T, oldCode}) >
-            0) {
-        platform::ReportError(QStringLiteral("已有本月工资数据,不能修改工资表格式,修改失败!"));
-        return false;
-    }
-    if (N != oldCode)
-        GzMonthRecordsRun(db, QStringLiteral("Update GzVal Set KNO=? Where KNO=?"), {N, oldCode});
-    if (m_strDw != stored.m_strDw)
-        GzMonthRecordsRun(db, QStringLiteral("Update GzVal Set DW=? Where TT=? And KNO=?"), {m_strDw, T, N});
-    if (m_strFmt != stored.m_strFmt)
-        GzMonthRecordsRun(db, QStringLiteral("Update GzVal Set Fmt=? Where TT=? And KNO=?"),
-                          {m_strFmt, T, N});
-    transaction.Commit();
     return true;
 }
 

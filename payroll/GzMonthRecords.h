@@ -6,6 +6,7 @@
 // they were. Amounts are exact (cents); every value reaches SQL bound.
 #pragma once
 
+#include "app/LoadedRows.h"
 #include "app/Money.h"
 
 #include <QList>
@@ -29,8 +30,16 @@ public:
     // and Modify refuse such a record with it before writing; dialogs ask it to refuse at once.
     QString LengthRefusal() const;
     bool Insert(platform::Database *db) const;
-    // Changes the employee of the record's month whose code was oldCode into the record.
-    bool Modify(const QString &oldCode, platform::Database *db) const;
+    // The employee of a month as stored now, as the dialog that changes it loads it: an empty
+    // record (no code) when there is none.
+    static CLoadedRows<CGzMenRecord> LoadStored(const QString &month, const QString &code,
+                                                platform::Database *db);
+    // Changes the employee as loaded (its month and code) into the record, only while it is stored
+    // as loaded: the month's pay values follow the department, and a dialog that loaded an older
+    // row would move them back. Refused, nothing is written and the reason is told once the write
+    // lock is given up. After a change of code the loaded rows name the old code: a dialog ends
+    // with its save.
+    bool Modify(CLoadedRows<CGzMenRecord> &loaded, platform::Database *db) const;
     static bool Delete(const QString &month, const QString &code, platform::Database *db);
     bool Load(const QString &month, const QString &code, platform::Database *db);
     // Employees of a month in code order; an empty department or format is no condition.

@@ -108,13 +108,26 @@ bool GzSaveDepartment(const CGzDwRecord &department, const QString &oldCode, Dat
                     QStringLiteral("已存盘：部门 ") + department.m_strCode + u' ' + department.m_strName);
 }
 
-bool GzSaveEmployee(const CGzMenRecord &employee, const QString &oldCode, Database &db,
+namespace {
+
+QString EmployeeStoredText(const CGzMenRecord &employee) {
+    return QStringLiteral("已存盘：员工 ") + employee.m_strCode + u' ' + employee.m_strName +
+           QStringLiteral("（") + employee.m_strMonth + QStringLiteral("月）");
+}
+
+} // namespace
+
+bool GzSaveEmployee(const CGzMenRecord &employee, Database &db, const CLoginSession *login) {
+    if (!GzCheckRight(login, kGzRightDepartmentsEmployees))
+        return false;
+    return Reported(employee.Insert(&db), EmployeeStoredText(employee));
+}
+
+bool GzSaveEmployee(const CGzMenRecord &employee, CLoadedRows<CGzMenRecord> &loaded, Database &db,
                     const CLoginSession *login) {
     if (!GzCheckRight(login, kGzRightDepartmentsEmployees))
         return false;
-    return Reported(oldCode.isEmpty() ? employee.Insert(&db) : employee.Modify(oldCode, &db),
-                    QStringLiteral("已存盘：员工 ") + employee.m_strCode + u' ' + employee.m_strName +
-                        QStringLiteral("（") + employee.m_strMonth + QStringLiteral("月）"));
+    return Reported(employee.Modify(loaded, &db), EmployeeStoredText(employee));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -66,8 +66,11 @@ bool GzSaveItem(const CGzColRecord &item, CLoadedGzItem &loaded, platform::Datab
                 const CLoginSession *login);
 bool GzSaveDepartment(const CGzDwRecord &department, const QString &oldCode, platform::Database &db,
                       const CLoginSession *login);
-// The employee of its month; a change runs also when nothing changed (the record's checks).
-bool GzSaveEmployee(const CGzMenRecord &employee, const QString &oldCode, platform::Database &db,
+// A new employee of its month.
+bool GzSaveEmployee(const CGzMenRecord &employee, platform::Database &db, const CLoginSession *login);
+// The employee as loaded changed into employee, only while it is stored as loaded (see
+// CGzMenRecord::Modify); a change runs also when nothing changed (the record's checks).
+bool GzSaveEmployee(const CGzMenRecord &employee, CLoadedRows<CGzMenRecord> &loaded, platform::Database &db,
                     const CLoginSession *login);
 
 // --- pastes ---

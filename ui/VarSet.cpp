@@ -68,6 +68,29 @@ void CVarSet::Save(platform::Database *db) const {
     transaction.Commit();
 }
 
+CLoadedRows<CVarSet> CVarSet::LoadStored(platform::Database &db, int nSoft, int nNo) {
+    return CLoadedRows<CVarSet>(db, [nSoft, nNo](platform::Database &from) {
+        CVarSet set;
+        set.m_nSoft = nSoft;
+        set.m_nNo = nNo;
+        set.Load(&from);
+        return set;
+    });
+}
+
+bool CVarSet::Save(platform::Database &db, CLoadedRows<CVarSet> &loaded, const QString &refusal,
+                   QString *reason) const {
+    CVarSet written = *this;
+    written.m_nSoft = loaded.Get().m_nSoft;
+    written.m_nNo = loaded.Get().m_nNo;
+    return loaded.Save(
+        db, [&] { written.Save(&db); }, refusal, reason);
+}
+
+bool CVarSet::operator==(const CVarSet &other) const {
+    return m_nSoft == other.m_nSoft && m_nNo == other.m_nNo && IsEqual(other);
+}
+
 bool CVarSet::IsEqual(const CVarSet &other) const {
     if (m_vars.GetSize() != other.m_vars.GetSize())
         return false;

@@ -5,6 +5,8 @@
 // the owning module (nSoft, 0 for the system's own set) and a set number (nNo).
 #pragma once
 
+#include "app/LoadedRows.h"
+
 #include <QList>
 #include <QString>
 
@@ -71,10 +73,23 @@ public:
     // Database errors reach the caller (platform::DbError).
     void Load(platform::Database *db);
     // Replaces the stored rows of (nSoft, nNo) by the set's variables, in one transaction (or
-    // within the caller's). Texts longer than their columns make it fail; nothing is cut.
+    // within the caller's). Texts longer than their columns make it fail; nothing is cut. It looks
+    // at nothing stored: for a set written whole (a new file, an import, the defaults of an empty
+    // set); a window's edit of a stored set saves through the guarded Save below.
     void Save(platform::Database *db) const;
+    // The stored set (nSoft, nNo) as a window loads it to edit: what its guarded Save may replace.
+    static CLoadedRows<CVarSet> LoadStored(platform::Database &db, int nSoft, int nNo);
+    // Replaces the stored rows of loaded's key by this set's variables only while they are still
+    // stored as loaded (or as this window last stored them); otherwise writes nothing and tells
+    // refusal, or, with reason, hands it back untold (CLoadedRows::Save: inside a caller's
+    // transaction the caller rolls back and tells). The set's own keys are not looked at.
+    bool Save(platform::Database &db, CLoadedRows<CVarSet> &loaded, const QString &refusal,
+              QString *reason = nullptr) const;
     // Same variables in the same order; keys and flag are not compared.
     bool IsEqual(const CVarSet &other) const;
+    // Same keys and the same variables in the same order; the flag, which is not stored, is not
+    // compared.
+    bool operator==(const CVarSet &other) const;
 
     int m_nSoft = 0;
     int m_nNo = 0;

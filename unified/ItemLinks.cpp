@@ -6,6 +6,7 @@
 #include "app/LogWriter.h"
 #include "app/SysCsRecord.h"
 #include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
 #include "platform/db/ScopedTransaction.h"
 #include "platform/message/MessageService.h"
 #include "unified/P1Store.h"
@@ -22,6 +23,15 @@ namespace {
 
 const QString kCopyFlag = QStringLiteral("复制");
 const QString kCutFlag = QStringLiteral("剪切");
+
+QString ChangedLinksText(const CItemLinkRows &rows) {
+    QStringList items;
+    for (int item : rows.items)
+        items << QString::number(item);
+    return QStringLiteral("收支项目%1在单位%2的关联已被其他窗口或其他程序修改或删除，未存盘！"
+                          "请关闭后重新打开该关联，再录入修改。")
+        .arg(items.join(QStringLiteral("、")), QString::number(rows.unit));
+}
 
 } // namespace
 
@@ -63,11 +73,15 @@ bool CItemLinks::IsLeafBudgetCode(const QString &code) const {
 }
 
 QString CItemLinks::CheckSubject(int item, int unit, const QString &subject, const QString &csVal,
-                                 Database &unitDb, bool quoted) const {
-    if (QueryIntValue(
-            m_db,
-            QStringLiteral("Select Count(*) From SysCsTab Where Cs=9103 And CsN<>? And CsNa=? And CsVal=?"),
-            {item, QString::number(unit), subject}) > 0)
+                                 Database &unitDb, bool quoted, const QList<int> &rewritten) const {
+    bool taken = false;
+    platform::Recordset holders(&m_db);
+    for (holders.Open(
+             QStringLiteral("Select CsN From SysCsTab Where Cs=9103 And CsN<>? And CsNa=? And CsVal=?"),
+             {item, QString::number(unit), subject});
+         !holders.IsEOF() && !taken; holders.MoveNext())
+        taken = !rewritten.contains(int(holders.GetLong(0)));
+    if (taken)
         return QStringLiteral("收支项目对应的会计科目：“") + subject +
                (quoted ? QStringLiteral("” 已存在!") : QStringLiteral("” 已存在，请重输!"));
     const int count = unitchart::CountSubjectTree(unitDb, subject);
@@ -90,7 +104,21 @@ void CItemLinks::WriteLink(Database &db, int item, int unit, const QString &subj
                {item, unitText, code}, dbFailOnError);
 }
 
-bool CItemLinks::SaveLink(int item, int unit, const QString &subject, const QString &budgetCode,
+CLoadedItemLinks CItemLinks::LoadLinks(const QList<int> &items, int unit) const {
+    return CLoadedItemLinks(m_db, [items, unit](Database &from) {
+        const CSysCsRecord rows(&from);
+        CItemLinkRows links;
+        links.unit = unit;
+        links.items = items;
+        for (int item : items) {
+            links.subjects << rows.GetValueByName(9103, item, QString::number(unit)).trimmed();
+            links.budgetCodes << rows.GetValueByName(9104, item, QString::number(unit)).trimmed();
+        }
+        return links;
+    });
+}
+
+bool CItemLinks::SaveLink(CLoadedItemLinks &loaded, const QString &subject, const QString &budgetCode,
                           Database *unitDb, int *focus) {
     const auto refuse = [focus](const QString &text, int field) {
         platform::ShowMessage(text);
@@ -100,6 +128,7 @@ bool CItemLinks::SaveLink(int item, int unit, const QString &subject, const QStr
     };
     if (focus)
         *focus = kNoField;
+    const int item = loaded.Get().items.value(0), unit = loaded.Get().unit;
     if (budgetCode.isEmpty())
         return refuse(QStringLiteral("类款项科目代码不能为空，输入一个有效的类款项科目代码！"), kBudgetField);
     if (!IsLeafBudgetCode(budgetCode))
@@ -125,21 +154,26 @@ bool CItemLinks::SaveLink(int item, int unit, const QString &subject, const QStr
         if (!refusal.isEmpty())
             return refuse(refusal, kSubjectField);
     }
-    const QString oldCode = BudgetCodeOf(item, unit);
-    platform::ScopedTransaction transaction(&m_db);
-    WriteLink(m_db, item, unit, subject, budgetCode);
-    // The amounts already summarised move to the new budget code.
-    if (!oldCode.isEmpty() && oldCode != budgetCode)
-        SetP1LkxOfItem(m_db, item, unit, budgetCode);
-    transaction.Commit();
+    // The code the amounts are summarised under is the loaded one while the link is stored so.
+    const QString oldCode = loaded.Get().budgetCodes.value(0);
+    if (!loaded.Save(
+            m_db,
+            [&] {
+                WriteLink(m_db, item, unit, subject, budgetCode);
+                // The amounts already summarised move to the new budget code.
+                if (!oldCode.isEmpty() && oldCode != budgetCode)
+                    SetP1LkxOfItem(m_db, item, unit, budgetCode);
+            },
+            ChangedLinksText(loaded.Get())))
+        return false;
     if (m_log)
         m_log->Write(kLogLinks, QString());
     return true;
 }
 
-QList<int> CItemLinks::SaveBudgetCodes(const QList<int> &items, int unit, const QString &budgetCode,
-                                       int *focus) {
-    QList<int> changed;
+bool CItemLinks::SaveBudgetCodes(CLoadedItemLinks &loaded, const QString &budgetCode, QList<int> &changed,
+                                 int *focus) {
+    changed.clear();
     if (focus)
         *focus = kNoField;
     if (budgetCode.isEmpty() || !IsLeafBudgetCode(budgetCode)) {
@@ -149,22 +183,31 @@ QList<int> CItemLinks::SaveBudgetCodes(const QList<int> &items, int unit, const 
                 : QStringLiteral("类款项科目代码不存在或非最低级，请输入一个有效的类款项科目代码！"));
         if (focus)
             *focus = kBudgetField;
-        return changed;
+        return false;
     }
-    platform::ScopedTransaction transaction(&m_db);
-    for (int item : items) {
-        const QString code = BudgetCodeOf(item, unit);
-        if (code.isEmpty() || code == budgetCode)
-            continue;
-        m_db.Execute(QStringLiteral("Update SysCsTab Set CsVal=? Where Cs=9104 And CsN=? And CsNa=?"),
-                     {budgetCode, item, QString::number(unit)}, dbFailOnError);
-        SetP1LkxOfItem(m_db, item, unit, budgetCode);
-        changed << item;
-    }
-    transaction.Commit();
+    const CItemLinkRows rows = loaded.Get();
+    QList<int> moved;
+    if (!loaded.Save(
+            m_db,
+            [&] {
+                for (int i = 0; i < rows.items.size(); ++i) {
+                    const int item = rows.items.at(i);
+                    const QString code = rows.budgetCodes.value(i);
+                    if (code.isEmpty() || code == budgetCode)
+                        continue;
+                    m_db.Execute(
+                        QStringLiteral("Update SysCsTab Set CsVal=? Where Cs=9104 And CsN=? And CsNa=?"),
+                        {budgetCode, item, QString::number(rows.unit)}, dbFailOnError);
+                    SetP1LkxOfItem(m_db, item, rows.unit, budgetCode);
+                    moved << item;
+                }
+            },
+            ChangedLinksText(rows)))
+        return false;
+    changed = moved;
     if (m_log)
         m_log->Write(kLogLinks, QString());
-    return changed;
+    return true;
 }
 
 bool CItemLinks::DeleteLink(int item, int unit) {
@@ -245,42 +288,91 @@ QStringList CItemLinks::Paste(const Clip &clip, int currentUnit, const CTgLedger
         return keys;
     }
 
+    // What each item brings, looked at first with no lock held: the boxes that say why an item
+    // stays out are shown while other copies can write.
+    struct Planned {
+        int item;
+        QString csVal, subject, code;
+        bool takeOut; // the cut's source link goes
+    };
     const QString sourceUnit = QString::number(clip.sourceUnit);
+    const auto sourceHasSums = [&](int item) {
+        return QueryIntValue(*source, QStringLiteral("Select Count(*) From P1 Where Dw=? And PNO=?"),
+                             {clip.sourceUnit, item}) > 0;
+    };
+    const auto keptSourceText = [](int item) {
+        return QStringLiteral("项目：“%1”已存在汇总数据，不能删除！").arg(item);
+    };
+    QList<Planned> plan;
+    QStringList told;
     try {
-        platform::ScopedTransaction transaction(&m_db);
+        const CSysCsRecord sourceRows(source);
         for (int n : clip.items) {
             const QString csVal = ItemKind(n);
             if (csVal.isEmpty()) {
-                platform::ShowMessage(QStringLiteral("%1：\n\t本账套无此收支项目！").arg(n));
+                told << QStringLiteral("%1：\n\t本账套无此收支项目！").arg(n);
                 continue;
             }
-            const CSysCsRecord sourceRows(source);
             const QString s = sourceRows.GetValueByName(9103, n, sourceUnit).trimmed();
             const QString b = sourceRows.GetValueByName(9104, n, sourceUnit).trimmed();
             if (s.isEmpty() || b.isEmpty())
                 continue;
-            const QString refusal = CheckSubject(n, currentUnit, s, csVal, unitDb, true);
+            QList<int> rewritten;
+            for (const Planned &p : plan)
+                rewritten << p.item;
+            const QString refusal = CheckSubject(n, currentUnit, s, csVal, unitDb, true, rewritten);
             if (!refusal.isEmpty()) {
-                platform::ShowMessage(refusal);
+                told << refusal;
                 continue;
             }
-            WriteLink(m_db, n, currentUnit, s, b);
-            if (cut) {
-                if (QueryIntValue(*source, QStringLiteral("Select Count(*) From P1 Where Dw=? And PNO=?"),
-                                  {clip.sourceUnit, n}) > 0)
-                    platform::ShowMessage(QStringLiteral("项目：“%1”已存在汇总数据，不能删除！").arg(n));
+            const bool keep = cut && sourceHasSums(n);
+            if (keep)
+                told << keptSourceText(n);
+            plan << Planned{n, csVal, s, b, cut && !keep};
+        }
+    } catch (const platform::DbError &e) {
+        platform::ReportError(DbErrorText(e));
+        return keys;
+    }
+    for (const QString &text : told)
+        platform::ShowMessage(text);
+
+    // Each item is looked at again under the write lock: one that another copy changed meanwhile
+    // is left out, and said once the lock is given up.
+    QStringList later;
+    try {
+        platform::ScopedTransaction transaction(&m_db);
+        const CSysCsRecord sourceRows(source);
+        for (const Planned &p : plan) {
+            if (ItemKind(p.item) != p.csVal ||
+                sourceRows.GetValueByName(9103, p.item, sourceUnit).trimmed() != p.subject ||
+                sourceRows.GetValueByName(9104, p.item, sourceUnit).trimmed() != p.code) {
+                later << QStringLiteral("收支项目%1的关联已被其他窗口或其他程序修改，未粘贴！").arg(p.item);
+                continue;
+            }
+            const QString refusal = CheckSubject(p.item, currentUnit, p.subject, p.csVal, unitDb, true);
+            if (!refusal.isEmpty()) {
+                later << refusal;
+                continue;
+            }
+            WriteLink(m_db, p.item, currentUnit, p.subject, p.code);
+            if (p.takeOut) {
+                if (sourceHasSums(p.item))
+                    later << keptSourceText(p.item);
                 else
                     m_db.Execute(QStringLiteral(
                                      "Delete From SysCsTab Where (CS=9103 Or CS=9104) And CSN=? And CSNA=?"),
-                                 {n, sourceUnit}, dbFailOnError);
+                                 {p.item, sourceUnit}, dbFailOnError);
             }
-            keys << QString::number(n);
+            keys << QString::number(p.item);
         }
         transaction.Commit();
     } catch (const platform::DbError &e) {
         platform::ReportError(DbErrorText(e));
         return QStringList();
     }
+    for (const QString &text : later)
+        platform::ShowMessage(text);
     if (!keys.isEmpty() && m_log)
         m_log->Write(kLogLinks, QString());
     return keys;

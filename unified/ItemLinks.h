@@ -11,6 +11,7 @@
 // except in a paste, which reports it and keeps everything (the cut's source too) as it was.
 #pragma once
 
+#include "app/LoadedRows.h"
 #include "unified/BudgetCodeWidths.h"
 
 #include <QList>
@@ -22,6 +23,17 @@ class Database;
 }
 class CLogWriter;
 class CTgLedgerTools;
+
+// The links of some items for one unit as stored, each item's subject (9103) and budget code
+// (9104), empty without a row: what the link dialog shows, and what its save may replace.
+struct CItemLinkRows {
+    int unit = -1;
+    QList<int> items;
+    QStringList subjects;
+    QStringList budgetCodes;
+    bool operator==(const CItemLinkRows &) const = default;
+};
+using CLoadedItemLinks = CLoadedRows<CItemLinkRows>;
 
 class CItemLinks {
 public:
@@ -48,15 +60,20 @@ public:
     // The unit number of an account set that lists exactly one unit (its own), else -1.
     static int OwnUnitNumber(platform::Database &yearDb);
 
-    // Saves the link of one item for the unit (unitDb: the unit's file, whose chart the subject
-    // must be in; not consulted for a balance item). A refusal is shown, focus names the control
-    // and the result is false.
-    bool SaveLink(int item, int unit, const QString &subject, const QString &budgetCode,
+    // The links of the items for the unit as stored now, for the dialog that changes them.
+    CLoadedItemLinks LoadLinks(const QList<int> &items, int unit) const;
+    // Saves the link of the one item loaded, for its unit (unitDb: the unit's file, whose chart
+    // the subject must be in; not consulted for a balance item), only while the item's link is
+    // stored as loaded: a new budget code moves the item's summarised amounts, and a dialog that
+    // loaded an older link would move them back. A refusal is shown (that of a link changed since,
+    // once the write lock is given up), focus names the control and the result is false.
+    bool SaveLink(CLoadedItemLinks &loaded, const QString &subject, const QString &budgetCode,
                   platform::Database *unitDb, int *focus = nullptr);
-    // Sets the budget code of those of the items that have a link for the unit; the items
-    // changed.
-    QList<int> SaveBudgetCodes(const QList<int> &items, int unit, const QString &budgetCode,
-                               int *focus = nullptr);
+    // Sets the budget code of those of the loaded items that have a link for the unit, only while
+    // their links are stored as loaded; changed gets the items changed. False, nothing written,
+    // when refused (shown; focus names the control).
+    bool SaveBudgetCodes(CLoadedItemLinks &loaded, const QString &budgetCode, QList<int> &changed,
+                         int *focus = nullptr);
     // Removes the link unless the unit has P1 rows of the item.
     bool DeleteLink(int item, int unit);
 
@@ -66,8 +83,10 @@ public:
     // Reads a clipboard text back; false when it holds no items and unit.
     static bool ParseClipText(const QString &text, Clip &clip);
     // Pastes the links into the current unit (a paste from another file is a copy); the item
-    // numbers pasted, as texts to select. Refusals of single items are shown and the others go
-    // on; a database failure is reported and leaves every link as it was.
+    // numbers pasted, as texts to select. The items are looked at first and the refusals of
+    // single items shown with no write lock held; the others are then written in one
+    // transaction, each looked at again there (one another copy changed meanwhile is left out
+    // and said after). A database failure is reported and leaves every link as it was.
     QStringList Paste(const Clip &clip, int currentUnit, const CTgLedgerTools &tools);
 
     // Adds the 目节 detail subjects below the subjects of the unit's items of depth 到节 in the
@@ -79,9 +98,11 @@ public:
 private:
     QString Value(int cs, int item, int unit) const;
     bool IsLeafBudgetCode(const QString &code) const;
-    // The checks of a kind 0/1 item's subject in the unit's chart; the refusal text, or empty.
+    // The checks of a kind 0/1 item's subject in the unit's chart; the refusal text, or empty. A
+    // subject held by one of the items rewritten (whose links a paste writes anew before this
+    // one) counts as free.
     QString CheckSubject(int item, int unit, const QString &subject, const QString &csVal,
-                         platform::Database &unitDb, bool quoted) const;
+                         platform::Database &unitDb, bool quoted, const QList<int> &rewritten = {}) const;
     void WriteLink(platform::Database &db, int item, int unit, const QString &subject,
                    const QString &code) const;
     int DetailSubjectsBelow(const QString &subject, platform::Database &unitDb);

@@ -4,6 +4,7 @@
 #include "accounting/TqzwpzAllDoc.h"
 #include "accounting/VoucherDoc.h"
 
+#include "accounting/EntryTemplateVariables.h"
 #include "accounting/MonthClosing.h"
 #include "accounting/widgets/ClosingDlg.h"
 #include "accounting/widgets/EntryTemplateDlg.h"
@@ -21,6 +22,7 @@
 #include "frame/widgets/TqhsWinApp.h"
 #include "platform/message/MessageService.h"
 #include "platform/shell/CommandTarget.h"
+#include "platform/shell/DbErrorBoundary.h"
 #include "platform/shell/MessageBox.h"
 #include "platform/shell/ModalDialog.h"
 #include "ui/VarSet.h"
@@ -94,18 +96,19 @@ void OnEntryTemplateVariables(CFrameworkApp &app) {
     platform::Database *db = YearDb(app);
     if (!db)
         return;
-    CVarSet stored;
-    stored.m_nSoft = 1;
-    stored.m_nNo = 0;
-    stored.Load(db);
-    CVarTableDlg dlg(stored, FindDataType(app.GetDataTypes(), stored.m_nSoft));
-    if (platform::RunModalDialog(dlg) != platform::IDOK || dlg.m_resultSet.IsEqual(stored))
-        return;
-    CVarSet edited = dlg.m_resultSet;
-    edited.m_nSoft = 1;
-    edited.m_nNo = 0;
-    edited.Save(db);
-    app.GetLog().Write(1 * 100 + 7, QStringLiteral("修改分录模板变量表"));
+    CLoadedRows<CVarSet> loaded = LoadEntryTemplateVariables(*db);
+    CVarTableDlg dlg(loaded.Get(), FindDataType(app.GetDataTypes(), kEntryTemplateVariablesSoft));
+    // Stored at OK, so that a set another window or copy stored since it was loaded here keeps
+    // the dialog open with what was typed.
+    bool stored = false;
+    dlg.m_store = [&](const CVarSet &edited) {
+        if (edited.IsEqual(loaded.Get()))
+            return true;
+        platform::GuardDbErrors([&] { stored = SaveEntryTemplateVariables(edited, loaded, *db); });
+        return stored;
+    };
+    if (platform::RunModalDialog(dlg) == platform::IDOK && stored)
+        app.GetLog().Write(1 * 100 + 7, QStringLiteral("修改分录模板变量表"));
 }
 
 void OnMonthClosing(CFrameworkApp &app) {

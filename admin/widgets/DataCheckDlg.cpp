@@ -3,6 +3,7 @@
 #include "app/LoginSession.h"
 #include "platform/db/Database.h"
 #include "platform/message/MessageService.h"
+#include "platform/shell/DbErrorBoundary.h"
 #include "platform/shell/ModalDialog.h"
 #include "ui/VarSet.h"
 #include "ui/widgets/ClipboardText.h"
@@ -102,7 +103,7 @@ bool CDataCheckListCtrl::IsCommandAllowed(int id) {
 void CDataCheckListCtrl::OnNewItem() {
     platform::Database &db = m_dlg.m_login.m_database;
     for (;;) {
-        CCheckSubjectDlg dlg(db, CCheckSubject{NextCheckSubjectNumber(db), QString(), QString()}, 0, this);
+        CCheckSubjectDlg dlg(db, CCheckSubject{NextCheckSubjectNumber(db), QString(), QString()}, this);
         if (platform::RunModalDialog(dlg) != platform::IDOK)
             break;
         Reload(false);
@@ -120,17 +121,12 @@ void CDataCheckListCtrl::OnModifyItem() {
     if (numbers.size() != 1)
         return;
     platform::Database &db = m_dlg.m_login.m_database;
-    const int nNo = numbers.first();
-    CCheckSubject subject;
-    for (const CCheckSubject &s : LoadCheckSubjects(db)) {
-        if (s.nNo == nNo && !s.IsBuiltIn())
-            subject = s;
-    }
-    if (subject.nNo != nNo) {
+    const CLoadedCheckSubject loaded = LoadCheckSubject(db, numbers.first());
+    if (!loaded.Get()) {
         platform::ReportError(QStringLiteral("无此主题！"));
         return;
     }
-    CCheckSubjectDlg dlg(db, subject, nNo, this);
+    CCheckSubjectDlg dlg(db, loaded, this);
     if (platform::RunModalDialog(dlg) != platform::IDOK)
         return;
     Reload(false);
@@ -264,20 +260,36 @@ void CDataCheckDlg::RunCheck() {
 }
 
 void CDataCheckDlg::EditVariables() {
-    CVarSet set;
-    set.m_nSoft = 0;
-    set.m_nNo = 0;
-    set.Load(&m_login.m_database);
-    CVarTableDlg dlg(set, nullptr, this);
-    if (platform::RunModalDialog(dlg) == platform::IDOK && !dlg.m_resultSet.IsEqual(set))
-        dlg.m_resultSet.Save(&m_login.m_database);
+    platform::Database &db = m_login.m_database;
+    CLoadedRows<CVarSet> loaded = LoadCheckVariables(db);
+    CVarTableDlg dlg(loaded.Get(), nullptr, this);
+    // Stored at OK: a set another window or copy stored since it was loaded here keeps the dialog
+    // open with what was typed.
+    dlg.m_store = [&](const CVarSet &edited) {
+        if (edited.IsEqual(loaded.Get()))
+            return true;
+        bool stored = false;
+        platform::GuardDbErrors([&] { stored = SaveCheckVariables(edited, loaded, db); });
+        return stored;
+    };
+    platform::RunModalDialog(dlg);
 }
 
-CCheckSubjectDlg::CCheckSubjectDlg(platform::Database &db, const CCheckSubject &subject, int oldNo,
-                                   QWidget *parent)
-    : CPlacementDlg(IDD, parent), m_db(db), m_subject(subject), m_nOldNo(oldNo) {
-    setWindowTitle(oldNo == 0 ? QStringLiteral("新增数据关系检测主题")
-                              : QStringLiteral("修改数据关系检测主题"));
+CCheckSubjectDlg::CCheckSubjectDlg(platform::Database &db, const CCheckSubject &subject, QWidget *parent)
+    : CPlacementDlg(IDD, parent), m_db(db), m_subject(subject), m_nOldNo(0) {
+    setWindowTitle(QStringLiteral("新增数据关系检测主题"));
+    BuildControls();
+}
+
+CCheckSubjectDlg::CCheckSubjectDlg(platform::Database &db, const CLoadedCheckSubject &loaded, QWidget *parent)
+    : CPlacementDlg(IDD, parent), m_db(db), m_subject(loaded.Get().value_or(CCheckSubject())),
+      m_nOldNo(m_subject.nNo), m_loaded(loaded) {
+    setWindowTitle(QStringLiteral("修改数据关系检测主题"));
+    BuildControls();
+}
+
+void CCheckSubjectDlg::BuildControls() {
+    const CCheckSubject &subject = m_subject;
     auto *layout = new QVBoxLayout(this);
     auto *grid = new QGridLayout;
     layout->addLayout(grid);
@@ -307,7 +319,11 @@ void CCheckSubjectDlg::OnInitDialog() {
 
 bool CCheckSubjectDlg::CommitData() {
     CCheckSubject subject{m_editNo->text().toInt(), m_editTitle->text(), m_editFormula->text()};
-    if (!SaveCheckSubject(m_db, subject, m_nOldNo)) {
+    bool saved = false;
+    platform::GuardDbErrors([&] {
+        saved = m_loaded ? SaveCheckSubject(m_db, subject, *m_loaded) : SaveCheckSubject(m_db, subject);
+    });
+    if (!saved) {
         m_editNo->setFocus();
         return false;
     }

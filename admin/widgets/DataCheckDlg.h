@@ -82,19 +82,25 @@ class CCheckSubjectDlg : public CPlacementDlg {
     Q_OBJECT
 public:
     enum { IDD = 798 };
-    // oldNo 0 adds a subject with number nNo; otherwise changes subject oldNo.
-    CCheckSubjectDlg(platform::Database &db, const CCheckSubject &subject, int oldNo,
-                     QWidget *parent = nullptr);
+    // Adds a subject with the number subject.nNo.
+    CCheckSubjectDlg(platform::Database &db, const CCheckSubject &subject, QWidget *parent = nullptr);
+    // Changes the stored subject as loaded (which must hold one); its save is refused when another
+    // window or copy changed or deleted it since.
+    CCheckSubjectDlg(platform::Database &db, const CLoadedCheckSubject &loaded, QWidget *parent = nullptr);
 
     void OnInitDialog() override;
     bool CommitData() override;
 
     platform::Database &m_db;
     CCheckSubject m_subject;
-    int m_nOldNo;
-    QLineEdit *m_editNo = nullptr;      // 1071
-    QLineEdit *m_editTitle = nullptr;   // 1072
-    QLineEdit *m_editFormula = nullptr; // 1073
+    int m_nOldNo;                                // 0 for a new subject
+    std::optional<CLoadedCheckSubject> m_loaded; // a changed subject, as loaded
+    QLineEdit *m_editNo = nullptr;               // 1071
+    QLineEdit *m_editTitle = nullptr;            // 1072
+    QLineEdit *m_editFormula = nullptr;          // 1073
+
+private:
+    void BuildControls();
 };
 
 // The handler of command 43123.

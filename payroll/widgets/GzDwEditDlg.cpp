@@ -80,6 +80,16 @@ bool CGzDwEditDlg::CommitData() {
 // Employee
 
 CGzMenEditDlg::CGzMenEditDlg(platform::Database *db, const CLoginSession *login, const CGzMenRecord &record,
+                             int codeLength, QWidget *parent)
+    : CGzMenEditDlg(db, login, record, codeLength, true, parent) {}
+
+CGzMenEditDlg::CGzMenEditDlg(platform::Database *db, const CLoginSession *login,
+                             const CLoadedRows<CGzMenRecord> &loaded, int codeLength, QWidget *parent)
+    : CGzMenEditDlg(db, login, loaded.Get(), codeLength, false, parent) {
+    m_loaded = loaded;
+}
+
+CGzMenEditDlg::CGzMenEditDlg(platform::Database *db, const CLoginSession *login, const CGzMenRecord &record,
                              int codeLength, bool bNew, QWidget *parent)
     : CPlacementDlg(IDD, parent), m_pDatabase(db), m_pLogin(login), m_record(record),
       m_strOldCode(record.m_strCode), m_nCodeLength(codeLength), m_bNew(bNew) {
@@ -148,7 +158,8 @@ bool CGzMenEditDlg::CommitData() {
         return GzRefuseAt(QStringLiteral("未选择工资表格式!"), m_comboFormat);
     if (m_record.m_strDw.isEmpty())
         return GzRefuseAt(QStringLiteral("未选择部门!"), m_comboDw);
-    const bool ok = GzSaveEmployee(m_record, m_bNew ? QString() : m_strOldCode, *m_pDatabase, m_pLogin);
+    const bool ok = m_loaded ? GzSaveEmployee(m_record, *m_loaded, *m_pDatabase, m_pLogin)
+                             : GzSaveEmployee(m_record, *m_pDatabase, m_pLogin);
     if (!ok) {
         m_editCode->setFocus();
         return false;

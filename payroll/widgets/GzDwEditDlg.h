@@ -7,6 +7,8 @@
 #include "payroll/GzSetupRecords.h"
 #include "ui/widgets/PlacementDlg.h"
 
+#include <optional>
+
 class CFilterEdit;
 class CLoginSession;
 class QComboBox;
@@ -40,9 +42,13 @@ class CGzMenEditDlg : public CPlacementDlg {
     Q_OBJECT
 public:
     enum { IDD = 909 };
-    // The record's month, department and format are where a new employee goes.
+    // A new employee: the record's month, department and format are where it goes.
     CGzMenEditDlg(platform::Database *db, const CLoginSession *login, const CGzMenRecord &record,
-                  int codeLength, bool bNew, QWidget *parent = nullptr);
+                  int codeLength, QWidget *parent = nullptr);
+    // The stored employee as loaded (which must hold one), to be changed: OK is refused when
+    // another window or copy changed or deleted it since.
+    CGzMenEditDlg(platform::Database *db, const CLoginSession *login, const CLoadedRows<CGzMenRecord> &loaded,
+                  int codeLength, QWidget *parent = nullptr);
 
     void OnInitDialog() override;
     bool DoDataExchange(bool save) override;
@@ -54,9 +60,14 @@ public:
     QString m_strOldCode;
     int m_nCodeLength;
     bool m_bNew;
-    CFilterEdit *m_editCode;  // 1014
-    CFilterEdit *m_editName;  // 1015
-    CFilterEdit *m_editBank;  // 1016
-    QComboBox *m_comboDw;     // 1032
-    QComboBox *m_comboFormat; // 1033
+    std::optional<CLoadedRows<CGzMenRecord>> m_loaded; // a changed employee, as loaded or stored last
+    CFilterEdit *m_editCode;                           // 1014
+    CFilterEdit *m_editName;                           // 1015
+    CFilterEdit *m_editBank;                           // 1016
+    QComboBox *m_comboDw;                              // 1032
+    QComboBox *m_comboFormat;                          // 1033
+
+private:
+    CGzMenEditDlg(platform::Database *db, const CLoginSession *login, const CGzMenRecord &record,
+                  int codeLength, bool bNew, QWidget *parent);
 };

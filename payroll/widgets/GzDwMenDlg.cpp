@@ -243,7 +243,7 @@ void CGzMenListCtrl::OnNewItem() {
     QString note;
     CGzMenRecord record = start;
     for (;;) {
-        CGzMenEditDlg dlg(db, m_owner->m_pLogin, record, length, true, m_owner);
+        CGzMenEditDlg dlg(db, m_owner->m_pLogin, record, length, m_owner);
         if (platform::RunModalDialog(dlg) != platform::IDOK)
             break;
         GoToEmployee(record, dlg.m_record);
@@ -257,10 +257,14 @@ void CGzMenListCtrl::OnNewItem() {
 void CGzMenListCtrl::OnModifyItem() {
     const int row = GetFirstSelectedItem();
     platform::Database *db = m_owner->m_pDatabase;
-    CGzMenRecord old;
-    if (row < 0 || !old.Load(m_strMonth, GetItemText(row, 0), db))
+    if (row < 0)
         return;
-    CGzMenEditDlg dlg(db, m_owner->m_pLogin, old, CGzMenRecord::GetCodeLength(db), false, m_owner);
+    // What the dialog shows is what its OK may replace.
+    const CLoadedRows<CGzMenRecord> loaded = CGzMenRecord::LoadStored(m_strMonth, GetItemText(row, 0), db);
+    const CGzMenRecord old = loaded.Get();
+    if (old.m_strCode.isEmpty())
+        return;
+    CGzMenEditDlg dlg(db, m_owner->m_pLogin, loaded, CGzMenRecord::GetCodeLength(db), m_owner);
     if (platform::RunModalDialog(dlg) != platform::IDOK || dlg.m_record == old)
         return;
     const CGzMenRecord &now = dlg.m_record;

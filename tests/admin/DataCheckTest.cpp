@@ -62,17 +62,20 @@ TEST_F(DataCheckTest, FormulasGiveTheirStates) {
 }
 
 TEST_F(DataCheckTest, SubjectsAreRenumberedRefusedAndPasted) {
-    ASSERT_TRUE(SaveCheckSubject(Db(), {3, "资产平衡", "1-1"}, 0));
-    ASSERT_TRUE(SaveCheckSubject(Db(), {12, "收支", "2-2"}, 0));
+    ASSERT_TRUE(SaveCheckSubject(Db(), {3, "资产平衡", "1-1"}));
+    ASSERT_TRUE(SaveCheckSubject(Db(), {12, "收支", "2-2"}));
     EXPECT_EQ(NextCheckSubjectNumber(Db()), 13);
+    CLoadedCheckSubject third = LoadCheckSubject(Db(), 3);
+    ASSERT_EQ(third.Get(), (CCheckSubject{3, "资产平衡", "1-1"}));
     {
         ScriptedMessageBoxes boxes;
-        EXPECT_FALSE(SaveCheckSubject(Db(), {12, "重号", "0"}, 0));
-        EXPECT_FALSE(SaveCheckSubject(Db(), {12, "改成重号", "0"}, 3));
+        boxes.OnShown([&](const platform::ShownMessage &) { EXPECT_FALSE(Db().InTransaction()); });
+        EXPECT_FALSE(SaveCheckSubject(Db(), {12, "重号", "0"}));
+        EXPECT_FALSE(SaveCheckSubject(Db(), {12, "改成重号", "0"}, third));
         EXPECT_EQ(boxes.Texts(), QStringList(2, "此序号的主题已存在！"));
     }
     // 3 becomes 8: the row of 3 is gone.
-    ASSERT_TRUE(SaveCheckSubject(Db(), {8, "资产平衡", "1-1+0"}, 3));
+    ASSERT_TRUE(SaveCheckSubject(Db(), {8, "资产平衡", "1-1+0"}, third));
     const QString copied = CheckSubjectsClipboardText(LoadCheckSubjects(Db()).mid(1, 1));
     EXPECT_EQ(copied, "资产平衡\n1-1+0\n");
     EXPECT_EQ(PasteCheckSubjects(Db(), copied + "无公式\n"), (QList<int>{13, 14}));

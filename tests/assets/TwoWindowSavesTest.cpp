@@ -12,6 +12,7 @@
 #include "accounting/EntryTemplates.h"
 #include "accounting/OpeningBalance.h"
 #include "accounting/SubjectSetup.h"
+#include "accounting/EntryTemplateVariables.h"
 #include "accounting/ZwDataType.h"
 #include "app/DataAccess.h"
 #include "app/LoginSession.h"
@@ -43,7 +44,7 @@
 namespace {
 
 // The operator of both windows, with the rights to change cards (0130), pay sheets (0604), the
-// last-year balances (0420) and pay items (0601); in the inventory file, the rights to enter
+// last-year balances (0420), pay items (0601) and employees (0602); in the inventory file, the rights to enter
 // opening stock (0705) and to change goods (0702).
 const QString kSaver = QStringLiteral("108");
 
@@ -187,6 +188,55 @@ private:
     CLoginSession &m_login;
     CLoadedGzItem m_loaded;
     CGzColRecord m_typed;
+// Variable tables, data-check subjects, item links and employees.
+
+// The entry templates' variable table as its dialog edits it; the expression of #rate.
+class EntryVariablesWindow : public SaveWindow {
+public:
+    explicit EntryVariablesWindow(CLoginSession &login)
+        : m_db(login.m_database), m_loaded(LoadEntryTemplateVariables(m_db)), m_edited(m_loaded.Get()) {}
+    QString Shown() override {
+        CVarItem rate;
+        m_edited.Lookup(QStringLiteral("#rate"), &rate);
+        return Amount::FromText(rate.m_strExp).Text();
+    }
+    void Type(const QString &amount) override {
+        for (int i = 0; i < m_edited.m_vars.GetSize(); ++i)
+            if (m_edited.m_vars[i].m_strVar == QStringLiteral("#rate"))
+                m_edited.m_vars.ElementAt(i).m_strExp = amount;
+    }
+    bool Save() override { return SaveEntryTemplateVariables(m_edited, m_loaded, m_db); }
+
+private:
+    platform::Database &m_db;
+    CLoadedRows<CVarSet> m_loaded;
+    CVarSet m_edited;
+};
+
+// Employee 0001 of March as its dialog loads and saves it. Departments are named by the amounts,
+// so the department shown and chosen is a number: the department the employee's pay values are
+// summed under.
+class EmployeeDepartmentWindow : public SaveWindow {
+public:
+    explicit EmployeeDepartmentWindow(CLoginSession &login)
+        : m_login(login),
+          m_loaded(CGzMenRecord::LoadStored(QStringLiteral("03"), QStringLiteral("0001"), &login.m_database)),
+          m_edited(m_loaded.Get()) {}
+    QString Shown() override { return Amount::FromText(DepartmentName(m_edited.m_strDw)).Text(); }
+    void Type(const QString &amount) override {
+        m_edited.m_strDw =
+            QueryStringValue(m_login.m_database, QStringLiteral("Select KNO From GzDw Where NA=?"), {amount});
+    }
+    bool Save() override { return GzSaveEmployee(m_edited, m_loaded, m_login.m_database, &m_login); }
+
+private:
+    QString DepartmentName(const QString &code) {
+        return QueryStringValue(m_login.m_database, QStringLiteral("Select NA From GzDw Where KNO=?"),
+                                {code});
+    }
+    CLoginSession &m_login;
+    CLoadedRows<CGzMenRecord> m_loaded;
+    CGzMenRecord m_edited;
 };
 
 using Prepare = std::function<void(platform::Database &db)>;
@@ -529,6 +579,32 @@ const SaveCase kSaveCases[] = {
          return rs.IsEOF() ? QString() : MultiplierOf(rs.GetText(0).trimmed());
      },
      "工资项目1-01已被其他窗口或其他程序修改或删除，未存盘！"},
+    {"分录模板变量表",
+     Statements({"Insert Into TQVAR(nSoft,nNo,SVAR,SEXP,SNOTE,NTYPE) Values(1,0,'#rate','100','',4)"}),
+     OpenWindow<EntryVariablesWindow>,
+     [](platform::Database &db) {
+         return Amount::FromText(
+                    QueryStringValue(db, QStringLiteral("Select SEXP From TQVAR Where nSoft=1 And "
+                                                        "nNo=0 And SVAR='#rate'")))
+             .Text();
+     },
+     "分录模板变量表已被其他窗口或其他程序修改，未存盘！"},
+    {"员工的部门",
+     Statements({"Insert Into GzFmt(KNO,NA) Values('1','干部')",
+                 "Insert Into GzCol(FMT,KNO,NA,COPY,bSTR,FLA) Values('1','01','基本工资','1','0','')",
+                 "Insert Into GzDw(KNO,NA) Values('01','100')", "Insert Into GzDw(KNO,NA) Values('02','200')",
+                 "Insert Into GzDw(KNO,NA) Values('03','250')", "Insert Into GzDw(KNO,NA) Values('04','300')",
+                 "Insert Into GzDw(KNO,NA) Values('05','400')",
+                 "Insert Into GzMen(TT,KNO,DW,Fmt,NA,BANK) Values('03','0001','01','1','张三','')",
+                 "Insert Into GzVal(TT,KNO,DW,FMT,COL,My,SY) Values('03','0001','01','1','01',100,'')"}),
+     OpenWindow<EmployeeDepartmentWindow>,
+     [](platform::Database &db) {
+         return Amount::FromText(
+                    QueryStringValue(db, QStringLiteral("Select NA From GzDw Where KNO=(Select DW From GzVal "
+                                                        "Where TT='03' And KNO='0001' And COL='01')")))
+             .Text();
+     },
+     "03月份员工0001已被其他窗口或其他程序修改或删除，未存盘！"},
 };
 
 class TwoWindowSavesTest : public YearFileFixture {
@@ -555,7 +631,7 @@ TEST_F(TwoWindowSavesTest, AWindowReplacesOnlyWhatItLoadedOrStoredLast) {
             m_file = std::make_unique<TestYearFile>(Year(), Modules());
             File().AddOperator(kSaver, QStringLiteral("保存员"),
                                {QStringLiteral("0130"), QStringLiteral("0604"), QStringLiteral("0420"),
-                                QStringLiteral("0601")});
+                                QStringLiteral("0601"), QStringLiteral("0602")});
             c.prepare(Db());
             const std::unique_ptr<CLoginSession> login = Login();
             const std::unique_ptr<CLoginSession> otherLogin = otherCopy ? Login() : nullptr;

@@ -9,6 +9,12 @@ namespace {
 
 using platform::IDOK;
 
+// The change as the employee dialog opened on the month's oldCode just now makes it.
+bool ModifyEmployeeNow(const CGzMenRecord &changed, const QString &oldCode, platform::Database *db) {
+    CLoadedRows<CGzMenRecord> loaded = CGzMenRecord::LoadStored(changed.m_strMonth, oldCode, db);
+    return changed.Modify(loaded, db);
+}
+
 class GzRecordsTest : public PayrollFixture {
 protected:
     void SetUp() override {
@@ -50,6 +56,7 @@ protected:
 
 TEST_F(GzRecordsTest, DuplicateAndUsedKeysAreRefusedAndChangeNothing) {
     auto *db = &Db();
+    AddEmployee("03", "0005", "02", "2", "李四", "");
     struct Case {
         const char *what;
         std::function<bool()> change;
@@ -115,8 +122,20 @@ TEST_F(GzRecordsTest, DuplicateAndUsedKeysAreRefusedAndChangeNothing) {
         {"employee of no department",
          [&] { return CGzMenRecord{"0009", "07", "2", "王五", "", "02"}.Insert(db); }, "无此部门!", "GzMen"},
         {"format of an employee with values, code changed in the same step",
-         [&] { return CGzMenRecord{"0002", "02", "1", "张三", "", "02"}.Modify("0001", db); },
+         [&] {
+             return ModifyEmployeeNow({"0002", "02", "1", "张三", "", "02"}, "0001", db);
+         },
          "已有本月工资数据,不能修改工资表格式,修改失败!", "GzMen"},
+        {"employee recoded to a code another has in a month",
+         [&] {
+             return ModifyEmployeeNow({"0005", "01", "2", "张三", "", "02"}, "0001", db);
+         },
+         "03月份已有人使用此代码,修改失败!", "GzMen"},
+        {"employee moved to no department",
+         [&] {
+             return ModifyEmployeeNow({"0001", "07", "2", "张三", "", "02"}, "0001", db);
+         },
+         "无此部门,修改失败!", "GzMen"},
         {"employee with values", [&] { return CGzMenRecord::Delete("02", "0001", db); },
          "此此职工本月已有工资数据!", "GzMen"},
     };
@@ -199,7 +218,7 @@ TEST_F(GzRecordsTest, OverLongTextsAreRefusedInTheOperatorsWords) {
              e.m_strCode = QStringLiteral("0001");
              e.m_strName = QStringLiteral("张三");
              e.m_strBank = bank31;
-             return e.Modify("0001", db);
+             return ModifyEmployeeNow(e, "0001", db);
          },
          tooLong("银行账号", 30), "GzMen"},
     };
@@ -285,7 +304,7 @@ TEST_F(GzRecordsTest, CodeChangesReachEveryReferringTableAndLayout) {
 
     // Employee 0001 renamed and recoded in month 03: the name and code in every month, the
     // department in month 03 only.
-    ASSERT_TRUE((CGzMenRecord{"0042", "02", "5", "张山", "", "03"}.Modify("0001", db)));
+    ASSERT_TRUE(ModifyEmployeeNow({"0042", "02", "5", "张山", "", "03"}, "0001", db));
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From GzMen Where KNO='0042' And NA='张山'")), 2);
     EXPECT_EQ(Text(QStringLiteral("Select DW From GzMen Where TT='02'")), QStringLiteral("08"));
     EXPECT_EQ(Text(QStringLiteral("Select DW From GzMen Where TT='03'")), QStringLiteral("02"));

@@ -269,7 +269,7 @@ TEST_F(GzSetupActionsTest, EachSaveOfTheSetUpDialogsSaysWhatItStoredOnce) {
              return GzSaveDepartment({"04", "新部门"}, QString(), Db(), login);
          },
          QStringLiteral("已存盘：部门 04 新部门")},
-        {"new employee", [&] { return GzSaveEmployee(employee, QString(), Db(), login); },
+        {"new employee", [&] { return GzSaveEmployee(employee, Db(), login); },
          QStringLiteral("已存盘：员工 0009 赵九（03月）")},
         {"refused duplicate department",
          [&] {
@@ -353,7 +353,7 @@ TEST_F(GzSetupActionsTest, EachChangeChecksItsOwnRightInside) {
              e.m_strDw = QStringLiteral("01");
              e.m_strFmt = QStringLiteral("1");
              e.m_strName = QStringLiteral("赵九");
-             return GzSaveEmployee(e, QString(), Db(), login);
+             return GzSaveEmployee(e, Db(), login);
          }},
         {"paste formats", "0601", "工资表格式和工资项目",
          [&](CLoginSession *login) {

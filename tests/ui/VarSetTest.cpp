@@ -5,6 +5,8 @@
 #include "app/DataAccess.h"
 #include "app/TqDataType.h"
 #include "platform/db/DbError.h"
+#include "platform/db/ScopedTransaction.h"
+#include "platform/message/MessageService.h"
 #include "tests/support/YearFileFixture.h"
 #include "ui/Caculate.h"
 
@@ -146,6 +148,35 @@ TEST_F(VarSetTest, TooLongTextsFailAndKeepTheStoredRows) {
         MakeSet(1, 1, {{U("#b"), U("2"), 4, U("")}, {U("#名字太长了啊啊啊啊啊"), U("1"), 4, U("")}});
     EXPECT_THROW(bad.Save(&Db()), platform::DbError);
     EXPECT_TRUE(LoadSet(Db(), 1, 1).IsEqual(good));
+}
+
+// A window's edit replaces the set only while it is stored as that window loaded it, under the
+// loaded key whatever the edited copy's; inside a caller's transaction the refusal is handed back
+// for the caller to roll back and tell.
+TEST_F(VarSetTest, AGuardedSaveReplacesOnlyTheSetAsLoaded) {
+    MakeSet(3, 4, {{U("#a"), U("1"), 4, U("")}}).Save(&Db());
+    const QString refusal = U("变量表已被其他窗口或其他程序修改，未存盘！");
+    CLoadedRows<CVarSet> a = CVarSet::LoadStored(Db(), 3, 4), b = CVarSet::LoadStored(Db(), 3, 4);
+    ASSERT_EQ(a.Get(), MakeSet(3, 4, {{U("#a"), U("1"), 4, U("")}}));
+    const CVarSet two = MakeSet(0, 0, {{U("#a"), U("2"), 4, U("")}});
+    const CVarSet three = MakeSet(0, 0, {{U("#a"), U("3"), 4, U("")}});
+    platform::ScriptedMessageBoxes boxes;
+    EXPECT_TRUE(two.Save(Db(), b, refusal));
+    EXPECT_TRUE(three.Save(Db(), b, refusal)); // what b stored is what it replaces next
+    EXPECT_TRUE(LoadSet(Db(), 3, 4).IsEqual(three));
+    EXPECT_EQ(LoadSet(Db(), 0, 0).m_vars.GetSize(), 0);
+    EXPECT_TRUE(boxes.Texts().isEmpty());
+
+    EXPECT_FALSE(two.Save(Db(), a, refusal));
+    EXPECT_EQ(boxes.Texts(), QStringList{refusal});
+    QString reason;
+    {
+        ScopedTransaction caller(&Db());
+        EXPECT_FALSE(two.Save(Db(), a, refusal, &reason));
+    }
+    EXPECT_EQ(reason, refusal);
+    EXPECT_EQ(boxes.Texts().size(), 1);
+    EXPECT_TRUE(LoadSet(Db(), 3, 4).IsEqual(three));
 }
 
 // An evaluator that resolves "#" names from a variable set, each expression on a temporary

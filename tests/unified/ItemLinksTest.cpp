@@ -32,6 +32,12 @@ protected:
     }
     CItemLinks Links() { return CItemLinks(*m_central, CBudgetCodeWidths(), &m_log); }
     CTgLedgerTools Tools() { return CTgLedgerTools::ForYearFile(*m_central); }
+    // The link saved as a dialog opened just now saves it.
+    static bool SaveNow(CItemLinks &links, int item, int unit, const QString &subject, const QString &code,
+                        platform::Database *unitDb, int *focus = nullptr) {
+        CLoadedItemLinks loaded = links.LoadLinks({item}, unit);
+        return links.SaveLink(loaded, subject, code, unitDb, focus);
+    }
     QString LinksOf(int unit) {
         return Column(*m_central,
                       "Select CsN&':'&CsVal From SysCsTab Where (Cs=9103 Or Cs=9104) And CsNa=? "
@@ -61,27 +67,30 @@ TEST_F(ItemLinksTest, SavesLinksThatFitTheUnitsChart) {
     for (const Case &c : refusals) {
         ScriptedMessageBoxes boxes;
         int focus = 0;
-        EXPECT_FALSE(links.SaveLink(c.item, 1, c.subject, c.code, m_unit1.get(), &focus))
+        EXPECT_FALSE(SaveNow(links, c.item, 1, c.subject, c.code, m_unit1.get(), &focus))
             << c.text.toStdString();
         EXPECT_EQ(focus, c.focus);
         EXPECT_EQ(boxes.Texts(), QStringList{c.text});
     }
     ScriptedMessageBoxes boxes;
-    ASSERT_TRUE(links.SaveLink(1, 1, "401", "010101", m_unit1.get()));
-    ASSERT_TRUE(links.SaveLink(2, 1, "502", "010101", m_unit1.get())); // 到节 may have sub-subjects
-    ASSERT_TRUE(links.SaveLink(9, 1, "3;7", "010102", nullptr));
+    ASSERT_TRUE(SaveNow(links, 1, 1, "401", "010101", m_unit1.get()));
+    ASSERT_TRUE(SaveNow(links, 2, 1, "502", "010101", m_unit1.get())); // 到节 may have sub-subjects
+    ASSERT_TRUE(SaveNow(links, 9, 1, "3;7", "010102", nullptr));
     // One subject carries one item per unit; another unit may use it as well.
-    EXPECT_FALSE(links.SaveLink(3, 1, "401", "010101", m_unit1.get()));
+    EXPECT_FALSE(SaveNow(links, 3, 1, "401", "010101", m_unit1.get()));
     EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("收支项目对应的会计科目：“401” 已存在，请重输!")});
-    ASSERT_TRUE(links.SaveLink(3, 2, "401", "010101", m_unit2.get()));
+    ASSERT_TRUE(SaveNow(links, 3, 2, "401", "010101", m_unit2.get()));
     EXPECT_EQ(LinksOf(1), QStringLiteral("1:401 1:010101 2:502 2:010101 9:3;7 9:010102"));
 
     // A new budget code takes the unit's summarised rows of the item along, only those.
     AddP1(*m_central, 1, "02", 1, "010101", "", 1, 4.0);
     AddP1(*m_central, 2, "02", 1, "010101", "", 1, 4.0);
-    ASSERT_TRUE(links.SaveLink(1, 1, "401", "010102", m_unit1.get()));
+    ASSERT_TRUE(SaveNow(links, 1, 1, "401", "010102", m_unit1.get()));
     EXPECT_EQ(Column(*m_central, "Select KNO1 From P1 Order By Dw"), QStringLiteral("010102 010101"));
-    EXPECT_EQ(links.SaveBudgetCodes({1, 2, 3}, 1, "010101"), QList<int>{1});
+    CLoadedItemLinks three = links.LoadLinks({1, 2, 3}, 1);
+    QList<int> changed;
+    EXPECT_TRUE(links.SaveBudgetCodes(three, "010101", changed));
+    EXPECT_EQ(changed, QList<int>{1});
     EXPECT_EQ(Column(*m_central, "Select KNO1 From P1 Order By Dw"), QStringLiteral("010101 010101"));
 
     // A link with summarised rows stays.
@@ -90,12 +99,77 @@ TEST_F(ItemLinksTest, SavesLinksThatFitTheUnitsChart) {
     EXPECT_EQ(LinksOf(1), QStringLiteral("1:401 1:010101 9:3;7 9:010102"));
 }
 
+// Another copy moves item 1 of unit 1 to budget code 010102 with its amounts; saves that loaded
+// the link before, a link's and several budget codes', are refused and move nothing back.
+TEST_F(ItemLinksTest, ALinkLoadedBeforeAnotherCopysSaveIsNotPutBack) {
+    CItemLinks links = Links();
+    ASSERT_TRUE(SaveNow(links, 1, 1, "401", "010101", m_unit1.get()));
+    ASSERT_TRUE(SaveNow(links, 3, 1, "501", "010101", m_unit1.get()));
+    AddP1(*m_central, 1, "02", 1, "010101", "", 1, 4.0);
+    CLoadedItemLinks one = links.LoadLinks({1}, 1), several = links.LoadLinks({1, 3}, 1);
+    {
+        platform::Database other;
+        other.Open(m_central->GetName());
+        CItemLinks theirs(other, CBudgetCodeWidths(), nullptr);
+        CLoadedItemLinks loaded = theirs.LoadLinks({1}, 1);
+        ASSERT_TRUE(theirs.SaveLink(loaded, "401", "010102", m_unit1.get()));
+        // What a save stored is what its next save replaces.
+        ASSERT_TRUE(theirs.SaveLink(loaded, "401", "010102", m_unit1.get()));
+    }
+    ScriptedMessageBoxes boxes;
+    boxes.OnShown([&](const platform::ShownMessage &) { EXPECT_FALSE(m_central->InTransaction()); });
+    int focus = -1;
+    EXPECT_FALSE(links.SaveLink(one, "502-1", "010101", m_unit1.get(), &focus));
+    EXPECT_EQ(focus, CItemLinks::kNoField);
+    QList<int> changed{7};
+    EXPECT_FALSE(links.SaveBudgetCodes(several, "010102", changed));
+    EXPECT_TRUE(changed.isEmpty());
+    EXPECT_EQ(
+        boxes.Texts(),
+        (QStringList{QStringLiteral("收支项目1在单位1的关联已被其他窗口或其他程序修改或删除，未存盘！"
+                                    "请关闭后重新打开该关联，再录入修改。"),
+                     QStringLiteral("收支项目1、3在单位1的关联已被其他窗口或其他程序修改或删除，未存盘！"
+                                    "请关闭后重新打开该关联，再录入修改。")}));
+    EXPECT_EQ(LinksOf(1), QStringLiteral("1:401 1:010102 3:501 3:010101"));
+    EXPECT_EQ(Column(*m_central, "Select KNO1 From P1"), QStringLiteral("010102"));
+    // Loaded again, the links are stored.
+    one.Reload(*m_central);
+    EXPECT_TRUE(links.SaveLink(one, "502-1", "010101", m_unit1.get()));
+    EXPECT_EQ(Column(*m_central, "Select KNO1 From P1"), QStringLiteral("010101"));
+}
+
+// No box is shown while the paste's write transaction is open: the refusals come first, and an
+// item another copy changed while they were shown is left as that copy left it and said after.
+TEST_F(ItemLinksTest, APasteShowsNoBoxWhileItWrites) {
+    CItemLinks links = Links();
+    ScriptedMessageBoxes saving;
+    ASSERT_TRUE(SaveNow(links, 1, 1, "401", "010101", m_unit1.get()));
+    ASSERT_TRUE(SaveNow(links, 3, 1, "501", "010102", m_unit1.get()));
+    ASSERT_TRUE(SaveNow(links, 9, 1, "3", "010101", nullptr));
+    AddP1(*m_central, 1, "02", 3, "010102", "", 1, 4.0);
+    platform::Database other;
+    other.Open(m_central->GetName());
+    ScriptedMessageBoxes boxes;
+    boxes.OnShown([&](const platform::ShownMessage &) {
+        EXPECT_FALSE(m_central->InTransaction());
+        // The other copy summarises item 1 of unit 1 while the first box is open.
+        if (Count(other, "Select Count(*) From P1 Where PNO=1") == 0)
+            AddP1(other, 1, "02", 1, "010101", "", 1, 4.0);
+    });
+    EXPECT_EQ(links.Paste({true, m_central->GetName(), {1, 3, 9}, 1}, 2, Tools()), (QStringList{"1", "3"}));
+    EXPECT_EQ(boxes.Texts(), (QStringList{QStringLiteral("项目：“3”已存在汇总数据，不能删除！"),
+                                          QStringLiteral("对应分户账会计科目：“3” 不存在！"),
+                                          QStringLiteral("项目：“1”已存在汇总数据，不能删除！")}));
+    EXPECT_EQ(LinksOf(1), QStringLiteral("1:401 1:010101 3:501 3:010102 9:3 9:010101"));
+    EXPECT_EQ(LinksOf(2), QStringLiteral("1:401 1:010101 3:501 3:010102"));
+}
+
 TEST_F(ItemLinksTest, PastesCopiedAndCutLinksIntoAnotherUnit) {
     CItemLinks links = Links();
     ScriptedMessageBoxes boxes;
-    ASSERT_TRUE(links.SaveLink(1, 1, "401", "010101", m_unit1.get()));
-    ASSERT_TRUE(links.SaveLink(3, 1, "501", "010102", m_unit1.get()));
-    ASSERT_TRUE(links.SaveLink(9, 1, "3", "010101", nullptr));
+    ASSERT_TRUE(SaveNow(links, 1, 1, "401", "010101", m_unit1.get()));
+    ASSERT_TRUE(SaveNow(links, 3, 1, "501", "010102", m_unit1.get()));
+    ASSERT_TRUE(SaveNow(links, 9, 1, "3", "010101", nullptr));
     AddP1(*m_central, 1, "02", 3, "010102", "", 1, 4.0);
 
     CItemLinks::Clip clip{false, m_central->GetName(), {1, 3, 9}, 1};
@@ -128,9 +202,9 @@ TEST_F(ItemLinksTest, PastesCopiedAndCutLinksIntoAnotherUnit) {
 TEST_F(ItemLinksTest, AFailingWriteLeavesEveryLinkAndTheCutsSource) {
     CItemLinks links = Links();
     ScriptedMessageBoxes boxes;
-    ASSERT_TRUE(links.SaveLink(1, 1, "401", "010101", m_unit1.get()));
-    ASSERT_TRUE(links.SaveLink(3, 1, "501", "010102", m_unit1.get()));
-    ASSERT_TRUE(links.SaveLink(1, 2, "501", "010102", m_unit2.get()));
+    ASSERT_TRUE(SaveNow(links, 1, 1, "401", "010101", m_unit1.get()));
+    ASSERT_TRUE(SaveNow(links, 3, 1, "501", "010102", m_unit1.get()));
+    ASSERT_TRUE(SaveNow(links, 1, 2, "501", "010102", m_unit2.get()));
     // The second item's budget link cannot be written.
     m_central->ExecuteNativeSchema(
         QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON SysCsTab WHEN "
@@ -159,9 +233,9 @@ TEST_F(ItemLinksTest, PastesFromAnotherAccountSetAsACopy) {
 TEST_F(ItemLinksTest, GeneratesDetailSubjectsInTheUnitsCharts) {
     CItemLinks links = Links();
     ScriptedMessageBoxes boxes;
-    ASSERT_TRUE(links.SaveLink(2, 1, "501", "010101", m_unit1.get()));
-    ASSERT_TRUE(links.SaveLink(2, 2, "502", "010101", m_unit2.get()));
-    ASSERT_TRUE(links.SaveLink(1, 1, "401", "010101", m_unit1.get())); // 到项: nothing below
+    ASSERT_TRUE(SaveNow(links, 2, 1, "501", "010101", m_unit1.get()));
+    ASSERT_TRUE(SaveNow(links, 2, 2, "502", "010101", m_unit2.get()));
+    ASSERT_TRUE(SaveNow(links, 1, 1, "401", "010101", m_unit1.get())); // 到项: nothing below
     // In unit 2 the 目 subject 502-5 already carries book lines: its 节 codes are skipped.
     AddChart(*m_unit2, {"502-5"});
     AddBookLine(*m_unit2, "502-5");
@@ -187,9 +261,9 @@ TEST_F(ItemLinksTest, GeneratesDetailSubjectsInTheUnitsCharts) {
 TEST_F(ItemLinksTest, CheckListsWhatDoesNotFitTheUnitsChart) {
     CItemLinks links = Links();
     ScriptedMessageBoxes boxes;
-    ASSERT_TRUE(links.SaveLink(1, 1, "401", "010101", m_unit1.get()));
-    ASSERT_TRUE(links.SaveLink(2, 1, "501", "010101", m_unit1.get()));
-    ASSERT_TRUE(links.SaveLink(3, 1, "502-1", "010101", m_unit1.get()));
+    ASSERT_TRUE(SaveNow(links, 1, 1, "401", "010101", m_unit1.get()));
+    ASSERT_TRUE(SaveNow(links, 2, 1, "501", "010101", m_unit1.get()));
+    ASSERT_TRUE(SaveNow(links, 3, 1, "502-1", "010101", m_unit1.get()));
     EXPECT_EQ(links.GenerateDetailSubjects(1, *m_unit1), 4);
     const CBudgetCodeWidths widths;
     EXPECT_TRUE(CheckItemLinks(*m_central, *m_unit1, 1, widths).IsClean());

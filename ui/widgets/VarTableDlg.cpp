@@ -245,7 +245,7 @@ void CVarTableDlg::OnInitDialog() {
 
 bool CVarTableDlg::CommitData() {
     m_resultSet = m_list->m_set;
-    return true;
+    return !m_store || m_store(m_resultSet);
 }
 
 void CVarTableDlg::UpdateButtons() {

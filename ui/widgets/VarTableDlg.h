@@ -1,7 +1,8 @@
 // The variable-table editor (820, "变量的增加、修改及删除") and its dialog for one variable
 // (822): a copy of a formula-variable set is edited in a list (add, change, delete, copy, paste,
 // the owner's defaults); after OK the edited set is in m_resultSet for the caller to compare and
-// store. Nothing here touches the database.
+// store, or, given a store, OK hands the set to it and the dialog ends only when it stored. Nothing
+// here touches the database.
 #pragma once
 
 #include "ui/VarSet.h"
@@ -63,7 +64,10 @@ public:
     bool CommitData() override;
     void UpdateButtons();
 
-    CVarSet m_resultSet;                // the edited set after OK
+    CVarSet m_resultSet; // the edited set after OK
+    // Stores the edited set at OK; false (a refused save, told by it) keeps the dialog open with
+    // what was typed. Without it OK ends the dialog and the caller stores.
+    std::function<bool(const CVarSet &edited)> m_store;
     CVarListCtrl *m_list = nullptr;     // 1057
     QPushButton *m_btnNew = nullptr;    // 1059
     QPushButton *m_btnModify = nullptr; // 1003

@@ -351,11 +351,15 @@ void CTgItemLinkEditDlg::OnInitDialog() {
     CPlacementDlg::OnInitDialog();
     platform::GuardDbErrors([this] {
         const CItemLinks links(*m_pDb, m_widths, nullptr);
-        const int item = m_items.value(0);
-        m_nKind = links.ItemKind(item).left(1).toInt();
-        m_strSubject = links.SubjectOf(item, m_nUnit);
-        m_strBudget = links.BudgetCodeOf(item, m_nUnit);
+        m_nKind = links.ItemKind(m_items.value(0)).left(1).toInt();
+        m_loaded.emplace(links.LoadLinks(m_items, m_nUnit));
+        m_strSubject = m_loaded->Get().subjects.value(0);
+        m_strBudget = m_loaded->Get().budgetCodes.value(0);
     });
+    // Links that could not be read are not shown, so that OK cannot write over them.
+    if (!m_loaded)
+        QMetaObject::invokeMethod(
+            this, [this] { reject(); }, Qt::QueuedConnection);
     const bool balance = m_nKind == 2;
     m_labelSubject->setText(balance ? QStringLiteral("收支项目：") : QStringLiteral("会计科目："));
     m_editSubject->SetPattern(QStringLiteral("STRING 0123456789") + (balance ? u';' : u'-'));
@@ -422,17 +426,19 @@ void CTgItemLinkEditDlg::BrowseSubject() {
 
 bool CTgItemLinkEditDlg::CommitData() {
     m_keys.clear();
+    if (!m_loaded)
+        return false;
     bool saved = false;
     int focus = 0;
     platform::GuardDbErrors([&] {
         CItemLinks links(*m_pDb, m_widths, m_pLog);
         if (m_items.size() >= 2) {
-            const QList<int> changed = links.SaveBudgetCodes(m_items, m_nUnit, m_strBudget, &focus);
-            saved = focus == 0;
+            QList<int> changed;
+            saved = links.SaveBudgetCodes(*m_loaded, m_strBudget, changed, &focus);
             for (int item : changed)
                 m_keys << QString::number(item);
         } else {
-            saved = links.SaveLink(m_items.value(0), m_nUnit, m_strSubject, m_strBudget, m_pUnitDb, &focus);
+            saved = links.SaveLink(*m_loaded, m_strSubject, m_strBudget, m_pUnitDb, &focus);
             if (saved)
                 m_keys << QString::number(m_items.value(0));
         }

@@ -11,6 +11,8 @@
 #include "unified/BudgetCodeWidths.h"
 #include "unified/ItemLinks.h"
 
+#include <optional>
+
 class CFilterEdit;
 class CLogWriter;
 class CLoginSession;
@@ -115,6 +117,8 @@ public:
     // After OK: the items to select.
     QStringList m_keys;
     platform::Database *m_pUnitDb;
+    // The items' links as the dialog loaded them (or stored them last): what OK may replace.
+    std::optional<CLoadedItemLinks> m_loaded;
 
     QLabel *m_labelSubject = nullptr;       // 1009
     CFilterEdit *m_editSubject = nullptr;   // 1005

@@ -142,6 +142,61 @@ TEST_F(AccountingCommandsTest, TheTemplateVariablesAreStoredOnlyWhenChanged) {
     EXPECT_EQ(LogNotes(), QStringList({QStringLiteral("107 修改分录模板变量表")}));
 }
 
+// Another copy stores the set while the dialog is open: OK is refused, the dialog stays open with
+// what was typed, nothing is written or logged; opened again it shows the other copy's set.
+TEST_F(AccountingCommandsTest, TheTemplateVariablesAreNotPutBackOverAnotherCopys) {
+    platform::ScriptedDialogs dialogs;
+    platform::ScriptedMessageBoxes boxes;
+    dialogs
+        .Then([&](QDialog &d) {
+            auto &table = static_cast<CVarTableDlg &>(d);
+            // The other copy (its own connection to the year file) changes #n.
+            Exec("Update TQVAR Set SEXP='pzt(0)*2' Where nSoft=1 And nNo=0 And SVAR='#n'");
+            table.m_list->clearSelection();
+            table.m_btnNew->click();
+            boxes.OnShown([&](const platform::ShownMessage &) {
+                EXPECT_FALSE(m_app->GetLoginSession().m_database.InTransaction());
+            });
+            d.accept();
+            EXPECT_EQ(table.result(), 0);
+            EXPECT_EQ(table.m_list->GetItemCount(), 4);
+            EXPECT_EQ(table.m_list->GetItemText(3, 0), "#rate");
+        })
+        .Then([](QDialog &d) {
+            auto &edit = static_cast<CVarEditDlg &>(d);
+            edit.m_editName->setText("#rate");
+            edit.m_editFormula->setPlainText("6.5");
+            d.accept();
+        });
+    m_app->ExecuteCommand(43119);
+    EXPECT_EQ(dialogs.LeftOpen(), 1);
+    ASSERT_EQ(boxes.Texts().size(), 1);
+    EXPECT_TRUE(boxes.Texts().first().startsWith(
+        QStringLiteral("分录模板变量表已被其他窗口或其他程序修改，未存盘！")))
+        << boxes.Texts().first().toStdString();
+    EXPECT_EQ(Variables(), QStringList({"#n=pzt(0)*2", "#y=pzt(1)", "#z=zw()"}));
+    EXPECT_TRUE(LogNotes().isEmpty());
+
+    dialogs
+        .Then([](QDialog &d) {
+            auto &table = static_cast<CVarTableDlg &>(d);
+            EXPECT_EQ(table.m_list->GetItemText(0, 1), "pzt(0)*2");
+            table.m_list->clearSelection();
+            table.m_btnNew->click();
+            d.accept();
+        })
+        .Then([](QDialog &d) {
+            auto &edit = static_cast<CVarEditDlg &>(d);
+            edit.m_editName->setText("#rate");
+            edit.m_editFormula->setPlainText("6.5");
+            d.accept();
+        });
+    m_app->ExecuteCommand(43119);
+    EXPECT_EQ(boxes.Texts().size(), 1);
+    EXPECT_EQ(Variables(), QStringList({"#n=pzt(0)*2", "#rate=6.5", "#y=pzt(1)", "#z=zw()"}));
+    EXPECT_EQ(LogNotes(), QStringList({QStringLiteral("107 修改分录模板变量表")}));
+}
+
 TEST_F(AccountingCommandsTest, VariableNamesAreChecked) {
     platform::ScriptedDialogs dialogs;
     platform::ScriptedMessageBoxes boxes;

@@ -5,12 +5,17 @@
 
 #include "accounting/ZwDataType.h"
 #include "app/LoginSession.h"
+#include "platform/db/Recordset.h"
 #include "platform/message/MessageService.h"
+#include "platform/shell/ModalDialog.h"
 #include "tests/support/YearFileFixture.h"
+#include "ui/widgets/FilterEdit.h"
 #include "ui/widgets/ListServices.h"
+#include "ui/widgets/VarTableDlg.h"
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -24,9 +29,9 @@ protected:
         YearFileFixture::SetUp();
         File().AddOperator("103", "检测员", {"0003", "0004"});
         File().AddOperator("104", "只检测", {"0003"});
-        ASSERT_TRUE(SaveCheckSubject(Db(), {1, "平", "0.05"}, 0));
-        ASSERT_TRUE(SaveCheckSubject(Db(), {2, "不平", "0.5"}, 0));
-        ASSERT_TRUE(SaveCheckSubject(Db(), {3, "错", "nosuch(1)"}, 0));
+        ASSERT_TRUE(SaveCheckSubject(Db(), {1, "平", "0.05"}));
+        ASSERT_TRUE(SaveCheckSubject(Db(), {2, "不平", "0.5"}));
+        ASSERT_TRUE(SaveCheckSubject(Db(), {3, "错", "nosuch(1)"}));
     }
     void TearDown() override {
         m_login.CloseDatabase();
@@ -88,7 +93,7 @@ TEST_F(DataCheckDlgTest, ChecksSelectedRowsThenAllAndKeepsStatesByNumber) {
 
 // A click on a subject's 确认 saves it once: the new subject is stored and nothing is said.
 TEST_F(DataCheckDlgTest, ConfirmSavesANewSubjectOnce) {
-    CCheckSubjectDlg dlg(Db(), {NextCheckSubjectNumber(Db()), QString(), QString()}, 0);
+    CCheckSubjectDlg dlg(Db(), {NextCheckSubjectNumber(Db()), QString(), QString()});
     dlg.show();
     dlg.m_editTitle->setText(QStringLiteral("新"));
     dlg.m_editFormula->setText(QStringLiteral("0"));
@@ -103,6 +108,110 @@ TEST_F(DataCheckDlgTest, ConfirmSavesANewSubjectOnce) {
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_EQ(LoadCheckSubjects(Db()).size(), 5);
     EXPECT_TRUE(CheckSubjectExists(Db(), 4));
+}
+
+// Two dialogs over subject 2: what one stored is what its next save replaces; the other, opened
+// before, is refused, keeps what was typed and stays open; opened again it stores. Also with a
+// changed number, and over a subject deleted since.
+TEST_F(DataCheckDlgTest, ASubjectDialogReplacesOnlyTheSubjectAsItLoadedIt) {
+    const auto stored = [&](int nNo) {
+        const CLoadedCheckSubject now = LoadCheckSubject(Db(), nNo);
+        return now.Get() ? now.Get()->strFormula : QStringLiteral("(none)");
+    };
+    const auto confirm = [](CCheckSubjectDlg &dlg, const char *formula, const char *number = nullptr) {
+        dlg.m_editFormula->setText(QString::fromUtf8(formula));
+        if (number)
+            dlg.m_editNo->setText(QString::fromUtf8(number));
+        dlg.accept();
+        return dlg.result() == QDialog::Accepted;
+    };
+    platform::ScriptedMessageBoxes boxes;
+    boxes.OnShown([&](const platform::ShownMessage &) { EXPECT_FALSE(Db().InTransaction()); });
+    CCheckSubjectDlg a(Db(), LoadCheckSubject(Db(), 2)), b(Db(), LoadCheckSubject(Db(), 2));
+    a.show();
+    b.show();
+    EXPECT_TRUE(confirm(b, "0.6"));
+    EXPECT_TRUE(confirm(b, "0.7"));
+    EXPECT_EQ(stored(2), "0.7");
+    EXPECT_TRUE(boxes.Texts().isEmpty());
+    EXPECT_FALSE(confirm(a, "0.8", "7"));
+    ASSERT_EQ(boxes.Texts().size(), 1);
+    EXPECT_TRUE(boxes.Texts().first().startsWith(
+        QStringLiteral("数据关系检测主题2已被其他窗口或其他程序修改或删除，未存盘！")));
+    EXPECT_EQ(stored(2), "0.7");
+    EXPECT_EQ(stored(7), "(none)");
+    EXPECT_TRUE(a.isVisible());
+    EXPECT_EQ(a.m_editFormula->text(), "0.8");
+
+    CCheckSubjectDlg again(Db(), LoadCheckSubject(Db(), 2)), gone(Db(), LoadCheckSubject(Db(), 3));
+    EXPECT_EQ(again.m_editFormula->text(), "0.7");
+    again.show();
+    gone.show();
+    EXPECT_TRUE(confirm(again, "0.8", "7"));
+    EXPECT_EQ(stored(2), "(none)");
+    EXPECT_EQ(stored(7), "0.8");
+    DeleteCheckSubject(Db(), 3);
+    EXPECT_FALSE(confirm(gone, "1"));
+    EXPECT_EQ(stored(3), "(none)");
+    EXPECT_EQ(boxes.Texts().size(), 2);
+}
+
+// Another copy stores variable set 0 while the variable table is open: OK is refused and the
+// dialog stays open with what was typed; opened again it shows the other copy's set and stores.
+TEST_F(DataCheckDlgTest, TheVariableTableIsNotPutBackOverAnotherCopys) {
+    Login("103");
+    CDataCheckDlg dlg(m_login, {});
+    dlg.show();
+    const auto variables = [&] {
+        QStringList rows;
+        platform::Recordset rs(&Db());
+        for (rs.Open(QStringLiteral("Select SVAR,SEXP From TQVAR Where nSoft=0 And nNo=0 Order By SVAR"));
+             !rs.IsEOF(); rs.MoveNext())
+            rows << rs.GetText(0).trimmed() + u'=' + rs.GetText(1).trimmed();
+        return rows;
+    };
+    ASSERT_EQ(variables().first(), "#y=pzt(1)");
+    const auto addRate = [](QDialog &d) {
+        auto &edit = static_cast<CVarEditDlg &>(d);
+        edit.m_editName->setText("#rate");
+        edit.m_editFormula->setPlainText("6.5");
+        d.accept();
+    };
+    platform::ScriptedDialogs dialogs;
+    platform::ScriptedMessageBoxes boxes;
+    boxes.OnShown([&](const platform::ShownMessage &) { EXPECT_FALSE(m_login.m_database.InTransaction()); });
+    dialogs
+        .Then([&](QDialog &d) {
+            auto &table = static_cast<CVarTableDlg &>(d);
+            // The other copy, over a connection of its own.
+            Db().Execute(
+                QStringLiteral("Update TQVAR Set SEXP='pzt(1)-1' Where nSoft=0 And nNo=0 And SVAR='#y'"),
+                platform::dbFailOnError);
+            table.m_list->clearSelection();
+            table.m_btnNew->click();
+            d.accept();
+            EXPECT_NE(table.result(), QDialog::Accepted);
+            EXPECT_EQ(table.m_list->GetItemCount(), 4);
+        })
+        .Then(addRate);
+    dlg.m_btnVariables->click();
+    EXPECT_EQ(dialogs.LeftOpen(), 1);
+    ASSERT_EQ(boxes.Texts().size(), 1);
+    EXPECT_TRUE(boxes.Texts().first().startsWith(
+        QStringLiteral("数据关系检测的变量表已被其他窗口或其他程序修改，未存盘！")));
+    EXPECT_EQ(variables(), (QStringList{"#y=pzt(1)-1", "#y1=\"1:\"+str(pzt(1))", "#z=zw()"}));
+
+    dialogs
+        .Then([&](QDialog &d) {
+            auto &table = static_cast<CVarTableDlg &>(d);
+            table.m_list->clearSelection();
+            table.m_btnNew->click();
+            d.accept();
+        })
+        .Then(addRate);
+    dlg.m_btnVariables->click();
+    EXPECT_EQ(boxes.Texts().size(), 1);
+    EXPECT_EQ(variables(), (QStringList{"#rate=6.5", "#y=pzt(1)-1", "#y1=\"1:\"+str(pzt(1))", "#z=zw()"}));
 }
 
 TEST_F(DataCheckDlgTest, RightsDecideTheCommands) {

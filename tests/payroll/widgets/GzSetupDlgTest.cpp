@@ -220,6 +220,41 @@ TEST_F(GzSetupDlgTest, AnItemChangedElsewhereIsNotWrittenOver) {
     }
     EXPECT_EQ(stored(), QStringLiteral("#c02*0.18|基本工资"));
     EXPECT_EQ(Rows(dlg.m_colList, 2).first(), QStringLiteral("#c02*0.18"));
+// Two employee lists of one program open employee 01 of March: the second moves the employee
+// (and the month's pay values) to department 01; the first, opened before, changes only the bank
+// account and is refused: it stays open with what was typed and moves nothing back.
+TEST_F(GzSetupDlgTest, AnEmployeeDialogOpenedBeforeAnotherSaveMovesNoValuesBack) {
+    CGzDwMenDlg first(&Db(), Login(), &m_log), second(&Db(), Login(), &m_log);
+    for (CGzDwMenDlg *list : {&first, &second}) {
+        list->show();
+        list->m_menList.SelectKeys({"01"});
+    }
+    ScriptedDialogs dialogs;
+    ScriptedMessageBoxes boxes;
+    boxes.OnShown([&](const platform::ShownMessage &) { EXPECT_FALSE(Db().InTransaction()); });
+    dialogs
+        .Then([&](QDialog &d) {
+            auto &edit = static_cast<CGzMenEditDlg &>(d);
+            edit.m_editBank->setText(QStringLiteral("7777"));
+            second.m_menList.OnCommand(ListCmd::Modify);
+            d.accept();
+            EXPECT_TRUE(d.isVisible());
+            EXPECT_EQ(edit.m_editBank->text(), QStringLiteral("7777"));
+            EXPECT_EQ(edit.m_comboDw->currentText(), QStringLiteral("02车间"));
+        })
+        .Then([](QDialog &d) {
+            auto &edit = static_cast<CGzMenEditDlg &>(d);
+            edit.m_comboDw->setCurrentIndex(0);
+            d.accept();
+        });
+    first.m_menList.OnCommand(ListCmd::Modify);
+    EXPECT_EQ(dialogs.LeftOpen(), 1);
+    EXPECT_EQ(boxes.Texts(),
+              QStringList{QStringLiteral("03月份员工01已被其他窗口或其他程序修改或删除，未存盘！"
+                                         "请关闭后重新打开该员工，再录入修改。")});
+    EXPECT_EQ(Text(QStringLiteral("Select DW&'|'&BANK From GzMen Where TT='03' And KNO='01'")),
+              QStringLiteral("01|6222"));
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From GzVal Where KNO='01' And DW='01'")), 2);
 }
 
 TEST_F(GzSetupDlgTest, EmployeesAreEnteredAndCopiedBetweenMonths) {

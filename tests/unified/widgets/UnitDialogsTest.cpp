@@ -207,8 +207,9 @@ TEST_F(UnitDialogsTest, LinksAreEditedCopiedToAnotherUnitAndChecked) {
     dlg.m_comboUnit->setCurrentIndex(1);
     emit dlg.m_comboUnit->activated(1);
     EXPECT_EQ(Rows(dlg.m_list), (QStringList{"1|工资|401|010101", "2|办公||"}));
-    ASSERT_TRUE(
-        CItemLinks(*m_central, CBudgetCodeWidths(), nullptr).SaveLink(2, 2, "501", "010101", m_unit2.get()));
+    CItemLinks links(*m_central, CBudgetCodeWidths(), nullptr);
+    CLoadedItemLinks loaded = links.LoadLinks({2}, 2);
+    ASSERT_TRUE(links.SaveLink(loaded, "501", "010101", m_unit2.get()));
 
     // The detail subjects go into both units' charts.
     dlg.m_btnGenerate->click();
@@ -249,6 +250,54 @@ TEST_F(UnitDialogsTest, SubjectLinksAreEnteredPerUnit) {
     dlg.m_list.OnCommand(ListCmd::New);
     EXPECT_EQ(Rows(dlg.m_list), QStringList{QStringLiteral("101|401")});
     EXPECT_EQ(Count(*m_central, "Select Count(*) From SysCsTab Where Cs=9108 And CsN=1"), 1);
+}
+
+// Two link dialogs over item 1 of unit 1 (and one over items 1 and 2): the one that stores a new
+// budget code moves the item's amounts; those opened before are refused, stay open with what was
+// typed and move nothing back.
+TEST_F(UnitDialogsTest, ALinkDialogOpenedBeforeAnotherSaveMovesNothingBack) {
+    Exec(*m_central, "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9102,1,'工资','00')");
+    Exec(*m_central, "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9102,2,'办公','00')");
+    AddSubjects(*m_central, "Lkx", {"010102"});
+    AddChart(*m_unit1, {"502"});
+    for (const int item : {1, 2}) {
+        CItemLinks links(*m_central, CBudgetCodeWidths(), nullptr);
+        CLoadedItemLinks loaded = links.LoadLinks({item}, 1);
+        ASSERT_TRUE(links.SaveLink(loaded, item == 1 ? "401" : "501", "010101", m_unit1.get()));
+    }
+    AddP1(*m_central, 1, "02", 1, "010101", "", 1, 4.0);
+    const auto open = [&](const QList<int> &items) {
+        auto dlg = std::make_unique<CTgItemLinkEditDlg>(m_central.get(), 1, items,
+                                                        items.size() == 1 ? m_unit1.get() : nullptr,
+                                                        CBudgetCodeWidths(), nullptr, &m_log);
+        dlg->show();
+        return dlg;
+    };
+    const auto a = open({1}), b = open({1}), both = open({1, 2});
+    ScriptedMessageBoxes boxes;
+    boxes.OnShown([&](const platform::ShownMessage &) { EXPECT_FALSE(m_central->InTransaction()); });
+    b->m_editBudget->setText(QStringLiteral("010102"));
+    b->accept();
+    EXPECT_EQ(b->result(), QDialog::Accepted);
+    EXPECT_EQ(Column(*m_central, "Select KNO1 From P1"), QStringLiteral("010102"));
+
+    a->m_editSubject->setText(QStringLiteral("502"));
+    a->accept();
+    both->m_editBudget->setText(QStringLiteral("010101"));
+    both->accept();
+    ASSERT_EQ(boxes.Texts().size(), 2);
+    EXPECT_TRUE(boxes.Texts().at(0).startsWith(
+        QStringLiteral("收支项目1在单位1的关联已被其他窗口或其他程序修改或删除，未存盘！")));
+    EXPECT_TRUE(boxes.Texts().at(1).startsWith(
+        QStringLiteral("收支项目1、2在单位1的关联已被其他窗口或其他程序修改或删除，未存盘！")));
+    for (CTgItemLinkEditDlg *stale : {a.get(), both.get()}) {
+        EXPECT_TRUE(stale->isVisible());
+        EXPECT_NE(stale->result(), QDialog::Accepted);
+    }
+    EXPECT_EQ(a->m_editSubject->text(), QStringLiteral("502"));
+    EXPECT_EQ(Column(*m_central, "Select KNO1 From P1"), QStringLiteral("010102"));
+    EXPECT_EQ(Column(*m_central, "Select CsVal From SysCsTab Where Cs=9103 Or Cs=9104 Order By CsN,Cs"),
+              QStringLiteral("401 010102 501 010101"));
 }
 
 TEST_F(UnitDialogsTest, SubjectsArePickedInTheUnitsChart) {
