@@ -188,6 +188,8 @@ private:
     CLoginSession &m_login;
     CLoadedGzItem m_loaded;
     CGzColRecord m_typed;
+};
+
 // Variable tables, data-check subjects, item links and employees.
 
 // The entry templates' variable table as its dialog edits it; the expression of #rate.

@@ -220,6 +220,8 @@ TEST_F(GzSetupDlgTest, AnItemChangedElsewhereIsNotWrittenOver) {
     }
     EXPECT_EQ(stored(), QStringLiteral("#c02*0.18|基本工资"));
     EXPECT_EQ(Rows(dlg.m_colList, 2).first(), QStringLiteral("#c02*0.18"));
+}
+
 // Two employee lists of one program open employee 01 of March: the second moves the employee
 // (and the month's pay values) to department 01; the first, opened before, changes only the bank
 // account and is refused: it stays open with what was typed and moves nothing back.
