@@ -374,12 +374,15 @@ void CAstCardFrmView::OnListSelectionChanged() {
         const int answer = platform::AskYesNoCancel(
             QStringLiteral("固定资产卡片 %1 已修改，保存吗？").arg(doc->m_current.KNO),
             platform::MB_ICONQUESTION);
-        if (answer == platform::IDCANCEL || (answer == platform::IDYES && !doc->SaveData(false))) {
+        const CTqDoc::SaveOutcome saved =
+            answer == platform::IDYES ? doc->Save(false) : CTqDoc::SaveOutcome::StoredNothing;
+        if (answer == platform::IDCANCEL || saved == CTqDoc::SaveOutcome::Refused) {
             SelectRowQuietly(doc->m_saved.KNO);
             return;
         }
         if (answer == platform::IDYES)
-            platform::ReportAction(doc->SavedReport());
+            platform::ReportAction(saved == CTqDoc::SaveOutcome::Stored ? doc->SavedReport()
+                                                                        : doc->UnsavedReport());
     }
     doc->SelectCard(code);
     WriteControls();

@@ -14,6 +14,7 @@
 #include "books/widgets/TqxmView2.h"
 #include "books/widgets/XmEntryDialogs.h"
 #include "books/widgets/ZwSanLView.h"
+#include "forms/widgets/FormDocument.h"
 #include "forms/widgets/FormView.h"
 #include "frame/widgets/OutBox.h"
 #include "frame/widgets/TqMainFrm.h"
@@ -652,6 +653,21 @@ TEST_F(SingleEntryViewTest, AReadOnlyOpeningShowsTheLinesAndNeverWrites) {
     EXPECT_TRUE(view->GetDateDoc()->SaveData(false));
     EXPECT_EQ(boxes.Texts(), QStringList{"该文档是只读的，不能存盘！"});
     EXPECT_EQ(Stored(QStringLiteral("1=1")), QStringList{"20260305|0|1|旧的|1001|1|1.00|0.0000|4|103"});
+    {
+        // Saved by its frame, the refusal answers TRUE (a closing window closes), and the frame
+        // says that nothing was stored.
+        auto *document = qobject_cast<CFormDocument *>(view->GetDocument());
+        ASSERT_NE(document, nullptr);
+        platform::ScriptedMessageBoxes again({platform::IDOK});
+        EXPECT_TRUE(document->DoFileSave());
+        EXPECT_EQ(again.Texts(), QStringList{"该文档是只读的，不能存盘！"});
+        const QString unsaved = QStringLiteral("未存盘：") + view->GetDateDoc()->GetTitle();
+        ASSERT_NE(view->GetParentFrame(), nullptr);
+        EXPECT_EQ(view->GetParentFrame()->GetStatusBar()->PaneText(0), unsaved);
+        EXPECT_EQ(GetTqMainFrm()->GetStatusBar()->PaneText(0), unsaved);
+        for (const QString &line : InfoLines())
+            EXPECT_FALSE(line.startsWith(QStringLiteral("已存盘"))) << line.toStdString();
+    }
     // A year file without single-entry accounts has nothing to enter: the dialog says so.
     Exec(QStringLiteral("Delete From XM"));
     platform::ScriptedMessageBoxes none({platform::IDOK});

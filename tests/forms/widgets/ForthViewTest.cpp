@@ -42,6 +42,7 @@ struct DocConfig {
     bool ask = false;
     bool saveResult = true;
     bool saveFailsOnTheDatabase = false;
+    bool storesNothing = false; // SaveData answers TRUE having stored nothing
     int saves = 0;
 };
 DocConfig g_config;
@@ -111,6 +112,8 @@ public:
         ++g_config.saves;
         if (g_config.saveFailsOnTheDatabase)
             throw platform::DbError(QStringLiteral("disk I/O error"));
+        if (g_config.storesNothing)
+            NoteStoredNothing();
         return g_config.saveResult;
     }
 };
@@ -549,6 +552,33 @@ TEST_F(ForthViewTest, NoToTheSaveQuestionSaysTheFormWasNotSaved) {
     EXPECT_EQ(info->item(info->count() - 1)->text(), unsaved);
     EXPECT_FALSE(COutBox::IsOlder(info->count() - 1, *info));
     EXPECT_TRUE(COutBox::IsOlder(info->count() - 2, *info)); // the save before is older work
+    EXPECT_EQ(Frame().GetStatusBar()->PaneText(0), unsaved);
+}
+
+// A document may answer a save with TRUE though it stored nothing (so that a closing window closes):
+// the save says 未存盘, not 已存盘, keeps the window's changes marked, and 是 on closing closes.
+TEST_F(ForthViewTest, ASaveThatStoredNothingNeverSaysItStored) {
+    SalesView *view = Open();
+    ASSERT_NE(view, nullptr);
+    const QString title = Doc()->GetTitle();
+    QListWidget *info = Frame().OutBox()->GetInfoList();
+    g_config.ask = true;
+    g_config.storesNothing = true;
+    view->m_bModified = true;
+    ASSERT_TRUE(view->ExecuteCommand(57603));
+    EXPECT_EQ(g_config.saves, 1);
+    const QString unsaved = QStringLiteral("未存盘：") + title;
+    EXPECT_EQ(Frame().GetStatusBar()->PaneText(0), unsaved);
+    ASSERT_NE(Frame().MDIGetActive(), nullptr);
+    EXPECT_EQ(Frame().MDIGetActive()->GetStatusBar()->PaneText(0), unsaved);
+    for (int i = 0; i < info->count(); ++i)
+        EXPECT_FALSE(info->item(i)->text().startsWith(QStringLiteral("已存盘"))) << i;
+    EXPECT_TRUE(view->m_bModified);
+    // The document's TRUE still lets its window close after 是.
+    platform::ScriptedMessageBoxes boxes({platform::IDYES});
+    Frame().ExecuteCommand(platform::ID_FILE_CLOSE);
+    EXPECT_EQ(g_config.saves, 2);
+    EXPECT_EQ(Windows(), 0);
     EXPECT_EQ(Frame().GetStatusBar()->PaneText(0), unsaved);
 }
 
