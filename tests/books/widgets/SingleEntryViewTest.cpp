@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <sqlite3.h>
 
 namespace {
 
@@ -626,6 +627,52 @@ TEST_F(SingleEntryViewTest, ClosingAndChangingTheDayAskToSaveOnlyRealChanges) {
     EXPECT_EQ(view->GetDateDoc()->m_strDate, QStringLiteral("20260306"));
     EXPECT_FALSE(view->m_bModified);
     EXPECT_EQ(Stored(QStringLiteral("1=1")), QStringList{"20260305|0|1|旧的|1001|1|3.00|0.0000|4|103"});
+}
+
+// Every document saves through the login's one database object, which a re-login reopens on the
+// file chosen: while a window with typed lines is open the re-login is refused before the login is
+// asked, and the lines go into the year file they were opened on, never into the other one.
+TEST_F(SingleEntryViewTest, AReloginWhileAWindowIsOpenIsRefusedAndItsLinesStayWithTheirFile) {
+    Line("20260305", "0", 1, "旧的", "1001", 1, 10, "4", "103");
+    // Another copy of the account set: the same year, accounts and operators.
+    const QString otherFolder = File().Folder() + QStringLiteral("other/");
+    ASSERT_TRUE(QDir().mkpath(otherFolder));
+    const QString otherPath = otherFolder + QStringLiteral("2026.hsd");
+    ASSERT_EQ(sqlite3_exec(YearDb().Handle(), ("VACUUM INTO '" + otherPath.toStdString() + "'").c_str(), nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    CTqxmView2 *view = OpenDate(QStringLiteral("03"), QStringLiteral("05"));
+    ASSERT_NE(view, nullptr);
+    Enter(*view, 0, D2::kDebit, QStringLiteral("25"), D2::kSummary);
+    ASSERT_TRUE(view->m_bModified);
+
+    CLoginChoice choice;
+    choice.strFile = otherPath;
+    choice.strOperatorNo = QStringLiteral("103");
+    m_login.m_script.push_back(choice);
+    const qsizetype asked = m_login.m_requests.size();
+    {
+        platform::ScriptedMessageBoxes boxes({platform::IDOK});
+        EXPECT_FALSE(m_app->OpenYearFile(QString()));
+        EXPECT_EQ(boxes.Texts(), QStringList{"请先关闭所有打开的窗口，再进行此项操作！"});
+    }
+    EXPECT_EQ(m_login.m_requests.size(), asked);
+    m_login.m_script.clear();
+    EXPECT_EQ(m_app->GetLoginSession().GetFilePath(), File().Path());
+    EXPECT_TRUE(view->m_bModified);
+    EXPECT_EQ(Save(*view), QStringList());
+
+    const QStringList ownLine{"20260305|0|1|旧的|1001|1|25.00|0.0000|4|103"};
+    EXPECT_EQ(Stored(QStringLiteral("1=1")), ownLine);
+    platform::Database other;
+    other.Open(otherPath);
+    QStringList otherLines;
+    platform::Recordset rs(&other);
+    for (rs.Open(QStringLiteral("Select T,KNO,MY,OPNO From PX Order By T")); !rs.IsEOF(); rs.MoveNext())
+        otherLines << QStringList{rs.GetText(0).trimmed(), rs.GetText(1).trimmed(),
+                                  Amount::FromDouble(rs.GetDouble(2)).Text(), rs.GetText(3).trimmed()}
+                          .join(QLatin1Char('|'));
+    EXPECT_EQ(otherLines, QStringList{"20260305|1001|10.00|103"});
 }
 
 TEST_F(SingleEntryViewTest, AReadOnlyOpeningShowsTheLinesAndNeverWrites) {
