@@ -14,6 +14,7 @@
 #include "books/widgets/TqxmView2.h"
 #include "books/widgets/XmEntryDialogs.h"
 #include "books/widgets/ZwSanLView.h"
+#include "forms/TqDocTemplate.h"
 #include "forms/widgets/FormDocument.h"
 #include "forms/widgets/FormView.h"
 #include "frame/widgets/OutBox.h"
@@ -25,6 +26,7 @@
 #include "ui/widgets/FilterEdit.h"
 
 #include <QCheckBox>
+#include <QDate>
 #include <QDir>
 #include <QListWidget>
 #include <QPushButton>
@@ -673,6 +675,64 @@ TEST_F(SingleEntryViewTest, AReloginWhileAWindowIsOpenIsRefusedAndItsLinesStayWi
                                   Amount::FromDouble(rs.GetDouble(2)).Text(), rs.GetText(3).trimmed()}
                           .join(QLatin1Char('|'));
     EXPECT_EQ(otherLines, QStringList{"20260305|1001|10.00|103"});
+}
+
+// A new window (the form's new mode, on today's date; the template box offers only 打开 for this
+// form) reads nothing of its date: it saves while the date holds no lines of the operator (another
+// operator's lines stay), and once it holds some a new window is told to open the day, not that
+// another window changed them.
+TEST_F(SingleEntryViewTest, ANewWindowForADayWithTheOperatorsLinesIsToldToOpenThem) {
+    CTqxmView2 *opened = OpenDate(QStringLiteral("03"), QStringLiteral("05"));
+    ASSERT_NE(opened, nullptr);
+    CTqDocTemplate *dateForms = opened->GetDateDoc()->m_pTemplate;
+    const CTemplateFormItem item = opened->GetDateDoc()->m_formItem;
+    ASSERT_NE(dateForms, nullptr);
+    const auto newWindow = [&]() -> CTqxmView2 * {
+        platform::ScriptedMessageBoxes none;
+        EXPECT_NE(dateForms->OpenForm(item, 0, true, false), nullptr);
+        EXPECT_TRUE(none.Texts().isEmpty()) << none.Texts().join('|').toStdString();
+        CTqxmView2 *view = ActiveView<CTqxmView2>();
+        if (view) {
+            EXPECT_EQ(view->GetDateDoc()->m_nOpenMode, 0);
+            view->setFocus();
+        }
+        return view;
+    };
+    CTqxmView2 *first = newWindow();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(first, opened);
+    const QString date = first->GetDateDoc()->m_strDate; // today's, in the open year
+    if (!QDate::fromString(date, QStringLiteral("yyyyMMdd")).isValid())
+        GTEST_SKIP() << "today's day is not a day of the open year";
+    const QByteArray day = date.toUtf8();
+    Line(day.constData(), "0", 1, "别人的", "1001", -1, 30, "4", "104");
+    Enter(*first, 0, D2::kSummary, QStringLiteral("收款"));
+    Enter(*first, 0, D2::kAccount, QStringLiteral("1001"));
+    Enter(*first, 0, D2::kDebit, QStringLiteral("20"), D2::kSummary);
+    EXPECT_EQ(Save(*first), QStringList());
+    const QString others = date + QStringLiteral("|0|1|别人的|1001|-1|30.00|0.0000|4|104");
+    ASSERT_EQ(Stored(QStringLiteral("1=1")),
+              QStringList({date + QStringLiteral("|0|1|收款|1001|1|20.00|0.0000|4|103"), others}));
+    // Saved, it replaces what it stored.
+    Enter(*first, 0, D2::kDebit, QStringLiteral("21"), D2::kSummary);
+    EXPECT_EQ(Save(*first), QStringList());
+    const QStringList stored{date + QStringLiteral("|0|1|收款|1001|1|21.00|0.0000|4|103"), others};
+    ASSERT_EQ(Stored(QStringLiteral("1=1")), stored);
+
+    CTqxmView2 *second = newWindow();
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(second, first);
+    ASSERT_EQ(second->GetDateDoc()->m_strDate, date);
+    Enter(*second, 0, D2::kSummary, QStringLiteral("付款"));
+    Enter(*second, 0, D2::kAccount, QStringLiteral("1001"));
+    Enter(*second, 0, D2::kCredit, QStringLiteral("5"), D2::kSummary);
+    EXPECT_EQ(Save(*second), QStringList{QStringLiteral("%1年%2月%3日已有您录入的账簿记录，不能新建！"
+                                                        "请打开这一天的记录后再录入。")
+                                             .arg(date.left(4), date.mid(4, 2), date.mid(6, 2))});
+    EXPECT_EQ(InfoLines().last(), QStringLiteral("存盘失败！"));
+    EXPECT_EQ(Stored(QStringLiteral("1=1")), stored);
+    EXPECT_EQ(Cell(*second, 0, D2::kCredit), QStringLiteral("5"));
+    EXPECT_TRUE(second->m_bModified);
 }
 
 TEST_F(SingleEntryViewTest, AReadOnlyOpeningShowsTheLinesAndNeverWrites) {
