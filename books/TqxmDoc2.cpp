@@ -261,8 +261,9 @@ bool CTqxmDoc2::CheckNewWindowsDate() {
     LoadPxLines(QString(), m_strDate, stored, *m_pDatabase, CurrentOperator(), false);
     if (stored.isEmpty())
         return true;
-    const QString text = QStringLiteral("%1年%2月%3日已有您录入的账簿记录，不能新建！请打开这一天的记录后再录入。")
-                             .arg(m_strDate.left(4), m_strDate.mid(4, 2), m_strDate.mid(6, 2));
+    const QString text =
+        QStringLiteral("%1年%2月%3日已有您录入的账簿记录，不能新建！请打开这一天的记录后再录入。")
+            .arg(m_strDate.left(4), m_strDate.mid(4, 2), m_strDate.mid(6, 2));
     ResetInfo();
     AddInfo(text);
     AddInfo(QStringLiteral("存盘失败！"));

@@ -138,10 +138,12 @@ bool CPzMakerSettings::UpdateDataRelation(int source, int category, const CDataR
         // window's to replace. Told once the transaction is rolled back.
         changedElsewhere =
             m_pDb->Execute(
-                QStringLiteral("Update PzMakerKno Set ZWNO=?,FNO1=?,FNO2=?,FNO3=?,FNO4=?,FNO5=? Where Fn=? And "
-                               "Rn=? And ZWNO=? And FNO1=? And FNO2=? And FNO3=? And FNO4=? And FNO5=?"),
+                QStringLiteral(
+                    "Update PzMakerKno Set ZWNO=?,FNO1=?,FNO2=?,FNO3=?,FNO4=?,FNO5=? Where Fn=? And "
+                    "Rn=? And ZWNO=? And FNO1=? And FNO2=? And FNO3=? And FNO4=? And FNO5=?"),
                 values, platform::dbFailOnError) == 0;
-        if (!changedElsewhere && QueryIntValue(*m_pDb, QStringLiteral("Select Count(*) From PzMakerKno") + kSameKeys,
+        if (!changedElsewhere &&
+            QueryIntValue(*m_pDb, QStringLiteral("Select Count(*) From PzMakerKno") + kSameKeys,
                           KeyValues(source, category, n)) == 1) {
             if (n.at(0) != o.at(0)) {
                 SetSubjectMark(n.at(0), m_dataSources.at(0).categories.at(category).opMark);

@@ -951,11 +951,13 @@ TEST_F(VoucherDocTest, AVoucherChangedWhileItsSaveRunsIsSaidToBeChanged) {
         if (h.written)
             return 0;
         if (!h.linesRead) {
-            h.linesRead = sql.startsWith(QLatin1String("SELECT")) && sql.contains(QLatin1String("FROM \"P0\""));
+            h.linesRead =
+                sql.startsWith(QLatin1String("SELECT")) && sql.contains(QLatin1String("FROM \"P0\""));
             return 0;
         }
-        h.other->Execute(QStringLiteral("Update P0 Set MRY='另一份改的' Where TT='03' And CER='A001' And RN=1"),
-                         platform::dbFailOnError);
+        h.other->Execute(
+            QStringLiteral("Update P0 Set MRY='另一份改的' Where TT='03' And CER='A001' And RN=1"),
+            platform::dbFailOnError);
         h.written = true;
         return 0;
     };
@@ -964,15 +966,17 @@ TEST_F(VoucherDocTest, AVoucherChangedWhileItsSaveRunsIsSaidToBeChanged) {
     {
         ScriptedMessageBoxes boxes({IDOK});
         EXPECT_FALSE(a->SaveData(false));
-        EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("凭证03_A001已被其他窗口或其他程序修改或删除，未存盘！"
-                                                            "请重新打开该凭证，或用“另存为”存为新凭证。")});
+        EXPECT_EQ(boxes.Texts(),
+                  QStringList{QStringLiteral("凭证03_A001已被其他窗口或其他程序修改或删除，未存盘！"
+                                             "请重新打开该凭证，或用“另存为”存为新凭证。")});
     }
     sqlite3_trace_v2(own, 0, nullptr, nullptr);
     EXPECT_TRUE(hook.written);
     EXPECT_EQ(StoredLines(QStringLiteral("03"), QStringLiteral("A001")),
               (QStringList{QStringLiteral("1001 1 100"), QStringLiteral("5001 -1 100")}));
-    EXPECT_EQ(QueryStringValue(Db(), QStringLiteral("Select MRY From P0 Where TT='03' And CER='A001' And RN=1")),
-              QStringLiteral("另一份改的"));
+    EXPECT_EQ(
+        QueryStringValue(Db(), QStringLiteral("Select MRY From P0 Where TT='03' And CER='A001' And RN=1")),
+        QStringLiteral("另一份改的"));
 }
 
 TEST_F(VoucherDocTest, LoadingAndTheChangeTest) {

@@ -66,10 +66,18 @@ TEST_F(RelationsTest, ARelationChangedElsewhereIsNeitherChangedNorDeletedByAWind
         const char *what;
         std::function<bool()> call;
     } cases[] = {
-        {"other keys", [&] { return s.UpdateDataRelation(0, 0, {"1211", "A", "01"}, {"1211", "A", "02"}); }},
+        {"other keys",
+         [&] {
+             return s.UpdateDataRelation(0, 0, {"1211", "A", "01"}, {"1211", "A", "02"});
+         }},
         {"the same keys, another subject",
-         [&] { return s.UpdateDataRelation(0, 0, {"1211", "A", "01"}, {"1213", "A", "01"}); }},
-        {"deleted", [&] { return s.DeleteDataRelation(0, 0, {"1211", "A", "01"}); }},
+         [&] {
+             return s.UpdateDataRelation(0, 0, {"1211", "A", "01"}, {"1213", "A", "01"});
+         }},
+        {"deleted",
+         [&] {
+             return s.DeleteDataRelation(0, 0, {"1211", "A", "01"});
+         }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);

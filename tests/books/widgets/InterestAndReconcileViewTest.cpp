@@ -326,10 +326,11 @@ TEST_F(InterestAndReconcileViewTest, TheOtherPartysBalanceTakesASignAndAMisplace
     EXPECT_EQ(said, QStringList({refusal, refusal})); // after the digits, then a second minus
     auto *view = ActiveView<CTqxmView4>();
     ASSERT_NE(view, nullptr);
-    EXPECT_EQ(Rows(*view->GetSheetDoc()),
-              Lines({"|调节前本账户余额|10800||调节前对方账户余额|-1234.5", "|加：未达收入|800||加：未达收入|",
-                     "2026.03.05|银行代收|800||减：未达支出|1200", "|减：未达支出||2026.03.20|开出支票|1200",
-                     "|调节后本账户余额|11600||调节后对方账户余额|-2434.5"}));
+    EXPECT_EQ(
+        Rows(*view->GetSheetDoc()),
+        Lines({"|调节前本账户余额|10800||调节前对方账户余额|-1234.5", "|加：未达收入|800||加：未达收入|",
+               "2026.03.05|银行代收|800||减：未达支出|1200", "|减：未达支出||2026.03.20|开出支票|1200",
+               "|调节后本账户余额|11600||调节后对方账户余额|-2434.5"}));
 
     // Opened again, the dialog offers the negative balance.
     Frame().ExecuteCommand(platform::ID_FILE_CLOSE);

@@ -640,8 +640,8 @@ TEST_F(SingleEntryViewTest, AReloginWhileAWindowIsOpenIsRefusedAndItsLinesStayWi
     const QString otherFolder = File().Folder() + QStringLiteral("other/");
     ASSERT_TRUE(QDir().mkpath(otherFolder));
     const QString otherPath = otherFolder + QStringLiteral("2026.hsd");
-    ASSERT_EQ(sqlite3_exec(YearDb().Handle(), ("VACUUM INTO '" + otherPath.toStdString() + "'").c_str(), nullptr,
-                           nullptr, nullptr),
+    ASSERT_EQ(sqlite3_exec(YearDb().Handle(), ("VACUUM INTO '" + otherPath.toStdString() + "'").c_str(),
+                           nullptr, nullptr, nullptr),
               SQLITE_OK);
     CTqxmView2 *view = OpenDate(QStringLiteral("03"), QStringLiteral("05"));
     ASSERT_NE(view, nullptr);
