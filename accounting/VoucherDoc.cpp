@@ -758,7 +758,12 @@ bool CTqzwpzDoc::SaveData(bool saveAs) {
     if (existing)
         if (const QString why = StoredStateRefusal(CheckStoredVoucher()); !why.isEmpty())
             return Refuse(why);
-    if (IsNumberTaken(m_current.TT, m_current.CER, saveAs))
+    // Under its own number the voucher was just found as the document knows it; looking again would
+    // take a change another copy made since for another voucher holding the number. Such a change
+    // is found under the write lock below and said as what it is.
+    const bool ownNumber =
+        existing && m_current.TT == m_saved.TT && m_current.CER.trimmed() == m_saved.CER.trimmed();
+    if (!ownNumber && IsNumberTaken(m_current.TT, m_current.CER, saveAs))
         return Refuse(QStringLiteral("该凭证号已存在，不能存盘！"));
 
     CVoucherLineArray lines;

@@ -113,7 +113,7 @@ CAppCommandState CurrentAppCommandState(CFrameworkApp &app) {
     if (app.GetLoginSession().IsOpen())
         state.strOperatorNo = app.GetLoginSession().GetOperatorNo();
     state.hasRight = [&app](const QString &code) { return app.GetLoginSession().HasRight(code); };
-    state.bActiveMdiChild = app.GetMainFrame() && app.GetMainFrame()->HasActiveMdiChild();
+    state.bActiveMdiChild = app.HasOpenDocuments();
     return state;
 }
 

@@ -43,7 +43,7 @@ enum AppCommandId : int {
 struct CAppCommandState {
     QString strOperatorNo;
     std::function<bool(const QString &code)> hasRight;
-    bool bActiveMdiChild = false;
+    bool bActiveMdiChild = false; // a document is open (CFrameworkApp::HasOpenDocuments)
 };
 
 // Whether the system command is enabled; commands without a rule are always enabled.

@@ -1,4 +1,6 @@
 #include "app/FrameworkApp.h"
+
+#include "app/AppCommands.h"
 #include "app/AppContext.h"
 
 #include "app/BusinessMonths.h"
@@ -343,6 +345,12 @@ void CFrameworkApp::RestoreTemplateBoxPlacement() {
 
 bool CFrameworkApp::OpenYearFile(const QString &file) {
     const bool bRelogin = m_loginSession.IsOpen() && m_loginSession.m_database.IsOpen();
+    // Checked here, not only by the command's enabling: whoever asks for a re-login, no document
+    // may be left holding the database object the re-login reopens on another file.
+    if (bRelogin && HasOpenDocuments()) {
+        platform::Warn(CloseDocumentsFirstText());
+        return false;
+    }
     try {
         return OpenYearFileSteps(file);
     } catch (const platform::DbError &e) {
@@ -403,9 +411,6 @@ bool CFrameworkApp::OpenYearFileSteps(const QString &fileArg) {
     // What a cancelled re-login goes back to, whatever was tried in between.
     const QString reloginFile = file;
     const QString reloginOpNo = opNo;
-    const QString reloginRootDir = rootDir;
-    const int reloginFileDialogMode = fileDialogMode;
-    const int reloginListStyle = listStyle;
 
     // Brings the freshly opened file up to date: calendar, version stamp, every module's tables,
     // the year-file upgrades. Each step writes only what is missing or wrong. The first try's
@@ -510,33 +515,11 @@ bool CFrameworkApp::OpenYearFileSteps(const QString &fileArg) {
     WriteLoginSettings(file, session.GetOperatorNo(), m_strInternalName, m_strVersion, rootDir,
                        fileDialogMode, listStyle);
 
-    // No work without the operation log (the operator was told why).
+    // No work without the operation log (the operator was told why). A re-login runs only with
+    // no document open, so nothing is left unsaved.
     m_log.SetFileExtension(m_strFileExt);
     if (!m_log.BeginWork(prevLabel)) {
-        // On a re-login the operator may keep his open documents by cancelling the question (a
-        // save that failed keeps them too): the program then goes back to the file and operator
-        // it worked with, and their log. Without that log the work goes on unlogged until the
-        // documents are closed.
-        if (SaveAndCloseAllDocuments() || !bRelogin) {
-            EndLogAndQuit(1);
-            return false;
-        }
-        session.CloseDatabase();
-        if (!OpenSession(session, reloginFile, reloginOpNo, true, m_strFileExt)) {
-            // The documents' own file is gone: there is nothing left to save them to.
-            EndLogAndQuit(1);
-            return false;
-        }
-        session.m_strDataRoot = reloginRootDir;
-        session.m_nFileDialogMode = reloginFileDialogMode;
-        session.m_nListStyle = reloginListStyle;
-        session.LoadRights();
-        WriteLoginSettings(session.GetFilePath(), reloginOpNo, m_strInternalName, m_strVersion,
-                           reloginRootDir, reloginFileDialogMode, reloginListStyle);
-        if (!m_log.BeginWork(prevLabel))
-            GoOnWithoutLog();
-        if (m_pMainFrame)
-            m_pMainFrame->RebuildTitle();
+        EndLogAndQuit(1);
         return false;
     }
     if (m_pMainFrame)

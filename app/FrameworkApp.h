@@ -135,8 +135,15 @@ public:
     virtual void RegisterFileTypes() {}
     // The desktop file types of the year data and log files, as RegisterFileTypes writes them.
     platform::FileTypeRegistration FileTypeInfo() const;
-    // Logs the operator in and opens a year data file; an empty file on a re-login.
+    // Logs the operator in and opens a year data file; an empty file on a re-login. A re-login is
+    // refused while a document is open (HasOpenDocuments): each document holds the login's one
+    // database object, which the re-login closes and opens on the file chosen, so a document kept
+    // open would save into a file it was not opened on.
     virtual bool OpenYearFile(const QString &file);
+    // Whether a document is open: a document window, or on the window side a document kept
+    // without one. Nothing that changes the open year file (a re-login, a restore, an import)
+    // runs while one is.
+    virtual bool HasOpenDocuments() const { return m_pMainFrame && m_pMainFrame->HasActiveMdiChild(); }
     // Restores the module tab of the last run (row 1201/-2 of the parameter database).
     void RestoreModuleTab();
     // Restores the template box's size and dock bar of the last run (row 1201/-1).

@@ -125,6 +125,7 @@ void CTqxmDoc2::LoadDateRows() {
     if (!m_pDatabase)
         return;
     LoadPxLines(QString(), m_strDate, m_loadedLines, *m_pDatabase, CurrentOperator(), false);
+    m_bDateRead = true;
     CPxLineArray lines = m_loadedLines;
     if (lines.isEmpty())
         lines.append(CPxLineRecord());
@@ -253,9 +254,34 @@ void CTqxmDoc2::RestoreRows(const CPxLineArray &lines, const QStringList &names,
         AddBlankRow();
 }
 
+bool CTqxmDoc2::CheckNewWindowsDate() {
+    if (m_bDateRead || !m_pDatabase || UpdateReadOnly())
+        return true;
+    CPxLineArray stored;
+    LoadPxLines(QString(), m_strDate, stored, *m_pDatabase, CurrentOperator(), false);
+    if (stored.isEmpty())
+        return true;
+    const QString text =
+        QStringLiteral("%1年%2月%3日已有您录入的账簿记录，不能新建！请打开这一天的记录后再录入。")
+            .arg(m_strDate.left(4), m_strDate.mid(4, 2), m_strDate.mid(6, 2));
+    ResetInfo();
+    AddInfo(text);
+    AddInfo(QStringLiteral("存盘失败！"));
+    platform::ReportError(text);
+    return false;
+}
+
 bool CTqxmDoc2::SaveData(bool) {
-    return SaveEnteredLines([this](CPxLineArray &lines) { return CollectLines(lines); }, QString(), m_strDate,
-                            false, QStringLiteral("修改：") + m_strTitle + QStringLiteral("的账簿记录"));
+    // Looked at before the save's own check under the write lock, which would take lines stored
+    // before this window was made for lines another window stored since.
+    if (!CheckNewWindowsDate())
+        return false;
+    const bool saved =
+        SaveEnteredLines([this](CPxLineArray &lines) { return CollectLines(lines); }, QString(), m_strDate,
+                         false, QStringLiteral("修改：") + m_strTitle + QStringLiteral("的账簿记录"));
+    if (saved)
+        m_bDateRead = true;
+    return saved;
 }
 
 bool CTqxmDoc2::GetSaveQuestion(QString &question) {

@@ -13,7 +13,8 @@
 // disagree) refuses the whole save, so no line the operator typed is dropped unseen; otherwise
 // the operator's lines of the date are replaced in one transaction, provided they are still stored
 // as the window loaded them (or last stored them): lines another window or copy stored since are
-// never deleted; the save then writes nothing and the grid keeps what was typed.
+// never deleted; the save then writes nothing and the grid keeps what was typed. A new window
+// read nothing of its date: while the date holds lines of the operator, it is told to open them.
 #pragma once
 
 #include "app/PxLineStore.h"
@@ -73,5 +74,10 @@ public:
 
 private:
     void MakeTitle();
+    // A new window, whose date's stored lines were never read, refuses its save while the date holds
+    // lines of the operator: they are to be opened, not replaced unseen. False when refused (said).
+    bool CheckNewWindowsDate();
+    // The window read its date's lines (or stored them): its save replaces what it read.
+    bool m_bDateRead = false;
     void AppendLineRow(const CPxLineRecord &line, const QString &name, const QString &kind, QChar flag);
 };

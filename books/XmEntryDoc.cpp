@@ -172,7 +172,9 @@ void CXmEntryDoc::WriteLineValues(int row, const CPxLineRecord &line, int hidden
 bool CXmEntryDoc::SaveEnteredLines(const std::function<int(CPxLineArray &)> &collect, const QString &account,
                                    const QString &dateOrMonth, bool byAccount, const QString &logNote) {
     if (UpdateReadOnly()) {
+        // TRUE lets a closing window close; the frame still says that nothing was stored.
         RefuseReadOnlySave();
+        NoteStoredNothing();
         return true;
     }
     ResetInfo();

@@ -16,6 +16,7 @@
 
 #include <QRegularExpression>
 #include <cmath>
+#include <utility>
 
 namespace {
 constexpr int kTqDocCsOpenParameters = 9000;
@@ -417,6 +418,13 @@ void CTqDoc::OnCloseDocument() {
 
 CFormDataType *CTqDoc::FindModule(int nModuleNo) const {
     return m_pModules ? dynamic_cast<CFormDataType *>(FindDataType(*m_pModules, nModuleNo)) : nullptr;
+}
+
+CTqDoc::SaveOutcome CTqDoc::Save(bool saveAs) {
+    m_bStoredNothing = false;
+    if (!SaveData(saveAs))
+        return SaveOutcome::Refused;
+    return std::exchange(m_bStoredNothing, false) ? SaveOutcome::StoredNothing : SaveOutcome::Stored;
 }
 
 CTqDoc::CloseAnswer CTqDoc::AskSaveQuestion() {

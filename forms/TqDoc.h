@@ -92,8 +92,18 @@ public:
     virtual void BuildDefaultHeaderBlocks(CFormDefinition &def);
     virtual void AdjustDefinition(CFormDefinition & /*def*/) {}
     virtual void AddHeaderBlocksForCodes(CFormDefinition &def, const QList<int> &codes);
-    // 25.-27. Saving and the properties sheet.
-    virtual bool SaveData(bool /*saveAs*/) { return true; }
+    // 25.-27. Saving and the properties sheet. SaveData answers whether whoever asked may go on (a
+    // window closing after 是 closes): a document may answer TRUE though it stored nothing (a
+    // read-only one refuses and lets the window close; a form without a save of its own has
+    // nothing to store), and then says so through NoteStoredNothing. The frame saves through
+    // Save, which tells the two apart, so that such a save reports UnsavedReport, never
+    // SavedReport.
+    virtual bool SaveData(bool /*saveAs*/) {
+        NoteStoredNothing();
+        return true;
+    }
+    enum class SaveOutcome { Refused, Stored, StoredNothing };
+    SaveOutcome Save(bool saveAs);
     // What the last successful SaveData stored, in a line for the status bar and the
     // information box.
     virtual QString SavedReport() const { return QStringLiteral("已存盘：") + GetTitle(); }
@@ -204,7 +214,12 @@ public:
     QList<QStringList> m_rows;
     QStringList m_rowFlags;
 
+protected:
+    // Called by SaveData when it answers TRUE without having stored anything.
+    void NoteStoredNothing() { m_bStoredNothing = true; }
+
 private:
+    bool m_bStoredNothing = false;
     quint64 m_nContentRevision = 0;
     std::function<bool()> m_viewsModified;
     void ClearDerived();

@@ -31,6 +31,19 @@ QVariantList KeyValues(int source, int category, const CDataRelation &r) {
     return {source, category, r.at(1), r.at(2), r.at(3), r.at(4), r.at(5)};
 }
 
+// A relation that is no longer stored as the window read it: another window or copy changed or
+// deleted it since.
+void ReportRelationChanged(const QString &categoryName, const CDataRelation &relation) {
+    QStringList parts{categoryName};
+    for (const QString &part : relation)
+        if (!part.trimmed().isEmpty())
+            parts << part.trimmed();
+    parts.removeAll(QString());
+    platform::ReportError(QStringLiteral("数据关联“%1”已被其他窗口或其他程序修改或删除，未存盘！"
+                                         "请重新打开数据关联，对照后再修改。")
+                              .arg(parts.join(QLatin1Char(' '))));
+}
+
 } // namespace
 
 QString RelationLengthRefusal(const CDataRelation &relation, const QStringList &keyLabels, int *field) {
@@ -115,16 +128,22 @@ bool CPzMakerSettings::UpdateDataRelation(int source, int category, const CDataR
     const CDataRelation o = Normalised(oldRelation), n = Normalised(newRelation);
     if (!CheckRight(kRelationsRight) || !CheckRelationLengths(category, n))
         return false;
+    bool changedElsewhere = false;
     {
         platform::ScopedTransaction t(m_pDb);
         QVariantList values = {n.at(0), n.at(1), n.at(2),  n.at(3), n.at(4),
                                n.at(5), source,  category, o.at(0)};
         values += KeyValues(source, category, o).mid(2);
-        m_pDb->Execute(
-            QStringLiteral("Update PzMakerKno Set ZWNO=?,FNO1=?,FNO2=?,FNO3=?,FNO4=?,FNO5=? Where Fn=? "
-                           "And Rn=? And ZWNO=? And FNO1=? And FNO2=? And FNO3=? And FNO4=? And FNO5=?"),
-            values, platform::dbFailOnError);
-        if (QueryIntValue(*m_pDb, QStringLiteral("Select Count(*) From PzMakerKno") + kSameKeys,
+        // Only the relation as the window read it is changed: gone or changed since, it is not the
+        // window's to replace. Told once the transaction is rolled back.
+        changedElsewhere =
+            m_pDb->Execute(
+                QStringLiteral(
+                    "Update PzMakerKno Set ZWNO=?,FNO1=?,FNO2=?,FNO3=?,FNO4=?,FNO5=? Where Fn=? And "
+                    "Rn=? And ZWNO=? And FNO1=? And FNO2=? And FNO3=? And FNO4=? And FNO5=?"),
+                values, platform::dbFailOnError) == 0;
+        if (!changedElsewhere &&
+            QueryIntValue(*m_pDb, QStringLiteral("Select Count(*) From PzMakerKno") + kSameKeys,
                           KeyValues(source, category, n)) == 1) {
             if (n.at(0) != o.at(0)) {
                 SetSubjectMark(n.at(0), m_dataSources.at(0).categories.at(category).opMark);
@@ -134,7 +153,10 @@ bool CPzMakerSettings::UpdateDataRelation(int source, int category, const CDataR
             return true;
         }
     }
-    platform::ReportError(QStringLiteral("对应关联项重复！"));
+    if (changedElsewhere)
+        ReportRelationChanged(m_dataSources.at(0).categories.at(category).name, o);
+    else
+        platform::ReportError(QStringLiteral("对应关联项重复！"));
     return false;
 }
 
@@ -142,12 +164,22 @@ bool CPzMakerSettings::DeleteDataRelation(int source, int category, const CDataR
     if (!CheckRight(kRelationsRight))
         return false;
     const CDataRelation r = Normalised(relation);
-    platform::ScopedTransaction t(m_pDb);
-    m_pDb->Execute(QStringLiteral("Delete From PzMakerKno") + kSameKeys, KeyValues(source, category, r),
-                   platform::dbFailOnError);
-    ResetSubjectMarkIfUnused(source, category, r.at(0));
-    t.Commit();
-    return true;
+    if (category < 0 || category >= m_dataSources.value(0).categories.size())
+        return false;
+    {
+        platform::ScopedTransaction t(m_pDb);
+        QVariantList values = KeyValues(source, category, r);
+        values.insert(2, r.at(0));
+        if (m_pDb->Execute(QStringLiteral("Delete From PzMakerKno Where Fn=? And Rn=? And ZWNO=? And FNO1=? "
+                                          "And FNO2=? And FNO3=? And FNO4=? And FNO5=?"),
+                           values, platform::dbFailOnError) > 0) {
+            ResetSubjectMarkIfUnused(source, category, r.at(0));
+            t.Commit();
+            return true;
+        }
+    }
+    ReportRelationChanged(m_dataSources.at(0).categories.at(category).name, r);
+    return false;
 }
 
 bool CPzMakerSettings::RelatedItemExists(int source, int category, int key, const QString &code,

@@ -55,6 +55,11 @@ QString IntegerDigitsRefusal(const QString &field, const QString &proposed, cons
     return text + QStringLiteral("，未能输入！");
 }
 
+QString SignRefusal(const QString &field) {
+    return QStringLiteral("负号只能输在%1的最前面，且只能有一个，未能输入！")
+        .arg(field.isEmpty() ? QStringLiteral("此栏") : Quoted(field));
+}
+
 QString PasteRefusal(const QString &field, const QString &value, const QString &proposed,
                      const QString &pattern, int limit1, int limit2) {
     const QString tooLong = InputLengthRefusal(field, proposed, pattern, limit1, limit2);

@@ -23,6 +23,10 @@ QString InputCharacterRefusal(const QString &field, const QString &proposed, int
 QString IntegerDigitsRefusal(const QString &field, const QString &proposed, const QString &pattern,
                              int limit1, int limit2, const QString &reason);
 
+// The refusal of a minus a field that takes a sign cannot put where it was typed (after the first
+// character, or a second one): "负号只能输在“<field>”的最前面，且只能有一个，未能输入！".
+QString SignRefusal(const QString &field);
+
 // The refusal of a pasted value: the length refusal when it is too long, otherwise
 // "粘贴的内容“<value>”不符合“<field>”的输入要求，未能粘贴！".
 QString PasteRefusal(const QString &field, const QString &value, const QString &proposed,

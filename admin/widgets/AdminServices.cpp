@@ -34,9 +34,10 @@ bool IsAdministrator(CFrameworkApp &app) {
     return app.GetLoginSession().IsOpen() && app.GetLoginSession().GetOperatorNo() == QLatin1String("101");
 }
 
-// Backup and restore work on the whole year file: open documents would hold rows of it.
+// Backup, restore and import work on the whole year file: open documents would hold rows of it,
+// and would save into the file the restore or import put in its place.
 bool NoDocumentOpen(CFrameworkApp &app) {
-    if (app.GetMainFrame() && app.GetMainFrame()->HasActiveMdiChild()) {
+    if (app.HasOpenDocuments()) {
         platform::Warn(CloseDocumentsFirstText());
         return false;
     }

@@ -384,7 +384,9 @@ void CAstCardFrmView::OnListSelectionChanged() {
             QStringLiteral("固定资产卡片 %1 已修改，保存吗？").arg(doc->m_current.KNO),
             platform::MB_ICONQUESTION);
         m_bShowingStored = false;
-        if (answer == platform::IDCANCEL || (answer == platform::IDYES && !doc->SaveData(false))) {
+        const CTqDoc::SaveOutcome saved =
+            answer == platform::IDYES ? doc->Save(false) : CTqDoc::SaveOutcome::StoredNothing;
+        if (answer == platform::IDCANCEL || saved == CTqDoc::SaveOutcome::Refused) {
             // A save refused for what another window stored left the list showing that, no row
             // selected.
             if (!m_bShowingStored)
@@ -392,7 +394,8 @@ void CAstCardFrmView::OnListSelectionChanged() {
             return;
         }
         if (answer == platform::IDYES)
-            platform::ReportAction(doc->SavedReport());
+            platform::ReportAction(saved == CTqDoc::SaveOutcome::Stored ? doc->SavedReport()
+                                                                        : doc->UnsavedReport());
     }
     doc->SelectCard(code);
     WriteControls();

@@ -80,7 +80,10 @@ void CReconcileQueryDlg::OnInitDialog() {
     }
     m_editCode->SetPattern(QStringLiteral("CLASSNOSTRING"));
     m_editCode->setMaxLength(20);
-    m_editBalance->SetPattern(QStringLiteral("NUMBER 0123456789.-"));
+    // The other party's balance is signed like the book's it is compared with: an overdrawn
+    // account is negative.
+    m_editBalance->SetPattern(QStringLiteral("NUMBER - +"));
+    m_editBalance->SaySignRefusals();
     m_editBalance->setMaxLength(14);
     const CReconcileConditions &c = m_conditions;
     const QString dates[2] = {c.sStartDate, c.sEndDate};

@@ -138,9 +138,9 @@ void ReportSaved(const CTqDoc &model, const QList<platform::ChildFrame *> &windo
     SetStatusBars(text, windows);
 }
 
-// A save that stored nothing (refused, failed or cancelled) says so in the status bars, where an
-// earlier "已存盘" would otherwise stand and read as this save's; the information box already
-// holds the save's own lines.
+// A save that stored nothing (refused, failed or cancelled, or answered TRUE by a document that
+// stored nothing) says so in the status bars, where an earlier "已存盘" would otherwise stand and
+// read as this save's; the information box already holds the save's own lines.
 void ReportUnsaved(const CTqDoc &model, const QList<platform::ChildFrame *> &windows) {
     const QString text = model.UnsavedReport();
     if (CTqMainFrm *frame = GetTqMainFrm())
@@ -155,9 +155,17 @@ bool CFormDocument::DoFileSave() {
     if (!m_model)
         return false;
     BeginSave();
-    if (!m_model->SaveData(false)) {
+    switch (m_model->Save(false)) {
+    case CTqDoc::SaveOutcome::Refused:
         ReportUnsaved(*m_model, GetFrames());
         return false;
+    case CTqDoc::SaveOutcome::StoredNothing:
+        // The document lets its caller go on (a window closing closes), but nothing was stored:
+        // what the window shows is as unsaved as before.
+        ReportUnsaved(*m_model, GetFrames());
+        return true;
+    case CTqDoc::SaveOutcome::Stored:
+        break;
     }
     SetModifiedFlag(false);
     for (platform::View *view : GetViews())
@@ -171,12 +179,12 @@ bool CFormDocument::DoSaveAs() {
     if (!m_model)
         return false;
     BeginSave();
-    if (!m_model->SaveData(true)) {
+    const CTqDoc::SaveOutcome outcome = m_model->Save(true);
+    if (outcome == CTqDoc::SaveOutcome::Stored)
+        ReportSaved(*m_model, GetFrames());
+    else
         ReportUnsaved(*m_model, GetFrames());
-        return false;
-    }
-    ReportSaved(*m_model, GetFrames());
-    return true;
+    return outcome != CTqDoc::SaveOutcome::Refused;
 }
 
 void CFormDocument::OnCloseDocument() {

@@ -193,6 +193,12 @@ void CTqFormView::OnKeyDown(int key, Qt::KeyboardModifiers modifiers) {
     case Qt::Key_Delete: {
         if (!m_bEditable || !CanEditCell(m_nCurRow, m_nCurCol, m_szCurRegion))
             break;
+        // Text selected in the cell goes whole, with either key, as in any edit field.
+        if (m_nAnchorRow == m_nCurRow && m_nAnchorCol == m_nCurCol && m_szAnchorRegion == m_szCurRegion &&
+            m_nAnchorCaret != m_nCaret) {
+            DeleteSelectedText();
+            break;
+        }
         const CCellUndoRecord before = CurrentCellState();
         const QString &text = before.m_text;
         const int caret = GbkAlignOffset(text, m_nCaret);

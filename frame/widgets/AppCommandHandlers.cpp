@@ -124,7 +124,7 @@ void InstallAppCommands(CTqhsWinApp &app) {
     });
     app.OnCommand(ID_COMPACT_DATA_FILE, [&app] {
         // Open documents hold rows of the file being rebuilt.
-        if (app.GetMainFrame() && app.GetMainFrame()->HasActiveMdiChild()) {
+        if (app.HasOpenDocuments()) {
             platform::MessageBox(CloseDocumentsFirstText(), QString(),
                                  platform::MB_OK | platform::MB_ICONWARNING);
             return;

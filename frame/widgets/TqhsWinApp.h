@@ -7,6 +7,7 @@
 #include "app/FrameworkApp.h"
 // ShellApp.h uses its main frame inline and needs the frame class complete.
 #include "platform/shell/DbErrorBoundary.h"
+#include "platform/shell/DocTemplate.h"
 #include "platform/shell/MdiFrame.h"
 #include "platform/shell/ShellApp.h"
 
@@ -44,6 +45,15 @@ public:
     // Also reached outside any command (the end of work without a log looks from a timer): a
     // save that fails on the database is shown here and keeps the documents, as a refused save
     // does.
+    // A document window, or a document of a template without a window of its own.
+    bool HasOpenDocuments() const override {
+        if (CTqhsApp::HasOpenDocuments())
+            return true;
+        for (platform::DocTemplate *docTemplate : DocTemplates())
+            if (!docTemplate->GetDocuments().isEmpty())
+                return true;
+        return false;
+    }
     bool SaveAndCloseAllDocuments() override {
         bool saved = false;
         platform::GuardDbErrors([this, &saved] { saved = SaveAllModified(); });

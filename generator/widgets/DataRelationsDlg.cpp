@@ -196,8 +196,11 @@ void CRelationList::OnDeleteItems() {
         return;
     if (!platform::AskYesNo(QStringLiteral("真的要删除吗？")))
         return;
-    if (!m_dlg.m_settings.DeleteDataRelation(m_dlg.m_nSource, m_nCategory, m_relations.at(row)))
+    if (!m_dlg.m_settings.DeleteDataRelation(m_dlg.m_nSource, m_nCategory, m_relations.at(row))) {
+        // Changed or deleted elsewhere since the list was read: the list shows what is stored now.
+        Reload();
         return;
+    }
     m_dlg.m_log.Write(CDataRelationEdit::kModule, CDataRelationEdit::kRelationsOp, QString());
     platform::ReportAction(
         QStringLiteral("已删除：数据关联 ") +

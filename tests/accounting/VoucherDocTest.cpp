@@ -928,6 +928,57 @@ TEST_F(VoucherDocTest, AWindowNeverReplacesAVoucherChangedOrDeletedSinceItWasLoa
     }
 }
 
+// Another copy changes the voucher after the save has found it as the window loaded it and before
+// the save takes the write lock (a statement hook on the window's connection writes through a
+// second connection right after that first read): the save writes nothing and says that the voucher
+// was changed elsewhere, never that its number is taken.
+TEST_F(VoucherDocTest, AVoucherChangedWhileItsSaveRunsIsSaidToBeChanged) {
+    AddVoucher(QStringLiteral("03"), QStringLiteral("A001"), {{"1001", 100}, {"5001", -100}},
+               QStringLiteral("104"));
+    auto a = MakeDoc(1, QStringLiteral("03_A001"));
+    ASSERT_TRUE(a);
+    TypeRow(*a, 0, QStringLiteral("1001"), QStringLiteral("120"));
+    TypeRow(*a, 1, QStringLiteral("5001"), QString(), QStringLiteral("120"));
+
+    struct Hook {
+        platform::Database *other;
+        bool linesRead = false; // the save's first look has read the stored lines
+        bool written = false;
+    } hook{&Db()};
+    const auto onStatement = [](unsigned, void *context, void *, void *sqlText) -> int {
+        auto &h = *static_cast<Hook *>(context);
+        const QString sql = QString::fromUtf8(static_cast<const char *>(sqlText));
+        if (h.written)
+            return 0;
+        if (!h.linesRead) {
+            h.linesRead =
+                sql.startsWith(QLatin1String("SELECT")) && sql.contains(QLatin1String("FROM \"P0\""));
+            return 0;
+        }
+        h.other->Execute(
+            QStringLiteral("Update P0 Set MRY='另一份改的' Where TT='03' And CER='A001' And RN=1"),
+            platform::dbFailOnError);
+        h.written = true;
+        return 0;
+    };
+    sqlite3 *own = a->m_pDatabase->Handle();
+    ASSERT_EQ(sqlite3_trace_v2(own, SQLITE_TRACE_STMT, onStatement, &hook), SQLITE_OK);
+    {
+        ScriptedMessageBoxes boxes({IDOK});
+        EXPECT_FALSE(a->SaveData(false));
+        EXPECT_EQ(boxes.Texts(),
+                  QStringList{QStringLiteral("凭证03_A001已被其他窗口或其他程序修改或删除，未存盘！"
+                                             "请重新打开该凭证，或用“另存为”存为新凭证。")});
+    }
+    sqlite3_trace_v2(own, 0, nullptr, nullptr);
+    EXPECT_TRUE(hook.written);
+    EXPECT_EQ(StoredLines(QStringLiteral("03"), QStringLiteral("A001")),
+              (QStringList{QStringLiteral("1001 1 100"), QStringLiteral("5001 -1 100")}));
+    EXPECT_EQ(
+        QueryStringValue(Db(), QStringLiteral("Select MRY From P0 Where TT='03' And CER='A001' And RN=1")),
+        QStringLiteral("另一份改的"));
+}
+
 TEST_F(VoucherDocTest, LoadingAndTheChangeTest) {
     AddVoucher(QStringLiteral("03"), QStringLiteral("A001"), {{"1002-1", 10}, {"5001", -10}},
                QStringLiteral("104"));

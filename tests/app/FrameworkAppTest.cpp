@@ -1,6 +1,7 @@
 // Start-up and exit of the application object, driven with a scripted main frame and login
 // dialogs on real files in temporary folders.
 #include "app/FrameworkApp.h"
+#include "app/AppCommands.h"
 #include "app/AppContext.h"
 #include "app/BusyFileWait.h"
 #include "app/DataAccess.h"
@@ -399,39 +400,36 @@ TEST_F(FrameworkAppTest, NoOperationLogEndsStartUp) {
     EXPECT_FALSE(m_app->GetLoginSession().m_database.IsOpen());
 }
 
-// A re-login to a file whose log cannot be made, with documents the operator keeps, and the log of
-// the file worked with cannot be had again either: the program goes on with that file and its
-// documents, unlogged and saying so, until no document window is left; the work then ends.
-TEST_F(FrameworkAppTest, AReloginWithNoLogAnywhereKeepsTheDocumentsUntilTheyAreClosed) {
+// A re-login reopens the login's one database object, which every open document saves through,
+// on the file chosen: while a document is open it is refused before the login is asked, whoever
+// asks for it. With none open, a file whose log cannot be made ends the work as at start-up.
+TEST_F(FrameworkAppTest, AReloginIsRefusedWhileADocumentIsOpen) {
     m_login.m_script.push_back(Choice(File().Path(), QStringLiteral("101")));
     ASSERT_TRUE(m_app->InitInstance());
     File().CreateSibling(QStringLiteral("2025.hsd"), 2025)->Close();
     ASSERT_TRUE(QDir().mkpath(File().Folder() + QStringLiteral("2025_hsd.qlg")));
-    // While the operator answers, another program puts a folder where this file's log was.
-    m_app->m_onSaveQuestion = [this] {
-        EXPECT_TRUE(QFile::remove(LogPath()));
-        EXPECT_TRUE(QDir().mkpath(LogPath()));
-        return false;
-    };
     m_frame.m_bDocument = true;
+    int saveQuestions = 0;
+    m_app->m_onSaveQuestion = [&saveQuestions] { return ++saveQuestions > 0; };
     m_login.m_script.push_back(Choice(File().Folder() + QStringLiteral("2025.hsd"), QStringLiteral("101")));
-    platform::ScriptedMessageBoxes boxes({platform::IDOK, platform::IDOK});
-    platform::ScopedActionReports reports;
-    EXPECT_FALSE(m_app->OpenYearFile(QString()));
+    const qsizetype asked = m_login.m_requests.size();
+    {
+        platform::ScriptedMessageBoxes boxes({platform::IDOK});
+        EXPECT_FALSE(m_app->OpenYearFile(QString()));
+        EXPECT_EQ(boxes.Texts(), QStringList{CloseDocumentsFirstText()});
+    }
+    EXPECT_EQ(m_login.m_requests.size(), asked);
+    EXPECT_EQ(saveQuestions, 0);
     EXPECT_EQ(m_app->m_nQuit, -1);
-    ASSERT_EQ(boxes.Texts().size(), 2) << boxes.Texts().join(u'\n').toStdString();
-    EXPECT_TRUE(boxes.Texts()[0].contains(QStringLiteral("2025_hsd.qlg")));
-    EXPECT_TRUE(boxes.Texts()[1].contains(LogPath()));
-    EXPECT_EQ(reports.Texts(), QStringList{CFrameworkApp::WorkWithoutLogText()});
     EXPECT_EQ(QFileInfo(m_app->GetLoginSession().GetFilePath()).fileName(), QStringLiteral("2026.hsd"));
     EXPECT_TRUE(m_app->GetLoginSession().m_database.IsOpen());
-    EXPECT_TRUE(m_app->IsWorkEndingWithoutLog());
+    EXPECT_TRUE(m_app->GetLog().GetDatabase().IsOpen());
 
-    m_app->m_onSaveQuestion = nullptr;
-    m_app->FinishWorkWithoutLog();
-    EXPECT_EQ(m_app->m_nQuit, -1);
     m_frame.m_bDocument = false;
-    m_app->FinishWorkWithoutLog();
+    platform::ScriptedMessageBoxes boxes({platform::IDOK});
+    EXPECT_FALSE(m_app->OpenYearFile(QString()));
+    ASSERT_EQ(boxes.Texts().size(), 1) << boxes.Texts().join(u'\n').toStdString();
+    EXPECT_TRUE(boxes.Texts()[0].contains(QStringLiteral("2025_hsd.qlg")));
     EXPECT_EQ(m_app->m_nQuit, 1);
     EXPECT_FALSE(m_app->GetLoginSession().m_database.IsOpen());
 }

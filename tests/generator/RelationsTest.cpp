@@ -50,6 +50,48 @@ TEST_F(RelationsTest, DuplicatesAreRefusedAndMarksFollowTheRelations) {
     EXPECT_EQ(loaded.at(0).at(1), "0'1");
 }
 
+// A relation is changed or deleted only while it is stored as the window read it: one another
+// window or copy changed since is refused as changed, whatever the new keys, and nothing is written
+// (the other window's relation is never deleted in its place).
+TEST_F(RelationsTest, ARelationChangedElsewhereIsNeitherChangedNorDeletedByAWindowThatReadItBefore) {
+    CPzMakerSettings &s = Settings();
+    platform::ScriptedMessageBoxes none;
+    ASSERT_TRUE(s.InsertDataRelation(0, 0, {"1211", "A", "01"}));
+    ASSERT_TRUE(s.UpdateDataRelation(0, 0, {"1211", "A", "01"}, {"1212", "A", "01"})); // the other window
+    ASSERT_TRUE(none.Texts().isEmpty());
+    const QString changed = QStringLiteral("数据关联“%1 1211 A 01”已被其他窗口或其他程序修改或删除，未存盘！"
+                                           "请重新打开数据关联，对照后再修改。")
+                                .arg(s.m_dataSources.at(0).categories.at(0).name);
+    const struct {
+        const char *what;
+        std::function<bool()> call;
+    } cases[] = {
+        {"other keys",
+         [&] {
+             return s.UpdateDataRelation(0, 0, {"1211", "A", "01"}, {"1211", "A", "02"});
+         }},
+        {"the same keys, another subject",
+         [&] {
+             return s.UpdateDataRelation(0, 0, {"1211", "A", "01"}, {"1213", "A", "01"});
+         }},
+        {"deleted",
+         [&] {
+             return s.DeleteDataRelation(0, 0, {"1211", "A", "01"});
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::ScriptedMessageBoxes boxes({platform::IDOK});
+        EXPECT_FALSE(c.call());
+        EXPECT_EQ(boxes.Texts(), QStringList{changed});
+        CDataRelationArray stored;
+        ASSERT_EQ(s.LoadDataRelations(0, 0, stored), 1);
+        EXPECT_EQ(stored.at(0).mid(0, 3), QStringList({"1212", "A", "01"}));
+        EXPECT_EQ(Mark("1212"), "1");
+        EXPECT_EQ(Mark("1213"), "0");
+    }
+}
+
 TEST_F(RelationsTest, TextsLongerThanTheirColumnsAreRefusedInTheOperatorsWords) {
     m_inv->AddCustomer(0, "01", "供应商");
     CPzMakerSettings &s = Settings();

@@ -99,7 +99,8 @@ TEST_F(RightsTest, EachRightCarryingFunctionRefusesWithoutItsRight) {
          }},
         {"DeleteDataRelation", "0127",
          [&](const QString &r) {
-             return withRights(r).DeleteDataRelation(0, 0, {"1211", "", ""});
+             // the relation as the update above left it
+             return withRights(r).DeleteDataRelation(0, 0, {"1212", "", ""});
          }},
         {"CDataRelationEdit::Store", "0127",
          [&](const QString &r) {

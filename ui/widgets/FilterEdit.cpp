@@ -159,10 +159,26 @@ bool CFilterEdit::SayRefusedDigits(const QString &proposed) {
     if (refusal.isEmpty())
         return false;
     QApplication::beep();
-    if (refusal != m_strDigitRefusalSaid)
+    if (refusal != m_strRefusalSaid)
         platform::ReportActionNote(refusal);
-    m_strDigitRefusalSaid = refusal;
+    m_strRefusalSaid = refusal;
     return true;
+}
+
+bool CFilterEdit::SayRefusedSign(const QString &typed) {
+    if (!m_bSaySignRefusals || !typed.contains(QLatin1Char('-')))
+        return false;
+    const QString refusal = SignRefusal(FieldName());
+    QApplication::beep();
+    if (refusal != m_strRefusalSaid)
+        platform::ReportActionNote(refusal);
+    m_strRefusalSaid = refusal;
+    return true;
+}
+
+void CFilterEdit::SayRefusedInput(const QString &typed, const QString &proposed) {
+    if (!SayRefusedDigits(proposed))
+        SayRefusedSign(typed);
 }
 
 bool CFilterEdit::PasteChecked(QClipboard::Mode mode) {
@@ -201,9 +217,9 @@ void CFilterEdit::keyPressEvent(QKeyEvent *event) {
             return;
         }
         if (!Fits(proposed)) {
-            // A digit beyond a stored value's integer digits is said; a character of a kind the
-            // field does not take is simply not taken.
-            SayRefusedDigits(proposed);
+            // A digit beyond a stored value's integer digits and a misplaced sign are said; a
+            // character of a kind the field does not take is simply not taken.
+            SayRefusedInput(typed, proposed);
             event->accept();
             return;
         }
@@ -224,7 +240,7 @@ void CFilterEdit::inputMethodEvent(QInputMethodEvent *event) {
             if (!tooLong.isEmpty())
                 platform::Warn(tooLong);
             else
-                SayRefusedDigits(proposed);
+                SayRefusedInput(committed, proposed);
             return;
         }
     }
@@ -273,7 +289,7 @@ void CFilterEdit::dropEvent(QDropEvent *event) {
 }
 
 void CFilterEdit::OnUpdate(const QString &current) {
-    m_strDigitRefusalSaid.clear();
+    m_strRefusalSaid.clear();
     if (m_bUndoing)
         return;
     if (Fits(current)) {

@@ -7,7 +7,8 @@
 // length) the operator is told so. A paste that breaks the pattern for another reason is
 // refused with a message as well; a typed character the pattern does not take is simply not
 // taken, except a digit beyond the integer digits of a number field that has a reason for its
-// limit (SetDigitLimitReason): that one beeps and is said in a line of the status bar and the
+// limit (SetDigitLimitReason), and a minus that a field which takes a sign cannot put where it was
+// typed (SaySignRefusals): those beep and are said in a line of the status bar and the
 // information box. A text set by the program that breaks the pattern is put back to the last good
 // one.
 #pragma once
@@ -37,6 +38,10 @@ public:
     // Why a "NUMBER" field takes no more integer digits than its pattern's limit ("年度文件能精确
     // 保存的金额须小于10万亿元"): a digit typed beyond them is refused with a line saying so.
     void SetDigitLimitReason(const QString &reason) { m_strDigitLimitReason = reason; }
+    // The field takes a signed number (a balance that may be overdrawn): a minus it cannot take
+    // (typed after the first character, or a second one) is refused with a line saying so, so
+    // that a sign the operator typed is never lost unsaid.
+    void SaySignRefusals() { m_bSaySignRefusals = true; }
 
     // Whether a character typed at the caret (replacing the selection) is accepted.
     bool CheckChar(const QString &typed) const;
@@ -74,10 +79,16 @@ private:
     // with a reason for its limit, a beep and the line that says so; true when said.
     // The same refusal again, the text unchanged since, only beeps: a held key says it once.
     bool SayRefusedDigits(const QString &proposed);
+    // A typed text with a minus the field cannot take, in a field that says so: a beep and the
+    // line; true when said.
+    bool SayRefusedSign(const QString &typed);
+    // What a refused key said, in the line or in a beep.
+    void SayRefusedInput(const QString &typed, const QString &proposed);
     void OnUpdate(const QString &text);
     void OnEdited(const QString &text);
     bool m_bUndoing = false;
     QString m_strFieldName;
     QString m_strDigitLimitReason;
-    QString m_strDigitRefusalSaid; // the refusal said last, until the text changes
+    bool m_bSaySignRefusals = false;
+    QString m_strRefusalSaid; // the refusal said last, until the text changes
 };

@@ -15,6 +15,7 @@
 #include "books/widgets/ZwSanLView.h"
 #include "forms/widgets/FormView.h"
 #include "platform/db/Recordset.h"
+#include "platform/message/ActionReport.h"
 #include "platform/print/FakePrinter.h"
 #include "platform/print/PrintLoop.h"
 #include "platform/print/Printer.h"
@@ -29,6 +30,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace {
 
@@ -292,6 +294,54 @@ TEST_F(InterestAndReconcileViewTest, TheReconciliationSheetRefusesAParentAndPrin
     EXPECT_TRUE(QFile::exists(path));
     if (qEnvironmentVariableIsSet("TQ_KEEP_RECONCILE_PDF"))
         QFile::copy(path, qEnvironmentVariable("TQ_KEEP_RECONCILE_PDF"));
+}
+
+// The other party's balance is signed, as this book's is: an overdrawn account reconciles from a
+// negative balance, and a minus the field cannot take where it was typed is said, never dropped.
+TEST_F(InterestAndReconcileViewTest, TheOtherPartysBalanceTakesASignAndAMisplacedMinusIsSaid) {
+    QStringList said;
+    platform::ScriptedDialogs dialogs;
+    dialogs.Then([&](QDialog &d) {
+        auto &dlg = static_cast<CReconcileQueryDlg &>(d);
+        Type(dlg.m_edits[4], QStringLiteral("03"));
+        Type(dlg.m_edits[5], QStringLiteral("31"));
+        Type(dlg.m_editCode, QStringLiteral("1002-1"));
+        platform::ScopedActionReports reports;
+        Type(dlg.m_editBalance, QStringLiteral("1234.50-"));
+        EXPECT_EQ(dlg.m_editBalance->text(), QStringLiteral("1234.50"));
+        dlg.m_editBalance->home(false);
+        QTest::sendKeyEvent(QTest::Click, dlg.m_editBalance, Qt::Key_unknown, QStringLiteral("-"),
+                            Qt::NoModifier);
+        EXPECT_EQ(dlg.m_editBalance->text(), QStringLiteral("-1234.50"));
+        QTest::sendKeyEvent(QTest::Click, dlg.m_editBalance, Qt::Key_unknown, QStringLiteral("-"),
+                            Qt::NoModifier);
+        EXPECT_EQ(dlg.m_editBalance->text(), QStringLiteral("-1234.50"));
+        said = reports.Texts();
+        QTest::mouseClick(dlg.m_btnOk, Qt::LeftButton);
+    });
+    platform::ScriptedMessageBoxes none;
+    OpenSingleEntryForm(QStringLiteral("余额调节表"));
+    EXPECT_TRUE(none.Texts().isEmpty()) << none.Texts().join('|').toStdString();
+    const QString refusal = QStringLiteral("负号只能输在“对方账户余额”的最前面，且只能有一个，未能输入！");
+    EXPECT_EQ(said, QStringList({refusal, refusal})); // after the digits, then a second minus
+    auto *view = ActiveView<CTqxmView4>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(
+        Rows(*view->GetSheetDoc()),
+        Lines({"|调节前本账户余额|10800||调节前对方账户余额|-1234.5", "|加：未达收入|800||加：未达收入|",
+               "2026.03.05|银行代收|800||减：未达支出|1200", "|减：未达支出||2026.03.20|开出支票|1200",
+               "|调节后本账户余额|11600||调节后对方账户余额|-2434.5"}));
+
+    // Opened again, the dialog offers the negative balance.
+    Frame().ExecuteCommand(platform::ID_FILE_CLOSE);
+    ASSERT_EQ(ActiveView<CTqxmView4>(), nullptr);
+    QString offered;
+    dialogs.Then([&](QDialog &d) {
+        offered = static_cast<CReconcileQueryDlg &>(d).m_editBalance->text();
+        d.reject();
+    });
+    OpenSingleEntryForm(QStringLiteral("余额调节表"));
+    EXPECT_EQ(offered, QStringLiteral("-1234.5"));
 }
 
 // The accounting module's interest table: unreviewed-voucher option instead of the

@@ -14,6 +14,8 @@
 #include "books/widgets/TqxmView2.h"
 #include "books/widgets/XmEntryDialogs.h"
 #include "books/widgets/ZwSanLView.h"
+#include "forms/TqDocTemplate.h"
+#include "forms/widgets/FormDocument.h"
 #include "forms/widgets/FormView.h"
 #include "frame/widgets/OutBox.h"
 #include "frame/widgets/TqMainFrm.h"
@@ -24,11 +26,13 @@
 #include "ui/widgets/FilterEdit.h"
 
 #include <QCheckBox>
+#include <QDate>
 #include <QDir>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <sqlite3.h>
 
 namespace {
 
@@ -627,6 +631,110 @@ TEST_F(SingleEntryViewTest, ClosingAndChangingTheDayAskToSaveOnlyRealChanges) {
     EXPECT_EQ(Stored(QStringLiteral("1=1")), QStringList{"20260305|0|1|旧的|1001|1|3.00|0.0000|4|103"});
 }
 
+// Every document saves through the login's one database object, which a re-login reopens on the
+// file chosen: while a window with typed lines is open the re-login is refused before the login is
+// asked, and the lines go into the year file they were opened on, never into the other one.
+TEST_F(SingleEntryViewTest, AReloginWhileAWindowIsOpenIsRefusedAndItsLinesStayWithTheirFile) {
+    Line("20260305", "0", 1, "旧的", "1001", 1, 10, "4", "103");
+    // Another copy of the account set: the same year, accounts and operators.
+    const QString otherFolder = File().Folder() + QStringLiteral("other/");
+    ASSERT_TRUE(QDir().mkpath(otherFolder));
+    const QString otherPath = otherFolder + QStringLiteral("2026.hsd");
+    ASSERT_EQ(sqlite3_exec(YearDb().Handle(), ("VACUUM INTO '" + otherPath.toStdString() + "'").c_str(),
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    CTqxmView2 *view = OpenDate(QStringLiteral("03"), QStringLiteral("05"));
+    ASSERT_NE(view, nullptr);
+    Enter(*view, 0, D2::kDebit, QStringLiteral("25"), D2::kSummary);
+    ASSERT_TRUE(view->m_bModified);
+
+    CLoginChoice choice;
+    choice.strFile = otherPath;
+    choice.strOperatorNo = QStringLiteral("103");
+    m_login.m_script.push_back(choice);
+    const qsizetype asked = m_login.m_requests.size();
+    {
+        platform::ScriptedMessageBoxes boxes({platform::IDOK});
+        EXPECT_FALSE(m_app->OpenYearFile(QString()));
+        EXPECT_EQ(boxes.Texts(), QStringList{"请先关闭所有打开的窗口，再进行此项操作！"});
+    }
+    EXPECT_EQ(m_login.m_requests.size(), asked);
+    m_login.m_script.clear();
+    EXPECT_EQ(m_app->GetLoginSession().GetFilePath(), File().Path());
+    EXPECT_TRUE(view->m_bModified);
+    EXPECT_EQ(Save(*view), QStringList());
+
+    const QStringList ownLine{"20260305|0|1|旧的|1001|1|25.00|0.0000|4|103"};
+    EXPECT_EQ(Stored(QStringLiteral("1=1")), ownLine);
+    platform::Database other;
+    other.Open(otherPath);
+    QStringList otherLines;
+    platform::Recordset rs(&other);
+    for (rs.Open(QStringLiteral("Select T,KNO,MY,OPNO From PX Order By T")); !rs.IsEOF(); rs.MoveNext())
+        otherLines << QStringList{rs.GetText(0).trimmed(), rs.GetText(1).trimmed(),
+                                  Amount::FromDouble(rs.GetDouble(2)).Text(), rs.GetText(3).trimmed()}
+                          .join(QLatin1Char('|'));
+    EXPECT_EQ(otherLines, QStringList{"20260305|1001|10.00|103"});
+}
+
+// A new window (the form's new mode, on today's date; the template box offers only 打开 for this
+// form) reads nothing of its date: it saves while the date holds no lines of the operator (another
+// operator's lines stay), and once it holds some a new window is told to open the day, not that
+// another window changed them.
+TEST_F(SingleEntryViewTest, ANewWindowForADayWithTheOperatorsLinesIsToldToOpenThem) {
+    CTqxmView2 *opened = OpenDate(QStringLiteral("03"), QStringLiteral("05"));
+    ASSERT_NE(opened, nullptr);
+    CTqDocTemplate *dateForms = opened->GetDateDoc()->m_pTemplate;
+    const CTemplateFormItem item = opened->GetDateDoc()->m_formItem;
+    ASSERT_NE(dateForms, nullptr);
+    const auto newWindow = [&]() -> CTqxmView2 * {
+        platform::ScriptedMessageBoxes none;
+        EXPECT_NE(dateForms->OpenForm(item, 0, true, false), nullptr);
+        EXPECT_TRUE(none.Texts().isEmpty()) << none.Texts().join('|').toStdString();
+        CTqxmView2 *view = ActiveView<CTqxmView2>();
+        if (view) {
+            EXPECT_EQ(view->GetDateDoc()->m_nOpenMode, 0);
+            view->setFocus();
+        }
+        return view;
+    };
+    CTqxmView2 *first = newWindow();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(first, opened);
+    const QString date = first->GetDateDoc()->m_strDate; // today's, in the open year
+    if (!QDate::fromString(date, QStringLiteral("yyyyMMdd")).isValid())
+        GTEST_SKIP() << "today's day is not a day of the open year";
+    const QByteArray day = date.toUtf8();
+    Line(day.constData(), "0", 1, "别人的", "1001", -1, 30, "4", "104");
+    Enter(*first, 0, D2::kSummary, QStringLiteral("收款"));
+    Enter(*first, 0, D2::kAccount, QStringLiteral("1001"));
+    Enter(*first, 0, D2::kDebit, QStringLiteral("20"), D2::kSummary);
+    EXPECT_EQ(Save(*first), QStringList());
+    const QString others = date + QStringLiteral("|0|1|别人的|1001|-1|30.00|0.0000|4|104");
+    ASSERT_EQ(Stored(QStringLiteral("1=1")),
+              QStringList({date + QStringLiteral("|0|1|收款|1001|1|20.00|0.0000|4|103"), others}));
+    // Saved, it replaces what it stored.
+    Enter(*first, 0, D2::kDebit, QStringLiteral("21"), D2::kSummary);
+    EXPECT_EQ(Save(*first), QStringList());
+    const QStringList stored{date + QStringLiteral("|0|1|收款|1001|1|21.00|0.0000|4|103"), others};
+    ASSERT_EQ(Stored(QStringLiteral("1=1")), stored);
+
+    CTqxmView2 *second = newWindow();
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(second, first);
+    ASSERT_EQ(second->GetDateDoc()->m_strDate, date);
+    Enter(*second, 0, D2::kSummary, QStringLiteral("付款"));
+    Enter(*second, 0, D2::kAccount, QStringLiteral("1001"));
+    Enter(*second, 0, D2::kCredit, QStringLiteral("5"), D2::kSummary);
+    EXPECT_EQ(Save(*second), QStringList{QStringLiteral("%1年%2月%3日已有您录入的账簿记录，不能新建！"
+                                                        "请打开这一天的记录后再录入。")
+                                             .arg(date.left(4), date.mid(4, 2), date.mid(6, 2))});
+    EXPECT_EQ(InfoLines().last(), QStringLiteral("存盘失败！"));
+    EXPECT_EQ(Stored(QStringLiteral("1=1")), stored);
+    EXPECT_EQ(Cell(*second, 0, D2::kCredit), QStringLiteral("5"));
+    EXPECT_TRUE(second->m_bModified);
+}
+
 TEST_F(SingleEntryViewTest, AReadOnlyOpeningShowsTheLinesAndNeverWrites) {
     Line("20260305", "0", 1, "旧的", "1001", 1, 1, "4", "103");
     platform::ScriptedDialogs dialogs;
@@ -652,6 +760,21 @@ TEST_F(SingleEntryViewTest, AReadOnlyOpeningShowsTheLinesAndNeverWrites) {
     EXPECT_TRUE(view->GetDateDoc()->SaveData(false));
     EXPECT_EQ(boxes.Texts(), QStringList{"该文档是只读的，不能存盘！"});
     EXPECT_EQ(Stored(QStringLiteral("1=1")), QStringList{"20260305|0|1|旧的|1001|1|1.00|0.0000|4|103"});
+    {
+        // Saved by its frame, the refusal answers TRUE (a closing window closes), and the frame
+        // says that nothing was stored.
+        auto *document = qobject_cast<CFormDocument *>(view->GetDocument());
+        ASSERT_NE(document, nullptr);
+        platform::ScriptedMessageBoxes again({platform::IDOK});
+        EXPECT_TRUE(document->DoFileSave());
+        EXPECT_EQ(again.Texts(), QStringList{"该文档是只读的，不能存盘！"});
+        const QString unsaved = QStringLiteral("未存盘：") + view->GetDateDoc()->GetTitle();
+        ASSERT_NE(view->GetParentFrame(), nullptr);
+        EXPECT_EQ(view->GetParentFrame()->GetStatusBar()->PaneText(0), unsaved);
+        EXPECT_EQ(GetTqMainFrm()->GetStatusBar()->PaneText(0), unsaved);
+        for (const QString &line : InfoLines())
+            EXPECT_FALSE(line.startsWith(QStringLiteral("已存盘"))) << line.toStdString();
+    }
     // A year file without single-entry accounts has nothing to enter: the dialog says so.
     Exec(QStringLiteral("Delete From XM"));
     platform::ScriptedMessageBoxes none({platform::IDOK});

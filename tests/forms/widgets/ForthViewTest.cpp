@@ -4,6 +4,7 @@
 #include "tests/frame/widgets/MainFrameFixture.h"
 
 #include "app/AmountText.h"
+#include "app/AppCommands.h"
 #include "forms/FormDataType.h"
 #include "forms/TqDoc.h"
 #include "forms/TqDocTemplate.h"
@@ -42,6 +43,7 @@ struct DocConfig {
     bool ask = false;
     bool saveResult = true;
     bool saveFailsOnTheDatabase = false;
+    bool storesNothing = false; // SaveData answers TRUE having stored nothing
     int saves = 0;
 };
 DocConfig g_config;
@@ -111,6 +113,8 @@ public:
         ++g_config.saves;
         if (g_config.saveFailsOnTheDatabase)
             throw platform::DbError(QStringLiteral("disk I/O error"));
+        if (g_config.storesNothing)
+            NoteStoredNothing();
         return g_config.saveResult;
     }
 };
@@ -552,6 +556,33 @@ TEST_F(ForthViewTest, NoToTheSaveQuestionSaysTheFormWasNotSaved) {
     EXPECT_EQ(Frame().GetStatusBar()->PaneText(0), unsaved);
 }
 
+// A document may answer a save with TRUE though it stored nothing (so that a closing window closes):
+// the save says 未存盘, not 已存盘, keeps the window's changes marked, and 是 on closing closes.
+TEST_F(ForthViewTest, ASaveThatStoredNothingNeverSaysItStored) {
+    SalesView *view = Open();
+    ASSERT_NE(view, nullptr);
+    const QString title = Doc()->GetTitle();
+    QListWidget *info = Frame().OutBox()->GetInfoList();
+    g_config.ask = true;
+    g_config.storesNothing = true;
+    view->m_bModified = true;
+    ASSERT_TRUE(view->ExecuteCommand(57603));
+    EXPECT_EQ(g_config.saves, 1);
+    const QString unsaved = QStringLiteral("未存盘：") + title;
+    EXPECT_EQ(Frame().GetStatusBar()->PaneText(0), unsaved);
+    ASSERT_NE(Frame().MDIGetActive(), nullptr);
+    EXPECT_EQ(Frame().MDIGetActive()->GetStatusBar()->PaneText(0), unsaved);
+    for (int i = 0; i < info->count(); ++i)
+        EXPECT_FALSE(info->item(i)->text().startsWith(QStringLiteral("已存盘"))) << i;
+    EXPECT_TRUE(view->m_bModified);
+    // The document's TRUE still lets its window close after 是.
+    platform::ScriptedMessageBoxes boxes({platform::IDYES});
+    Frame().ExecuteCommand(platform::ID_FILE_CLOSE);
+    EXPECT_EQ(g_config.saves, 2);
+    EXPECT_EQ(Windows(), 0);
+    EXPECT_EQ(Frame().GetStatusBar()->PaneText(0), unsaved);
+}
+
 TEST_F(ForthViewTest, NewAndOpenReopenTheFormUnlessTheOperatorCancels) {
     SalesView *view = Open();
     ASSERT_NE(view, nullptr);
@@ -658,51 +689,10 @@ TEST_F(ForthViewTest, PicturesOfAFormWithTitleNotesTotalsAndAComputedColumn) {
     CTqFormView::PrinterSelection().Clear();
 }
 
-TEST_F(ForthViewTest, ARefusedLogOnAReloginLetsTheOperatorKeepHisDocuments) {
-    // Another year file whose log cannot be made: a folder stands where the log belongs.
-    auto other = File().CreateSibling(QStringLiteral("2025.hsd"), 2025);
-    other->Close();
-    ASSERT_TRUE(QDir().mkpath(File().Folder() + QStringLiteral("2025_hsd.qlg")));
-    SalesView *view = Open();
-    ASSERT_NE(view, nullptr);
-    g_config.ask = true;
-    view->m_bModified = true;
-    const auto relogin = [this] {
-        CLoginChoice choice;
-        choice.strFile = File().Folder() + QStringLiteral("2025.hsd");
-        choice.strOperatorNo = QStringLiteral("101");
-        m_login.m_script.push_back(choice);
-        return m_app->OpenYearFile(QString());
-    };
-    {
-        // Cancel: the program goes on with the document, on the file and log it worked with.
-        platform::ScriptedMessageBoxes boxes({platform::IDOK, platform::IDCANCEL});
-        EXPECT_FALSE(relogin());
-        ASSERT_EQ(boxes.Texts().size(), 2);
-        EXPECT_TRUE(boxes.Texts()[0].contains(QStringLiteral("本次工作结束")));
-        EXPECT_EQ(boxes.Texts()[1], QStringLiteral("当前文档已发生了变化，存盘吗？"));
-        EXPECT_EQ(m_app->m_nQuit, -1);
-        EXPECT_EQ(Windows(), 1);
-        EXPECT_EQ(QFileInfo(m_app->GetLoginSession().GetFilePath()).fileName(), QStringLiteral("2026.hsd"));
-        EXPECT_EQ(m_app->GetLoginSession().GetOperatorNo(), QStringLiteral("103"));
-        EXPECT_TRUE(m_app->GetLoginSession().m_database.IsOpen());
-        EXPECT_TRUE(m_app->GetLog().GetDatabase().IsOpen());
-        EXPECT_EQ(g_config.saves, 0);
-    }
-    // No: the document closes unsaved and the work ends.
-    platform::ScriptedMessageBoxes boxes({platform::IDOK, platform::IDNO});
-    EXPECT_FALSE(relogin());
-    EXPECT_EQ(boxes.Texts().size(), 2) << boxes.Texts().join('|').toStdString();
-    EXPECT_EQ(m_app->m_nQuit, 1);
-    EXPECT_EQ(Windows(), 0);
-    EXPECT_EQ(g_config.saves, 0);
-}
-
-// The log of the file worked with cannot be had again either: the program goes on with the
-// document, unlogged and saying so, and ends once its window is closed.
-TEST_F(ForthViewTest, WithNoLogAnywhereTheKeptDocumentEndsTheWorkWhenItCloses) {
+// A re-login reopens the one database object every document saves through on the file chosen:
+// with a changed document open it is refused before anything is asked, saved or closed.
+TEST_F(ForthViewTest, AReloginWithADocumentOpenIsRefusedAndNothingIsSaved) {
     File().CreateSibling(QStringLiteral("2025.hsd"), 2025)->Close();
-    ASSERT_TRUE(QDir().mkpath(File().Folder() + QStringLiteral("2025_hsd.qlg")));
     SalesView *view = Open();
     ASSERT_NE(view, nullptr);
     g_config.ask = true;
@@ -711,23 +701,38 @@ TEST_F(ForthViewTest, WithNoLogAnywhereTheKeptDocumentEndsTheWorkWhenItCloses) {
     choice.strFile = File().Folder() + QStringLiteral("2025.hsd");
     choice.strOperatorNo = QStringLiteral("101");
     m_login.m_script.push_back(choice);
+    const qsizetype asked = m_login.m_requests.size();
+    platform::ScriptedMessageBoxes boxes({platform::IDOK});
+    EXPECT_FALSE(m_app->OpenYearFile(QString()));
+    EXPECT_EQ(boxes.Texts(), QStringList{CloseDocumentsFirstText()});
+    EXPECT_EQ(m_login.m_requests.size(), asked);
+    EXPECT_EQ(m_app->m_nQuit, -1);
+    EXPECT_EQ(Windows(), 1);
+    EXPECT_TRUE(view->m_bModified);
+    EXPECT_EQ(g_config.saves, 0);
+    EXPECT_EQ(QFileInfo(m_app->GetLoginSession().GetFilePath()).fileName(), QStringLiteral("2026.hsd"));
+    EXPECT_EQ(m_app->GetLoginSession().GetOperatorNo(), QStringLiteral("103"));
+    EXPECT_TRUE(m_app->GetLoginSession().m_database.IsOpen());
+    EXPECT_TRUE(m_app->GetLog().GetDatabase().IsOpen());
+    g_config.ask = false; // the window closes with the fixture
+}
+
+// No log can be had while a document is open (the log switched on when it cannot be made): the
+// program goes on with the document, unlogged and saying so, and ends once its window is closed.
+TEST_F(ForthViewTest, WithNoLogTheKeptDocumentEndsTheWorkWhenItCloses) {
+    SalesView *view = Open();
+    ASSERT_NE(view, nullptr);
+    g_config.ask = true;
+    view->m_bModified = true;
+    m_app->GetLog().EndWork(QString()); // the log is gone and cannot be had again
     {
-        // While the operator answers, another program puts a folder where this file's log was.
-        const QString ownLog = File().Folder() + QStringLiteral("2026_hsd.qlg");
-        platform::ScriptedMessageBoxes boxes({platform::IDOK, platform::IDCANCEL, platform::IDOK});
-        boxes.OnShown([&ownLog](const platform::ShownMessage &shown) {
-            if (shown.answer == platform::IDCANCEL) {
-                EXPECT_TRUE(QFile::remove(ownLog));
-                EXPECT_TRUE(QDir().mkpath(ownLog));
-            }
-        });
+        platform::ScriptedMessageBoxes boxes({platform::IDCANCEL});
         platform::ScopedActionReports reports;
-        EXPECT_FALSE(m_app->OpenYearFile(QString()));
-        EXPECT_EQ(boxes.Texts().size(), 3) << boxes.Texts().join('|').toStdString();
+        m_app->EndWorkWithoutLog();
+        EXPECT_EQ(boxes.Texts(), QStringList{"当前文档已发生了变化，存盘吗？"});
         EXPECT_EQ(reports.Texts(), QStringList{CFrameworkApp::WorkWithoutLogText()});
     }
     EXPECT_EQ(m_app->m_nQuit, -1);
-    EXPECT_EQ(QFileInfo(m_app->GetLoginSession().GetFilePath()).fileName(), QStringLiteral("2026.hsd"));
     m_app->FinishWorkWithoutLog();
     EXPECT_EQ(m_app->m_nQuit, -1);
     EXPECT_EQ(Windows(), 1);

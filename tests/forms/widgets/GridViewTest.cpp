@@ -204,6 +204,27 @@ TEST_F(GridViewTest, TheCaretStandsAfterTheCharactersBeforeIt) {
     EXPECT_EQ(v->m_nCaret, 3);
 }
 
+// Text selected in a cell goes whole on Backspace as on Delete, as in any edit field, in one step
+// that Ctrl+Z takes back; without a selection each removes one character.
+TEST_F(GridViewTest, BackspaceAndDeleteRemoveTheTextSelectedInACell) {
+    for (const Qt::Key key : {Qt::Key_Backspace, Qt::Key_Delete}) {
+        SCOPED_TRACE(key);
+        auto v = MakeView();
+        Type(*v, QString::fromUtf8("ab中ef"));
+        QTest::keyClick(v.get(), Qt::Key_Left);
+        QTest::keyClick(v.get(), Qt::Key_Left, Qt::ShiftModifier);
+        QTest::keyClick(v.get(), Qt::Key_Left, Qt::ShiftModifier); // 中e selected
+        QTest::keyClick(v.get(), key);
+        EXPECT_EQ(v->rows[0][0], "abf");
+        EXPECT_EQ(v->m_nCaret, 2);
+        QTest::keyClick(v.get(), key);
+        EXPECT_EQ(v->rows[0][0], key == Qt::Key_Backspace ? "af" : "ab");
+        QTest::keyClick(v.get(), Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(v.get(), Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(v->rows[0][0], QString::fromUtf8("ab中ef"));
+    }
+}
+
 TEST_F(GridViewTest, KeysMoveBetweenCellsLinesAndRegions) {
     auto v = MakeView(2);
     // Enter on the last cell of a line goes to the first cell of the next line.
