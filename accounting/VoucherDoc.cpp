@@ -659,12 +659,7 @@ bool CTqzwpzDoc::CanSaveAs() {
 }
 
 CTqzwpzDoc::StoredForm CTqzwpzDoc::ReadStoredForm(const QString &tt, const QString &cer) {
-    StoredForm form;
-    if (!m_pDatabase || !CVoucherRecord::Load(tt, cer, form.header, *m_pDatabase))
-        return StoredForm();
-    form.found = true;
-    LoadVoucherLines(tt, cer, form.lines, *m_pDatabase);
-    return form;
+    return m_pDatabase ? CStoredVoucher::Read(tt, cer, *m_pDatabase) : StoredForm();
 }
 
 CTqzwpzDoc::StoredState CTqzwpzDoc::CheckStoredVoucher() {
@@ -675,10 +670,7 @@ CTqzwpzDoc::StoredState CTqzwpzDoc::CheckStoredVoucher() {
         return StoredState::Gone;
     // Reviewed since, and nothing else changed: still this document's voucher, no longer to be
     // changed.
-    StoredForm unreviewed = now;
-    unreviewed.header.OPN = m_storedForm.header.OPN;
-    unreviewed.header.MK = m_storedForm.header.MK;
-    if (!now.header.OPN.isEmpty() && unreviewed == m_storedForm)
+    if (!now.header.OPN.isEmpty() && now.EqualsButReview(m_storedForm))
         return StoredState::Reviewed;
     return StoredState::Changed;
 }

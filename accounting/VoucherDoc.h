@@ -158,14 +158,12 @@ public:
     int m_nGenerator = -1;
     QString m_strSources;
 
+    // The voucher as the document last loaded or stored it, read from the store: what a save may
+    // replace, and what a review from its window posts (which then holds the voucher as marked).
+    CStoredVoucher &StoredVoucher() { return m_storedForm; }
+
 private:
-    // A voucher as the store holds it: found, its header and its lines in line order.
-    struct StoredForm {
-        bool found = false;
-        CVoucherRecord header;
-        CVoucherLineArray lines;
-        bool operator==(const StoredForm &) const = default;
-    };
+    using StoredForm = CStoredVoucher;
     // How the voucher stored under the document's key stands to the one the document last read or
     // wrote there.
     enum class StoredState { AsKnown, Reviewed, Changed, Gone };

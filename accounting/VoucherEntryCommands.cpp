@@ -111,9 +111,9 @@ QString ProposeVoucherNumber(CVoucherRecord &voucher, bool bHighest, platform::D
     return QString();
 }
 
-ReviewToggleResult ToggleVoucherReview(CVoucherRecord &voucher, bool bReadOnly, const QString &operatorNo,
-                                       const QStringList &rightsHeld, platform::Database &db,
-                                       QString &message, CLogWriter &log,
+ReviewToggleResult ToggleVoucherReview(CVoucherRecord &voucher, CStoredVoucher &shown, bool bReadOnly,
+                                       const QString &operatorNo, const QStringList &rightsHeld,
+                                       platform::Database &db, QString &message, CLogWriter &log,
                                        const QList<CTqDataType *> &modules) {
     message.clear();
     // An editable document is the operator's own unreviewed voucher (or a new one): nothing to
@@ -126,8 +126,9 @@ ReviewToggleResult ToggleVoucherReview(CVoucherRecord &voucher, bool bReadOnly, 
             return ReviewToggleResult::Refused;
         }
         // The store refuses the maker ("操作员与复核员相同，不能复核！") and every voucher that
-        // cannot be posted, with its reason.
-        if (!CVoucherRecord::Review(message, voucher.TT, voucher.CER, db, operatorNo, modules))
+        // cannot be posted, with its reason, and one that is no longer stored as the window shows
+        // it: what is posted is what the reviewer saw.
+        if (!CVoucherRecord::Review(message, voucher.TT, voucher.CER, shown, db, operatorNo, modules))
             return ReviewToggleResult::Refused;
         voucher.OPN = operatorNo;
         voucher.MK = QStringLiteral("4");
@@ -140,8 +141,8 @@ ReviewToggleResult ToggleVoucherReview(CVoucherRecord &voucher, bool bReadOnly, 
         message = NoCancelReviewRightText();
         return ReviewToggleResult::Refused;
     }
-    // The store refuses a voucher of a closed month.
-    if (!CVoucherRecord::CancelReview(message, voucher.TT, voucher.CER, db, operatorNo, modules))
+    // The store refuses a voucher of a closed month, and one no longer stored as shown.
+    if (!CVoucherRecord::CancelReview(message, voucher.TT, voucher.CER, shown, db, operatorNo, modules))
         return ReviewToggleResult::Refused;
     voucher.OPN.clear();
     voucher.MK = QStringLiteral("0");

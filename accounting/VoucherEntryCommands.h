@@ -95,12 +95,15 @@ enum class ReviewToggleResult {
 
 // The review toggle (复核登账 / 取消复核, F11) on the shown voucher of a read-only document:
 // an unreviewed voucher is reviewed, one the operator reviewed has its review taken back. The
-// maker never reviews his own voucher, and each way needs its right (the voucher list's). On
-// success voucher's OPN and MK follow the stored row and one operation-log row is written, and
-// the referring tables of modules follow.
-ReviewToggleResult ToggleVoucherReview(CVoucherRecord &voucher, bool bReadOnly, const QString &operatorNo,
-                                       const QStringList &rightsHeld, platform::Database &db,
-                                       QString &message, CLogWriter &log,
+// maker never reviews his own voucher, and each way needs its right (the voucher list's). shown
+// is the voucher as the document loaded or last stored it: either way goes through only while it
+// is still so stored (another window's or program's review or cancel aside, which the store's
+// checks answer), else it is refused saying the voucher was changed or deleted elsewhere. On
+// success voucher's OPN and MK and shown follow the stored row, one operation-log row is written,
+// and the referring tables of modules follow.
+ReviewToggleResult ToggleVoucherReview(CVoucherRecord &voucher, CStoredVoucher &shown, bool bReadOnly,
+                                       const QString &operatorNo, const QStringList &rightsHeld,
+                                       platform::Database &db, QString &message, CLogWriter &log,
                                        const QList<CTqDataType *> &modules);
 
 // The step through a browsed selection (keys TT_CER, kept in reverse list order): from position

@@ -18,6 +18,7 @@
 #include <QDate>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 using platform::Database;
 
@@ -557,4 +558,60 @@ bool CVoucherRecord::CancelReview(QString &message, const QString &tt, const QSt
     MarkVoucher(db, modules, tt, cer, QStringLiteral("0"), QString());
     transaction.Commit();
     return true;
+}
+
+bool CStoredVoucher::EqualsButReview(const CStoredVoucher &other) const {
+    CStoredVoucher marksAside = other;
+    marksAside.header.OPN = header.OPN;
+    marksAside.header.MK = header.MK;
+    return marksAside == *this;
+}
+
+CStoredVoucher CStoredVoucher::Read(const QString &tt, const QString &cer, Database &db) {
+    CStoredVoucher stored;
+    if (!CVoucherRecord::Load(tt, cer, stored.header, db))
+        return CStoredVoucher();
+    stored.found = true;
+    LoadVoucherLines(tt, cer, stored.lines, db);
+    return stored;
+}
+
+namespace {
+
+// Marks the voucher (mark: the review or its cancel, which says why it declined in message) only
+// while it is stored as shown, its review marks aside; done, shown is the voucher as then stored.
+template <class Mark>
+bool MarkAsShown(QString &message, const QString &tt, const QString &cer, CStoredVoucher &shown, Database &db,
+                 const QString &notDone, Mark &&mark) {
+    message.clear();
+    CStoredVoucher after;
+    {
+        ScopedTransaction transaction(&db);
+        if (!CStoredVoucher::Read(tt, cer, db).EqualsButReview(shown)) {
+            message = QStringLiteral("凭证%1_%2已被其他窗口或其他程序修改或删除，%3请重新打开该凭证。")
+                          .arg(tt, cer, notDone);
+            return false;
+        }
+        if (!mark())
+            return false;
+        after = CStoredVoucher::Read(tt, cer, db);
+        transaction.Commit();
+    }
+    shown = std::move(after);
+    return true;
+}
+
+} // namespace
+
+bool CVoucherRecord::Review(QString &message, const QString &tt, const QString &cer, CStoredVoucher &shown,
+                            Database &db, const QString &operatorNo, const QList<CTqDataType *> &modules) {
+    return MarkAsShown(message, tt, cer, shown, db, QStringLiteral("未复核！"),
+                       [&] { return Review(message, tt, cer, db, operatorNo, modules); });
+}
+
+bool CVoucherRecord::CancelReview(QString &message, const QString &tt, const QString &cer,
+                                  CStoredVoucher &shown, Database &db, const QString &operatorNo,
+                                  const QList<CTqDataType *> &modules) {
+    return MarkAsShown(message, tt, cer, shown, db, QStringLiteral("未取消复核！"),
+                       [&] { return CancelReview(message, tt, cer, db, operatorNo, modules); });
 }

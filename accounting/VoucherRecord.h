@@ -43,6 +43,7 @@ using CVoucherLineArray = QList<CVoucherLineRecord>;
 
 class CVoucherRecord;
 using CVoucherArray = QList<CVoucherRecord>;
+struct CStoredVoucher;
 
 // Why the store did not write a voucher.
 enum class VoucherRefusal {
@@ -113,10 +114,37 @@ public:
                        const QString &operatorNo, const QList<CTqDataType *> &modules);
     static bool CancelReview(QString &message, const QString &tt, const QString &cer, platform::Database &db,
                              const QString &operatorNo, const QList<CTqDataType *> &modules);
+    // The same from a window that shows the voucher: it goes through only while the voucher is
+    // stored as shown, its review marks aside (whose change the checks above tell), checked
+    // under the write lock, so that what is posted or taken back is what the operator saw.
+    // Otherwise nothing is marked and message says that another window or program changed or
+    // deleted it. Done, shown becomes the voucher as it is then stored.
+    static bool Review(QString &message, const QString &tt, const QString &cer, CStoredVoucher &shown,
+                       platform::Database &db, const QString &operatorNo,
+                       const QList<CTqDataType *> &modules);
+    static bool CancelReview(QString &message, const QString &tt, const QString &cer, CStoredVoucher &shown,
+                             platform::Database &db, const QString &operatorNo,
+                             const QList<CTqDataType *> &modules);
 
 private:
     static bool LoadForReview(QString &message, const QString &prefix, const QString &tt, const QString &cer,
                               CVoucherRecord &header, platform::Database &db);
+};
+
+// A voucher as the store holds it under one key: whether it is there, its header and its lines in
+// line order. A window keeps the one it loaded or last stored; what it does to the stored voucher
+// goes through only while the store still holds that.
+struct CStoredVoucher {
+    bool found = false;
+    CVoucherRecord header;
+    CVoucherLineArray lines;
+
+    bool operator==(const CStoredVoucher &) const = default;
+    // Equal but for the review marks (the header's reviewer and mark): the voucher's content is
+    // the same, only reviewed or un-reviewed since.
+    bool EqualsButReview(const CStoredVoucher &other) const;
+    // The voucher stored under the key now; not found: an empty one.
+    static CStoredVoucher Read(const QString &tt, const QString &cer, platform::Database &db);
 };
 
 // The headers the filter lets through (every voucher for an empty one), in month and number

@@ -12,9 +12,11 @@
 #include "platform/db/CodeFilter.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
-#include "platform/db/ScopedTransaction.h"
+
+#include <QCryptographicHash>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -294,55 +296,119 @@ CInterestCheck CheckInterestPosting(platform::Database &db, const QString &year,
 
 // ---- posting ------------------------------------------------------------------------------------
 
+CInterestBasis ReadInterestBasis(platform::Database &db, const QString &lineTable, const QString &code) {
+    CInterestBasis basis;
+    // The table name is one of two fixed names. Ordered by every column the digest takes, so that
+    // the same lines give the same digest however they were written.
+    QString sql = QStringLiteral("Select KNO,T,CER,F,MY,MK From ") + lineTable;
+    QVariantList values;
+    if (!code.trimmed().isEmpty()) {
+        const platform::SqlCondition tree = AccountTree(code.trimmed());
+        sql += QStringLiteral(" Where ") + tree.text;
+        values = tree.values;
+    }
+    sql += QStringLiteral(" Order By KNO,T,CER,F,MY,MK");
+    QString account;
+    std::optional<QCryptographicHash> digest;
+    const auto finishAccount = [&] {
+        if (!digest)
+            return;
+        // A code stored with and without trailing blanks is one account: its digests chain.
+        QByteArray &kept = basis[account];
+        kept = kept.isEmpty() ? digest->result()
+                              : QCryptographicHash::hash(kept + digest->result(), QCryptographicHash::Sha1);
+    };
+    platform::Recordset rs(&db);
+    rs.Scan(sql, values, [&](const platform::RowView &r) {
+        const QString kno = r.GetTrimmedText(0).trimmed();
+        if (!digest || kno != account) {
+            finishAccount();
+            account = kno;
+            digest.emplace(QCryptographicHash::Sha1);
+        }
+        for (int i : {1, 2, 5}) {
+            digest->addData(r.GetUtf8(i));
+            digest->addData(QByteArrayView("|", 1));
+        }
+        digest->addData(QByteArray::number(r.GetInt(3)) + '|');
+        digest->addData(QByteArray::number(r.GetDouble(4), 'g', 17) + '\n');
+    });
+    finishAccount();
+    return basis;
+}
+
+CLoadedRows<CInterestBasis>::Reader InterestBasisReader(const QString &lineTable, const QString &code) {
+    return [lineTable, code](platform::Database &db) { return ReadInterestBasis(db, lineTable, code); };
+}
+
+QString InterestBasisChangedText() {
+    return QStringLiteral("利息计算表所依据的账簿记录已被其他窗口或其他程序修改，未记账！"
+                          "请刷新利息计算表，重新计算利息后再记账。");
+}
+
 int PostInterestLines(platform::Database &db, const QString &date, const QString &summary,
                       const QStringList &codes, const QStringList &interests, const QString &lineTable,
-                      bool debitDirection, const QString &operatorNo) {
+                      bool debitDirection, const QString &operatorNo,
+                      CLoadedRows<CInterestBasis> &computedFrom) {
     const int month = GetBusinessMonthOfDate(date, &db);
     const QString tt = QString::number(month).rightJustified(2, QLatin1Char('0'));
     const QString accountTable = AccountTableOf(lineTable);
     const int direction = debitDirection ? 1 : -1;
     int posted = 0;
-    platform::ScopedTransaction transaction(&db);
-    for (int i = 0; i < codes.size() && i < interests.size(); ++i) {
-        const QString code = codes[i].trimmed();
-        if (code.isEmpty())
-            continue;
-        // Only lowest-level accounts get lines: a parent's balance is its children's.
-        const platform::SqlCondition below = platform::CodesBelow(QStringLiteral("KNO"), code);
-        if (QueryCount(db,
-                       QStringLiteral("Select Count(*) From ") + accountTable + QStringLiteral(" Where ") +
-                           below.text,
-                       below.values) > 0)
-            continue;
-        // The interest table's own texts of exact interests, not typed (the table is read-only):
-        // each reads as the number it shows, an empty one as none.
-        const Amount interest = Amount::FromText(QString(interests[i]).remove(QLatin1Char(',')));
-        if (interest.IsZero())
-            continue;
-        // The single-entry lines are written by their store.
-        if (lineTable.compare(QLatin1String("PX"), Qt::CaseInsensitive) == 0) {
-            AppendPxLine(date, summary, code, direction, interest, tt, operatorNo, db);
-        } else {
-            const int rn =
-                QueryIntValue(db,
-                              QStringLiteral("Select iif(Count(*)>0,Max(RN),0) From P0 Where KNO=? And T=?"),
-                              {code, date}) +
-                1;
-            // Its number "0" is no voucher's: a refusal names the subject, date and summary.
-            InsertVoucherLineRows(
-                db, 1,
-                [&](qsizetype, CVoucherLineRow &row) {
-                    row = {date,      tt,       QStringLiteral("0"), QStringLiteral("4"), rn,
-                           summary,   code,     operatorNo,          QStringLiteral("0"), QStringLiteral("0"),
-                           direction, interest, Quantity()};
-                },
-                [](const CVoucherLineRow &row) {
-                    return QStringLiteral("科目%1在%2的“%3”")
-                        .arg(row.KNO.trimmed(), row.T, row.MRY.trimmed());
-                });
+    const auto post = [&] {
+        for (int i = 0; i < codes.size() && i < interests.size(); ++i) {
+            const QString code = codes[i].trimmed();
+            if (code.isEmpty())
+                continue;
+            // Only lowest-level accounts get lines: a parent's balance is its children's.
+            const platform::SqlCondition below = platform::CodesBelow(QStringLiteral("KNO"), code);
+            if (QueryCount(db,
+                           QStringLiteral("Select Count(*) From ") + accountTable +
+                               QStringLiteral(" Where ") + below.text,
+                           below.values) > 0)
+                continue;
+            // The interest table's own texts of exact interests, not typed (the table is read-only):
+            // each reads as the number it shows, an empty one as none.
+            const Amount interest = Amount::FromText(QString(interests[i]).remove(QLatin1Char(',')));
+            if (interest.IsZero())
+                continue;
+            // The single-entry lines are written by their store.
+            if (lineTable.compare(QLatin1String("PX"), Qt::CaseInsensitive) == 0) {
+                AppendPxLine(date, summary, code, direction, interest, tt, operatorNo, db);
+            } else {
+                const int rn =
+                    QueryIntValue(
+                        db, QStringLiteral("Select iif(Count(*)>0,Max(RN),0) From P0 Where KNO=? And T=?"),
+                        {code, date}) +
+                    1;
+                // Its number "0" is no voucher's: a refusal names the subject, date and summary.
+                InsertVoucherLineRows(
+                    db, 1,
+                    [&](qsizetype, CVoucherLineRow &row) {
+                        row = {date,
+                               tt,
+                               QStringLiteral("0"),
+                               QStringLiteral("4"),
+                               rn,
+                               summary,
+                               code,
+                               operatorNo,
+                               QStringLiteral("0"),
+                               QStringLiteral("0"),
+                               direction,
+                               interest,
+                               Quantity()};
+                    },
+                    [](const CVoucherLineRow &row) {
+                        return QStringLiteral("科目%1在%2的“%3”")
+                            .arg(row.KNO.trimmed(), row.T, row.MRY.trimmed());
+                    });
+            }
+            ++posted;
         }
-        ++posted;
-    }
-    transaction.Commit();
-    return posted;
+    };
+    // The interest was worked out from the lines as the table read them: posted over lines changed
+    // since (a line added, or this interest posted already by another window or copy), it would be
+    // wrong or posted twice.
+    return computedFrom.Save(db, post, InterestBasisChangedText()) ? posted : -1;
 }

@@ -11,9 +11,12 @@
 // accounts XM with the lines PX. Nothing here needs a window.
 #pragma once
 
+#include "app/LoadedRows.h"
 #include "app/Money.h"
 
+#include <QByteArray>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -120,13 +123,30 @@ inline constexpr int kOk = 1229;
 CInterestCheck CheckInterestPosting(platform::Database &db, const QString &year, const QString &month,
                                     const QString &day, const QString &summary);
 
+// What a computed table rests on: per account at or below the table's account (every account for
+// the top level), a digest of all its lines in the line table, of every date and kind, openings
+// included. So it covers the lines the figures were computed from and any interest posted into
+// those accounts since, by this window or another window or copy, whatever its date.
+using CInterestBasis = QMap<QString, QByteArray>;
+// Reads the basis of a table listing the accounts below code from lineTable ("P0" or "PX").
+CInterestBasis ReadInterestBasis(platform::Database &db, const QString &lineTable, const QString &code);
+// The reader a table keeps its basis with (CLoadedRows), read before the table's figures are
+// computed so that a change between the two is seen by the posting.
+CLoadedRows<CInterestBasis>::Reader InterestBasisReader(const QString &lineTable, const QString &code);
+// The refusal of a posting whose table's basis changed since it was computed.
+QString InterestBasisChangedText();
+
 // Posts the interest texts of the rows (as the grid shows them) as reviewed lines of the line
 // table dated date: one line per lowest-level account whose interest is not zero to the cent,
 // in the chosen direction with the amount as it stands (a negative interest stays negative),
 // numbered after the account's lines of that date, in the date's business month, made by
 // operatorNo. Rows without a code, accounts with sub-accounts and zero interest are skipped.
-// One transaction: a failure writes nothing. Returns the number of lines posted. Raises
+// One transaction, and only while the lines the table was computed from (computedFrom, its
+// basis as read with the table) are still stored so, compared under the write lock: otherwise
+// nothing is written, the refusal is told (InterestBasisChangedText) and -1 returned; the table
+// must be computed again. A failure writes nothing. Returns the number of lines posted. Raises
 // platform::DbError.
 int PostInterestLines(platform::Database &db, const QString &date, const QString &summary,
                       const QStringList &codes, const QStringList &interests, const QString &lineTable,
-                      bool debitDirection, const QString &operatorNo);
+                      bool debitDirection, const QString &operatorNo,
+                      CLoadedRows<CInterestBasis> &computedFrom);

@@ -162,7 +162,11 @@ void CTqxmDoc3::LoadInterestRows() {
     NoteContentChanged();
     CInterestRecordArray records;
     sAccountName.clear();
+    m_computedFrom.reset();
     if (m_pDatabase) {
+        // The basis first: a line stored between it and the figures makes the posting refuse
+        // rather than post figures computed without it.
+        m_computedFrom.emplace(*m_pDatabase, InterestBasisReader(LineTable(), m_conditions.sCode));
         ComputeInterest(m_conditions, records, *m_pDatabase, LineTable());
         if (!m_conditions.sCode.isEmpty()) {
             platform::Recordset rs(m_pDatabase);

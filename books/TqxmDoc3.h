@@ -4,13 +4,16 @@
 // (drawn in the code cell while the name column is hidden), the product sum and the interest,
 // each as a plain text with two decimals. Module 1 reads the chart SUBT with the lines P0, the
 // single-entry module XM with PX. It is read-only; only the posting of interest writes, through
-// PostInterestLines.
+// PostInterestLines, and only while the lines the rows were computed from are stored as they were
+// then: the rows keep their basis (InterestBasisReader), read with them each time they are
+// computed.
 #pragma once
 
 #include "books/InterestTable.h"
 #include "forms/TqDoc.h"
 
 #include <functional>
+#include <optional>
 
 class CTqxmDoc3 : public CTqDoc {
 public:
@@ -56,9 +59,14 @@ public:
     // The codes and the computed interest texts of the rows that have a code, as the posting
     // takes them.
     void PostingRows(QStringList &codes, QStringList &interests) const;
+    // What the rows were computed from, as the posting compares it; null before any computation.
+    CLoadedRows<CInterestBasis> *ComputedFrom() { return m_computedFrom ? &*m_computedFrom : nullptr; }
 
     // The accounting year; taken from the login when 0.
     int m_nYear = 0;
     CInterestConditions m_conditions;
     QString sAccountName; // the listed account's name (head note 账户名称)
+
+private:
+    std::optional<CLoadedRows<CInterestBasis>> m_computedFrom;
 };

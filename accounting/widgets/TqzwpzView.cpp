@@ -57,6 +57,10 @@ public:
     bool IsReadOnly() override { return v->IsReadOnly(); }
     CVoucherRecord ReadVoucherFromCells() override { return v->ReadVoucherFromCells(); }
     CVoucherRecord CurrentVoucher() override { return v->CurrentVoucher(); }
+    CStoredVoucher &StoredVoucher() override {
+        CTqzwpzDoc *doc = v->GetVoucherDoc();
+        return doc ? doc->StoredVoucher() : m_noVoucher;
+    }
     bool IsNumberTaken(const QString &tt, const QString &cer) override {
         CTqzwpzDoc *doc = v->GetVoucherDoc();
         return doc && doc->IsNumberTaken(tt, cer);
@@ -82,6 +86,7 @@ public:
 
 private:
     CTqzwpzView *v;
+    CStoredVoucher m_noVoucher; // a view without its document shows no stored voucher
 };
 
 CTqzwpzView::CTqzwpzView(QWidget *parent)

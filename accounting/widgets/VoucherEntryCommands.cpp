@@ -245,9 +245,10 @@ void CVoucherEntryCommands::OnReviewToggle() {
     CVoucherRecord voucher = m_host.CurrentVoucher();
     const CVoucherEntryState state = CurrentState();
     QString message;
-    const ReviewToggleResult result = ToggleVoucherReview(
-        voucher, m_host.IsReadOnly(), operatorNo, state.rightsHeld, m_host.YearDatabase(), message,
-        AppLog(m_host.DialogParent()), app ? app->GetDataTypes() : QList<CTqDataType *>());
+    const ReviewToggleResult result =
+        ToggleVoucherReview(voucher, m_host.StoredVoucher(), m_host.IsReadOnly(), operatorNo,
+                            state.rightsHeld, m_host.YearDatabase(), message, AppLog(m_host.DialogParent()),
+                            app ? app->GetDataTypes() : QList<CTqDataType *>());
     switch (result) {
     case ReviewToggleResult::Reviewed: {
         const QString name = app ? app->GetLoginSession().GetOperatorName() : QString();

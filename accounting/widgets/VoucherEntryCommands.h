@@ -46,6 +46,10 @@ public:
     virtual CVoucherRecord ReadVoucherFromCells() = 0;
     // The document's current voucher as it stands (no cells read).
     virtual CVoucherRecord CurrentVoucher() = 0;
+    // The voucher as the document loaded or last stored it (header and lines read from the
+    // store): what a review from the window may post; a review done puts the voucher as then
+    // stored into it.
+    virtual CStoredVoucher &StoredVoucher() = 0;
     // True when month tt holds voucher cer and it is not the one the document stores: a save
     // under that number would be refused.
     virtual bool IsNumberTaken(const QString &tt, const QString &cer) = 0;

@@ -236,7 +236,7 @@ void CTqxmView3::OnOpenBook() {
 
 void CTqxmView3::OnPostInterest() {
     CTqxmDoc3 *doc = GetInterestDoc();
-    if (!doc || !doc->m_pDatabase || !IsCommandEnabled(kCmdPost))
+    if (!doc || !doc->m_pDatabase || !doc->ComputedFrom() || !IsCommandEnabled(kCmdPost))
         return;
     CInterestPostingDlg dlg(doc->m_pDatabase, doc->m_conditions.sEndDate, this);
     if (platform::RunModalDialog(dlg) != platform::IDOK)
@@ -248,12 +248,14 @@ void CTqxmView3::OnPostInterest() {
     const QString operatorNo =
         doc->m_pLogin && doc->m_pLogin->IsOpen() ? doc->m_pLogin->GetOperatorNo() : QString();
     // A failure rolls the whole posting back and reaches the command's error boundary; the
-    // window may post again then.
-    PostInterestLines(*doc->m_pDatabase, date, summary, codes, interests, doc->LineTable(),
-                      doc->m_conditions.bDebitDirection, operatorNo);
+    // window may post again then. Refused because the books changed since the table was computed
+    // (the refusal is told), it may post once the table is computed again (刷新).
+    const int posted = PostInterestLines(*doc->m_pDatabase, date, summary, codes, interests, doc->LineTable(),
+                                         doc->m_conditions.bDebitDirection, operatorNo, *doc->ComputedFrom());
+    if (posted < 0)
+        return;
     m_bPostingAllowed = 0;
-    platform::ReportAction(
-        QStringLiteral("记账完毕：%1笔利息记入%2").arg(QString::number(codes.size()), date));
+    platform::ReportAction(QStringLiteral("记账完毕：%1笔利息记入%2").arg(QString::number(posted), date));
     platform::ShowMessage(QStringLiteral("记账完毕！"), platform::MB_OK);
 }
 

@@ -261,30 +261,32 @@ TEST_F(VoucherEntryCommandsTest, ReviewToggleRefusals) {
 
     // An editable document is left alone.
     CVoucherRecord v = Stored("03", "0001");
-    EXPECT_EQ(ToggleVoucherReview(v, false, "103", all, Db(), message, Log(), {}),
+    CStoredVoucher shown = CStoredVoucher::Read("03", "0001", Db());
+    EXPECT_EQ(ToggleVoucherReview(v, shown, false, "103", all, Db(), message, Log(), {}),
               ReviewToggleResult::Nothing);
     // Without the right to review.
-    EXPECT_EQ(ToggleVoucherReview(v, true, "103", noReview, Db(), message, Log(), {}),
+    EXPECT_EQ(ToggleVoucherReview(v, shown, true, "103", noReview, Db(), message, Log(), {}),
               ReviewToggleResult::Refused);
     EXPECT_EQ(message, NoReviewRightText());
     // The maker, in a read-only document (browsing his own vouchers).
-    EXPECT_EQ(ToggleVoucherReview(v, true, "102", all, Db(), message, Log(), {}),
+    EXPECT_EQ(ToggleVoucherReview(v, shown, true, "102", all, Db(), message, Log(), {}),
               ReviewToggleResult::Refused);
     EXPECT_EQ(message, QStringLiteral("凭证：03_0001\n\t操作员与复核员相同，不能复核！"));
     EXPECT_TRUE(Stored("03", "0001").OPN.isEmpty());
     EXPECT_EQ(PostedLines("03", "0001"), 0);
 
     // Reviewed by 103: nobody else cancels it, 103 needs the right, and not in a closed month.
-    ASSERT_EQ(ToggleVoucherReview(v, true, "103", all, Db(), message, Log(), {}),
+    ASSERT_EQ(ToggleVoucherReview(v, shown, true, "103", all, Db(), message, Log(), {}),
               ReviewToggleResult::Reviewed);
     CVoucherRecord other = Stored("03", "0001");
-    EXPECT_EQ(ToggleVoucherReview(other, true, "101", all, Db(), message, Log(), {}),
+    CStoredVoucher otherShown = CStoredVoucher::Read("03", "0001", Db());
+    EXPECT_EQ(ToggleVoucherReview(other, otherShown, true, "101", all, Db(), message, Log(), {}),
               ReviewToggleResult::Nothing);
-    EXPECT_EQ(ToggleVoucherReview(v, true, "103", noCancel, Db(), message, Log(), {}),
+    EXPECT_EQ(ToggleVoucherReview(v, shown, true, "103", noCancel, Db(), message, Log(), {}),
               ReviewToggleResult::Refused);
     EXPECT_EQ(message, NoCancelReviewRightText());
     SetClosedMonth(3);
-    EXPECT_EQ(ToggleVoucherReview(v, true, "103", all, Db(), message, Log(), {}),
+    EXPECT_EQ(ToggleVoucherReview(v, shown, true, "103", all, Db(), message, Log(), {}),
               ReviewToggleResult::Refused);
     EXPECT_EQ(message, QStringLiteral("凭证：03_0001\n\t已被月结，不能取消它的复核！"));
     EXPECT_EQ(Stored("03", "0001").OPN, QStringLiteral("103"));
@@ -297,10 +299,11 @@ TEST_F(VoucherEntryCommandsTest, ReviewToggleBothWaysIsStoredAndLogged) {
     // An unbalanced voucher is refused with the store's reason and stays unreviewed.
     AddVoucher("04", "0003", {{"1001", 10}, {"2001", -9}});
     CVoucherRecord v = Stored("04", "0002");
+    CStoredVoucher shown = CStoredVoucher::Read("04", "0002", Db());
     QString message;
     const QStringList all = VoucherEntryRightCodes();
 
-    ASSERT_EQ(ToggleVoucherReview(v, true, "103", all, Db(), message, Log(), {}),
+    ASSERT_EQ(ToggleVoucherReview(v, shown, true, "103", all, Db(), message, Log(), {}),
               ReviewToggleResult::Reviewed);
     EXPECT_EQ(v.OPN, QStringLiteral("103"));
     EXPECT_EQ(v.MK, QStringLiteral("4"));
@@ -308,7 +311,7 @@ TEST_F(VoucherEntryCommandsTest, ReviewToggleBothWaysIsStoredAndLogged) {
     EXPECT_EQ(PostedLines("04", "0002"), 2);
 
     // Pressed again by the reviewer while the month is open: the review is taken back.
-    ASSERT_EQ(ToggleVoucherReview(v, true, "103", all, Db(), message, Log(), {}),
+    ASSERT_EQ(ToggleVoucherReview(v, shown, true, "103", all, Db(), message, Log(), {}),
               ReviewToggleResult::Cancelled);
     EXPECT_TRUE(v.OPN.isEmpty());
     EXPECT_EQ(v.MK, QStringLiteral("0"));
@@ -318,10 +321,70 @@ TEST_F(VoucherEntryCommandsTest, ReviewToggleBothWaysIsStoredAndLogged) {
               QStringList({QStringLiteral("复核：04_0002"), QStringLiteral("取消复核：04_0002")}));
 
     CVoucherRecord unbalanced = Stored("04", "0003");
-    EXPECT_EQ(ToggleVoucherReview(unbalanced, true, "103", all, Db(), message, Log(), {}),
+    CStoredVoucher unbalancedShown = CStoredVoucher::Read("04", "0003", Db());
+    EXPECT_EQ(ToggleVoucherReview(unbalanced, unbalancedShown, true, "103", all, Db(), message, Log(), {}),
               ReviewToggleResult::Refused);
     EXPECT_EQ(message, QStringLiteral("凭证：04_0003\n\t借贷不平，不能复核！"));
     EXPECT_TRUE(unbalanced.OPN.isEmpty());
+}
+
+// The toggle posts, or takes back, the voucher as its window shows it: changed or deleted by
+// another window or program since, nothing is marked and the window is told to open it again;
+// only reviewed by someone else since, the store's own answer stands.
+TEST_F(VoucherEntryCommandsTest, ReviewToggleOnAVoucherChangedSinceItWasShownMarksNothing) {
+    const QStringList all = VoucherEntryRightCodes();
+    const auto changeAmounts = [this] {
+        Exec(QStringLiteral("Update P0 Set MY=25 Where TT='03' And CER='0001'"));
+    };
+    const auto remove = [this] {
+        Exec(QStringLiteral("Delete From P0 Where TT='03' And CER='0001'"));
+        Exec(QStringLiteral("Delete From CerDir Where TT='03' And CER='0001'"));
+    };
+    const auto reviewElsewhere = [this] {
+        QString message;
+        ASSERT_TRUE(CVoucherRecord::Review(message, "03", "0001", Db(), "101", {})) << qPrintable(message);
+    };
+    const char *changed = "凭证03_0001已被其他窗口或其他程序修改或删除，未复核！请重新打开该凭证。";
+    struct Case {
+        const char *what;
+        bool reviewedWhenShown; // by 103, who presses the toggle
+        std::function<void()> meanwhile;
+        const char *message;
+        const char *reviewer; // stored afterwards; null: no voucher
+        int posted;
+    } cases[] = {
+        {"amounts changed", false, changeAmounts, changed, "", 0},
+        {"deleted", false, remove, changed, nullptr, 0},
+        {"reviewed by another", false, reviewElsewhere, "凭证：03_0001\n\t已经被复核！", "101", 2},
+        {"amounts of the review changed", true, changeAmounts,
+         "凭证03_0001已被其他窗口或其他程序修改或删除，未取消复核！请重新打开该凭证。", "103", 2},
+    };
+    for (const Case &c : cases) {
+        Exec(QStringLiteral("Delete From P0"));
+        Exec(QStringLiteral("Delete From CerDir"));
+        AddBalanced("03", "0001");
+        QString message;
+        if (c.reviewedWhenShown) {
+            ASSERT_TRUE(CVoucherRecord::Review(message, "03", "0001", Db(), "103", {})) << c.what;
+        }
+        CVoucherRecord v = Stored("03", "0001");
+        CStoredVoucher shown = CStoredVoucher::Read("03", "0001", Db());
+        const CStoredVoucher whenShown = shown;
+        c.meanwhile();
+        EXPECT_EQ(ToggleVoucherReview(v, shown, true, "103", all, Db(), message, Log(), {}),
+                  ReviewToggleResult::Refused)
+            << c.what;
+        EXPECT_EQ(message, QString::fromUtf8(c.message)) << c.what;
+        CVoucherRecord after;
+        EXPECT_EQ(CVoucherRecord::Load("03", "0001", after, Db()), c.reviewer != nullptr) << c.what;
+        if (c.reviewer) {
+            EXPECT_EQ(after.OPN, QString::fromUtf8(c.reviewer)) << c.what;
+        }
+        EXPECT_EQ(PostedLines("03", "0001"), c.posted) << c.what;
+        EXPECT_TRUE(shown == whenShown) << c.what;
+        EXPECT_EQ(v.OPN, whenShown.header.OPN) << c.what;
+    }
+    EXPECT_TRUE(LogNotes(105).isEmpty());
 }
 
 TEST_F(VoucherEntryCommandsTest, BrowsingWrapsAndStepsOverMissingVouchers) {

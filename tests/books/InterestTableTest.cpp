@@ -10,10 +10,13 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
+#include "platform/message/MessageService.h"
 #include "tests/accounting/AccountingFixture.h"
 #include "tests/support/YearFileFixture.h"
 
 #include <QVariant>
+
+#include <functional>
 
 namespace {
 
@@ -37,8 +40,11 @@ protected:
                          {QString::fromUtf8(code), QString::fromUtf8(name),
                           int(QString::fromUtf8(code).count('-')) + 1},
                          dbFailOnError);
-        // Openings (no mark), a line before the usual period, one on its first day marked by
-        // both, one the other party alone recorded, one on its last day, and a small credit.
+        AddLines();
+    }
+    // Openings (no mark), a line before the usual period, one on its first day marked by both,
+    // one the other party alone recorded, one on its last day, and a small credit.
+    void AddLines() {
         Line("20260101", "", 0, "1002-1", 1, 1000.00);
         Line("20260115", "0", 1, "1002-1", 1, 200.00);
         Line("20260201", "2", 1, "1002-1", -1, 100.00);
@@ -314,12 +320,13 @@ TEST_F(InterestTableTest, TheConditionsDialogsChecksInTheirOrder) {
 }
 
 TEST_F(InterestTableTest, PostingWritesLowestLevelAccountsAndNothingWhenAnInsertFails) {
+    CLoadedRows<CInterestBasis> basis(Db(), InterestBasisReader("PX", QString()));
     const QStringList codes{"1002", "1002-1", "1002-2", "", "2001", "4001-1"};
     const QStringList interests{"28.32", "19.47", "0.00", "5.00", "-5.31", "1,234.50"};
     // The last line fails: nothing of the posting stays.
     Db().ExecuteNativeSchema(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON PX WHEN NEW.KNO='4001-1' "
                                             "BEGIN SELECT RAISE(ABORT,'refused'); END"));
-    EXPECT_THROW(PostInterestLines(Db(), "20260331", "利息", codes, interests, "PX", true, "103"),
+    EXPECT_THROW(PostInterestLines(Db(), "20260331", "利息", codes, interests, "PX", true, "103", basis),
                  platform::DbError);
     EXPECT_EQ(Posted(), QStringList());
     EXPECT_FALSE(Db().InTransaction());
@@ -327,14 +334,62 @@ TEST_F(InterestTableTest, PostingWritesLowestLevelAccountsAndNothingWhenAnInsert
     Db().ExecuteNativeSchema(QStringLiteral("DROP TRIGGER refuse"));
     // The parent, the zero interest and the row without a code are skipped; a negative interest
     // stays negative in the chosen direction; the line after the account's line of that date.
-    EXPECT_EQ(PostInterestLines(Db(), "20260331", "利息", codes, interests, "PX", true, "103"), 3);
+    EXPECT_EQ(PostInterestLines(Db(), "20260331", "利息", codes, interests, "PX", true, "103", basis), 3);
     EXPECT_EQ(Posted(), QStringList({"20260331|0|2|利息|1002-1|1|19.47|4|03|103",
                                      "20260331|0|1|利息|2001|1|-5.31|4|03|103",
                                      "20260331|0|1|利息|4001-1|1|1234.50|4|03|103"}));
     // Credit direction, a second posting of the same date numbers after it.
-    EXPECT_EQ(PostInterestLines(Db(), "20260331", "结息", {"2001"}, {"5.31"}, "PX", false, "103"), 1);
+    EXPECT_EQ(PostInterestLines(Db(), "20260331", "结息", {"2001"}, {"5.31"}, "PX", false, "103", basis), 1);
     EXPECT_EQ(Posted().mid(1, 2), QStringList({"20260331|0|1|利息|2001|1|-5.31|4|03|103",
                                                "20260331|0|2|结息|2001|-1|5.31|4|03|103"}));
+}
+
+// A posting posts its table's figures only while the lines of the table's accounts are stored as
+// they were when it was computed: a line added, changed or deleted there, or interest posted there
+// by another copy on any date, refuses it and nothing is written; a line of an account outside the
+// table, or a changed summary, does not.
+TEST_F(InterestTableTest, PostingRefusesWhenTheTablesLinesChangedSinceItWasComputed) {
+    const auto exec = [this](const char *sql) { Db().Execute(QString::fromUtf8(sql), dbFailOnError); };
+    struct Case {
+        const char *what;
+        std::function<void()> meanwhile;
+        bool refused;
+    } cases[] = {
+        {"a line of the period", [this] { Line("20260320", "0", 2, "1002-1", 1, 10.00); }, true},
+        {"an amount", [&] { exec("Update PX Set MY=201 Where KNO='1002-1' And T='20260115'"); }, true},
+        {"a line's date", [&] { exec("Update PX Set T='20260116' Where KNO='1002-1' And T='20260115'"); },
+         true},
+        {"an opening deleted", [&] { exec("Delete From PX Where KNO='1002-2'"); }, true},
+        {"the other party's line", [&] { exec("Update PX Set CER='2' Where KNO='1002-1' And CER='1'"); },
+         true},
+        {"the interest posted by another copy after the period",
+         [this] {
+             CLoadedRows<CInterestBasis> other(Db(), InterestBasisReader("PX", "1002"));
+             EXPECT_EQ(
+                 PostInterestLines(Db(), "20260415", "利息", {"1002-2"}, {"4.65"}, "PX", true, "104", other),
+                 1);
+         },
+         true},
+        {"a line of another account", [this] { Line("20260320", "0", 2, "2001", 1, 10.00); }, false},
+        {"a summary", [&] { exec("Update PX Set MRY='存款' Where KNO='1002-1'"); }, false},
+    };
+    for (const Case &c : cases) {
+        Db().Execute(QStringLiteral("Delete From PX"), dbFailOnError);
+        AddLines();
+        CLoadedRows<CInterestBasis> basis(Db(), InterestBasisReader("PX", "1002"));
+        c.meanwhile();
+        platform::ScriptedMessageBoxes boxes({platform::IDOK});
+        EXPECT_EQ(PostInterestLines(Db(), "20260331", "本期利息", {"1002", "1002-1", "1002-2"},
+                                    {"14.91", "10.26", "4.65"}, "PX", true, "103", basis),
+                  c.refused ? -1 : 2)
+            << c.what;
+        EXPECT_EQ(boxes.Texts(), c.refused ? QStringList({InterestBasisChangedText()}) : QStringList())
+            << c.what;
+        EXPECT_EQ(QueryCount(Db(), QStringLiteral("Select Count(*) From PX Where MRY='本期利息'")),
+                  c.refused ? 0 : 2)
+            << c.what;
+        EXPECT_FALSE(Db().InTransaction());
+    }
 }
 
 TEST_F(InterestTableTest, TheDocumentKeepsFifteenParametersAndFillsItsRows) {
@@ -434,9 +489,10 @@ TEST_F(InterestTableAccountingTest, AnInterestTooLargeToKeepIsRefusedNamingItsSu
             });
         return lines;
     };
+    CLoadedRows<CInterestBasis> basis(Db(), InterestBasisReader("P0", "1002"));
     try {
         PostInterestLines(Db(), "20260331", "结息", {"1002-01", "1002-02"},
-                          {"28.32", "10,000,000,000,000.00"}, "P0", true, "103");
+                          {"28.32", "10,000,000,000,000.00"}, "P0", true, "103", basis);
         ADD_FAILURE() << "posted";
     } catch (const platform::DbError &e) {
         EXPECT_EQ(DbErrorText(e), QStringLiteral("科目1002-02在20260331的“结息”：金额10,000,000,000,000.00"
@@ -445,7 +501,7 @@ TEST_F(InterestTableAccountingTest, AnInterestTooLargeToKeepIsRefusedNamingItsSu
     EXPECT_EQ(postedLines(), QStringList());
     EXPECT_FALSE(Db().InTransaction());
     EXPECT_EQ(PostInterestLines(Db(), "20260331", "结息", {"1002-01", "1002-02"},
-                                {"28.32", "9,999,999,999,999.99"}, "P0", true, "103"),
+                                {"28.32", "9,999,999,999,999.99"}, "P0", true, "103", basis),
               2);
     EXPECT_EQ(postedLines(),
               QStringList({"1002-01|0|20260331|结息|28.32", "1002-02|0|20260331|结息|9999999999999.99"}));

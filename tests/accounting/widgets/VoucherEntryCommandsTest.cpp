@@ -39,6 +39,7 @@ public:
     }
     CVoucherRecord ReadVoucherFromCells() override { return m_voucher; }
     CVoucherRecord CurrentVoucher() override { return m_voucher; }
+    CStoredVoucher &StoredVoucher() override { return m_stored; }
     bool IsNumberTaken(const QString &tt, const QString &cer) override {
         return m_takenKeys.contains(tt + u'_' + cer);
     }
@@ -85,6 +86,7 @@ public:
     CFrameworkApp &m_app;
     QWidget m_window;
     CVoucherRecord m_voucher;
+    CStoredVoucher m_stored; // the voucher as the document loaded it
     QString m_note, m_subject, m_reviewerText;
     QStringList m_selection, m_printed, m_info, m_insertedBz;
     QStringList m_takenKeys; // TT_CER that another voucher of the file holds
@@ -122,6 +124,7 @@ protected:
     // Shows the stored voucher as an opened document does.
     void Show(const QString &tt, const QString &cer) {
         ASSERT_TRUE(CVoucherRecord::Load(tt, cer, m_host->m_voucher, Db()));
+        m_host->m_stored = CStoredVoucher::Read(tt, cer, Db());
     }
     QString StoredReviewer(const QString &tt, const QString &cer) {
         CVoucherRecord rec;

@@ -18,6 +18,7 @@
 #include "forms/widgets/TqTemplateList.h"
 #include "frame/widgets/OutBox.h"
 #include "frame/widgets/TqTemplateBox.h"
+#include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlText.h"
 #include "platform/message/ActionReport.h"
@@ -673,6 +674,71 @@ TEST_F(VoucherEntryViewTest, AnotherOperatorOpensTheVoucherReadOnlyAndReviewsItW
     view->FillHeadNote(reviewer);
     EXPECT_EQ(reviewer.sWords, QStringLiteral("李四(104)"));
     EXPECT_EQ(child->GetStatusBar()->PaneText(0), QStringLiteral("只读：该凭证已复核登账，只能查看"));
+}
+
+// A reviewer's window posts the voucher it shows: when another copy changed its amounts after the
+// window opened it, F11 marks nothing and says so; a window opened afresh reviews it as stored.
+TEST_F(VoucherEntryViewTest, F11InAWindowOpenedBeforeAnotherCopyChangedTheVoucherMarksNothing) {
+    CVoucherRecord rec;
+    rec.T = QStringLiteral("20260310");
+    rec.TT = QStringLiteral("03");
+    rec.CER = QStringLiteral("A001");
+    rec.OPP = QStringLiteral("103");
+    const auto twoLines = [](qint64 cents) {
+        CVoucherLineArray lines(2);
+        for (int i = 0; i < 2; ++i) {
+            lines[i].MRY = QStringLiteral("提现");
+            lines[i].KNO = i == 0 ? QStringLiteral("1001") : QStringLiteral("1002-1");
+            lines[i].F = i == 0 ? 1 : -1;
+            lines[i].MY = Amount::FromCents(cents);
+        }
+        return lines;
+    };
+    ASSERT_TRUE(CVoucherRecord::InsertVoucher(rec, twoLines(10000), YearDb(), false));
+    File().AddOperator(QStringLiteral("104"), QStringLiteral("李四"),
+                       {QStringLiteral("0114"), QStringLiteral("0116"), QStringLiteral("0117")});
+    StopApp();
+    StartApp(QStringLiteral("104"));
+    InstallAccountingCommands(*m_app);
+    auto *module = dynamic_cast<CFormDataType *>(FindDataTypeByTab(*m_app, 1));
+    ASSERT_NE(module, nullptr);
+    const auto openVoucher = [&]() -> CTqzwpzView * {
+        if (!module->OpenFormWithParameter(CTqzwpzView::kFlag, 0, QStringLiteral("03_A001")))
+            return nullptr;
+        QApplication::processEvents();
+        auto *child = qobject_cast<CFormChildFrm *>(Frame().MDIGetActive());
+        return child ? qobject_cast<CTqzwpzView *>(child->GetActiveView()) : nullptr;
+    };
+    CTqzwpzView *before = openVoucher();
+    ASSERT_NE(before, nullptr);
+    EXPECT_FALSE(before->m_bEditable);
+
+    // The maker, in another copy, stores the voucher with 250.00 in place of 100.00.
+    {
+        platform::Database other;
+        other.Open(File().Path());
+        ASSERT_TRUE(CVoucherRecord::Delete(rec.TT, rec.CER, other, false, rec.OPP, {}));
+        ASSERT_TRUE(CVoucherRecord::InsertVoucher(rec, twoLines(25000), other, false));
+    }
+    {
+        platform::ScriptedMessageBoxes boxes({platform::IDOK});
+        before->ExecuteCommand(ID_VOUCHER_REVIEW_TOGGLE);
+        EXPECT_EQ(boxes.Texts(),
+                  QStringList({QStringLiteral(
+                      "凭证03_A001已被其他窗口或其他程序修改或删除，未复核！请重新打开该凭证。")}));
+    }
+    EXPECT_EQ(Rows("Select OPN,MK From CERDIR Where CER='A001'"), QStringList{"|0"});
+    EXPECT_EQ(Rows("Select Count(*) From P0 Where MK='4'"), QStringList{"0"});
+    EXPECT_EQ(before->GetVoucherDoc()->m_current.OPN, QString());
+
+    CTqzwpzView *afresh = openVoucher();
+    ASSERT_NE(afresh, nullptr);
+    ASSERT_NE(afresh, before);
+    platform::ScriptedMessageBoxes boxes;
+    EXPECT_TRUE(afresh->ExecuteCommand(ID_VOUCHER_REVIEW_TOGGLE));
+    EXPECT_TRUE(boxes.Shown().isEmpty()) << boxes.Texts().join('\n').toStdString();
+    EXPECT_EQ(Rows("Select OPN,MK From CERDIR Where CER='A001'"), QStringList{"104|4"});
+    EXPECT_EQ(Rows("Select Count(*) From P0 Where MK='4' And MY=250"), QStringList{"2"});
 }
 
 TEST_F(VoucherEntryViewTest, PrintedNumberCarriesItsPageAndTheNumberCellIsLeftOut) {

@@ -14,6 +14,7 @@
 #include "books/widgets/TqxmView4.h"
 #include "books/widgets/ZwSanLView.h"
 #include "forms/widgets/FormView.h"
+#include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/message/ActionReport.h"
 #include "platform/print/FakePrinter.h"
@@ -239,6 +240,49 @@ TEST_F(InterestAndReconcileViewTest, AFailedPostingWritesNothingAndMayBeTriedAga
     ASSERT_TRUE(view->ExecuteCommand(V3::kCmdPost));
     EXPECT_EQ(boxes.Texts(), QStringList({"记账完毕！"}));
     EXPECT_EQ(Posted().size(), 2);
+}
+
+// The table's interest is posted only while the records it was computed from are stored as they
+// were: a record another copy stored into a listed account since refuses the posting, writing
+// nothing; 刷新 computes the table again, and its figures are posted.
+TEST_F(InterestAndReconcileViewTest, APostingOverRecordsChangedSinceTheTableWasComputedIsRefused) {
+    V3 *view = OpenQuarter();
+    ASSERT_NE(view, nullptr);
+    CTqxmDoc3 *doc = view->GetInterestDoc();
+    view->SetCurrentCell(0, 0, 0, QStringLiteral("TEXT"));
+    ASSERT_TRUE(view->ExecuteCommand(V3::kCmdSubAccounts));
+    EXPECT_EQ(Rows(*doc), Lines({"1002-1|工行|1104800|331.44", "1002-2|农行|178000|53.4"}));
+
+    // Another copy records a deposit of 1000 into 农行 on 1 March.
+    {
+        platform::Database other;
+        other.Open(File().Path());
+        other.Execute(
+            QStringLiteral("Insert Into PX(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+                           "Values('20260301','0',1,'存入','1002-2',1,1000,0,'4','03','103','0','0')"),
+            platform::dbFailOnError);
+    }
+    {
+        platform::ScriptedMessageBoxes boxes({platform::IDOK, platform::IDOK});
+        platform::ScriptedDialogs dialogs;
+        dialogs.Accept();
+        view->ExecuteCommand(V3::kCmdPost);
+        EXPECT_EQ(boxes.Texts(), QStringList({"利息计算表所依据的账簿记录已被其他窗口或其他程序修改，未记账！"
+                                              "请刷新利息计算表，重新计算利息后再记账。"}));
+    }
+    EXPECT_EQ(Posted(), QStringList());
+    ASSERT_TRUE(view->IsCommandEnabled(V3::kCmdPost));
+
+    // Computed again: the deposit earns 30 days.
+    ASSERT_TRUE(view->ExecuteCommand(V3::kCmdRefresh));
+    EXPECT_EQ(Rows(*doc), Lines({"1002-1|工行|1104800|331.44", "1002-2|农行|208000|62.4"}));
+    platform::ScriptedMessageBoxes boxes({platform::IDOK});
+    platform::ScriptedDialogs dialogs;
+    dialogs.Accept();
+    ASSERT_TRUE(view->ExecuteCommand(V3::kCmdPost));
+    EXPECT_EQ(boxes.Texts(), QStringList({"记账完毕！"}));
+    EXPECT_EQ(Posted(), QStringList({"20260331|0|1|利息|1002-1|1|331.44|4|03|103",
+                                     "20260331|0|1|利息|1002-2|1|62.40|4|03|103"}));
 }
 
 TEST_F(InterestAndReconcileViewTest, TheReconciliationSheetRefusesAParentAndPrintsBothSides) {
