@@ -34,6 +34,10 @@ public:
     // Reads the rows as stored now: what the window shows, and what its save may replace.
     CLoadedRows(platform::Database &db, Reader read) : m_read(std::move(read)), m_rows(m_read(db)) {}
 
+    // Takes rows the caller has just read by the same reader (inside a transaction of its own, say,
+    // where it read more beside them).
+    CLoadedRows(Reader read, Rows rows) : m_read(std::move(read)), m_rows(std::move(rows)) {}
+
     const Rows &Get() const { return m_rows; }
 
     // Reads the rows again, as a window that opens them afresh.
