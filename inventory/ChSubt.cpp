@@ -151,28 +151,6 @@ CLoadedGoods LoadGoodsRecord(const QString &code, platform::Database &db) {
     });
 }
 
-FileWaitResult RunOnGoodsFile(const QString &notDone, const CInvOperator &op, platform::Database &db,
-                              const std::function<void()> &work) {
-    const QString question = notDone + QStringLiteral("\n存货数据文件“%1”正被其他程序使用，请稍后再试！")
-                                           .arg(QDir::toNativeSeparators(db.GetName()));
-    FileWaitResult state = FileWaitResult::Done;
-    do {
-        state = RunWhenFileFree(op.windows, db.GetName(), [&] {
-            ScopedShortBusyTimeout brief(db);
-            work();
-        });
-    } while (state == FileWaitResult::InUse &&
-             platform::ShowMessage(question, platform::MB_RETRYCANCEL | platform::MB_ICONWARNING) ==
-                 platform::IDRETRY);
-    return state;
-}
-
-QString GoodsFileStopText(FileWaitResult state, platform::Database &db) {
-    return (state == FileWaitResult::Cancelled ? QStringLiteral("已取消等待存货数据文件“%1”。")
-                                               : QStringLiteral("存货数据文件“%1”正被其他程序使用。"))
-        .arg(QDir::toNativeSeparators(db.GetName()));
-}
-
 int GoodsExtraCaptions(QStringList &captions, platform::Database &db) {
     CSysCsRecord(&db).GetCountedList(11, captions);
     while (captions.size() > CChSubt::kExtraCount)

@@ -71,16 +71,6 @@ using CLoadedGoods = CLoadedRows<CStoredGoods>;
 // The record of code as stored now, read again the same way by each save that replaces it.
 CLoadedGoods LoadGoodsRecord(const QString &code, platform::Database &db);
 
-// Runs work on the inventory file db, each try afresh, while another program holds the file (a
-// read refused counts as a write does): the wait is shown through op's window services and may be
-// cancelled; when it runs out the operator is asked in notDone's words, followed by the file in
-// use, whether to try again, and 重试 waits again. Other database errors reach the caller.
-// Answers Done, Cancelled (the wait), or InUse (取消 was answered).
-FileWaitResult RunOnGoodsFile(const QString &notDone, const CInvOperator &op, platform::Database &db,
-                              const std::function<void()> &work);
-// Why work run by RunOnGoodsFile was not done: the wait cancelled, or the file still in use.
-QString GoodsFileStopText(FileWaitResult state, platform::Database &db);
-
 // Extra fields of goods in use (0 to 10) and their captions.
 int GoodsExtraCaptions(QStringList &captions, platform::Database &db);
 // The direct children of groupCode ("" for the top level), class groups first.

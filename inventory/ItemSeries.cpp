@@ -29,11 +29,32 @@ void CInvHeldLog::WriteTo(const CInvOperator &op) const {
             op.log->Write(row.first, row.second);
 }
 
+FileWaitResult RunOnInventoryFile(const QString &notDone, const CInvOperator &op, platform::Database &db,
+                                  const std::function<void()> &work) {
+    const QString question = notDone + QStringLiteral("\n存货数据文件“%1”正被其他程序使用，请稍后再试！")
+                                           .arg(QDir::toNativeSeparators(db.GetName()));
+    FileWaitResult state = FileWaitResult::Done;
+    do {
+        state = RunWhenFileFree(op.windows, db.GetName(), [&] {
+            ScopedShortBusyTimeout brief(db);
+            work();
+        });
+    } while (state == FileWaitResult::InUse &&
+             platform::ShowMessage(question, platform::MB_RETRYCANCEL | platform::MB_ICONWARNING) ==
+                 platform::IDRETRY);
+    return state;
+}
+
+QString InventoryFileStopText(FileWaitResult state, platform::Database &db) {
+    return (state == FileWaitResult::Cancelled ? QStringLiteral("已取消等待存货数据文件“%1”。")
+                                               : QStringLiteral("存货数据文件“%1”正被其他程序使用。"))
+        .arg(QDir::toNativeSeparators(db.GetName()));
+}
+
 CInvItemSeries RunInvItemSeries(const QString &noun, const QStringList &items, const QString &verb,
                                 const CInvOperator &op, platform::Database &db, const InvItemWork &work) {
     CInvItemSeries series;
     series.noun = noun;
-    const QString file = QDir::toNativeSeparators(db.GetName());
     for (qsizetype i = 0; i < items.size(); ++i) {
         const QString &item = items.at(i);
         const QString what = QStringLiteral("%1“%2”未能%3。").arg(noun, item, verb);
@@ -44,27 +65,18 @@ CInvItemSeries RunInvItemSeries(const QString &noun, const QStringList &items, c
         QString written, reason;
         FileWaitResult state = FileWaitResult::Done;
         try {
-            do {
-                state = RunWhenFileFree(op.windows, db.GetName(), [&] {
-                    held.rows.clear();
-                    reason.clear();
-                    ScopedShortBusyTimeout brief(db);
-                    written = work(item, holding, reason);
-                });
-            } while (state == FileWaitResult::InUse &&
-                     platform::ShowMessage(
-                         what + QStringLiteral("\n存货数据文件“%1”正被其他程序使用，请稍后再试！").arg(file),
-                         platform::MB_RETRYCANCEL | platform::MB_ICONWARNING) == platform::IDRETRY);
+            state = RunOnInventoryFile(what, op, db, [&] {
+                held.rows.clear();
+                reason.clear();
+                written = work(item, holding, reason);
+            });
         } catch (const platform::DbError &e) {
             series.stop = DbFailureText(what, e);
             series.notDone = items.mid(i);
             return series;
         }
         if (state != FileWaitResult::Done) {
-            series.stop =
-                (state == FileWaitResult::Cancelled ? QStringLiteral("已取消等待存货数据文件“%1”。")
-                                                    : QStringLiteral("存货数据文件“%1”正被其他程序使用。"))
-                    .arg(file);
+            series.stop = InventoryFileStopText(state, db);
             series.notDone = items.mid(i);
             return series;
         }

@@ -5,6 +5,7 @@
 // that item once the file is free.
 #pragma once
 
+#include "app/BusyFileWait.h"
 #include "app/LogWriter.h"
 #include "inventory/InventoryRights.h"
 
@@ -42,6 +43,16 @@ public:
     void WriteTo(const CInvOperator &op) const;
     QList<QPair<int, QString>> rows;
 };
+
+// Runs work on the inventory file db, each try afresh, while another program holds the file (a
+// read refused counts as a write does): the wait is shown through op's window services and may be
+// cancelled; when it runs out the operator is asked in notDone's words, followed by the file in
+// use, whether to try again, and 重试 waits again. Other database errors reach the caller.
+// Answers Done, Cancelled (the wait), or InUse (取消 was answered).
+FileWaitResult RunOnInventoryFile(const QString &notDone, const CInvOperator &op, platform::Database &db,
+                                  const std::function<void()> &work);
+// Why work run by RunOnInventoryFile was not done: the wait cancelled, or the file still in use.
+QString InventoryFileStopText(FileWaitResult state, platform::Database &db);
 
 // One item of a series, run with op (whose log is held until the item is done): answers the code
 // written or deleted, or empty with reason when the item is refused. A reason beside a code is a

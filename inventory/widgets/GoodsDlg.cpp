@@ -257,7 +257,7 @@ bool CGoodsEditDlg::Load() {
     int longest = 0;
     FileWaitResult state = FileWaitResult::Done;
     try {
-        state = RunOnGoodsFile(notOpened, m_op, m_inv, [&] {
+        state = RunOnInventoryFile(notOpened, m_op, m_inv, [&] {
             captions.clear();
             if (m_bGoods)
                 GoodsExtraCaptions(captions, m_inv);
@@ -627,7 +627,7 @@ void CGoodsDlg::OnInitDialog() {
     bool exists = false;
     FileWaitResult state = FileWaitResult::Done;
     const bool read = platform::GuardDbErrors([&] {
-        state = RunOnGoodsFile(QStringLiteral("存货列表未能读出。"), m_op, m_inv, [&] {
+        state = RunOnInventoryFile(QStringLiteral("存货列表未能读出。"), m_op, m_inv, [&] {
             warehouses.clear();
             m_captions.clear();
             if (m_bWarehouseMode || m_bPeriodMode)
@@ -681,7 +681,7 @@ void CGoodsDlg::OnInitDialog() {
     }
     if (!read || state != FileWaitResult::Done) {
         // Read at all only once the file can be read: the operator closes the list and opens it again.
-        m_title->setText((read ? GoodsFileStopText(state, m_inv) : QString()) +
+        m_title->setText((read ? InventoryFileStopText(state, m_inv) : QString()) +
                          QStringLiteral("存货未能列出。"));
         return;
     }
@@ -701,7 +701,7 @@ bool CGoodsDlg::FillList() {
     QList<CChSubt> read;
     QList<CStockBalance> balances;
     // A list read in part, or not at all, is never shown as the goods there are.
-    const FileWaitResult state = RunOnGoodsFile(QStringLiteral("存货列表未能读出。"), m_op, m_inv, [&] {
+    const FileWaitResult state = RunOnInventoryFile(QStringLiteral("存货列表未能读出。"), m_op, m_inv, [&] {
         groupName.clear();
         if (search.isEmpty()) {
             if (!m_strCurrent.isEmpty()) {
@@ -724,7 +724,7 @@ bool CGoodsDlg::FillList() {
     });
     m_rows = state == FileWaitResult::Done ? read : QList<CChSubt>();
     if (state != FileWaitResult::Done)
-        m_title->setText(GoodsFileStopText(state, m_inv) + QStringLiteral("存货未能列出。"));
+        m_title->setText(InventoryFileStopText(state, m_inv) + QStringLiteral("存货未能列出。"));
     else
         m_title->setText(search.isEmpty() && !m_strCurrent.isEmpty()
                              ? m_strCurrent + QStringLiteral("  ") + groupName
