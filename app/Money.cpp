@@ -97,10 +97,10 @@ template <int D> ExactDecimal<D> ExactDecimal<D>::FromDouble(double value) {
     return ExactDecimal(UnitsFromDouble(value, D));
 }
 
-template <int D> std::optional<ExactDecimal<D>> ExactDecimal<D>::Parse(QStringView text) {
+std::optional<__int128> ParseDecimalUnits(QStringView text, int decimals, unsigned __int128 maxUnits) {
     text = text.trimmed();
     if (text.isEmpty())
-        return ExactDecimal();
+        return __int128(0);
     qsizetype i = 0;
     const bool negative = text.at(0) == QLatin1Char('-');
     if (negative)
@@ -122,36 +122,48 @@ template <int D> std::optional<ExactDecimal<D>> ExactDecimal<D>::Parse(QStringVi
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
             break;
         whole = whole * 10 + unsigned(c.unicode() - '0');
-        if (whole > (unsigned __int128)kInt64Max)
+        if (whole > maxUnits) // keeps the count below where it would overflow
             return std::nullopt;
         ++intDigits;
         ++groupDigits;
     }
     if (grouped && groupDigits != 3)
         return std::nullopt;
-    unsigned __int128 units = whole * (unsigned __int128)kScale;
+    unsigned __int128 scale = 1;
+    for (int k = 0; k < decimals; ++k)
+        scale *= 10;
+    unsigned __int128 units = whole * scale;
     int decDigits = 0;
     if (i < text.size() && text.at(i) == QLatin1Char('.')) {
         ++i;
         bool roundUp = false;
+        unsigned __int128 place = scale / 10;
         for (; i < text.size(); ++i) {
             const QChar c = text.at(i);
             if (c < QLatin1Char('0') || c > QLatin1Char('9'))
                 break;
             const unsigned digit = c.unicode() - '0';
-            if (decDigits < D)
-                units += digit * (unsigned __int128)PowerOfTen(D - 1 - decDigits);
-            else if (decDigits == D)
+            if (decDigits < decimals) {
+                units += digit * place;
+                place /= 10;
+            } else if (decDigits == decimals) {
                 roundUp = digit >= 5; // the first digit past the unit decides the half
+            }
             ++decDigits;
         }
         if (roundUp)
             ++units;
     }
-    if (i != text.size() || intDigits + decDigits == 0 || units > (unsigned __int128)kInt64Max)
+    if (i != text.size() || intDigits + decDigits == 0 || units > maxUnits)
         return std::nullopt;
-    const std::int64_t v = std::int64_t(units);
-    return ExactDecimal(negative ? -v : v);
+    return negative ? -__int128(units) : __int128(units);
+}
+
+template <int D> std::optional<ExactDecimal<D>> ExactDecimal<D>::Parse(QStringView text) {
+    const std::optional<__int128> units = ParseDecimalUnits(text, D, (unsigned __int128)kInt64Max);
+    if (!units)
+        return std::nullopt;
+    return ExactDecimal(std::int64_t(*units));
 }
 
 template <int D> ExactDecimal<D> ExactDecimal<D>::ProductOf(double x, double y) {

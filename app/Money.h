@@ -25,6 +25,11 @@
 #include <optional>
 
 template <int Decimals> class ExactDecimal;
+
+// Reads a decimal text ("-1,234.5"; digits grouped by threes or not at all) as a count of
+// 10^-decimals units, the first digit past them rounding half away from zero. Empty is 0; a text
+// that is no number, or whose count passes maxUnits, is none. Every exact type reads texts so.
+std::optional<__int128> ParseDecimalUnits(QStringView text, int decimals, unsigned __int128 maxUnits);
 // Amounts of money in cents.
 using Amount = ExactDecimal<2>;
 // Quantities and foreign amounts in ten-thousandths.

@@ -1,6 +1,7 @@
 // The card's exact measures; see the header.
 #include "assets/CardMeasure.h"
 
+#include "app/Money.h"
 #include "platform/text/DecimalRounding.h"
 
 #include <charconv>
@@ -65,62 +66,10 @@ bool CardMeasure::Holds(double value) {
 }
 
 std::optional<CardMeasure> CardMeasure::Parse(QStringView text) {
-    text = text.trimmed();
-    if (text.isEmpty())
-        return CardMeasure();
-    qsizetype i = 0;
-    const bool negative = text.at(0) == QLatin1Char('-');
-    if (negative)
-        ++i;
-    __int128 whole = 0;
-    int intDigits = 0;
-    int groupDigits = 0; // digits since the last ","
-    bool grouped = false;
-    for (; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c == QLatin1Char(',')) {
-            // Separators stand between groups of three: 1-3 digits first, then 3 each.
-            if (intDigits == 0 || (grouped && groupDigits != 3) || (!grouped && groupDigits > 3))
-                return std::nullopt;
-            grouped = true;
-            groupDigits = 0;
-            continue;
-        }
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            break;
-        whole = whole * 10 + (c.unicode() - '0');
-        if (whole * kScale >= kBeyond)
-            return std::nullopt;
-        ++intDigits;
-        ++groupDigits;
-    }
-    if (grouped && groupDigits != 3)
+    const std::optional<__int128> units = ParseDecimalUnits(text, 6, (unsigned __int128)(kBeyond - 1));
+    if (!units)
         return std::nullopt;
-    __int128 units = whole * kScale;
-    int decDigits = 0;
-    if (i < text.size() && text.at(i) == QLatin1Char('.')) {
-        ++i;
-        bool roundUp = false;
-        __int128 place = kScale / 10;
-        for (; i < text.size(); ++i) {
-            const QChar c = text.at(i);
-            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-                break;
-            const int digit = c.unicode() - '0';
-            if (decDigits < 6) {
-                units += digit * place;
-                place /= 10;
-            } else if (decDigits == 6) {
-                roundUp = digit >= 5; // the first digit past the millionth decides the half
-            }
-            ++decDigits;
-        }
-        if (roundUp)
-            ++units;
-    }
-    if (i != text.size() || intDigits + decDigits == 0 || units >= kBeyond)
-        return std::nullopt;
-    return CardMeasure(negative ? -units : units);
+    return CardMeasure(*units);
 }
 
 double CardMeasure::ToDouble() const {
