@@ -86,6 +86,12 @@ void CTqPublicSheet::OnOK() {
         general->m_bInitDone = true;
         general->OnInitDialog();
     }
+    // A title the definition holds that the field would not take typed is named on its page.
+    if (!general->m_pTitle->UnfitRefusal().isEmpty()) {
+        SetActivePage(0);
+        RefuseUnfitFields(general);
+        return;
+    }
     if (!general->DoDataExchange(true))
         return;
     CFormDefinition &def = Working();

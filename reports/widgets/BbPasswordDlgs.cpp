@@ -139,6 +139,8 @@ CPasswordSetDlg::CPasswordSetDlg(const QString &fileName, const QString &read, c
 }
 
 void CPasswordSetDlg::OnConfirm() {
+    if (RefuseUnfitFields(this))
+        return;
     m_newRead = m_editRead->text();
     m_newWrite = m_editWrite->text();
     bool focusWrite = false;

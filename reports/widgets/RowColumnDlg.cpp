@@ -104,7 +104,7 @@ void CRowColumnDlg::Step(CFilterEdit *edit, int delta) {
         QApplication::beep();
         return;
     }
-    edit->setText(column ? ColumnIndexToLetters(next) : QString::number(next));
+    edit->OfferText(column ? ColumnIndexToLetters(next) : QString::number(next));
 }
 
 bool CRowColumnDlg::Refuse(const QString &message, CFilterEdit *edit) {

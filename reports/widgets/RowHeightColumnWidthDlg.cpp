@@ -177,7 +177,7 @@ void CRowHeightColumnWidthDlg::Step(CFilterEdit *edit, int delta) {
             QApplication::beep();
             return;
         }
-        edit->setText(QString::asprintf("%.1f", value + 0.1 * delta));
+        edit->OfferText(QString::asprintf("%.1f", value + 0.1 * delta));
         return;
     }
     const bool column = edit == m_editStartColumn || edit == m_editEndColumn;
@@ -187,7 +187,7 @@ void CRowHeightColumnWidthDlg::Step(CFilterEdit *edit, int delta) {
         QApplication::beep();
         return;
     }
-    edit->setText(column ? ColumnIndexToLetters(next) : QString::number(next + 1));
+    edit->OfferText(column ? ColumnIndexToLetters(next) : QString::number(next + 1));
 }
 
 void CRowHeightColumnWidthDlg::LeaveEdit(CFilterEdit *edit) {

@@ -23,6 +23,9 @@
 #include <QMimeData>
 #include <QMouseEvent>
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 
 // The caption of the label that stands before the widget field in layout or one of the layouts
@@ -94,7 +97,17 @@ void CFilterEdit::SetPattern(const QString &pattern, int limit1, int limit2) {
     m_strPattern = pattern == QLatin1String("MDBSTRING") ? QStringLiteral("STRING NOT |[]'") : pattern;
     m_nLimit1 = limit1;
     m_nLimit2 = limit2;
-    m_strLastGood = Fits(text()) ? text() : QString();
+    // A text set before the pattern is kept as it is, like one set after it.
+    m_strLastGood = text();
+}
+
+void CFilterEdit::setMaxLength(int length) {
+    m_nMaxLength = length;
+}
+
+int CFilterEdit::maxLength() const {
+    const int own = QLineEdit::maxLength();
+    return m_nMaxLength < 0 ? own : std::min(m_nMaxLength, own);
 }
 
 QString CFilterEdit::FieldName() const {
@@ -292,22 +305,25 @@ void CFilterEdit::OnUpdate(const QString &current) {
     m_strRefusalSaid.clear();
     if (m_bUndoing)
         return;
-    if (Fits(current)) {
-        m_strLastGood = current;
+    if (std::exchange(m_bEdited, false)) {
+        // The operator's change, checked by OnEdited just before; one it undid is no longer
+        // the field's text.
+        if (current == text() && Fits(current) && current.size() <= maxLength())
+            m_strLastGood = current;
         return;
     }
-    if (current != m_strLastGood) {
-        // A text set from outside that breaks the pattern is undone.
-        m_bUndoing = true;
-        setText(m_strLastGood);
-        m_bUndoing = false;
-    }
+    // A text the program set is taken as it is, fitting or not: it may be what the file holds,
+    // and another in its place would be stored over it unseen. RefuseUnfitFields names it before
+    // a window goes on with it.
+    m_strLastGood = current;
 }
 
 void CFilterEdit::OnEdited(const QString &edited) {
+    // QLineEdit says textEdited before textChanged: OnUpdate then knows the change as his.
+    m_bEdited = true;
     // An edit of the operator's that the checks above did not see (an undo, a text moved within
-    // the field) and that breaks the pattern is undone, and he is told so.
-    if (m_bUndoing || Fits(edited))
+    // the field) and that breaks the pattern or the maximum length is undone, and he is told so.
+    if (m_bUndoing || (Fits(edited) && edited.size() <= maxLength()))
         return;
     QString refusal = LengthRefusal(edited);
     if (refusal.isEmpty()) {
@@ -336,5 +352,42 @@ void CFilterEdit::RunCalculator() {
 
     QString result;
     if (uiw::RunCalculator(this, canSend, start, &result) && canSend)
-        setText(result);
+        OfferText(result);
+}
+
+bool CFilterEdit::OfferText(const QString &offered) {
+    if (offered == text())
+        return true;
+    const QString refusal =
+        Fits(offered) && offered.size() <= maxLength()
+            ? QString()
+            : OfferedValueRefusal(FieldName(), offered, m_strPattern, m_nLimit1, m_nLimit2, maxLength());
+    if (!refusal.isEmpty()) {
+        platform::Warn(refusal);
+        return false;
+    }
+    setText(offered);
+    return true;
+}
+
+QString CFilterEdit::UnfitRefusal() const {
+    return HeldTextRefusal(FieldName(), text(), echoMode() == QLineEdit::Normal, m_strPattern, m_nLimit1,
+                           m_nLimit2, maxLength());
+}
+
+bool RefuseUnfitFields(QWidget *window) {
+    if (!window)
+        return false;
+    for (CFilterEdit *edit : window->findChildren<CFilterEdit *>()) {
+        if (!edit->isEnabled() || edit->isReadOnly() || !edit->isVisibleTo(window))
+            continue;
+        const QString refusal = edit->UnfitRefusal();
+        if (refusal.isEmpty())
+            continue;
+        platform::Warn(refusal);
+        edit->setFocus();
+        edit->selectAll();
+        return true;
+    }
+    return false;
 }

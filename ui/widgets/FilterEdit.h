@@ -9,8 +9,17 @@
 // taken, except a digit beyond the integer digits of a number field that has a reason for its
 // limit (SetDigitLimitReason), and a minus that a field which takes a sign cannot put where it was
 // typed (SaySignRefusals): those beep and are said in a line of the status bar and the
-// information box. A text set by the program that breaks the pattern is put back to the last good
-// one.
+// information box. A text the program offers on the operator's behalf (the calculator's result,
+// OfferText) is taken the same way: whole or not at all, and said when refused.
+//
+// A text the program sets (setText, clear) is taken as it is, even one the pattern or the maximum
+// length would not take from the operator: it is what the file holds (a figure with more digits
+// than the field takes, a name with a reserved character, written by another program or an older
+// version), and putting another text in its place would have the window store that other text
+// over it unseen. Such a text stays until the operator changes it; an edit of his that still
+// breaks the pattern goes back to it. A window goes on with the fields' texts only after
+// RefuseUnfitFields (a dialog's OK does so): while a field the operator can change holds such a
+// text, it is named and nothing is done, for read back it could be cut or rounded.
 #pragma once
 #include <QClipboard>
 #include <QLineEdit>
@@ -55,10 +64,25 @@ public:
     void RunCalculator();
     // The field can take the calculator's result.
     bool CanTakeResult() const;
+    // A text the program works out or fetches for the operator (the calculator's result, a
+    // step): put in whole when the field could take it typed or pasted, otherwise refused and the
+    // operator told why, the field left as it was. False when refused.
+    bool OfferText(const QString &offered);
+    // What is wrong with the text the field holds, set by the program, when its pattern or its
+    // maximum length would not take it from the operator (the field named, the text shown unless
+    // the field hides what is typed); empty when the field could hold it typed.
+    QString UnfitRefusal() const;
+
+    // The most characters the operator may put in. The field checks it itself, as it checks the
+    // pattern, instead of QLineEdit, which would cut a longer text the program sets to it.
+    void setMaxLength(int length);
+    int maxLength() const;
 
     QString m_strPattern;
     int m_nLimit1 = -1;
     int m_nLimit2 = -1;
+    // The text a refused edit of the operator's goes back to: the last one that fitted, or the
+    // last one the program set, fitting or not.
     QString m_strLastGood;
 
 protected:
@@ -87,8 +111,16 @@ private:
     void OnUpdate(const QString &text);
     void OnEdited(const QString &text);
     bool m_bUndoing = false;
+    bool m_bEdited = false; // the change being notified is the operator's (textEdited came first)
+    int m_nMaxLength = -1;  // -1: QLineEdit's own
     QString m_strFieldName;
     QString m_strDigitLimitReason;
     bool m_bSaySignRefusals = false;
     QString m_strRefusalSaid; // the refusal said last, until the text changes
 };
+
+// Before a window goes on with what its fields hold (a dialog's OK): the first CFilterEdit in
+// window that the operator can change (enabled, not read-only, shown) and that holds a text set by
+// the program which the field would not take from him is named in a message, focused and its text
+// selected; true then, and the caller does nothing further. False when every such field fits.
+bool RefuseUnfitFields(QWidget *window);

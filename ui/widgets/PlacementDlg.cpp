@@ -1,6 +1,7 @@
 // Dialogs that reopen where the user left them.
 #include "ui/widgets/PlacementDlg.h"
 
+#include "ui/widgets/FilterEdit.h"
 #include "ui/widgets/WindowPosStore.h"
 
 CPlacementDlg::CPlacementDlg(int templateId, QWidget *parent, unsigned iconId)
@@ -14,6 +15,8 @@ void CPlacementDlg::OnInitDialog() {
 }
 
 void CPlacementDlg::OnOK() {
+    if (RefuseUnfitFields(this))
+        return;
     if (!DoDataExchange(true))
         return;
     if (!CommitData())

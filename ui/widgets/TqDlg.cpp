@@ -6,6 +6,7 @@
 #include "platform/shell/MessageBox.h"
 #include "platform/shell/MessageBoxWindow.h"
 #include "platform/shell/ResourceRegistry.h"
+#include "ui/widgets/FilterEdit.h"
 #include "ui/widgets/WidgetServices.h"
 
 #include <QAbstractButton>
@@ -197,6 +198,8 @@ void CTqDlg::reject() {
 }
 
 void CTqDlg::OnOK() {
+    if (RefuseUnfitFields(this))
+        return;
     if (!DoDataExchange(true))
         return;
     if (!CommitData())

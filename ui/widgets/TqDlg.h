@@ -56,7 +56,8 @@ public:
     // Runs once before the dialog is first shown (the place of OnInitDialog); derived dialogs
     // call the base first.
     virtual void OnInitDialog();
-    // The OK gate; accept() and every OK button come through here.
+    // The OK gate; accept() and every OK button come through here. A pattern field holding a text
+    // the program set that it would not take from the operator (RefuseUnfitFields) stops it first.
     virtual void OnOK();
     virtual void OnCancel() { QDialog::reject(); }
 

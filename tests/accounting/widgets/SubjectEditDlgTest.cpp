@@ -38,7 +38,8 @@ protected:
         dlg->show();
         return dlg;
     }
-    // Typed text: the field's pattern checks the whole text as it does for typing.
+    // Typed text, put in whole as the program puts a text (the tests give only texts the field
+    // takes typed).
     static void Type(CFilterEdit *edit, const QString &text) { edit->setText(text); }
     // The subject's opening rows as "F/MY/NU".
     QStringList Opening(const QString &code) {

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -36,9 +37,10 @@ TEST(YearFileInfoDlgTest, HeaderAndLogSwitch) {
     dlg.show();
     EXPECT_FALSE(dlg.m_btnOk->isEnabled()); // nothing changed
     EXPECT_TRUE(dlg.m_radioLogOn->isChecked());
-    dlg.m_editUnitName->setText(QStringLiteral("西河镇'中心校"));
-    EXPECT_FALSE(dlg.m_editUnitName->text().contains(QLatin1Char('\''))); // refused by the field's pattern
     dlg.m_editUnitName->setText(QStringLiteral("西河镇中心校"));
+    dlg.m_editUnitName->setCursorPosition(3);
+    QTest::keyClick(dlg.m_editUnitName, '\'');
+    EXPECT_EQ(dlg.m_editUnitName->text(), QStringLiteral("西河镇中心校")); // refused by the field's pattern
     EXPECT_TRUE(dlg.m_btnOk->isEnabled());
     dlg.m_editSupervisor->clear();
     EXPECT_FALSE(dlg.m_btnOk->isEnabled()); // a supervisor is needed

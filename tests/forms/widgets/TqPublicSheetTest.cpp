@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTest>
 
 using platform::CFormat;
@@ -381,6 +382,27 @@ TEST_F(TqPublicSheetTest, BlocksAndFieldsCopiedInOneSheetPasteIntoAnother) {
     notesInto->OnCommand(57637);
     EXPECT_EQ(boxes.Texts().size(), 3);
     EXPECT_EQ(into.Working().m_headNotes.size(), 3);
+}
+
+// A title the form's definition holds that the title field would not take typed (a character the
+// tables reserve, written by an older version) is shown as it is, and OK names it on its page
+// rather than take the field for empty or store another title.
+TEST_F(TqPublicSheetTest, ATitleTheFieldWouldNotTakeTypedIsNamedOnItsPage) {
+    auto doc = Open(304);
+    Db().Execute(QStringLiteral("Update TqFormList Set sFna=? Where nFlag=304"), {QStringLiteral("样表/旧")},
+                 platform::dbFailOnError);
+    CTqPublicSheet sheet(doc.get(), QStringLiteral("文档属性"));
+    ShowPage<CHeadNoteList>(sheet, 3);
+    platform::ScriptedMessageBoxes boxes;
+    sheet.OnOK();
+    EXPECT_EQ(boxes.Texts(),
+              QStringList(QStringLiteral("“标题名称”中的“样表/旧”不符合此栏的输入要求，请先改正此栏！")));
+    EXPECT_TRUE(sheet.isVisible());
+    EXPECT_EQ(sheet.Tabs()->currentIndex(), 0);
+    auto *title = sheet.Page(0)->findChild<CFilterEdit *>(QStringLiteral("1004"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), QStringLiteral("样表/旧"));
+    EXPECT_EQ(sheet.focusWidget(), title);
 }
 
 TEST_F(TqPublicSheetTest, FieldsKeepTheirPlacesAndSystemFieldsStay) {

@@ -132,6 +132,36 @@ TEST(BbPasswordDlgsTest, SettingClosesUnchangedOrConfirmsWhatChanged) {
         }
 }
 
+// A password the report holds that its field would not take typed (a sign, or more than 20
+// characters, written by another program) is shown whole, never dropped or cut: 确认 names the
+// field, not the password, and nothing is confirmed or changed.
+TEST(BbPasswordDlgsTest, AHeldPasswordTheFieldWouldNotTakeTypedIsNeitherDroppedNorCut) {
+    const struct {
+        const char *write, *message;
+    } cases[] = {
+        {"W-1", "“修改权限密码”中的内容不符合此栏的输入要求，请先改正此栏！"},
+        {"W123456789012345678901",
+         "“修改权限密码”中的内容不符合此栏的输入要求（最多20个字符），请先改正此栏！"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.write);
+        const QString write = QString::fromLatin1(c.write);
+        CPasswordSetDlg dlg(QStringLiteral("月报.QZV"), QStringLiteral("R1"), write);
+        bool asked = false;
+        dlg.m_confirmFn = [&asked](const QString &, const QString &) { return asked = true; };
+        dlg.show();
+        EXPECT_EQ(dlg.m_editWrite->text(), write);
+        TypeFilter(dlg.m_editRead, QStringLiteral("R2"));
+        platform::ScriptedMessageBoxes boxes({platform::IDOK, platform::IDOK});
+        QTest::mouseClick(dlg.m_confirm, Qt::LeftButton);
+        EXPECT_EQ(boxes.Texts(), QStringList(QString::fromUtf8(c.message)));
+        EXPECT_TRUE(dlg.isVisible());
+        EXPECT_FALSE(asked);
+        EXPECT_EQ(dlg.m_newWrite, write);
+        EXPECT_EQ(dlg.m_newRead, QStringLiteral("R1"));
+    }
+}
+
 // The dialogs say what the passwords do: they lock opening and changing the report in this
 // program; they do not encrypt it, and its contents can be read without them.
 TEST(BbPasswordDlgsTest, TheDialogsSayWhatThePasswordsProtect) {

@@ -5,6 +5,7 @@
 #include "ui/widgets/PhraseComboBox.h"
 #include "ui/widgets/ProgressDlg.h"
 #include "ui/widgets/TqButton.h"
+#include "ui/widgets/TqDlg.h"
 #include "ui/widgets/WaitBox.h"
 #include "ui/widgets/WidgetServices.h"
 
@@ -21,6 +22,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace {
 
@@ -88,23 +90,116 @@ TEST_F(FilterEditTest, ACodeIsTypedLevelByLevel) {
     EXPECT_EQ(edit->text(), "1002-");
 }
 
-TEST_F(FilterEditTest, ChangesFromOutsideThatBreakThePatternAreUndone) {
+// A text the program sets stays as it was set, fitting or not: it may be what the file holds, and
+// another in its place (the field's text before, or none) would be stored over it unseen. An edit
+// of the operator's that still breaks the pattern goes back to it, and is said.
+TEST_F(FilterEditTest, ATextTheProgramSetsStaysAsSetAndABrokenEditGoesBackToIt) {
     edit->SetPattern("MDBSTRING", 10, -1);
     EXPECT_EQ(edit->GetPattern(), "STRING NOT |[]'");
     edit->setText(QString::fromUtf8("甲方"));
     Type("'", 2);
     EXPECT_EQ(edit->text(), QString::fromUtf8("甲方"));
+    EXPECT_TRUE(edit->UnfitRefusal().isEmpty());
+
     edit->setText("a'b");
-    EXPECT_EQ(edit->text(), QString::fromUtf8("甲方"));
-    edit->selectAll();
-    edit->insert("[x]"); // as a paste would
-    EXPECT_EQ(edit->text(), QString::fromUtf8("甲方"));
-    edit->setText("ok");
-    EXPECT_EQ(edit->text(), "ok");
+    EXPECT_EQ(edit->text(), "a'b");
+    EXPECT_EQ(edit->UnfitRefusal(), QString::fromUtf8("此栏中的“a'b”不符合此栏的输入要求，请先改正此栏！"));
+    {
+        platform::ScriptedMessageBoxes boxes;
+        edit->end(false);
+        QTest::keyClick(edit, Qt::Key_Backspace); // "a'": still not what the field takes
+        EXPECT_EQ(edit->text(), "a'b");
+        edit->selectAll();
+        edit->insert("[x]"); // as a paste would
+        EXPECT_EQ(edit->text(), "a'b");
+        EXPECT_EQ(boxes.Texts(),
+                  QStringList(2, QString::fromUtf8("输入的内容不符合此栏的输入要求，已恢复为原来的内容！")));
+    }
+    // An edit that fits is the operator's, and the one to go back to.
+    edit->setSelection(1, 1);
+    QTest::keyClick(edit, Qt::Key_Delete);
+    EXPECT_EQ(edit->text(), "ab");
+    EXPECT_TRUE(edit->UnfitRefusal().isEmpty());
+    {
+        platform::ScriptedMessageBoxes boxes;
+        edit->selectAll();
+        edit->insert("[x]");
+        EXPECT_EQ(edit->text(), "ab");
+        EXPECT_EQ(boxes.Texts().size(), 1);
+    }
+
+    // Nor does the field's maximum length cut a text the program sets.
+    edit->SetPattern("NUMBER", 13, 2);
+    edit->setMaxLength(14);
+    edit->setText("12345678901234.56");
+    EXPECT_EQ(edit->text(), "12345678901234.56");
+    EXPECT_EQ(edit->UnfitRefusal(), QString::fromUtf8("此栏中的“12345678901234.56”不符合此栏的输入要求"
+                                                      "（最多14个字符，最多13位整数），请先改正此栏！"));
+    edit->setText("1234.5");
+    EXPECT_TRUE(edit->UnfitRefusal().isEmpty());
 
     CFilterEdit free(&window);
     free.setText("a'b|[]"); // no pattern: anything goes
     EXPECT_EQ(free.text(), "a'b|[]");
+    EXPECT_TRUE(free.UnfitRefusal().isEmpty());
+}
+
+// A dialog's OK does not go on while a field the operator can change holds a text set by the
+// program that the field would not take typed: it is named (its text hidden in a password field),
+// focused and selected, and the dialog stays open. A field he cannot change does not stop it.
+TEST(FilterEditOkTest, AnOkStopsAtAFieldHoldingATextItWouldNotTakeTyped) {
+    enum State { Editable, Disabled, ReadOnly, Hidden, Password };
+    const struct {
+        const char *text;
+        State state;
+        const char *message; // nullptr: OK goes on
+    } cases[] = {
+        {"12345678901234.56", Editable,
+         "“金额”中的“12345678901234.56”不符合此栏的输入要求（最多13位整数），请先改正此栏！"},
+        {"12.345", Editable, "“金额”中的“12.345”不符合此栏的输入要求（最多2位小数），请先改正此栏！"},
+        {"12'3", Editable, "“金额”中的“12'3”不符合此栏的输入要求，请先改正此栏！"},
+        {"12345678901234.56", Password, "“金额”中的内容不符合此栏的输入要求（最多13位整数），请先改正此栏！"},
+        {"1234567890123.45", Editable, nullptr},
+        {"12345678901234.56", Disabled, nullptr},
+        {"12345678901234.56", ReadOnly, nullptr},
+        {"12345678901234.56", Hidden, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " state " + std::to_string(c.state));
+        CTqDlg dlg(0);
+        auto *grid = new QGridLayout(&dlg);
+        auto *other = new QLineEdit(&dlg);
+        grid->addWidget(other, 0, 1);
+        grid->addWidget(new QLabel(QStringLiteral("金    额："), &dlg), 1, 0);
+        auto *amount = new CFilterEdit(&dlg);
+        grid->addWidget(amount, 1, 1);
+        amount->SetPattern("NUMBER", 13, 2);
+        amount->setText(QString::fromUtf8(c.text));
+        amount->setEnabled(c.state != Disabled);
+        amount->setReadOnly(c.state == ReadOnly);
+        amount->setHidden(c.state == Hidden);
+        if (c.state == Password)
+            amount->setEchoMode(QLineEdit::Password);
+        dlg.show();
+        QApplication::setActiveWindow(&dlg);
+        other->setFocus();
+        platform::ScriptedMessageBoxes boxes;
+        dlg.accept();
+        EXPECT_EQ(amount->text(), QString::fromUtf8(c.text));
+        if (!c.message) {
+            EXPECT_TRUE(boxes.Texts().isEmpty()) << boxes.Texts().join('\n').toStdString();
+            EXPECT_EQ(dlg.result(), QDialog::Accepted);
+            continue;
+        }
+        EXPECT_EQ(boxes.Texts(), QStringList(QString::fromUtf8(c.message)));
+        EXPECT_TRUE(dlg.isVisible());
+        EXPECT_EQ(dlg.focusWidget(), amount);
+        EXPECT_EQ(amount->selectedText(), amount->text());
+        // Put right, it goes on.
+        amount->setText("1.5");
+        dlg.accept();
+        EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    }
 }
 
 // A paste, and a key, that the field cannot take leave the text as it was (the selection too)
@@ -233,6 +328,35 @@ TEST_F(FilterEditTest, F12StartsTheCalculatorWithTheFieldsValue) {
         EXPECT_EQ(calls[0].expression, c.expression) << c.text;
         EXPECT_EQ(calls[0].canSend, !c.readOnly) << c.text;
         EXPECT_EQ(edit->text(), c.after) << c.text;
+    }
+}
+
+// The calculator's result goes in whole or not at all, as a paste does: one the field would not
+// take typed leaves the field as it was and is said.
+TEST_F(FilterEditTest, ACalculatorResultTheFieldCannotTakeIsRefusedWholeAndSaid) {
+    QString result;
+    uiw::SetCalculatorHook([&result](QWidget *, bool, const QString &, QString *sent) {
+        *sent = result;
+        return true;
+    });
+    edit->SetPattern("NUMBER", 3, 2);
+    edit->setMaxLength(6);
+    const struct {
+        const char *result, *after, *message; // message nullptr: none
+    } cases[] = {
+        {"7.25", "7.25", nullptr},
+        {"1234.5", "7.25", "“1234.5”不符合此栏的输入要求（最多3位整数），未能输入！"},
+        {"12.345", "7.25", "“12.345”不符合此栏的输入要求（最多2位小数），未能输入！"},
+        {"100.125", "7.25", "输入的内容太长：最多6个字符，现有7个字符，未能输入！"},
+        {"0.5", "0.5", nullptr},
+    };
+    for (const auto &c : cases) {
+        result = QString::fromLatin1(c.result);
+        platform::ScriptedMessageBoxes boxes;
+        QTest::keyClick(edit, Qt::Key_F12);
+        EXPECT_EQ(edit->text(), QString::fromLatin1(c.after)) << c.result;
+        EXPECT_EQ(boxes.Texts(), c.message ? QStringList(QString::fromUtf8(c.message)) : QStringList())
+            << c.result;
     }
 }
 
