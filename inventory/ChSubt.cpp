@@ -202,7 +202,9 @@ QString ProposeGoodsCode(const QString &groupCode, QString &reason, platform::Da
 }
 
 namespace {
-bool CheckParentAndRate(CChSubt &record, QString &reason, platform::Database &db) {
+// With old, the record as loaded: a tax rate left as it was stays as the file holds it.
+bool CheckParentAndRate(CChSubt &record, QString &reason, platform::Database &db,
+                        const CChSubt *old = nullptr) {
     const QString parentCode = CTqData::ParentCode(record.Text(CChSubt::KNO));
     if (!parentCode.isEmpty()) {
         CChSubt parent;
@@ -216,7 +218,8 @@ bool CheckParentAndRate(CChSubt &record, QString &reason, platform::Database &db
         reason = QStringLiteral("税率不合理！");
         return false;
     }
-    record.SetTaxRate(record.TaxRate());
+    if (!old || record.Double(CChSubt::TAXRATE) != old->Value(CChSubt::TAXRATE))
+        record.SetTaxRate(record.TaxRate());
     if (!record.IsGoods()) {
         record.Text(CChSubt::ISGOODS) = QStringLiteral("0");
         record.Double(CChSubt::BEN) = 0;
@@ -264,7 +267,7 @@ bool ModifyGoods(CChSubt &record, CLoadedGoods &loaded, const CInvOperator &op, 
     // A goods item stays a goods item and a class group a class group.
     record.Text(CChSubt::ISGOODS) = old.Text(CChSubt::ISGOODS);
     platform::ScopedTransaction t(&db);
-    if (!CheckParentAndRate(record, reason, db))
+    if (!CheckParentAndRate(record, reason, db, &old))
         return false;
     // Confirmed unchanged (say only to enter an opening balance): nothing to write or log.
     if (record.m_texts == old.m_texts && record.TaxRate() == old.TaxRate() && record.Cost() == old.Cost())

@@ -329,6 +329,8 @@ void CGoodsEditDlg::OnInitDialog() {
     m_name->setText(m_old.Text(CChSubt::NA));
     m_cost->setText(m_old.Cost().Format(0, 2, 2).remove(QLatin1Char(',')).trimmed());
     m_taxRate->setText(m_old.TaxRate().Format(0, 2, 4).remove(QLatin1Char(',')).trimmed());
+    m_strCostShown = m_cost->text();
+    m_strRateShown = m_taxRate->text();
     for (int i = 0; i < m_extras.size(); ++i)
         m_extras[i]->setText(m_old.m_texts.value(CChSubt::NT0 + i));
     const bool balances = !m_strWarehouse.isEmpty() && m_op.HasRight(inv_rights::kOpeningStock);
@@ -445,7 +447,8 @@ bool CGoodsEditDlg::CommitData() {
             m_cost->setFocus();
             return false;
         }
-        record.Double(CChSubt::BEN) = cost->ToDouble();
+        if (m_bNew || m_cost->text() != m_strCostShown)
+            record.Double(CChSubt::BEN) = cost->ToDouble();
         const QString rateText = m_taxRate->text().trimmed();
         const std::optional<Quantity> rate =
             rateText.isEmpty() ? std::optional<Quantity>(Quantity()) : Quantity::Parse(rateText);
@@ -454,7 +457,8 @@ bool CGoodsEditDlg::CommitData() {
             m_taxRate->setFocus();
             return false;
         }
-        record.SetTaxRate(*rate);
+        if (m_bNew || m_taxRate->text() != m_strRateShown)
+            record.SetTaxRate(*rate);
         for (int i = 0; i < m_extras.size(); ++i)
             record.m_texts[CChSubt::NT0 + i] = m_extras.at(i)->text().trimmed();
         typed = record;

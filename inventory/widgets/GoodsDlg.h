@@ -89,6 +89,9 @@ public:
     QLineEdit *m_code, *m_name;
     // Filtered as numbers; a key they do not take is said with the field's name.
     CFilterEdit *m_cost, *m_taxRate, *m_quantity, *m_price, *m_amount;
+    // The reference cost and tax rate as shown when the record was loaded: left so, the stored
+    // figures are written back as the file holds them, never as rounded for the field.
+    QString m_strCostShown, m_strRateShown;
     QList<QLineEdit *> m_extras;
 
 private:

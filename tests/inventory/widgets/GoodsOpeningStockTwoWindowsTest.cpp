@@ -157,3 +157,41 @@ TEST_F(GoodsOpeningStockTwoWindowsTest, ASaveOverARecordChangedSinceItWasLoadedS
 }
 
 } // namespace
+
+// Another program keeps a reference cost and a tax rate with more decimals than the fields show;
+// a save that changes only the name writes them back as the file holds them, not as rounded for
+// the fields. A cost typed anew is stored as typed.
+TEST_F(GoodsOpeningStockTwoWindowsTest, AFigureLeftAsShownIsWrittenBackAsTheFileHoldsIt) {
+    platform::Database inv;
+    inv.OpenForeign(m_path);
+    inv.Execute(QStringLiteral("Delete From CH Where KNO='1-1'"), platform::dbFailOnError);
+    inv.Execute(QStringLiteral("Insert Into CH(KNO,NA,CLAS,ISGOODS,BEN,TAXRATE) "
+                               "Values('1-1','圆钢',2,'1',2.505,0.123456)"),
+                platform::dbFailOnError);
+    const auto stored = [&] {
+        return QueryStringValue(inv, QStringLiteral("Select NA&'/'&BEN&'/'&TAXRATE From CH Where KNO='1-1'"));
+    };
+    const QString before = stored();
+    for (const char *cost : {"", "3"}) {
+        SCOPED_TRACE(cost);
+        CGoodsEditDlg a(inv, kTwoWindowsClerk, "1", "1-1", false, true);
+        platform::ScriptedDialogs dialogs;
+        platform::ScriptedMessageBoxes boxes;
+        dialogs.Then([&](QDialog &d) {
+            auto &first = static_cast<CGoodsEditDlg &>(d);
+            EXPECT_EQ(first.m_cost->text(), "2.51");
+            goodsdriving::Retype(first.m_name, *cost ? QStringLiteral("圆钢乙") : QStringLiteral("圆钢甲"));
+            if (*cost)
+                goodsdriving::Retype(first.m_cost, QString::fromUtf8(cost));
+            goodsdriving::ClickOk(first);
+            EXPECT_FALSE(first.isVisible());
+        });
+        platform::RunModalDialog(a);
+        EXPECT_TRUE(boxes.Texts().isEmpty()) << boxes.Texts().join(u'\n').toStdString();
+        if (!*cost) {
+            EXPECT_EQ(stored(), QStringLiteral("圆钢甲/2.505/0.123456"));
+        }
+    }
+    EXPECT_EQ(before, QStringLiteral("圆钢/2.505/0.123456"));
+    EXPECT_EQ(stored(), QStringLiteral("圆钢乙/3/0.123456"));
+}
