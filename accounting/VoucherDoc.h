@@ -165,7 +165,13 @@ public:
 private:
     using StoredForm = CStoredVoucher;
     // How the voucher stored under the document's key stands to the one the document last read or
-    // wrote there.
+    // wrote there. Both are read by ReadStoredForm (CStoredVoucher::Read, which a review from the
+    // window reads by too). The save compares through this, not through the shared CLoadedRows:
+    // under the write lock it first refuses a month closed since, then tells a voucher only
+    // reviewed since apart from one changed or deleted, lets the store refuse (a number another
+    // voucher took, a voucher that may not be deleted) and reads the voucher back under the key it
+    // now has (a new number, Save As); a new voucher is compared with nothing, and a review from
+    // the window takes the voucher as then marked.
     enum class StoredState { AsKnown, Reviewed, Changed, Gone };
     StoredForm ReadStoredForm(const QString &tt, const QString &cer);
     StoredState CheckStoredVoucher();

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <tuple>
+#include <utility>
 
 using platform::Database;
 
@@ -68,13 +69,14 @@ CPxLineArray InKeyOrder(CPxLineArray lines) {
     return lines;
 }
 
-// The operator's lines among those a window loaded.
-CPxLineArray OperatorsLines(const CPxLineArray &lines, const QString &operatorNo) {
-    CPxLineArray own;
-    for (const CPxLineRecord &line : lines)
-        if (line.sOperator == operatorNo)
-            own.append(line);
-    return own;
+// The operator's stored lines a save of his replaces, read as each save reads them again.
+CPxLoadedLines::Reader PxOwnLinesReader(const QString &account, const QString &dateOrMonth,
+                                        const QString &operatorNo, bool byAccount) {
+    return [replaced = ReplacedPxLines(account, dateOrMonth, operatorNo, byAccount)](Database &db) {
+        CPxOwnLines own;
+        ScanPxLines(replaced.text + QStringLiteral(" Order By T,RN"), replaced.values, own.lines, db);
+        return own;
+    };
 }
 
 // What the user is told when the lines changed since the window loaded them.
@@ -129,8 +131,21 @@ QStringList CheckPxLines(const QString &account, const QString &dateOrMonth, con
     return problems;
 }
 
+bool CPxOwnLines::operator==(const CPxOwnLines &other) const {
+    return InKeyOrder(lines) == InKeyOrder(other.lines);
+}
+
+CPxLoadedLines PxLoadedLines(const QString &account, const QString &dateOrMonth, const QString &operatorNo,
+                             bool byAccount, const CPxLineArray &windowLines) {
+    CPxOwnLines own;
+    for (const CPxLineRecord &line : windowLines)
+        if (line.sOperator == operatorNo)
+            own.lines.append(line);
+    return CPxLoadedLines(PxOwnLinesReader(account, dateOrMonth, operatorNo, byAccount), std::move(own));
+}
+
 PxSaveResult SavePxLines(const QString &account, const QString &dateOrMonth, const CPxLineArray &lines,
-                         Database &db, const QString &operatorNo, bool byAccount, CPxLineArray &loaded) {
+                         Database &db, const QString &operatorNo, bool byAccount, CPxLoadedLines &loaded) {
     const QStringList problems = CheckPxLines(account, dateOrMonth, lines, byAccount);
     if (!problems.isEmpty()) {
         platform::ReportError(problems.join(QLatin1Char('\n')) +
@@ -138,40 +153,7 @@ PxSaveResult SavePxLines(const QString &account, const QString &dateOrMonth, con
         return PxSaveResult::Refused;
     }
     const platform::SqlCondition replaced = ReplacedPxLines(account, dateOrMonth, operatorNo, byAccount);
-    const QString replacedInOrder = replaced.text + QStringLiteral(" Order By T,RN");
-    const bool owner = !db.InTransaction();
-    // Any failure rolls back, so nothing of the operator's stored lines is lost. Only a file
-    // another copy holds means someone is saving; any other failure (a full disk, a file that
-    // cannot be written) is told as it is.
-    const auto failed = [&](const platform::DbError &e) {
-        if (owner)
-            db.Rollback();
-        if (!IsDbBusy(e)) {
-            platform::ReportError(DbFailureText(QStringLiteral("存盘失败！"), e));
-            return PxSaveResult::Failed;
-        }
-        platform::ReportError(QStringLiteral("有人正在存盘！"));
-        return PxSaveResult::Busy;
-    };
-    // The transaction takes the write lock first (another copy saving at the same time holds it),
-    // so no other window or copy can change the lines between their check and the delete.
-    CPxLineArray stored;
-    try {
-        if (owner)
-            db.BeginTrans();
-        ScanPxLines(replacedInOrder, replaced.values, stored, db);
-    } catch (const platform::DbError &e) {
-        return failed(e);
-    }
-    // A save replaces only the lines its window loaded: lines another window or copy stored since
-    // are not the window's to delete.
-    if (InKeyOrder(stored) != InKeyOrder(OperatorsLines(loaded, operatorNo))) {
-        if (owner)
-            db.Rollback();
-        platform::ReportError(ChangedElsewhereText(account, dateOrMonth, byAccount));
-        return PxSaveResult::Changed;
-    }
-    try {
+    const auto replace = [&] {
         db.Execute(QStringLiteral("Delete From PX Where ") + replaced.text, replaced.values,
                    platform::dbDenyWrite | platform::dbFailOnError);
         int n = 1;
@@ -190,17 +172,25 @@ PxSaveResult SavePxLines(const QString &account, const QString &dateOrMonth, con
                        platform::dbDenyWrite | platform::dbFailOnError);
             ++n;
         }
-        // The lines as now stored are what the window's next save replaces.
-        stored.clear();
-        ScanPxLines(replacedInOrder, replaced.values, stored, db);
-        if (owner)
-            db.CommitTrans();
+    };
+    // The transaction takes the write lock first (another copy saving at the same time holds it),
+    // so no other window or copy can change the lines between their check and the delete: lines
+    // another window or copy stored since this one loaded its own are not its to delete.
+    try {
+        return loaded.Save(db, replace, ChangedElsewhereText(account, dateOrMonth, byAccount))
+                   ? PxSaveResult::Saved
+                   : PxSaveResult::Changed;
     } catch (const platform::DbError &e) {
-        return failed(e);
+        // Rolled back, so nothing of the operator's stored lines is lost. Only a file another copy
+        // holds means someone is saving; any other failure (a full disk, a file that cannot be
+        // written) is told as it is.
+        if (!IsDbBusy(e)) {
+            platform::ReportError(DbFailureText(QStringLiteral("存盘失败！"), e));
+            return PxSaveResult::Failed;
+        }
+        platform::ReportError(QStringLiteral("有人正在存盘！"));
+        return PxSaveResult::Busy;
     }
-    loaded.removeIf([&operatorNo](const CPxLineRecord &line) { return line.sOperator == operatorNo; });
-    loaded.append(stored);
-    return PxSaveResult::Saved;
 }
 
 Amount QueryPxOpeningBalance(const QString &account, const QString &month, Database &db) {

@@ -12,6 +12,7 @@
 // lines its window loaded: when another window or copy changed them first, nothing is written.
 #pragma once
 
+#include "app/LoadedRows.h"
 #include "app/Money.h"
 
 #include <QList>
@@ -61,6 +62,22 @@ void LoadPxLines(const QString &account, const QString &dateOrMonth, CPxLineArra
 QStringList CheckPxLines(const QString &account, const QString &dateOrMonth, const CPxLineArray &lines,
                          bool byAccount);
 
+// An operator's stored lines of one account-month or one date: what a save of his replaces. Equal
+// when they hold the same lines in whatever order, so that readings that order them differently
+// (a window's by date and number or by number and account, a save's by date and number) agree.
+struct CPxOwnLines {
+    CPxLineArray lines;
+    bool operator==(const CPxOwnLines &other) const;
+};
+// The operator's lines an entry window may replace: as it loaded them, or as its last save stored
+// them. Each save reads them again under the write lock.
+using CPxLoadedLines = CLoadedRows<CPxOwnLines>;
+// What a window that loaded windowLines by LoadPxLines under the key (every operator's lines of the
+// account-month, or the operator's of the date) may replace: the operator's lines among them. A
+// window that loaded nothing (a new one) passes none: it replaces only while he has none stored.
+CPxLoadedLines PxLoadedLines(const QString &account, const QString &dateOrMonth, const QString &operatorNo,
+                             bool byAccount, const CPxLineArray &windowLines);
+
 enum class PxSaveResult {
     Saved,
     Refused, // lines with problems: nothing saved, the problems said
@@ -70,16 +87,15 @@ enum class PxSaveResult {
 };
 
 // Replaces operatorNo's stored lines of the account-month (byAccount) or of the date by the
-// lines with a value. Opening rows and other operators' lines stay. loaded holds the lines the
-// window loaded with the same key (LoadPxLines), or those its last save stored: the operator's
-// lines among them must still be stored as they are (in any order), checked under the write lock
-// before anything is deleted, or nothing is written; so a window never deletes lines another
-// window or copy stored since it read them. Saved, the operator's lines in loaded become the lines
-// as now stored. Every outcome but Saved is told to the user and leaves the file and loaded as
-// they were.
+// lines with a value. Opening rows and other operators' lines stay. loaded holds what the window
+// may replace, made by PxLoadedLines with the same key: the operator's lines must still be stored
+// so (in any order), checked under the write lock before anything is deleted, or nothing is
+// written; so a window never deletes lines another window or copy stored since it read them.
+// Saved, loaded holds the lines as now stored. Every outcome but Saved is told to the user and
+// leaves the file and loaded as they were.
 PxSaveResult SavePxLines(const QString &account, const QString &dateOrMonth, const CPxLineArray &lines,
                          platform::Database &db, const QString &operatorNo, bool byAccount,
-                         CPxLineArray &loaded);
+                         CPxLoadedLines &loaded);
 
 // The balance of exactly that account (no sub-accounts) before month YYYYMM: the opening rows
 // dated in the month and the counted lines of earlier months. Raises platform::DbError.

@@ -96,11 +96,12 @@ void CTqxmDoc1::LoadRows() {
         m_strAuxText = XmCurrencyName(info.auxiliary, *m_pDatabase);
     m_nAuxFlag = info.kind != QLatin1String("0") ? 2 : 0;
     const int form = std::clamp(info.kind.toInt(), 0, 2);
-    m_loadedLines.clear();
-    LoadPxLines(m_strAccount, m_strMonth, m_loadedLines, *m_pDatabase, CurrentOperator(), true);
+    CPxLineArray lines;
+    LoadPxLines(m_strAccount, m_strMonth, lines, *m_pDatabase, CurrentOperator(), true);
+    KeepLoadedLines(m_strAccount, m_strMonth, true, lines);
     m_openingBalance = QueryPxOpeningBalance(m_strAccount, m_strMonth, *m_pDatabase);
     SwitchForm(form);
-    BuildRows(m_loadedLines);
+    BuildRows(lines);
     UpdateHeadFootCells(1);
 }
 

@@ -121,12 +121,13 @@ void CTqxmDoc2::LoadDateRows() {
     m_rows.clear();
     m_rowFlags.clear();
     NoteContentChanged();
-    m_loadedLines.clear();
+    m_loadedLines.reset();
     if (!m_pDatabase)
         return;
-    LoadPxLines(QString(), m_strDate, m_loadedLines, *m_pDatabase, CurrentOperator(), false);
+    CPxLineArray lines;
+    LoadPxLines(QString(), m_strDate, lines, *m_pDatabase, CurrentOperator(), false);
+    KeepLoadedLines(QString(), m_strDate, false, lines);
     m_bDateRead = true;
-    CPxLineArray lines = m_loadedLines;
     if (lines.isEmpty())
         lines.append(CPxLineRecord());
     for (const CPxLineRecord &line : lines) {

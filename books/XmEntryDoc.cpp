@@ -190,8 +190,10 @@ bool CXmEntryDoc::SaveEnteredLines(const std::function<int(CPxLineArray &)> &col
         return false;
     }
     AddInfo(QStringLiteral("全部记录行正确！"));
+    if (!m_loadedLines)
+        KeepLoadedLines(account, dateOrMonth, byAccount, {});
     if (!m_pDatabase || SavePxLines(account, dateOrMonth, lines, *m_pDatabase, CurrentOperator(), byAccount,
-                                    m_loadedLines) != PxSaveResult::Saved) {
+                                    *m_loadedLines) != PxSaveResult::Saved) {
         AddInfo(QStringLiteral("存盘失败！"));
         return false;
     }
@@ -201,6 +203,11 @@ bool CXmEntryDoc::SaveEnteredLines(const std::function<int(CPxLineArray &)> &col
     AddInfo(QStringLiteral("存盘成功！"));
     WriteLog(logNote);
     return true;
+}
+
+void CXmEntryDoc::KeepLoadedLines(const QString &account, const QString &dateOrMonth, bool byAccount,
+                                  const CPxLineArray &lines) {
+    m_loadedLines.emplace(PxLoadedLines(account, dateOrMonth, CurrentOperator(), byAccount, lines));
 }
 
 void CXmEntryDoc::GetCellInfo(int row, int column, const QString &region, QString &text, QString &type,

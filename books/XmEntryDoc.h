@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <span>
 
 // The list the document writes its messages to (the main frame's information box). One line a
@@ -100,10 +101,15 @@ protected:
     // holds them as stored now. Refused, the grid keeps what was typed.
     bool SaveEnteredLines(const std::function<int(CPxLineArray &)> &collect, const QString &account,
                           const QString &dateOrMonth, bool byAccount, const QString &logNote);
+    // Keeps lines, just loaded by LoadPxLines under the key, as what the grid's saves may replace.
+    void KeepLoadedLines(const QString &account, const QString &dateOrMonth, bool byAccount,
+                         const CPxLineArray &lines);
 
     int m_bFirstInit = 1;
-    // The lines the grid was loaded from, then those its last save stored: what a save may replace.
-    CPxLineArray m_loadedLines;
+    // The operator's lines the grid was loaded from, then those its last save stored: what a save
+    // may replace. None while the grid loaded nothing (a new window): its first save replaces only
+    // while the operator has no lines stored under its key.
+    std::optional<CPxLoadedLines> m_loadedLines;
 
 private:
     IXmInfoList *m_pInfoList = nullptr;

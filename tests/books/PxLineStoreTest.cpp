@@ -65,6 +65,13 @@ protected:
             });
         return rows;
     }
+    // What a window that loads the lines of the key now may replace.
+    CPxLoadedLines LoadedNow(const QString &account, const QString &dateOrMonth, const QString &operatorNo,
+                             bool byAccount) {
+        CPxLineArray lines;
+        LoadPxLines(account, dateOrMonth, lines, Db(), operatorNo, byAccount);
+        return PxLoadedLines(account, dateOrMonth, operatorNo, byAccount, lines);
+    }
     static QStringList Texts(const CPxLineArray &lines) {
         QStringList out;
         for (const CPxLineRecord &r : lines)
@@ -78,7 +85,9 @@ protected:
 
 TEST_F(PxLineStoreTest, SavesTheOperatorsLinesOfADateAndLoadsThemBackPerOperatorOrAccount) {
     platform::ScriptedMessageBoxes boxes;
-    CPxLineArray loaded; // 102 has no lines of the day yet
+    // 102 has no lines of the day yet.
+    CPxLoadedLines loaded =
+        PxLoadedLines(QString(), QStringLiteral("20260305"), QStringLiteral("102"), false, {});
     const CPxLineArray lines{L("", "1001", "收款", "0", 1, 100.005),
                              L("", "1002", "", "1", -1, 0, 0.00005),    // a quantity alone is a value
                              L("", "", "空行", "0", 1, 0.004, 0.00004), // nothing in cents: left out
@@ -95,7 +104,7 @@ TEST_F(PxLineStoreTest, SavesTheOperatorsLinesOfADateAndLoadsThemBackPerOperator
     LoadPxLines(QString(), QStringLiteral("20260305"), byDate, Db(), QStringLiteral("102"), false);
     EXPECT_EQ(Texts(byDate), QStringList({"20260305|1001|收款|0|102|1|100.01", "20260305|1002||1|102|-1|0.00",
                                           "20260305|1001|双方|2|102|-1|12.34"}));
-    EXPECT_EQ(loaded, byDate); // what the save stored is what the next save replaces
+    EXPECT_EQ(loaded.Get().lines, byDate); // what the save stored is what the next save replaces
     CPxLineArray byAccount;
     LoadPxLines(QStringLiteral("1001"), QStringLiteral("202603"), byAccount, Db(), QStringLiteral("102"),
                 true);
@@ -113,7 +122,7 @@ TEST_F(PxLineStoreTest, SavesTheOperatorsLinesOfADateAndLoadsThemBackPerOperator
         SavePxLines(QString(), QStringLiteral("20260305"), {}, Db(), QStringLiteral("102"), false, loaded),
         PxSaveResult::Saved);
     EXPECT_EQ(Stored(), opening + QStringList{other});
-    EXPECT_TRUE(loaded.isEmpty());
+    EXPECT_TRUE(loaded.Get().lines.isEmpty());
     EXPECT_TRUE(boxes.Texts().isEmpty());
 }
 
@@ -123,7 +132,8 @@ TEST_F(PxLineStoreTest, ByAccountTheLinesKeepTheirDatesAndBusinessMonthsAndAreOn
     platform::ScriptedMessageBoxes boxes;
     const CPxLineArray lines{L("20260331", "", "月末", "0", 1, 1.00),
                              L("20260302", "9999", "早", "0", -1, 2.50)};
-    CPxLineArray loaded;
+    CPxLoadedLines loaded =
+        PxLoadedLines(QStringLiteral("1001"), QStringLiteral("202603"), QStringLiteral("102"), true, {});
     ASSERT_EQ(SavePxLines(QStringLiteral("1001"), QStringLiteral("202603"), lines, Db(),
                           QStringLiteral("102"), true, loaded),
               PxSaveResult::Saved);
@@ -159,7 +169,8 @@ TEST_F(PxLineStoreTest, LinesWithProblemsRefuseTheWholeSave) {
     for (const Case &c : cases) {
         platform::ScriptedMessageBoxes boxes({platform::IDOK});
         const CPxLineArray lines{L("20260305", "1001", "好的", "0", 1, 1.00), c.bad};
-        CPxLineArray loaded;
+        CPxLoadedLines loaded = PxLoadedLines(QString::fromUtf8(c.account), QString::fromUtf8(c.dateOrMonth),
+                                              QStringLiteral("103"), c.byAccount, {});
         EXPECT_EQ(SavePxLines(QString::fromUtf8(c.account), QString::fromUtf8(c.dateOrMonth), lines, Db(),
                               QStringLiteral("103"), c.byAccount, loaded),
                   PxSaveResult::Refused)
@@ -175,8 +186,7 @@ TEST_F(PxLineStoreTest, AFailedWriteAfterTheDeleteKeepsEveryStoredLine) {
     // The second summary is too long for its column: the insert fails after the delete ran.
     const CPxLineArray lines{L("", "1001", "新的", "0", 1, 1.00),
                              L("", "1001", QString(41, u'长').toUtf8().constData(), "0", 1, 2.00)};
-    CPxLineArray loaded;
-    LoadPxLines(QString(), QStringLiteral("20260305"), loaded, Db(), QStringLiteral("103"), false);
+    CPxLoadedLines loaded = LoadedNow(QString(), QStringLiteral("20260305"), QStringLiteral("103"), false);
     platform::ScriptedMessageBoxes boxes({platform::IDOK});
     EXPECT_EQ(
         SavePxLines(QString(), QStringLiteral("20260305"), lines, Db(), QStringLiteral("103"), false, loaded),
@@ -192,8 +202,7 @@ TEST_F(PxLineStoreTest, AFailedWriteAfterTheDeleteKeepsEveryStoredLine) {
 // written) is no save in progress elsewhere: the operator is told why.
 TEST_F(PxLineStoreTest, ADeleteThatFailsForAnotherReasonSaysWhy) {
     const QStringList before = Stored();
-    CPxLineArray loaded;
-    LoadPxLines(QString(), QStringLiteral("20260305"), loaded, Db(), QStringLiteral("103"), false);
+    CPxLoadedLines loaded = LoadedNow(QString(), QStringLiteral("20260305"), QStringLiteral("103"), false);
     Db().ExecuteNativeSchema(QStringLiteral("PRAGMA query_only=1"));
     platform::ScriptedMessageBoxes boxes({platform::IDOK});
     EXPECT_EQ(SavePxLines(QString(), QStringLiteral("20260305"), {L("", "1001", "新的", "0", 1, 1.00)}, Db(),
@@ -235,7 +244,8 @@ TEST_F(PxLineStoreTest, ASecondWriterIsToldSomeoneIsSavingAndChangesNothing) {
     ASSERT_TRUE(testsupport::WaitForChild(child, "saving").ok) << child.readAll().toStdString();
     Db().SetBusyTimeout(100);
     const CPxLineArray mine{L("", "1001", "我的", "0", 1, 1.00)};
-    CPxLineArray loaded;
+    CPxLoadedLines loaded =
+        PxLoadedLines(QString(), QStringLiteral("20260305"), QStringLiteral("102"), false, {});
     {
         platform::ScriptedMessageBoxes boxes({platform::IDOK});
         EXPECT_EQ(SavePxLines(QString(), QStringLiteral("20260305"), mine, Db(), QStringLiteral("102"), false,
@@ -266,17 +276,16 @@ TEST_F(PxLineStoreTest, ASaveReplacesTheOperatorsLinesOnlyWhileTheyAreStoredAsIt
     const QString day = QStringLiteral("20260305"), month = QStringLiteral("202603"),
                   me = QStringLiteral("103");
     const CPxLineRecord his = L("", "1001", "别人的", "0", -1, 30.00);
-    CPxLineArray a, b, account;
-    LoadPxLines(QString(), day, a, Db(), me, false);
-    b = a;
-    LoadPxLines(QStringLiteral("1001"), month, account, Db(), me, true);
-    ASSERT_EQ(account.size(), 2);
+    CPxLoadedLines a = LoadedNow(QString(), day, me, false);
+    CPxLoadedLines b = a;
+    CPxLoadedLines account = LoadedNow(QStringLiteral("1001"), month, me, true);
+    ASSERT_EQ(account.Get().lines.size(), 1); // 103's line only: 102's is no part of his save
 
     platform::ScriptedMessageBoxes boxes({platform::IDOK, platform::IDOK});
     ASSERT_EQ(SavePxLines(QString(), day, {his, L("", "1001", "收款", "0", 1, 200.00)}, Db(), me, false, b),
               PxSaveResult::Saved);
     const QStringList afterB = Stored();
-    const CPxLineArray aLoaded = a, accountLoaded = account;
+    const CPxLineArray aLoaded = a.Get().lines, accountLoaded = account.Get().lines;
     EXPECT_EQ(SavePxLines(QString(), day, {his, L("", "1002-1", "付款", "0", -1, 50.00)}, Db(), me, false, a),
               PxSaveResult::Changed);
     EXPECT_EQ(SavePxLines(QStringLiteral("1001"), month, {L("20260305", "", "别人的", "0", -1, 40.00)}, Db(),
@@ -288,14 +297,13 @@ TEST_F(PxLineStoreTest, ASaveReplacesTheOperatorsLinesOnlyWhileTheyAreStoredAsIt
                            "账户1001在2026年03月的账簿记录已被其他窗口或其他程序修改，未存盘！\n"
                            "本窗口录入的内容仍保留，请重新打开该账户这个月的记录，对照后再录入。"}));
     EXPECT_EQ(Stored(), afterB);
-    EXPECT_EQ(a, aLoaded);
-    EXPECT_EQ(account, accountLoaded);
+    EXPECT_EQ(a.Get().lines, aLoaded);
+    EXPECT_EQ(account.Get().lines, accountLoaded);
     EXPECT_FALSE(Db().InTransaction());
 
-    // Opened again, the account window saves, whatever 102 changed meanwhile; his line stays in
-    // what the window loaded, and the window's own lines are now those it stored.
-    account.clear();
-    LoadPxLines(QStringLiteral("1001"), month, account, Db(), me, true);
+    // Opened again, the account window saves, whatever 102 changed meanwhile (his lines are no part
+    // of what it may replace), and the window's own lines are now those it stored.
+    account = LoadedNow(QStringLiteral("1001"), month, me, true);
     Exec("Update PX Set MY=8 Where OPNO='102' And RN>0");
     platform::ScriptedMessageBoxes none;
     const CPxLineArray accountLines{L("20260305", "", "收款", "0", 1, 200.00),
@@ -303,19 +311,20 @@ TEST_F(PxLineStoreTest, ASaveReplacesTheOperatorsLinesOnlyWhileTheyAreStoredAsIt
                                     L("20260320", "", "新的", "0", 1, 1.00)};
     ASSERT_EQ(SavePxLines(QStringLiteral("1001"), month, accountLines, Db(), me, true, account),
               PxSaveResult::Saved);
-    EXPECT_EQ(Texts(account),
-              QStringList({"20260310|1001|102的|0|102|1|7.00", "20260305|1001|收款|0|103|1|200.00",
-                           "20260305|1001|别人的|0|103|-1|30.00", "20260320|1001|新的|0|103|1|1.00"}));
+    EXPECT_EQ(Texts(account.Get().lines),
+              QStringList({"20260305|1001|收款|0|103|1|200.00", "20260305|1001|别人的|0|103|-1|30.00",
+                           "20260320|1001|新的|0|103|1|1.00"}));
     // B's lines of the day are stored as it stored them, only in another order: its next save
     // goes through.
     ASSERT_EQ(SavePxLines(QString(), day, {his}, Db(), me, false, b), PxSaveResult::Saved);
-    EXPECT_EQ(Texts(b), QStringList{"20260305|1001|别人的|0|103|-1|30.00"});
+    EXPECT_EQ(Texts(b.Get().lines), QStringList{"20260305|1001|别人的|0|103|-1|30.00"});
     EXPECT_TRUE(none.Texts().isEmpty()) << none.Texts().join('\n').toStdString();
 }
 
 TEST_F(PxLineStoreTest, TheOpeningBalanceOfAMonthCountsOpeningRowsAndEarlierCountedLinesOfThatAccountOnly) {
     platform::ScriptedMessageBoxes boxes;
-    CPxLineArray loaded;
+    CPxLoadedLines loaded =
+        PxLoadedLines(QString(), QStringLiteral("20260210"), QStringLiteral("102"), false, {});
     ASSERT_EQ(SavePxLines(QString(), QStringLiteral("20260210"),
                           {L("", "1001", "", "0", 1, 0.10), L("", "1001", "", "1", 1, 1000.00),
                            L("", "1001-01", "", "0", 1, 7.00), L("", "1001", "", "2", -1, 0.30)},
