@@ -2,13 +2,13 @@
 #include "payroll/GzPaySheet.h"
 
 #include "app/AmountText.h"
+#include "app/LoadedRows.h"
 #include "app/StorableValues.h"
 #include "app/TextChecks.h"
 #include "forms/TqDoc.h"
 #include "payroll/GzRights.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
-#include "platform/db/ScopedTransaction.h"
 #include "platform/message/MessageService.h"
 #include "platform/text/GbkText.h"
 #include "ui/CaculateChild.h"
@@ -212,57 +212,69 @@ QStringList EmployeeKeys(const QList<CGzMenRecord> &employees) {
 
 } // namespace
 
-// The employees of the choice and the stored values of the month, format and chosen departments
-// (items 1 to 96, whether shown or not) as the sheet loaded or stored them last. A value is kept
-// in a few numbers: its employee and department and its item as written are numbered once each,
-// and so are the texts, which only text items have.
-struct CGzPaySheet::LoadedValues {
+// The month as a sheet may replace it: the employees of the choice, and the stored values of the
+// shown items in the chosen departments. A value is kept in a few numbers (MonthRead numbers
+// them), so that a month of many thousand values compares quickly.
+struct CGzPaySheet::StoredMonth {
     struct Value {
-        qint32 pair = 0;  // into pairs
+        qint32 pair = 0;  // employee and department as written, numbered
         qint32 col = 0;   // 0 to 99 for two digits, 100 + n for the n-th other text
-        qint32 text = -1; // into texts; -1 for none
+        qint32 text = -1; // numbered; -1 for none
         qint64 cents = 0;
         auto operator<=>(const Value &) const = default;
     };
-    QStringList employees; // code and department, in the sheet's order
-    QHash<QByteArray, qint32> pairs, oddCols, texts;
-    QList<int> oddColItems;
+    QStringList employees;     // code and department, in the sheet's order
     std::vector<Value> values; // sorted
+    bool operator==(const StoredMonth &) const = default;
+};
+
+// What the last reading of the month found, for the load to fill the rows and the save to find
+// the rows it writes over: the employees and every value row of the month and format (its rowid
+// beside it). Codes and departments, items written otherwise than with two digits, and texts
+// are numbered once for all readings of one load, so that two readings compare.
+struct CGzPaySheet::MonthRead {
+    struct Row {
+        qint64 rowid = 0;
+        StoredMonth::Value value;
+    };
+    QList<CGzMenRecord> employees;
+    std::vector<Row> rows;
+    QHash<QByteArray, qint32> pairs, oddCols, texts;
+    QList<QByteArray> pairKeys, textKeys;
+    QList<int> oddColItems;
 
     // The number of a text in table, numbered anew when the table has none yet.
-    static qint32 Number(QHash<QByteArray, qint32> &table, const QByteArray &text) {
+    static qint32 Number(QHash<QByteArray, qint32> &table, QList<QByteArray> *keys, const QByteArray &text) {
         const auto found = table.constFind(text);
-        return found != table.cend() ? found.value() : table.insert(text, qint32(table.size())).value();
+        if (found != table.cend())
+            return found.value();
+        if (keys)
+            keys->append(text);
+        return table.insert(text, qint32(table.size())).value();
     }
     qint32 Pair(QByteArrayView code, QByteArrayView dw) {
         QByteArray key;
         key.reserve(code.size() + dw.size() + 1);
-        return Number(pairs, key.append(code).append('\x1f').append(dw));
+        return Number(pairs, &pairKeys, key.append(code).append('\x1f').append(dw));
+    }
+    QByteArrayView Code(qint32 pair) const {
+        const QByteArray &key = pairKeys[pair];
+        return QByteArrayView(key).first(key.indexOf('\x1f'));
+    }
+    QByteArrayView Dw(qint32 pair) const {
+        const QByteArray &key = pairKeys[pair];
+        return QByteArrayView(key).sliced(key.indexOf('\x1f') + 1);
     }
     qint32 Col(QByteArrayView col) {
         if (IsTwoDigits(col))
             return (col[0] - '0') * 10 + (col[1] - '0');
-        const qint32 n = Number(oddCols, col.toByteArray());
+        const qint32 n = Number(oddCols, nullptr, col.toByteArray());
         if (n == oddColItems.size())
             oddColItems << ItemNumber(col);
         return 100 + n;
     }
     int Item(qint32 col) const { return col < 100 ? col : oddColItems[col - 100]; }
-    qint32 Text(QByteArrayView sy) { return sy.isEmpty() ? -1 : Number(texts, sy.toByteArray()); }
-    // Whether the values of the items shown (shown[item]) in the sorted list now are those kept.
-    bool SameShown(const std::vector<Value> &now, const std::function<bool(int)> &shown) const {
-        auto kept = values.cbegin();
-        for (const Value &v : now) {
-            while (kept != values.cend() && !shown(Item(kept->col)))
-                ++kept;
-            if (kept == values.cend() || !(*kept == v))
-                return false;
-            ++kept;
-        }
-        while (kept != values.cend() && !shown(Item(kept->col)))
-            ++kept;
-        return kept == values.cend();
-    }
+    qint32 Text(QByteArrayView sy) { return sy.isEmpty() ? -1 : Number(texts, &textKeys, sy.toByteArray()); }
 };
 
 CGzPaySheet::CGzPaySheet(Database *db, int year, const QString &month, const QString &fmt,
@@ -284,19 +296,63 @@ QString CGzPaySheet::NumberCell(const Amount &a, int decimals) const {
     return decimals >= 2 ? CentsText(a.Cents()) : WithoutSeparators(a.Format(0, 0, decimals));
 }
 
+CGzPaySheet::StoredMonth CGzPaySheet::ReadMonth(Database &db) {
+    MonthRead &read = *m_read;
+    read.employees.clear();
+    CGzMenRecord::LoadMonthForDepartments(m_month, m_departments, m_fmt, read.employees, &db);
+    StoredMonth month;
+    month.employees = EmployeeKeys(read.employees);
+    bool shown[100] = {};
+    for (const CGzSheetColumn &c : m_columns)
+        if (c.code >= 1 && c.code <= 96)
+            shown[c.code] = true;
+    // Sized as the last reading found the month, which the next one mostly finds again.
+    const size_t expected = read.rows.size();
+    read.rows.clear();
+    read.rows.reserve(expected);
+    month.values.reserve(expected);
+    QVariantList values{m_month, m_fmt};
+    QString sql = QStringLiteral("Select rowid,KNO,DW,COL,My,SY From GzVal Where TT=? And Fmt=?");
+    if (m_departments.size() == 1) {
+        sql += QStringLiteral(" And DW=?");
+        values << m_departments[0];
+    }
+    ChosenDepartments chosen(m_departments);
+    // The rows of one employee come together: the last one's number is asked first.
+    qint32 lastPair = -1;
+    bool lastChosen = false;
+    platform::Recordset rs(&db);
+    rs.Scan(sql, values, [&](const platform::RowView &r) {
+        const QByteArrayView code = r.GetUtf8(1), dw = r.GetUtf8(2);
+        if (lastPair < 0 || code != read.Code(lastPair) || dw != read.Dw(lastPair)) {
+            lastPair = read.Pair(code, dw);
+            lastChosen = chosen.Has(dw);
+        }
+        const StoredMonth::Value v{lastPair, read.Col(r.GetUtf8(3)), read.Text(r.GetUtf8(5)),
+                                   Amount::FromDouble(r.GetDouble(4)).Cents()};
+        read.rows.push_back({r.GetInt(0), v});
+        const int item = read.Item(v.col);
+        if (lastChosen && item >= 1 && item <= 96 && shown[item])
+            month.values.push_back(v);
+    });
+    std::sort(month.values.begin(), month.values.end());
+    return month;
+}
+
 int CGzPaySheet::LoadRows() {
-    QList<CGzMenRecord> employees;
-    CGzMenRecord::LoadMonthForDepartments(m_month, m_departments, m_fmt, employees, m_db);
+    // One reading fills the rows and is what a save may replace.
+    m_read = std::make_unique<MonthRead>();
+    m_loaded =
+        std::make_unique<CLoadedRows<StoredMonth>>(*m_db, [this](Database &db) { return ReadMonth(db); });
+    const MonthRead &read = *m_read;
     const int n = int(m_columns.size());
     const bool nameShown = Position(kNameColumn) >= 0;
-    auto loaded = std::make_unique<LoadedValues>();
-    loaded->employees = EmployeeKeys(employees);
     QList<QStringList> &rows = Rows();
     rows.clear();
-    rows.reserve(employees.size());
+    rows.reserve(read.employees.size());
     QHash<QByteArray, int> rowOf;
-    rowOf.reserve(employees.size());
-    for (const CGzMenRecord &e : employees) {
+    rowOf.reserve(read.employees.size());
+    for (const CGzMenRecord &e : read.employees) {
         QStringList row(n + kHiddenCells);
         for (int p = 0; p < n; ++p) {
             const int code = m_columns[p].code;
@@ -319,34 +375,22 @@ int CGzPaySheet::LoadRows() {
         if (m_columns[p].code >= 1 && m_columns[p].code <= 96)
             position[m_columns[p].code] = p;
     // The values straight from the rows of the month: the employees found above decide which
-    // count (their departments are the chosen ones). Every value of the chosen departments is
-    // kept as loaded, for the save to compare.
-    QVariantList values{m_month, m_fmt};
-    QString sql = QStringLiteral("Select KNO,COL,My,SY,DW From GzVal Where TT=? And Fmt=?");
-    if (m_departments.size() == 1) {
-        sql += QStringLiteral(" And DW=?");
-        values << m_departments[0];
-    }
-    ChosenDepartments chosen(m_departments);
-    platform::Recordset rs(m_db);
-    rs.Scan(sql, values, [&](const platform::RowView &r) {
-        const QByteArrayView code = r.GetUtf8(0), colText = r.GetUtf8(1), dw = r.GetUtf8(4);
-        const int col = ItemNumber(colText);
-        if (col >= 1 && col <= 96 && chosen.Has(dw))
-            loaded->values.push_back({loaded->Pair(code, dw), loaded->Col(colText),
-                                      loaded->Text(r.GetUtf8(3)),
-                                      Amount::FromDouble(r.GetDouble(2)).Cents()});
-        const auto found = rowOf.constFind(code.trimmed().toByteArray());
-        if (found == rowOf.cend())
-            return;
+    // count. An employee's row is looked up once per code and department as written.
+    std::vector<int> rowOfPair(size_t(read.pairKeys.size()), -2);
+    for (const MonthRead::Row &r : read.rows) {
+        const int col = read.Item(r.value.col);
         if (col < 1 || col > 96 || position[col] < 0)
-            return;
+            continue;
+        int &row = rowOfPair[size_t(r.value.pair)];
+        if (row == -2)
+            row = rowOf.value(read.Code(r.value.pair).trimmed().toByteArray(), -1);
+        if (row < 0)
+            continue;
         const int p = position[col];
-        rows[found.value()][p] = m_columns[p].number ? CentsText(Amount::FromDouble(r.GetDouble(2)).Cents())
-                                                     : QString::fromUtf8(r.GetUtf8(3));
-    });
-    std::sort(loaded->values.begin(), loaded->values.end());
-    m_loaded = std::move(loaded);
+        rows[row][p] = m_columns[p].number ? CentsText(r.value.cents)
+                       : r.value.text < 0  ? QString()
+                                           : QString::fromUtf8(read.textKeys[r.value.text]);
+    }
     return int(rows.size());
 }
 
@@ -541,21 +585,13 @@ bool CGzPaySheet::Save(bool computeFirst) {
         platform::ReportError(refusal);
         return false;
     }
-    if (StoreRows())
-        return true;
-    // Told once the write lock is given back.
-    platform::ReportError(QStringLiteral("%1年%2月的工资表已被其他窗口或其他程序修改，未存盘！"
-                                         "请关闭后重新打开该工资表，再录入修改。")
-                              .arg(QString::number(m_year), m_month));
-    return false;
+    return StoreRows(QStringLiteral("%1年%2月的工资表已被其他窗口或其他程序修改，未存盘！"
+                                    "请关闭后重新打开该工资表，再录入修改。")
+                         .arg(QString::number(m_year), m_month));
 }
 
-bool CGzPaySheet::StoreRows() {
-    if (!m_loaded)
-        m_loaded = std::make_unique<LoadedValues>(); // nothing loaded: nothing may be replaced
-    LoadedValues &loaded = *m_loaded;
+bool CGzPaySheet::StoreRows(const QString &refusal) {
     const int codePos = Position(kCodeColumn);
-    const int dwCell = int(m_columns.size()) + kHiddenDepartment;
     // The shown item columns: their positions, and each item's place among them.
     QList<int> itemPositions;
     int itemIndex[100];
@@ -567,19 +603,29 @@ bool CGzPaySheet::StoreRows() {
             itemPositions << p;
         }
     }
-    const QList<QStringList> &rows = *m_pRows;
-    platform::ScopedTransaction transaction(m_db);
-    if (itemPositions.isEmpty() || codePos < 0) {
-        transaction.Commit();
+    if (itemPositions.isEmpty() || codePos < 0)
         return true; // no value to write, none to replace
+    if (!m_loaded) { // nothing loaded: nothing may be replaced, an empty month may be written
+        m_read = std::make_unique<MonthRead>();
+        m_loaded = std::make_unique<CLoadedRows<StoredMonth>>([this](Database &db) { return ReadMonth(db); },
+                                                              StoredMonth());
     }
+    // Told, once the write lock is given back, when the month is no longer as loaded or stored last.
+    // The write hands back the month as stored, so that it is not read a second time.
+    return m_loaded->Save(
+        *m_db, [&] { return WriteRows(itemPositions, itemIndex); }, refusal);
+}
+
+// Runs inside the save's transaction, right after the reading that found the month as loaded:
+// that reading's rows (m_read) are the rows written over. Returns the month as the file keeps it
+// once the save commits, numbered as the readings number it: the employees as read, and the
+// sheet's values of the shown items, which are all such a reading then finds.
+CGzPaySheet::StoredMonth CGzPaySheet::WriteRows(const QList<int> &itemPositions, const int *itemIndex) {
+    MonthRead &read = *m_read;
+    const QList<QStringList> &rows = *m_pRows;
+    const int codePos = Position(kCodeColumn);
+    const int dwCell = int(m_columns.size()) + kHiddenDepartment;
     const auto shown = [&](int item) { return item >= 1 && item <= 96 && itemIndex[item] >= 0; };
-    {
-        QList<CGzMenRecord> employees;
-        CGzMenRecord::LoadMonthForDepartments(m_month, m_departments, m_fmt, employees, m_db);
-        if (EmployeeKeys(employees) != loaded.employees)
-            return false;
-    }
     // One slot per employee and department of the sheet; the stored value of each shown item of
     // a slot sits at slot × items + item. A value the sheet shows unchanged stays as it is, a
     // changed one is written over its row, and only values new to the month are inserted: a save
@@ -608,86 +654,52 @@ bool CGzPaySheet::StoreRows() {
     struct StoredCell {
         qint64 row = 0;
         qint64 cents = 0;
-        int text = -1; // into texts
+        int text = -1; // numbered as read
         bool present = false;
         bool matched = false;
     };
     std::vector<StoredCell> stored(size_t(slotOf.size()) * size_t(items));
-    QList<QByteArray> texts;
     qsizetype storedCount = 0;
     QList<qint64> removed; // rows of values the sheet no longer holds, and second rows of a value
-    // The values of the shown items as stored now, compared with those loaded before anything
-    // is written.
-    std::vector<LoadedValues::Value> now;
-    now.reserve(loaded.values.size());
     // Rows are named by SQLite's rowid, read and written inside this one transaction, which holds
-    // the write lock: no other copy can move or renumber them in between.
-    {
-        QVariantList bound{m_month, m_fmt};
-        QString sql = QStringLiteral("Select rowid,KNO,DW,COL,My,SY From GzVal Where TT=? And Fmt=?");
-        if (m_departments.size() == 1) {
-            sql += QStringLiteral(" And DW=?");
-            bound << m_departments[0];
+    // the write lock: no other copy can move or renumber them in between. The slot of an employee
+    // and department as written is looked up once.
+    constexpr int kUnknown = -3, kNotChosen = -4;
+    std::vector<int> pairSlot(size_t(read.pairKeys.size()), kUnknown);
+    ChosenDepartments chosen(m_departments);
+    for (const MonthRead::Row &r : read.rows) {
+        const int col = read.Item(r.value.col);
+        if (!shown(col))
+            continue;
+        int &slot = pairSlot[size_t(r.value.pair)];
+        if (slot == kUnknown) {
+            const QByteArrayView code = read.Code(r.value.pair), dw = read.Dw(r.value.pair);
+            // Codes written otherwise than the sheet writes them (blanks around them) are
+            // replaced, so that every value of the month reads alike in sums by code.
+            slot = !chosen.Has(dw) ? kNotChosen
+                   : code.trimmed().size() != code.size() || dw.trimmed().size() != dw.size()
+                       ? -2
+                       : slotOf.value(read.pairKeys[r.value.pair], -2);
         }
-        ChosenDepartments chosen(m_departments);
-        // The rows of one employee come together: the last one's slot is asked first.
-        QByteArray lastCode, lastDw;
-        int lastSlot = -1;
-        qint32 lastPair = 0;
-        platform::Recordset rs(m_db);
-        rs.Scan(sql, bound, [&](const platform::RowView &r) {
-            const QByteArrayView colText = r.GetUtf8(3);
-            const int col = ItemNumber(colText);
-            if (!shown(col))
-                return;
-            const QByteArrayView code = r.GetUtf8(1), dw = r.GetUtf8(2);
-            if (!chosen.Has(dw))
-                return;
-            if (lastSlot == -1 || code != lastCode || dw != lastDw) {
-                lastSlot = slotOf.value(slotKey(code, dw), -2);
-                lastPair = loaded.Pair(code, dw);
-                lastCode = code.toByteArray();
-                lastDw = dw.toByteArray();
-                // Codes written otherwise than the sheet writes them (blanks around them) are
-                // replaced, so that every value of the month reads alike in sums by code.
-                if (code.trimmed().size() != code.size() || dw.trimmed().size() != dw.size())
-                    lastSlot = -2;
-            }
-            const qint64 row = r.GetInt(0);
-            const qint64 cents = Amount::FromDouble(r.GetDouble(4)).Cents();
-            const QByteArrayView sy = r.GetUtf8(5);
-            now.push_back({lastPair, loaded.Col(colText), loaded.Text(sy), cents});
-            // A value of an employee the sheet does not show, an item written otherwise than with
-            // two digits, or a second row of one value: replaced by what the sheet holds.
-            if (lastSlot < 0 || !IsTwoDigits(colText)) {
-                removed << row;
-                return;
-            }
-            StoredCell &c = stored[size_t(lastSlot) * size_t(items) + size_t(itemIndex[col])];
-            if (c.present) {
-                removed << row;
-                return;
-            }
-            c.present = true;
-            ++storedCount;
-            c.row = row;
-            c.cents = cents;
-            if (!sy.isEmpty()) {
-                c.text = int(texts.size());
-                texts << sy.toByteArray();
-            }
-        });
+        if (slot == kNotChosen)
+            continue;
+        // A value of an employee the sheet does not show, an item written otherwise than with
+        // two digits, or a second row of one value: replaced by what the sheet holds.
+        if (slot < 0 || r.value.col >= 100) {
+            removed << r.rowid;
+            continue;
+        }
+        StoredCell &c = stored[size_t(slot) * size_t(items) + size_t(itemIndex[col])];
+        if (c.present) {
+            removed << r.rowid;
+            continue;
+        }
+        c.present = true;
+        ++storedCount;
+        c.row = r.rowid;
+        c.cents = r.value.cents;
+        c.text = r.value.text;
     }
-    std::sort(now.begin(), now.end());
-    if (!loaded.SameShown(now, shown))
-        return false; // rolled back: nothing was written
-    // The values stored once this save commits: those of the items not shown as kept, and the
-    // sheet's.
-    std::vector<LoadedValues::Value> after;
-    after.reserve(loaded.values.size());
-    for (const LoadedValues::Value &v : loaded.values)
-        if (!shown(loaded.Item(v.col)))
-            after.push_back(v);
     // What the sheet writes, named by its row and item rather than copied out of the cells:
     // values new to the month, and stored rows whose amount, text or both changed. An update
     // names only what changed, so that a changed text leaves the amount's index entry alone.
@@ -700,6 +712,9 @@ bool CGzPaySheet::StoreRows() {
     std::vector<Pending> added, newAmount, newText, newBoth;
     added.reserve(size_t(rows.size()) * size_t(items) / 2);
     newAmount.reserve(size_t(storedCount));
+    StoredMonth after;
+    after.employees = m_loaded->Get().employees; // the reading before the write found them as loaded
+    after.values.reserve(m_loaded->Get().values.size());
     Amount amount;
     QString text;
     for (qsizetype r = 0; r < rows.size(); ++r) {
@@ -707,15 +722,21 @@ bool CGzPaySheet::StoreRows() {
         if (slot == -1)
             continue;
         const QStringList &row = rows[r];
-        const qint32 pair = loaded.Pair(row.at(codePos).toUtf8(), row.value(dwCell).toUtf8());
+        // A value the reading of the month finds: one of its department (the one chosen, as
+        // written, when the month is read for one department).
+        const QByteArray dw = row.value(dwCell).toUtf8();
+        const qint32 pair = chosen.Has(dw) && (m_departments.size() != 1 || dw == m_departments[0].toUtf8())
+                                ? read.Pair(row.at(codePos).toUtf8(), dw)
+                                : -1;
         for (qsizetype i = 0; i < items; ++i) {
             const int p = itemPositions[i];
             const bool has = CellValue(row.value(p), p, &amount, &text);
             // Remembered as the DOUBLE column hands it back, so that the next save's reading of
             // the month finds it unchanged.
-            if (has)
-                after.push_back({pair, m_columns[p].code, text.isEmpty() ? -1 : loaded.Text(text.toUtf8()),
-                                 Amount::FromDouble(amount.ToDouble()).Cents()});
+            if (has && pair >= 0)
+                after.values.push_back({pair, m_columns[p].code,
+                                        text.isEmpty() ? -1 : read.Text(text.toUtf8()),
+                                        Amount::FromDouble(amount.ToDouble()).Cents()});
             StoredCell *c = slot >= 0 ? &stored[size_t(slot) * size_t(items) + size_t(i)] : nullptr;
             if (!c || !c->present || c->matched) {
                 if (has)
@@ -726,7 +747,7 @@ bool CGzPaySheet::StoreRows() {
                 continue; // removed below with every stored value not matched
             c->matched = true;
             const bool sameAmount = c->cents == amount.Cents();
-            const bool sameText = c->text < 0 ? text.isEmpty() : texts[c->text] == text.toUtf8();
+            const bool sameText = c->text < 0 ? text.isEmpty() : read.textKeys[c->text] == text.toUtf8();
             if (sameAmount && sameText)
                 continue;
             (sameText     ? newAmount
@@ -820,10 +841,8 @@ bool CGzPaySheet::StoreRows() {
             v.m_strText = textOf(w);
         },
         m_db);
-    std::sort(after.begin(), after.end());
-    transaction.Commit();
-    loaded.values.swap(after);
-    return true;
+    std::sort(after.values.begin(), after.values.end());
+    return after;
 }
 
 QStringList CGzPaySheet::Totals(int first, int last, int *headCount) const {

@@ -23,6 +23,7 @@
 
 class CLoginSession;
 class CTqDataType;
+template <class Rows> class CLoadedRows;
 
 namespace platform {
 class Database;
@@ -87,14 +88,19 @@ public:
     const QList<CGzColRecord> &Items() const { return m_items; }
 
 private:
-    struct LoadedValues;
+    struct StoredMonth;
+    struct MonthRead;
 
     QString NumberCell(const Amount &a, int decimals) const;
     QString UnreadableNumberCell() const;
     bool CellValue(const QString &cell, int position, Amount *amount, QString *text) const;
-    // The rows written in one transaction; false, with nothing written, when the employees or the
-    // stored values of the shown items are no longer those loaded or stored last.
-    bool StoreRows();
+    // The rows written in one transaction; false, with nothing written and refusal told, when the
+    // employees or the stored values of the shown items are no longer those loaded or stored last.
+    bool StoreRows(const QString &refusal);
+    // The month as stored once the write commits.
+    StoredMonth WriteRows(const QList<int> &itemPositions, const int *itemIndex);
+    // The month as stored now; m_read keeps what the reading found.
+    StoredMonth ReadMonth(platform::Database &db);
 
     platform::Database *m_db;
     int m_year;
@@ -106,6 +112,8 @@ private:
     QList<QStringList> *m_pRows = &m_ownRows;
     CLoginSession *m_pLogin = nullptr;
     const QList<CTqDataType *> *m_pModules = nullptr;
-    // The employees and stored values as loaded or stored last; none before the first load.
-    std::unique_ptr<LoadedValues> m_loaded;
+    // The last reading of the month, and the month as loaded or stored last; none before the
+    // first load.
+    std::unique_ptr<MonthRead> m_read;
+    std::unique_ptr<CLoadedRows<StoredMonth>> m_loaded;
 };

@@ -143,7 +143,8 @@ TEST_F(GzPaySheetTest, ANumberCellThatIsNoAmountOrTooLargeRefusesTheSave) {
     } cases[] = {
         {"-", nullptr, QStringLiteral("第1行“基本工资”栏的“-”不是数字，工资表不能存盘！")},
         {".", nullptr, QStringLiteral("第1行“基本工资”栏的“.”不是数字，工资表不能存盘！")},
-        {nullptr, "iif(#c1>1500,#c1/2,\"无\")", QStringLiteral("第1行“一半”栏的“无”不是数字，工资表不能存盘！")},
+        {nullptr, "iif(#c1>1500,#c1/2,\"无\")",
+         QStringLiteral("第1行“一半”栏的“无”不是数字，工资表不能存盘！")},
         // Typed into a column defined wider than an amount holds.
         {"100000000000000000000", nullptr,
          QStringLiteral("第1行“基本工资”栏的“100000000000000000000”超出了金额的范围，工资表不能存盘！")},
@@ -310,6 +311,38 @@ TEST_F(GzPaySheetTest, ASheetReplacesOnlyWhatItLoaded) {
         EXPECT_EQ(
             Count(QStringLiteral("Select Count(*) From GzVal Where KNO='0001' And COL='01' And My=1235")), 1);
         EXPECT_TRUE(boxes.Texts().isEmpty());
+    }
+}
+
+// A sheet that loaded nothing has nothing it may replace: it writes into a month that holds no
+// employee and no value of its choice (and then replaces what it wrote), and refuses one that does.
+TEST_F(GzPaySheetTest, ASheetThatLoadedNothingWritesOnlyIntoAnEmptyMonth) {
+    for (const QString &month : {QStringLiteral("05"), QStringLiteral("03")}) {
+        SCOPED_TRACE(month.toStdString());
+        const bool empty = month == u"05";
+        CGzPaySheet sheet(&Db(), 2026, month, "1", {"01"});
+        sheet.SetContext(Login(), nullptr);
+        sheet.SetColumns(Columns());
+        QList<QStringList> rows{QStringList(Columns().size() + CGzPaySheet::kHiddenCells)};
+        rows[0][0] = QStringLiteral("0009");
+        rows[0][1] = QStringLiteral("10");
+        rows[0][Columns().size() + CGzPaySheet::kHiddenDepartment] = QStringLiteral("01");
+        sheet.AttachRows(&rows);
+        platform::ScriptedMessageBoxes boxes;
+        EXPECT_EQ(sheet.Save(false), empty);
+        const QString stored =
+            QStringLiteral("Select Count(*) From GzVal Where TT=? And KNO='0009' And My=%1");
+        EXPECT_EQ(Count(stored.arg(10), {month}), empty ? 1 : 0);
+        if (!empty) {
+            EXPECT_EQ(boxes.Texts(),
+                      QStringList{QStringLiteral("2026年03月的工资表已被其他窗口或其他程序修改，未存盘！"
+                                                 "请关闭后重新打开该工资表，再录入修改。")});
+            continue;
+        }
+        rows[0][1] = QStringLiteral("11");
+        EXPECT_TRUE(sheet.Save(false));
+        EXPECT_EQ(Count(stored.arg(11), {month}), 1);
+        EXPECT_TRUE(boxes.Texts().isEmpty()) << boxes.Texts().join('|').toStdString();
     }
 }
 
