@@ -5,7 +5,13 @@
 #pragma once
 
 #include "app/BusyFileWait.h"
+#include "app/DbErrorText.h"
+#include "app/LogWriter.h"
+#include "inventory/ChSubt.h"
 #include "inventory/InventoryRights.h"
+#include "platform/db/Database.h"
+#include "platform/shell/Clipboard.h"
+#include "platform/shell/DbErrorBoundary.h"
 #include "tests/support/InventoryFile.h"
 #include "tests/support/SteppedWaitClock.h"
 
@@ -20,6 +26,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sqlite3.h>
 
 namespace goodsdriving {
 
@@ -85,8 +92,45 @@ protected:
         op.windows = &m_windows;
     }
 
+    // Commands of the lists run with op as the program runs them: waits shown through the test's
+    // window services, its log rows in log, a busy file answered by the 重试/取消 question, the
+    // clipboard empty. Undone when the test ends.
+    void PrepareListCommands(CInvOperator &op, CLogWriter *log) {
+        ShowWaits(op);
+        op.log = log;
+        platform::SetDbErrorWording(&DbErrorText);
+        platform::SetDbErrorHandler(&AskRetryWhenBusy);
+        platform::EmptyClipboard();
+        m_listCommands = true;
+    }
+    void TearDown() override {
+        if (!m_listCommands)
+            return;
+        platform::SetDbErrorHandler(nullptr);
+        platform::SetDbErrorWording(nullptr);
+        platform::EmptyClipboard();
+    }
+    // The file in the rollback journal, as the inventory application leaves it: an EXCLUSIVE hold
+    // then keeps this program's reads out too.
+    void UseRollbackJournal() {
+        sqlite3 *h = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(m_path.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE, nullptr),
+                  SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(h, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close_v2(h);
+    }
+    // Code and name of every goods item, in code order.
+    static QStringList GoodsRows(platform::Database &db) {
+        QStringList rows;
+        for (const CChSubt &group : LoadGoodsChildren(QString(), db))
+            for (const CChSubt &g : LoadGoodsChildren(group.Text(CChSubt::KNO), db))
+                rows << g.Text(CChSubt::KNO) + u' ' + g.Text(CChSubt::NA);
+        return rows;
+    }
+
     QTemporaryDir m_dir;
     QString m_path;
+    bool m_listCommands = false;
     CWindowServices m_windows;
     testsupport::ScopedSteppedWaitClock m_clock{m_windows};
     int m_shown = 0;

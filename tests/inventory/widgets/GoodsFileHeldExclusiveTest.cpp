@@ -26,15 +26,6 @@ namespace {
 using testsupport::FileHolder;
 using testsupport::HoldKind;
 
-// Turns the file to the rollback journal the other application keeps it in, so that its EXCLUSIVE
-// lock keeps readers out too.
-void UseRollbackJournal(const QString &path) {
-    sqlite3 *db = nullptr;
-    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(db);
-}
-
 class GoodsFileHeldExclusiveTest : public goodsdriving::GoodsFileTest {
 protected:
     void SetUp() override {
@@ -46,17 +37,8 @@ protected:
             inv.AddGoods("1-2", QStringLiteral("方钢"));
             inv.AddOpeningStock("01", "1-1", 4, 10);
         });
-        UseRollbackJournal(m_path);
-        ShowWaits(m_op);
-        m_op.log = &m_log;
-        platform::SetDbErrorWording(&DbErrorText);
-        platform::SetDbErrorHandler(&AskRetryWhenBusy); // as the program answers a busy file
-        platform::EmptyClipboard();
-    }
-    void TearDown() override {
-        platform::SetDbErrorHandler(nullptr);
-        platform::SetDbErrorWording(nullptr);
-        platform::EmptyClipboard();
+        UseRollbackJournal();
+        PrepareListCommands(m_op, &m_log);
     }
     void Hold() {
         m_holder = std::make_unique<FileHolder>(m_path, HoldKind::RollbackExclusive);
@@ -66,14 +48,6 @@ protected:
     QString Question(const QString &notDone) const {
         return notDone + QStringLiteral("\n存货数据文件“%1”正被其他程序使用，请稍后再试！")
                              .arg(QDir::toNativeSeparators(m_path));
-    }
-    // Code and name of every goods row, in code order.
-    static QStringList Goods(platform::Database &db) {
-        QStringList rows;
-        for (const CChSubt &group : LoadGoodsChildren(QString(), db))
-            for (const CChSubt &g : LoadGoodsChildren(group.Text(CChSubt::KNO), db))
-                rows << g.Text(CChSubt::KNO) + u' ' + g.Text(CChSubt::NA);
-        return rows;
     }
 
     CRecordedLog m_log;
@@ -140,7 +114,7 @@ TEST_F(GoodsFileHeldExclusiveTest, PasteMoveAndDeleteWaitAndGoOnOnceTheFileIsFre
             EXPECT_EQ(dialogs.Unexpected(), 0);
             EXPECT_EQ(boxes.Texts(), c.texts);
         }
-        EXPECT_EQ(Goods(inv), c.goods);
+        EXPECT_EQ(GoodsRows(inv), c.goods);
         EXPECT_EQ(m_log.rows.size(), c.logged);
         // Back as it was for the next case.
         inv.Execute(QStringLiteral("Delete From CH Where KNO Like '2-*' Or KNO Like '1-*'"),

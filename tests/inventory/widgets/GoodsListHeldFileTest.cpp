@@ -46,16 +46,7 @@ protected:
             inv.AddGoods("1-1", QStringLiteral("圆钢"));
             inv.AddGoods("1-2", QStringLiteral("方钢"));
         });
-        ShowWaits(m_op);
-        m_op.log = &m_log;
-        platform::SetDbErrorWording(&DbErrorText);
-        platform::SetDbErrorHandler(&AskRetryWhenBusy); // as the program answers a busy file
-        platform::EmptyClipboard();
-    }
-    void TearDown() override {
-        platform::SetDbErrorHandler(nullptr);
-        platform::SetDbErrorWording(nullptr);
-        platform::EmptyClipboard();
+        PrepareListCommands(m_op, &m_log);
     }
     // Has another program take the file as soon as the first item is done.
     void HoldAfterFirstItem() {
@@ -63,14 +54,6 @@ protected:
             m_holder = std::make_unique<FileHolder>(m_path, testsupport::HoldKind::WalWrite);
             ASSERT_TRUE(m_holder->Held()) << m_holder->Problem().toStdString();
         };
-    }
-    // Code and name of every goods row, in code order.
-    QStringList Goods(platform::Database &db) {
-        QStringList rows;
-        for (const CChSubt &group : LoadGoodsChildren(QString(), db))
-            for (const CChSubt &g : LoadGoodsChildren(group.Text(CChSubt::KNO), db))
-                rows << g.Text(CChSubt::KNO) + u' ' + g.Text(CChSubt::NA);
-        return rows;
     }
 
     HoldAfterFirstItemLog m_log;
@@ -154,7 +137,7 @@ TEST_F(GoodsListHeldFileTest, ARetryGoesOnFromTheItemTheHeldFileStoppedAndNothin
             EXPECT_EQ(dialogs.Unexpected(), 0);
             EXPECT_EQ(boxes.Texts(), c.texts);
         }
-        EXPECT_EQ(Goods(inv), c.goods);
+        EXPECT_EQ(GoodsRows(inv), c.goods);
         EXPECT_EQ(m_log.notes.size(), c.logged) << m_log.notes.join(u'\n').toStdString();
         // Back as it was for the next case.
         inv.Execute(QStringLiteral("Delete From CH Where KNO Like '2-*' Or KNO Like '1-*'"),

@@ -86,25 +86,7 @@ protected:
             inv.AddSettlement(1, "000001", "04", "9", {{"0009", 40, "000009"}});
             inv.AddSettlement(1, "000002", "04", "9", {{"0009", 50, "000010"}});
         });
-        ShowWaits(m_op);
-        m_op.log = &m_log;
-        platform::SetDbErrorWording(&DbErrorText);
-        platform::SetDbErrorHandler(&AskRetryWhenBusy); // as the program answers a busy file
-        platform::EmptyClipboard();
-    }
-    void TearDown() override {
-        platform::SetDbErrorHandler(nullptr);
-        platform::SetDbErrorWording(nullptr);
-        platform::EmptyClipboard();
-    }
-    // The file in the rollback journal, as the inventory application leaves it: an EXCLUSIVE hold
-    // then keeps this program's reads out too.
-    void UseRollbackJournal() {
-        sqlite3 *h = nullptr;
-        ASSERT_EQ(sqlite3_open_v2(m_path.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE, nullptr),
-                  SQLITE_OK);
-        EXPECT_EQ(sqlite3_exec(h, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr), SQLITE_OK);
-        sqlite3_close_v2(h);
+        PrepareListCommands(m_op, &m_log);
     }
     // "code name" of every row of a list's table (a bill's confirmer, a sheet's maker), in code order.
     static QStringList Stored(MasterList list, platform::Database &inv) {
