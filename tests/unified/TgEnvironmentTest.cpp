@@ -10,12 +10,33 @@
 #include <QDir>
 #include <QFile>
 
+#include <functional>
+
 namespace {
 
 using platform::ScriptedMessageBoxes;
 
 class TgEnvironmentTest : public UnifiedFixture {
 protected:
+    // Runs check once with unit 2's year file missing and once with it damaged.
+    void WithUnit2Unopenable(const std::function<void()> &check) {
+        const QString unitFile = Folder("unit2") + QStringLiteral("/2026.hsd");
+        m_unit2->Close();
+        const struct {
+            const char *name;
+            QByteArray bytes; // the unit's year file; empty: there is none
+        } cases[] = {{"missing", QByteArray()}, {"damaged", QByteArray(4096, 'x')}};
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.name);
+            QFile::remove(unitFile);
+            if (!c.bytes.isEmpty()) {
+                QFile f(unitFile);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                f.write(c.bytes);
+            }
+            check();
+        }
+    }
     void SetUp() override {
         UnifiedFixture::SetUp();
         // The source: items with links for units 1, 2 and 5, widths, budget subjects, form 1.
@@ -114,21 +135,7 @@ TEST_F(TgEnvironmentTest, ItemsAndSubjectsRefusedWhereTheyNoLongerFit) {
 // subjects stops before anything is replaced, and names it.
 TEST_F(TgEnvironmentTest, AUnitThatCannotBeOpenedStopsTheImport) {
     ASSERT_TRUE(CTgEnvironment(*m_central).Export(m_path, 7));
-    const QString unitFile = Folder("unit2") + QStringLiteral("/2026.hsd");
-    m_unit2->Close();
-    struct Case {
-        const char *name;
-        QByteArray bytes; // the unit's year file; empty: there is none
-    };
-    const Case cases[] = {{"missing", QByteArray()}, {"damaged", QByteArray(4096, 'x')}};
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        QFile::remove(unitFile);
-        if (!c.bytes.isEmpty()) {
-            QFile f(unitFile);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(c.bytes);
-        }
+    WithUnit2Unopenable([&] {
         ScriptedMessageBoxes boxes;
         platform::ScopedActionReports reports;
         EXPECT_FALSE(CTgEnvironment(*m_target).Import(m_path, 7));
@@ -143,28 +150,14 @@ TEST_F(TgEnvironmentTest, AUnitThatCannotBeOpenedStopsTheImport) {
         EXPECT_EQ(Count(*m_target, "Select Count(*) From Lkx"), 0);
         EXPECT_EQ(Count(*m_target, "Select Count(*) From TqFormList Where nFlag=140"), 0);
         EXPECT_EQ(Count(*m_unit1, "Select Count(*) From TqFormList Where nFlag=140"), 0);
-    }
+    });
 }
 
 // The table structure alone needs no look inside the units: a unit whose year file cannot be
 // opened is passed over once said, and the central set and the other units get the forms.
 TEST_F(TgEnvironmentTest, AnImportOfTheStructureOnlyPassesOverAUnitThatCannotBeOpened) {
     ASSERT_TRUE(CTgEnvironment(*m_central).Export(m_path, 7));
-    const QString unitFile = Folder("unit2") + QStringLiteral("/2026.hsd");
-    m_unit2->Close();
-    struct Case {
-        const char *name;
-        QByteArray bytes; // the unit's year file; empty: there is none
-    };
-    const Case cases[] = {{"missing", QByteArray()}, {"damaged", QByteArray(4096, 'x')}};
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        QFile::remove(unitFile);
-        if (!c.bytes.isEmpty()) {
-            QFile f(unitFile);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(c.bytes);
-        }
+    WithUnit2Unopenable([&] {
         ScriptedMessageBoxes boxes;
         platform::ScopedActionReports reports;
         EXPECT_TRUE(CTgEnvironment(*m_target).Import(m_path, CTgEnvironment::kTableStructure));
@@ -179,7 +172,7 @@ TEST_F(TgEnvironmentTest, AnImportOfTheStructureOnlyPassesOverAUnitThatCannotBeO
         }
         // Items and subjects are not part of it.
         EXPECT_EQ(Code(*m_target, 9102), "7 旧项目 10");
-    }
+    });
 }
 
 TEST_F(TgEnvironmentTest, FilesMissingOrNotWritable) {
