@@ -67,8 +67,12 @@ CReportDocument::CReportDocument() {
     OnUpdateCommand(platform::ID_FILE_SAVE, canSave);
     // Save as always asks where to: a file, or a number in the year file.
     OnCommand(platform::ID_FILE_SAVE_AS, [this] {
-        if (m_model && m_model->CanSave() && m_model->SaveReport(QString(), -1))
+        if (!m_model || !m_model->CanSave())
+            return;
+        if (m_model->SaveReport(QString(), -1))
             AfterSave();
+        else
+            AfterUnsaved();
     });
     OnUpdateCommand(platform::ID_FILE_SAVE_AS, canSave);
     OnCommand(kCmdSaveAsText, [this] {
@@ -109,23 +113,35 @@ bool CReportDocument::SaveModified() {
     if (!m_model->SaveModified())
         return false;
     // Answered 是 and saved, or 否: the information box and the status bar say which.
-    if (wasModified && !m_model->IsModified()) {
+    if (wasModified && !m_model->IsModified())
         AfterSave();
-    } else if (wasModified) {
-        const QString unsaved = QStringLiteral("未存盘：") + ReportName(*m_model);
-        if (CTqMainFrm *frame = GetTqMainFrm())
-            frame->ShowActionReport(unsaved);
-    }
+    else if (wasModified)
+        AfterUnsaved();
     return true;
 }
 
 bool CReportDocument::DoFileSave() {
     if (CTqMainFrm *frame = GetTqMainFrm())
         frame->BeginWork();
-    const bool saved = m_model && m_model->DoFileSave();
+    if (!m_model)
+        return false;
+    const bool saved = m_model->DoFileSave();
     if (saved)
         AfterSave();
+    else
+        AfterUnsaved();
     return saved;
+}
+
+// A save that stored nothing (refused, failed or cancelled) says so where an earlier "已存盘"
+// would otherwise stand and read as this save's.
+void CReportDocument::AfterUnsaved() {
+    const QString unsaved = QStringLiteral("未存盘：") + ReportName(*m_model);
+    if (CTqMainFrm *frame = GetTqMainFrm())
+        frame->ShowActionReport(unsaved);
+    for (platform::ChildFrame *window : GetFrames())
+        if (platform::StatusBar *status = window->GetStatusBar())
+            status->SetMessage(unsaved);
 }
 
 void CReportDocument::AfterSave() {

@@ -76,6 +76,7 @@ private:
     // A save gives a new report its number and name: the window takes the report's new title and
     // a report of the year file shows in the 报表 tab.
     void AfterSave();
+    void AfterUnsaved();
 
     std::unique_ptr<CTqbbDoc> m_model;
 };

@@ -535,19 +535,31 @@ TEST_F(ReportWindowTest, AStructureChangeIsNotSavedWhileAnotherWindowShowsTheRep
 
     CTqbbDoc *main =
         m_bb.OpenReportDocument(&Db(), QString(), CTqbbDoc::StorageDatabase, 3, QString(), false);
+    ASSERT_NE(main, nullptr);
+    auto *frame = qobject_cast<CTqbbChildFrm *>(TheReportWindows().FrameOf(main));
+    ASSERT_NE(frame, nullptr);
+    CTqbbView *view = frame->Panes().first();
+    view->SetCurrentCell(2, 1, false, 0);
+    QTest::keyClicks(view, QStringLiteral("12"));
+    QTest::keyClick(view, Qt::Key_Return);
+    view->ExecuteCommand(platform::ID_FILE_SAVE);
+    ASSERT_NE(frame->GetStatusBar(), nullptr);
+    EXPECT_EQ(frame->GetStatusBar()->PaneText(0), QStringLiteral("已存盘：报表(3)月报"));
+
     CTqbbDoc *sub =
         m_bb.OpenReportDocument(&Db(), QString(), CTqbbDoc::StorageDatabase, 3, QStringLiteral("1"), false);
-    ASSERT_NE(main, nullptr);
     ASSERT_NE(sub, nullptr);
     ASSERT_NE(main, sub);
     ASSERT_TRUE(main->ChangeRowsColumns(0, 0, 0, 1));
     {
         platform::ScriptedMessageBoxes boxes;
-        EXPECT_FALSE(main->DoFileSave());
+        view->ExecuteCommand(platform::ID_FILE_SAVE);
         EXPECT_EQ(boxes.Texts(),
                   QStringList{QStringLiteral("    请关闭下列已打开的报表后，\n才可以将当前的报表存盘！\n"
                                              "\n    (3)月报/1")});
     }
+    // The refused save does not leave the earlier save's line standing as its own.
+    EXPECT_EQ(frame->GetStatusBar()->PaneText(0), QStringLiteral("未存盘：报表(3)月报"));
     EXPECT_TRUE(main->IsModified());
     EXPECT_EQ(Rows(QStringLiteral("Select nRowNum From bbInfo Where nNo=3")), QStringList{"3"});
 
