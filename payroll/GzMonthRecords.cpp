@@ -60,46 +60,43 @@ QString CGzMenRecord::LengthRefusal() const {
     return QString();
 }
 
-bool CGzMenRecord::InsertChecked(Database *db) const {
-    if (const QString refusal = LengthRefusal(); !refusal.isEmpty()) {
-        platform::ReportError(refusal);
-        return false;
-    }
+QString CGzMenRecord::InsertChecked(Database *db) const {
+    if (QString refusal = LengthRefusal(); !refusal.isEmpty())
+        return refusal;
     // The checks come before the row, so that a refusal inside a caller's transaction (a copy
-    // of a whole month) leaves nothing behind.
+    // of a whole month) leaves nothing behind; the caller shows it once the write lock is given
+    // back, so that no other copy waits on a box.
     platform::Recordset rs(db);
     rs.Open(QStringLiteral("Select TT,Max(NA) From GzMen Where KNO=? Group By TT"), {m_strCode});
     for (; !rs.IsEOF(); rs.MoveNext()) {
         const QString month = rs.GetText(0).trimmed(), name = rs.GetText(1).trimmed();
-        if (month == m_strMonth) {
-            platform::ReportError(QStringLiteral("本月份%1已使用该代码,修改失败!").arg(name));
-            return false;
-        }
-        if (name != m_strName) {
-            platform::ReportError(QStringLiteral("%1月份%2已使用该代码,修改失败!").arg(month, name));
-            return false;
-        }
+        if (month == m_strMonth)
+            return QStringLiteral("本月份%1已使用该代码,修改失败!").arg(name);
+        if (name != m_strName)
+            return QStringLiteral("%1月份%2已使用该代码,修改失败!").arg(month, name);
     }
     rs.Close();
-    if (QueryIntValue(*db, QStringLiteral("Select Count(*) From GzFmt Where KNO=?"), {m_strFmt}) < 1) {
-        platform::ReportError(QStringLiteral("无此工资表格式!"));
-        return false;
-    }
-    if (QueryIntValue(*db, QStringLiteral("Select Count(*) From GzDw Where KNO=?"), {m_strDw}) < 1) {
-        platform::ReportError(QStringLiteral("无此部门!"));
-        return false;
-    }
+    if (QueryIntValue(*db, QStringLiteral("Select Count(*) From GzFmt Where KNO=?"), {m_strFmt}) < 1)
+        return QStringLiteral("无此工资表格式!");
+    if (QueryIntValue(*db, QStringLiteral("Select Count(*) From GzDw Where KNO=?"), {m_strDw}) < 1)
+        return QStringLiteral("无此部门!");
     GzMonthRecordsRun(db, QStringLiteral("Insert Into GzMen(KNO,DW,Fmt,NA,TT,BANK) Values(?,?,?,?,?,?)"),
                       {m_strCode, m_strDw, m_strFmt, m_strName, m_strMonth, m_strBank});
-    return true;
+    return QString();
 }
 
 bool CGzMenRecord::Insert(Database *db) const {
-    ScopedTransaction transaction(db);
-    if (!InsertChecked(db))
-        return false;
-    transaction.Commit();
-    return true;
+    QString refusal;
+    {
+        ScopedTransaction transaction(db);
+        refusal = InsertChecked(db);
+        if (refusal.isEmpty()) {
+            transaction.Commit();
+            return true;
+        }
+    }
+    platform::ReportError(refusal);
+    return false;
 }
 
 namespace {
@@ -187,15 +184,17 @@ bool CGzMenRecord::Modify(CLoadedRows<CGzMenRecord> &loaded, Database *db) const
 }
 
 bool CGzMenRecord::Delete(const QString &month, const QString &code, Database *db) {
-    ScopedTransaction transaction(db);
-    if (QueryIntValue(*db, QStringLiteral("Select Count(*) From GzVal Where TT=? And KNO=?"), {month, code}) >
-        0) {
-        platform::ReportError(QStringLiteral("此此职工本月已有工资数据!"));
-        return false;
+    {
+        ScopedTransaction transaction(db);
+        if (QueryIntValue(*db, QStringLiteral("Select Count(*) From GzVal Where TT=? And KNO=?"),
+                          {month, code}) < 1) {
+            GzMonthRecordsRun(db, QStringLiteral("Delete From GzMen Where TT=? And KNO=?"), {month, code});
+            transaction.Commit();
+            return true;
+        }
     }
-    GzMonthRecordsRun(db, QStringLiteral("Delete From GzMen Where TT=? And KNO=?"), {month, code});
-    transaction.Commit();
-    return true;
+    platform::ReportError(QStringLiteral("此此职工本月已有工资数据!"));
+    return false;
 }
 
 namespace {
@@ -315,27 +314,46 @@ void CGzMenRecord::DeleteMonthValues(const QString &code, const QString &fmt, co
 }
 
 int CGzMenRecord::CopyMonth(const QString &fromMonth, const QString &toMonth, Database *source,
-                            Database *target, QStringList *copiedCodes) {
+                            Database *target, QStringList *copiedCodes, QStringList *refusalsOut) {
     QList<CGzMenRecord> employees;
     LoadMonth(fromMonth, QString(), QString(), employees, source);
-    ScopedTransaction transaction(target);
-    for (CGzMenRecord e : employees) {
-        e.m_strMonth = toMonth;
-        if (e.InsertChecked(target) && copiedCodes)
-            *copiedCodes << e.m_strCode;
+    QStringList refusals;
+    {
+        ScopedTransaction transaction(target);
+        for (CGzMenRecord e : employees) {
+            e.m_strMonth = toMonth;
+            if (QString refusal = e.InsertChecked(target); !refusal.isEmpty())
+                refusals << refusal;
+            else if (copiedCodes)
+                *copiedCodes << e.m_strCode;
+        }
+        transaction.Commit();
     }
-    transaction.Commit();
+    if (refusalsOut)
+        *refusalsOut << refusals;
+    else
+        for (const QString &refusal : refusals)
+            platform::ReportError(refusal);
     return int(employees.size());
 }
 
 int CGzMenRecord::CopyMonthWithValues(const QString &fromMonth, const QString &toMonth, Database *source,
-                                      Database *target) {
-    ScopedTransaction transaction(target);
-    QStringList copied;
-    const int loaded = CopyMonth(fromMonth, toMonth, source, target, &copied);
-    // Pay of an employee who was refused would be counted for nobody on the month's list.
-    CGzValRecord::CopyMonth(fromMonth, toMonth, source, target, &copied);
-    transaction.Commit();
+                                      Database *target, QStringList *refusalsOut) {
+    QStringList refusals;
+    int loaded = 0;
+    {
+        ScopedTransaction transaction(target);
+        QStringList copied;
+        loaded = CopyMonth(fromMonth, toMonth, source, target, &copied, &refusals);
+        // Pay of an employee who was refused would be counted for nobody on the month's list.
+        CGzValRecord::CopyMonth(fromMonth, toMonth, source, target, &copied);
+        transaction.Commit();
+    }
+    if (refusalsOut)
+        *refusalsOut << refusals;
+    else
+        for (const QString &refusal : refusals)
+            platform::ReportError(refusal);
     return loaded;
 }
 

@@ -61,14 +61,18 @@ public:
     static QString NextCode(int width, platform::Database *db);
     static void DeleteMonthValues(const QString &code, const QString &fmt, const QString &month,
                                   platform::Database *db);
-    // Inserts the employees of fromMonth of source as toMonth into target (refused ones are
-    // told and left out) in one transaction of the target; the number loaded.
+    // Inserts the employees of fromMonth of source as toMonth into target (refused ones are left
+    // out) in one transaction of the target; the number loaded. The refusals go to refusals, or
+    // are told once the transaction is over.
     static int CopyMonth(const QString &fromMonth, const QString &toMonth, platform::Database *source,
-                         platform::Database *target, QStringList *copiedCodes = nullptr);
+                         platform::Database *target, QStringList *copiedCodes = nullptr,
+                         QStringList *refusals = nullptr);
     // The employees of fromMonth and the values marked for copying of those that were copied,
-    // in one transaction of the target: a failure leaves the target month as it was.
+    // in one transaction of the target: a failure leaves the target month as it was. Refusals as
+    // for CopyMonth.
     static int CopyMonthWithValues(const QString &fromMonth, const QString &toMonth,
-                                   platform::Database *source, platform::Database *target);
+                                   platform::Database *source, platform::Database *target,
+                                   QStringList *refusals = nullptr);
     // 1 to 6; 2 when none is stored, 4 when the stored one is 0 (or no length at all).
     static int GetCodeLength(platform::Database *db);
     // Digits of the largest numeric code, 0 without employees.
@@ -81,7 +85,8 @@ public:
     QString m_strCode, m_strDw, m_strFmt, m_strName, m_strBank, m_strMonth;
 
 private:
-    bool InsertChecked(platform::Database *db) const;
+    // Inserts the employee, or answers why not (nothing written); only the caller shows it.
+    QString InsertChecked(platform::Database *db) const;
 };
 
 class CGzValRecord {

@@ -375,10 +375,17 @@ int GzReplaceMonth(const QString &fromMonth, const QString &toMonth, Database &d
                    const CLoginSession *login) {
     if (!GzCheckRight(login, kGzRightCopyMonth))
         return -1;
-    platform::ScopedTransaction transaction(&db);
-    db.Execute(QStringLiteral("Delete From GzMen Where TT=?"), {toMonth}, platform::dbFailOnError);
-    db.Execute(QStringLiteral("Delete From GzVal Where TT=?"), {toMonth}, platform::dbFailOnError);
-    const int loaded = CGzMenRecord::CopyMonthWithValues(fromMonth, toMonth, &db, &db);
-    transaction.Commit();
+    QStringList refusals;
+    int loaded = 0;
+    {
+        platform::ScopedTransaction transaction(&db);
+        db.Execute(QStringLiteral("Delete From GzMen Where TT=?"), {toMonth}, platform::dbFailOnError);
+        db.Execute(QStringLiteral("Delete From GzVal Where TT=?"), {toMonth}, platform::dbFailOnError);
+        loaded = CGzMenRecord::CopyMonthWithValues(fromMonth, toMonth, &db, &db, &refusals);
+        transaction.Commit();
+    }
+    // Told once the write lock is given back, so that no other copy waits on a box.
+    for (const QString &refusal : refusals)
+        platform::ReportError(refusal);
     return loaded;
 }

@@ -34,6 +34,8 @@ protected:
         const int before = Count(QStringLiteral("Select Count(*) From ") + table);
         const QString snapshot = Snapshot(table);
         platform::ScriptedMessageBoxes boxes({IDOK});
+        // A refusal is shown once the write lock is given back: no other copy waits on the box.
+        boxes.OnShown([&](const platform::ShownMessage &) { EXPECT_FALSE(Db().InTransaction()); });
         EXPECT_FALSE(change());
         EXPECT_EQ(boxes.Texts(), QStringList{message});
         EXPECT_EQ(Count(QStringLiteral("Select Count(*) From ") + table), before);
@@ -402,6 +404,7 @@ TEST_F(GzRecordsTest, CopyMonthTakesTheCopiedEmployeesAndTheirValuesMarkedForCop
     }
     Db().ExecuteNativeSchema(QStringLiteral("DROP TRIGGER gz_fail"));
     platform::ScriptedMessageBoxes boxes({IDOK});
+    boxes.OnShown([&](const platform::ShownMessage &) { EXPECT_FALSE(Db().InTransaction()); });
     EXPECT_EQ(CGzMenRecord::CopyMonthWithValues("02", "05", db, db), 3);
     EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("06月份孙八已使用该代码,修改失败!")});
     QList<CGzMenRecord> copied;
