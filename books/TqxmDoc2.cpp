@@ -47,7 +47,9 @@ void CTqxmDoc2::InitParameters() {
     }
     m_nExtraCells = 3;
     PrepareParameters(QStringLiteral("%1").arg(QDate::currentDate().day(), 2, 10, QLatin1Char('0')));
-    const QStringList &params = OpenParameters();
+    QStringList &params = OpenParameters();
+    // Today's month and day are taken into the open year, which may not have the day.
+    params[2] = XmDayOfMonth(params.value(0).toInt(), params.value(1).toInt(), params.value(2).toInt());
     m_strDate = params.value(0) + params.value(1) + params.value(2);
     m_bFirstInit = 0;
 }

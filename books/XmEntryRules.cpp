@@ -196,6 +196,11 @@ CXmDialogProblem CheckEntryAccountMonth(const QString &year, const QString &mont
     return {};
 }
 
+QString XmDayOfMonth(int year, int month, int day) {
+    const int last = month >= 1 && month <= 12 ? GetDaysInMonth(year, month) : 31;
+    return QStringLiteral("%1").arg(qBound(1, day, last), 2, 10, QLatin1Char('0'));
+}
+
 QString XmNeighbourDate(const QString &date, bool next) {
     int y = date.left(4).toInt(), m = date.mid(4, 2).toInt(), d = date.mid(6, 2).toInt();
     if (next) {

@@ -74,3 +74,6 @@ CXmDialogProblem CheckEntryAccountMonth(const QString &year, const QString &mont
 
 // The day after (next) or before a date YYYYMMDD.
 QString XmNeighbourDate(const QString &date, bool next);
+// The day, as two digits, that a month of a year has nearest to day: the month's last day where
+// it has fewer (today's 29 February taken into a year that has none).
+QString XmDayOfMonth(int year, int month, int day);

@@ -64,6 +64,13 @@ TEST(XmEntryRulesTest, NeighbourDaysAndBalanceTexts) {
         EXPECT_EQ(XmNeighbourDate(QString::fromLatin1(d[0]), true), QString::fromLatin1(d[1])) << d[0];
         EXPECT_EQ(XmNeighbourDate(QString::fromLatin1(d[0]), false), QString::fromLatin1(d[2])) << d[0];
     }
+    // Today's day taken into the open year: a day the month lacks becomes its last.
+    const struct {
+        int year, month, day;
+        const char *expected;
+    } taken[] = {{2025, 2, 29, "28"}, {2024, 2, 29, "29"}, {2026, 4, 31, "30"}, {2026, 3, 5, "05"}};
+    for (const auto &t : taken)
+        EXPECT_EQ(XmDayOfMonth(t.year, t.month, t.day), QString::fromLatin1(t.expected)) << t.year << t.month;
     EXPECT_EQ(XmBalanceText(700), QStringLiteral("700.00(借)"));
     EXPECT_EQ(XmBalanceText(-1234.5), QStringLiteral("1,234.50(贷)"));
     EXPECT_EQ(XmBalanceText(0.004), QStringLiteral("0.00"));

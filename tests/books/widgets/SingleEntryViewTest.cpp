@@ -702,8 +702,7 @@ TEST_F(SingleEntryViewTest, ANewWindowForADayWithTheOperatorsLinesIsToldToOpenTh
     ASSERT_NE(first, nullptr);
     ASSERT_NE(first, opened);
     const QString date = first->GetDateDoc()->m_strDate; // today's, in the open year
-    if (!QDate::fromString(date, QStringLiteral("yyyyMMdd")).isValid())
-        GTEST_SKIP() << "today's day is not a day of the open year";
+    ASSERT_TRUE(QDate::fromString(date, QStringLiteral("yyyyMMdd")).isValid()) << date.toStdString();
     const QByteArray day = date.toUtf8();
     Line(day.constData(), "0", 1, "别人的", "1001", -1, 30, "4", "104");
     Enter(*first, 0, D2::kSummary, QStringLiteral("收款"));
