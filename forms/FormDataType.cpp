@@ -243,8 +243,13 @@ int CFormDataType::OpenSelectedForm(int nOpenMode, int nPropertiesOnly) {
     if (!list)
         return 0;
     const int count = list->GetSelectedCount();
-    if (count != 1)
+    // A command the operator chose never ends in silence: he is told why no form opens.
+    if (count != 1) {
+        platform::ShowMessage(count < 1 ? QStringLiteral("请先在列表中选择一个表单！")
+                                        : QStringLiteral("一次只能选择一个表单！"),
+                              platform::MB_OK | platform::MB_ICONINFORMATION);
         return count;
+    }
     const int row = list->GetFirstSelected();
     if (row < 0)
         return row;
@@ -253,7 +258,6 @@ int CFormDataType::OpenSelectedForm(int nOpenMode, int nPropertiesOnly) {
     CTqDocTemplate *tpl = GetFormAt(row, nFlag, item);
     if (!tpl)
         return row;
-    // A command the operator chose never ends in silence: he is told why the form stays shut.
     const QString name = item.strCaption.isEmpty() ? item.strName : item.strCaption;
     if (!item.bEnabled) {
         platform::ShowMessage(QStringLiteral("您无“%1”的使用权限！").arg(name),

@@ -135,17 +135,21 @@ TEST_F(TemplateListTest, RightsDecideWhichFormsOpenAndOpeningIsLogged) {
     EXPECT_EQ(rows[2].item.bEnabled, 1);                          // no right code: everyone
     EXPECT_EQ(m_list.m_fills, 1);
 
-    // Two rows selected: New and Open do nothing.
+    // No row or two rows selected, a form without the right, and New on an open-only form:
+    // nothing opens, and each says why.
+    platform::ScriptedMessageBoxes boxes({platform::IDOK, platform::IDOK, platform::IDOK, platform::IDOK});
+    m_list.m_selected = {};
+    m_module->NewSelected();
     m_list.m_selected = {0, 2};
     EXPECT_EQ(m_module->OpenSelectedForm(1, 0), 2);
-    // A form without the right, and New on an open-only form: nothing opens, and each says why.
-    platform::ScriptedMessageBoxes boxes({platform::IDOK, platform::IDOK});
     m_list.m_selected = {1};
     m_module->OpenSelected();
     m_list.m_selected = {2};
     m_module->NewSelected();
     EXPECT_EQ(OpenCount(201) + OpenCount(202), 0);
-    EXPECT_EQ(boxes.Texts(), QStringList({QStringLiteral("您无“记账”的使用权限！"),
+    EXPECT_EQ(boxes.Texts(), QStringList({QStringLiteral("请先在列表中选择一个表单！"),
+                                          QStringLiteral("一次只能选择一个表单！"),
+                                          QStringLiteral("您无“记账”的使用权限！"),
                                           QStringLiteral("“公开表”只能打开，不能新建！")}));
     EXPECT_EQ(m_frame.m_hidden, 0);
 
