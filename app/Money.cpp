@@ -174,15 +174,15 @@ template <int D> ExactDecimal<D> ExactDecimal<D>::ProductOf(double x, double y) 
     return FromUnits(ScaledProduct(a, aExponent, b, bExponent, D));
 }
 
-template <int D> double ExactDecimal<D>::ToDouble() const {
-    constexpr std::int64_t kExact = std::int64_t(1) << 53;
-    if (m_units >= -kExact && m_units <= kExact)
-        return double(m_units) / double(kScale); // both exact: the quotient is the nearest double
-    // Converting the count first would round twice; the text is read once.
-    const QByteArray text = Text().toLatin1();
+double ReadNearestDouble(const QString &text) {
+    const QByteArray digits = text.toLatin1();
     double value = 0.0;
-    std::from_chars(text.constData(), text.constData() + text.size(), value);
+    std::from_chars(digits.constData(), digits.constData() + digits.size(), value);
     return value;
+}
+
+template <int D> double ExactDecimal<D>::ToDouble() const {
+    return NearestDouble(m_units, kScale, [this] { return Text(); });
 }
 
 template <int D> Amount ExactDecimal<D>::TimesRate(double rate) const {

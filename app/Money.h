@@ -30,6 +30,17 @@ template <int Decimals> class ExactDecimal;
 // 10^-decimals units, the first digit past them rounding half away from zero. Empty is 0; a text
 // that is no number, or whose count passes maxUnits, is none. Every exact type reads texts so.
 std::optional<__int128> ParseDecimalUnits(QStringView text, int decimals, unsigned __int128 maxUnits);
+// The double a decimal text reads as ("-1234.5"), the nearest to its value.
+double ReadNearestDouble(const QString &text);
+// The double nearest to units / scale (scale at most 2^53). text() gives the count's decimal
+// text, read only where the quotient of the two as doubles would round twice. Every exact type
+// gives its double so.
+template <typename DecimalText> double NearestDouble(__int128 units, __int128 scale, DecimalText text) {
+    constexpr __int128 kExact = __int128(1) << 53;
+    if (units >= -kExact && units <= kExact)
+        return double(units) / double(scale); // both exact: the quotient is the nearest double
+    return ReadNearestDouble(text());
+}
 // Amounts of money in cents.
 using Amount = ExactDecimal<2>;
 // Quantities and foreign amounts in ten-thousandths.

@@ -73,14 +73,7 @@ std::optional<CardMeasure> CardMeasure::Parse(QStringView text) {
 }
 
 double CardMeasure::ToDouble() const {
-    constexpr __int128 kExact = __int128(1) << 53;
-    if (m_units >= -kExact && m_units <= kExact)
-        return double(m_units) / double(kScale); // both exact: the quotient is the nearest double
-    // Converting the count first would round twice; the text is read once.
-    const QByteArray text = Text().toLatin1();
-    double value = 0.0;
-    std::from_chars(text.constData(), text.constData() + text.size(), value);
-    return value;
+    return NearestDouble(m_units, kScale, [this] { return Text(); });
 }
 
 QString CardMeasure::Text() const {
