@@ -6,6 +6,7 @@
 #include "platform/db/DbError.h"
 #include "platform/message/ActionReport.h"
 #include "tests/accounting/AccountingFixture.h"
+#include "tests/accounting/OpeningSave.h"
 
 #include <QFile>
 #include <cmath>
@@ -16,10 +17,7 @@ namespace {
 OpeningSaveResult SubjectsSaveOpening(const COpeningBalance &ob, const QString &code, int nDirection,
                                       Quantity quantity, Amount amount, platform::Database &db,
                                       QStringList *removed = nullptr) {
-    CLoadedOpeningRows loaded = ob.LoadOpeningRowsForSave(code, db);
-    QString refusal;
-    return ob.SaveOpeningBalance(code, nDirection, quantity, amount, QStringLiteral("102"), loaded, db,
-                                 refusal, removed);
+    return SaveOpeningAsStored(ob, code, nDirection, quantity, amount, QStringLiteral("102"), db, removed);
 }
 
 class SubjectsTest : public AccountingFixture {

@@ -8,6 +8,7 @@
 #include "platform/message/MessageService.h"
 #include "platform/text/GbkText.h"
 #include "tests/accounting/AccountingFixture.h"
+#include "tests/accounting/OpeningSave.h"
 #include "tests/support/FileBytes.h"
 
 #include <QDir>
@@ -16,16 +17,6 @@
 #include <vector>
 
 namespace {
-
-// Saves code's opening balance over its own rows as stored now, as the subject dialog does.
-bool ExchangeSaveOpening(const QString &code, int nDirection, Quantity quantity, Amount amount,
-                         const QString &operatorNo, platform::Database &db) {
-    const COpeningBalance ob(1);
-    CLoadedOpeningRows loaded = ob.LoadOpeningRowsForSave(code, db);
-    QString refusal;
-    return ob.SaveOpeningBalance(code, nDirection, quantity, amount, operatorNo, loaded, db, refusal) ==
-           OpeningSaveResult::Saved;
-}
 
 using platform::ScriptedMessageBoxes;
 using namespace zw;
@@ -180,8 +171,7 @@ TEST_F(VoucherExchangeTest, VoucherFileLines) {
 }
 
 TEST_F(VoucherExchangeTest, BalancesRollOverFromMonthToMonth) {
-    ASSERT_TRUE(
-        ExchangeSaveOpening("1001-1-2", 1, Quantity::FromDouble(0), Amount::FromDouble(100), "102", Db()));
+    ASSERT_TRUE(OpeningStored("1001-1-2", 1, Quantity::FromDouble(0), Amount::FromDouble(100), "102", Db()));
     Voucher("01", "0001", {Line("4001", 150), Line("1001-1-2", -150)}, true);
     // Unreviewed lines do not count.
     Voucher("02", "0001", {Line("1001-1-2", 999), Line("4001", -999)}, false);
@@ -222,8 +212,8 @@ TEST_F(VoucherExchangeTest, BalancesRollOverFromMonthToMonth) {
 // Balances add up every line as it is stored: a few cents on a balance in the trillions show as
 // those cents, and a parent holds its children's sums exactly.
 TEST_F(VoucherExchangeTest, BalancesAreExactToTheCent) {
-    ASSERT_TRUE(ExchangeSaveOpening("1001-1-2", 1, Quantity::FromDouble(0),
-                                    Amount::FromDouble(9345678901234.56), "102", Db()));
+    ASSERT_TRUE(OpeningStored("1001-1-2", 1, Quantity::FromDouble(0), Amount::FromDouble(9345678901234.56),
+                              "102", Db()));
     Voucher("01", "0001", {Line("1001-1-2", 0.01), Line("4001", -0.01)}, true);
     Voucher("01", "0002", {Line("1001-1-2", 0.1), Line("4001", -0.1)}, true);
     Voucher("02", "0001", {Line("4001", 0.3), Line("1001-1-2", -0.3)}, true);
@@ -254,7 +244,7 @@ TEST_F(VoucherExchangeTest, BalancesAreExactToTheCent) {
 
 TEST_F(VoucherExchangeTest, BalanceImportMapsFieldsByNameAndKeepsVoucherLines) {
     Voucher("02", "0001", {Line("1201", 10, 1), Line("4001", -10)}, true);
-    ASSERT_TRUE(ExchangeSaveOpening("1201", 1, Quantity::FromDouble(7), Amount::FromDouble(70), "102", Db()));
+    ASSERT_TRUE(OpeningStored("1201", 1, Quantity::FromDouble(7), Amount::FromDouble(70), "102", Db()));
     // A parent's own row (an older file's) goes: its balance is its children's.
     Exec("Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
          "Values('20260101','    ',0,'x','1002',1,9,0,'4','01','102','0','0')");
@@ -737,14 +727,11 @@ TEST_F(VoucherExchangeTest, VoucherImportNumbersInThisFilesClasses) {
 }
 
 TEST_F(VoucherExchangeTest, RoundTripIntoANewYearFileGivesTheSameBooks) {
+    ASSERT_TRUE(OpeningStored("1001-1-2", 1, Quantity::FromDouble(0), Amount::FromDouble(100), "102", Db()));
+    ASSERT_TRUE(OpeningStored("1201", 1, Quantity::FromDouble(7.5), Amount::FromDouble(75), "102", Db()));
     ASSERT_TRUE(
-        ExchangeSaveOpening("1001-1-2", 1, Quantity::FromDouble(0), Amount::FromDouble(100), "102", Db()));
-    ASSERT_TRUE(
-        ExchangeSaveOpening("1201", 1, Quantity::FromDouble(7.5), Amount::FromDouble(75), "102", Db()));
-    ASSERT_TRUE(
-        ExchangeSaveOpening("1002-1", -1, Quantity::FromDouble(10), Amount::FromDouble(82.77), "102", Db()));
-    ASSERT_TRUE(
-        ExchangeSaveOpening("4001", -1, Quantity::FromDouble(0), Amount::FromDouble(92.23), "102", Db()));
+        OpeningStored("1002-1", -1, Quantity::FromDouble(10), Amount::FromDouble(82.77), "102", Db()));
+    ASSERT_TRUE(OpeningStored("4001", -1, Quantity::FromDouble(0), Amount::FromDouble(92.23), "102", Db()));
     // Made by 102 and reviewed by 103, as imported vouchers are.
     Voucher("01", "0001", {Line("1001-1-2", 100), Line("1201", 30, 3), Line("4001", -130)}, true, 1, "103");
     Voucher("01", "0002",

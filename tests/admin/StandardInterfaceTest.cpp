@@ -14,6 +14,7 @@
 #include "platform/message/MessageService.h"
 #include "platform/text/GbkText.h"
 #include "tests/accounting/AccountingFixture.h"
+#include "tests/accounting/OpeningSave.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/RecordedLog.h"
@@ -29,16 +30,6 @@
 #include <string>
 
 namespace {
-
-// Saves code's opening balance over its own rows as stored now, as the subject dialog does.
-bool InterfaceSaveOpening(const QString &code, int nDirection, Quantity quantity, Amount amount,
-                          const QString &operatorNo, platform::Database &db) {
-    const COpeningBalance ob(1);
-    CLoadedOpeningRows loaded = ob.LoadOpeningRowsForSave(code, db);
-    QString refusal;
-    return ob.SaveOpeningBalance(code, nDirection, quantity, amount, operatorNo, loaded, db, refusal) ==
-           OpeningSaveResult::Saved;
-}
 
 using platform::ScriptedMessageBoxes;
 
@@ -64,10 +55,10 @@ protected:
         AddSubject("1002-1", "美元户", "2", "0002");
         AddSubject("1201", "材料", "1", "吨");
         AddSubject("4001", "收入");
-        ASSERT_TRUE(InterfaceSaveOpening("1001-0", 1, Quantity::FromDouble(0), Amount::FromDouble(100.25),
-                                         "101", Db()));
-        ASSERT_TRUE(InterfaceSaveOpening("4001", -1, Quantity::FromDouble(0), Amount::FromDouble(100.25),
-                                         "101", Db()));
+        ASSERT_TRUE(
+            OpeningStored("1001-0", 1, Quantity::FromDouble(0), Amount::FromDouble(100.25), "101", Db()));
+        ASSERT_TRUE(
+            OpeningStored("4001", -1, Quantity::FromDouble(0), Amount::FromDouble(100.25), "101", Db()));
         AddVoucher("01", "0001", {{"1001-12", 30.10}, {"4001", -30.10}});
         AddVoucher("04", "0001", {{"1201", 12.5}, {"1001-0", -12.5}});
         QString message;

@@ -11,8 +11,8 @@
 #include "platform/db/SqlText.h"
 #include "platform/message/MessageService.h"
 #include "tests/support/ScriptedApp.h"
-#include "tests/support/YearFileFixture.h"
 #include "tests/support/StubMainFrame.h"
+#include "tests/support/YearFileFixture.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -147,10 +147,10 @@ TEST_F(TemplateListTest, RightsDecideWhichFormsOpenAndOpeningIsLogged) {
     m_list.m_selected = {2};
     m_module->NewSelected();
     EXPECT_EQ(OpenCount(201) + OpenCount(202), 0);
-    EXPECT_EQ(boxes.Texts(), QStringList({QStringLiteral("请先在列表中选择一个表单！"),
-                                          QStringLiteral("一次只能选择一个表单！"),
-                                          QStringLiteral("您无“记账”的使用权限！"),
-                                          QStringLiteral("“公开表”只能打开，不能新建！")}));
+    EXPECT_EQ(boxes.Texts(),
+              QStringList({QStringLiteral("请先在列表中选择一个表单！"),
+                           QStringLiteral("一次只能选择一个表单！"), QStringLiteral("您无“记账”的使用权限！"),
+                           QStringLiteral("“公开表”只能打开，不能新建！")}));
     EXPECT_EQ(m_frame.m_hidden, 0);
 
     m_module->OpenSelected();

@@ -1,8 +1,9 @@
 // The single-entry entry windows in the running program, opened from the 单式账 tab and driven
 // by clicks and keys: a day's lines typed, saved and opened again, the quantity and rate columns
 // following the accounts with the row arithmetic and the exchange rate, the next and previous
-// day, a save refused for rows with problems (a figure that is no number among them), entry by account with other operators' lines and
-// the balances of the month, and 查账 opening the account book of the single-entry lines.
+// day, a save refused for rows with problems (a figure that is no number among them), entry by account with
+// other operators' lines and the balances of the month, and 查账 opening the account book of the single-entry
+// lines.
 #include "accounting/widgets/ZwSubtDlg.h"
 #include "app/Money.h"
 #include "app/PxLineStore.h"
@@ -505,8 +506,9 @@ TEST_F(SingleEntryViewTest, AFigureThatIsNoNumberIsNamedAndNothingIsWorkedOutFro
     platform::ScriptedMessageBoxes boxes({platform::IDOK});
     ASSERT_TRUE(view->ExecuteCommand(CXmEntryView::kCmdSave));
     EXPECT_EQ(boxes.Texts().size(), 1);
-    EXPECT_EQ(InfoLines(), QStringList({"文档存盘信息：", "第1行：外币或数量“-”不是数字",
-                                        "第2行：借方金额“.”不是数字", "一共有 2 行记录有问题", "存盘失败！"}));
+    EXPECT_EQ(InfoLines(),
+              QStringList({"文档存盘信息：", "第1行：外币或数量“-”不是数字", "第2行：借方金额“.”不是数字",
+                           "一共有 2 行记录有问题", "存盘失败！"}));
     EXPECT_EQ(Stored(QStringLiteral("1=1")), before);
     EXPECT_EQ(before, QStringList{"20260305|0|1|购料|1201|1|12.00|4.0000|4|103"});
 }
