@@ -147,6 +147,13 @@ TEST_F(AccountingCommandsTest, TheTemplateVariablesAreStoredOnlyWhenChanged) {
 TEST_F(AccountingCommandsTest, TheTemplateVariablesAreNotPutBackOverAnotherCopys) {
     platform::ScriptedDialogs dialogs;
     platform::ScriptedMessageBoxes boxes;
+    // The new variable's dialog: #rate = 6.5.
+    const auto typeRate = [](QDialog &d) {
+        auto &edit = static_cast<CVarEditDlg &>(d);
+        edit.m_editName->setText("#rate");
+        edit.m_editFormula->setPlainText("6.5");
+        d.accept();
+    };
     dialogs
         .Then([&](QDialog &d) {
             auto &table = static_cast<CVarTableDlg &>(d);
@@ -162,12 +169,7 @@ TEST_F(AccountingCommandsTest, TheTemplateVariablesAreNotPutBackOverAnotherCopys
             EXPECT_EQ(table.m_list->GetItemCount(), 4);
             EXPECT_EQ(table.m_list->GetItemText(3, 0), "#rate");
         })
-        .Then([](QDialog &d) {
-            auto &edit = static_cast<CVarEditDlg &>(d);
-            edit.m_editName->setText("#rate");
-            edit.m_editFormula->setPlainText("6.5");
-            d.accept();
-        });
+        .Then(typeRate);
     m_app->ExecuteCommand(43119);
     EXPECT_EQ(dialogs.LeftOpen(), 1);
     ASSERT_EQ(boxes.Texts().size(), 1);
@@ -185,12 +187,7 @@ TEST_F(AccountingCommandsTest, TheTemplateVariablesAreNotPutBackOverAnotherCopys
             table.m_btnNew->click();
             d.accept();
         })
-        .Then([](QDialog &d) {
-            auto &edit = static_cast<CVarEditDlg &>(d);
-            edit.m_editName->setText("#rate");
-            edit.m_editFormula->setPlainText("6.5");
-            d.accept();
-        });
+        .Then(typeRate);
     m_app->ExecuteCommand(43119);
     EXPECT_EQ(boxes.Texts().size(), 1);
     EXPECT_EQ(Variables(), QStringList({"#n=pzt(0)*2", "#rate=6.5", "#y=pzt(1)", "#z=zw()"}));
