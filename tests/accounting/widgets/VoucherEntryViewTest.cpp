@@ -85,6 +85,22 @@ protected:
     }
 
     platform::Database &YearDb() { return m_app->GetLoginSession().m_database; }
+    // The program started again by another operator holding the rights named.
+    void RestartAs(const QString &op, const QString &name, const QStringList &rights) {
+        File().AddOperator(op, name, rights);
+        StopApp();
+        StartApp(op);
+        InstallAccountingCommands(*m_app);
+    }
+    // The voucher of key ("03_A001") opened in a window as a drill-down opens it; its view.
+    CTqzwpzView *OpenVoucherWindow(const QString &key) {
+        auto *module = dynamic_cast<CFormDataType *>(FindDataTypeByTab(*m_app, 1));
+        if (!module || !module->OpenFormWithParameter(CTqzwpzView::kFlag, 0, key))
+            return nullptr;
+        QApplication::processEvents();
+        auto *child = qobject_cast<CFormChildFrm *>(Frame().MDIGetActive());
+        return child ? qobject_cast<CTqzwpzView *>(child->GetActiveView()) : nullptr;
+    }
     void Exec(const QString &sql) { YearDb().Execute(sql, platform::dbFailOnError); }
     void Exec(const QString &sql, const QVariantList &values) {
         YearDb().Execute(sql, values, platform::dbFailOnError);
@@ -559,11 +575,8 @@ TEST_F(VoucherEntryViewTest, ReadyMadeLinesGoInAboveTheCurrentRow) {
 TEST_F(VoucherEntryViewTest, TransferLinesGoToTheAskingWindowNotTheLastActivated) {
     Exec("Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
          "Values('20260105','A900',1,'x','1002-2',1,6800,1000,'4','01','101','0','0')");
-    File().AddOperator(QStringLiteral("105"), QStringLiteral("王五"),
-                       {QStringLiteral("0114"), QStringLiteral("0116"), QStringLiteral("0124")});
-    StopApp();
-    StartApp(QStringLiteral("105"));
-    InstallAccountingCommands(*m_app);
+    RestartAs(QStringLiteral("105"), QStringLiteral("王五"),
+              {QStringLiteral("0114"), QStringLiteral("0116"), QStringLiteral("0124")});
     CTqzwpzView *asking = NewVoucher();
     ASSERT_NE(asking, nullptr);
     Click(*asking, 0, 0);
@@ -631,19 +644,12 @@ TEST_F(VoucherEntryViewTest, AnotherOperatorOpensTheVoucherReadOnlyAndReviewsItW
     lines[1].F = -1;
     lines[1].MY = Amount::FromCents(68275);
     ASSERT_TRUE(CVoucherRecord::InsertVoucher(rec, lines, YearDb(), false));
-    File().AddOperator(QStringLiteral("104"), QStringLiteral("李四"),
-                       {QStringLiteral("0114"), QStringLiteral("0116"), QStringLiteral("0117")});
-    StopApp();
-    StartApp(QStringLiteral("104"));
-    InstallAccountingCommands(*m_app);
-
-    auto *module = dynamic_cast<CFormDataType *>(FindDataTypeByTab(*m_app, 1));
-    ASSERT_NE(module, nullptr);
-    ASSERT_NE(module->OpenFormWithParameter(CTqzwpzView::kFlag, 0, QStringLiteral("03_A001")), nullptr);
-    QApplication::processEvents();
-    auto *child = qobject_cast<CFormChildFrm *>(Frame().MDIGetActive());
-    auto *view = child ? qobject_cast<CTqzwpzView *>(child->GetActiveView()) : nullptr;
+    RestartAs(QStringLiteral("104"), QStringLiteral("李四"),
+              {QStringLiteral("0114"), QStringLiteral("0116"), QStringLiteral("0117")});
+    CTqzwpzView *view = OpenVoucherWindow(QStringLiteral("03_A001"));
     ASSERT_NE(view, nullptr);
+    auto *child = qobject_cast<CFormChildFrm *>(Frame().MDIGetActive());
+    ASSERT_NE(child, nullptr);
     // The foreign-currency line brings the quantity and rate columns; another maker's voucher
     // is only shown.
     EXPECT_EQ(view->m_nCols, 6);
@@ -695,21 +701,9 @@ TEST_F(VoucherEntryViewTest, F11InAWindowOpenedBeforeAnotherCopyChangedTheVouche
         return lines;
     };
     ASSERT_TRUE(CVoucherRecord::InsertVoucher(rec, twoLines(10000), YearDb(), false));
-    File().AddOperator(QStringLiteral("104"), QStringLiteral("李四"),
-                       {QStringLiteral("0114"), QStringLiteral("0116"), QStringLiteral("0117")});
-    StopApp();
-    StartApp(QStringLiteral("104"));
-    InstallAccountingCommands(*m_app);
-    auto *module = dynamic_cast<CFormDataType *>(FindDataTypeByTab(*m_app, 1));
-    ASSERT_NE(module, nullptr);
-    const auto openVoucher = [&]() -> CTqzwpzView * {
-        if (!module->OpenFormWithParameter(CTqzwpzView::kFlag, 0, QStringLiteral("03_A001")))
-            return nullptr;
-        QApplication::processEvents();
-        auto *child = qobject_cast<CFormChildFrm *>(Frame().MDIGetActive());
-        return child ? qobject_cast<CTqzwpzView *>(child->GetActiveView()) : nullptr;
-    };
-    CTqzwpzView *before = openVoucher();
+    RestartAs(QStringLiteral("104"), QStringLiteral("李四"),
+              {QStringLiteral("0114"), QStringLiteral("0116"), QStringLiteral("0117")});
+    CTqzwpzView *before = OpenVoucherWindow(QStringLiteral("03_A001"));
     ASSERT_NE(before, nullptr);
     EXPECT_FALSE(before->m_bEditable);
 
@@ -731,7 +725,7 @@ TEST_F(VoucherEntryViewTest, F11InAWindowOpenedBeforeAnotherCopyChangedTheVouche
     EXPECT_EQ(Rows("Select Count(*) From P0 Where MK='4'"), QStringList{"0"});
     EXPECT_EQ(before->GetVoucherDoc()->m_current.OPN, QString());
 
-    CTqzwpzView *afresh = openVoucher();
+    CTqzwpzView *afresh = OpenVoucherWindow(QStringLiteral("03_A001"));
     ASSERT_NE(afresh, nullptr);
     ASSERT_NE(afresh, before);
     platform::ScriptedMessageBoxes boxes;
