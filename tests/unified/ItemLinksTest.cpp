@@ -32,6 +32,13 @@ protected:
     }
     CItemLinks Links() { return CItemLinks(*m_central, CBudgetCodeWidths(), &m_log); }
     CTgLedgerTools Tools() { return CTgLedgerTools::ForYearFile(*m_central); }
+    // Items 1 and 3 linked for unit 1 and item 9 for the central set; item 3 holds summary data.
+    void LinkThreeItemsOfUnit1(CItemLinks &links) {
+        ASSERT_TRUE(SaveNow(links, 1, 1, "401", "010101", m_unit1.get()));
+        ASSERT_TRUE(SaveNow(links, 3, 1, "501", "010102", m_unit1.get()));
+        ASSERT_TRUE(SaveNow(links, 9, 1, "3", "010101", nullptr));
+        AddP1(*m_central, 1, "02", 3, "010102", "", 1, 4.0);
+    }
     // The link saved as a dialog opened just now saves it.
     static bool SaveNow(CItemLinks &links, int item, int unit, const QString &subject, const QString &code,
                         platform::Database *unitDb, int *focus = nullptr) {
@@ -143,10 +150,7 @@ TEST_F(ItemLinksTest, ALinkLoadedBeforeAnotherCopysSaveIsNotPutBack) {
 TEST_F(ItemLinksTest, APasteShowsNoBoxWhileItWrites) {
     CItemLinks links = Links();
     ScriptedMessageBoxes saving;
-    ASSERT_TRUE(SaveNow(links, 1, 1, "401", "010101", m_unit1.get()));
-    ASSERT_TRUE(SaveNow(links, 3, 1, "501", "010102", m_unit1.get()));
-    ASSERT_TRUE(SaveNow(links, 9, 1, "3", "010101", nullptr));
-    AddP1(*m_central, 1, "02", 3, "010102", "", 1, 4.0);
+    LinkThreeItemsOfUnit1(links);
     platform::Database other;
     other.Open(m_central->GetName());
     ScriptedMessageBoxes boxes;
@@ -167,10 +171,7 @@ TEST_F(ItemLinksTest, APasteShowsNoBoxWhileItWrites) {
 TEST_F(ItemLinksTest, PastesCopiedAndCutLinksIntoAnotherUnit) {
     CItemLinks links = Links();
     ScriptedMessageBoxes boxes;
-    ASSERT_TRUE(SaveNow(links, 1, 1, "401", "010101", m_unit1.get()));
-    ASSERT_TRUE(SaveNow(links, 3, 1, "501", "010102", m_unit1.get()));
-    ASSERT_TRUE(SaveNow(links, 9, 1, "3", "010101", nullptr));
-    AddP1(*m_central, 1, "02", 3, "010102", "", 1, 4.0);
+    LinkThreeItemsOfUnit1(links);
 
     CItemLinks::Clip clip{false, m_central->GetName(), {1, 3, 9}, 1};
     CItemLinks::Clip read;
