@@ -10,8 +10,10 @@
 #include "inventory/ChSubt.h"
 #include "inventory/InventoryRights.h"
 #include "platform/db/Database.h"
+#include "platform/message/MessageService.h"
 #include "platform/shell/Clipboard.h"
 #include "platform/shell/DbErrorBoundary.h"
+#include "tests/support/FileHolder.h"
 #include "tests/support/InventoryFile.h"
 #include "tests/support/SteppedWaitClock.h"
 
@@ -29,6 +31,15 @@
 #include <sqlite3.h>
 
 namespace goodsdriving {
+
+// The other program lets go of the file when the 重试/取消 question is asked.
+inline void ReleaseAtRetryQuestion(platform::ScriptedMessageBoxes &boxes,
+                                   const std::unique_ptr<testsupport::FileHolder> &holder) {
+    boxes.OnShown([&holder](const platform::ShownMessage &m) {
+        if ((m.style & platform::MB_TYPEMASK) == platform::MB_RETRYCANCEL && holder)
+            holder->Release();
+    });
+}
 
 // The wait's view: counts how often it was told of the wait and answers as scripted.
 class ScriptedWait : public IBusyWaitView {

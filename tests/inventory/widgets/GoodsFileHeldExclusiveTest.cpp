@@ -92,10 +92,7 @@ TEST_F(GoodsFileHeldExclusiveTest, PasteMoveAndDeleteWaitAndGoOnOnceTheFileIsFre
             CGoodsDlg dlg(inv, m_op, 0, "1-1", QString(), CGoodsDlgView::Plain);
             platform::ScriptedDialogs dialogs;
             platform::ScriptedMessageBoxes boxes(c.answers);
-            boxes.OnShown([this](const platform::ShownMessage &m) {
-                if ((m.style & platform::MB_TYPEMASK) == platform::MB_RETRYCANCEL)
-                    m_holder->Release();
-            });
+            goodsdriving::ReleaseAtRetryQuestion(boxes, m_holder);
             dialogs.Then([&](QDialog &d) {
                 auto &goods = static_cast<CGoodsDlg &>(d);
                 goods.m_list->clearSelection();
@@ -156,10 +153,7 @@ TEST_F(GoodsFileHeldExclusiveTest, TheListAndTheEditDialogReadOnlyWhatIsStored) 
             dlg.SetBalanceContext({"20260101", "", false});
             platform::ScriptedDialogs dialogs;
             platform::ScriptedMessageBoxes boxes({c.answer});
-            boxes.OnShown([this](const platform::ShownMessage &m) {
-                if ((m.style & platform::MB_TYPEMASK) == platform::MB_RETRYCANCEL)
-                    m_holder->Release();
-            });
+            goodsdriving::ReleaseAtRetryQuestion(boxes, m_holder);
             QStringList shown; // what the list, or the edit dialog, showed afterwards
             dialogs.Then([&](QDialog &d) {
                 auto &goods = static_cast<CGoodsDlg &>(d);

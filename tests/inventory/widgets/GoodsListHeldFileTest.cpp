@@ -107,11 +107,7 @@ TEST_F(GoodsListHeldFileTest, ARetryGoesOnFromTheItemTheHeldFileStoppedAndNothin
             CGoodsDlg dlg(inv, m_op, 0, "1-1", QString(), CGoodsDlgView::Plain);
             platform::ScriptedDialogs dialogs;
             platform::ScriptedMessageBoxes boxes(c.answers);
-            // The other program lets go while the question is asked.
-            boxes.OnShown([this](const platform::ShownMessage &m) {
-                if ((m.style & platform::MB_TYPEMASK) == platform::MB_RETRYCANCEL && m_holder)
-                    m_holder->Release();
-            });
+            goodsdriving::ReleaseAtRetryQuestion(boxes, m_holder);
             dialogs.Then([&](QDialog &d) {
                 auto &goods = static_cast<CGoodsDlg &>(d);
                 goods.m_list->clearSelection();
