@@ -19,7 +19,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QScopeGuard>
 #include <QStringList>
 #include <cmath>
 
@@ -186,24 +185,20 @@ RateSave ReplaceRate(const QString &code, const QString &oldDate, const CRateRec
         refusal = changed;
         return RateSave::ChangedElsewhere;
     }
-    const CLoadedRate before = loaded;
-    bool committed = false;
-    const auto keepLoaded = qScopeGuard([&] {
-        if (!committed)
-            loaded = before;
-    });
-    ScopedTransaction transaction(&db);
-    if (rate.T != oldDate && CountRates(code, rate.T, db) > 0)
-        return RateSave::DateTaken;
+    // A date another rate holds is found under the same write lock, after the comparison.
+    bool dateTaken = false;
     const auto write = [&] {
+        if (rate.T != oldDate && CountRates(code, rate.T, db) > 0) {
+            dateTaken = true;
+            return false;
+        }
         db.Execute(QStringLiteral("Delete From Wbr Where WNO=? And T=?"), {code, oldDate},
                    platform::dbFailOnError);
         InsertRate(code, rate, db);
+        return true;
     };
     if (!loaded.Save(db, write, changed, &refusal))
-        return RateSave::ChangedElsewhere;
-    transaction.Commit();
-    committed = true;
+        return dateTaken ? RateSave::DateTaken : RateSave::ChangedElsewhere;
     return RateSave::Saved;
 }
 

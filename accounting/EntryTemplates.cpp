@@ -4,8 +4,6 @@
 #include "app/DataAccess.h"
 #include "platform/db/SqlText.h"
 
-#include <QScopeGuard>
-
 using platform::Database;
 
 namespace {
@@ -227,25 +225,22 @@ EntryLineSave ModifyEntryLine(const QString &n, const QString &oldRn, const CEnt
         refusal = changed;
         return EntryLineSave::ChangedElsewhere;
     }
-    const CLoadedEntryLine before = loaded;
-    bool committed = false;
-    const auto keepLoaded = qScopeGuard([&] {
-        if (!committed)
-            loaded = before;
-    });
-    platform::ScopedTransaction transaction(&db);
-    if (rn != old && EntryTemplatesCountKey(
-                         db, QStringLiteral("Select Count(*) From AutCer Where N=? And RN=?"), {tn, rn}) > 0)
-        return EntryLineSave::NumberTaken;
+    // A line number another line holds is found under the same write lock, after the comparison.
+    bool numberTaken = false;
     const auto write = [&] {
+        if (rn != old &&
+            EntryTemplatesCountKey(db, QStringLiteral("Select Count(*) From AutCer Where N=? And RN=?"),
+                                   {tn, rn}) > 0) {
+            numberTaken = true;
+            return false;
+        }
         db.Execute(
             QStringLiteral("Update AutCer Set N=?,RN=?,MRY=?,KNO=?,F=?,FML=?,FMLNU=? Where N=? And RN=?"),
             QVariantList{tn, rn} + LineValues(line) + QVariantList{tn, old}, platform::dbFailOnError);
+        return true;
     };
     if (!loaded.Save(db, write, changed, &refusal))
-        return EntryLineSave::ChangedElsewhere;
-    transaction.Commit();
-    committed = true;
+        return numberTaken ? EntryLineSave::NumberTaken : EntryLineSave::ChangedElsewhere;
     return EntryLineSave::Saved;
 }
 
