@@ -140,12 +140,17 @@ bool SaveCheckSubject(Database &db, const CCheckSubject &subject, CLoadedCheckSu
     const int oldNo = loaded.Get()->nNo;
     QString refusal = TypedSubjectRefusal(subject);
     if (refusal.isEmpty()) {
-        // A refused number writes nothing, so the rows read back are those loaded.
+        // A number another subject holds declines the write under the same lock.
         if (!loaded.Save(
-                db, [&] { refusal = WriteCheckSubject(db, subject, oldNo); },
+                db,
+                [&] {
+                    refusal = WriteCheckSubject(db, subject, oldNo);
+                    return refusal.isEmpty();
+                },
                 QStringLiteral("数据关系检测主题%1已被其他窗口或其他程序修改或删除，未存盘！"
                                "请关闭后重新打开该主题，再录入修改。")
-                    .arg(oldNo)))
+                    .arg(oldNo)) &&
+            refusal.isEmpty())
             return false;
     }
     if (!refusal.isEmpty()) {
