@@ -6,6 +6,7 @@
 #include "app/ChartStore.h"
 #include "app/DataAccess.h"
 #include "app/DbErrorText.h"
+#include "app/LoadedRows.h"
 #include "inventory/StoredNumbers.h"
 #include "platform/db/CodeFilter.h"
 #include "platform/db/Database.h"
@@ -31,17 +32,39 @@ QVariantList KeyValues(int source, int category, const CDataRelation &r) {
     return {source, category, r.at(1), r.at(2), r.at(3), r.at(4), r.at(5)};
 }
 
-// A relation that is no longer stored as the window read it: another window or copy changed or
-// deleted it since.
-void ReportRelationChanged(const QString &categoryName, const CDataRelation &relation) {
+// The refusal of a relation that is no longer stored as the window read it: another window or copy
+// changed or deleted it since.
+QString RelationChangedText(const QString &categoryName, const CDataRelation &relation) {
     QStringList parts{categoryName};
     for (const QString &part : relation)
         if (!part.trimmed().isEmpty())
             parts << part.trimmed();
     parts.removeAll(QString());
-    platform::ReportError(QStringLiteral("数据关联“%1”已被其他窗口或其他程序修改或删除，未存盘！"
-                                         "请重新打开数据关联，对照后再修改。")
-                              .arg(parts.join(QLatin1Char(' '))));
+    return QStringLiteral("数据关联“%1”已被其他窗口或其他程序修改或删除，未存盘！"
+                          "请重新打开数据关联，对照后再修改。")
+        .arg(parts.join(QLatin1Char(' ')));
+}
+
+// A relation as the window read it (its list's row), to be replaced only while it is still stored
+// so: the row of its keys (one at most; the keys are unique in a category), read as the list reads
+// it.
+CLoadedRows<CDataRelationArray> RelationAsRead(int source, int category, const CDataRelation &relation) {
+    return CLoadedRows<CDataRelationArray>(
+        [source, category, relation](Database &db) {
+            CDataRelationArray rows;
+            platform::Recordset(&db).Scan(
+                QStringLiteral("Select Trim(ZWNO),Trim(FNO1),Trim(FNO2),Trim(FNO3),Trim(FNO4),Trim(FNO5) "
+                               "From PzMakerKno") +
+                    kSameKeys,
+                KeyValues(source, category, relation), [&rows](const platform::RowView &row) {
+                    CDataRelation r;
+                    for (int i = 0; i < 6; ++i)
+                        r << row.GetTrimmedText(i);
+                    rows << r;
+                });
+            return rows;
+        },
+        CDataRelationArray{relation});
 }
 
 } // namespace
@@ -128,34 +151,30 @@ bool CPzMakerSettings::UpdateDataRelation(int source, int category, const CDataR
     const CDataRelation o = Normalised(oldRelation), n = Normalised(newRelation);
     if (!CheckRight(kRelationsRight) || !CheckRelationLengths(category, n))
         return false;
-    bool changedElsewhere = false;
-    {
-        platform::ScopedTransaction t(m_pDb);
-        QVariantList values = {n.at(0), n.at(1), n.at(2),  n.at(3), n.at(4),
-                               n.at(5), source,  category, o.at(0)};
-        values += KeyValues(source, category, o).mid(2);
-        // Only the relation as the window read it is changed: gone or changed since, it is not the
-        // window's to replace. Told once the transaction is rolled back.
-        changedElsewhere =
-            m_pDb->Execute(
-                QStringLiteral(
-                    "Update PzMakerKno Set ZWNO=?,FNO1=?,FNO2=?,FNO3=?,FNO4=?,FNO5=? Where Fn=? And "
-                    "Rn=? And ZWNO=? And FNO1=? And FNO2=? And FNO3=? And FNO4=? And FNO5=?"),
-                values, platform::dbFailOnError) == 0;
-        if (!changedElsewhere &&
-            QueryIntValue(*m_pDb, QStringLiteral("Select Count(*) From PzMakerKno") + kSameKeys,
-                          KeyValues(source, category, n)) == 1) {
-            if (n.at(0) != o.at(0)) {
-                SetSubjectMark(n.at(0), m_dataSources.at(0).categories.at(category).opMark);
-                ResetSubjectMarkIfUnused(source, category, o.at(0));
-            }
-            t.Commit();
-            return true;
+    const QString categoryName = m_dataSources.at(0).categories.at(category).name;
+    CLoadedRows<CDataRelationArray> read = RelationAsRead(source, category, o);
+    // Keys another relation holds are found under the same write lock, after the comparison.
+    bool keysTaken = false;
+    const auto write = [&] {
+        m_pDb->Execute(QStringLiteral("Update PzMakerKno Set ZWNO=?,FNO1=?,FNO2=?,FNO3=?,FNO4=?,FNO5=?") +
+                           kSameKeys,
+                       QVariantList{n.at(0), n.at(1), n.at(2), n.at(3), n.at(4), n.at(5)} +
+                           KeyValues(source, category, o),
+                       platform::dbFailOnError);
+        if (QueryIntValue(*m_pDb, QStringLiteral("Select Count(*) From PzMakerKno") + kSameKeys,
+                          KeyValues(source, category, n)) != 1) {
+            keysTaken = true;
+            return false;
         }
-    }
-    if (changedElsewhere)
-        ReportRelationChanged(m_dataSources.at(0).categories.at(category).name, o);
-    else
+        if (n.at(0) != o.at(0)) {
+            SetSubjectMark(n.at(0), m_dataSources.at(0).categories.at(category).opMark);
+            ResetSubjectMarkIfUnused(source, category, o.at(0));
+        }
+        return true;
+    };
+    if (read.Save(*m_pDb, write, RelationChangedText(categoryName, o)))
+        return true;
+    if (keysTaken)
         platform::ReportError(QStringLiteral("对应关联项重复！"));
     return false;
 }
@@ -166,20 +185,15 @@ bool CPzMakerSettings::DeleteDataRelation(int source, int category, const CDataR
     const CDataRelation r = Normalised(relation);
     if (category < 0 || category >= m_dataSources.value(0).categories.size())
         return false;
-    {
-        platform::ScopedTransaction t(m_pDb);
-        QVariantList values = KeyValues(source, category, r);
-        values.insert(2, r.at(0));
-        if (m_pDb->Execute(QStringLiteral("Delete From PzMakerKno Where Fn=? And Rn=? And ZWNO=? And FNO1=? "
-                                          "And FNO2=? And FNO3=? And FNO4=? And FNO5=?"),
-                           values, platform::dbFailOnError) > 0) {
+    CLoadedRows<CDataRelationArray> read = RelationAsRead(source, category, r);
+    return read.Save(
+        *m_pDb,
+        [&] {
+            m_pDb->Execute(QStringLiteral("Delete From PzMakerKno") + kSameKeys,
+                           KeyValues(source, category, r), platform::dbFailOnError);
             ResetSubjectMarkIfUnused(source, category, r.at(0));
-            t.Commit();
-            return true;
-        }
-    }
-    ReportRelationChanged(m_dataSources.at(0).categories.at(category).name, r);
-    return false;
+        },
+        RelationChangedText(m_dataSources.at(0).categories.at(category).name, r));
 }
 
 bool CPzMakerSettings::RelatedItemExists(int source, int category, int key, const QString &code,

@@ -9,15 +9,17 @@
 // one and saves, and the row naming how the file is prepared, how the window opens, how the stored
 // amount is read and how its refusal begins.
 #include "accounting/Currencies.h"
+#include "accounting/EntryTemplateVariables.h"
 #include "accounting/EntryTemplates.h"
 #include "accounting/OpeningBalance.h"
 #include "accounting/SubjectSetup.h"
-#include "accounting/EntryTemplateVariables.h"
 #include "accounting/ZwDataType.h"
+#include "admin/DataCheck.h"
 #include "app/DataAccess.h"
 #include "app/LoginSession.h"
 #include "assets/AstCardDoc.h"
 #include "books/XmDataType.h"
+#include "generator/PzMakerSettings.h"
 #include "inventory/ChSubt.h"
 #include "inventory/InventoryRights.h"
 #include "inventory/Warehouse.h"
@@ -44,8 +46,8 @@
 namespace {
 
 // The operator of both windows, with the rights to change cards (0130), pay sheets (0604), the
-// last-year balances (0420), pay items (0601) and employees (0602); in the inventory file, the rights to enter
-// opening stock (0705) and to change goods (0702).
+// last-year balances (0420), pay items (0601) and employees (0602); in the inventory file, the rights to
+// enter opening stock (0705) and to change goods (0702).
 const QString kSaver = QStringLiteral("108");
 
 // One window over the stored amount a case watches.
@@ -192,11 +194,14 @@ private:
 
 // Variable tables, data-check subjects, item links and employees.
 
-// The entry templates' variable table as its dialog edits it; the expression of #rate.
-class EntryVariablesWindow : public SaveWindow {
+// A variable table as its dialog edits it (the entry templates', the data checks'); the expression
+// of #rate.
+template <CLoadedRows<CVarSet> (*Load)(platform::Database &),
+          bool (*Store)(const CVarSet &, CLoadedRows<CVarSet> &, platform::Database &)>
+class VariablesWindow : public SaveWindow {
 public:
-    explicit EntryVariablesWindow(CLoginSession &login)
-        : m_db(login.m_database), m_loaded(LoadEntryTemplateVariables(m_db)), m_edited(m_loaded.Get()) {}
+    explicit VariablesWindow(CLoginSession &login)
+        : m_db(login.m_database), m_loaded(Load(m_db)), m_edited(m_loaded.Get()) {}
     QString Shown() override {
         CVarItem rate;
         m_edited.Lookup(QStringLiteral("#rate"), &rate);
@@ -207,12 +212,56 @@ public:
             if (m_edited.m_vars[i].m_strVar == QStringLiteral("#rate"))
                 m_edited.m_vars.ElementAt(i).m_strExp = amount;
     }
-    bool Save() override { return SaveEntryTemplateVariables(m_edited, m_loaded, m_db); }
+    bool Save() override { return Store(m_edited, m_loaded, m_db); }
 
 private:
     platform::Database &m_db;
     CLoadedRows<CVarSet> m_loaded;
     CVarSet m_edited;
+};
+using EntryVariablesWindow = VariablesWindow<LoadEntryTemplateVariables, SaveEntryTemplateVariables>;
+using CheckVariablesWindow = VariablesWindow<LoadCheckVariables, SaveCheckVariables>;
+
+// Data-check subject 1 as its dialog (798) loads and saves it; its formula "zw(1001)*<n>" shows n.
+class CheckSubjectWindow : public SaveWindow {
+public:
+    explicit CheckSubjectWindow(CLoginSession &login)
+        : m_db(login.m_database), m_loaded(LoadCheckSubject(m_db, 1)), m_typed(m_loaded.Get().value()) {}
+    QString Shown() override { return MultiplierOf(m_typed.strFormula); }
+    void Type(const QString &amount) override { m_typed.strFormula = QStringLiteral("zw(1001)*") + amount; }
+    bool Save() override { return SaveCheckSubject(m_db, m_typed, m_loaded); }
+
+private:
+    platform::Database &m_db;
+    CLoadedCheckSubject m_loaded;
+    CCheckSubject m_typed;
+};
+
+// The generator's data relation of 存货(资产类) for warehouse 01 and goods 01, as its list shows it
+// and its dialog changes it. Subjects are named by the amounts, so the subject shown and chosen is
+// a number: the account the generated vouchers post to.
+class RelationWindow : public SaveWindow {
+public:
+    explicit RelationWindow(CLoginSession &login) {
+        m_settings.Load(login.m_database);
+        m_settings.SetOperatorRights(QStringLiteral("0127 "));
+        CDataRelationArray shown;
+        m_settings.LoadDataRelations(0, 0, shown);
+        m_read = shown.value(0);
+        m_typed = m_read;
+    }
+    QString Shown() override { return Amount::FromText(m_typed.value(0)).Text(); }
+    void Type(const QString &amount) override { m_typed[0] = amount; }
+    bool Save() override {
+        if (!m_settings.UpdateDataRelation(0, 0, m_read, m_typed))
+            return false;
+        m_read = m_typed; // the list is filled again with what was stored
+        return true;
+    }
+
+private:
+    CPzMakerSettings m_settings;
+    CDataRelation m_read, m_typed;
 };
 
 // Employee 0001 of March as its dialog loads and saves it. Departments are named by the amounts,
@@ -607,6 +656,36 @@ const SaveCase kSaveCases[] = {
              .Text();
      },
      "03月份员工0001已被其他窗口或其他程序修改或删除，未存盘！"},
+    {"数据关系检测变量表",
+     Statements({"Delete From TQVAR Where nSoft=0 And nNo=0",
+                 "Insert Into TQVAR(nSoft,nNo,SVAR,SEXP,SNOTE,NTYPE) Values(0,0,'#rate','100','',4)"}),
+     OpenWindow<CheckVariablesWindow>,
+     [](platform::Database &db) {
+         return Amount::FromText(
+                    QueryStringValue(db, QStringLiteral("Select SEXP From TQVAR Where nSoft=0 And "
+                                                        "nNo=0 And SVAR='#rate'")))
+             .Text();
+     },
+     "数据关系检测的变量表已被其他窗口或其他程序修改，未存盘！"},
+    {"数据关系检测主题",
+     Statements({"Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9005,1,'现金','zw(1001)*100')"}),
+     OpenWindow<CheckSubjectWindow>,
+     [](platform::Database &db) {
+         return MultiplierOf(
+             QueryStringValue(db, QStringLiteral("Select CsVal From SysCsTab Where Cs=9005 And CsN=1")));
+     },
+     "数据关系检测主题1已被其他窗口或其他程序修改或删除，未存盘！"},
+    {"凭证生成器数据关联",
+     Statements({"Insert Into PzMakerKno(Fn,Rn,ZWNO,FNO1,FNO2,FNO3,FNO4,FNO5) "
+                 "Values(0,0,'100','01','01','','','')"}),
+     OpenWindow<RelationWindow>,
+     [](platform::Database &db) {
+         return Amount::FromText(
+                    QueryStringValue(db, QStringLiteral("Select Trim(ZWNO) From PzMakerKno Where Fn=0 And "
+                                                        "Rn=0 And FNO1='01' And FNO2='01'")))
+             .Text();
+     },
+     "数据关联“存货(资产类) 100 01 01”已被其他窗口或其他程序修改或删除，未存盘！"},
 };
 
 class TwoWindowSavesTest : public YearFileFixture {
