@@ -34,6 +34,7 @@
 #include "tests/support/InventoryFile.h"
 #include "tests/support/RecordedLog.h"
 #include "tests/support/YearFileFixture.h"
+#include "unified/ItemLinks.h"
 #include "unified/TgDataType.h"
 #include "unified/TgRestDoc.h"
 
@@ -235,6 +236,26 @@ private:
     platform::Database &m_db;
     CLoadedCheckSubject m_loaded;
     CCheckSubject m_typed;
+};
+
+// The link of balance item 9 for unit 1 as its dialog (891) loads and saves it. Items are named by
+// the amounts, so the item shown and typed is a number: the item whose balance the unit's item 9
+// carries.
+class ItemLinkWindow : public SaveWindow {
+public:
+    explicit ItemLinkWindow(CLoginSession &login)
+        : m_links(login.m_database, CBudgetCodeWidths(), nullptr), m_loaded(m_links.LoadLinks({9}, 1)),
+          m_typed(m_loaded.Get().subjects.value(0)) {}
+    QString Shown() override { return Amount::FromText(m_typed).Text(); }
+    void Type(const QString &amount) override { m_typed = amount; }
+    bool Save() override {
+        return m_links.SaveLink(m_loaded, m_typed, m_loaded.Get().budgetCodes.value(0), nullptr);
+    }
+
+private:
+    CItemLinks m_links;
+    CLoadedItemLinks m_loaded;
+    QString m_typed;
 };
 
 // The generator's data relation of 存货(资产类) for warehouse 01 and goods 01, as its list shows it
@@ -686,6 +707,21 @@ const SaveCase kSaveCases[] = {
              .Text();
      },
      "数据关联“存货(资产类) 100 01 01”已被其他窗口或其他程序修改或删除，未存盘！"},
+    {"收支项目关联",
+     Statements({"Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9102,9,'结余','20')",
+                 "Insert Into Lkx(KNO,NA) Values('01','收入')",
+                 "Insert Into Lkx(KNO,NA) Values('0101','税收')",
+                 "Insert Into Lkx(KNO,NA) Values('010101','增值税')",
+                 "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9103,9,'1','100')",
+                 "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9104,9,'1','010101')"}),
+     OpenWindow<ItemLinkWindow>,
+     [](platform::Database &db) {
+         return Amount::FromText(
+                    QueryStringValue(db, QStringLiteral("Select CsVal From SysCsTab Where Cs=9103 And CsN=9 "
+                                                        "And CsNa='1'")))
+             .Text();
+     },
+     "收支项目9在单位1的关联已被其他窗口或其他程序修改或删除，未存盘！"},
 };
 
 class TwoWindowSavesTest : public YearFileFixture {
