@@ -14,6 +14,7 @@
 #include <QScopeGuard>
 #include <QStringEncoder>
 #include <atomic>
+#include <mutex>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -39,6 +40,22 @@ constexpr const char *kCacheSize = "PRAGMA cache_size=-65536";
 constexpr const char *kWalCheckpointPages = "PRAGMA wal_autocheckpoint=10000";
 
 std::atomic<quint64> g_openings{0};
+
+// Every open connection of the process, for HeldWriteLocks: the write locks held while a message
+// is shown are looked up across all of them.
+std::mutex g_connectionsMutex;
+QList<Database::Impl *> g_connections;
+
+void Register(Database::Impl *d) {
+    const std::lock_guard<std::mutex> lock(g_connectionsMutex);
+    d->owner = std::this_thread::get_id();
+    g_connections.append(d);
+}
+
+void Unregister(Database::Impl *d) {
+    const std::lock_guard<std::mutex> lock(g_connectionsMutex);
+    g_connections.removeAll(d);
+}
 
 // SQLite's authorizer, installed for the life of a connection (installing one expires every
 // prepared statement): while the layer prepares a statement it notes the tables the statement
@@ -639,6 +656,7 @@ static void OpenFile(Database::Impl *d, const QString &path, int flags, bool que
     d->stats = Database::StatementStats();
     d->schemaVersion = -1;
     d->openSerial = ++g_openings;
+    Register(d);
     d->writeSerial = 0;
     d->everythingWritten = 0;
     d->tableWrites.clear();
@@ -691,6 +709,7 @@ void Database::Close() {
         d->schemaVersion = -1;
         // The last connection to close checkpoints the WAL into the file and removes it, so the
         // file alone holds everything once it is closed.
+        Unregister(d.get());
         sqlite3_close_v2(d->db);
         d->db = nullptr;
         d->inTrans = false;
@@ -1340,6 +1359,22 @@ ScopedReadDenial::~ScopedReadDenial() {
     d->deniedReads.clear();
     for (const Column &c : m_previous)
         d->deniedReads.emplace_back(c.table.toUpper().toUtf8(), c.column.toUpper().toUtf8());
+}
+
+QStringList HeldWriteLocks() {
+    QStringList files;
+    const std::lock_guard<std::mutex> lock(g_connectionsMutex);
+    for (const Database::Impl *d : std::as_const(g_connections)) {
+        if (d->anotherCopy || d->owner != std::this_thread::get_id() || !d->db)
+            continue;
+        if (sqlite3_txn_state(d->db, nullptr) == SQLITE_TXN_WRITE)
+            files << d->path;
+    }
+    return files;
+}
+
+void MarkAsAnotherCopy(Database &db) {
+    db.impl()->anotherCopy = true;
 }
 
 } // namespace platform

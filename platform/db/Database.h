@@ -227,4 +227,13 @@ private:
     QList<Column> m_previous;
 };
 
+// The files on which a connection opened by this thread holds the write lock now (a write
+// transaction that has taken it), connections marked by MarkAsAnotherCopy left out: no message may
+// wait for the user while it is held, for every other copy's write would wait behind the box.
+QStringList HeldWriteLocks();
+
+// Marks db as a connection standing for another running copy of the program (a test's second
+// connection to a file): its write lock is not this program's, and HeldWriteLocks passes over it.
+void MarkAsAnotherCopy(Database &db);
+
 } // namespace platform

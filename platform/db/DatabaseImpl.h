@@ -12,6 +12,7 @@
 #include <list>
 #include <memory>
 #include <sqlite3.h>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -128,6 +129,10 @@ struct Database::Impl {
 
     // Which opening of a file this is (process-wide), for GetChangeStamp.
     quint64 openSerial = 0;
+    // The thread that opened the connection (only it may ask the connection anything), and whether
+    // it stands for another running copy of the program (MarkAsAnotherCopy).
+    std::thread::id owner;
+    bool anotherCopy = false;
     // Writes of this connection: each statement that writes a table takes the next serial for
     // it; a change of structure or a rollback takes one for every table.
     quint64 writeSerial = 0;

@@ -7,7 +7,12 @@ namespace {
 QString g_caption;
 MessageService *g_service = nullptr;
 ScriptedMessageBoxes *g_script = nullptr;
+MessageCheck g_check = nullptr;
 } // namespace
+
+void SetMessageCheck(MessageCheck check) {
+    g_check = check;
+}
 
 void SetMessageBoxCaption(const QString &caption) {
     g_caption = caption;
@@ -65,6 +70,8 @@ MessageService *GetMessageService() {
 
 int ShowMessage(const QString &text, unsigned style, const QString &caption) {
     const QString shownCaption = caption.isEmpty() ? g_caption : caption;
+    if (g_check)
+        g_check(text);
     if (g_service)
         g_service->BeforeShow();
     if (const std::optional<int> answer = ScriptedMessageBoxes::TakeScripted(text, shownCaption, style))

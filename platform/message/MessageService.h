@@ -76,6 +76,12 @@ public:
 void SetMessageService(MessageService *service);
 MessageService *GetMessageService();
 
+// Called with the text of every message before it is shown or answered, scripted or not: the test
+// programs install one that fails the running test when the program is in a state in which no box
+// may wait for the user (a write lock held). nullptr: none.
+using MessageCheck = void (*)(const QString &text);
+void SetMessageCheck(MessageCheck check);
+
 // Shows a message with the style's buttons and icon and returns the answer (IDOK, IDYES ...).
 // An empty caption stands for the application's.
 int ShowMessage(const QString &text, unsigned style = MB_OK, const QString &caption = QString());

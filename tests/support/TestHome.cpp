@@ -1,5 +1,8 @@
 #include "tests/support/TestHome.h"
 
+#include "platform/db/Database.h"
+#include "platform/message/MessageService.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -82,10 +85,22 @@ private:
     std::unique_ptr<QTemporaryDir> m_home;
 };
 
+// A box shown while the program holds a write lock keeps every other copy's write waiting for as
+// long as the user takes to answer, and then failing: every test that meets a box checks that none
+// is held. A test's own connection that plays another copy is marked (MarkAsAnotherCopy) and does
+// not count.
+void FailWhenAWriteLockIsHeld(const QString &text) {
+    const QStringList files = platform::HeldWriteLocks();
+    if (!files.isEmpty())
+        ADD_FAILURE() << "A message was shown while a write lock was held on "
+                      << files.join(QStringLiteral(", ")).toStdString() << ": " << text.toStdString();
+}
+
 } // namespace
 
 void InstallTestHomes() {
     ::testing::UnitTest::GetInstance()->listeners().Append(new TestHomes);
+    platform::SetMessageCheck(&FailWhenAWriteLockIsHeld);
 }
 
 QString TestSourceDir() {
