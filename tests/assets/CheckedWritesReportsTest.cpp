@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -234,12 +234,12 @@ TEST(CheckedWritesTest, ReportsCommands) {
         EXPECT_TRUE(other.Committed());
 
         for (const CwrReportStored &stored : row.file)
-            EXPECT_EQ(CwrReportRows(db, stored.sql), QString::fromUtf8(stored.rows)) << stored.sql;
-        EXPECT_EQ(doc.GetCellLayerText(row.shown.col, row.shown.row, row.shown.layer),
-                  QString::fromUtf8(row.shown.text));
+            EXPECT_EQ(CwrReportRows(db, stored.sql).toStdString(), stored.rows) << stored.sql;
+        EXPECT_EQ(doc.GetCellLayerText(row.shown.col, row.shown.row, row.shown.layer).toStdString(),
+                  row.shown.text);
         EXPECT_EQ(doc.IsModified(), !row.stored);
-        EXPECT_EQ(boxes.Texts(),
-                  row.stored ? QStringList() : QStringList{CwrReportRefusal(row.refusedReport)});
+        EXPECT_EQ(boxes.Texts().join(QLatin1Char('\n')).toStdString(),
+                  row.stored ? std::string() : CwrReportRefusal(row.refusedReport).toStdString());
         EXPECT_FALSE(db.InTransaction());
     }
 }
