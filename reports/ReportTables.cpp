@@ -9,10 +9,12 @@
 //
 // A report window's save replaces the rows of a cell's layer, of a sub-table value and the
 // variables only where the window changed them, and only while each is still stored as the window
-// loaded it: another window or copy may have stored other cells of the same report since, and those
-// stay as they are stored (the window takes them once its save went through).
+// loaded it, looked at under the save's write lock: another window or copy may have stored other
+// cells of the same report since (even while this save waited for the lock), and those stay as they
+// are stored (the window takes them once its save went through).
 #include "reports/TqbbData.h"
 
+#include "app/CheckedWrite.h"
 #include "app/GeneralTools.h"
 #include "app/LoadedRows.h"
 #include "platform/db/Database.h"
@@ -724,56 +726,67 @@ bool CTqbbData::SaveChangedToDatabase(CLoadedRows<CStoredReportCells> &loaded, c
     // Cell by cell only on the grid the window loaded; a save of another grid replaces every cell.
     const bool cellwise = compare && was.bStored && was.nRowNum == nRowNum && was.nColNum == nColNum &&
                           was.arCellText.size() == CellCount();
+    const auto writeRows = [&] {
+        if (!compare || !IsInfoEqual(old))
+            WriteInfo(nNo, db);
+        if (!compare || !IsPageEqual(old))
+            WritePage(nNo, db);
+        if (!compare || !IsBreaksEqual(old))
+            WriteBreaks(nNo, db);
+        if (!compare || !IsSizesEqual(old))
+            WriteSizes(nNo, db);
+        if (!compare || !IsFormatsEqual(old))
+            WriteFormats(nNo, db);
+        if (cellwise) {
+            WriteChangedCellRows(*this, was, nNo, subTable ? number : QString(), db);
+            if (subTable)
+                WriteCatalog(nNo, number, db);
+        } else {
+            WriteTexts(nNo, db);
+            if (subTable)
+                WriteSubValues(nNo, subNo, false, db);
+        }
+        if (!compare || !varSet.IsEqual(was.varSet)) {
+            CVarSet variables = varSet;
+            variables.m_nSoft = kReportTablesReportModule;
+            variables.m_nNo = nNo;
+            variables.m_nFlag = 0;
+            variables.Save(&db);
+        }
+    };
+    // Saved cell by cell, the rows other windows or copies stored since the load are taken in under
+    // the write lock, in the transaction of the write: they are the rows to compare where this save
+    // does not replace them, so they neither refuse it nor are written over, whenever they landed.
+    // Only a row this window changed that someone else changed too refuses the save.
+    const auto check = [&]() -> QString {
+        if (!cellwise)
+            return QString();
+        loaded.Reload(db);
+        return OnlyOthersChangedWhatIsStored(*this, was, loaded.Get(), subTable) ? QString() : refusal;
+    };
+    // Then the rows are compared again with those just taken in (whole when the save is not cell
+    // by cell), written and read back, all under the same lock.
+    const auto write = [&]() -> CWriteRefusal {
+        QString changed;
+        if (loaded.Save(db, writeRows, refusal, &changed))
+            return CWriteRefusal();
+        return CWriteRefusal(changed, platform::MB_OK | platform::MB_ICONERROR);
+    };
+    CWriteRefusal refused;
     bool stored = false;
     try {
-        if (cellwise) {
-            // Rows other windows or copies stored since the load are taken as the rows to compare
-            // where this save does not replace them, so they neither refuse it nor are written over.
-            loaded.Reload(db);
-            if (!OnlyOthersChangedWhatIsStored(*this, was, loaded.Get(), subTable)) {
-                loaded = kept;
-                if (reason)
-                    *reason = refusal;
-                else
-                    platform::ReportError(refusal);
-                return false;
-            }
-        }
-        const auto write = [&] {
-            if (!compare || !IsInfoEqual(old))
-                WriteInfo(nNo, db);
-            if (!compare || !IsPageEqual(old))
-                WritePage(nNo, db);
-            if (!compare || !IsBreaksEqual(old))
-                WriteBreaks(nNo, db);
-            if (!compare || !IsSizesEqual(old))
-                WriteSizes(nNo, db);
-            if (!compare || !IsFormatsEqual(old))
-                WriteFormats(nNo, db);
-            if (cellwise) {
-                WriteChangedCellRows(*this, was, nNo, subTable ? number : QString(), db);
-                if (subTable)
-                    WriteCatalog(nNo, number, db);
-            } else {
-                WriteTexts(nNo, db);
-                if (subTable)
-                    WriteSubValues(nNo, subNo, false, db);
-            }
-            if (!compare || !varSet.IsEqual(was.varSet)) {
-                CVarSet variables = varSet;
-                variables.m_nSoft = kReportTablesReportModule;
-                variables.m_nNo = nNo;
-                variables.m_nFlag = 0;
-                variables.Save(&db);
-            }
-        };
-        stored = loaded.Save(db, write, refusal, reason);
+        stored = RunCheckedWrite(db, check, write, &refused);
     } catch (...) {
         loaded = kept;
         throw;
     }
     if (!stored) {
+        // Told once the write lock is given back (the caller's transaction hands it on untold).
         loaded = kept;
+        if (reason)
+            *reason = refused.text;
+        else
+            platform::ReportError(refused.text);
         return false;
     }
     // The window shows what is stored now: its own rows as read back and the others' beside them.

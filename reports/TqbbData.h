@@ -226,13 +226,13 @@ public:
     // loaded: the rows of that report its window loaded or stored last (read by ReadStoredCells).
     // With compare, only the parts that differ from old are written, and of the cells' layers, the
     // sub-table's values and the variables only what differs from loaded, each while it is still
-    // stored as loaded: what other windows or copies stored since beside it stays, and this data
-    // takes it. Without compare the whole report is written, while everything loaded is still stored
-    // so. Afterwards loaded, and this data's cells and variables, hold the rows as read back.
-    // Refused (changed elsewhere), nothing is written and the result is false; the refusal is said,
-    // or with reason (inside the caller's transaction) put there. A text too long for its column is
-    // refused as SaveToDatabase refuses it; a database error rolls back and reaches the caller, loaded
-    // as it was.
+    // stored as loaded, looked at under the write lock in the transaction of the write: what other
+    // windows or copies stored since beside it (even while this save waited for the lock) stays, and
+    // this data takes it. Without compare the whole report is written, while everything loaded is still
+    // stored so. Afterwards loaded, and this data's cells and variables, hold the rows as read back. Refused
+    // (changed elsewhere), nothing is written and the result is false; the refusal is said, or with reason
+    // (inside the caller's transaction) put there. A text too long for its column is refused as
+    // SaveToDatabase refuses it; a database error rolls back and reaches the caller, loaded as it was.
     bool SaveChangedToDatabase(CLoadedRows<CStoredReportCells> &loaded, const CTqbbData &old, bool compare,
                                int nNo, const QString &subNo, platform::Database &db,
                                QString *reason = nullptr);

@@ -4,13 +4,13 @@
 // the old grid size beside a report of the new one.
 #include "reports/TqbbDoc.h"
 
+#include "app/CheckedWrite.h"
 #include "app/DataAccess.h"
 #include "app/DbErrorText.h"
 #include "app/GeneralTools.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
-#include "platform/db/ScopedTransaction.h"
 #include "platform/message/MessageService.h"
 
 #include <QDir>
@@ -329,41 +329,45 @@ bool CTqbbDoc::SaveStructureChanges() {
     }
 
     // Every cell and sub-table value is laid out anew: the report's rows are replaced whole, and
-    // only while everything the window loaded is still stored so. Nothing is said while the
-    // transaction holds the write lock.
+    // only while everything the window loaded is still stored so. Whether there are sub-tables to
+    // lay out with them is asked again under the write lock: another copy may have stored the first
+    // sub-table value while this save waited for it. Nothing is said while the lock is held.
     const QString tooLong = m_data.CheckColumnLengths(m_strSubNo, !m_strSubNo.isEmpty());
     if (!tooLong.isEmpty()) {
         platform::Warn(tooLong);
         return false;
     }
-    QString changed;
-    QString structureError;
-    bool stored = false;
     std::optional<CLoadedRows<CStoredReportCells>> loaded;
+    bool stored = false;
     try {
         const bool sameRows = m_loaded && m_nLoadedNo == m_nReportNo && m_strLoadedSubNo == m_strSubNo;
         loaded = sameRows ? *m_loaded : RowsAsStored(*m_pYearDb, m_nReportNo, m_strSubNo);
-        platform::ScopedTransaction transaction(m_pYearDb);
-        if (!loaded->StillStored(*m_pYearDb)) {
-            changed = m_data.ChangedElsewhereText(m_nReportNo, m_strSubNo);
-        } else if (!hasSubTables || RestructureDatabaseSubTables(structureError)) {
-            if (m_data.SaveChangedToDatabase(*loaded, m_stored, false, m_nReportNo, m_strSubNo, *m_pYearDb,
-                                             &changed)) {
-                transaction.Commit();
-                stored = true;
-            }
-        }
+        platform::Database &db = *m_pYearDb;
+        const auto check = [&]() -> CWriteRefusal {
+            if (!loaded->StillStored(db))
+                return CWriteRefusal(m_data.ChangedElsewhereText(m_nReportNo, m_strSubNo),
+                                     platform::MB_OK | platform::MB_ICONERROR);
+            return CWriteRefusal();
+        };
+        const auto write = [&]() -> CWriteRefusal {
+            const bool subTablesNow =
+                QueryCount(db, QStringLiteral("Select Count(*) From bbInfo6 Where nNo=?"), {m_nReportNo}) > 0;
+            QString structureError;
+            if (subTablesNow && !RestructureDatabaseSubTables(structureError))
+                return CWriteRefusal(structureError, platform::MB_ICONERROR);
+            QString changed;
+            if (!m_data.SaveChangedToDatabase(*loaded, m_stored, false, m_nReportNo, m_strSubNo, db,
+                                              &changed))
+                return CWriteRefusal(changed, platform::MB_OK | platform::MB_ICONERROR);
+            return CWriteRefusal();
+        };
+        stored = RunCheckedWrite(db, check, write);
     } catch (const platform::DbError &e) {
         platform::ReportError(DbErrorText(e));
         return false;
     }
-    if (!stored) {
-        if (!structureError.isEmpty())
-            platform::ShowMessage(structureError, platform::MB_ICONERROR);
-        else if (!changed.isEmpty())
-            platform::ReportError(changed);
+    if (!stored)
         return false;
-    }
     m_loaded = std::move(loaded);
     m_nLoadedNo = m_nReportNo;
     m_strLoadedSubNo = m_strSubNo;

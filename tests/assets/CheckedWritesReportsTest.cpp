@@ -1,0 +1,247 @@
+// The report window's save while another copy commits a change of its own as the save waits for the
+// write lock. A cell's layer, a sub-table value or the variables another copy stored are taken in
+// under the lock: they stay as stored, the window's change is stored beside them, and the window
+// shows them. Only a row the window changed that the other copy changed too refuses the save:
+// nothing is written, the user is told, and the window keeps what was typed.
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+#include "platform/message/MessageService.h"
+#include "reports/BbDataType.h"
+#include "reports/TqbbData.h"
+#include "reports/TqbbDoc.h"
+#include "tests/support/AnotherCopy.h"
+#include "tests/support/YearFileFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Report 1, 月报, 2 × 2: cell (0, 0) holds 项目, cell (1, 0) 100 with the fetch formula kmye(101);
+// in sub-table 1 cell (1, 1) holds 100. Its variables are none.
+void CwrReportStore(platform::Database &db) {
+    CTqbbData report;
+    report.sNa = QStringLiteral("月报");
+    report.nRowNum = 2;
+    report.nColNum = 2;
+    report.ResetFormats();
+    report.arCellText = QStringList{QStringLiteral("项目"), QStringLiteral("100") + QChar(1) + "kmye(101)",
+                                    QString(), QString()};
+    ASSERT_TRUE(report.SaveToDatabase(1, QString(), false, db));
+    CTqbbData values = report;
+    values.arCellText = QStringList{QString(), QString(), QString(), QStringLiteral("100")};
+    values.sTitle = QStringLiteral("一月");
+    values.WriteSubValues(1, QStringLiteral("1"), true, db);
+}
+
+// The rows of a query, each as its values joined by "|", the rows by "/".
+QString CwrReportRows(platform::Database &db, const char *sql) {
+    QStringList rows;
+    platform::Recordset rs(&db);
+    for (rs.Open(QString::fromUtf8(sql)); !rs.IsEOF(); rs.MoveNext()) {
+        QStringList values;
+        for (int i = 0; i < rs.GetFieldCount(); ++i)
+            values << rs.GetText(i).trimmed();
+        rows << values.join(QLatin1Char('|'));
+    }
+    return rows.join(QLatin1Char('/'));
+}
+
+QString CwrReportRefusal(const char *report) {
+    return QStringLiteral("报表") + QString::fromUtf8(report) +
+           QStringLiteral("已被其他窗口或其他程序修改，未存盘！请关闭后重新打开该报表，再录入修改。");
+}
+
+struct CwrReportStored {
+    const char *sql;
+    const char *rows; // as CwrReportRows gives them
+};
+
+// A layer of a cell and its text: 0 the main text, 1 the fetch formula, 3 the sub-table value.
+struct CwrReportCell {
+    int layer;
+    int col;
+    int row;
+    const char *text;
+};
+
+struct CwrReportRow {
+    const char *command;
+    // The window: the main table (empty) or a sub-table; with firstSave, it stored that text in the
+    // typed cell's layer before (the change is its own second save).
+    const char *subNo;
+    const char *firstSave;
+    // With insertsRow the file holds no sub-table values yet, and the window inserts a row before
+    // row 2 before typing: its save lays out every cell anew, and the sub-table values with them.
+    bool insertsRow;
+    // What this copy types.
+    CwrReportCell typed;
+    // The other copy's change, committed while this copy waits for the write lock.
+    std::vector<const char *> other;
+    // Whether the save goes through; refused, the report as the refusal names it.
+    bool stored;
+    const char *refusedReport;
+    // The file afterwards.
+    std::vector<CwrReportStored> file;
+    // What the window shows afterwards: the other copy's text when stored, the typed one when refused.
+    CwrReportCell shown;
+};
+
+const char *const kCwrMainText = "Select sValue From bbInfo5 Where nNo=1 And sFlg='0' And nx=2 And ny=1";
+const char *const kCwrFetch = "Select sValue From bbInfo5 Where nNo=1 And sFlg='1' And nx=2 And ny=1";
+const char *const kCwrOtherText = "Select sValue From bbInfo5 Where nNo=1 And sFlg='0' And nx=1 And ny=2";
+const char *const kCwrSubValue = "Select sValue From bbInfo6 Where nNo=1 And sSubNo='1' And nx=2 And ny=2";
+const char *const kCwrOtherSubValue =
+    "Select sValue From bbInfo6 Where nNo=1 And sSubNo='1' And nx=1 And ny=2";
+const char *const kCwrVariables = "Select SVAR,SEXP From TQVAR Where nSoft=3 And nNo=1";
+
+TEST(CheckedWritesTest, ReportsCommands) {
+    const CwrReportRow rows[] = {
+        {"报表存盘: 另一程序存了另一单元格",
+         "",
+         nullptr,
+         false,
+         {0, 1, 0, "250"},
+         {"Insert Into bbInfo5(nNo,sFlg,nx,ny,sValue) Values(1,'0',1,2,'乙')"},
+         true,
+         nullptr,
+         {{kCwrMainText, "250"}, {kCwrFetch, "kmye(101)"}, {kCwrOtherText, "乙"}},
+         {0, 0, 1, "乙"}},
+        {"报表存盘: 另一程序存了同一单元格的另一层",
+         "",
+         nullptr,
+         false,
+         {1, 1, 0, "kmye(102)"},
+         {"Update bbInfo5 Set sValue='120' Where nNo=1 And sFlg='0' And nx=2 And ny=1"},
+         true,
+         nullptr,
+         {{kCwrMainText, "120"}, {kCwrFetch, "kmye(102)"}},
+         {0, 1, 0, "120"}},
+        {"报表存盘: 另一程序存了变量",
+         "",
+         nullptr,
+         false,
+         {0, 1, 0, "250"},
+         {"Insert Into TQVAR(nSoft,nNo,SVAR,SEXP,SNOTE,NTYPE) Values(3,1,'#rate','100','',4)"},
+         true,
+         nullptr,
+         {{kCwrMainText, "250"}, {kCwrVariables, "#rate|100"}},
+         {0, 1, 0, "250"}},
+        {"报表第二次存盘: 另一程序存了另一单元格",
+         "",
+         "150",
+         false,
+         {0, 1, 0, "250"},
+         {"Insert Into bbInfo5(nNo,sFlg,nx,ny,sValue) Values(1,'0',1,2,'乙')"},
+         true,
+         nullptr,
+         {{kCwrMainText, "250"}, {kCwrOtherText, "乙"}},
+         {0, 0, 1, "乙"}},
+        {"报表存盘: 另一程序改了同一单元格",
+         "",
+         nullptr,
+         false,
+         {0, 1, 0, "250"},
+         {"Update bbInfo5 Set sValue='400' Where nNo=1 And sFlg='0' And nx=2 And ny=1",
+          "Insert Into bbInfo5(nNo,sFlg,nx,ny,sValue) Values(1,'0',1,2,'乙')"},
+         false,
+         "(1)月报",
+         {{kCwrMainText, "400"}, {kCwrOtherText, "乙"}},
+         {0, 1, 0, "250"}},
+        {"子表存盘: 另一程序存了另一子表数据",
+         "1",
+         nullptr,
+         false,
+         {3, 1, 1, "250"},
+         {"Insert Into bbInfo6(nNo,sSubNo,nx,ny,sValue) Values(1,'1',1,2,'80')"},
+         true,
+         nullptr,
+         {{kCwrSubValue, "250"}, {kCwrOtherSubValue, "80"}},
+         {3, 0, 1, "80"}},
+        {"子表第二次存盘: 另一程序存了另一单元格的内容",
+         "1",
+         "150",
+         false,
+         {3, 1, 1, "250"},
+         {"Insert Into bbInfo5(nNo,sFlg,nx,ny,sValue) Values(1,'0',1,2,'乙')"},
+         true,
+         nullptr,
+         {{kCwrSubValue, "250"}, {kCwrOtherText, "乙"}},
+         {0, 0, 1, "乙"}},
+        {"子表存盘: 另一程序改了同一子表数据",
+         "1",
+         nullptr,
+         false,
+         {3, 1, 1, "250"},
+         {"Update bbInfo6 Set sValue='400' Where nNo=1 And sSubNo='1' And nx=2 And ny=2",
+          "Insert Into bbInfo6(nNo,sSubNo,nx,ny,sValue) Values(1,'1',1,2,'80')"},
+         false,
+         "(1)月报\\1",
+         {{kCwrSubValue, "400"}, {kCwrOtherSubValue, "80"}},
+         {3, 1, 1, "250"}},
+        {"报表插入行存盘: 另一程序存了第一个子表数据",
+         "",
+         nullptr,
+         true,
+         {0, 1, 0, "250"},
+         {"Insert Into bbInfo7(nNo,sSubNo,sNa,srptNo) Values(1,'2','二月','')",
+          "Insert Into bbInfo6(nNo,sSubNo,nx,ny,sValue) Values(1,'2',2,2,'80')"},
+         true,
+         nullptr,
+         {{kCwrMainText, "250"}, {"Select nx,ny,sValue From bbInfo6 Where nNo=1", "2|3|80"}},
+         {0, 1, 0, "250"}},
+    };
+    for (const CwrReportRow &row : rows) {
+        SCOPED_TRACE(row.command);
+        CBbDataType module;
+        TestYearFile file(2026, {&module});
+        platform::Database &db = file.Db();
+        CwrReportStore(db);
+        if (row.insertsRow)
+            db.Execute(QStringLiteral("Delete From bbInfo6"), platform::dbFailOnError);
+
+        CTqbbDoc doc(&db, nullptr);
+        doc.m_nStorage = CTqbbDoc::StorageDatabase;
+        doc.m_nReportNo = 1;
+        doc.m_strSubNo = QString::fromUtf8(row.subNo);
+        ASSERT_TRUE(doc.OnOpenDocument(QString()));
+        doc.SetPathName(QString());
+        // The layer's edit state is its number: 0 the main text, 1 the fetch formula, 3 the sub-table.
+        const auto type = [&](const char *text) {
+            doc.m_nEditState = row.typed.layer;
+            doc.SetCellText(row.typed.col, row.typed.row, QString::fromUtf8(text));
+            doc.NoteChange(0);
+        };
+        platform::ScriptedMessageBoxes boxes;
+        if (row.firstSave) {
+            type(row.firstSave);
+            ASSERT_TRUE(doc.DoFileSave());
+        }
+        if (row.insertsRow) {
+            platform::ScriptedMessageBoxes keepReferences({platform::IDYES});
+            ASSERT_TRUE(doc.ChangeRowsColumns(0, 1, 0, 1));
+        }
+        type(row.typed.text);
+
+        testsupport::AnotherCopy other(file.Path(), [&row](platform::Database &otherDb) {
+            for (const char *sql : row.other)
+                otherDb.Execute(QString::fromUtf8(sql), platform::dbFailOnError);
+        });
+        other.WaitOn(db);
+        EXPECT_EQ(doc.DoFileSave(), row.stored);
+        EXPECT_TRUE(other.Committed());
+
+        for (const CwrReportStored &stored : row.file)
+            EXPECT_EQ(CwrReportRows(db, stored.sql).toStdString(), stored.rows) << stored.sql;
+        EXPECT_EQ(doc.GetCellLayerText(row.shown.col, row.shown.row, row.shown.layer).toStdString(),
+                  row.shown.text);
+        EXPECT_EQ(doc.IsModified(), !row.stored);
+        EXPECT_EQ(boxes.Texts().join(QLatin1Char('\n')).toStdString(),
+                  row.stored ? std::string() : CwrReportRefusal(row.refusedReport).toStdString());
+        EXPECT_FALSE(db.InTransaction());
+    }
+}
+
+} // namespace
