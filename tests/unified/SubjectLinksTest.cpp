@@ -79,6 +79,8 @@ TEST_F(OpeningBalancesTest, CarriesLastYearsBalancesOfTheListedItems) {
     AddP1(lastYear, 1, "06", 3, "0102", "", 1, 7.0);   // missing this year
     AddP1(lastYear, 2, "06", 3, "010101", "", 1, 9.0); // another unit
     AddSubjects(*m_central, "Lkx", {"01", "0101", "010101", "010102", "01010201"});
+    Exec(*m_central, "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9102,9,'上年结余','20')");
+    Exec(*m_central, "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9102,8,'其他结余','20')");
     Exec(*m_central, "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9103,9,'1','3;4')");
     Exec(*m_central, "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9103,8,'1','03')"); // no valid list
     AddP1(*m_central, 1, "01", 8, "010101", "", -1, 1.0);
