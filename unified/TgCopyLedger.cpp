@@ -48,15 +48,15 @@ struct UnitToCopy {
 
 // What a copy is made of in the central file: the chosen units with a folder (number, name,
 // folder), the subject links of each and whether each link's central subject is lowest-level.
-struct CCopySetup {
+struct CopySetup {
     QList<CSysCsRecord> units;
     QList<QList<CSysCsRecord>> links; // by unit, in the order of units
     QList<bool> lowestCentral;        // by link, unit after unit
-    bool operator==(const CCopySetup &other) const = default;
+    bool operator==(const CopySetup &other) const = default;
 };
 
-CCopySetup ReadCopySetup(Database &central, int nUnit) {
-    CCopySetup setup;
+CopySetup ReadCopySetup(Database &central, int nUnit) {
+    CopySetup setup;
     QList<CSysCsRecord> units;
     CSysCsRecord(&central).LoadGroup(9101, units);
     for (const CSysCsRecord &unit : units) {
@@ -74,7 +74,7 @@ CCopySetup ReadCopySetup(Database &central, int nUnit) {
 
 // Opens every chosen unit's file, in the order of setup.units: one that cannot be read stops the
 // copy before any change (said; false).
-bool OpenChosenUnits(const CWindowServices *windows, Database &central, const CCopySetup &setup,
+bool OpenChosenUnits(const CWindowServices *windows, Database &central, const CopySetup &setup,
                      std::vector<UnitToCopy> &chosen) {
     const CTgLedgerTools tools = CTgLedgerTools::ForYearFile(central);
     QStringList failures;
@@ -105,7 +105,7 @@ bool OpenChosenUnits(const CWindowServices *windows, Database &central, const CC
 
 // Keeps, for each chosen unit, the links whose subjects are lowest-level in both charts; the others
 // are named.
-void TakeSoundLinks(const CCopySetup &setup, std::vector<UnitToCopy> &chosen) {
+void TakeSoundLinks(const CopySetup &setup, std::vector<UnitToCopy> &chosen) {
     qsizetype link = 0;
     for (qsizetype i = 0; i < setup.units.size(); ++i) {
         UnitToCopy &u = chosen[size_t(i)];
@@ -214,7 +214,7 @@ bool CTgCopyLedger::CopyLedger(int nUnit, int nMonth) {
     // when another copy changes them while this one waits for the write lock, the copy starts
     // over from what is stored then.
     do {
-        const CCopySetup setup = ReadCopySetup(m_central, nUnit);
+        const CopySetup setup = ReadCopySetup(m_central, nUnit);
         std::vector<UnitToCopy> chosen;
         if (!OpenChosenUnits(m_pWindows, m_central, setup, chosen))
             return false;
