@@ -1,4 +1,5 @@
 // Year-opening balances of balance items from the previous year's income and expenditure table.
+#include "app/CheckedWrite.h"
 #include "app/DataAccess.h"
 #include "app/DbErrorText.h"
 #include "app/Money.h"
@@ -7,6 +8,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/db/ScopedTransaction.h"
 #include "platform/message/MessageService.h"
+#include "unified/IncomeItems.h"
 #include "unified/ItemLinks.h"
 #include "unified/P1Store.h"
 #include "unified/TgDataType.h"
@@ -18,6 +20,50 @@
 
 using platform::Database;
 using platform::dbFailOnError;
+
+namespace {
+
+// The stored P1 rows of every pair of unit and item, each as one text, in a fixed order: what the
+// question before the balances are replaced is asked about.
+QStringList StoredPairRows(Database &db, const QList<int> &items, const QList<int> &units) {
+    QStringList rows;
+    for (int unit : units)
+        for (int item : items) {
+            QStringList pair;
+            platform::Recordset rs(&db);
+            for (rs.Open(QStringLiteral("Select TT,KNO1,KNO2,F,My From P1 Where PNO=? And Dw=?"),
+                         {item, unit});
+                 !rs.IsEOF(); rs.MoveNext())
+                pair << QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
+                            .arg(QString::number(unit), QString::number(item), rs.GetText(0).trimmed(),
+                                 rs.GetText(1).trimmed(), rs.GetText(2).trimmed(),
+                                 QString::number(rs.GetLong(3)),
+                                 QString::number(Amount::FromDouble(rs.GetDouble(4)).Cents()));
+            pair.sort();
+            rows << pair;
+        }
+    return rows;
+}
+
+// Why the balances can no longer be made for the items and units the command was given: an item
+// that is no balance item any more (its rows would be replaced by balances), a unit no longer
+// listed (its rows went with it). Empty: none.
+QString StaleItemOrUnit(Database &db, const QList<int> &items, const QList<int> &units) {
+    const CSysCsRecord access(&db);
+    for (int item : items) {
+        CSysCsRecord row;
+        if (access.Find(9102, item, row) <= 0 || !CIncomeItems::IsBalanceItem(row.CsVal.trimmed()))
+            return QStringLiteral("收支项目“%1”已不是结余项目，没有生成结余数！").arg(item);
+    }
+    for (int unit : units) {
+        CSysCsRecord row;
+        if (access.Find(9101, unit, row) <= 0)
+            return QStringLiteral("序号为：%1 的分户账套已不存在，没有生成结余数！").arg(unit);
+    }
+    return QString();
+}
+
+} // namespace
 
 bool CTgLedgerTools::GenerateOpeningBalances(const QList<int> &items, const QList<int> &units,
                                              Database &db) const {
@@ -34,27 +80,40 @@ bool CTgLedgerTools::GenerateOpeningBalances(const QList<int> &items, const QLis
         platform::ReportError(DbFailureText(QStringLiteral("打开上年度数据文件失败！"), e));
         return false;
     }
-    bool asked = false;
-    for (int unit : units) {
-        for (int item : items) {
-            if (QueryIntValue(db, QStringLiteral("Select Count(*) From P1 Where PNO=? And Dw=?"),
-                              {item, unit}) > 0) {
-                if (!platform::AskYesNo(QStringLiteral("已有年初结余数，要覆盖它吗？"),
-                                        platform::MB_ICONQUESTION))
-                    return false;
-                asked = true;
-                break;
-            }
+    // The question is asked with no lock held, about the rows stored then; under the write lock
+    // the rows are read again, and when another copy has stored, changed or removed any of them
+    // meanwhile, the question is asked again about what is there now (or, with none left, the
+    // balances are made without one).
+    QStringList existing = StoredPairRows(db, items, units);
+    for (;;) {
+        if (!existing.isEmpty() &&
+            !platform::AskYesNo(QStringLiteral("已有年初结余数，要覆盖它吗？"), platform::MB_ICONQUESTION))
+            return false;
+        CWriteRefusal refusal;
+        const bool written = RunCheckedWrite(
+            db,
+            [&]() -> CWriteRefusal {
+                if (const QString stale = StaleItemOrUnit(db, items, units); !stale.isEmpty())
+                    return CWriteRefusal(stale, platform::MB_OK | platform::MB_ICONERROR);
+                if (QStringList now = StoredPairRows(db, items, units); now != existing) {
+                    existing = now;
+                    return CWriteRefusal::AskAgain();
+                }
+                return {};
+            },
+            [&] {
+                for (int unit : units)
+                    for (int item : items)
+                        GenerateOpeningBalance(item, unit, db, lastYearDb);
+            },
+            &refusal);
+        if (written)
+            return true;
+        if (!refusal.askAgain) {
+            platform::ShowMessage(refusal.text, refusal.style);
+            return false;
         }
-        if (asked)
-            break;
     }
-    platform::ScopedTransaction transaction(&db);
-    for (int unit : units)
-        for (int item : items)
-            GenerateOpeningBalance(item, unit, db, lastYearDb);
-    transaction.Commit();
-    return true;
 }
 
 void CTgLedgerTools::GenerateOpeningBalance(int item, int unit, Database &db, Database &lastYearDb) const {

@@ -2,6 +2,7 @@
 #include "unified/TgCopyLedger.h"
 
 #include "app/BusyFileWait.h"
+#include "app/CheckedWrite.h"
 #include "app/DataAccess.h"
 #include "app/LogWriter.h"
 #include "app/Money.h"
@@ -44,6 +45,84 @@ struct UnitToCopy {
     std::unique_ptr<Database> db;
     QList<CSysCsRecord> links; // those whose subjects are both lowest-level
 };
+
+// What a copy is made of in the central file: the chosen units with a folder (number, name,
+// folder), the subject links of each and whether each link's central subject is lowest-level.
+struct CopySetup {
+    QList<CSysCsRecord> units;
+    QList<QList<CSysCsRecord>> links; // by unit, in the order of units
+    QList<bool> lowestCentral;        // by link, unit after unit
+    bool operator==(const CopySetup &other) const = default;
+};
+
+CopySetup ReadCopySetup(Database &central, int nUnit) {
+    CopySetup setup;
+    QList<CSysCsRecord> units;
+    CSysCsRecord(&central).LoadGroup(9101, units);
+    for (const CSysCsRecord &unit : units) {
+        if ((nUnit != 0 && unit.CsN != nUnit) || unit.CsVal.trimmed().isEmpty())
+            continue;
+        setup.units << unit;
+        QList<CSysCsRecord> links;
+        CSysCsRecord(&central).LoadRowsByName(9108, unit.CsN, links);
+        for (const CSysCsRecord &link : links)
+            setup.lowestCentral << IsLowestSubject(central, link.CsNa.trimmed());
+        setup.links << links;
+    }
+    return setup;
+}
+
+// Opens every chosen unit's file, in the order of setup.units: one that cannot be read stops the
+// copy before any change (said; false).
+bool OpenChosenUnits(const CWindowServices *windows, Database &central, const CopySetup &setup,
+                     std::vector<UnitToCopy> &chosen) {
+    const CTgLedgerTools tools = CTgLedgerTools::ForYearFile(central);
+    QStringList failures;
+    for (const CSysCsRecord &unit : setup.units) {
+        const QString folder = unit.CsVal.trimmed();
+        UnitToCopy u;
+        u.no = unit.CsN;
+        u.db = std::make_unique<Database>();
+        const auto state = tools.ReadUnitFile(windows, folder, *u.db, [](Database &db) {
+            QueryIntValue(db, QStringLiteral("Select Count(*) From P0"));
+        });
+        if (state == CTgLedgerTools::UnitFileState::Cancelled) {
+            platform::ShowMessage(QStringLiteral("已取消拷贝，没有拷贝任何数据！"));
+            return false;
+        }
+        if (state != CTgLedgerTools::UnitFileState::Read)
+            failures << tools.UnitFileProblem(unit.CsN, unit.CsNa, folder, state);
+        else
+            chosen.push_back(std::move(u));
+    }
+    if (!failures.isEmpty()) {
+        platform::ReportError(QStringLiteral("下列分户账套打不开，没有拷贝任何数据：\n") +
+                              failures.join(u'\n'));
+        return false;
+    }
+    return true;
+}
+
+// Keeps, for each chosen unit, the links whose subjects are lowest-level in both charts; the others
+// are named.
+void TakeSoundLinks(const CopySetup &setup, std::vector<UnitToCopy> &chosen) {
+    qsizetype link = 0;
+    for (qsizetype i = 0; i < setup.units.size(); ++i) {
+        UnitToCopy &u = chosen[size_t(i)];
+        for (const CSysCsRecord &row : setup.links[i]) {
+            const QString central = row.CsNa.trimmed();
+            const QString own = row.CsVal.trimmed();
+            if (!setup.lowestCentral[link++])
+                platform::ShowMessage(QStringLiteral("统管账会计科目：") + central +
+                                      QStringLiteral("不存在或非最低级！"));
+            else if (!IsLowestSubject(*u.db, own))
+                platform::ShowMessage(QStringLiteral("分户账会计科目：") + own +
+                                      QStringLiteral("不存在或非最低级！"));
+            else
+                u.links << row;
+        }
+    }
+}
 
 QString MonthText(int month) {
     return QString::number(month).rightJustified(2, u'0');
@@ -119,75 +198,57 @@ QString CTgCopyLedger::CopiedSummary(int nUnit, const QString &summary) {
 
 bool CTgCopyLedger::CopyLedger(int nUnit, int nMonth) {
     m_nCopied = 0;
+    const CWriteRefusal ownVouchers(QStringLiteral("本账套中您已用复式借贷记账法处理账务，不能执行此功能！"),
+                                    platform::MB_OK | platform::MB_ICONERROR);
+    // Said at once when the file already has vouchers; asked again under the write lock below.
     if (HasOwnVouchers()) {
-        platform::ReportError(QStringLiteral("本账套中您已用复式借贷记账法处理账务，不能执行此功能！"));
+        platform::ShowMessage(ownVouchers.text, ownVouchers.style);
         return false;
-    }
-    QList<CSysCsRecord> units;
-    CSysCsRecord(&m_central).LoadGroup(9101, units);
-    const CTgLedgerTools tools = CTgLedgerTools::ForYearFile(m_central);
-    // Every chosen unit's file first: one that cannot be read stops the copy before any change.
-    std::vector<UnitToCopy> chosen;
-    QStringList failures;
-    for (const CSysCsRecord &unit : units) {
-        const QString folder = unit.CsVal.trimmed();
-        if ((nUnit != 0 && unit.CsN != nUnit) || folder.isEmpty())
-            continue;
-        UnitToCopy u;
-        u.no = unit.CsN;
-        u.db = std::make_unique<Database>();
-        const auto state = tools.ReadUnitFile(m_pWindows, folder, *u.db, [](Database &db) {
-            QueryIntValue(db, QStringLiteral("Select Count(*) From P0"));
-        });
-        if (state == CTgLedgerTools::UnitFileState::Cancelled) {
-            platform::ShowMessage(QStringLiteral("已取消拷贝，没有拷贝任何数据！"));
-            return false;
-        }
-        if (state != CTgLedgerTools::UnitFileState::Read)
-            failures << tools.UnitFileProblem(unit.CsN, unit.CsNa, folder, state);
-        else
-            chosen.push_back(std::move(u));
-    }
-    if (!failures.isEmpty()) {
-        platform::ReportError(QStringLiteral("下列分户账套打不开，没有拷贝任何数据：\n") +
-                              failures.join(u'\n'));
-        return false;
-    }
-    // The links whose subjects are lowest-level in both charts; the others are named.
-    for (UnitToCopy &u : chosen) {
-        QList<CSysCsRecord> links;
-        CSysCsRecord(&m_central).LoadRowsByName(9108, u.no, links);
-        for (const CSysCsRecord &link : links) {
-            const QString central = link.CsNa.trimmed();
-            const QString own = link.CsVal.trimmed();
-            if (!IsLowestSubject(m_central, central))
-                platform::ShowMessage(QStringLiteral("统管账会计科目：") + central +
-                                      QStringLiteral("不存在或非最低级！"));
-            else if (!IsLowestSubject(*u.db, own))
-                platform::ShowMessage(QStringLiteral("分户账会计科目：") + own +
-                                      QStringLiteral("不存在或非最低级！"));
-            else
-                u.links << link;
-        }
     }
     int closed = 0;
     QList<int> months;
-    const FileWaitResult state = RunWhenFileFree(m_pWindows, m_central.GetName(), [&] {
-        m_nCopied = 0;
-        ScopedShortBusyTimeout shortWait(m_central);
-        platform::ScopedTransaction transaction(&m_central);
-        // Read under the write lock: a month closed by another running copy meanwhile keeps its
-        // lines. A closed month's lines are what its closed books were made of.
-        closed = QueryIntValue(m_central, QStringLiteral("Select iif(Count(*)>0,Max(MM),0) From SysTab"));
-        months.clear();
-        for (int m = 1; m <= 12; ++m)
-            if ((nMonth == 0 || nMonth == m) && m > closed)
-                months << m;
-        if (months.isEmpty())
-            return; // nothing changed; said below, once the lock is given back
-        m_nCopied = CopyMonths(m_central, chosen, months);
-        transaction.Commit();
-    });
+    CWriteRefusal refusal;
+    bool written = false;
+    FileWaitResult state = FileWaitResult::Done;
+    // The units and links the copy is made of are read, and their faults told, with no lock held;
+    // when another copy changes them while this one waits for the write lock, the copy starts
+    // over from what is stored then.
+    do {
+        const CopySetup setup = ReadCopySetup(m_central, nUnit);
+        std::vector<UnitToCopy> chosen;
+        if (!OpenChosenUnits(m_pWindows, m_central, setup, chosen))
+            return false;
+        TakeSoundLinks(setup, chosen);
+        state = RunWhenFileFree(m_pWindows, m_central.GetName(), [&] {
+            m_nCopied = 0;
+            refusal = CWriteRefusal();
+            ScopedShortBusyTimeout shortWait(m_central);
+            written = RunCheckedWrite(
+                m_central,
+                [&]() -> CWriteRefusal {
+                    // A voucher another copy saved while this one waited has lines in the linked
+                    // subjects, which the copy would delete.
+                    if (HasOwnVouchers())
+                        return ownVouchers;
+                    if (!(ReadCopySetup(m_central, nUnit) == setup))
+                        return CWriteRefusal::AskAgain();
+                    // A month closed by another running copy meanwhile keeps its lines: a closed
+                    // month's lines are what its closed books were made of.
+                    closed = QueryIntValue(m_central,
+                                           QStringLiteral("Select iif(Count(*)>0,Max(MM),0) From SysTab"));
+                    months.clear();
+                    for (int m = 1; m <= 12; ++m)
+                        if ((nMonth == 0 || nMonth == m) && m > closed)
+                            months << m;
+                    if (months.isEmpty())
+                        return CWriteRefusal(MonthText(nMonth) +
+                                                 QStringLiteral("月已结账，其账不能再从分户账中拷贝！"),
+                                             platform::MB_OK | platform::MB_ICONERROR);
+                    return {};
+                },
+                [&] { m_nCopied = CopyMonths(m_central, chosen, months); }, &refusal);
+        });
+    } while (state == FileWaitResult::Done && !written && refusal.askAgain);
     if (state != FileWaitResult::Done) {
         platform::ReportError(state == FileWaitResult::Cancelled
                                   ? QStringLiteral("已取消拷贝，没有拷贝任何数据！")
@@ -195,8 +256,9 @@ bool CTgCopyLedger::CopyLedger(int nUnit, int nMonth) {
                                         .arg(QDir::toNativeSeparators(m_central.GetName())));
         return false;
     }
-    if (months.isEmpty()) {
-        platform::ReportError(MonthText(nMonth) + QStringLiteral("月已结账，其账不能再从分户账中拷贝！"));
+    if (!written) {
+        m_nCopied = 0;
+        platform::ShowMessage(refusal.text, refusal.style);
         return false;
     }
     if (nMonth == 0 && closed > 0)

@@ -10,6 +10,11 @@
 // number) and its other subjects stay. Every chosen unit's file must open before anything
 // changes, and the deletion and the new lines are one transaction, so a failure leaves the
 // central ledger as it was. A central account set with voucher headers of its own is refused.
+//
+// Several copies of the program share the central file: whether it has vouchers of its own, the
+// units and links the copy is made of and the closed months are read again under the copy's write
+// lock, so that a voucher another copy saved while this one waited for the lock keeps its lines.
+// Changed units or links start the copy over from what is stored then.
 #pragma once
 
 #include <QList>

@@ -1,6 +1,7 @@
 // Export and import of the unified-management environment.
 #include "unified/TgEnvironment.h"
 
+#include "app/CheckedWrite.h"
 #include "app/DataAccess.h"
 #include "app/DatabaseCopy.h"
 #include "app/DbErrorText.h"
@@ -16,6 +17,7 @@
 #include "unified/TgDataType.h"
 #include "unified/TgLedgerTools.h"
 #include "unified/Tqsx.h"
+#include "unified/YsSheet1Doc.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,6 +31,8 @@ using platform::dbFailOnError;
 namespace {
 
 constexpr int kTableFlag = CTgDataType::kSheetFlag;
+// The 收支表 form the module lists in its template list (CTgDataType::InitTemplates).
+constexpr int kSheetForm = 1;
 
 void TgEnvironmentRun(Database &db, const char *sql) {
     db.Execute(QString::fromUtf8(sql), dbFailOnError);
@@ -41,6 +45,20 @@ void CopyCode(Database &source, Database &dest, int cs) {
     const CSysCsRecord access(&dest);
     access.DeleteGroup(cs);
     access.InsertAll(rows, &dest, dbFailOnError);
+}
+
+// The 收支表 form of a set that never opened it has no stored definition: it is built when the form
+// is first opened. The file gets that definition, built as the form builds it, and the set's page
+// settings of the form, so that an import finds the table structure the set shows.
+void StoreFirstSheetForm(Database &file, Database &central) {
+    CYsSheet1Doc sheet;
+    sheet.m_pDatabase = &file;
+    sheet.m_nFlag = kTableFlag;
+    sheet.m_formItem.nForm = kSheetForm;
+    sheet.LoadFormDefinition();
+    CFormPageSettings settings;
+    settings.Load(&central, kTableFlag, QString::number(kSheetForm));
+    settings.Save(&file, kTableFlag, QString::number(kSheetForm));
 }
 
 } // namespace
@@ -132,6 +150,7 @@ bool CTgEnvironment::Export(const QString &path, int parts) {
     const QFileInfo target(path);
     const QString work = TemporaryDatabasePath(target.absolutePath(), target.fileName());
     bool done = false;
+    bool firstForm = false;
     QString why;
     try {
         Database file;
@@ -164,8 +183,14 @@ bool CTgEnvironment::Export(const QString &path, int parts) {
                 CTqsx::ReplaceTableFrom(file, m_central, kind);
         }
         transaction.Commit();
-        if (parts & kTableStructure)
-            CopyForms(TableForms(m_central), m_central, file, true);
+        if (parts & kTableStructure) {
+            const QList<int> forms = TableForms(m_central);
+            CopyForms(forms, m_central, file, true);
+            if (!forms.contains(kSheetForm)) {
+                StoreFirstSheetForm(file, m_central);
+                firstForm = true;
+            }
+        }
         file.Close();
         if (QFileInfo::exists(path) && !ReplaceDatabaseFile(work, path)) {
             platform::ReportError(QStringLiteral("删除文件“") + path + QStringLiteral("”失败！"));
@@ -182,8 +207,10 @@ bool CTgEnvironment::Export(const QString &path, int parts) {
         platform::ReportError(QStringLiteral("创建文件“") + path + QStringLiteral("”失败！") + why);
         return false;
     }
-    platform::ReportAction(QStringLiteral("导出完毕：") + PartNames(parts) + QStringLiteral(" → ") +
-                           QDir::toNativeSeparators(path));
+    platform::ReportAction(
+        QStringLiteral("导出完毕：") + PartNames(parts) + QStringLiteral(" → ") +
+        QDir::toNativeSeparators(path) +
+        (firstForm ? QStringLiteral("（收支表未曾打开，导出的是它初次打开时的格式）") : QString()));
     return true;
 }
 
@@ -221,8 +248,8 @@ bool CTgEnvironment::Import(const QString &path, int parts) {
         m_central, [](const CSysCsRecord &, Database &db) { CTgDataType::CreateOrUpgradeTgSchema(db); },
         &passedOver);
     int done = 0;
-    if ((parts & (kItems | kBudgetSubjects)) && ImportItemsAndSubjects(file, parts))
-        done |= parts & (kItems | kBudgetSubjects);
+    if (parts & (kItems | kBudgetSubjects))
+        done |= ImportItemsAndSubjects(file, parts);
     if ((parts & kTableStructure) && ImportTableStructure(file, passedOver))
         done |= kTableStructure;
     // Each part that did not come was said with its reason; the units passed over are counted.
@@ -236,84 +263,110 @@ bool CTgEnvironment::Import(const QString &path, int parts) {
     return true;
 }
 
-bool CTgEnvironment::ImportItemsAndSubjects(Database &file, int parts) {
-    const bool hasP2 = TableExists(&m_central, QStringLiteral("P2"));
+QString CTgEnvironment::ItemsAndSubjectsRefusal(Database &file, bool hasP2) {
+    if (const QStringList units = UnitsThatDoNotOpen(m_central); !units.isEmpty())
+        return QStringLiteral(
+                   "下列分户账套的年度数据文件无法打开，统管账务环境未导入，本账套未作任何改变：\n") +
+               units.join(QLatin1Char('\n'));
+    // Items and budget subjects replace what the units' vouchers (or detail sheets) were made with.
     const QString table = hasP2 ? QStringLiteral("P2") : QStringLiteral("CerDir");
-    bool refused = false;
-    ForEachUnit(m_central, [&](const CSysCsRecord &unit, Database &db) {
-        if (refused || !TableExists(&db, table) ||
-            QueryIntValue(db, QStringLiteral("Select Count(*) From ") + table) <= 0)
-            return;
-        refused = true;
-        platform::ReportError(
-            QStringLiteral("账套“") + unit.CsNa.trimmed() +
-            (hasP2 ? QStringLiteral("”中已有收支明细单") : QStringLiteral("”中已有记账凭证")) +
-            QStringLiteral("，不能拷贝“收支项目”和“预算科目”！"));
-    });
-    if (refused)
-        return false;
+    QList<CSysCsRecord> units;
+    CSysCsRecord(&m_central).LoadGroup(9101, units);
+    const CTgLedgerTools tools = CTgLedgerTools::ForYearFile(m_central);
+    for (const CSysCsRecord &unit : units) {
+        QString path;
+        if (!tools.LocateYearDataFile(path, unit.CsVal.trimmed()))
+            continue; // no folder (a unit with a folder and no file was refused above)
+        Database db;
+        db.Open(path, true);
+        if (TableExists(&db, table) && QueryIntValue(db, QStringLiteral("Select Count(*) From ") + table) > 0)
+            return QStringLiteral("账套“") + unit.CsNa.trimmed() +
+                   (hasP2 ? QStringLiteral("”中已有收支明细单") : QStringLiteral("”中已有记账凭证")) +
+                   QStringLiteral("，不能拷贝“收支项目”和“预算科目”！");
+    }
     // Codes of other widths would no longer match the rows of the income and expenditure table.
     CBudgetCodeWidths present, imported;
     present.LoadCodeWidths(m_central);
     imported = present;
     imported.LoadCodeWidths(file);
-    if (!(present == imported) && QueryIntValue(m_central, QStringLiteral("Select Count(*) From P1")) > 0) {
-        platform::ReportError(
-            QStringLiteral("统管账务环境文件中的预算科目代码长度与本账套不同，而本账套的收支表中已有"
-                           "数据，不能拷贝“收支项目”和“预算科目”！"));
-        return false;
+    if (!(present == imported) && QueryIntValue(m_central, QStringLiteral("Select Count(*) From P1")) > 0)
+        return QStringLiteral("统管账务环境文件中的预算科目代码长度与本账套不同，而本账套的收支表中已有"
+                              "数据，不能拷贝“收支项目”和“预算科目”！");
+    return QString();
+}
+
+int CTgEnvironment::ImportItemsAndSubjects(Database &file, int parts) {
+    const bool hasP2 = TableExists(&m_central, QStringLiteral("P2"));
+    // Everything is checked and said with no lock held; the checks on the central and the units'
+    // files are made again under the central file's write lock, where another copy's voucher or
+    // income and expenditure rows stored meanwhile refuse the import after the rollback.
+    if (const QString refusal = ItemsAndSubjectsRefusal(file, hasP2); !refusal.isEmpty()) {
+        platform::ReportError(refusal);
+        return 0;
     }
-    QStringList notes;
-    platform::ScopedTransaction transaction(&m_central);
-    if (parts & kItems) {
-        QList<CSysCsRecord> items;
-        CSysCsRecord(&file).LoadGroup(9102, items);
-        if (items.isEmpty()) {
+    const bool items = (parts & kItems) && [&] {
+        QList<CSysCsRecord> rows;
+        CSysCsRecord(&file).LoadGroup(9102, rows);
+        if (rows.isEmpty())
             platform::ReportError(QStringLiteral("统管账务环境文件中无“收支项目及其关联”！"));
-        } else {
-            CopyCode(file, m_central, 9102);
-            QList<int> units;
-            QList<CSysCsRecord> unitRows;
-            CSysCsRecord(&m_central).LoadGroup(9101, unitRows);
-            for (const CSysCsRecord &unit : unitRows)
-                units << unit.CsN;
-            QList<int> codes{9103};
-            if (!hasP2)
-                codes << 9104;
-            for (int cs : codes) {
-                QList<CSysCsRecord> rows, kept;
-                CSysCsRecord(&file).LoadGroup(cs, rows);
-                for (const CSysCsRecord &row : rows)
-                    if (units.contains(row.CsNa.trimmed().toInt()))
-                        kept << row;
-                const CSysCsRecord access(&m_central);
-                access.DeleteGroup(cs);
-                access.InsertAll(kept, &m_central, dbFailOnError);
-            }
-            notes << (!hasP2 && !(parts & kBudgetSubjects)
-                          ? QStringLiteral(
-                                "    请检查“收支项目关联”中被关联的会计科\n目和项科目的存在性和合理性！")
-                          : QStringLiteral("    请检查“收支项目关联”中被关联的会计科\n目的存在性和合理性！"));
-        }
-    }
-    if (parts & kBudgetSubjects) {
-        if (QueryIntValue(file, QStringLiteral("Select Count(*) From Lkx")) < 1 &&
-            QueryIntValue(file, QStringLiteral("Select Count(*) From Mujie")) < 1) {
+        return !rows.isEmpty();
+    }();
+    const bool subjects = (parts & kBudgetSubjects) && [&] {
+        const bool any = QueryIntValue(file, QStringLiteral("Select Count(*) From Lkx")) >= 1 ||
+                         QueryIntValue(file, QStringLiteral("Select Count(*) From Mujie")) >= 1;
+        if (!any)
             platform::ReportError(QStringLiteral("统管账务环境文件中无“预算科目”！"));
-        } else {
-            CopyCode(file, m_central, 9105);
-            for (int kind : {0, 1})
-                CTqsx::ReplaceTableFrom(m_central, file, kind);
-            if (!hasP2)
-                notes << QStringLiteral(
-                    "    请执行“设置／设置收支项目关联”菜单功\n能，在调出的对话框中逐户执行“生成分户账目\n"
-                    "节明细会计科目”。");
-        }
-    }
-    transaction.Commit();
-    for (const QString &note : std::as_const(notes))
-        platform::Inform(note);
-    return true;
+        return any;
+    }();
+    if (!items && !subjects)
+        return 0;
+    const bool written = RunCheckedWrite(
+        m_central,
+        [&]() -> CWriteRefusal {
+            const QString refusal = ItemsAndSubjectsRefusal(file, hasP2);
+            return CWriteRefusal(refusal, platform::MB_OK | platform::MB_ICONERROR);
+        },
+        [&] {
+            if (items) {
+                CopyCode(file, m_central, 9102);
+                QList<int> units;
+                QList<CSysCsRecord> unitRows;
+                CSysCsRecord(&m_central).LoadGroup(9101, unitRows);
+                for (const CSysCsRecord &unit : unitRows)
+                    units << unit.CsN;
+                QList<int> codes{9103};
+                if (!hasP2)
+                    codes << 9104;
+                for (int cs : codes) {
+                    QList<CSysCsRecord> rows, kept;
+                    CSysCsRecord(&file).LoadGroup(cs, rows);
+                    for (const CSysCsRecord &row : rows)
+                        if (units.contains(row.CsNa.trimmed().toInt()))
+                            kept << row;
+                    const CSysCsRecord access(&m_central);
+                    access.DeleteGroup(cs);
+                    access.InsertAll(kept, &m_central, dbFailOnError);
+                }
+            }
+            if (subjects) {
+                CopyCode(file, m_central, 9105);
+                for (int kind : {0, 1})
+                    CTqsx::ReplaceTableFrom(m_central, file, kind);
+            }
+        });
+    if (!written)
+        return 0;
+    // What to check next, once the lock is given back.
+    if (items)
+        platform::Inform(
+            !hasP2 && !(parts & kBudgetSubjects)
+                ? QStringLiteral("    请检查“收支项目关联”中被关联的会计科\n目和项科目的存在性和合理性！")
+                : QStringLiteral("    请检查“收支项目关联”中被关联的会计科\n目的存在性和合理性！"));
+    if (subjects && !hasP2)
+        platform::Inform(QStringLiteral(
+            "    请执行“设置／设置收支项目关联”菜单功\n能，在调出的对话框中逐户执行“生成分户账目\n"
+            "节明细会计科目”。"));
+    return (items ? kItems : 0) | (subjects ? kBudgetSubjects : 0);
 }
 
 bool CTgEnvironment::ImportTableStructure(Database &file, QSet<int> &passedOver) {

@@ -1,7 +1,8 @@
 // The unified-management environment (统管账务环境): what one central account set hands to another
 // in an environment file ("*.tgj"): its income and expenditure items with their links (SysCsTab
 // 9102 to 9104), its budget subjects with their code widths (9105, Lkx, Mujie) and the structure of
-// its income and expenditure table forms (forms of kind 140 with their page settings, 9107).
+// its income and expenditure table forms (forms of kind 140 with their page settings, 9107). A
+// 收支表 form never opened in the set is exported as it is first opened, and the report says so.
 //
 // The file is an SQLite database, written under a temporary name and moved into place when
 // complete. The import overwrites the chosen parts in the central account set (and the table
@@ -9,7 +10,9 @@
 // unit's year data file does not open (it might hold vouchers); an import of the table structure
 // alone passes over such a unit after saying so. Items and budget subjects are refused when a
 // unit already has vouchers, and when the file's code widths differ from the central account
-// set's while its income and expenditure table holds rows coded with the present widths.
+// set's while its income and expenditure table holds rows coded with the present widths; those
+// checks are made and said first, with no lock held, and again under the central file's write
+// lock, where a refusal writes nothing and is said once the lock is given back.
 #pragma once
 
 #include <QList>
@@ -37,7 +40,12 @@ public:
     bool Import(const QString &path, int parts);
 
 private:
-    bool ImportItemsAndSubjects(platform::Database &file, int parts);
+    // The parts of items and budget subjects imported (kItems, kBudgetSubjects); refusals said.
+    int ImportItemsAndSubjects(platform::Database &file, int parts);
+    // Why items and budget subjects may not be imported from file now: a unit's file that does not
+    // open, a unit with vouchers, other code widths while P1 has rows. Empty: they may. Shows
+    // nothing, so that it also runs under the central file's write lock.
+    QString ItemsAndSubjectsRefusal(platform::Database &file, bool hasP2);
     // False when the file has no table forms (said). Units in passedOver, and units that do not
     // open (said, and added), are passed over.
     bool ImportTableStructure(platform::Database &file, QSet<int> &passedOver);

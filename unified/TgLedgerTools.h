@@ -50,9 +50,10 @@ public:
 
     // The year-opening balances of balance items (OpeningBalances.cpp): for each unit and item,
     // P1 rows of the first month from the previous year's P1 of the items its link lists (the
-    // previous year's file lies beside db's). Asks once before replacing rows that exist; says
-    // why when the previous year's file is missing or does not open. One transaction; false
-    // when nothing was written.
+    // previous year's file lies beside db's). Asks once before replacing rows that exist, and
+    // again when another copy changed those rows before the write lock was taken; says why when
+    // the previous year's file is missing or does not open, or an item is no balance item or a
+    // unit no longer listed under that lock. One transaction; false when nothing was written.
     bool GenerateOpeningBalances(const QList<int> &items, const QList<int> &units,
                                  platform::Database &db) const;
     // One pair, inside the caller's transaction: removes the pair's rows and writes them anew.

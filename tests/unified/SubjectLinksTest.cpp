@@ -2,6 +2,7 @@
 // balance items from the previous year's income and expenditure table.
 #include "tests/unified/UnifiedFixture.h"
 
+#include "tests/support/AnotherCopy.h"
 #include "tests/support/RecordedLog.h"
 #include "tests/unified/ChartTables.h"
 #include "unified/SubjectLinks.h"
@@ -79,6 +80,8 @@ TEST_F(OpeningBalancesTest, CarriesLastYearsBalancesOfTheListedItems) {
     AddP1(lastYear, 1, "06", 3, "0102", "", 1, 7.0);   // missing this year
     AddP1(lastYear, 2, "06", 3, "010101", "", 1, 9.0); // another unit
     AddSubjects(*m_central, "Lkx", {"01", "0101", "010101", "010102", "01010201"});
+    Exec(*m_central, "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9102,9,'上年结余','20')");
+    Exec(*m_central, "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9102,8,'其他结余','20')");
     Exec(*m_central, "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9103,9,'1','3;4')");
     Exec(*m_central, "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9103,8,'1','03')"); // no valid list
     AddP1(*m_central, 1, "01", 8, "010101", "", -1, 1.0);
@@ -101,6 +104,44 @@ TEST_F(OpeningBalancesTest, CarriesLastYearsBalancesOfTheListedItems) {
     ScriptedMessageBoxes missing;
     EXPECT_FALSE(tools.GenerateOpeningBalances({9}, {1}, *m_central));
     EXPECT_EQ(missing.Texts(), QStringList{QStringLiteral("无上年度数据文件！")});
+}
+
+// The item and unit the command was given are checked under the write lock: an item another copy
+// made an income item, or a unit it removed, while the command waited, gets no balance rows and
+// keeps what it has.
+TEST_F(OpeningBalancesTest, AnItemOrUnitChangedMeanwhileIsRefused) {
+    platform::Database lastYear;
+    CreateYearFileAt(lastYear, Folder("central") + QStringLiteral("/2025.hsd"), 2025, {&m_tg});
+    AddP1(lastYear, 1, "06", 3, "010101", "", 1, 5.0);
+    AddSubjects(*m_central, "Lkx", {"01", "0101", "010101"});
+    Exec(*m_central, "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9102,9,'上年结余','20')");
+    Exec(*m_central, "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9103,9,'1','3')");
+    const struct {
+        const char *change, *refusal;
+    } cases[] = {
+        {"Update SysCsTab Set CsVal='10' Where Cs=9102 And CsN=9",
+         "收支项目“9”已不是结余项目，没有生成结余数！"},
+        {"Delete From SysCsTab Where Cs=9101 And CsN=1", "序号为：1 的分户账套已不存在，没有生成结余数！"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.change);
+        ScriptedMessageBoxes boxes;
+        {
+            testsupport::AnotherCopy other(m_central->GetName(),
+                                           [&](platform::Database &db) { Exec(db, c.change); });
+            other.WaitOn(*m_central);
+            EXPECT_FALSE(
+                CTgLedgerTools::ForYearFile(*m_central).GenerateOpeningBalances({9}, {1}, *m_central));
+            EXPECT_TRUE(other.Committed());
+        }
+        EXPECT_EQ(boxes.Texts(), QStringList{QString::fromUtf8(c.refusal)});
+        EXPECT_EQ(Count(*m_central, "Select Count(*) From P1"), 0);
+        // The file as it was, for the next case.
+        Exec(*m_central, "Update SysCsTab Set CsVal='20' Where Cs=9102 And CsN=9");
+        Exec(*m_central, "Delete From SysCsTab Where Cs=9101 And CsN=1");
+        Exec(*m_central, "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9101,1,'一号单位',?)",
+             {Folder("unit1")});
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "tests/unified/UnifiedFixture.h"
 
 #include "platform/message/ActionReport.h"
+#include "tests/support/AnotherCopy.h"
 #include "tests/support/RecordedLog.h"
 #include "unified/TgCopyLedger.h"
 
@@ -156,6 +157,25 @@ TEST_F(TgCopyLedgerTest, ClosedMonthsKeepTheirLines) {
     }
     // Months 01 to 03 as before; April's line copied with the unit's new amount.
     EXPECT_EQ(Central(), before + QStringLiteral("\n04 0001 102 2:支出 1 77700 4 20260415 2 1.5"));
+}
+
+// The units and links the copy is made of are read before the write lock; a link another copy adds
+// while this one waits for the lock makes the copy start over from what is stored then, so that
+// the lines of the new link come too and every bad link is named again.
+TEST_F(TgCopyLedgerTest, ALinkAddedWhileTheCopyWaitsStartsItOver) {
+    ScriptedMessageBoxes boxes;
+    platform::ScopedActionReports reports;
+    {
+        testsupport::AnotherCopy other(m_central->GetName(), [](platform::Database &db) {
+            Exec(db, "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9108,2,'201','1001')");
+        });
+        other.WaitOn(*m_central);
+        ASSERT_TRUE(CTgCopyLedger(*m_central, nullptr).CopyLedger(2, 4));
+        EXPECT_TRUE(other.Committed());
+    }
+    EXPECT_EQ(Column(*m_central, "Select KNO From P0 Where TT='04' Order By KNO"), QStringLiteral("102 201"));
+    EXPECT_TRUE(boxes.Texts().isEmpty());
+    EXPECT_EQ(reports.Texts(), QStringList{QStringLiteral("拷贝完毕：单位 2，4月，2行")});
 }
 
 TEST_F(TgCopyLedgerTest, SummaryTakesTheUnitWhereItFits) {

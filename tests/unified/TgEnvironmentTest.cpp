@@ -6,6 +6,7 @@
 #include "forms/FormDefinition.h"
 #include "platform/message/ActionReport.h"
 #include "unified/TgEnvironment.h"
+#include "unified/YsSheet1Doc.h"
 
 #include <QDir>
 #include <QFile>
@@ -95,6 +96,62 @@ TEST_F(TgEnvironmentTest, ExportAndImportBetweenTwoCentrals) {
         EXPECT_EQ(Code(*db, 9107), "1 41 ");
     }
     EXPECT_EQ(boxes.Texts().size(), 2); // what to check next
+}
+
+// A part the file does not hold is said before the central file is written, and the other part
+// comes all the same; the report names only what came.
+TEST_F(TgEnvironmentTest, APartTheFileLacksIsSaidAndTheOtherImported) {
+    ASSERT_TRUE(CTgEnvironment(*m_central).Export(m_path, CTgEnvironment::kBudgetSubjects));
+    ScriptedMessageBoxes boxes;
+    platform::ScopedActionReports reports;
+    ASSERT_TRUE(
+        CTgEnvironment(*m_target).Import(m_path, CTgEnvironment::kItems | CTgEnvironment::kBudgetSubjects));
+    ASSERT_EQ(boxes.Texts().size(), 2);
+    EXPECT_EQ(boxes.Texts()[0], QStringLiteral("统管账务环境文件中无“收支项目及其关联”！"));
+    EXPECT_TRUE(boxes.Texts()[1].contains(QStringLiteral("生成分户账目")));
+    EXPECT_EQ(reports.Texts(),
+              QStringList(QStringLiteral("导入完毕：预算科目 ← ") + QDir::toNativeSeparators(m_path)));
+    EXPECT_EQ(Code(*m_target, 9102), "7 旧项目 10");
+    EXPECT_EQ(Code(*m_target, 9105), "2 类项 3");
+    EXPECT_EQ(Column(*m_target, "Select KNO From Lkx Order By KNO"), "01 0101 0101001");
+}
+
+// A set that never opened its 收支表 has no stored form: the export writes the form as it is first
+// opened, says so, and the import brings that form.
+TEST_F(TgEnvironmentTest, AFormNeverOpenedIsExportedAsItIsFirstOpened) {
+    for (const char *table : {"TqFormList", "TqFormFormula", "TqFormTopWord", "TqFormHeadNote"})
+        m_central->Execute(QStringLiteral("Delete From %1 Where nFlag=140").arg(QLatin1String(table)),
+                           platform::dbFailOnError);
+    platform::ScopedActionReports reports;
+    ASSERT_TRUE(CTgEnvironment(*m_central).Export(m_path, 7));
+    EXPECT_EQ(reports.Texts(), QStringList(QStringLiteral("导出完毕：收支项目、预算科目、收支表结构 → ") +
+                                           QDir::toNativeSeparators(m_path) +
+                                           QStringLiteral("（收支表未曾打开，导出的是它初次打开时的格式）")));
+    EXPECT_EQ(Count(*m_central, "Select Count(*) From TqFormList Where nFlag=140"), 0); // left as it was
+    ScriptedMessageBoxes boxes;
+    ASSERT_TRUE(CTgEnvironment(*m_target).Import(m_path, CTgEnvironment::kTableStructure));
+    EXPECT_TRUE(boxes.Texts().isEmpty()) << boxes.Texts().join(u'\n').toStdString();
+    // What a first opening stores in a set of its own.
+    const std::unique_ptr<platform::Database> fresh = Create(QStringLiteral("fresh"));
+    CYsSheet1Doc sheet;
+    sheet.m_pDatabase = fresh.get();
+    sheet.m_nFlag = 140;
+    sheet.m_formItem.nForm = 1;
+    sheet.LoadFormDefinition();
+    const auto form = [](platform::Database &db) {
+        return Column(db, "Select sFna&'/'&nTopNum From TqFormList Where nFlag=140 And nForm=1") + u'|' +
+               Column(db,
+                      "Select nType&'/'&nFact&'/'&sFormula From TqFormFormula Where nFlag=140 And nForm=1 "
+                      "Order By nCol") +
+               u'|' +
+               Column(db, "Select sWords From TqFormTopWord Where nFlag=140 And nForm=1 Order By nCol1") +
+               u'|' +
+               Column(db, "Select sNote From TqFormHeadNote Where nFlag=140 And nForm=1 Order By "
+                          "bIsTail,nColPecent");
+    };
+    ASSERT_FALSE(form(*fresh).startsWith(u'|'));
+    for (platform::Database *db : {m_target.get(), m_unit1.get(), m_unit2.get()})
+        EXPECT_EQ(form(*db).toStdString(), form(*fresh).toStdString());
 }
 
 TEST_F(TgEnvironmentTest, ItemsAndSubjectsRefusedWhereTheyNoLongerFit) {

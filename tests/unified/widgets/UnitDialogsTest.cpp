@@ -6,6 +6,7 @@
 #include "platform/message/ActionReport.h"
 #include "platform/shell/Clipboard.h"
 #include "platform/shell/ModalDialog.h"
+#include "tests/support/AnotherCopy.h"
 #include "tests/support/RecordedLog.h"
 #include "tests/unified/ChartTables.h"
 #include "ui/widgets/FilterEdit.h"
@@ -23,6 +24,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+
+#include <functional>
 
 namespace {
 
@@ -327,6 +330,60 @@ TEST_F(UnitDialogsTest, SubjectsArePickedInTheUnitsChart) {
     EXPECT_EQ(picked, QStringLiteral("501|科目501"));
     EXPECT_EQ(asked, (QStringList{m_unit1->GetName() + QStringLiteral(" leaf 401"),
                                   m_unit1->GetName() + QStringLiteral(" any 401")}));
+}
+
+// 从上年收支表中生成结余数 from each of the three lists: no balance is stored when the command starts,
+// so it asks nothing; another copy stores one (its 上年结余表) while the command waits for the write
+// lock, and the question comes then. A no keeps that balance.
+TEST_F(UnitDialogsTest, BalancesFromLastYearAskAgainWhenAnotherCopyStoresOneMeanwhile) {
+    Exec(*m_central, "Insert Into PWR(OPNO,PWR) Values('105','0420')");
+    Exec(*m_central, "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9102,9,'上年结余','20')");
+    Exec(*m_central, "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9103,9,'1','3')");
+    platform::Database lastYear;
+    CreateYearFileAt(lastYear, Folder("central") + QStringLiteral("/2025.hsd"), 2025, {&m_tg});
+    AddP1(lastYear, 1, "06", 3, "010101", "", 1, 5.0);
+    const CLoginSession *login = Login("105");
+    const auto generate = [](auto &dlg, const char *key) {
+        dlg.show();
+        Select(dlg.m_list, {QLatin1String(key)});
+        ASSERT_TRUE(dlg.m_list.IsCommandEnabled(CTgListCtrl::ID_BALANCES));
+        dlg.m_list.OnCommand(CTgListCtrl::ID_BALANCES);
+    };
+    const struct {
+        const char *dialog;
+        std::function<void()> run;
+    } cases[] = {
+        {"CTgUnitDlg",
+         [&] {
+             CTgUnitDlg dlg(m_central.get(), 0, login, &m_log);
+             generate(dlg, "1");
+         }},
+        {"CTgItemDlg",
+         [&] {
+             CTgItemDlg dlg(m_central.get(), 0, login, &m_log);
+             generate(dlg, "9");
+         }},
+        {"CTgItemLinkDlg",
+         [&] {
+             CTgItemLinkDlg dlg(m_central.get(), 0, CBudgetCodeWidths(), login, &m_log);
+             generate(dlg, "9");
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.dialog);
+        Exec(*m_central, "Delete From P1");
+        ScriptedMessageBoxes boxes({platform::IDNO});
+        {
+            testsupport::AnotherCopy other(m_central->GetName(), [](platform::Database &db) {
+                AddP1(db, 1, "01", 9, "010101", "", -1, 777.0);
+            });
+            other.WaitOn(*m_central);
+            c.run();
+            EXPECT_TRUE(other.Committed());
+        }
+        EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("已有年初结余数，要覆盖它吗？")});
+        EXPECT_EQ(Column(*m_central, "Select Dw&' '&PNO&' '&My From P1"), QStringLiteral("1 9 777"));
+    }
 }
 
 } // namespace

@@ -1,0 +1,211 @@
+// The unified-management commands that check the central file and then write it, each run while
+// another copy commits a change of its own as the command waits for the write lock: the copy of the
+// units' ledgers, the year-opening balances from last year and the environment import. What the
+// other copy stored stays, and the user is told, or asked again where a question was asked.
+#include "app/DataAccess.h"
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+#include "platform/message/MessageService.h"
+#include "tests/support/AnotherCopy.h"
+#include "tests/unified/UnifiedFixture.h"
+#include "unified/TgCopyLedger.h"
+#include "unified/TgEnvironment.h"
+#include "unified/TgLedgerTools.h"
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// The central set with two units (UnifiedFixture) and the ledger tables of all three; made
+// afresh for each row of the table.
+class UnifiedCopyFiles : public UnifiedFixture {
+public:
+    using UnifiedFixture::AddP1;
+    using UnifiedFixture::AddSubjects;
+    using UnifiedFixture::Column;
+    using UnifiedFixture::Count;
+    using UnifiedFixture::Create;
+    using UnifiedFixture::Exec;
+    using UnifiedFixture::Folder;
+    using UnifiedFixture::m_central;
+    using UnifiedFixture::m_tg;
+    using UnifiedFixture::m_unit1;
+    using UnifiedFixture::m_unit2;
+
+    void Start() {
+        SetUp();
+        for (platform::Database *db : {m_central.get(), m_unit1.get(), m_unit2.get()}) {
+            Exec(*db, "Create Table SUBT (KNO CHAR(25),NA CHAR(30))");
+            Exec(*db, "Create Table P0 (T CHAR(8),CER CHAR(4),RN LONG,MRY CHAR(40),KNO CHAR(25),F LONG,"
+                      "MY DOUBLE,NU DOUBLE,MK CHAR(1),TT CHAR(2),OPNO CHAR(3),LY CHAR(1),bz CHAR(1))");
+            Exec(*db, "Create Table CerDir (TT CHAR(2),CER CHAR(4))");
+        }
+    }
+    static void AddLine(platform::Database &db, const char *cer, const char *kno, double my) {
+        db.Execute(QStringLiteral("Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+                                  "Values('20260115',?,1,'收到拨款',?,1,?,0,'4','01','102','0','0')"),
+                   {QLatin1String(cer), QLatin1String(kno), my}, platform::dbFailOnError);
+    }
+    // The rows of sql, their cells right-trimmed and joined by " ", the rows by "|".
+    static QString Rows(platform::Database &db, const char *sql, int columns) {
+        QStringList rows;
+        platform::Recordset rs(&db);
+        for (rs.Open(QString::fromUtf8(sql)); !rs.IsEOF(); rs.MoveNext()) {
+            QStringList cells;
+            for (int i = 0; i < columns; ++i)
+                cells << rs.GetText(i).trimmed();
+            rows << cells.join(u' ');
+        }
+        return rows.join(u'|');
+    }
+    // "CER KNO cents" of every ledger line.
+    static QString Lines(platform::Database &db) {
+        return Rows(db, "Select CER,KNO,Round(MY*100,0) From P0 Order By CER,KNO", 3);
+    }
+    // "Dw PNO cents" of every P1 row, the cents signed by F.
+    static QString P1Rows(platform::Database &db) {
+        return Rows(db, "Select Dw,PNO,Round(F*My*100,0) From P1 Order By Dw,PNO,My", 3);
+    }
+
+    std::unique_ptr<platform::Database> m_lastYear, m_target;
+    QString m_environment;
+
+private:
+    void TestBody() override {}
+};
+
+struct UnifiedCopyRow {
+    const char *command;
+    // Prepares the files; answers the file the command writes.
+    std::function<platform::Database &(UnifiedCopyFiles &)> prepare;
+    // The other copy's change, committed while the command waits for the write lock.
+    std::function<void(platform::Database &other)> other;
+    QList<int> answers;
+    std::function<bool(UnifiedCopyFiles &)> run;
+    bool result;
+    QStringList boxes;
+    // What the file holds afterwards.
+    std::function<void(UnifiedCopyFiles &)> check;
+};
+
+// The central file's 收支表 of item 9, a balance item, for unit 1, last year's balance 5.00 of the
+// item 3 it lists.
+platform::Database &UnifiedCopyPrepareBalances(UnifiedCopyFiles &f) {
+    f.m_lastYear = std::make_unique<platform::Database>();
+    CreateYearFileAt(*f.m_lastYear, f.Folder("central") + QStringLiteral("/2025.hsd"), 2025, {&f.m_tg});
+    UnifiedCopyFiles::AddP1(*f.m_lastYear, 1, "06", 3, "010101", "", 1, 5.0);
+    UnifiedCopyFiles::AddSubjects(*f.m_central, "Lkx", {"01", "0101", "010101"});
+    UnifiedCopyFiles::Exec(*f.m_central,
+                           "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9102,9,'上年结余','20')");
+    UnifiedCopyFiles::Exec(*f.m_central, "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9103,9,'1','3')");
+    return *f.m_central;
+}
+
+void UnifiedCopyStoreBalance(platform::Database &other) {
+    UnifiedCopyFiles::AddP1(other, 1, "01", 9, "010101", "", -1, 777.0);
+}
+
+bool UnifiedCopyRunBalances(UnifiedCopyFiles &f) {
+    return CTgLedgerTools::ForYearFile(*f.m_central).GenerateOpeningBalances({9}, {1}, *f.m_central);
+}
+
+} // namespace
+
+TEST(CheckedWritesTest, UnifiedCopyCommands) {
+    const QString question = QStringLiteral("已有年初结余数，要覆盖它吗？");
+    const UnifiedCopyRow rows[] = {
+        {"从分户账中拷贝账",
+         [](UnifiedCopyFiles &f) -> platform::Database & {
+             UnifiedCopyFiles::AddSubjects(*f.m_central, "SUBT", {"101"});
+             UnifiedCopyFiles::AddSubjects(*f.m_unit1, "SUBT", {"1001"});
+             UnifiedCopyFiles::Exec(*f.m_central,
+                                    "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9108,1,'101','1001')");
+             UnifiedCopyFiles::AddLine(*f.m_unit1, "0001", "1001", 100.0);
+             return *f.m_central;
+         },
+         // Another copy saves the central set's own voucher 01_A001 with a line of the linked subject.
+         [](platform::Database &other) {
+             UnifiedCopyFiles::Exec(other, "Insert Into CerDir(TT,CER) Values('01','A001')");
+             UnifiedCopyFiles::AddLine(other, "A001", "101", 777.0);
+         },
+         {},
+         [](UnifiedCopyFiles &f) { return CTgCopyLedger(*f.m_central, nullptr).CopyLedger(0, 1); },
+         false,
+         {QStringLiteral("本账套中您已用复式借贷记账法处理账务，不能执行此功能！")},
+         [](UnifiedCopyFiles &f) {
+             EXPECT_EQ(UnifiedCopyFiles::Lines(*f.m_central), QStringLiteral("A001 101 77700"));
+             EXPECT_EQ(UnifiedCopyFiles::Column(*f.m_central, "Select CER From CerDir"),
+                       QStringLiteral("A001"));
+         }},
+        // No balance when the command starts, so no question; another copy stores one (上年结余表)
+        // while it waits: the question comes, and a no keeps that balance.
+        {"从上年收支表中生成结余数（否）",
+         UnifiedCopyPrepareBalances,
+         UnifiedCopyStoreBalance,
+         {platform::IDNO},
+         UnifiedCopyRunBalances,
+         false,
+         {question},
+         [](UnifiedCopyFiles &f) {
+             EXPECT_EQ(UnifiedCopyFiles::P1Rows(*f.m_central), QStringLiteral("1 9 -77700"));
+         }},
+        // A yes replaces it with last year's balance.
+        {"从上年收支表中生成结余数（是）",
+         UnifiedCopyPrepareBalances,
+         UnifiedCopyStoreBalance,
+         {platform::IDYES},
+         UnifiedCopyRunBalances,
+         true,
+         {question},
+         [](UnifiedCopyFiles &f) {
+             EXPECT_EQ(UnifiedCopyFiles::P1Rows(*f.m_central), QStringLiteral("1 9 500"));
+         }},
+        // Budget subjects of other code widths may come while the target's 收支表 has no rows; another
+        // copy stores one while the import waits.
+        {"导入统管账务环境",
+         [](UnifiedCopyFiles &f) -> platform::Database & {
+             UnifiedCopyFiles::Exec(*f.m_central,
+                                    "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9105,2,'类项','3')");
+             UnifiedCopyFiles::AddSubjects(*f.m_central, "Lkx", {"01", "0101", "0101001"});
+             f.m_environment = f.Folder("central") + QStringLiteral("/统管账务环境.tgj");
+             EXPECT_TRUE(
+                 CTgEnvironment(*f.m_central).Export(f.m_environment, CTgEnvironment::kBudgetSubjects));
+             f.m_target = f.Create(QStringLiteral("target"));
+             return *f.m_target;
+         },
+         [](platform::Database &other) {
+             UnifiedCopyFiles::AddP1(other, 1, "03", 7, "010101", "", 1, 777.0);
+         },
+         {},
+         [](UnifiedCopyFiles &f) {
+             return CTgEnvironment(*f.m_target).Import(f.m_environment, CTgEnvironment::kBudgetSubjects);
+         },
+         true,
+         {QStringLiteral("统管账务环境文件中的预算科目代码长度与本账套不同，而本账套的收支表中已有数据，"
+                         "不能拷贝“收支项目”和“预算科目”！")},
+         [](UnifiedCopyFiles &f) {
+             EXPECT_EQ(UnifiedCopyFiles::Count(*f.m_target, "Select Count(*) From SysCsTab Where Cs=9105"),
+                       0);
+             EXPECT_EQ(UnifiedCopyFiles::Count(*f.m_target, "Select Count(*) From Lkx"), 0);
+             EXPECT_EQ(UnifiedCopyFiles::P1Rows(*f.m_target), QStringLiteral("1 7 77700"));
+         }},
+    };
+    for (const UnifiedCopyRow &row : rows) {
+        SCOPED_TRACE(row.command);
+        // Each row on files of its own.
+        UnifiedCopyFiles files;
+        files.Start();
+        platform::Database &db = row.prepare(files);
+        platform::ScriptedMessageBoxes boxes(row.answers);
+        {
+            testsupport::AnotherCopy other(db.GetName(), row.other);
+            other.WaitOn(db);
+            EXPECT_EQ(row.run(files), row.result);
+            EXPECT_TRUE(other.Committed());
+        }
+        EXPECT_EQ(boxes.Texts().join(u'\n').toStdString(), row.boxes.join(u'\n').toStdString());
+        EXPECT_FALSE(db.InTransaction());
+        row.check(files);
+    }
+}
