@@ -170,7 +170,12 @@ bool ImportSubjectsText(const QString &description, Database &db, const QString 
         return at < 0 ? QString() : fields.value(at);
     };
     static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
-    platform::ScopedTransaction transaction(&db);
+    // Every line is read and checked before the file is written, so that a damaged line is told
+    // while no lock is held and nothing is written.
+    struct ImportedSubject {
+        QString code, name, fz, fzn;
+    };
+    QList<ImportedSubject> subjects;
     QSet<QString> seen;
     for (const auto &[number, line] : lines) {
         if (line.trimmed().isEmpty())
@@ -219,8 +224,11 @@ bool ImportSubjectsText(const QString &description, Database &db, const QString 
                            : !currency.isEmpty() ? QStringLiteral("2")
                                                  : QStringLiteral("0");
         const QString fzn = !unit.isEmpty() ? unit : currency;
-        InsertChartSubject(db, code, name, fz, fzn, 0);
+        subjects.append({code, name, fz, fzn});
     }
+    platform::ScopedTransaction transaction(&db);
+    for (const ImportedSubject &subject : std::as_const(subjects))
+        InsertChartSubject(db, subject.code, subject.name, subject.fz, subject.fzn, 0);
     ClearChartMissingCurrencies(db);
     transaction.Commit();
     return true;

@@ -503,17 +503,22 @@ bool CTqMDBBak::ReadArchive(int nMode, QIODevice &file) {
             if (m_buildSchema)
                 m_buildSchema(built);
             built.BeginTrans();
-            ok = true;
-            for (qint32 i = 0; i < nTables && ok; ++i)
-                ok = ReadTable(file, built);
+            QString refused;
+            for (qint32 i = 0; i < nTables && refused.isEmpty(); ++i)
+                refused = ReadTable(file, built);
             // The last table must end where the archive's content does: anything else means the
             // counts were damaged.
-            if (ok && file.pos() != m_nContentEnd)
+            if (refused.isEmpty() && file.pos() != m_nContentEnd)
                 throw ArchiveEnd{};
-            if (ok)
+            ok = refused.isEmpty();
+            if (ok) {
                 built.CommitTrans();
-            else
+            } else {
+                // The file being built is this program's write lock too: the refusal waits for the
+                // rollback, so no box keeps the lock.
                 built.Rollback();
+                platform::ReportError(refused);
+            }
             if (ok) {
                 if (m_progress)
                     m_progress(QStringLiteral("检查数据"));
@@ -546,7 +551,7 @@ bool CTqMDBBak::ReadArchive(int nMode, QIODevice &file) {
     return ReplaceOpenDatabase(*m_pDatabase, temporary);
 }
 
-bool CTqMDBBak::ReadTable(QIODevice &file, Database &target) {
+QString CTqMDBBak::ReadTable(QIODevice &file, Database &target) {
     Reader r(file, m_nContentEnd);
     const QString text = r.Text();
     static const QRegularExpression form(QStringLiteral("^([^\\[\\](),]+)\\(([^\\[\\]()]*)\\)$"));
@@ -625,10 +630,9 @@ bool CTqMDBBak::ReadTable(QIODevice &file, Database &target) {
             QStringList shown;
             for (const QVariant &v : values)
                 shown << (v.isNull() ? QStringLiteral("Null") : v.toString());
-            platform::ReportError(QStringLiteral("执行下列语句出错：\n%1\n%2\n%3\n数据未恢复。")
-                                      .arg(sql, shown.join(QLatin1Char(',')), DbErrorText(e)));
-            return false;
+            return QStringLiteral("执行下列语句出错：\n%1\n%2\n%3\n数据未恢复。")
+                .arg(sql, shown.join(QLatin1Char(',')), DbErrorText(e));
         }
     }
-    return true;
+    return QString();
 }

@@ -97,7 +97,9 @@ private:
     bool CheckDigest(QIODevice &file);
     bool ReadHeader(QIODevice &file, int nMode);
     bool ReadArchive(int nMode, QIODevice &file);
-    bool ReadTable(QIODevice &file, platform::Database &target);
+    // Reads one table into target; a row the target refuses is answered with the text that says so,
+    // told by the caller once the target's transaction is rolled back (empty: read).
+    QString ReadTable(QIODevice &file, platform::Database &target);
     bool Probe(const QString &path);
 
     platform::Database *m_pDatabase = nullptr;

@@ -35,13 +35,14 @@ void AddIndex(Database &db, const char *table, const char *index, const char *co
                     .arg(QLatin1String(index), QLatin1String(table), QLatin1String(columns)));
 }
 
-// The layout in which items had no text values: text values and the item flag.
-void UpgradeTextItems(Database &db) {
+// The layout in which items had no text values: text values and the item flag. What the operator
+// is told of it goes into told, said once the upgrade is committed.
+void UpgradeTextItems(Database &db, QStringList &told) {
     const bool sy = !FieldExists(&db, QStringLiteral("GzVal"), QStringLiteral("Sy"));
     const bool str = !FieldExists(&db, QStringLiteral("gzCol"), QStringLiteral("bSTR"));
     if (!sy && !str)
         return;
-    platform::Inform(QStringLiteral("该年度工资数据需要升级！"));
+    told << QStringLiteral("该年度工资数据需要升级！");
     if (AddTextColumn(db, "GzVal", "Sy", 40))
         Run(db, QStringLiteral("Update GzVal Set Sy=''"));
     if (AddTextColumn(db, "gzCol", "bSTR", 1))
@@ -58,11 +59,11 @@ bool CodesCarryDepartments(Database &db) {
 
 // That layout brought to today's, each step found and done on its own, so that a file whose
 // upgrade stopped after any step (say with the new columns added and still empty) is completed.
-void UpgradeEmployeeDepartments(Database &db) {
+void UpgradeEmployeeDepartments(Database &db, QStringList &told) {
     if (!CodesCarryDepartments(db) && FieldExists(&db, QStringLiteral("GzVal"), QStringLiteral("DW")) &&
         FieldExists(&db, QStringLiteral("GzMen"), QStringLiteral("Fmt")))
         return;
-    platform::Inform(QStringLiteral("该年度工资数据需要升级(员工代码的一致性)！"));
+    told << QStringLiteral("该年度工资数据需要升级(员工代码的一致性)！");
     AddTextColumn(db, "GzMen", "DW", 2);
     AddTextColumn(db, "GzVal", "DW", 2);
     AddTextColumn(db, "GzMen", "Fmt", 1);
@@ -117,6 +118,9 @@ void CGzDataType::InitTemplates() {
 }
 
 void CGzDataType::CreateOrUpgradeGzSchema(Database &db) {
+    // Told after the commit, never while the upgrade holds the write lock: every other copy's
+    // write would wait behind the box, and an upgrade that fails tells nothing of itself.
+    QStringList told;
     ScopedTransaction transaction(&db);
     if (!TableExists(&db, QStringLiteral("GzFmt"))) {
         Run(db, QStringLiteral("CREATE TABLE GzFmt(KNO Char(1),Na Char(40))"));
@@ -131,8 +135,8 @@ void CGzDataType::CreateOrUpgradeGzSchema(Database &db) {
     } else {
         const int lengthBefore = CGzMenRecord::GetCodeLength(&db);
         const bool codesCarryDepartments = CodesCarryDepartments(db);
-        UpgradeTextItems(db);
-        UpgradeEmployeeDepartments(db);
+        UpgradeTextItems(db, told);
+        UpgradeEmployeeDepartments(db, told);
         // The codes keep the department's two digits: the length grows by them, stored or not.
         // A length below the digits the codes have (an upgrade cut short before it was stored)
         // is raised to them.
@@ -156,6 +160,8 @@ void CGzDataType::CreateOrUpgradeGzSchema(Database &db) {
     if (db.HasIndex(QStringLiteral("GzVal"), QStringLiteral("GzVal1")))
         Run(db, QStringLiteral("DROP INDEX GzVal1 ON GzVal"));
     transaction.Commit();
+    for (const QString &text : std::as_const(told))
+        platform::Inform(text);
 }
 
 void CGzDataType::CreateOrUpgradeSchema(Database &yearDb) {

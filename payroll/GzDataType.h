@@ -34,7 +34,8 @@ public:
 
     // The payroll tables in any year file: created in a new one, completed in an older one, in
     // one transaction. Each missing piece of an older layout is detected on its own, so a file
-    // an interrupted upgrade left half done is completed. Raises platform::DbError.
+    // an interrupted upgrade left half done is completed; the operator is told of an upgrade once it
+    // is committed. Raises platform::DbError.
     static void CreateOrUpgradeGzSchema(platform::Database &db);
     // The sum behind gzb (index 0) and gzz (index 1).
     static int SumPayValues(int index, CCaculateChild *pEval, const QString &strArgs, QString &strResult,

@@ -68,18 +68,6 @@ bool GoOnWithout(const QString &report, const QString &verb, const QString &stop
                               platform::MB_ICONQUESTION);
 }
 
-// Writes a sub-table's values when its columns fit the target's lengths; a refusal is shown and
-// nothing is written. True when the values were written.
-bool WriteSubValuesIfTheyFit(const CTqbbData &report, int nNo, const QString &subNo, platform::Database &db) {
-    const QString refusal = report.CheckColumnLengths(subNo, false);
-    if (!refusal.isEmpty()) {
-        platform::Warn(refusal);
-        return false;
-    }
-    report.WriteSubValues(nNo, subNo, true, db);
-    return true;
-}
-
 // One target of a load as it will be written: the received report, or a received sub-table's
 // values on the header of the report they go into; or why it cannot be written.
 struct LoadItem {
@@ -206,51 +194,65 @@ bool CBbExChange::Export(const QList<CBbExChangeRow> &rows, const QString &unitN
     }
     if (!CreateTemp())
         return false;
-    // The reports the operator let the export go on without; stopped when he chose to stop.
+    // Every listed report is read and checked before the temporary database is written, and the
+    // operator is asked about one that cannot be exported while no lock is held there. The
+    // reports the operator let the export go on without; stopped when he chose to stop.
+    struct ExportItem {
+        CTqbbData report;
+        int nNo = -1;
+        QString subNo;
+    };
+    QList<ExportItem> items;
     QStringList leftOut;
     bool stopped = false;
-    int exported = 0;
-    // Copies the listed reports into the temporary database; false, with nothing kept there,
-    // when the operator stopped or no report could be copied.
-    const auto fill = [&]() -> bool {
-        platform::ScopedTransaction transaction(m_tempDb.get());
-        for (const CBbExChangeRow &row : rows) {
-            int nNo = -1;
-            QString subNo;
-            ParseNumber(row.sSource, nNo, subNo);
-            if (row.sSource.isEmpty() || nNo < 0)
-                continue;
-            KeepUploadNumber(nNo, subNo, row.sRptNo, m_yearDb);
-            CTqbbData report;
-            bool written = false;
-            if (subNo.isEmpty()) {
-                if (report.LoadFromDatabase(nNo, QString(), false, m_yearDb)) {
-                    report.srptNo = row.sRptNo;
-                    written = report.SaveToDatabase(nNo, QString(), false, *m_tempDb);
-                }
-            } else {
-                CBbCatalogRecord main;
-                if (main.ReadOne(nNo, QString(), m_yearDb) &&
-                    report.LoadFromDatabase(nNo, subNo, true, m_yearDb)) {
-                    // A sub-table travels without layout, under its report's name.
-                    report.sTitle = main.sNa;
-                    report.srptNo = row.sRptNo;
-                    written = WriteSubValuesIfTheyFit(report, nNo, subNo, *m_tempDb);
-                }
-            }
-            if (written) {
-                ++exported;
-                continue;
-            }
-            const QString name = QStringLiteral("(%1)%2").arg(row.sSource, row.sName);
-            if (!GoOnWithout(name, QStringLiteral("卸出"), QStringLiteral("不写备份件"))) {
-                stopped = true;
-                return false;
-            }
-            leftOut << name;
+    for (const CBbExChangeRow &row : rows) {
+        ExportItem item;
+        ParseNumber(row.sSource, item.nNo, item.subNo);
+        if (row.sSource.isEmpty() || item.nNo < 0)
+            continue;
+        KeepUploadNumber(item.nNo, item.subNo, row.sRptNo, m_yearDb);
+        CTqbbData &report = item.report;
+        bool read = false;
+        if (item.subNo.isEmpty()) {
+            read = report.LoadFromDatabase(item.nNo, QString(), false, m_yearDb);
+        } else {
+            CBbCatalogRecord main;
+            // A sub-table travels without layout, under its report's name.
+            read = main.ReadOne(item.nNo, QString(), m_yearDb) &&
+                   report.LoadFromDatabase(item.nNo, item.subNo, true, m_yearDb);
+            if (read)
+                report.sTitle = main.sNa;
         }
+        if (read) {
+            // A text the file cannot keep is said here, so that the writing below refuses nothing.
+            const QString refusal = report.CheckColumnLengths(item.subNo, false);
+            if (refusal.isEmpty()) {
+                report.srptNo = row.sRptNo;
+                items.append(std::move(item));
+                continue;
+            }
+            platform::Warn(refusal);
+        }
+        const QString name = QStringLiteral("(%1)%2").arg(row.sSource, row.sName);
+        if (!GoOnWithout(name, QStringLiteral("卸出"), QStringLiteral("不写备份件"))) {
+            stopped = true;
+            break;
+        }
+        leftOut << name;
+    }
+    const int exported = stopped ? 0 : int(items.size());
+    // Copies the reports read above into the temporary database in one transaction; false, with
+    // nothing kept there, when the operator stopped or no report could be read.
+    const auto fill = [&]() -> bool {
         if (exported == 0)
             return false;
+        platform::ScopedTransaction transaction(m_tempDb.get());
+        for (ExportItem &item : items) {
+            if (item.subNo.isEmpty())
+                item.report.SaveToDatabase(item.nNo, QString(), false, *m_tempDb);
+            else
+                item.report.WriteSubValues(item.nNo, item.subNo, true, *m_tempDb);
+        }
         CSysCsRecord sysCs(m_tempDb.get());
         sysCs.Delete(kExchangeCs, kUnitNameCsN);
         CSysCsRecord unit;

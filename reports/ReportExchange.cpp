@@ -179,20 +179,35 @@ bool ImportReportsText(const QString &description, Database &db, const QString &
     const int atColumn = pos.value(QStringLiteral("列号"));
     const int atValue = pos.value(QStringLiteral("值"));
 
+    // Every listed file is read and checked before the year file is written, so that a damaged
+    // line is told while no lock is held and nothing is written.
+    struct ImportedValue {
+        QString subNo;
+        int nRow = 0;
+        int nColumn = 0;
+        QString strValue;
+        bool bFirstOfPeriod = false;
+    };
+    struct ImportedReport {
+        int nNo = 0;
+        QString strName;
+        QList<ImportedValue> values;
+    };
     const int count = TextToInt(ExtractIniValue(section, QStringLiteral("报表数"), 0));
+    QList<ImportedReport> reports;
     int otherPeriods = 0;
-    platform::ScopedTransaction transaction(&db);
     for (int k = 0; k < count; ++k) {
-        const int nNo = k + 1;
+        ImportedReport &report = reports.emplace_back();
+        report.nNo = k + 1;
         const QStringList items =
             ExtractIniValue(section, QStringLiteral("报表名"), k).split(QLatin1Char(','));
-        const QString name = platform::GbkLeft(TrimExchangeField(items.value(0)), kNameBytes);
+        report.strName = platform::GbkLeft(TrimExchangeField(items.value(0)), kNameBytes);
         const QString fileName = TrimExchangeField(items.value(1));
         const QString path = QDir(folder).filePath(fileName);
         if (fileName.isEmpty() || !QFileInfo(path).isFile()) {
             platform::ReportError(
                 QStringLiteral("格式文件[报表]段所列第%1个报表的数据文件不存在：\n%2\n导入已取消。")
-                    .arg(QString::number(nNo), QDir::toNativeSeparators(path)));
+                    .arg(QString::number(report.nNo), QDir::toNativeSeparators(path)));
             return false;
         }
         QList<ExchangeLine> lines;
@@ -245,20 +260,27 @@ bool ImportReportsText(const QString &description, Database &db, const QString &
                     number, QStringLiteral("期间%1第%2行第%3列重复。")
                                 .arg(QString::number(period), QString::number(row), QString::number(column)));
             seen.insert(key);
-            const QString subNo = QString::number(period);
             const QString value = platform::GbkLeft(fields.at(atValue), kValueBytes);
             if (value.isEmpty())
                 continue;
+            const bool first = !periods.contains(period);
+            periods.insert(period);
+            report.values.append({QString::number(period), row, column, value, first});
+        }
+    }
+
+    platform::ScopedTransaction transaction(&db);
+    for (const ImportedReport &report : std::as_const(reports)) {
+        const int nNo = report.nNo;
+        for (const ImportedValue &v : report.values) {
             db.Execute(QStringLiteral("Insert Into bbInfo6(nNo,sSubNo,nx,ny,sValue) Values(?,?,?,?,?)"),
-                       {nNo, subNo, column, row, value});
-            if (!periods.contains(period)) {
-                periods.insert(period);
+                       {nNo, v.subNo, v.nColumn, v.nRow, v.strValue});
+            if (v.bFirstOfPeriod)
                 db.Execute(QStringLiteral("Insert Into bbInfo7(nNo,sSubNo,sNa,srptNo) Values(?,?,'月','')"),
-                           {nNo, subNo});
-            }
+                           {nNo, v.subNo});
         }
         db.Execute(QStringLiteral("Insert Into bbInfo7(nNo,sSubNo,sNa,srptNo) Values(?,'',?,'')"),
-                   {nNo, name});
+                   {nNo, report.strName});
         // A report without values keeps the size of a new one.
         const int most = QueryIntValue(db, QStringLiteral("Select Count(*) From bbInfo6 Where nNo=?"), {nNo});
         const int columns =
@@ -269,7 +291,7 @@ bool ImportReportsText(const QString &description, Database &db, const QString &
                      : 10;
         db.Execute(QStringLiteral("Insert Into bbInfo(nNo,sNa,sCopyRight,sWritePsd,sReadPsd,nRowNum,nColNum) "
                                   "Values(?,?,'','','',?,?)"),
-                   {nNo, name, rows, columns});
+                   {nNo, report.strName, rows, columns});
         for (int r = 1; r <= rows; ++r)
             db.Execute(QStringLiteral("Insert Into bbInfo3(nNo,sFlg,nxy,nValue) Values(?,'1',?,?)"),
                        {nNo, r, kRowHeight});

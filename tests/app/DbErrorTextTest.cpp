@@ -1,6 +1,7 @@
 // Database failures in the system's words: a busy year file is recognised however SQLite reports
 // it, and every other failure gets its Chinese sentence with the database's own text after it.
 #include "app/DbErrorText.h"
+#include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/message/MessageService.h"
 #include "tests/support/YearFileFixture.h"
@@ -56,6 +57,7 @@ class DbBusyTest : public YearFileFixture {};
 TEST_F(DbBusyTest, AnotherCopyHoldingTheFileIsBusyAndMayBeRetried) {
     platform::Database other;
     other.Open(File().Path());
+    platform::MarkAsAnotherCopy(other);
     other.BeginTrans();
     Db().SetBusyTimeout(50);
     try {

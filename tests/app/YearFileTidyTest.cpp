@@ -113,6 +113,7 @@ TEST_F(YearFileTidyTest, TheFileShrinksAndABusyFileIsLeftAsItWas) {
         "UPDATE \"P0$Sum\" SET DMY=DMY+1 WHERE rowid=(SELECT min(rowid) FROM \"P0$Sum\")");
     platform::Database other;
     other.Open(File().Path());
+    platform::MarkAsAnotherCopy(other);
     other.BeginTrans();
     other.Execute(
         "Insert Into P0(T,CER,RN,KNO,F,MY,NU,MK,TT) Values('20260102','0004',1,'1001',1,2,0,'4','01')",

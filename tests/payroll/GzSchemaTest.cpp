@@ -161,8 +161,10 @@ TEST_F(GzSchemaTest, FailedUpgradeLeavesTheOlderFileAsItWas) {
     Exec(QStringLiteral("CREATE TABLE GzVal(TT Char(2),KNO Char(6),FMT Char(1),COL Char(2),My Double)"));
     Exec(QStringLiteral("CREATE TABLE GzMen(TT Char(2),KNO Char(6),NA Char(20),BANK Char(30))"));
     // No department table: the second upgrade fails after the first has added its columns.
-    platform::ScriptedMessageBoxes boxes({IDOK, IDOK});
+    platform::ScriptedMessageBoxes boxes;
     EXPECT_THROW(CGzDataType::CreateOrUpgradeGzSchema(Db()), platform::DbError);
+    // An upgrade that did not happen is not announced.
+    EXPECT_TRUE(boxes.Shown().isEmpty());
     EXPECT_FALSE(Has("GzVal", "Sy"));
     EXPECT_FALSE(Has("gzCol", "bSTR"));
     EXPECT_FALSE(Has("GzMen", "DW"));

@@ -248,6 +248,7 @@ TEST_F(UnifiedDialogsTest, CodeLengthOnAHeldCentralFileKeepsTheTypedWidth) {
     dlg.m_list.SelectItemByText(QStringLiteral("款"), false);
     platform::Database holder;
     holder.OpenForeign(m_central->GetName());
+    platform::MarkAsAnotherCopy(holder);
     holder.BeginTrans();
     ScriptedDialogs dialogs;
     dialogs.Then([&](QDialog &d) {
