@@ -1,6 +1,7 @@
 // Item links: save, delete, copy and paste, and the 目节 detail subjects in the units' charts.
 #include "unified/ItemLinks.h"
 
+#include "app/CheckedWrite.h"
 #include "app/DataAccess.h"
 #include "app/DbErrorText.h"
 #include "app/LogWriter.h"
@@ -211,13 +212,23 @@ bool CItemLinks::SaveBudgetCodes(CLoadedItemLinks &loaded, const QString &budget
 }
 
 bool CItemLinks::DeleteLink(int item, int unit) {
-    if (QueryIntValue(m_db, QStringLiteral("Select Count(*) From P1 Where Dw=? And PNO=?"), {unit, item}) >
-        0) {
-        platform::ShowMessage(QStringLiteral("项目：“%1”已存在汇总数据，不能删除！").arg(item));
+    // Amounts another copy summarises for the item and unit while this one waits for the write
+    // lock keep the link: the check runs under the lock, and the refusal is told after it.
+    if (!RunCheckedWrite(
+            m_db,
+            [&]() -> QString {
+                if (QueryIntValue(m_db, QStringLiteral("Select Count(*) From P1 Where Dw=? And PNO=?"),
+                                  {unit, item}) > 0)
+                    return QStringLiteral("项目：“%1”已存在汇总数据，不能删除！").arg(item);
+                return QString();
+            },
+            [&] {
+                m_db.Execute(
+                    QStringLiteral("Delete From SysCsTab Where (CS=9103 Or CS=9104) And CSN=? And CSNA=?"),
+                    {item, QString::number(unit)}, dbFailOnError);
+            },
+            nullptr))
         return false;
-    }
-    m_db.Execute(QStringLiteral("Delete From SysCsTab Where (CS=9103 Or CS=9104) And CSN=? And CSNA=?"),
-                 {item, QString::number(unit)}, dbFailOnError);
     if (m_log)
         m_log->Write(kLogLinks, QStringLiteral("删除收到项目号为%1，核算单位序号为%2的关联")
                                     .arg(QString::number(item), QString::number(unit)));

@@ -384,6 +384,7 @@ TEST_F(TgSummaryTest, ACentralFileInUseIsReportedAfterAShortWait) {
     Summarise("04", "0"); // logs in before the file is held
     platform::Database other;
     other.Open(m_central->GetName());
+    platform::MarkAsAnotherCopy(other); // its lock is another program's
     other.BeginTrans();
     other.Execute(QStringLiteral("Delete From P1 Where TT='12'"), platform::dbFailOnError);
     struct Case {

@@ -188,6 +188,38 @@ TEST_F(UnifiedDialogsTest, DeleteAndPasteWorkOnWholeSubtreesOfOneKind) {
                                             QStringLiteral("已删除预算科目：03 复件：科目01")}));
 }
 
+// A new code typed onto a taken one, and a code changed onto a taken one, are refused with no
+// write lock held (a box under the lock fails the test by itself), and nothing changes.
+TEST_F(UnifiedDialogsTest, ATakenCodeIsRefusedWithNoLockHeld) {
+    AddSubjects(*m_central, "Lkx", {"01", "02"});
+    AddP1(*m_central, 1, "01", 1, "01", "", 1, 5);
+    auto dlg = OpenSubjects(0);
+    const auto enter = [](const char *digits) {
+        return [=](QDialog &d) {
+            auto &edit = static_cast<CBudgetSubjectEditDlg &>(d);
+            edit.m_editDigits->clear();
+            QTest::keyClicks(edit.m_editDigits, QLatin1String(digits));
+            edit.m_editName->clear();
+            QTest::keyClicks(edit.m_editName, QStringLiteral("New"));
+            d.accept(); // refused: the dialog stays open, then is cancelled
+        };
+    };
+    ScriptedDialogs dialogs;
+    ScriptedMessageBoxes boxes;
+    boxes.OnShown([&](const platform::ShownMessage &) { EXPECT_FALSE(m_central->InTransaction()); });
+    dialogs.Then(enter("02"));
+    dlg->m_btnNew->click();
+    Select(*dlg, {"01"});
+    dialogs.Then(enter("02"));
+    dlg->m_btnModify->click();
+    EXPECT_EQ(boxes.Texts(), (QStringList{QStringLiteral("产生重码，不能插入！"),
+                                          QStringLiteral("目标代码“02”产生重码，不能修改！")}));
+    EXPECT_EQ(dialogs.LeftOpen(), 2);
+    EXPECT_EQ(Column(*m_central, "Select KNO&NA From Lkx Order By KNO"), QStringLiteral("01科目01 02科目02"));
+    EXPECT_EQ(Column(*m_central, "Select KNO1 From P1"), QStringLiteral("01"));
+    EXPECT_TRUE(LogNotes().isEmpty());
+}
+
 TEST_F(UnifiedDialogsTest, CodeLengthChangeRecodesEveryFileAndShowsTheNewWidth) {
     AddSubjects(*m_central, "Lkx", {"01", "0102"});
     AddP1(*m_unit1, 0, "01", 1, "0102", "", 1, 1);
@@ -248,6 +280,7 @@ TEST_F(UnifiedDialogsTest, CodeLengthOnAHeldCentralFileKeepsTheTypedWidth) {
     dlg.m_list.SelectItemByText(QStringLiteral("款"), false);
     platform::Database holder;
     holder.OpenForeign(m_central->GetName());
+    platform::MarkAsAnotherCopy(holder); // its lock is another program's
     holder.BeginTrans();
     ScriptedDialogs dialogs;
     dialogs.Then([&](QDialog &d) {
