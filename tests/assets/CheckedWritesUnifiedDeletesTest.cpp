@@ -1,5 +1,5 @@
-// Unified management's commands that delete or write on a check (still used? code free? link
-// still as shown?), each run while another copy commits a change at the moment the command waits
+// Unified management's commands that delete or write on a check (still used? number or code
+// free? link still as shown?), each run while another copy commits a change at the moment the command waits
 // for the write lock. The check sees that change: nothing is lost or written, and the refusal is
 // told once the lock is given back (a box under the lock fails the test by itself).
 #include "tests/support/AnotherCopy.h"
@@ -9,6 +9,7 @@
 #include "unified/ItemLinks.h"
 #include "unified/SubLedgerUnits.h"
 #include "unified/SubjectLinks.h"
+#include "unified/TgLedgerTools.h"
 #include "unified/Tqsx.h"
 
 #include <functional>
@@ -158,6 +159,38 @@ TEST(CheckedWritesTest, UnifiedDeletesCommands) {
          [](UdFiles &f) {
              EXPECT_EQ(UdFiles::Count(f.Central(), "Select Count(*) From SysCsTab Where Cs=9101 And CsN=2"),
                        1);
+         }},
+        {"收支项目 save (new): the other copy takes the number",
+         [](UdFiles &) {},
+         [](platform::Database &db) {
+             UdFiles::Exec(db, "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9102,6,'别的','00')");
+         },
+         [](UdFiles &f) {
+             CSysCsRecord start;
+             return CIncomeItems(f.Central(), nullptr).SaveItem(true, start, "6", "租金", 0, 0);
+         },
+         false,
+         {QStringLiteral("收支项目号：“6” 已存在，重输入一个数")},
+         [](UdFiles &f) {
+             EXPECT_EQ(UdFiles::Column(f.Central(), "Select CsNa From SysCsTab Where Cs=9102"),
+                       QStringLiteral("别的"));
+         }},
+        {"分户账套 save (new): the other copy takes the number",
+         [](UdFiles &) {},
+         [](platform::Database &db) {
+             UdFiles::Exec(db, "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9101,3,'别的','')");
+         },
+         [](UdFiles &f) {
+             CSysCsRecord start;
+             return CSubLedgerUnits(f.Central(), nullptr)
+                 .SaveUnit(true, start, QString(), {"3", "三号", QString(), QString()},
+                           CTgLedgerTools::ForYearFile(f.Central()));
+         },
+         false,
+         {QStringLiteral("序号：“3” 已存在，重输入一个数")},
+         [](UdFiles &f) {
+             EXPECT_EQ(UdFiles::Column(f.Central(), "Select CsNa From SysCsTab Where Cs=9101 And CsN=3"),
+                       QStringLiteral("别的"));
          }},
         {"会计科目关联 delete: the other copy posts a line to the central subject",
          [](UdFiles &f) {
