@@ -157,16 +157,41 @@ bool CItemLinks::SaveLink(CLoadedItemLinks &loaded, const QString &subject, cons
     }
     // The code the amounts are summarised under is the loaded one while the link is stored so.
     const QString oldCode = loaded.Get().budgetCodes.value(0);
+    // The budget code still a lowest-level one, the item still there and the subject still free
+    // are looked at again under the write lock: another copy may add a code below the budget
+    // code, delete the item or link the subject to another item while this one waits for it.
+    QString declined;
+    int declinedField = kNoField;
+    const auto decline = [&](const QString &text, int field) {
+        declined = text;
+        declinedField = field;
+        return false;
+    };
     if (!loaded.Save(
             m_db,
             [&] {
+                if (!IsLeafBudgetCode(budgetCode))
+                    return decline(
+                        QStringLiteral("类款项科目代码不存在或非最低级，请输入一个有效的类款项科目代码！"),
+                        kBudgetField);
+                if (ItemKind(item).isEmpty())
+                    return decline(QStringLiteral("%1：\n\t本账套无此收支项目！").arg(item), kNoField);
+                if (!csVal.startsWith(u'2'))
+                    if (const QString refusal = CheckSubject(item, unit, subject, csVal, *unitDb, false);
+                        !refusal.isEmpty())
+                        return decline(refusal, kSubjectField);
                 WriteLink(m_db, item, unit, subject, budgetCode);
                 // The amounts already summarised move to the new budget code.
                 if (!oldCode.isEmpty() && oldCode != budgetCode)
                     SetP1LkxOfItem(m_db, item, unit, budgetCode);
+                return true;
             },
-            ChangedLinksText(loaded.Get())))
+            ChangedLinksText(loaded.Get()))) {
+        // Said once the write lock is given up.
+        if (!declined.isEmpty())
+            return refuse(declined, declinedField);
         return false;
+    }
     if (m_log)
         m_log->Write(kLogLinks, QString());
     return true;
@@ -188,9 +213,16 @@ bool CItemLinks::SaveBudgetCodes(CLoadedItemLinks &loaded, const QString &budget
     }
     const CItemLinkRows rows = loaded.Get();
     QList<int> moved;
+    // The budget code is looked at again under the write lock: another copy may add a code
+    // below it while this one waits for the lock.
+    bool stillLeaf = true;
     if (!loaded.Save(
             m_db,
             [&] {
+                if (!IsLeafBudgetCode(budgetCode)) {
+                    stillLeaf = false;
+                    return false;
+                }
                 for (int i = 0; i < rows.items.size(); ++i) {
                     const int item = rows.items.at(i);
                     const QString code = rows.budgetCodes.value(i);
@@ -202,9 +234,18 @@ bool CItemLinks::SaveBudgetCodes(CLoadedItemLinks &loaded, const QString &budget
                     SetP1LkxOfItem(m_db, item, rows.unit, budgetCode);
                     moved << item;
                 }
+                return true;
             },
-            ChangedLinksText(rows)))
+            ChangedLinksText(rows))) {
+        // Said once the write lock is given up.
+        if (!stillLeaf) {
+            platform::ShowMessage(
+                QStringLiteral("类款项科目代码不存在或非最低级，请输入一个有效的类款项科目代码！"));
+            if (focus)
+                *focus = kBudgetField;
+        }
         return false;
+    }
     changed = moved;
     if (m_log)
         m_log->Write(kLogLinks, QString());

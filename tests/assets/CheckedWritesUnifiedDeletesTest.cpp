@@ -81,6 +81,46 @@ TEST(CheckedWritesTest, UnifiedDeletesCommands) {
                            "Select CsVal From SysCsTab Where (Cs=9103 Or Cs=9104) And CsN=5 Order By Cs"),
                        QStringLiteral("401 01"));
          }},
+        {"收支项目关联 save: the other copy links the subject to another item",
+         [](UdFiles &f) {
+             UdAddItem(f.Central());
+             UdFiles::Exec(f.Central(), "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9102,6,'办公','00')");
+             UdFiles::AddSubjects(f.Central(), "Lkx", {"01", "0101"});
+             AddChart(f.Unit1(), {"401"});
+         },
+         [](platform::Database &db) {
+             UdFiles::Exec(db, "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9103,6,'1','401')");
+             UdFiles::Exec(db, "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9104,6,'1','0101')");
+         },
+         [](UdFiles &f) {
+             CItemLinks links(f.Central(), CBudgetCodeWidths(), nullptr);
+             CLoadedItemLinks loaded = links.LoadLinks({5}, 1);
+             return links.SaveLink(loaded, "401", "0101", &f.Unit1());
+         },
+         false,
+         {QStringLiteral("收支项目对应的会计科目：“401” 已存在，请重输!")},
+         [](UdFiles &f) {
+             EXPECT_EQ(UdFiles::Column(f.Central(), "Select CsN From SysCsTab Where Cs=9103"),
+                       QStringLiteral("6"));
+         }},
+        {"收支项目关联 save: the other copy adds a code below the budget code",
+         [](UdFiles &f) {
+             UdAddItem(f.Central());
+             UdFiles::AddSubjects(f.Central(), "Lkx", {"01", "0101"});
+             AddChart(f.Unit1(), {"401"});
+         },
+         [](platform::Database &db) { UdFiles::AddSubjects(db, "Lkx", {"010101"}); },
+         [](UdFiles &f) {
+             CItemLinks links(f.Central(), CBudgetCodeWidths(), nullptr);
+             CLoadedItemLinks loaded = links.LoadLinks({5}, 1);
+             return links.SaveLink(loaded, "401", "0101", &f.Unit1());
+         },
+         false,
+         {QStringLiteral("类款项科目代码不存在或非最低级，请输入一个有效的类款项科目代码！")},
+         [](UdFiles &f) {
+             EXPECT_EQ(UdFiles::Count(f.Central(), "Select Count(*) From SysCsTab Where Cs=9103 Or Cs=9104"),
+                       0);
+         }},
         {"类款项 delete: the other copy stores amounts under a subject with a sibling",
          [](UdFiles &f) {
              UdFiles::AddSubjects(f.Central(), "Lkx", {"01", "0101", "0102"});
