@@ -1,6 +1,7 @@
 // Item links: save, delete, copy and paste, and the 目节 detail subjects in the units' charts.
 #include "unified/ItemLinks.h"
 
+#include "app/ChartStore.h"
 #include "app/CheckedWrite.h"
 #include "app/DataAccess.h"
 #include "app/DbErrorText.h"
@@ -445,35 +446,46 @@ int CItemLinks::GenerateDetailSubjects(int unit, Database &unitDb) {
 }
 
 int CItemLinks::DetailSubjectsBelow(const QString &s, Database &unitDb) {
-    if (unitchart::CountSubjectTree(unitDb, s) == 0) {
-        platform::ShowMessage(QStringLiteral("分户账会计科目“%1”不存在！").arg(s));
-        return 0;
-    }
-    if (unitchart::CountBookLines(unitDb, s) > 0) {
-        platform::ShowMessage(QStringLiteral("分户账会计科目“%1”已被引用！").arg(s));
-        return 0;
-    }
     const int w3 = m_widths.SumCodeWidths({3});
-    int added = 0;
     const QList<CTqsx> codes = CTqsx(m_widths, 1).LoadList(m_db, CTqsx::kSubtree);
-    for (const CTqsx &code : codes) {
-        const QString c = code.KNO.trimmed();
-        const int m = c.left(w3).toInt();
-        QString kno;
-        if (c.size() > w3) {
-            const QString mu = QStringLiteral("%1-%2").arg(s, QString::number(m));
-            if (unitchart::CountBookLines(unitDb, mu) > 0) {
-                platform::ShowMessage(QStringLiteral("分户账会计科目“%1”已被引用！").arg(mu));
-                continue;
+    // The subject, and each 目 subject below it, must have no book lines to get subjects below
+    // it: looked at in the transaction that adds them, after the unit file's write lock is taken,
+    // for another copy may post a line to them while this one waits for the lock. What is left
+    // out is said once the lock is given up.
+    int added = 0;
+    QStringList later;
+    RunCheckedWrite(
+        unitDb,
+        [&]() -> QString {
+            if (unitchart::CountSubjectTree(unitDb, s) == 0)
+                return QStringLiteral("分户账会计科目“%1”不存在！").arg(s);
+            if (unitchart::CountBookLines(unitDb, s) > 0)
+                return QStringLiteral("分户账会计科目“%1”已被引用！").arg(s);
+            return QString();
+        },
+        [&] {
+            for (const CTqsx &code : codes) {
+                const QString c = code.KNO.trimmed();
+                const int m = c.left(w3).toInt();
+                QString kno;
+                if (c.size() > w3) {
+                    const QString mu = QStringLiteral("%1-%2").arg(s, QString::number(m));
+                    if (unitchart::CountBookLines(unitDb, mu) > 0) {
+                        later << QStringLiteral("分户账会计科目“%1”已被引用！").arg(mu);
+                        continue;
+                    }
+                    kno = mu + u'-' + QString::number(c.mid(w3).toInt());
+                } else {
+                    kno = QStringLiteral("%1-%2").arg(s, QString::number(m));
+                }
+                if (unitchart::CountSubjectTree(unitDb, kno) == 0) {
+                    InsertChartSubject(unitDb, kno, code.NA.trimmed());
+                    ++added;
+                }
             }
-            kno = mu + u'-' + QString::number(c.mid(w3).toInt());
-        } else {
-            kno = QStringLiteral("%1-%2").arg(s, QString::number(m));
-        }
-        if (unitchart::CountSubjectTree(unitDb, kno) == 0 &&
-            unitchart::InsertSubject(unitDb, kno, code.NA.trimmed()))
-            ++added;
-    }
+        });
+    for (const QString &text : later)
+        platform::ShowMessage(text);
     return added;
 }
 

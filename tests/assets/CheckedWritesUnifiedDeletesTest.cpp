@@ -41,6 +41,8 @@ struct UdRow {
     QStringList told;
     // What must hold afterwards: the other copy's change kept, nothing left dangling.
     std::function<void(UdFiles &)> holds;
+    // The other copy writes unit 1's file, not the central one.
+    bool onUnit1 = false;
 };
 
 void UdAddItem(platform::Database &db) {
@@ -121,6 +123,25 @@ TEST(CheckedWritesTest, UnifiedDeletesCommands) {
              EXPECT_EQ(UdFiles::Count(f.Central(), "Select Count(*) From SysCsTab Where Cs=9103 Or Cs=9104"),
                        0);
          }},
+        {"收支项目关联 detail subjects: the other copy posts a line to the unit's subject",
+         [](UdFiles &f) {
+             UdFiles::Exec(f.Central(), "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9102,5,'工资','01')");
+             UdFiles::Exec(f.Central(), "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9103,5,'1','501')");
+             UdFiles::AddSubjects(f.Central(), "Mujie", {"05", "0501"});
+             AddChart(f.Unit1(), {"501"});
+         },
+         [](platform::Database &db) { AddBookLine(db, "501"); },
+         [](UdFiles &f) {
+             return CItemLinks(f.Central(), CBudgetCodeWidths(), nullptr)
+                        .GenerateDetailSubjects(1, f.Unit1()) > 0;
+         },
+         false,
+         {QStringLiteral("分户账会计科目“501”已被引用！")},
+         [](UdFiles &f) {
+             EXPECT_EQ(UdFiles::Column(f.Unit1(), "Select KNO From SUBT Order By KNO"),
+                       QStringLiteral("501"));
+         },
+         true},
         {"类款项 delete: the other copy stores amounts under a subject with a sibling",
          [](UdFiles &f) {
              UdFiles::AddSubjects(f.Central(), "Lkx", {"01", "0101", "0102"});
@@ -305,8 +326,9 @@ TEST(CheckedWritesTest, UnifiedDeletesCommands) {
         row.prepare(files);
         platform::ScriptedMessageBoxes boxes;
         {
-            testsupport::AnotherCopy other(files.Central().GetName(), row.otherCopy);
-            other.WaitOn(files.Central());
+            platform::Database &written = row.onUnit1 ? files.Unit1() : files.Central();
+            testsupport::AnotherCopy other(written.GetName(), row.otherCopy);
+            other.WaitOn(written);
             EXPECT_EQ(row.run(files), row.result);
             EXPECT_TRUE(other.Committed());
         }
