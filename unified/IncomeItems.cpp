@@ -1,6 +1,7 @@
 // Income and expenditure items of the central account set.
 #include "unified/IncomeItems.h"
 
+#include "app/CheckedWrite.h"
 #include "app/DataAccess.h"
 #include "app/DbErrorText.h"
 #include "app/LogWriter.h"
@@ -81,44 +82,56 @@ bool CIncomeItems::SaveItem(bool add, CSysCsRecord &start, const QString &number
         depth = 0;
     const int n = numberText.toInt();
     const bool numberChanged = add || n != start.CsN;
-    if (numberChanged &&
-        QueryIntValue(m_db, QStringLiteral("Select Count(*) From SysCsTab Where CS=9102 And CSN=?"), {n}) > 0)
-        return refuse(QStringLiteral("收支项目号：“") + numberText + QStringLiteral("” 已存在，重输入一个数"),
-                      kNumberField);
     CSysCsRecord row;
     row.Set(kItemRow, n, name, QString::number(kind) + QString::number(depth));
 
-    platform::ScopedTransaction transaction(&m_db);
-    if (add) {
-        CSysCsRecord(&m_db).Insert(row, nullptr, dbFailOnError);
-    } else {
-        if (row.CsVal != start.CsVal) {
-            const bool kindChanged = row.CsVal.left(1) != start.CsVal.left(1);
-            const QString suffix = kindChanged ? QStringLiteral("，不能修改它的类别！")
-                                               : QStringLiteral("，不能修改它的核算级次！");
-            if (QueryIntValue(m_db, QStringLiteral("Select Count(*) From P1 Where PNO=?"), {start.CsN}) > 0)
-                return refuse(
-                    QStringLiteral("收支项目：“%1” 已有数据%2").arg(QString::number(start.CsN), suffix),
-                    kNoField);
-            if (row.CsVal.mid(1, 1) != start.CsVal.mid(1, 1) &&
-                QueryIntValue(
-                    m_db,
-                    QStringLiteral("Select Count(*) From SysCsTab Where (CS=9103 Or CS=9104) And CSN=?"),
-                    {start.CsN}) > 0)
-                return refuse(QStringLiteral("收支项目：“%1” 已定义了会计科目关联%2")
-                                  .arg(QString::number(start.CsN), suffix),
-                              kNoField);
-        }
-        if (row != start) {
-            m_db.Execute(QStringLiteral("Update SysCsTab Set CSN=?,CSNA=?,CSVAL=? Where CS=9102 And CSN=?"),
-                         {row.CsN, row.CsNa, row.CsVal, start.CsN}, dbFailOnError);
-            m_db.Execute(QStringLiteral("Update SysCsTab Set CSN=? Where (CS=9103 Or CS=9104) And CSN=?"),
-                         {row.CsN, start.CsN}, dbFailOnError);
-            if (row.CsN != start.CsN)
-                RenumberP1Item(m_db, row.CsN, start.CsN);
-        }
-    }
-    transaction.Commit();
+    // What the file must still be for the save: the number free, and for a new kind or depth no
+    // amounts (nor, for a new depth, links) under the item. Looked at before the write lock is
+    // asked for, and again under it, for another copy may store them while this one waits.
+    int field = kNoField;
+    const auto fileRefusal = [&]() -> QString {
+        field = kNumberField;
+        if (numberChanged &&
+            QueryIntValue(m_db, QStringLiteral("Select Count(*) From SysCsTab Where CS=9102 And CSN=?"),
+                          {n}) > 0)
+            return QStringLiteral("收支项目号：“") + numberText + QStringLiteral("” 已存在，重输入一个数");
+        field = kNoField;
+        if (add || row.CsVal == start.CsVal)
+            return QString();
+        const bool kindChanged = row.CsVal.left(1) != start.CsVal.left(1);
+        const QString suffix =
+            kindChanged ? QStringLiteral("，不能修改它的类别！") : QStringLiteral("，不能修改它的核算级次！");
+        if (QueryIntValue(m_db, QStringLiteral("Select Count(*) From P1 Where PNO=?"), {start.CsN}) > 0)
+            return QStringLiteral("收支项目：“%1” 已有数据%2").arg(QString::number(start.CsN), suffix);
+        if (row.CsVal.mid(1, 1) != start.CsVal.mid(1, 1) &&
+            QueryIntValue(
+                m_db, QStringLiteral("Select Count(*) From SysCsTab Where (CS=9103 Or CS=9104) And CSN=?"),
+                {start.CsN}) > 0)
+            return QStringLiteral("收支项目：“%1” 已定义了会计科目关联%2")
+                .arg(QString::number(start.CsN), suffix);
+        return QString();
+    };
+    if (const QString refusal = fileRefusal(); !refusal.isEmpty())
+        return refuse(refusal, field);
+    CWriteRefusal refused;
+    if (!RunCheckedWrite(
+            m_db, fileRefusal,
+            [&] {
+                if (add) {
+                    CSysCsRecord(&m_db).Insert(row, nullptr, dbFailOnError);
+                } else if (row != start) {
+                    m_db.Execute(
+                        QStringLiteral("Update SysCsTab Set CSN=?,CSNA=?,CSVAL=? Where CS=9102 And CSN=?"),
+                        {row.CsN, row.CsNa, row.CsVal, start.CsN}, dbFailOnError);
+                    m_db.Execute(
+                        QStringLiteral("Update SysCsTab Set CSN=? Where (CS=9103 Or CS=9104) And CSN=?"),
+                        {row.CsN, start.CsN}, dbFailOnError);
+                    if (row.CsN != start.CsN)
+                        RenumberP1Item(m_db, row.CsN, start.CsN);
+                }
+            },
+            &refused))
+        return refuse(refused.text, field);
     start = row;
     if (m_log)
         m_log->Write(kLogItems, QString());
@@ -128,13 +141,25 @@ bool CIncomeItems::SaveItem(bool add, CSysCsRecord &start, const QString &number
 int CIncomeItems::DeleteItems(const QList<int> &items) {
     QList<int> deleted;
     for (int n : items) {
-        if (QueryIntValue(m_db, QStringLiteral("Select Count(*) From P1 Where PNO=?"), {n}) > 0) {
-            platform::ShowMessage(QStringLiteral("科目“%1”已存在汇总数据，不能删除！").arg(n));
-            continue;
-        }
-        m_db.Execute(QStringLiteral("Delete From SysCsTab Where CS>=9102 And CS<=9104 And CSN=?"), {n},
-                     dbFailOnError);
-        deleted << n;
+        // Amounts another copy summarises under the item while this one waits for the write lock
+        // keep the item: the check runs under the lock, and the refusal is told after it.
+        bool gone = false;
+        RunCheckedWrite(
+            m_db,
+            [&]() -> QString {
+                if (QueryIntValue(m_db, QStringLiteral("Select Count(*) From P1 Where PNO=?"), {n}) > 0)
+                    return QStringLiteral("科目“%1”已存在汇总数据，不能删除！").arg(n);
+                return QString();
+            },
+            [&] {
+                gone = m_db.Execute(QStringLiteral("Delete From SysCsTab Where CS=9102 And CSN=?"), {n},
+                                    dbFailOnError) > 0;
+                m_db.Execute(QStringLiteral("Delete From SysCsTab Where CS>=9103 And CS<=9104 And CSN=?"),
+                             {n}, dbFailOnError);
+            });
+        // An item another copy deleted first is not counted as deleted here.
+        if (gone)
+            deleted << n;
     }
     if (!deleted.isEmpty() && m_log)
         m_log->Write(kLogItems, ItemsNote(QStringLiteral("删除收支科目："), deleted));

@@ -1,6 +1,8 @@
 // Item links: save, delete, copy and paste, and the 目节 detail subjects in the units' charts.
 #include "unified/ItemLinks.h"
 
+#include "app/ChartStore.h"
+#include "app/CheckedWrite.h"
 #include "app/DataAccess.h"
 #include "app/DbErrorText.h"
 #include "app/LogWriter.h"
@@ -156,16 +158,41 @@ bool CItemLinks::SaveLink(CLoadedItemLinks &loaded, const QString &subject, cons
     }
     // The code the amounts are summarised under is the loaded one while the link is stored so.
     const QString oldCode = loaded.Get().budgetCodes.value(0);
+    // The budget code still a lowest-level one, the item still there and the subject still free
+    // are looked at again under the write lock: another copy may add a code below the budget
+    // code, delete the item or link the subject to another item while this one waits for it.
+    QString declined;
+    int declinedField = kNoField;
+    const auto decline = [&](const QString &text, int field) {
+        declined = text;
+        declinedField = field;
+        return false;
+    };
     if (!loaded.Save(
             m_db,
             [&] {
+                if (!IsLeafBudgetCode(budgetCode))
+                    return decline(
+                        QStringLiteral("类款项科目代码不存在或非最低级，请输入一个有效的类款项科目代码！"),
+                        kBudgetField);
+                if (ItemKind(item).isEmpty())
+                    return decline(QStringLiteral("%1：\n\t本账套无此收支项目！").arg(item), kNoField);
+                if (!csVal.startsWith(u'2'))
+                    if (const QString refusal = CheckSubject(item, unit, subject, csVal, *unitDb, false);
+                        !refusal.isEmpty())
+                        return decline(refusal, kSubjectField);
                 WriteLink(m_db, item, unit, subject, budgetCode);
                 // The amounts already summarised move to the new budget code.
                 if (!oldCode.isEmpty() && oldCode != budgetCode)
                     SetP1LkxOfItem(m_db, item, unit, budgetCode);
+                return true;
             },
-            ChangedLinksText(loaded.Get())))
+            ChangedLinksText(loaded.Get()))) {
+        // Said once the write lock is given up.
+        if (!declined.isEmpty())
+            return refuse(declined, declinedField);
         return false;
+    }
     if (m_log)
         m_log->Write(kLogLinks, QString());
     return true;
@@ -187,9 +214,16 @@ bool CItemLinks::SaveBudgetCodes(CLoadedItemLinks &loaded, const QString &budget
     }
     const CItemLinkRows rows = loaded.Get();
     QList<int> moved;
+    // The budget code is looked at again under the write lock: another copy may add a code
+    // below it while this one waits for the lock.
+    bool stillLeaf = true;
     if (!loaded.Save(
             m_db,
             [&] {
+                if (!IsLeafBudgetCode(budgetCode)) {
+                    stillLeaf = false;
+                    return false;
+                }
                 for (int i = 0; i < rows.items.size(); ++i) {
                     const int item = rows.items.at(i);
                     const QString code = rows.budgetCodes.value(i);
@@ -201,9 +235,18 @@ bool CItemLinks::SaveBudgetCodes(CLoadedItemLinks &loaded, const QString &budget
                     SetP1LkxOfItem(m_db, item, rows.unit, budgetCode);
                     moved << item;
                 }
+                return true;
             },
-            ChangedLinksText(rows)))
+            ChangedLinksText(rows))) {
+        // Said once the write lock is given up.
+        if (!stillLeaf) {
+            platform::ShowMessage(
+                QStringLiteral("类款项科目代码不存在或非最低级，请输入一个有效的类款项科目代码！"));
+            if (focus)
+                *focus = kBudgetField;
+        }
         return false;
+    }
     changed = moved;
     if (m_log)
         m_log->Write(kLogLinks, QString());
@@ -211,13 +254,23 @@ bool CItemLinks::SaveBudgetCodes(CLoadedItemLinks &loaded, const QString &budget
 }
 
 bool CItemLinks::DeleteLink(int item, int unit) {
-    if (QueryIntValue(m_db, QStringLiteral("Select Count(*) From P1 Where Dw=? And PNO=?"), {unit, item}) >
-        0) {
-        platform::ShowMessage(QStringLiteral("项目：“%1”已存在汇总数据，不能删除！").arg(item));
+    // Amounts another copy summarises for the item and unit while this one waits for the write
+    // lock keep the link: the check runs under the lock, and the refusal is told after it.
+    if (!RunCheckedWrite(
+            m_db,
+            [&]() -> QString {
+                if (QueryIntValue(m_db, QStringLiteral("Select Count(*) From P1 Where Dw=? And PNO=?"),
+                                  {unit, item}) > 0)
+                    return QStringLiteral("项目：“%1”已存在汇总数据，不能删除！").arg(item);
+                return QString();
+            },
+            [&] {
+                m_db.Execute(
+                    QStringLiteral("Delete From SysCsTab Where (CS=9103 Or CS=9104) And CSN=? And CSNA=?"),
+                    {item, QString::number(unit)}, dbFailOnError);
+            },
+            nullptr))
         return false;
-    }
-    m_db.Execute(QStringLiteral("Delete From SysCsTab Where (CS=9103 Or CS=9104) And CSN=? And CSNA=?"),
-                 {item, QString::number(unit)}, dbFailOnError);
     if (m_log)
         m_log->Write(kLogLinks, QStringLiteral("删除收到项目号为%1，核算单位序号为%2的关联")
                                     .arg(QString::number(item), QString::number(unit)));
@@ -393,35 +446,46 @@ int CItemLinks::GenerateDetailSubjects(int unit, Database &unitDb) {
 }
 
 int CItemLinks::DetailSubjectsBelow(const QString &s, Database &unitDb) {
-    if (unitchart::CountSubjectTree(unitDb, s) == 0) {
-        platform::ShowMessage(QStringLiteral("分户账会计科目“%1”不存在！").arg(s));
-        return 0;
-    }
-    if (unitchart::CountBookLines(unitDb, s) > 0) {
-        platform::ShowMessage(QStringLiteral("分户账会计科目“%1”已被引用！").arg(s));
-        return 0;
-    }
     const int w3 = m_widths.SumCodeWidths({3});
-    int added = 0;
     const QList<CTqsx> codes = CTqsx(m_widths, 1).LoadList(m_db, CTqsx::kSubtree);
-    for (const CTqsx &code : codes) {
-        const QString c = code.KNO.trimmed();
-        const int m = c.left(w3).toInt();
-        QString kno;
-        if (c.size() > w3) {
-            const QString mu = QStringLiteral("%1-%2").arg(s, QString::number(m));
-            if (unitchart::CountBookLines(unitDb, mu) > 0) {
-                platform::ShowMessage(QStringLiteral("分户账会计科目“%1”已被引用！").arg(mu));
-                continue;
+    // The subject, and each 目 subject below it, must have no book lines to get subjects below
+    // it: looked at in the transaction that adds them, after the unit file's write lock is taken,
+    // for another copy may post a line to them while this one waits for the lock. What is left
+    // out is said once the lock is given up.
+    int added = 0;
+    QStringList later;
+    RunCheckedWrite(
+        unitDb,
+        [&]() -> QString {
+            if (unitchart::CountSubjectTree(unitDb, s) == 0)
+                return QStringLiteral("分户账会计科目“%1”不存在！").arg(s);
+            if (unitchart::CountBookLines(unitDb, s) > 0)
+                return QStringLiteral("分户账会计科目“%1”已被引用！").arg(s);
+            return QString();
+        },
+        [&] {
+            for (const CTqsx &code : codes) {
+                const QString c = code.KNO.trimmed();
+                const int m = c.left(w3).toInt();
+                QString kno;
+                if (c.size() > w3) {
+                    const QString mu = QStringLiteral("%1-%2").arg(s, QString::number(m));
+                    if (unitchart::CountBookLines(unitDb, mu) > 0) {
+                        later << QStringLiteral("分户账会计科目“%1”已被引用！").arg(mu);
+                        continue;
+                    }
+                    kno = mu + u'-' + QString::number(c.mid(w3).toInt());
+                } else {
+                    kno = QStringLiteral("%1-%2").arg(s, QString::number(m));
+                }
+                if (unitchart::CountSubjectTree(unitDb, kno) == 0) {
+                    InsertChartSubject(unitDb, kno, code.NA.trimmed());
+                    ++added;
+                }
             }
-            kno = mu + u'-' + QString::number(c.mid(w3).toInt());
-        } else {
-            kno = QStringLiteral("%1-%2").arg(s, QString::number(m));
-        }
-        if (unitchart::CountSubjectTree(unitDb, kno) == 0 &&
-            unitchart::InsertSubject(unitDb, kno, code.NA.trimmed()))
-            ++added;
-    }
+        });
+    for (const QString &text : later)
+        platform::ShowMessage(text);
     return added;
 }
 

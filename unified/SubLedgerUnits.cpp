@@ -1,6 +1,7 @@
 // Sub-ledger unit rows of the central account set and their copies in the units' files.
 #include "unified/SubLedgerUnits.h"
 
+#include "app/CheckedWrite.h"
 #include "app/DataAccess.h"
 #include "app/DbErrorText.h"
 #include "app/LogWriter.h"
@@ -91,45 +92,63 @@ bool CSubLedgerUnits::SaveUnit(bool add, CSysCsRecord &start, const QString &sta
         return refuse(QStringLiteral("文件夹：“") + input.folder +
                           QStringLiteral("” 下无分户账套数据文件或路径无效！"),
                       kFolderField);
-    if (numberChanged && HasUnit(row.CsN))
-        return refuse(QStringLiteral("序号：“") + input.number.trimmed() +
-                          QStringLiteral("” 已存在，重输入一个数"),
-                      kNumberField);
-    // Two units on one file would have its lines summarised twice and its codes recoded twice.
-    if (!input.folder.isEmpty())
-        for (const CSysCsRecord &other : LoadUnits())
-            if ((add || other.CsN != start.CsN) && !other.CsVal.trimmed().isEmpty() &&
-                SameFolder(other.CsVal.trimmed(), input.folder))
-                return refuse(QStringLiteral("文件夹：“") + input.folder +
-                                  QStringLiteral("” 已是序号为 %1 的单位的账套，两个单位不能同用一个账套！")
-                                      .arg(other.CsN),
-                              kFolderField);
-    if (!input.code.isEmpty() && (add || input.code != startCode) &&
-        QueryIntValue(m_db, QStringLiteral("Select Count(*) From SysCsTab Where CS=9109 And CSVAL=?"),
-                      {input.code}) > 0)
-        return refuse(QStringLiteral("标识码：“") + input.code + QStringLiteral("” 已存在!"), kCodeField);
+    // What the file must still be for the save: the number, the folder and the code free. Looked
+    // at before the write lock is asked for, and again under it, for another copy may take them
+    // while this one waits.
+    int field = kNoField;
+    const auto fileRefusal = [&]() -> QString {
+        field = kNumberField;
+        if (numberChanged && HasUnit(row.CsN))
+            return QStringLiteral("序号：“") + input.number.trimmed() +
+                   QStringLiteral("” 已存在，重输入一个数");
+        // Two units on one file would have its lines summarised twice and its codes recoded twice.
+        field = kFolderField;
+        if (!input.folder.isEmpty())
+            for (const CSysCsRecord &other : LoadUnits())
+                if ((add || other.CsN != start.CsN) && !other.CsVal.trimmed().isEmpty() &&
+                    SameFolder(other.CsVal.trimmed(), input.folder))
+                    return QStringLiteral("文件夹：“") + input.folder +
+                           QStringLiteral("” 已是序号为 %1 的单位的账套，两个单位不能同用一个账套！")
+                               .arg(other.CsN);
+        field = kCodeField;
+        if (!input.code.isEmpty() && (add || input.code != startCode) &&
+            QueryIntValue(m_db, QStringLiteral("Select Count(*) From SysCsTab Where CS=9109 And CSVAL=?"),
+                          {input.code}) > 0)
+            return QStringLiteral("标识码：“") + input.code + QStringLiteral("” 已存在!");
+        field = kNoField;
+        return QString();
+    };
+    if (const QString refusal = fileRefusal(); !refusal.isEmpty())
+        return refuse(refusal, field);
 
-    platform::ScopedTransaction transaction(&m_db);
-    const CSysCsRecord access(&m_db);
-    if (add) {
-        access.Insert(row, nullptr, dbFailOnError);
-    } else {
-        m_db.Execute(QStringLiteral("Update SysCsTab Set CSN=?,CSNA=?,CSVAL=? Where CS=9101 And CSN=?"),
-                     {row.CsN, row.CsNa, row.CsVal, start.CsN}, dbFailOnError);
-        if (row.CsN != start.CsN) {
-            // Everything that carries the unit's number follows it.
-            m_db.Execute(QStringLiteral("Update SysCsTab Set CsNa=? Where (Cs=9103 Or Cs=9104) And CsNa=?"),
-                         {QString::number(row.CsN), QString::number(start.CsN)}, dbFailOnError);
-            m_db.Execute(QStringLiteral("Update SysCsTab Set CsN=? Where Cs=9108 And CsN=?"),
-                         {row.CsN, start.CsN}, dbFailOnError);
-            RenumberP1Unit(m_db, row.CsN, start.CsN);
-        }
-        access.Delete(kCodeRow, start.CsN);
-    }
-    CSysCsRecord code;
-    code.Set(kCodeRow, row.CsN, row.CsNa, input.code);
-    access.Insert(code, nullptr, dbFailOnError);
-    transaction.Commit();
+    CWriteRefusal refused;
+    if (!RunCheckedWrite(
+            m_db, fileRefusal,
+            [&] {
+                const CSysCsRecord access(&m_db);
+                if (add) {
+                    access.Insert(row, nullptr, dbFailOnError);
+                } else {
+                    m_db.Execute(
+                        QStringLiteral("Update SysCsTab Set CSN=?,CSNA=?,CSVAL=? Where CS=9101 And CSN=?"),
+                        {row.CsN, row.CsNa, row.CsVal, start.CsN}, dbFailOnError);
+                    if (row.CsN != start.CsN) {
+                        // Everything that carries the unit's number follows it.
+                        m_db.Execute(QStringLiteral(
+                                         "Update SysCsTab Set CsNa=? Where (Cs=9103 Or Cs=9104) And CsNa=?"),
+                                     {QString::number(row.CsN), QString::number(start.CsN)}, dbFailOnError);
+                        m_db.Execute(QStringLiteral("Update SysCsTab Set CsN=? Where Cs=9108 And CsN=?"),
+                                     {row.CsN, start.CsN}, dbFailOnError);
+                        RenumberP1Unit(m_db, row.CsN, start.CsN);
+                    }
+                    access.Delete(kCodeRow, start.CsN);
+                }
+                CSysCsRecord code;
+                code.Set(kCodeRow, row.CsN, row.CsNa, input.code);
+                access.Insert(code, nullptr, dbFailOnError);
+            },
+            &refused))
+        return refuse(refused.text, field);
     start = row;
     Log(QString());
     return true;
@@ -156,18 +175,28 @@ int CSubLedgerUnits::DeleteUnits(const QList<CSysCsRecord> &units) {
                                       .arg(QString::number(n), folder));
             continue;
         }
-        if (IsReferenced(n)) {
-            platform::ShowMessage(QStringLiteral("序号为：%1 的账套已被关联表引用，不能删除！").arg(n));
+        bool present = false;
+        // Links or amounts another copy stores for the unit while this one waits for the write
+        // lock keep it: the checks run under the lock, and the refusal is told after it.
+        if (!RunCheckedWrite(
+                m_db,
+                [&]() -> QString {
+                    if (IsReferenced(n))
+                        return QStringLiteral("序号为：%1 的账套已被关联表引用，不能删除！").arg(n);
+                    if (QueryIntValue(m_db, QStringLiteral("Select Count(*) From P1 Where DW=?"), {n}) > 0)
+                        return QStringLiteral("序号为：%1 的账套已有收支表数据，不能删除！").arg(n);
+                    return QString();
+                },
+                [&] {
+                    present = HasUnit(n);
+                    access.Delete(kUnitRow, n);
+                    access.Delete(kCodeRow, n);
+                },
+                nullptr))
             continue;
-        }
-        if (QueryIntValue(m_db, QStringLiteral("Select Count(*) From P1 Where DW=?"), {n}) > 0) {
-            platform::ShowMessage(QStringLiteral("序号为：%1 的账套已有收支表数据，不能删除！").arg(n));
+        // A unit another copy deleted first is not counted as deleted here.
+        if (!present)
             continue;
-        }
-        platform::ScopedTransaction transaction(&m_db);
-        access.Delete(kUnitRow, n);
-        access.Delete(kCodeRow, n);
-        transaction.Commit();
         ++deleted;
     }
     if (deleted > 0)

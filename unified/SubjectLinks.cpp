@@ -1,6 +1,7 @@
 // Subject links between the central chart and the units' charts.
 #include "unified/SubjectLinks.h"
 
+#include "app/CheckedWrite.h"
 #include "app/DataAccess.h"
 #include "app/LogWriter.h"
 #include "platform/db/CodeFilter.h"
@@ -40,6 +41,38 @@ QList<CSysCsRecord> CSubjectLinks::LoadLinks(int unit) const {
     return rows;
 }
 
+QString CSubjectLinks::SaveRefusal(bool isNew, int unit, const QString &c, const QString &s,
+                                   const QString &c0, const QString &s0, platform::Database &unitDb) const {
+    if (unitchart::CountSubjectTree(m_db, c) != 1)
+        return QStringLiteral("统管账会计科目不存在或非最低级！");
+    if (unitchart::CountSubjectTree(unitDb, s) != 1)
+        return QStringLiteral("分户账会计科目不存在或非最低级！");
+    // The link being changed must still be the one the dialog showed: another copy may have
+    // changed or deleted it, and an update would then write nothing or undo that change.
+    if (!isNew &&
+        QueryIntValue(
+            m_db,
+            QStringLiteral("Select Count(*) From SysCsTab Where Cs=9108 And CsN=? And RTrim(CsNa)=? And "
+                           "RTrim(CsVal)=?"),
+            {unit, c0, s0}) == 0)
+        return QStringLiteral("统管账会计科目“%1”的关联已被其他窗口或其他程序修改或删除，未存盘！").arg(c0);
+    const int centralUsed = QueryIntValue(
+        m_db, QStringLiteral("Select Count(*) From SysCsTab Where Cs=9108 And CsN=? And CsNa=?"), {unit, c});
+    const int unitUsed = QueryIntValue(
+        m_db, QStringLiteral("Select Count(*) From SysCsTab Where Cs=9108 And CsN=? And CsVal=?"), {unit, s});
+    if ((isNew || c != c0) && centralUsed > 0)
+        return QStringLiteral("统管账会计科目已被定义，请重输!");
+    if ((isNew || s != s0) && unitUsed > 0)
+        return QStringLiteral("分户账会计科目已被定义，请重输!");
+    const platform::SqlCondition below = platform::CodesBelow(QStringLiteral("KNO"), c0);
+    if (!isNew && s != s0 &&
+        (unitchart::CountBookLines(m_db, c0) > 0 ||
+         QueryIntValue(m_db, QStringLiteral("Select Count(*) From P0 Where ") + below.text, below.values) >
+             0))
+        return QStringLiteral("会计科目在统管账中已被使用，不能再作修改!");
+    return QString();
+}
+
 bool CSubjectLinks::SaveLink(bool isNew, int unit, const QString &c, const QString &s, const QString &c0,
                              const QString &s0, platform::Database &unitDb) {
     if (c.isEmpty() || s.isEmpty()) {
@@ -48,52 +81,41 @@ bool CSubjectLinks::SaveLink(bool isNew, int unit, const QString &c, const QStri
     }
     if (!isNew && c == c0 && s == s0)
         return true;
-    if (unitchart::CountSubjectTree(m_db, c) != 1) {
-        platform::ShowMessage(QStringLiteral("统管账会计科目不存在或非最低级！"));
+    // Every check runs in the write's own transaction, after the lock is taken: a link or a
+    // voucher line another copy stores while this one waits for the lock is seen, and the
+    // refusal is told once the lock is given back.
+    if (!RunCheckedWrite(
+            m_db, [&] { return SaveRefusal(isNew, unit, c, s, c0, s0, unitDb); },
+            [&] {
+                if (isNew)
+                    m_db.Execute(QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9108,?,?,?)"),
+                                 {unit, c, s}, dbFailOnError);
+                else
+                    m_db.Execute(QStringLiteral(
+                                     "Update SysCsTab Set CsNa=?,CsVal=? Where Cs=9108 And CsN=? And CsNa=?"),
+                                 {c, s, unit, c0}, dbFailOnError);
+            }))
         return false;
-    }
-    if (unitchart::CountSubjectTree(unitDb, s) != 1) {
-        platform::ShowMessage(QStringLiteral("分户账会计科目不存在或非最低级！"));
-        return false;
-    }
-    const int centralUsed = QueryIntValue(
-        m_db, QStringLiteral("Select Count(*) From SysCsTab Where Cs=9108 And CsN=? And CsNa=?"), {unit, c});
-    const int unitUsed = QueryIntValue(
-        m_db, QStringLiteral("Select Count(*) From SysCsTab Where Cs=9108 And CsN=? And CsVal=?"), {unit, s});
-    if ((isNew || c != c0) && centralUsed > 0) {
-        platform::ShowMessage(QStringLiteral("统管账会计科目已被定义，请重输!"));
-        return false;
-    }
-    if ((isNew || s != s0) && unitUsed > 0) {
-        platform::ShowMessage(QStringLiteral("分户账会计科目已被定义，请重输!"));
-        return false;
-    }
-    const platform::SqlCondition below = platform::CodesBelow(QStringLiteral("KNO"), c0);
-    if (!isNew && s != s0 &&
-        (unitchart::CountBookLines(m_db, c0) > 0 ||
-         QueryIntValue(m_db, QStringLiteral("Select Count(*) From P0 Where ") + below.text, below.values) >
-             0)) {
-        platform::ShowMessage(QStringLiteral("会计科目在统管账中已被使用，不能再作修改!"));
-        return false;
-    }
-    if (isNew)
-        m_db.Execute(QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9108,?,?,?)"),
-                     {unit, c, s}, dbFailOnError);
-    else
-        m_db.Execute(QStringLiteral("Update SysCsTab Set CsNa=?,CsVal=? Where Cs=9108 And CsN=? And CsNa=?"),
-                     {c, s, unit, c0}, dbFailOnError);
     if (m_log)
         m_log->Write(kLogLinks, QString());
     return true;
 }
 
 bool CSubjectLinks::DeleteLink(int unit, const QString &c) {
-    if (unitchart::CountBookLines(m_db, c) > 0) {
-        platform::ShowMessage(QStringLiteral("科目“%1”已在使用，不能删除！").arg(c));
+    // A voucher line another copy posts to the central subject while this one waits for the
+    // write lock keeps the link: the check runs under the lock, the refusal is told after it.
+    if (!RunCheckedWrite(
+            m_db,
+            [&]() -> QString {
+                if (unitchart::CountBookLines(m_db, c) > 0)
+                    return QStringLiteral("科目“%1”已在使用，不能删除！").arg(c);
+                return QString();
+            },
+            [&] {
+                m_db.Execute(QStringLiteral("Delete From SysCsTab Where CS=9108 And CSN=? And CSNA=?"),
+                             {unit, c}, dbFailOnError);
+            }))
         return false;
-    }
-    m_db.Execute(QStringLiteral("Delete From SysCsTab Where CS=9108 And CSN=? And CSNA=?"), {unit, c},
-                 dbFailOnError);
     if (m_log)
         m_log->Write(kLogLinks, QStringLiteral("删除科目“%1”的关联").arg(c));
     return true;

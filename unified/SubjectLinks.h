@@ -28,13 +28,18 @@ public:
 
     // Adds (isNew) or changes the link (c0, s0) of unit to central c and unit subject s; unitDb
     // is the unit's file. A refusal is shown and the result is false; a change that changes
-    // nothing writes nothing and gives true.
+    // nothing writes nothing and gives true. Every check is made again under the write lock; a
+    // change of a link that is no longer stored as (c0, s0) is refused.
     bool SaveLink(bool isNew, int unit, const QString &c, const QString &s, const QString &c0,
                   const QString &s0, platform::Database &unitDb);
     // Removes the link unless the central subject has book lines in the central ledger.
     bool DeleteLink(int unit, const QString &c);
 
 private:
+    // Why the link cannot be saved as the file is now; empty when it can.
+    QString SaveRefusal(bool isNew, int unit, const QString &c, const QString &s, const QString &c0,
+                        const QString &s0, platform::Database &unitDb) const;
+
     platform::Database &m_db;
     CLogWriter *m_log;
 };

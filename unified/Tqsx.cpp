@@ -1,6 +1,7 @@
 // The budget subject code tree over Lkx and Mujie.
 #include "unified/Tqsx.h"
 
+#include "app/CheckedWrite.h"
 #include "app/DataAccess.h"
 #include "app/DatabaseCopy.h"
 #include "app/InputPattern.h"
@@ -34,7 +35,7 @@ const QString kNameCaption = QStringLiteral("科目名称");
 constexpr int kNameLength = 40;
 
 void Say(bool bMessages, const QString &text) {
-    if (bMessages)
+    if (bMessages && !text.isEmpty())
         platform::Warn(text);
 }
 
@@ -244,51 +245,34 @@ bool CTqsx::ExistsCode(Database &db, const QString &code) const {
            0;
 }
 
-bool CTqsx::Validate(bool bMessages) const {
+QString CTqsx::ValidationText() const {
     const QString code = KNO.trimmed();
     const QString name = NA.trimmed();
-    if (code.isEmpty()) {
-        Say(bMessages, QStringLiteral("“") + kCodeCaption + QStringLiteral("”不能为空！"));
-        return false;
-    }
-    if (name.isEmpty()) {
-        Say(bMessages, QStringLiteral("“") + kNameCaption + QStringLiteral("”不能为空！"));
-        return false;
-    }
+    if (code.isEmpty())
+        return QStringLiteral("“") + kCodeCaption + QStringLiteral("”不能为空！");
+    if (name.isEmpty())
+        return QStringLiteral("“") + kNameCaption + QStringLiteral("”不能为空！");
     // Digits only, and as long as the codes of one of the table's levels: a code of another
     // length would belong to no level and be read wrongly by every lookup.
-    if (!AllDigits(code) || !LevelLengths().contains(int(code.size()))) {
-        Say(bMessages, kCodeCaption + QStringLiteral(" ：“") + code + QStringLiteral("”不合适！"));
-        return false;
-    }
+    if (!AllDigits(code) || !LevelLengths().contains(int(code.size())))
+        return kCodeCaption + QStringLiteral(" ：“") + code + QStringLiteral("”不合适！");
     if (name.size() > kNameLength ||
-        !CheckInputPattern(name, QString(), 0, QStringLiteral("MDBSTRING"), kNameLength, 0)) {
-        Say(bMessages, kNameCaption + QStringLiteral(" ：“") + name + QStringLiteral("”不合适！"));
-        return false;
-    }
-    return true;
+        !CheckInputPattern(name, QString(), 0, QStringLiteral("MDBSTRING"), kNameLength, 0))
+        return kNameCaption + QStringLiteral(" ：“") + name + QStringLiteral("”不合适！");
+    return QString();
 }
 
-bool CTqsx::InsertRow(Database &db, bool bMessages, const QString &failText) {
-    if (ExistsCode(db, KNO)) {
-        Say(bMessages, QStringLiteral("产生重码，不能插入！"));
-        return false;
-    }
-    if (db.Execute(QStringLiteral("Insert Into %1(KNO,NA) Values (?,?)").arg(GetTable()), {KNO, NA}) < 0) {
-        Say(bMessages, failText);
-        return false;
-    }
-    return true;
+bool CTqsx::Validate(bool bMessages) const {
+    const QString refusal = ValidationText();
+    Say(bMessages, refusal);
+    return refusal.isEmpty();
 }
 
-bool CTqsx::Insert(Database &db, bool bMessages) {
-    KNO = KNO.trimmed();
-    NA = NA.trimmed();
-    if (!Validate(bMessages))
-        return false;
-    platform::ScopedTransaction transaction(&db);
-    if (!InsertRow(db, bMessages, QStringLiteral("插入失败，可能是某些字段不合要求！")))
-        return false;
+CWriteRefusal CTqsx::InsertRow(Database &db, const QString &failText) {
+    if (ExistsCode(db, KNO))
+        return QStringLiteral("产生重码，不能插入！");
+    if (db.Execute(QStringLiteral("Insert Into %1(KNO,NA) Values (?,?)").arg(GetTable()), {KNO, NA}) < 0)
+        return failText;
     // A parent that was a leaf until now hands its data down to its first child, so that the
     // data stays on the lowest level.
     const QString parent = ParentCode();
@@ -301,8 +285,53 @@ bool CTqsx::Insert(Database &db, bool bMessages) {
                            {KNO, parent}, dbFailOnError);
         }
     }
-    transaction.Commit();
-    return true;
+    return CWriteRefusal();
+}
+
+bool CTqsx::Insert(Database &db, bool bMessages, CWriteRefusal *refused) {
+    KNO = KNO.trimmed();
+    NA = NA.trimmed();
+    if (const QString invalid = ValidationText(); !invalid.isEmpty()) {
+        Tell(bMessages, invalid, refused);
+        return false;
+    }
+    // A code already taken is said before the write lock is asked for; the write looks again
+    // under the lock, for another copy may take the code while this one waits for it.
+    const bool joined = db.InTransaction();
+    if (!joined && ExistsCode(db, KNO)) {
+        Say(bMessages, QStringLiteral("产生重码，不能插入！"));
+        return false;
+    }
+    CWriteRefusal refusal;
+    const bool done = RunCheckedWrite(
+        db, [] { return CWriteRefusal(); },
+        [&] { return InsertRow(db, QStringLiteral("插入失败，可能是某些字段不合要求！")); }, &refusal);
+    if (!done)
+        Tell(bMessages, refusal, refused);
+    return done;
+}
+
+void CTqsx::Tell(bool bMessages, const CWriteRefusal &refusal, CWriteRefusal *refused) {
+    if (refused)
+        *refused = refusal;
+    else if (bMessages && !refusal.text.isEmpty())
+        platform::Warn(refusal.text);
+}
+
+CWriteRefusal CTqsx::ModifyRefusal(Database &db, const CTqsx &old) const {
+    if (!ExistsCode(db, old.KNO))
+        return QStringLiteral("源对象“") + old.KNO + QStringLiteral("”已不存在，不能修改！");
+    const CTqsx oldSubject(m_widths, m_nKind, old.KNO);
+    if (oldSubject.MaxCodeLength(db) + KNO.size() - old.KNO.size() > MaxLength())
+        return QStringLiteral("源对象“") + old.KNO + QStringLiteral("”修改成“") + KNO +
+               QStringLiteral("”后代码超长，不能修改！");
+    if (!IsSameCode(old) && ExistsCode(db, KNO))
+        return DuplicateText();
+    return CWriteRefusal();
+}
+
+QString CTqsx::DuplicateText() const {
+    return QStringLiteral("目标代码“") + KNO + QStringLiteral("”产生重码，不能修改！");
 }
 
 bool CTqsx::Modify(Database &db, const CTqsx &old, bool bMessages) {
@@ -310,50 +339,46 @@ bool CTqsx::Modify(Database &db, const CTqsx &old, bool bMessages) {
     NA = NA.trimmed();
     if (!Validate(bMessages))
         return false;
-    if (!ExistsCode(db, old.KNO)) {
-        Say(bMessages, QStringLiteral("源对象“") + old.KNO + QStringLiteral("”已不存在，不能修改！"));
-        return false;
-    }
-    CTqsx oldSubject(m_widths, m_nKind, old.KNO);
-    if (oldSubject.MaxCodeLength(db) + KNO.size() - old.KNO.size() > MaxLength()) {
-        Say(bMessages, QStringLiteral("源对象“") + old.KNO + QStringLiteral("”修改成“") + KNO +
-                           QStringLiteral("”后代码超长，不能修改！"));
-        return false;
-    }
-    const QString duplicate = QStringLiteral("目标代码“") + KNO + QStringLiteral("”产生重码，不能修改！");
-    platform::ScopedTransaction transaction(&db);
-    db.Execute(QStringLiteral("Delete From %1 Where KNO=?").arg(GetTable()), {old.KNO}, dbFailOnError);
-    if (ExistsCode(db, KNO)) {
-        Say(bMessages, duplicate);
+    // Said before the write lock is asked for, and looked at again under it: another copy may
+    // delete the subject, lengthen its subtree or take the new code while this one waits.
+    if (const CWriteRefusal before = ModifyRefusal(db, old); before.Refused()) {
+        Say(bMessages, before.text);
         return false;
     }
     const bool moved = !IsSameCode(old);
-    // The subtree moves before the new row is written, so that a new code beginning with the
-    // old one is not taken for one of its descendants.
-    if (moved)
-        RenameSubtree(db, old.KNO);
-    if (db.Execute(QStringLiteral("Insert Into %1(KNO,NA) Values (?,?)").arg(GetTable()), {KNO, NA}) < 0) {
-        Say(bMessages, QStringLiteral("修改失败，可能是某些字段不合要求！"));
-        return false;
-    }
-    if (moved) {
-        // The moved codes must not meet codes already under the new code.
-        QVariantList values;
-        const QString under = StartingWith(QStringLiteral("KNO"), KNO, values);
-        const int collisions = QueryIntValue(
-            db,
-            QStringLiteral(
-                "Select Count(*) From (Select KNO From %1 Where %2 Group By KNO Having Count(*)>1)")
-                .arg(GetTable(), under),
-            values);
-        if (collisions > 0) {
-            Say(bMessages, duplicate);
-            return false;
-        }
-        RenumberReferences(db, old.KNO);
-    }
-    transaction.Commit();
-    return true;
+    CWriteRefusal refusal;
+    const bool done = RunCheckedWrite(
+        db, [&] { return ModifyRefusal(db, old); },
+        [&]() -> CWriteRefusal {
+            db.Execute(QStringLiteral("Delete From %1 Where KNO=?").arg(GetTable()), {old.KNO},
+                       dbFailOnError);
+            // The subtree moves before the new row is written, so that a new code beginning with
+            // the old one is not taken for one of its descendants.
+            if (moved)
+                RenameSubtree(db, old.KNO);
+            if (db.Execute(QStringLiteral("Insert Into %1(KNO,NA) Values (?,?)").arg(GetTable()), {KNO, NA}) <
+                0)
+                return QStringLiteral("修改失败，可能是某些字段不合要求！");
+            if (moved) {
+                // The moved codes must not meet codes already under the new code.
+                QVariantList values;
+                const QString under = StartingWith(QStringLiteral("KNO"), KNO, values);
+                const int collisions = QueryIntValue(
+                    db,
+                    QStringLiteral(
+                        "Select Count(*) From (Select KNO From %1 Where %2 Group By KNO Having Count(*)>1)")
+                        .arg(GetTable(), under),
+                    values);
+                if (collisions > 0)
+                    return DuplicateText();
+                RenumberReferences(db, old.KNO);
+            }
+            return CWriteRefusal();
+        },
+        &refusal);
+    if (!done)
+        Tell(bMessages, refusal, nullptr);
+    return done;
 }
 
 int CTqsx::CanDelete(Database &db, QString &message) const {
@@ -374,28 +399,40 @@ int CTqsx::CanDelete(Database &db, QString &message) const {
 }
 
 bool CTqsx::Delete(Database &db, bool bMessages) {
-    QString message;
-    const int how = CanDelete(db, message);
-    if (how == kRefuse) {
-        Say(bMessages, message);
+    // How the subject goes is decided under the write lock: a reference another copy stores
+    // while this one waits for the lock turns the removal of a subtree into the removal of one
+    // level (the references pass to the parent), or into a refusal; no amount is left under a
+    // code that no longer exists.
+    int how = kRefuse;
+    CWriteRefusal refusal;
+    const bool done = RunCheckedWrite(
+        db,
+        [&] {
+            QString message;
+            how = CanDelete(db, message);
+            return how == kRefuse ? CWriteRefusal(message) : CWriteRefusal();
+        },
+        [&] {
+            if (how == kDeleteSubtree) {
+                QVariantList values;
+                const QString where = GetWhere(kSubtree, values);
+                db.Execute(QStringLiteral("Delete From ") + GetTable() + where, values, dbFailOnError);
+                return;
+            }
+            // The level goes: the subject's row is deleted, its descendants lose its digits and so
+            // move up one level, and its references pass to its parent with them.
+            db.Execute(QStringLiteral("Delete From %1 Where KNO=?").arg(GetTable()), {KNO}, dbFailOnError);
+            const CTqsx parent(m_widths, m_nKind, ParentCode());
+            parent.RenameSubtree(db, KNO);
+            parent.RenumberReferences(db, KNO);
+        },
+        &refusal);
+    if (!done) {
+        Tell(bMessages, refusal, nullptr);
         return false;
     }
-    QVariantList values;
-    platform::ScopedTransaction transaction(&db);
-    if (how == kDeleteSubtree) {
-        const QString where = GetWhere(kSubtree, values);
-        db.Execute(QStringLiteral("Delete From ") + GetTable() + where, values, dbFailOnError);
-        transaction.Commit();
-        return true;
-    }
-    // The level goes: the subject's row is deleted, its descendants lose its digits and so move
-    // up one level, and its references pass to its parent with them.
-    db.Execute(QStringLiteral("Delete From %1 Where KNO=?").arg(GetTable()), {KNO}, dbFailOnError);
-    const CTqsx parent(m_widths, m_nKind, ParentCode());
-    parent.RenameSubtree(db, KNO);
-    parent.RenumberReferences(db, KNO);
-    transaction.Commit();
-    KNO = parent.KNO;
+    if (how == kRemoveLevel)
+        KNO = ParentCode();
     return true;
 }
 
@@ -423,18 +460,31 @@ bool CTqsx::Paste(Database &destDb, Database &sourceDb, const CTqsx &source, boo
         Say(bMessages, QStringLiteral("目标对象“") + KNO + QStringLiteral("”已存在，不能覆盖！"));
         return false;
     }
-    platform::ScopedTransaction transaction(&destDb);
-    if (!Insert(destDb, bMessages))
-        return false;
-    for (const CTqsx &row : rows) {
-        if (row.KNO == source.KNO)
-            continue;
-        // A row that does not fit is reported and the copy goes on with the others.
-        CTqsx copy(m_widths, m_nKind, KNO + row.KNO.mid(source.KNO.size()), row.NA);
-        copy.Insert(destDb, bMessages);
+    // The target and the rows below it are written in one transaction, each code looked at again
+    // under the write lock; what is refused is said once the lock is given up.
+    QStringList refusals;
+    bool pasted = false;
+    {
+        platform::ScopedTransaction transaction(&destDb);
+        CWriteRefusal refusal;
+        pasted = Insert(destDb, bMessages, &refusal);
+        refusals << refusal.text;
+        if (pasted) {
+            for (const CTqsx &row : rows) {
+                if (row.KNO == source.KNO)
+                    continue;
+                // A row that does not fit is reported and the copy goes on with the others.
+                CTqsx copy(m_widths, m_nKind, KNO + row.KNO.mid(source.KNO.size()), row.NA);
+                CWriteRefusal rowRefusal;
+                copy.Insert(destDb, bMessages, &rowRefusal);
+                refusals << rowRefusal.text;
+            }
+            transaction.Commit();
+        }
     }
-    transaction.Commit();
-    return true;
+    for (const QString &text : refusals)
+        Say(bMessages, text);
+    return pasted;
 }
 
 QString BudgetSubjectEditRight(int nKind) {

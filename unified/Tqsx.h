@@ -11,6 +11,7 @@
 // caller asks for messages; database errors raise platform::DbError.
 #pragma once
 
+#include "app/CheckedWrite.h"
 #include "unified/BudgetCodeWidths.h"
 
 #include <QList>
@@ -70,13 +71,25 @@ public:
     // Field checks before a change: both given, the code digits of a level's length, the name a
     // text of at most 40 characters.
     bool Validate(bool bMessages) const;
+    // The refusal of those checks; empty when the fields fit.
+    QString ValidationText() const;
     // kRefuse (message set), kDeleteSubtree or kRemoveLevel.
     int CanDelete(platform::Database &db, QString &message) const;
     bool IsSameCode(const CTqsx &other) const { return KNO == other.KNO; }
 
-    bool Insert(platform::Database &db, bool bMessages);
+    // Every check a change relies on (the code still free, the old subject still there, the
+    // subtree still fitting, the subject still unreferenced) is made again in the change's own
+    // write transaction, after the lock is taken; a refusal writes nothing and is said once the
+    // lock is given back, never while it is held. A code taken, a subject gone or a subtree too
+    // long is said before the lock is asked for.
+    //
+    // Inserts this subject. With refused given, a refusal is handed back there untold (the
+    // caller's transaction may still hold the lock); a caller inside a transaction passes it.
+    bool Insert(platform::Database &db, bool bMessages, CWriteRefusal *refused = nullptr);
     // Turns old into this subject: its name, or its code with its subtree and references.
     bool Modify(platform::Database &db, const CTqsx &old, bool bMessages);
+    // Deletes the subject's subtree, or only its level when its references must pass to the
+    // parent; which of the two, or a refusal, is decided under the write lock.
     bool Delete(platform::Database &db, bool bMessages);
     // Copies the source subject with its subtree from sourceDb to this code in destDb. A copy onto
     // itself in one file goes under the next free code of the parent, named "复件：...". The
@@ -102,8 +115,14 @@ public:
     QString NA;
 
 private:
-    // Inserts this row inside the caller's transaction, refusing a code already present.
-    bool InsertRow(platform::Database &db, bool bMessages, const QString &failText);
+    // Inserts this row inside the caller's transaction, refusing a code already present, and
+    // hands the parent's references down when it was a leaf until now.
+    CWriteRefusal InsertRow(platform::Database &db, const QString &failText);
+    // Why old cannot become this subject now: gone, its subtree too long, the new code taken.
+    CWriteRefusal ModifyRefusal(platform::Database &db, const CTqsx &old) const;
+    QString DuplicateText() const;
+    // Hands a refusal back through refused, or says it when messages are asked for.
+    static void Tell(bool bMessages, const CWriteRefusal &refusal, CWriteRefusal *refused);
     // Rewrites the codes below oldCode to start with this code instead.
     void RenameSubtree(platform::Database &db, const QString &oldCode) const;
     bool ExistsCode(platform::Database &db, const QString &code) const;

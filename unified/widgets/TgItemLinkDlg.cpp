@@ -430,10 +430,10 @@ bool CTgItemLinkEditDlg::CommitData() {
         return false;
     bool saved = false;
     int focus = 0;
+    QList<int> changed;
     platform::GuardDbErrors([&] {
         CItemLinks links(*m_pDb, m_widths, m_pLog);
         if (m_items.size() >= 2) {
-            QList<int> changed;
             saved = links.SaveBudgetCodes(*m_loaded, m_strBudget, changed, &focus);
             for (int item : changed)
                 m_keys << QString::number(item);
@@ -443,10 +443,30 @@ bool CTgItemLinkEditDlg::CommitData() {
                 m_keys << QString::number(m_items.value(0));
         }
     });
+    // Every save says what it stored, and a save that stored nothing says so, in the status bar
+    // and the information box.
+    const auto itemsText = [this](const QList<int> &items) {
+        QStringList numbers;
+        for (int item : items)
+            numbers << QString::number(item);
+        return QStringLiteral("收支项目%1在单位%2的")
+            .arg(numbers.join(QStringLiteral("、")), QString::number(m_nUnit));
+    };
     if (!saved) {
+        platform::ReportAction(QStringLiteral("未存盘：") + itemsText(m_items) + QStringLiteral("关联"));
         if (QWidget *field = findChild<QWidget *>(QString::number(focus)))
             field->setFocus();
         return false;
     }
+    if (m_items.size() >= 2)
+        platform::ReportAction(changed.isEmpty() ? QStringLiteral("未存盘：") + itemsText(m_items) +
+                                                       QStringLiteral("关联（未修改）")
+                                                 : QStringLiteral("已存盘：") + itemsText(changed) +
+                                                       QStringLiteral("类款项科目") + m_strBudget);
+    else
+        platform::ReportAction(QStringLiteral("已存盘：") + itemsText(m_items) + QStringLiteral("关联（") +
+                               (m_nKind == 2 ? QStringLiteral("收支项目") : QStringLiteral("会计科目")) +
+                               m_strSubject + QStringLiteral("，类款项科目") + m_strBudget +
+                               QStringLiteral("）"));
     return true;
 }

@@ -387,3 +387,46 @@ TEST_F(UnitDialogsTest, BalancesFromLastYearAskAgainWhenAnotherCopyStoresOneMean
 }
 
 } // namespace
+
+// Every OK of the link dialog says what it stored, or that it stored nothing, in the status bar
+// and the information box: typed into the dialog and confirmed with its OK button.
+TEST_F(UnitDialogsTest, ALinkSaveSaysWhatItStoredOrThatItStoredNothing) {
+    Exec(*m_central, "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9102,1,'工资','00')");
+    Exec(*m_central, "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9102,2,'办公','00')");
+    Exec(*m_central, "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9102,3,'结余','20')");
+    AddSubjects(*m_central, "Lkx", {"010102"});
+    struct Case {
+        QList<int> items;
+        const char *subject; // nullptr: the multi-item dialog has no subject to type
+        const char *budget;
+        const char *report;
+        bool boxed; // a refusal is told in a box too
+    } cases[] = {
+        {{1}, "401", "010101", "已存盘：收支项目1在单位1的关联（会计科目401，类款项科目010101）", false},
+        {{2}, "501", "010101", "已存盘：收支项目2在单位1的关联（会计科目501，类款项科目010101）", false},
+        {{3}, "1;2", "010101", "已存盘：收支项目3在单位1的关联（收支项目1;2，类款项科目010101）", false},
+        {{1}, "401", "", "未存盘：收支项目1在单位1的关联", true},
+        {{1}, "999", "010101", "未存盘：收支项目1在单位1的关联", true},
+        {{1, 2}, nullptr, "010102", "已存盘：收支项目1、2在单位1的类款项科目010102", false},
+        {{1, 2}, nullptr, "010102", "未存盘：收支项目1、2在单位1的关联（未修改）", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.report);
+        CTgItemLinkEditDlg dlg(m_central.get(), 1, c.items, c.items.size() == 1 ? m_unit1.get() : nullptr,
+                               CBudgetCodeWidths(), nullptr, &m_log);
+        dlg.show();
+        ScriptedMessageBoxes boxes;
+        platform::ScopedActionReports reports;
+        if (c.subject) {
+            dlg.m_editSubject->clear();
+            QTest::keyClicks(dlg.m_editSubject, QLatin1String(c.subject));
+        }
+        dlg.m_editBudget->clear();
+        QTest::keyClicks(dlg.m_editBudget, QLatin1String(c.budget));
+        for (QPushButton *button : dlg.findChildren<QPushButton *>())
+            if (button->text() == QStringLiteral("&S.确认"))
+                button->click();
+        EXPECT_EQ(reports.Texts(), QStringList{QString::fromUtf8(c.report)});
+        EXPECT_EQ(boxes.Texts().size(), c.boxed ? 1 : 0);
+    }
+}
