@@ -1,6 +1,7 @@
 // The links of generated vouchers and their recorded changes.
 #include "generator/PzMakerLinks.h"
 
+#include "app/CheckedWrite.h"
 #include "app/DbErrorText.h"
 #include "generator/PzMakerSettings.h"
 #include "platform/db/Database.h"
@@ -149,55 +150,62 @@ bool CPzMakerLinks::CheckSourcesFree(int generator, const QString &sources, QStr
     // A voucher whose links could not be written yet has its documents all the same.
     const QStringList pieces = IsMonthGenerator(generator) ? QStringList{sources.trimmed()}
                                                            : CPzMakerSettings::SplitSources(sources);
-    const auto refusePending = [&] {
+    const auto pendingRefusal = [&] {
         const QHash<QString, QString> pending = PendingDocumentVouchers(generator, yearDb);
         for (const QString &piece : pieces) {
             const QString voucher = pending.value(piece);
-            if (voucher.isEmpty())
-                continue;
-            platform::ReportError(IsMonthGenerator(generator)
-                                      ? QStringLiteral("%1月份的此类凭证已生成凭证%2！").arg(piece, voucher)
-                                      : QStringLiteral("单据：“%1”已生成凭证%2！").arg(piece, voucher));
-            return true;
+            if (!voucher.isEmpty())
+                return IsMonthGenerator(generator)
+                           ? QStringLiteral("%1月份的此类凭证已生成凭证%2！").arg(piece, voucher)
+                           : QStringLiteral("单据：“%1”已生成凭证%2！").arg(piece, voucher);
         }
-        return false;
+        return QString();
     };
     auto related = std::make_unique<Database>();
     const QString refused = QStringLiteral("凭证未存盘。");
     if (!settings.OpenRelatedDataFile(settings.m_generators.at(generator).dataSource, *related)) {
-        if (!refusePending())
-            platform::ReportError(settings.RelatedFileBusy() ? settings.RelatedBusyFault(refused)
-                                                             : settings.OpenFailureText());
+        const QString taken = pendingRefusal(); // a taken document says more than a file not opened
+        platform::ReportError(!taken.isEmpty()             ? taken
+                              : settings.RelatedFileBusy() ? settings.RelatedBusyFault(refused)
+                                                           : settings.OpenFailureText());
         return false;
     }
     // The voucher is stored only while its links can follow it at once: the file's write lock is
     // taken now and kept until they are written.
     QString why = TakeWriteLock(m_pWindows, *related, m_nWaitMs, refused);
-    if (!why.isEmpty() && refusePending())
-        return false; // a taken document says more than a held file
     if (why.isEmpty() && PendingCount(yearDb) > 0 && !yearDb.InTransaction()) {
-        // Changes recorded before are carried over first: a document linked by them is not free.
+        // Changes recorded before are carried over first (each committed, and what they have to
+        // tell told, with no lock held): a document linked by them is not free.
         CarryOver(yearDb, settings, *related);
         if (!related->InTransaction())
             why = TakeWriteLock(m_pWindows, *related, m_nWaitMs, refused);
-        if (why.isEmpty() && refusePending()) {
-            related->Rollback();
-            return false;
-        }
     }
     if (!why.isEmpty()) {
-        platform::ReportError(why);
+        const QString taken = pendingRefusal(); // a taken document says more than a held file
+        platform::ReportError(taken.isEmpty() ? why : taken);
         return false;
     }
+    // The documents are checked under the lock the links will be written under, so no other copy
+    // can take one in between; a refusal is told once the lock is given back, for a box that waits
+    // for the operator would keep the other application from writing its own file.
+    CWriteRefusal refusal;
     bool free = false;
     try {
-        free = settings.CheckSourceDocuments(generator, sources, *related);
+        free = RunCheckedWrite(
+            *related,
+            [&]() -> QString {
+                const QString taken = pendingRefusal();
+                return taken.isEmpty() ? settings.SourceDocumentsRefusal(generator, sources, *related)
+                                       : taken;
+            },
+            [] {}, &refusal);
     } catch (...) {
         related->Rollback();
         throw;
     }
     if (!free) {
         related->Rollback();
+        platform::ReportError(refusal.text);
         return false;
     }
     m_held = std::move(related);
@@ -306,6 +314,9 @@ void CPzMakerLinks::CarryOver(Database &yearDb, CPzMakerSettings &settings, Data
     // The row being carried over, and whether its links are already in the inventory file.
     qsizetype at = 0;
     bool written = false;
+    // What the committed rows have to tell, told once no transaction is open on the file.
+    QStringList told;
+    QString failure;
     try {
         for (; at < rows.size(); ++at) {
             const Pending &p = rows.at(at);
@@ -314,14 +325,16 @@ void CPzMakerLinks::CarryOver(Database &yearDb, CPzMakerSettings &settings, Data
                 related.SetBusyTimeout(kFileWaitStepMs);
                 related.BeginTrans();
             }
+            QStringList notes;
             if (p.op == QLatin1String("L"))
-                settings.LinkSourceDocuments(p.generator, p.sources, p.tt, p.cer, related);
+                settings.LinkSourceDocuments(p.generator, p.sources, p.tt, p.cer, related, &notes);
             else if (p.op == QLatin1String("M"))
-                settings.MoveSourceLinks(p.mark, p.tt, p.cer, p.tt1, p.cer1, related);
+                settings.MoveSourceLinks(p.mark, p.tt, p.cer, p.tt1, p.cer1, related, &notes);
             else if (p.op == QLatin1String("C"))
-                settings.MoveSourceLinks(p.mark, p.tt, p.cer, QString(), QString(), related);
+                settings.MoveSourceLinks(p.mark, p.tt, p.cer, QString(), QString(), related, &notes);
             OnStage(Stage::BeforeRelatedCommit);
             related.CommitTrans();
+            told += notes;
             written = true;
             OnStage(Stage::AfterRelatedCommit);
             yearDb.Execute(QStringLiteral("Delete From PzMakerLink Where ID=?"), {p.id},
@@ -352,6 +365,10 @@ void CPzMakerLinks::CarryOver(Database &yearDb, CPzMakerSettings &settings, Data
                                     : QString())
                     : QStringLiteral("写入关联数据文件失败，%1项凭证与单据的关联尚未写入，将在%2补写！")
                           .arg(QString::number(left), later);
-        platform::ReportError(DbFailureText(what, e));
+        failure = DbFailureText(what, e);
     }
+    for (const QString &note : std::as_const(told))
+        platform::ReportError(note);
+    if (!failure.isEmpty())
+        platform::ReportError(failure);
 }

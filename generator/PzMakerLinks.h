@@ -27,7 +27,8 @@ public:
     CPzMakerLinks();
     ~CPzMakerLinks() override;
     // On true the related file's write lock stays taken until ApplyPendingLinks or
-    // ReleaseSources.
+    // ReleaseSources. The documents are checked under that lock; a refusal is told once it was
+    // given back, so that no box keeps the other application from writing its file.
     bool CheckSourcesFree(int generator, const QString &sources, QString &mark,
                           platform::Database &yearDb) override;
     void ReleaseSources() override;

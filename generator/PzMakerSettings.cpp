@@ -334,36 +334,45 @@ DocumentTable DocumentsOf(int g) {
     return {QStringLiteral("GdDir"), QStringLiteral("GNO"), QStringLiteral("CER"), QString::number(g)};
 }
 
+// What a link operation must tell: handed to the caller, whose transaction on the related file is
+// still open, to be told once that transaction ended; else told now, after the operation's own
+// commit.
+void TellAfterCommit(const QString &text, QStringList *notes) {
+    if (notes)
+        notes->append(text);
+    else
+        platform::ReportError(text);
+}
+
 } // namespace
 
 bool CPzMakerSettings::CheckSourceDocuments(int g, const QString &sources, Database &related) {
+    const QString refusal = SourceDocumentsRefusal(g, sources, related);
+    if (!refusal.isEmpty())
+        platform::ReportError(refusal);
+    return refusal.isEmpty() && g >= 0 && g < kGeneratorCount;
+}
+
+QString CPzMakerSettings::SourceDocumentsRefusal(int g, const QString &sources, Database &related) {
     if (g < 0 || g >= kGeneratorCount)
-        return false;
+        return QString();
     if (IsCostGenerator(g)) {
         CSysCsRecord row;
-        if (CSysCsRecord(&related).Find(6, TextToInt(sources), row) <= 0) {
-            platform::ReportError(QStringLiteral("在存货数据文件中找不到%1月份的成本计算表！").arg(sources));
-            return false;
-        }
-        if (!CostSlot(row.CsNa, g - 1).isEmpty()) {
-            platform::ReportError(QStringLiteral("%1月份的此类凭证已生成！").arg(sources));
-            return false;
-        }
-        return true;
+        if (CSysCsRecord(&related).Find(6, TextToInt(sources), row) <= 0)
+            return QStringLiteral("在存货数据文件中找不到%1月份的成本计算表！").arg(sources);
+        if (!CostSlot(row.CsNa, g - 1).isEmpty())
+            return QStringLiteral("%1月份的此类凭证已生成！").arg(sources);
+        return QString();
     }
     for (const QString &piece : SplitSources(sources)) {
         bool exists = false;
         const QString voucher = SourceDocumentVoucher(g, piece, related, exists);
-        if (!exists) {
-            platform::ReportError(QStringLiteral("单据：“%1”不存在！").arg(piece));
-            return false;
-        }
-        if (!voucher.isEmpty()) {
-            platform::ReportError(QStringLiteral("单据：“%1”已生成凭证%2！").arg(piece, voucher));
-            return false;
-        }
+        if (!exists)
+            return QStringLiteral("单据：“%1”不存在！").arg(piece);
+        if (!voucher.isEmpty())
+            return QStringLiteral("单据：“%1”已生成凭证%2！").arg(piece, voucher);
     }
-    return true;
+    return QString();
 }
 
 QString CPzMakerSettings::SourceDocumentVoucher(int g, const QString &piece, Database &related,
@@ -395,7 +404,7 @@ int CPzMakerSettings::SourceDocumentHeaders(int g, const QString &piece, Databas
 }
 
 void CPzMakerSettings::LinkSourceDocuments(int g, const QString &sources, const QString &tt,
-                                           const QString &cer, Database &related) {
+                                           const QString &cer, Database &related, QStringList *notes) {
     if (g < 0 || g >= kGeneratorCount)
         return;
     const CWriteBackDef &wb = m_writeBacks.at(m_generators.at(g).writeBack);
@@ -424,9 +433,10 @@ void CPzMakerSettings::LinkSourceDocuments(int g, const QString &sources, const 
         const int month = TextToInt(sources);
         if (CSysCsRecord(&related).Find(6, month, row) <= 0) {
             transaction.Commit();
-            platform::ReportError(
+            TellAfterCommit(
                 QStringLiteral("在存货数据文件中找不到%1月份的成本计算表,请删除此凭证后重新生成！")
-                    .arg(sources));
+                    .arg(sources),
+                notes);
             return;
         }
         related.Execute(QStringLiteral("Update SysCsTab Set CsNa=? Where Cs=6 And CsN=?"),
@@ -435,12 +445,14 @@ void CPzMakerSettings::LinkSourceDocuments(int g, const QString &sources, const 
     }
     transaction.Commit();
     if (!taken.isEmpty())
-        platform::ReportError(QStringLiteral("下列单据已生成其他凭证或已被删除，未与凭证%1_%2关联：%3")
-                                  .arg(tt, cer, taken.join(QLatin1Char(' '))));
+        TellAfterCommit(QStringLiteral("下列单据已生成其他凭证或已被删除，未与凭证%1_%2关联：%3")
+                            .arg(tt, cer, taken.join(QLatin1Char(' '))),
+                        notes);
 }
 
 void CPzMakerSettings::MoveSourceLinks(const QString &mark, const QString &tt0, const QString &cer0,
-                                       const QString &tt1, const QString &cer1, Database &related) {
+                                       const QString &tt1, const QString &cer1, Database &related,
+                                       QStringList *notes) {
     const int w = WriteBackOfMark(mark);
     if (w < 0)
         return;
@@ -470,5 +482,5 @@ void CPzMakerSettings::MoveSourceLinks(const QString &mark, const QString &tt0, 
     transaction.Commit();
     // The bills follow all the same; the operator learns that no cost sheet named the voucher.
     if (costRowMissing)
-        platform::ReportError(QStringLiteral("在存货数据文件中找不到成本凭证记录！"));
+        TellAfterCommit(QStringLiteral("在存货数据文件中找不到成本凭证记录！"), notes);
 }

@@ -121,8 +121,12 @@ public:
 
     // --- On an open related file ---
     // True when every document of the list exists and has no voucher; else tells the operator,
-    // naming the voucher a document has.
+    // naming the voucher a document has. Only with no transaction open on related: under its
+    // write lock, SourceDocumentsRefusal answers and the caller tells once it rolled back.
     bool CheckSourceDocuments(int generator, const QString &sources, platform::Database &related);
+    // Why the documents of the list cannot take a voucher (the first that does not exist or has
+    // one, or the cost sheet's month); empty when they all can. Tells nothing.
+    QString SourceDocumentsRefusal(int generator, const QString &sources, platform::Database &related);
     // The voucher ("TT_CER") a document of the generator has in the related file; empty when
     // none, exists false when there is no such document.
     QString SourceDocumentVoucher(int generator, const QString &piece, platform::Database &related,
@@ -131,13 +135,15 @@ public:
     // other application writes it, and a header that stands twice makes the document damaged.
     int SourceDocumentHeaders(int generator, const QString &piece, platform::Database &related);
     // Writes the voucher's month and number into the documents (those still free or already
-    // this voucher's). One transaction.
+    // this voucher's). One transaction. What the operator must learn (documents another voucher
+    // took, a missing cost sheet) is told after the commit; a caller whose transaction on related
+    // is still open hands notes, gets it there and tells it once that transaction ended.
     void LinkSourceDocuments(int generator, const QString &sources, const QString &tt, const QString &cer,
-                             platform::Database &related);
+                             platform::Database &related, QStringList *notes = nullptr);
     // Moves the links of mark from (tt0, cer0) to (tt1, cer1), or clears them when tt1 and cer1
-    // are empty. One transaction.
+    // are empty. One transaction; notes as for LinkSourceDocuments.
     void MoveSourceLinks(const QString &mark, const QString &tt0, const QString &cer0, const QString &tt1,
-                         const QString &cer1, platform::Database &related);
+                         const QString &cer1, platform::Database &related, QStringList *notes = nullptr);
 
     // --- Data relations (PzMakerKno of the year file) ---
     int LoadDataRelations(int source, int category, CDataRelationArray &out) const;

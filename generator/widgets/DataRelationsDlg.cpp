@@ -167,10 +167,13 @@ void CRelationList::OnNewItem() {
                              : !m_relations.isEmpty() ? m_relations.last()
                                                       : CDataRelation(6);
     for (;;) {
-        if (!EditRelation(true, relation))
-            return;
+        const bool confirmed = EditRelation(true, relation);
+        // Cancelled too: a save the dialog had refused (changed elsewhere) leaves a list to read
+        // again, so that what is opened next is what is stored.
         Reload();
         SelectRelation(relation);
+        if (!confirmed)
+            return;
     }
 }
 
@@ -183,11 +186,15 @@ void CRelationList::OnModifyItem() {
     if (!isEnabled() || m_relations.isEmpty())
         return;
     const int selected = GetFirstSelectedItem();
-    CDataRelation relation = m_relations.value(selected >= 0 ? selected : int(m_relations.size()) - 1);
-    if (!EditRelation(false, relation))
-        return;
+    const int row = selected >= 0 ? selected : int(m_relations.size()) - 1;
+    CDataRelation relation = m_relations.value(row);
+    EditRelation(false, relation);
+    // Confirmed or cancelled, the list shows what is stored now: after a change the dialog refused
+    // because the relation was changed elsewhere, opening it again starts from the stored one.
     Reload();
     SelectRelation(relation);
+    if (GetFirstSelectedItem() < 0)
+        SelectRow(std::min(row, topLevelItemCount() - 1));
 }
 
 void CRelationList::OnDeleteItems() {

@@ -520,12 +520,14 @@ void CCustomerDlg::PasteHere() {
     m_nClipKind = items.takeLast().toInt();
     const QStringList codes = items;
     const QString source = m_list.m_strPasteSource;
-    // Reading the cut took it from the clipboard: what is not pasted goes back, to be pasted again.
+    // What is not pasted stays on the clipboard, to be pasted again: a cut, which reading took from
+    // the clipboard, goes back; a copy is narrowed to it, so that pasting again does nothing twice.
     const auto putBack = [&](const QStringList &left) {
-        return isCut && listsupport::PutRecord(true, source, QStringList(left) << KindCode(m_nClipKind), 517);
+        return listsupport::PutRecord(isCut, source, QStringList(left) << KindCode(m_nClipKind), 517);
     };
     if (!m_strCode.isEmpty() && IsLeafCode(m_strCode) && IsCodeReferenced(m_strCode)) {
-        putBack(codes);
+        if (isCut)
+            putBack(codes);
         platform::Warn(QStringLiteral("该项为最低级且已被引用，不能在此粘贴！"));
         return;
     }

@@ -432,7 +432,7 @@ bool CGoodsEditDlg::CommitData() {
             isNumber = isNumber && c >= u'0' && c <= u'9';
         const qlonglong number = isNumber ? part.toLongLong(&isNumber) : 0;
         if (!isNumber || number <= 0) {
-            WarnRefusal(QStringLiteral("代码“%1”不是正整数，不能存盘！").arg(part), this);
+            RefuseSave(QStringLiteral("代码“%1”不是正整数，不能存盘！").arg(part));
             m_code->setFocus();
             return false;
         }
@@ -443,7 +443,7 @@ bool CGoodsEditDlg::CommitData() {
         QString refusal;
         const std::optional<Amount> cost = m_bGoods ? TypedFigure<2>(m_cost, refusal) : Amount();
         if (!cost) {
-            WarnRefusal(refusal, this);
+            RefuseSave(refusal);
             m_cost->setFocus();
             return false;
         }
@@ -453,7 +453,7 @@ bool CGoodsEditDlg::CommitData() {
         const std::optional<Quantity> rate =
             rateText.isEmpty() ? std::optional<Quantity>(Quantity()) : Quantity::Parse(rateText);
         if (!rate || !TaxRateFits(*rate)) {
-            WarnRefusal(QStringLiteral("税率不合理！"), this);
+            RefuseSave(QStringLiteral("税率不合理！"));
             m_taxRate->setFocus();
             return false;
         }
@@ -465,7 +465,7 @@ bool CGoodsEditDlg::CommitData() {
     } else if (m_bNew) {
         QString reason;
         CheckInventoryRight(m_op, inv_rights::kGoods, reason);
-        WarnRefusal(reason, this);
+        RefuseSave(reason);
         return false;
     }
     CGoodsEdit edit = m_bNew ? CGoodsEdit(typed) : CGoodsEdit(typed, *m_loaded, writeRecord);
@@ -474,37 +474,59 @@ bool CGoodsEditDlg::CommitData() {
         const std::optional<Quantity> quantity = TypedFigure<4>(m_quantity, refusal);
         const std::optional<Amount> amount = quantity ? TypedFigure<2>(m_amount, refusal) : std::nullopt;
         if (!quantity || !amount) {
-            WarnRefusal(refusal, this);
+            RefuseSave(refusal);
             (quantity ? m_amount : m_quantity)->setFocus();
             return false;
         }
         if (m_bProductTooLarge) {
-            WarnRefusal(
+            RefuseSave(
                 ProductRefusal(QStringLiteral("超出了能精确保存的范围（须小于10万亿元），不能存盘！请改正") +
                                m_price->FieldName() + QStringLiteral("或") + m_quantity->FieldName() +
-                               QStringLiteral("。")),
-                this);
+                               QStringLiteral("。")));
             m_price->setFocus();
             m_price->selectAll();
             return false;
         }
         const COpeningRowContext row{m_context.yearStart, m_context.accountingYearStart,
                                      m_context.carriedFromLastYear};
+        // The rows stored stay as they are unless the operator changed the figures: the dialog
+        // shows their sum, and writing it back unchanged would merge them into one row under
+        // whoever pressed OK.
+        const CStockBalance shown = m_loadedStock ? m_loadedStock->Get().balance : CStockBalance();
         if (m_bNew)
             edit.SetNewStock(m_strWarehouse, row, *quantity, *amount);
-        else
+        else if (*quantity != shown.quantity || *amount != shown.amount)
             edit.SetStock(row, *quantity, *amount, *m_loadedStock);
     }
-    if (!edit.writeRecord && !edit.stock)
+    if (!edit.writeRecord && !edit.stock) {
+        platform::ReportAction(QStringLiteral("未存盘：") + ItemLabel(m_strCode, m_name->text().trimmed()) +
+                               QStringLiteral("（未修改）"));
         return true;
+    }
     QString reason;
     if (!SaveGoodsEdit(edit, m_op, reason, m_inv)) {
-        WarnRefusal(reason, this);
+        RefuseSave(reason);
         (edit.writeRecord ? m_code : m_quantity)->setFocus();
         return false;
     }
     m_strCode = edit.record.Text(CChSubt::KNO);
+    QString stored = ItemLabel(m_strCode, edit.record.Text(CChSubt::NA));
+    if (edit.stock)
+        stored += (edit.writeRecord ? QStringLiteral("及其") : QString()) +
+                  QStringLiteral("在仓库“%1”的期初余额").arg(edit.stock->warehouse);
+    platform::ReportAction(QStringLiteral("已存盘：") + stored);
     return true;
+}
+
+QString CGoodsEditDlg::ItemLabel(const QString &code, const QString &name) const {
+    const QString item = name.isEmpty() ? code : code + QLatin1Char(' ') + name;
+    return (m_bGoods ? QStringLiteral("存货“") : QStringLiteral("类组“")) + item + QStringLiteral("”");
+}
+
+void CGoodsEditDlg::RefuseSave(const QString &why) {
+    WarnRefusal(why, this);
+    const QString code = m_bNew ? m_prefix->text() + m_code->text().trimmed() : m_strCode;
+    platform::ReportAction(QStringLiteral("未存盘：") + ItemLabel(code, m_name->text().trimmed()));
 }
 
 // --- the goods dialog ---
@@ -896,10 +918,11 @@ void CGoodsDlg::PasteFromClipboard() {
     const bool move =
         isCut && QFileInfo(source).canonicalFilePath() == QFileInfo(m_inv.GetName()).canonicalFilePath();
     const CGoodsSeries pasted = PasteGoodsItems(keys, source, move, m_strCurrent, m_op, m_inv);
-    // Reading the cut took it from the clipboard: what was not pasted goes back, to be pasted again.
+    // What was not pasted stays on the clipboard, to be pasted again: a cut, which reading took from
+    // the clipboard, goes back; a copy is narrowed to it, so that pasting again does nothing twice.
     QString note;
-    if (isCut && !pasted.notDone.isEmpty() &&
-        listsupport::PutRecord(true, source, pasted.notDone, m_list->GetClipboardFormat()))
+    if (!pasted.notDone.isEmpty() &&
+        listsupport::PutRecord(isCut, source, pasted.notDone, m_list->GetClipboardFormat()))
         note = QStringLiteral("（仍在剪贴板中，可以再次粘贴）");
     WarnRefusal(pasted.Report(move ? QStringLiteral("移动") : QStringLiteral("粘贴"), note), this);
     platform::GuardDbErrors([this] { FillList(); });

@@ -97,6 +97,11 @@ public:
 private:
     // The price × quantity refusal: "单价×期初数量的金额" and what became of it.
     QString ProductRefusal(const QString &consequence) const;
+    // The item as a save names it: "存货“code name”" (code and name as typed for a new one, else
+    // the code loaded).
+    QString ItemLabel(const QString &code, const QString &name) const;
+    // OK stores nothing: says why in a box, and the information box gets "未存盘：" and the item.
+    void RefuseSave(const QString &why);
     // A figure left by the operator: what follows from it.
     void Leave(CQuantityPriceAmount::Field field);
     // Puts a worked-out figure into its field.

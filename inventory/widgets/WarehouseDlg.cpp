@@ -117,11 +117,12 @@ void CWarehouseListCtrl::PasteItems() {
             return;
         const QString source = m_strPasteSource;
         const CInvItemSeries pasted = PasteWarehouses(keys, source, isCut, m_op, m_inv);
-        // Reading the cut took it from the clipboard: what was not pasted goes back, to be pasted
-        // again.
+        // What was not pasted stays on the clipboard, to be pasted again: a cut, which reading took
+        // from the clipboard, goes back; a copy is narrowed to it, so that pasting again does
+        // nothing twice.
         const QString note =
-            isCut && !pasted.notDone.isEmpty() &&
-                    listsupport::PutRecord(true, source, pasted.notDone, GetClipboardFormat())
+            !pasted.notDone.isEmpty() &&
+                    listsupport::PutRecord(isCut, source, pasted.notDone, GetClipboardFormat())
                 ? QStringLiteral("（仍在剪贴板中，可以再次粘贴）")
                 : QString();
         const bool move = isCut && platform::IsSameFile(source, m_inv.GetName());

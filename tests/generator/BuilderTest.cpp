@@ -213,6 +213,7 @@ TEST_F(BuilderTest, FiltersThatCannotBeSavedAreToldInChinese) {
     CBillVoucherBuilder builder(m_settings, related, picker);
     platform::Database other;
     other.Open(File().Path());
+    platform::MarkAsAnotherCopy(other);
     other.BeginTrans();
     other.Execute("Insert Into SysCsTab(CS,CSN,CSNA,CSVAL) Values(77,1,'held','by another copy')",
                   platform::dbFailOnError);

@@ -14,6 +14,9 @@ protected:
     void SetUp() override {
         AccountingFixture::SetUp();
         m_inv = std::make_unique<TestInventoryFile>(File().Folder(), 2026);
+        // The test's own connection to the inventory file plays the inventory program: a lock it
+        // takes is another program's.
+        platform::MarkAsAnotherCopy(m_inv->Db());
         m_inv->AddCalendar(2026);
         AddSubjects({{"1001", "现金"},
                      {"1211", "库存商品"},

@@ -237,6 +237,28 @@ TEST_F(LinksTest, MovingACostVoucherNoSheetNamesSaysSo) {
     EXPECT_EQ(InvText("Select Trim(CsNa) From SysCsTab Where Cs=6 And CsN=4"), "04_0004");
 }
 
+// What carrying recorded changes over has to tell (a cost voucher no sheet names, a bill another
+// voucher took meanwhile) is told once the inventory file's transaction is committed: a box shown
+// while its write lock is held fails the test. Every row is carried over and goes.
+TEST_F(LinksTest, CarryingOverTellsWithTheInventoryFileFree) {
+    CPzMakerLinks links;
+    m_inv->Db().Execute("Update GdDir Set TT='03',Cer='0009' Where GNo='000001'", platform::dbFailOnError);
+    SaveVoucher(links, 0, "000001000002", "0001");
+    {
+        platform::ScopedTransaction t(&Db());
+        links.ClearSourceLinks(Settings().GeneratorMark(3), "03", "0008", Db());
+        t.Commit();
+    }
+    platform::ScriptedMessageBoxes boxes;
+    links.ApplyPendingLinks(Db());
+    EXPECT_EQ(boxes.Texts(),
+              QStringList({QStringLiteral("下列单据已生成其他凭证或已被删除，未与凭证03_0001关联：000001"),
+                           QStringLiteral("在存货数据文件中找不到成本凭证记录！")}));
+    EXPECT_EQ(Link("GdDir", "GNo='000001'"), "03_0009");
+    EXPECT_EQ(Link("GdDir", "GNo='000002'"), "03_0001");
+    EXPECT_EQ(links.PendingCount(Db()), 0);
+}
+
 // Fails at a chosen stage of carrying a recorded change over, as a crash there would.
 class FailingLinks : public CPzMakerLinks {
 public:

@@ -34,6 +34,9 @@ protected:
         ASSERT_TRUE(m_app->GetLoginSession().Open(File().Path(), "104", false, "hsd"));
         m_app->GetLoginSession().LoadRights();
         m_inv = std::make_unique<TestInventoryFile>(File().Folder(), 2026);
+        // The test's own connection to the inventory file plays the inventory program: a lock it
+        // takes is another program's.
+        platform::MarkAsAnotherCopy(m_inv->Db());
         m_inv->AddBill(0, "000001", "03", "01", {L{"1", "01", 100}});
         m_inv->AddBill(0, "000002", "03", "01", {L{"1", "01", 50}});
         m_app->GetWindowServices().Set<IVoucherSourceLinks>(&m_links);
@@ -228,6 +231,69 @@ TEST_F(VoucherLinksTest, LinksRecordedButNotWrittenCountAsTaken) {
     EXPECT_EQ(Link("000001"), "03_0001 03_0001");
     EXPECT_EQ(Count("CerDir"), 1);
     EXPECT_EQ(m_links.PendingCount(Db()), 0);
+}
+
+// What the save of a generated voucher has to tell about the bills (one taken by another voucher,
+// one that does not exist, one whose recorded link found it taken when carried over) is told with
+// no write lock held on either file: a box that waits for the operator would keep every other copy
+// and the inventory program from writing. The test program fails a box shown under a write lock.
+TEST_F(VoucherLinksTest, TheBillsAreToldAboutWithNoFileLocked) {
+    const struct {
+        const char *what;
+        std::function<void()> before;
+        QString sources;
+        bool saves;
+        QStringList texts;
+    } cases[] = {
+        {"taken by another voucher",
+         [&] {
+             m_inv->Db().Execute("Update GdDir Set TT='03',Cer='0009' Where GNo='000001'",
+                                 platform::dbFailOnError);
+         },
+         "000001000002",
+         false,
+         {QStringLiteral("单据：“000001”已生成凭证03_0009！")}},
+        {"missing", [] {}, "000002000009", false, {QStringLiteral("单据：“000009”不存在！")}},
+        {"recorded link carried over onto a taken bill",
+         [&] {
+             CVoucherRecord rec;
+             rec.T = "20260310";
+             rec.TT = "03";
+             rec.CER = "0001";
+             rec.OPP = "104";
+             rec.LY = "1";
+             platform::ScopedTransaction t(&Db());
+             ASSERT_TRUE(CVoucherRecord::InsertVoucher(
+                 rec, {{"x", "1211", 1, Amount::FromCents(100), {}, {}, {}}}, Db(), false));
+             m_links.WriteVoucherToSources(0, "000001", rec.TT, rec.CER, Db());
+             t.Commit();
+             m_inv->Db().Execute("Update GdDir Set TT='03',Cer='0009' Where GNo='000001'",
+                                 platform::dbFailOnError);
+         },
+         "000002",
+         true,
+         {QStringLiteral("下列单据已生成其他凭证或已被删除，未与凭证03_0001关联：000001")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Exec("Delete From P0");
+        Exec("Delete From CerDir");
+        m_inv->Db().Execute("Update GdDir Set TT='',Cer=''", platform::dbFailOnError);
+        m_inv->Db().Execute("Update P3 Set TT='',Cer=''", platform::dbFailOnError);
+        c.before();
+        auto doc = GeneratedVoucher();
+        ASSERT_TRUE(doc);
+        SetHead(*doc, QStringLiteral("凭证号"), "0002");
+        doc->m_strSources = c.sources;
+        {
+            platform::ScriptedMessageBoxes boxes;
+            EXPECT_EQ(doc->SaveData(false), c.saves);
+            EXPECT_EQ(boxes.Texts(), c.texts) << boxes.Texts().join(u'|').toStdString();
+        }
+        EXPECT_EQ(Count("CerDir Where CER='0002'"), c.saves ? 1 : 0);
+        EXPECT_EQ(Link("000002"), c.saves ? "03_0002 03_0002" : "_ _");
+        EXPECT_EQ(m_links.PendingCount(Db()), 0);
+    }
 }
 
 TEST_F(VoucherLinksTest, NewClassLettersMoveTheBillsLinks) {

@@ -231,6 +231,54 @@ TEST_F(DataRelationsDlgTest, TheRelationsDialogListsAddsFromTheSelectionDeletesA
     EXPECT_EQ(dlg.m_relations->topLevelItemCount(), 0);
 }
 
+// A change refused because another window changed the relation meanwhile, the item dialog then
+// left with 取消: the list is read again, and opening the relation once more starts from what is
+// stored, not from the list as it was.
+TEST_F(DataRelationsDlgTest, AfterARefusedChangeTheListShowsWhatIsStored) {
+    AddSubjects({{"1002", "银行存款"}});
+    Relate(0, "1211", "01");
+    CDataRelationsDlg dlg(Db(), m_log, m_op);
+    dlg.show();
+    ASSERT_EQ(dlg.m_relations->topLevelItemCount(), 1);
+    QTest::mouseClick(dlg.m_relations->viewport(), Qt::LeftButton, {},
+                      dlg.m_relations->visualItemRect(dlg.m_relations->topLevelItem(0)).center());
+    // Another window stores 1002 for the relation while this list still shows 1211.
+    ASSERT_TRUE(Settings().UpdateDataRelation(0, 0, {"1211", "01", ""}, {"1002", "01", ""}));
+
+    platform::ScriptedDialogs dialogs;
+    platform::ScriptedMessageBoxes boxes({platform::IDOK});
+    QStringList openedWith;
+    const auto change = [&](bool confirm) {
+        return [&, confirm](QDialog &d) {
+            auto &item = static_cast<CDataRelationItemDlg &>(d);
+            openedWith << item.m_edits[0]->text();
+            if (!confirm) {
+                item.reject();
+                return;
+            }
+            item.m_edits[2]->setText(QStringLiteral("G1"));
+            QTest::mouseClick(item.OkButton(), Qt::LeftButton);
+            ASSERT_TRUE(item.isVisible()); // refused: the dialog stays open
+            item.reject();
+        };
+    };
+    dialogs.Then(change(true));
+    dialogs.Then(change(false));
+    dlg.m_relations->OnCommand(ListCmd::Modify);
+    ASSERT_EQ(boxes.Texts().size(), 1);
+    EXPECT_TRUE(
+        boxes.Texts().first().startsWith(QStringLiteral("数据关联“存货(资产类) 1211 01”已被其他窗口")))
+        << boxes.Texts().first().toStdString();
+    EXPECT_EQ(Relations(0), QStringList({"1002|01|"}));
+    ASSERT_EQ(dlg.m_relations->topLevelItemCount(), 1);
+    EXPECT_EQ(dlg.m_relations->topLevelItem(0)->text(0), QStringLiteral("1002"));
+    EXPECT_EQ(dlg.m_relations->GetFirstSelectedItem(), 0);
+
+    dlg.m_relations->OnCommand(ListCmd::Modify);
+    EXPECT_EQ(openedWith, QStringList({"1211", "1002"}));
+    EXPECT_EQ(boxes.Texts().size(), 1);
+}
+
 TEST_F(DataRelationsDlgTest, WithoutTheRelatedFileTheRelationsCannotBeEdited) {
     m_related.Close();
     m_inv.reset();

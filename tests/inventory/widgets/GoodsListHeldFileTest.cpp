@@ -148,4 +148,43 @@ TEST_F(GoodsListHeldFileTest, ARetryGoesOnFromTheItemTheHeldFileStoppedAndNothin
     }
 }
 
+// A copy stopped at its second item (取消 to the file in use): the clipboard keeps only what was
+// not pasted, so pasting again once the file is free copies 方钢 and not 圆钢 a second time.
+TEST_F(GoodsListHeldFileTest, AStoppedCopyPastedAgainCopiesOnlyWhatWasNotPasted) {
+    const QString file = QDir::toNativeSeparators(m_path);
+    platform::Database inv;
+    inv.OpenForeign(m_path);
+    {
+        CGoodsDlg dlg(inv, m_op, 0, "1-1", QString(), CGoodsDlgView::Plain);
+        platform::ScriptedDialogs dialogs;
+        platform::ScriptedMessageBoxes boxes({platform::IDCANCEL, platform::IDOK, platform::IDOK});
+        goodsdriving::ReleaseAtRetryQuestion(boxes, m_holder);
+        dialogs.Then([&](QDialog &d) {
+            auto &goods = static_cast<CGoodsDlg &>(d);
+            goods.m_list->clearSelection();
+            goods.m_list->SelectItems({"1-1", "1-2"});
+            goods.m_list->OnCommand(ListCmd::Copy);
+            goods.Enter("2");
+            HoldAfterFirstItem();
+            goods.m_list->OnCommand(ListCmd::Paste);
+            ASSERT_EQ(boxes.Texts().size(), 2);
+            EXPECT_EQ(boxes.Texts().at(1),
+                      QStringLiteral("存货数据文件“%1”正被其他程序使用。\n"
+                                     "以下存货未能粘贴（仍在剪贴板中，可以再次粘贴）：1-2")
+                          .arg(file));
+            if (m_holder)
+                m_holder->Release();
+            goods.m_list->OnCommand(ListCmd::Paste);
+            goods.reject();
+        });
+        platform::RunModalDialog(dlg);
+        EXPECT_EQ(dialogs.Unexpected(), 0);
+        EXPECT_EQ(boxes.Texts().size(), 2) << boxes.Texts().join(u'|').toStdString();
+    }
+    EXPECT_EQ(GoodsRows(inv), QStringList({QStringLiteral("1-1 圆钢"), QStringLiteral("1-2 方钢"),
+                                           QStringLiteral("2-1 圆钢"), QStringLiteral("2-2 方钢")}));
+    m_holder.reset();
+    platform::EmptyClipboard();
+}
+
 } // namespace

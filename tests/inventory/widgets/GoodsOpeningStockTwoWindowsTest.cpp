@@ -5,6 +5,8 @@
 #include "app/Money.h"
 #include "inventory/widgets/GoodsDlg.h"
 #include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+#include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
 #include "platform/shell/ModalDialog.h"
 #include "tests/inventory/widgets/GoodsDialogDriving.h"
@@ -153,6 +155,93 @@ TEST_F(GoodsOpeningStockTwoWindowsTest, ASaveOverARecordChangedSinceItWasLoadedS
         EXPECT_EQ(boxes.Texts(),
                   QStringList{QStringLiteral("存货1-1已被其他窗口或其他程序修改或删除，未存盘！"
                                              "请关闭本窗口，重新打开该存货后再录入。")});
+    }
+}
+
+// The opening stock of 1-1 in warehouse 01 stored as two rows (4 / 10 by operator 101, 2 / 5 by
+// 103), shown as their sum 6 / 15: OK rewrites the rows only when the operator changed the
+// figures, and every OK names in the information box what it stored, or that it stored nothing.
+TEST_F(GoodsOpeningStockTwoWindowsTest, OkRewritesTheOpeningRowsOnlyWhenTheFiguresChanged) {
+    const QStringList twoRows{"4.0000/10.00/101", "2.0000/5.00/103"};
+    const struct {
+        const char *what;
+        QString rights;
+        const char *name, *code, *quantity, *amount; // typed; nullptr: left as shown
+        bool closes;
+        QStringList rows;
+        QString report;
+    } cases[] = {
+        {"name changed", QStringLiteral("0702 0705 "), "圆钢乙", nullptr, nullptr, nullptr, true, twoRows,
+         QStringLiteral("已存盘：存货“1-1 圆钢乙”")},
+        {"nothing changed, opening stock right only", QStringLiteral("0705 "), nullptr, nullptr, nullptr,
+         nullptr, true, twoRows, QStringLiteral("未存盘：存货“1-1 圆钢”（未修改）")},
+        {"figures changed",
+         QStringLiteral("0702 0705 "),
+         nullptr,
+         nullptr,
+         "7",
+         "20",
+         true,
+         {"7.0000/20.00/102"},
+         QStringLiteral("已存盘：存货“1-1 圆钢”及其在仓库“01”的期初余额")},
+        {"figures changed, opening stock right only",
+         QStringLiteral("0705 "),
+         nullptr,
+         nullptr,
+         "7",
+         "20",
+         true,
+         {"7.0000/20.00/102"},
+         QStringLiteral("已存盘：存货“1-1 圆钢”在仓库“01”的期初余额")},
+        {"refused", QStringLiteral("0702 0705 "), nullptr, "0", "7", "20", false, twoRows,
+         QStringLiteral("未存盘：存货“1-1 圆钢”")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::Database inv;
+        inv.OpenForeign(m_path);
+        inv.Execute(QStringLiteral("Update CH Set NA='圆钢' Where KNO='1-1'"), platform::dbFailOnError);
+        inv.Execute(QStringLiteral("Delete From P3"), platform::dbFailOnError);
+        for (const char *row : {"'01','1-1','',4,1,10,'101'", "'01','1-1','',2,1,5,'103'"})
+            inv.Execute(QStringLiteral("Insert Into P3(CNO,KNO,GNO,NU,F,MY,OP0) Values(") +
+                            QString::fromLatin1(row) + u')',
+                        platform::dbFailOnError);
+        const auto rows = [&] {
+            QStringList out;
+            platform::Recordset rs(&inv);
+            rs.Open(QStringLiteral("Select NU,MY,OP0 From P3 Where KNO='1-1' And CNO='01' Order By NU Desc"));
+            for (; !rs.IsEOF(); rs.MoveNext())
+                out << Quantity::FromDouble(rs.GetDouble(0)).Text() + u'/' +
+                           Amount::FromDouble(rs.GetDouble(1)).Text() + u'/' + rs.GetText(2).trimmed();
+            return out;
+        };
+        CGoodsEditDlg dlg(inv, CInvOperator{QStringLiteral("102"), c.rights}, "1", "1-1", false, true);
+        dlg.SetWarehouse("01", {"20260101", "", false});
+        platform::ScriptedDialogs dialogs;
+        platform::ScriptedMessageBoxes boxes({platform::IDOK});
+        platform::ScopedActionReports reports;
+        dialogs.Then([&](QDialog &d) {
+            auto &edit = static_cast<CGoodsEditDlg &>(d);
+            EXPECT_EQ(edit.m_quantity->text(), "6");
+            EXPECT_EQ(edit.m_amount->text(), "15.00");
+            if (c.name)
+                goodsdriving::Retype(edit.m_name, QString::fromUtf8(c.name));
+            if (c.code)
+                goodsdriving::Retype(edit.m_code, QString::fromLatin1(c.code));
+            if (c.quantity)
+                goodsdriving::Retype(edit.m_quantity, QString::fromLatin1(c.quantity));
+            if (c.amount)
+                goodsdriving::Retype(edit.m_amount, QString::fromLatin1(c.amount));
+            goodsdriving::ClickOk(edit);
+            EXPECT_EQ(edit.isVisible(), !c.closes);
+            edit.reject();
+        });
+        platform::RunModalDialog(dlg);
+        EXPECT_EQ(dialogs.Unexpected(), 0);
+        EXPECT_EQ(rows(), c.rows) << rows().join(u',').toStdString();
+        EXPECT_EQ(reports.Texts().value(reports.Texts().size() - 1), c.report)
+            << reports.Texts().join(u'|').toStdString();
+        EXPECT_EQ(boxes.Texts().size(), c.closes ? 0 : 1);
     }
 }
 

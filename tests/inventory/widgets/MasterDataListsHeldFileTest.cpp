@@ -210,7 +210,8 @@ TEST_F(MasterDataListsHeldFileTest, ARetryGoesOnFromTheHeldItemAndAStopRefillsTh
          false,
          false,
          {platform::IDCANCEL, platform::IDOK},
-         {QStringLiteral("仓库“02”未能粘贴。") + busy, inUse + QStringLiteral("以下仓库未能粘贴：02")},
+         {QStringLiteral("仓库“02”未能粘贴。") + busy,
+          inUse + QStringLiteral("以下仓库未能粘贴（仍在剪贴板中，可以再次粘贴）：02")},
          {"01", "02", "03"},
          {QStringLiteral("01 原料库"), QStringLiteral("02 成品库"), QStringLiteral("03 原料库")},
          1},
@@ -369,6 +370,87 @@ TEST_F(MasterDataListsHeldFileTest, ARetryGoesOnFromTheHeldItemAndAStopRefillsTh
             inv.Close();
             m_holder.reset();
         }
+    }
+}
+
+// A copy of customers or warehouses stopped at its second item (取消 to the file in use): the
+// clipboard keeps only what was not pasted, so pasting again once the file is free copies the
+// second item and not the first a second time.
+TEST_F(MasterDataListsHeldFileTest, AStoppedCopyPastedAgainCopiesOnlyWhatWasNotPasted) {
+    const QString inUse =
+        QStringLiteral("存货数据文件“%1”正被其他程序使用。\n").arg(QDir::toNativeSeparators(m_path));
+    const struct {
+        const char *what;
+        MasterList list;
+        QStringList selected;
+        QString stopped; // the last word of the stopped paste
+        QStringList stored;
+    } cases[] = {
+        {"customers",
+         MasterList::Customers,
+         {"1-1", "1-2"},
+         inUse + QStringLiteral("以下客户未能粘贴（仍在剪贴板中，可以再次粘贴）：1-2"),
+         {QStringLiteral("1 华东"), QStringLiteral("1-1 甲厂"), QStringLiteral("1-2 乙厂"),
+          QStringLiteral("1-3 复件：甲厂"), QStringLiteral("1-4 复件：乙厂"), QStringLiteral("2 华北")}},
+        {"warehouses",
+         MasterList::Warehouses,
+         {"01", "02"},
+         inUse + QStringLiteral("以下仓库未能粘贴（仍在剪贴板中，可以再次粘贴）：02"),
+         {QStringLiteral("01 原料库"), QStringLiteral("02 成品库"), QStringLiteral("03 原料库"),
+          QStringLiteral("04 成品库")}},
+    };
+    // The file as written, for every case afresh.
+    const QByteArray written = [&] {
+        QFile f(m_path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    ASSERT_FALSE(written.isEmpty());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            QFile f(m_path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(written);
+        }
+        platform::EmptyClipboard();
+        platform::Database inv;
+        inv.OpenForeign(m_path);
+        std::unique_ptr<QDialog> dlg;
+        if (c.list == MasterList::Customers)
+            dlg = std::make_unique<CCustomerDlg>(inv, m_op, 0, "1-1", 0);
+        else
+            dlg = std::make_unique<CWarehouseDlg>(inv, m_op, QString(), 0);
+        platform::ScriptedDialogs dialogs;
+        platform::ScriptedMessageBoxes boxes({platform::IDCANCEL, platform::IDOK});
+        boxes.OnShown([this](const platform::ShownMessage &) {
+            if (m_holder)
+                m_holder->Release();
+        });
+        std::unique_ptr<HoldAsSecondItemBegins> hold;
+        dialogs.Then([&](QDialog &d) {
+            auto *customers = dynamic_cast<CCustomerDlg *>(&d);
+            CTqListCtrl *list = customers ? static_cast<CTqListCtrl *>(&customers->m_list)
+                                          : static_cast<CWarehouseDlg &>(d).m_list;
+            list->clearSelection();
+            list->SelectItems(c.selected);
+            list->OnCommand(ListCmd::Copy);
+            hold = std::make_unique<HoldAsSecondItemBegins>(inv, [&] {
+                m_holder = std::make_unique<FileHolder>(m_path, HoldKind::WalWrite);
+                ASSERT_TRUE(m_holder->Held()) << m_holder->Problem().toStdString();
+            });
+            list->OnCommand(ListCmd::Paste);
+            hold.reset();
+            m_holder.reset();
+            list->OnCommand(ListCmd::Paste); // once more: what was not pasted
+            d.reject();
+        });
+        platform::RunModalDialog(*dlg);
+        EXPECT_EQ(dialogs.Unexpected(), 0);
+        ASSERT_EQ(boxes.Texts().size(), 2) << boxes.Texts().join(u'|').toStdString();
+        EXPECT_EQ(boxes.Texts().at(1), c.stopped);
+        EXPECT_EQ(Stored(c.list, inv), c.stored) << Stored(c.list, inv).join(u',').toStdString();
+        dlg.reset();
+        inv.Close();
     }
 }
 
