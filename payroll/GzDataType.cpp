@@ -36,12 +36,14 @@ void AddIndex(Database &db, const char *table, const char *index, const char *co
 }
 
 // The layout in which items had no text values: text values and the item flag.
+bool TextItemsNeedUpgrade(Database &db) {
+    return !FieldExists(&db, QStringLiteral("GzVal"), QStringLiteral("Sy")) ||
+           !FieldExists(&db, QStringLiteral("gzCol"), QStringLiteral("bSTR"));
+}
+
 void UpgradeTextItems(Database &db) {
-    const bool sy = !FieldExists(&db, QStringLiteral("GzVal"), QStringLiteral("Sy"));
-    const bool str = !FieldExists(&db, QStringLiteral("gzCol"), QStringLiteral("bSTR"));
-    if (!sy && !str)
+    if (!TextItemsNeedUpgrade(db))
         return;
-    platform::Inform(QStringLiteral("该年度工资数据需要升级！"));
     if (AddTextColumn(db, "GzVal", "Sy", 40))
         Run(db, QStringLiteral("Update GzVal Set Sy=''"));
     if (AddTextColumn(db, "gzCol", "bSTR", 1))
@@ -58,11 +60,14 @@ bool CodesCarryDepartments(Database &db) {
 
 // That layout brought to today's, each step found and done on its own, so that a file whose
 // upgrade stopped after any step (say with the new columns added and still empty) is completed.
+bool EmployeeDepartmentsNeedUpgrade(Database &db) {
+    return CodesCarryDepartments(db) || !FieldExists(&db, QStringLiteral("GzVal"), QStringLiteral("DW")) ||
+           !FieldExists(&db, QStringLiteral("GzMen"), QStringLiteral("Fmt"));
+}
+
 void UpgradeEmployeeDepartments(Database &db) {
-    if (!CodesCarryDepartments(db) && FieldExists(&db, QStringLiteral("GzVal"), QStringLiteral("DW")) &&
-        FieldExists(&db, QStringLiteral("GzMen"), QStringLiteral("Fmt")))
+    if (!EmployeeDepartmentsNeedUpgrade(db))
         return;
-    platform::Inform(QStringLiteral("该年度工资数据需要升级(员工代码的一致性)！"));
     AddTextColumn(db, "GzMen", "DW", 2);
     AddTextColumn(db, "GzVal", "DW", 2);
     AddTextColumn(db, "GzMen", "Fmt", 1);
@@ -117,6 +122,14 @@ void CGzDataType::InitTemplates() {
 }
 
 void CGzDataType::CreateOrUpgradeGzSchema(Database &db) {
+    // Said before the upgrade's transaction takes the write lock, so that no box waits with the
+    // file held; each step looks again under the lock (another copy may have done it meanwhile).
+    if (TableExists(&db, QStringLiteral("GzFmt"))) {
+        if (TextItemsNeedUpgrade(db))
+            platform::Inform(QStringLiteral("该年度工资数据需要升级！"));
+        if (EmployeeDepartmentsNeedUpgrade(db))
+            platform::Inform(QStringLiteral("该年度工资数据需要升级(员工代码的一致性)！"));
+    }
     ScopedTransaction transaction(&db);
     if (!TableExists(&db, QStringLiteral("GzFmt"))) {
         Run(db, QStringLiteral("CREATE TABLE GzFmt(KNO Char(1),Na Char(40))"));
