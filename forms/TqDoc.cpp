@@ -2,7 +2,9 @@
 #include "forms/TqDoc.h"
 
 #include "app/AmountText.h"
+#include "app/CheckedWrite.h"
 #include "app/DataAccess.h"
+#include "app/DbErrorText.h"
 #include "app/FrameworkApp.h"
 #include "app/StorableValues.h"
 #include "app/SysCsRecord.h"
@@ -10,6 +12,7 @@
 #include "forms/FormMessages.h"
 #include "forms/TqDocTemplate.h"
 #include "platform/db/Database.h"
+#include "platform/db/DbError.h"
 #include "platform/text/GbkText.h"
 #include "ui/CaculateChild.h"
 #include "ui/InputRefusal.h"
@@ -104,6 +107,36 @@ void CTqDoc::ClearDerived() {
     NoteContentChanged();
 }
 
+bool CTqDoc::StoreDefaultDefinition(const CFormDefinition &def) {
+    for (;;) {
+        try {
+            CWriteRefusal storedElsewhere;
+            // The form is looked for again under the write lock: a definition another copy stored
+            // meanwhile (and its operator may have edited since) is never replaced by the defaults.
+            return RunCheckedWrite(
+                       *m_pDatabase,
+                       [&] {
+                           return QueryIntValue(
+                                      *m_pDatabase,
+                                      QStringLiteral("Select Count(*) From TqFormList Where nFlag=? And "
+                                                     "nForm=?"),
+                                      {def.nFlag, def.nForm}) == 0
+                                      ? CWriteRefusal()
+                                      : CWriteRefusal::AskAgain();
+                       },
+                       [&] { CFormDefinition(def).Store(); }, &storedElsewhere) ||
+                   !storedElsewhere.askAgain;
+        } catch (const platform::DbError &e) {
+            // A file another copy holds beyond the connection's wait: the operator may try again or
+            // open the form with its defaults, which the next opening stores.
+            if (!IsDbBusy(e))
+                throw;
+            if (!AskRetryWhenBusy(e))
+                return true;
+        }
+    }
+}
+
 void CTqDoc::LoadFormDefinition() {
     CFormDefinition &def = m_definition;
     def.SetKeys(m_pDatabase, m_nFlag, m_formItem.nForm);
@@ -138,8 +171,11 @@ void CTqDoc::LoadFormDefinition() {
     m_nDisplayCols = int(m_dataIndexes.size());
     if (isNew) {
         BuildDefaultHeaderBlocks(def);
-        if (m_pDatabase)
-            def.Store();
+        // Another copy stored the form's definition since it was looked for: that one is opened.
+        if (m_pDatabase && !StoreDefaultDefinition(def)) {
+            CTqDoc::LoadFormDefinition();
+            return;
+        }
     }
     AdjustDefinition(def);
     for (const CFormColumn &c : def.m_columns) {

@@ -48,6 +48,10 @@ public:
     virtual void InitParameters() {}
     // 3. Loads (or builds, stores and loads) the definition and derives the column attributes.
     virtual void LoadFormDefinition();
+    // Stores the defaults of a form without a stored definition, while it still has none; false
+    // when another copy stored one meanwhile (nothing written: that one is to be loaded). A file
+    // held beyond the connection's wait offers 重试/取消; after 取消 the defaults stay unstored.
+    bool StoreDefaultDefinition(const CFormDefinition &def);
     // 4.-9. Defaults of a form without a stored definition, and column visibility.
     virtual void InitDefinitionHeader(CFormDefinition & /*def*/) {}
     virtual void BuildDefaultColumns(CFormDefinition &def) { NormaliseColumns(def); }
@@ -114,6 +118,11 @@ public:
         return false;
     }
     virtual bool HasPropertiesSheet() { return true; }
+    // Whether the form's column codes name stored data of the module (a pay column's code names
+    // the pay item whose values it shows and stores): the properties sheet then replaces the
+    // columns only while they are stored as it loaded them, so that it never puts back a code that
+    // another window or copy has changed since (an item renumbered).
+    virtual bool ColumnsNameStoredData() const { return false; }
     // Whether Save As is offered: a document that can be saved, unless it says otherwise.
     virtual bool CanSaveAs() { return !UpdateReadOnly(); }
     // What closing does with the changes: a read-only document closes at once; otherwise the

@@ -10,6 +10,7 @@
 #include "forms/TqDoc.h"
 #include "platform/db/Database.h"
 #include "platform/db/ScopedTransaction.h"
+#include "platform/message/MessageService.h"
 #include "platform/text/CFormat.h"
 
 #include <optional>
@@ -21,11 +22,28 @@ constexpr int kTqPublicSheetModelFail = platform::dbFailOnError;
 constexpr int kTqPublicSheetModelCsOpenParameters = 9000;
 } // namespace
 
+namespace {
+// The stored columns of a form, as the sheet compares them.
+QList<CFormColumn> TqPublicSheetStoredColumns(platform::Database &db, int flag, int form) {
+    CFormDefinition stored;
+    stored.SetKeys(&db, flag, form);
+    stored.LoadColumns();
+    return stored.m_columns;
+}
+} // namespace
+
 CTqPublicSheetModel::CTqPublicSheetModel(CTqDoc *doc) : m_pDoc(doc) {
     platform::Database *db = doc->m_pDatabase;
     m_working.SetKeys(db, doc->m_definition.nFlag, doc->m_definition.nForm);
+    const bool watched = db && db->IsOpen() && doc->ColumnsNameStoredData();
+    // Read under the number the document's form has: a renumbered form is watched at its new one.
+    const auto reader = [doc](platform::Database &file) {
+        return TqPublicSheetStoredColumns(file, doc->m_definition.nFlag, doc->m_definition.nForm);
+    };
     if (db && db->IsOpen() && m_working.LoadListRow()) {
         m_working.LoadColumns();
+        if (watched)
+            m_loadedColumns.emplace(reader, m_working.m_columns);
         m_working.LoadTopWords();
         m_working.LoadHeadNotes();
         doc->NormaliseColumns(m_working);
@@ -33,7 +51,16 @@ CTqPublicSheetModel::CTqPublicSheetModel(CTqDoc *doc) : m_pDoc(doc) {
         // A form that was never stored is edited from what the document made of it.
         m_working = doc->m_definition;
         m_working.SetKeys(db, doc->m_definition.nFlag, doc->m_definition.nForm);
+        // Columns another window or copy stores meanwhile are not replaced unseen either.
+        if (watched)
+            m_loadedColumns.emplace(*db, reader);
     }
+}
+
+QString CTqPublicSheetModel::ColumnsChangedText() const {
+    return QStringLiteral(
+               "“%1”的栏属性已被其他窗口或其他程序修改，未存盘！请关闭文档属性后重新打开，再修改。")
+        .arg(m_pDoc->m_definition.sFna);
 }
 
 CFormDataType *CTqPublicSheetModel::Module() const {
@@ -58,6 +85,12 @@ bool CTqPublicSheetModel::IsFormNumberTaken(int form) const {
 CTqPublicSheetModel::CommitResult CTqPublicSheetModel::Commit() {
     m_bStored = false;
     QString warning;
+    // A save that cannot go through asks nothing; the save itself looks again under the lock.
+    if (m_loadedColumns && m_working != m_pDoc->m_definition && m_working.GetDatabase() &&
+        !m_loadedColumns->StillStored(*m_working.GetDatabase())) {
+        platform::ReportError(ColumnsChangedText());
+        return kStay;
+    }
     if (!CheckHeaderBlocks(warning) &&
         forms::Message(warning, unsigned(forms::kYesNo) | forms::kIconQuestion) != forms::kAnswerYes)
         return kStay;
@@ -69,7 +102,8 @@ CTqPublicSheetModel::CommitResult CTqPublicSheetModel::Commit() {
     }
     const bool retitled = m_working.sFna != current.sFna;
     if (m_working != current) {
-        Store(m_pDoc->m_pSystemDb);
+        if (!Store(m_pDoc->m_pSystemDb))
+            return kStay;
         m_bStored = true;
     }
     if (!renumbered && !retitled)
@@ -87,54 +121,73 @@ CTqPublicSheetModel::CommitResult CTqPublicSheetModel::Commit() {
     return kClosed;
 }
 
-void CTqPublicSheetModel::Store(platform::Database *paramDb) {
+bool CTqPublicSheetModel::Store(platform::Database *paramDb) {
     platform::Database *db = m_working.GetDatabase();
     const int flag = m_working.nFlag;
     const int oldForm = m_pDoc->m_definition.nForm;
     const int newForm = m_working.nForm;
     const bool renumbered = newForm != oldForm;
     if (!db || !db->IsOpen())
-        return;
+        return true;
 
     // The parameter database's transaction encloses the year data file's, so that a failure
     // of either leaves both as they were (short of the last commit).
     std::optional<platform::ScopedTransaction> paramTrans;
     if (renumbered && paramDb && paramDb->IsOpen())
         paramTrans.emplace(paramDb);
-    platform::ScopedTransaction trans(db);
-    if (renumbered) {
-        for (const char *table : {"TQPAGESET", "TQFONT", "FIELDWIDTH"})
-            db->Execute(CFormat("UPDATE %s SET SFIELDMODE='%d' WHERE nFlag=%d AND Trim(SFIELDMODE)='%d'",
-                                table, newForm, flag, oldForm),
-                        kTqPublicSheetModelFail);
-        if (paramTrans) {
-            // Parameters left under the new number by an earlier form belong to nobody.
-            paramDb->Execute(CFormat("DELETE FROM SysCsTab WHERE Cs=%d AND CsN=%d AND Trim(CsNa)='%d'",
-                                     kTqPublicSheetModelCsOpenParameters, flag, newForm),
-                             kTqPublicSheetModelFail);
-            paramDb->Execute(
-                CFormat("UPDATE SysCsTab SET CsNa='%d' WHERE Cs=%d AND CsN=%d AND Trim(CsNa)='%d'", newForm,
-                        kTqPublicSheetModelCsOpenParameters, flag, oldForm),
-                kTqPublicSheetModelFail);
+    const auto write = [&] {
+        if (renumbered) {
+            for (const char *table : {"TQPAGESET", "TQFONT", "FIELDWIDTH"})
+                db->Execute(QStringLiteral("UPDATE %1 SET SFIELDMODE=? WHERE nFlag=? AND Trim(SFIELDMODE)=?")
+                                .arg(QLatin1String(table)),
+                            {QString::number(newForm), flag, QString::number(oldForm)},
+                            kTqPublicSheetModelFail);
+            if (paramTrans) {
+                // Parameters left under the new number by an earlier form belong to nobody.
+                paramDb->Execute(QStringLiteral("DELETE FROM SysCsTab WHERE Cs=? AND CsN=? AND Trim(CsNa)=?"),
+                                 {kTqPublicSheetModelCsOpenParameters, flag, QString::number(newForm)},
+                                 kTqPublicSheetModelFail);
+                paramDb->Execute(
+                    QStringLiteral("UPDATE SysCsTab SET CsNa=? WHERE Cs=? AND CsN=? AND Trim(CsNa)=?"),
+                    {QString::number(newForm), kTqPublicSheetModelCsOpenParameters, flag,
+                     QString::number(oldForm)},
+                    kTqPublicSheetModelFail);
+            }
         }
+        m_pDoc->NormaliseColumns(m_working);
+        m_working.SetKeys(db, flag, newForm);
+        const QString fieldMode = QString::number(newForm);
+        CFormPageSettings settings;
+        settings.m_pModules = m_pDoc->m_pModules;
+        settings.Load(db, flag, fieldMode);
+        CFormDefinition::Delete(flag, oldForm, db);
+        db->Execute(QStringLiteral("DELETE FROM TqFormList WHERE nFlag=? AND nForm=?"), {flag, newForm},
+                    kTqPublicSheetModelFail);
+        m_working.InsertListRow();
+        m_working.SaveColumns();
+        m_working.SaveTopWords();
+        m_working.SaveHeadNotes();
+        settings.Save(db, flag, fieldMode);
+        // The columns as the file now keeps them, under the number they went to.
+        return m_loadedColumns ? TqPublicSheetStoredColumns(*db, flag, newForm) : QList<CFormColumn>();
+    };
+    QString refusal;
+    bool stored = true;
+    if (m_loadedColumns) {
+        stored = m_loadedColumns->Save(*db, write, ColumnsChangedText(), &refusal);
+    } else {
+        platform::ScopedTransaction trans(db);
+        write();
+        trans.Commit();
     }
-    m_pDoc->NormaliseColumns(m_working);
-    m_working.SetKeys(db, flag, newForm);
-    const QString fieldMode = QString::number(newForm);
-    CFormPageSettings settings;
-    settings.m_pModules = m_pDoc->m_pModules;
-    settings.Load(db, flag, fieldMode);
-    CFormDefinition::Delete(flag, oldForm, db);
-    db->Execute(CFormat("DELETE FROM TqFormList WHERE nFlag=%d AND nForm=%d", flag, newForm),
-                kTqPublicSheetModelFail);
-    m_working.InsertListRow();
-    m_working.SaveColumns();
-    m_working.SaveTopWords();
-    m_working.SaveHeadNotes();
-    settings.Save(db, flag, fieldMode);
-    trans.Commit();
-    if (paramTrans)
+    if (stored && paramTrans)
         paramTrans->Commit();
+    paramTrans.reset();
+    if (!stored) {
+        // Told once both files are given back, so that no other copy waits on the box.
+        platform::ReportError(refusal);
+        return false;
+    }
 
     // The open document now belongs to the new number: its open parameters are stored there
     // when it closes, and a reload finds its definition.
@@ -142,4 +195,5 @@ void CTqPublicSheetModel::Store(platform::Database *paramDb) {
         m_pDoc->m_formItem.nForm = newForm;
         m_pDoc->m_definition.nForm = newForm;
     }
+    return true;
 }

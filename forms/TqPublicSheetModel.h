@@ -8,9 +8,17 @@
 // (SysCsTab 9000 of the parameter database, a file of its own) move in a transaction of that
 // database which commits right after the year data file's, and is rolled back when the year
 // data file's fails.
+//
+// A form whose column codes name stored data (CTqDoc::ColumnsNameStoredData: a pay column's code
+// is its pay item's number) has its columns replaced only while they are stored as the sheet
+// loaded them: a sheet opened before another window or copy changed them (an item renumbered)
+// stores nothing and says so, and the operator opens the sheet again on what is stored now.
 #pragma once
 
+#include "app/LoadedRows.h"
 #include "forms/FormDefinition.h"
+
+#include <optional>
 
 class CTqDoc;
 class CFormDataType;
@@ -40,8 +48,12 @@ public:
     // has been written then.
     CommitResult Commit();
     // Moves the print settings of a new form number and stores the working copy, in one
-    // transaction (see the top of the file). paramDb may be none.
-    void Store(platform::Database *paramDb);
+    // transaction (see the top of the file). paramDb may be none. False when the columns were
+    // changed elsewhere since the sheet loaded them: nothing is stored, and the operator is told
+    // once the transactions are rolled back.
+    bool Store(platform::Database *paramDb);
+    // The refusal of a save over columns changed elsewhere.
+    QString ColumnsChangedText() const;
 
     CTqDoc *Document() const { return m_pDoc; }
     CFormDataType *Module() const;
@@ -52,4 +64,7 @@ public:
 
 private:
     CTqDoc *m_pDoc;
+    // The form's columns as stored when the sheet loaded them, for a form whose codes name stored
+    // data; none for other forms, whose definition the last save decides.
+    std::optional<CLoadedRows<QList<CFormColumn>>> m_loadedColumns;
 };

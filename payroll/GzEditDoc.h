@@ -34,6 +34,8 @@ public:
     void InitParameters() override;
     void InitDefinitionHeader(CFormDefinition &def) override;
     void BuildDefaultColumns(CFormDefinition &def) override;
+    // A column's code is the number of the pay item it shows.
+    bool ColumnsNameStoredData() const override { return true; }
     int GetColumnVisibility(CFormDefinition &def, int column) override;
     void BuildDefaultHeadNotes(CFormDefinition &def) override;
     bool IsReadOnly() override;

@@ -1,11 +1,13 @@
 // The payroll set-up's work on a year file.
 #include "payroll/GzSetupActions.h"
 
+#include "app/CheckedWrite.h"
 #include "app/DataAccess.h"
 #include "app/LogWriter.h"
 #include "payroll/GzRights.h"
 #include "payroll/GzSetupRecords.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Recordset.h"
 #include "platform/db/ScopedTransaction.h"
 #include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
@@ -38,10 +40,11 @@ bool AllDigits(const QString &text) {
     return true;
 }
 
-// A save that succeeded says what it stored in the information box, once.
-bool Reported(bool saved, const QString &text) {
-    if (saved)
-        platform::ReportAction(text);
+// Every save says once, in the status bar and the information box, what it stored, or that it
+// stored nothing (refused, by the operator's right or by the file): an earlier "已存盘" line must
+// not stand for this save.
+bool Reported(bool saved, const QString &what) {
+    platform::ReportAction((saved ? QStringLiteral("已存盘：") : QStringLiteral("未存盘：")) + what);
     return saved;
 }
 
@@ -75,59 +78,54 @@ QString GzProposedItemCode(const QString &fmt, Database &db) {
 
 bool GzSaveFormat(const CGzFmtRecord &format, const QString &oldCode, Database &db,
                   const CLoginSession *login) {
+    const QString what = QStringLiteral("工资表格式 ") + format.m_strCode + u' ' + format.m_strName;
     if (!GzCheckRight(login, kGzRightFormatsItems))
-        return false;
-    return Reported(oldCode.isEmpty() ? format.Insert(&db) : format.Modify(oldCode, &db),
-                    QStringLiteral("已存盘：工资表格式 ") + format.m_strCode + u' ' + format.m_strName);
+        return Reported(false, what);
+    return Reported(oldCode.isEmpty() ? format.Insert(&db) : format.Modify(oldCode, &db), what);
 }
 
 namespace {
 QString ItemSaved(const CGzColRecord &item) {
-    return QStringLiteral("已存盘：工资项目 ") + item.m_strFormat + u'-' + item.m_strCode + u' ' +
-           item.m_strName;
+    return QStringLiteral("工资项目 ") + item.m_strFormat + u'-' + item.m_strCode + u' ' + item.m_strName;
 }
 } // namespace
 
 bool GzSaveItem(const CGzColRecord &item, Database &db, const CLoginSession *login) {
     if (!GzCheckRight(login, kGzRightFormatsItems))
-        return false;
+        return Reported(false, ItemSaved(item));
     return Reported(item.Insert(&db), ItemSaved(item));
 }
 
 bool GzSaveItem(const CGzColRecord &item, CLoadedGzItem &loaded, Database &db, const CLoginSession *login) {
     if (!GzCheckRight(login, kGzRightFormatsItems))
-        return false;
+        return Reported(false, ItemSaved(item));
     return Reported(item.Modify(loaded, &db), ItemSaved(item));
 }
 
 bool GzSaveDepartment(const CGzDwRecord &department, const QString &oldCode, Database &db,
                       const CLoginSession *login) {
+    const QString what = QStringLiteral("部门 ") + department.m_strCode + u' ' + department.m_strName;
     if (!GzCheckRight(login, kGzRightDepartmentsEmployees))
-        return false;
-    return Reported(oldCode.isEmpty() ? department.Insert(&db) : department.Modify(oldCode, &db),
-                    QStringLiteral("已存盘：部门 ") + department.m_strCode + u' ' + department.m_strName);
+        return Reported(false, what);
+    return Reported(oldCode.isEmpty() ? department.Insert(&db) : department.Modify(oldCode, &db), what);
 }
 
-namespace {
-
-QString EmployeeStoredText(const CGzMenRecord &employee) {
-    return QStringLiteral("已存盘：员工 ") + employee.m_strCode + u' ' + employee.m_strName +
-           QStringLiteral("（") + employee.m_strMonth + QStringLiteral("月）");
+QString GzEmployeeSaveLabel(const CGzMenRecord &employee) {
+    return QStringLiteral("员工 ") + employee.m_strCode + u' ' + employee.m_strName + QStringLiteral("（") +
+           employee.m_strMonth + QStringLiteral("月）");
 }
-
-} // namespace
 
 bool GzSaveEmployee(const CGzMenRecord &employee, Database &db, const CLoginSession *login) {
     if (!GzCheckRight(login, kGzRightDepartmentsEmployees))
-        return false;
-    return Reported(employee.Insert(&db), EmployeeStoredText(employee));
+        return Reported(false, GzEmployeeSaveLabel(employee));
+    return Reported(employee.Insert(&db), GzEmployeeSaveLabel(employee));
 }
 
 bool GzSaveEmployee(const CGzMenRecord &employee, CLoadedRows<CGzMenRecord> &loaded, Database &db,
                     const CLoginSession *login) {
     if (!GzCheckRight(login, kGzRightDepartmentsEmployees))
-        return false;
-    return Reported(employee.Modify(loaded, &db), EmployeeStoredText(employee));
+        return Reported(false, GzEmployeeSaveLabel(employee));
+    return Reported(employee.Modify(loaded, &db), GzEmployeeSaveLabel(employee));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -371,21 +369,68 @@ void GzClearEmployeeMonth(const QString &month, const QString &fmt, const QStrin
         kGzLogDepartmentsEmployees, QStringLiteral("清空下列员工") + month + QStringLiteral("月份的数据："));
 }
 
-int GzReplaceMonth(const QString &fromMonth, const QString &toMonth, Database &db,
-                   const CLoginSession *login) {
+GzMonthContents GzReadMonthContents(const QString &month, Database &db) {
+    const auto rows = [&db, &month](const QString &sql) {
+        QStringList texts;
+        platform::Recordset rs(&db);
+        rs.Open(sql, {month});
+        for (; !rs.IsEOF(); rs.MoveNext()) {
+            QStringList fields;
+            for (int i = 0; i < rs.GetFieldCount(); ++i)
+                fields << rs.GetText(i);
+            texts << fields.join(u'\t');
+        }
+        return texts;
+    };
+    GzMonthContents contents;
+    contents.employees =
+        rows(QStringLiteral("Select KNO,DW,Fmt,NA,BANK From GzMen Where TT=? Order By KNO,DW,Fmt,NA,BANK"));
+    contents.values = rows(QStringLiteral("Select KNO,DW,FMT,COL,money_cents(My),SY From GzVal Where TT=? "
+                                          "Order By KNO,DW,FMT,COL,money_cents(My),SY"));
+    return contents;
+}
+
+int GzReplaceMonth(const QString &fromMonth, const QString &toMonth, const GzMonthContents &asked,
+                   Database &db, const CLoginSession *login) {
     if (!GzCheckRight(login, kGzRightCopyMonth))
         return -1;
     QStringList refusals;
     int loaded = 0;
-    {
-        platform::ScopedTransaction transaction(&db);
-        db.Execute(QStringLiteral("Delete From GzMen Where TT=?"), {toMonth}, platform::dbFailOnError);
-        db.Execute(QStringLiteral("Delete From GzVal Where TT=?"), {toMonth}, platform::dbFailOnError);
-        loaded = CGzMenRecord::CopyMonthWithValues(fromMonth, toMonth, &db, &db, &refusals);
-        transaction.Commit();
-    }
+    CWriteRefusal refused;
+    const bool written = RunCheckedWrite(
+        db,
+        // Rows stored since the question was asked were never offered for deletion.
+        [&] {
+            return GzReadMonthContents(toMonth, db) == asked ? CWriteRefusal() : CWriteRefusal::AskAgain();
+        },
+        [&] {
+            db.Execute(QStringLiteral("Delete From GzMen Where TT=?"), {toMonth}, platform::dbFailOnError);
+            db.Execute(QStringLiteral("Delete From GzVal Where TT=?"), {toMonth}, platform::dbFailOnError);
+            loaded = CGzMenRecord::CopyMonthWithValues(fromMonth, toMonth, &db, &db, &refusals);
+        },
+        &refused);
+    if (!written)
+        return kGzMonthChangedSinceAsked;
     // Told once the write lock is given back, so that no other copy waits on a box.
     for (const QString &refusal : refusals)
         platform::ReportError(refusal);
     return loaded;
+}
+
+int GzCopyMonth(const QString &fromMonth, const QString &toMonth, Database &db, const CLoginSession *login) {
+    if (!GzCheckRight(login, kGzRightCopyMonth))
+        return -1;
+    for (;;) {
+        // Asked with no lock held, from what the month holds now.
+        const GzMonthContents asked = GzReadMonthContents(toMonth, db);
+        if (!asked.IsEmpty() &&
+            !platform::AskYesNo(
+                QStringLiteral(
+                    "    目标月份 %1 已有工资信息，若坚持复制，\n则系统自动删除这些信息。\n\n坚持复制吗？")
+                    .arg(toMonth)))
+            return -1;
+        const int copied = GzReplaceMonth(fromMonth, toMonth, asked, db, login);
+        if (copied != kGzMonthChangedSinceAsked)
+            return copied;
+    }
 }

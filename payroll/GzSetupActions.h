@@ -55,7 +55,8 @@ QString GzProposedFormatCode(platform::Database &db);
 QString GzProposedItemCode(const QString &fmt, platform::Database &db);
 
 // --- the edit dialogs' writes: a new row when oldCode is empty, else the row of oldCode changed;
-// refused, as the record refuses, with the record's own message ---
+// refused, as the record refuses, with the record's own message. Each says once what it stored
+// ("已存盘：…") or, refused, that it stored nothing ("未存盘：…"), as an action report ---
 bool GzSaveFormat(const CGzFmtRecord &format, const QString &oldCode, platform::Database &db,
                   const CLoginSession *login);
 // A new item.
@@ -66,6 +67,8 @@ bool GzSaveItem(const CGzColRecord &item, CLoadedGzItem &loaded, platform::Datab
                 const CLoginSession *login);
 bool GzSaveDepartment(const CGzDwRecord &department, const QString &oldCode, platform::Database &db,
                       const CLoginSession *login);
+// How the employee's saves name it: "员工 <code> <name>（<month>月）".
+QString GzEmployeeSaveLabel(const CGzMenRecord &employee);
 // A new employee of its month.
 bool GzSaveEmployee(const CGzMenRecord &employee, platform::Database &db, const CLoginSession *login);
 // The employee as loaded changed into employee, only while it is stored as loaded (see
@@ -116,9 +119,33 @@ void GzClearDepartmentMonth(const QString &month, const QString &fmt, const QStr
 void GzClearEmployeeMonth(const QString &month, const QString &fmt, const QStringList &codes,
                           platform::Database &db, const CLoginSession *login, CLogWriter *log);
 
+// What a month holds: its employees and its pay values, each row as one text (amounts in cents),
+// sorted. The copy into a month asks before it replaces them and hands its write what it asked
+// about, so that rows another copy stored meanwhile are never deleted unasked.
+struct GzMonthContents {
+    QStringList employees;
+    QStringList values;
+    bool IsEmpty() const { return employees.isEmpty() && values.isEmpty(); }
+    bool operator==(const GzMonthContents &other) const = default;
+};
+GzMonthContents GzReadMonthContents(const QString &month, platform::Database &db);
+
+// GzReplaceMonth's answer when the target month no longer holds what the operator was asked about.
+inline constexpr int kGzMonthChangedSinceAsked = -2;
+
 // Replaces month toMonth by the employees of fromMonth and the values marked for copying of
-// those copied, in one transaction: any failure leaves toMonth as it was. The number of
-// employees of fromMonth; -1, with nothing changed, for an operator without the right to copy
-// months.
-int GzReplaceMonth(const QString &fromMonth, const QString &toMonth, platform::Database &db,
-                   const CLoginSession *login);
+// those copied, in one transaction: any failure leaves toMonth as it was. asked is what toMonth
+// held when the operator agreed to replace it (empty: nothing was there, nothing was asked); it is
+// read again under the write lock, and when toMonth holds anything else now nothing is written and
+// the answer is kGzMonthChangedSinceAsked, for the caller to ask again from what is there. The
+// number of employees of fromMonth; -1, with nothing changed, for an operator without the right to
+// copy months.
+int GzReplaceMonth(const QString &fromMonth, const QString &toMonth, const GzMonthContents &asked,
+                   platform::Database &db, const CLoginSession *login);
+
+// The copy of a month as the operator runs it: when toMonth holds pay, asks whether to replace it
+// (No ends the copy), then replaces it (GzReplaceMonth); when another copy changed toMonth in
+// between, asks again from what it holds now. The number of employees of fromMonth; -1 when
+// nothing was copied (declined, or no right).
+int GzCopyMonth(const QString &fromMonth, const QString &toMonth, platform::Database &db,
+                const CLoginSession *login);

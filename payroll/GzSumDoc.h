@@ -19,6 +19,8 @@ public:
     void InitParameters() override;
     void InitDefinitionHeader(CFormDefinition &def) override;
     void BuildDefaultColumns(CFormDefinition &def) override;
+    // A column's code is the number of the pay item it shows.
+    bool ColumnsNameStoredData() const override { return true; }
     int GetColumnVisibility(CFormDefinition &def, int column) override;
     void BuildDefaultHeadNotes(CFormDefinition &def) override;
     // Pay is shown only to an operator with the right “工资表汇总”: the conditions and the rows are

@@ -155,6 +155,7 @@ bool CFormDocument::DoFileSave() {
     if (!m_model)
         return false;
     BeginSave();
+    const quint64 shownRevision = m_model->GetContentRevision();
     switch (m_model->Save(false)) {
     case CTqDoc::SaveOutcome::Refused:
         ReportUnsaved(*m_model, GetFrames());
@@ -171,18 +172,29 @@ bool CFormDocument::DoFileSave() {
     for (platform::View *view : GetViews())
         if (auto *grid = qobject_cast<CTqFormView *>(view))
             grid->m_bModified = false;
+    ShowStoredRows(shownRevision);
     ReportSaved(*m_model, GetFrames());
     return true;
+}
+
+void CFormDocument::ShowStoredRows(quint64 shownRevision) {
+    // A save may store figures the window did not show yet (the pay sheet computes its formula
+    // columns into the rows it stores): the views draw the rows again, totals included, so that
+    // the window shows what the file holds.
+    if (m_model && m_model->GetContentRevision() != shownRevision)
+        UpdateAllViews(nullptr);
 }
 
 bool CFormDocument::DoSaveAs() {
     if (!m_model)
         return false;
     BeginSave();
+    const quint64 shownRevision = m_model->GetContentRevision();
     const CTqDoc::SaveOutcome outcome = m_model->Save(true);
-    if (outcome == CTqDoc::SaveOutcome::Stored)
+    if (outcome == CTqDoc::SaveOutcome::Stored) {
+        ShowStoredRows(shownRevision);
         ReportSaved(*m_model, GetFrames());
-    else
+    } else
         ReportUnsaved(*m_model, GetFrames());
     return outcome != CTqDoc::SaveOutcome::Refused;
 }

@@ -35,6 +35,9 @@ public:
     bool IsClosed() const { return m_bClosed; }
 
 private:
+    // After a save that stored: the views draw the rows again when the save changed them.
+    void ShowStoredRows(quint64 shownRevision);
+
     std::unique_ptr<CTqDoc> m_model;
     bool m_bClosed = false;
 };

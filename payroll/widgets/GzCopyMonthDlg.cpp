@@ -120,16 +120,11 @@ void CGzCopyMonthDlg::OnCopy() {
     const QString source = m_comboSource->currentText(), target = m_comboTarget->currentText();
     if (source == target)
         return refuse(QStringLiteral("同月数据无需复制！"), m_comboTarget);
-    if (m_comboSource->findText(target) >= 0 &&
-        !platform::AskYesNo(
-            QStringLiteral(
-                "    目标月份 %1 已有工资信息，若坚持复制，\n则系统自动删除这些信息。\n\n坚持复制吗？")
-                .arg(target)))
-        return;
     {
+        // The question, if the target month holds pay, hides the wait box while it is asked.
         CWaitBox wait;
-        if (GzReplaceMonth(source, target, *m_pDatabase, m_pLogin) < 0)
-            return; // refused, and told why
+        if (GzCopyMonth(source, target, *m_pDatabase, m_pLogin) < 0)
+            return; // declined, or refused and told why
     }
     // The months with employees can be copied from in turn: the box follows the file.
     QStringList months;

@@ -35,7 +35,8 @@ public:
     CGzCopyMonthDlg(platform::Database *db, const CLoginSession *login, QWidget *parent = nullptr);
 
     void OnInitDialog() override;
-    // The copy button: checks the choice, asks before replacing a month with employees, copies.
+    // The copy button: checks the choice, asks before replacing a month that holds pay, copies; asks
+    // again when the month changed before the copy could take the write lock.
     void OnCopy();
 
     platform::Database *m_pDatabase;

@@ -4,6 +4,7 @@
 #include "payroll/widgets/GzDialogParts.h"
 
 #include "platform/db/Database.h"
+#include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
 #include "ui/widgets/FilterEdit.h"
 
@@ -143,21 +144,30 @@ bool CGzMenEditDlg::DoDataExchange(bool save) {
 }
 
 bool CGzMenEditDlg::CommitData() {
+    // A refused OK stores nothing, and says so where an earlier save's "已存盘" line would stand.
+    const auto refuse = [this](const QString &text, QWidget *at) {
+        GzRefuseAt(text, at);
+        platform::ReportAction(QStringLiteral("未存盘：") + GzEmployeeSaveLabel(m_record));
+        return false;
+    };
     if (m_record.m_strCode.isEmpty() || m_record.m_strCode.toLongLong() < 1)
-        return GzRefuseAt(QStringLiteral("代码不能为空或小于1!"), m_editCode);
+        return refuse(QStringLiteral("代码不能为空或小于1!"), m_editCode);
     m_record.m_strName = GzTrimmedRight(m_record.m_strName);
     if (m_record.m_strName.isEmpty())
-        return GzRefuseAt(QStringLiteral("姓名不能为空!"), m_editName);
+        return refuse(QStringLiteral("姓名不能为空!"), m_editName);
     m_record.m_strBank = GzTrimmedRight(m_record.m_strBank);
     if (GzRefuseTooLong(QStringLiteral("姓名"), m_record.m_strName, 20, m_editName) ||
-        GzRefuseTooLong(QStringLiteral("银行账号"), m_record.m_strBank, 30, m_editBank))
+        GzRefuseTooLong(QStringLiteral("银行账号"), m_record.m_strBank, 30, m_editBank)) {
+        platform::ReportAction(QStringLiteral("未存盘：") + GzEmployeeSaveLabel(m_record));
         return false;
+    }
     m_record.m_strCode = m_record.m_strCode.rightJustified(m_nCodeLength, u'0');
     m_editCode->setText(m_record.m_strCode);
     if (m_record.m_strFmt.isEmpty())
-        return GzRefuseAt(QStringLiteral("未选择工资表格式!"), m_comboFormat);
+        return refuse(QStringLiteral("未选择工资表格式!"), m_comboFormat);
     if (m_record.m_strDw.isEmpty())
-        return GzRefuseAt(QStringLiteral("未选择部门!"), m_comboDw);
+        return refuse(QStringLiteral("未选择部门!"), m_comboDw);
+    // The save says what it stored, or that it stored nothing.
     const bool ok = m_loaded ? GzSaveEmployee(m_record, *m_loaded, *m_pDatabase, m_pLogin)
                              : GzSaveEmployee(m_record, *m_pDatabase, m_pLogin);
     if (!ok) {

@@ -19,6 +19,7 @@
 #include "app/LoginSession.h"
 #include "assets/AstCardDoc.h"
 #include "books/XmDataType.h"
+#include "forms/TqPublicSheetModel.h"
 #include "generator/PzMakerSettings.h"
 #include "inventory/ChSubt.h"
 #include "inventory/InventoryRights.h"
@@ -191,6 +192,42 @@ private:
     CLoginSession &m_login;
     CLoadedGzItem m_loaded;
     CGzColRecord m_typed;
+};
+
+// The properties sheet (文档属性) of the pay sheet 工资表编辑(一) of format 1, as its OK stores it;
+// the caption of item 01's column.
+class PayFormDefinitionWindow : public SaveWindow {
+public:
+    explicit PayFormDefinitionWindow(CLoginSession &login) {
+        m_doc.m_pDatabase = &login.m_database;
+        m_doc.m_pLogin = &login;
+        m_doc.m_nFlag = 145;
+        EXPECT_TRUE(m_doc.TakeParameters({"03", "1", "01"}));
+        m_doc.LoadFormDefinition();
+        m_sheet = std::make_unique<CTqPublicSheetModel>(&m_doc);
+    }
+    QString Shown() override { return Amount::FromText(ItemCaption(Column().sFormula)).Text(); }
+    void Type(const QString &amount) override {
+        CFormColumn &column = Column();
+        QString name, pattern, alignment, formula;
+        int kind = 0, scale = 0, totals = 0;
+        column.ParseDescriptor(name, pattern, alignment, kind, formula, scale, totals);
+        column.ComposeDescriptor(amount, pattern, alignment, kind, formula, scale, totals);
+    }
+    bool Save() override { return m_sheet->Commit() == CTqPublicSheetModel::kClosed && m_sheet->m_bStored; }
+    // The caption part of a column's descriptor.
+    static QString ItemCaption(const QString &descriptor) { return descriptor.section(u'/', 0, 0); }
+
+private:
+    CFormColumn &Column() {
+        for (CFormColumn &column : m_sheet->m_working.m_columns)
+            if (column.nType % 100 == 1)
+                return column;
+        ADD_FAILURE() << "no column of item 01";
+        return m_sheet->m_working.m_columns[0];
+    }
+    CGzEditDoc m_doc;
+    std::unique_ptr<CTqPublicSheetModel> m_sheet;
 };
 
 // Variable tables, data-check subjects, item links and employees.
@@ -651,6 +688,18 @@ const SaveCase kSaveCases[] = {
          return rs.IsEOF() ? QString() : MultiplierOf(rs.GetText(0).trimmed());
      },
      "工资项目1-01已被其他窗口或其他程序修改或删除，未存盘！"},
+    {"工资表文档属性",
+     Statements({"Insert Into GzFmt(KNO,NA) Values('1','干部')",
+                 "Insert Into GzCol(FMT,KNO,NA,COPY,bSTR,FLA) Values('1','01','100','1','0','')"}),
+     OpenWindow<PayFormDefinitionWindow>,
+     [](platform::Database &db) {
+         return Amount::FromText(
+                    PayFormDefinitionWindow::ItemCaption(QueryStringValue(
+                        db, QStringLiteral("Select sFormula From TqFormFormula Where nFlag=145 And "
+                                           "nForm=1 And nType In (1,101)"))))
+             .Text();
+     },
+     "“工资表”的栏属性已被其他窗口或其他程序修改，未存盘！"},
     {"分录模板变量表",
      Statements({"Insert Into TQVAR(nSoft,nNo,SVAR,SEXP,SNOTE,NTYPE) Values(1,0,'#rate','100','',4)"}),
      OpenWindow<EntryVariablesWindow>,

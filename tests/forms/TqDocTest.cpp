@@ -2,6 +2,8 @@
 // contract and the row operations the views rely on.
 #include "forms/TqDoc.h"
 #include "app/DataAccess.h"
+#include "platform/db/BusyTimeout.h"
+#include "platform/db/Database.h"
 #include "platform/message/MessageService.h"
 #include "tests/support/YearFileFixture.h"
 
@@ -88,6 +90,38 @@ TEST_F(TqDocTest, ANewFormGetsItsDefaultsStoredAndTheColumnAttributes) {
     Open(plain);
     EXPECT_EQ(plain.m_nDisplayCols, 2);
     EXPECT_EQ(plain.m_definition.sFna, QStringLiteral("样表"));
+}
+
+// The first opening stores the form's defaults. While another copy holds the file beyond the wait,
+// the opening says the file is in use and offers 重试/取消 (asked with no lock held): 重试 once the
+// file is free stores them, 取消 opens the form on its defaults and stores nothing.
+TEST_F(TqDocTest, AFirstOpeningBesideAHeldFileOffersRetryOrCancel) {
+    const struct {
+        int answer;
+        int stored; // columns stored afterwards
+    } cases[] = {{platform::IDRETRY, 3}, {platform::IDCANCEL, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.answer);
+        Db().Execute(QStringLiteral("Delete From TqFormList"), platform::dbFailOnError);
+        Db().Execute(QStringLiteral("Delete From TqFormFormula"), platform::dbFailOnError);
+        platform::Database holder;
+        holder.Open(Db().GetName());
+        platform::MarkAsAnotherCopy(holder);
+        holder.BeginTrans();
+        // The connection's wait gives up at once: the file stays held.
+        platform::ScopedWriteLockWait wait(Db(), [](const std::function<bool()> &) { return false; });
+        platform::ScriptedMessageBoxes boxes({c.answer});
+        boxes.OnShown([&](const platform::ShownMessage &) {
+            if (holder.InTransaction())
+                holder.CommitTrans();
+        });
+        SampleDoc doc;
+        EXPECT_NO_THROW(Open(doc));
+        EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("该文件正被其他程序使用，请稍后再试！")});
+        EXPECT_EQ(doc.m_nDisplayCols, 2);
+        EXPECT_EQ(QueryCount(Db(), "SELECT Count(*) FROM TqFormFormula WHERE nFlag=150 AND nForm=0"),
+                  c.stored);
+    }
 }
 
 TEST_F(TqDocTest, EveryColumnHiddenShowsTheFirstOneWithoutDataOrWithAStoredChoice) {

@@ -221,14 +221,15 @@ TEST_F(GzSetupActionsTest, ReplacingAMonthIsWholeOrNothing) {
                                             "BEGIN SELECT RAISE(ABORT,'disk full'); END"));
     {
         platform::ScriptedMessageBoxes boxes({IDOK});
-        EXPECT_THROW(GzReplaceMonth("03", "04", Db(), Login()), platform::DbError);
+        EXPECT_THROW(GzReplaceMonth("03", "04", GzReadMonthContents("04", Db()), Db(), Login()),
+                     platform::DbError);
     }
     EXPECT_EQ(Codes(QStringLiteral("Select KNO From GzMen Where TT='04'")), QStringList{"0009"});
     EXPECT_EQ(Codes(QStringLiteral("Select KNO+COL From GzVal Where TT='04'")), QStringList{"000901"});
     Db().ExecuteNativeSchema(QStringLiteral("DROP TRIGGER gz_fail"));
 
     platform::ScriptedMessageBoxes boxes({IDOK});
-    EXPECT_EQ(GzReplaceMonth("03", "04", Db(), Login()), 2);
+    EXPECT_EQ(GzReplaceMonth("03", "04", GzReadMonthContents("04", Db()), Db(), Login()), 2);
     EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("05月份吴十已使用该代码,修改失败!")});
     EXPECT_EQ(Codes(QStringLiteral("Select KNO From GzMen Where TT='04'")), QStringList{"0001"});
     // Only the item marked for copying, only for the employee copied.
@@ -276,14 +277,20 @@ TEST_F(GzSetupActionsTest, EachSaveOfTheSetUpDialogsSaysWhatItStoredOnce) {
              platform::ScriptedMessageBoxes boxes;
              return GzSaveDepartment({"01", "重复"}, QString(), Db(), login);
          },
-         QString()},
+         QStringLiteral("未存盘：部门 01 重复")},
+        {"employee without the right",
+         [&] {
+             platform::ScriptedMessageBoxes boxes;
+             return GzSaveEmployee(employee, Db(), LoginWith("109", {}));
+         },
+         QStringLiteral("未存盘：员工 0009 赵九（03月）")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         platform::ScopedActionReports reports;
         const bool saved = c.save();
-        EXPECT_EQ(saved, !c.report.isEmpty());
-        EXPECT_EQ(reports.Texts(), c.report.isEmpty() ? QStringList() : QStringList{c.report});
+        EXPECT_EQ(saved, c.report.startsWith(QStringLiteral("已存盘")));
+        EXPECT_EQ(reports.Texts(), QStringList{c.report});
     }
 }
 
@@ -322,7 +329,9 @@ TEST_F(GzSetupActionsTest, EachChangeChecksItsOwnRightInside) {
         std::function<bool(CLoginSession *)> call; // true: the call reported success (clears: always)
     } cases[] = {
         {"copy a month", "0607", "复制往月工资信息",
-         [&](CLoginSession *login) { return GzReplaceMonth("03", "04", Db(), login) >= 0; }},
+         [&](CLoginSession *login) {
+             return GzReplaceMonth("03", "04", GzReadMonthContents("04", Db()), Db(), login) >= 0;
+         }},
         {"save a pay sheet", "0604", "工资表编辑",
          [&](CLoginSession *login) {
              CGzPaySheet sheet(&Db(), 2026, "03", "1", {"01"});

@@ -245,6 +245,46 @@ TEST_F(GzEditViewTest, TypingAndEnterGoDownTheColumnAndTheTotalsFollow) {
     EXPECT_EQ(query->totals.value(1), QStringLiteral("13145.5"));
 }
 
+// A save computes the formula columns into the rows it stores; the window then draws them as the
+// file holds them, the totals line too, with no F5 and no other redraw.
+TEST_F(GzEditViewTest, ASaveShowsTheComputedColumnsAndTotalsAsStored) {
+    AddItem("1", "04", "公积金", 0, "#c01*0.17");
+    DrawnPaySheet *view = OpenSheet(145, {"01", "02"});
+    int pay = -1, fund = -1;
+    for (int c = 0; c < view->m_nCols; ++c) {
+        if (view->GetCellCaption(0, c, QStringLiteral("TEXT")) == QStringLiteral("基本工资"))
+            pay = c;
+        if (view->GetCellCaption(0, c, QStringLiteral("TEXT")) == QStringLiteral("公积金"))
+            fund = c;
+    }
+    ASSERT_GE(pay, 0);
+    ASSERT_GE(fund, 0);
+    // 王四's pay, none yet: 4500.
+    const QRect cell = view->GetCellRect(3, pay, QStringLiteral("TEXT"));
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, cell.center() - QPoint(view->m_nScrollX, 0));
+    ASSERT_EQ(view->m_nCurRow, 3);
+    QTest::keyClicks(view, QStringLiteral("4500"));
+    QTest::keyClick(view, Qt::Key_Return);
+    QApplication::processEvents();
+    view->cells.clear();
+    view->totals.clear();
+
+    platform::ScriptedMessageBoxes boxes;
+    ASSERT_TRUE(documents.back()->DoFileSave());
+    EXPECT_TRUE(boxes.Texts().isEmpty());
+    EXPECT_EQ(Count(QStringLiteral("Select money_cents(My) From GzVal Where TT='03' And KNO='1004' And "
+                                   "COL='04'")),
+              76500);
+    QApplication::processEvents();
+    // What the window drew by itself after the save.
+    EXPECT_EQ(view->cells.value({3, fund}), QStringLiteral("765"));
+    const QMap<int, QString> drawnTotals = view->totals;
+    EXPECT_FALSE(drawnTotals.value(fund).isEmpty());
+    // The same as a window drawn afresh.
+    view->Paint();
+    EXPECT_EQ(drawnTotals, view->totals);
+}
+
 // A text item holds 40 GBK bytes and an amount only a number: a paste or a key the cell cannot
 // hold whole leaves it as it was, selection and all, and the operator is told why.
 TEST_F(GzEditViewTest, WhatACellCannotHoldLeavesItAsItWasAndIsSaid) {

@@ -12,6 +12,7 @@
 #include "platform/message/ActionReport.h"
 #include "platform/shell/ModalDialog.h"
 #include "tests/payroll/PayrollFixture.h"
+#include "tests/support/AnotherCopy.h"
 #include "tests/support/RecordedLog.h"
 #include "tests/support/StubMainFrame.h"
 #include "ui/widgets/FilterEdit.h"
@@ -224,13 +225,15 @@ TEST_F(GzSetupDlgTest, AnItemChangedElsewhereIsNotWrittenOver) {
 
 // Two employee lists of one program open employee 01 of March: the second moves the employee
 // (and the month's pay values) to department 01; the first, opened before, changes only the bank
-// account and is refused: it stays open with what was typed and moves nothing back.
+// account and is refused: it stays open with what was typed and moves nothing back. Each save says
+// what it stored, the refused one that it stored nothing, so the earlier "已存盘" does not stand.
 TEST_F(GzSetupDlgTest, AnEmployeeDialogOpenedBeforeAnotherSaveMovesNoValuesBack) {
     CGzDwMenDlg first(&Db(), Login(), &m_log), second(&Db(), Login(), &m_log);
     for (CGzDwMenDlg *list : {&first, &second}) {
         list->show();
         list->m_menList.SelectKeys({"01"});
     }
+    platform::ScopedActionReports reports;
     ScriptedDialogs dialogs;
     ScriptedMessageBoxes boxes;
     boxes.OnShown([&](const platform::ShownMessage &) { EXPECT_FALSE(Db().InTransaction()); });
@@ -257,6 +260,22 @@ TEST_F(GzSetupDlgTest, AnEmployeeDialogOpenedBeforeAnotherSaveMovesNoValuesBack)
     EXPECT_EQ(Text(QStringLiteral("Select DW&'|'&BANK From GzMen Where TT='03' And KNO='01'")),
               QStringLiteral("01|6222"));
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From GzVal Where KNO='01' And DW='01'")), 2);
+    EXPECT_EQ(reports.Texts(), (QStringList{QStringLiteral("已存盘：员工 01 张三（03月）"),
+                                            QStringLiteral("未存盘：员工 01 张三（03月）")}));
+    // A refusal of the dialog's own says so too.
+    ScriptedDialogs again;
+    again
+        .Then([](QDialog &d) {
+            auto &edit = static_cast<CGzMenEditDlg &>(d);
+            edit.m_editName->setText(QString());
+            d.accept();
+            EXPECT_TRUE(d.isVisible());
+        })
+        .Reject();
+    ScriptedMessageBoxes refused({IDOK});
+    second.m_menList.OnCommand(ListCmd::Modify);
+    EXPECT_EQ(refused.Texts(), QStringList{QStringLiteral("姓名不能为空!")});
+    EXPECT_EQ(reports.Texts().value(2), QStringLiteral("未存盘：员工 01 （03月）"));
 }
 
 TEST_F(GzSetupDlgTest, EmployeesAreEnteredAndCopiedBetweenMonths) {
@@ -351,6 +370,35 @@ TEST_F(GzSetupDlgTest, CopyMonthProposesTheNextMonthAndReplacesItAfterAsking) {
     ScriptedMessageBoxes boxes({IDOK});
     QTest::mouseClick(dlg.m_btnCopy, Qt::LeftButton);
     EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("同月数据无需复制！")});
+}
+
+// Month 04 is empty when the copy looks, so it asks nothing; another copy pays employee 09 in month
+// 04 before the copy takes the write lock. The copy writes nothing, asks about month 04 now, and
+// replaces it only after 是.
+TEST_F(GzSetupDlgTest, CopyMonthAsksAgainWhenTheTargetMonthFilledMeanwhile) {
+    CGzCopyMonthDlg dlg(&Db(), Login());
+    dlg.show();
+    ASSERT_EQ(dlg.m_comboSource->currentText(), QStringLiteral("03"));
+    ASSERT_EQ(dlg.m_comboTarget->currentText(), QStringLiteral("04"));
+    testsupport::AnotherCopy other(Db().GetName(), [](platform::Database &db) {
+        db.Execute(
+            QStringLiteral("Insert Into GzMen(TT,KNO,DW,Fmt,NA,BANK) Values('04','09','01','1','周九','')"),
+            platform::dbFailOnError);
+        db.Execute(QStringLiteral(
+                       "Insert Into GzVal(TT,KNO,DW,FMT,COL,My,SY) Values('04','09','01','1','01',500,'')"),
+                   platform::dbFailOnError);
+    });
+    other.WaitOn(Db());
+    ScriptedMessageBoxes boxes({IDYES, IDOK});
+    QTest::mouseClick(dlg.m_btnCopy, Qt::LeftButton);
+    EXPECT_TRUE(other.Committed());
+    EXPECT_EQ(boxes.Texts(),
+              (QStringList{
+                  QStringLiteral(
+                      "    目标月份 04 已有工资信息，若坚持复制，\n则系统自动删除这些信息。\n\n坚持复制吗？"),
+                  QStringLiteral("复制完毕！")}));
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From GzMen Where TT='04' And KNO='09'")), 0);
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From GzMen Where TT='04'")), 2);
 }
 
 TEST_F(GzSetupDlgTest, CodeLengthPadsEveryCodeOrIsRefused) {

@@ -1,0 +1,137 @@
+// The payroll commands that look at the file and then write, each run while another copy commits a
+// change at the moment the command waits for the write lock: what the command looked at before the
+// lock no longer holds, and the command must find that out under the lock. Nothing the other copy
+// stored is lost, and the operator is asked again or told.
+#include "app/DataAccess.h"
+#include "app/LoginSession.h"
+#include "payroll/GzDataType.h"
+#include "payroll/GzEditDoc.h"
+#include "payroll/GzSetupActions.h"
+#include "platform/db/Database.h"
+#include "platform/message/MessageService.h"
+#include "tests/support/AnotherCopy.h"
+#include "tests/support/YearFileFixture.h"
+
+#include <functional>
+
+namespace {
+
+using PayrollCheckedStep = std::function<void(platform::Database &db)>;
+
+// Statements run on a connection, each failing the test on error.
+PayrollCheckedStep PayrollCheckedStatements(std::initializer_list<const char *> statements) {
+    const QStringList list = [&] {
+        QStringList texts;
+        for (const char *s : statements)
+            texts << QString::fromUtf8(s);
+        return texts;
+    }();
+    return [list](platform::Database &db) {
+        for (const QString &statement : list)
+            db.Execute(statement, platform::dbFailOnError);
+    };
+}
+
+// A payroll set-up every row starts from: format 1 with item 01 carried into the next month,
+// department 01, employee 0001 paid 1,000.00 in March.
+void PayrollCheckedSetUp(platform::Database &db) {
+    PayrollCheckedStatements(
+        {"Insert Into GzFmt(KNO,NA) Values('1','干部')",
+         "Insert Into GzCol(FMT,KNO,NA,COPY,bSTR,FLA) Values('1','01','基本工资','1','0','')",
+         "Insert Into GzDw(KNO,NA) Values('01','办公室')",
+         "Insert Into GzMen(TT,KNO,DW,Fmt,NA,BANK) Values('03','0001','01','1','张三','')",
+         "Insert Into GzVal(TT,KNO,DW,FMT,COL,My,SY) Values('03','0001','01','1','01',1000,'')"})(db);
+}
+
+struct PayrollCheckedRow {
+    const char *command;
+    PayrollCheckedStep prepare; // after PayrollCheckedSetUp
+    PayrollCheckedStep otherCopy;
+    // The command as the operator runs it, on the code's connection, the boxes answered by answers.
+    std::function<void(platform::Database &db, CLoginSession &login)> run;
+    QList<int> answers;
+    // What must hold afterwards: the file, and the boxes shown (their texts, in order).
+    std::function<void(platform::Database &db, const QStringList &boxes)> expect;
+};
+
+const QString kPayrollCheckedCopyQuestion =
+    QStringLiteral("    目标月份 04 已有工资信息，若坚持复制，\n则系统自动删除这些信息。\n\n坚持复制吗？");
+
+const PayrollCheckedRow kPayrollCheckedRows[] = {
+    // Month 04 was empty when the copy looked, so it asked nothing; another copy then paid employee
+    // 09 in month 04. The copy asks before replacing that pay, and the operator's No keeps it.
+    {"复制工资信息 03 → 04",
+     [](platform::Database &) {},
+     PayrollCheckedStatements(
+         {"Insert Into GzMen(TT,KNO,DW,Fmt,NA,BANK) Values('04','0009','01','1','周九','')",
+          "Insert Into GzVal(TT,KNO,DW,FMT,COL,My,SY) Values('04','0009','01','1','01',500,'')"}),
+     [](platform::Database &db, CLoginSession &login) { EXPECT_LT(GzCopyMonth("03", "04", db, &login), 0); },
+     {platform::IDNO},
+     [](platform::Database &db, const QStringList &boxes) {
+         EXPECT_EQ(boxes, QStringList{kPayrollCheckedCopyQuestion});
+         EXPECT_EQ(QueryIntValue(db, QStringLiteral("Select Count(*) From GzMen Where TT='04'")), 1);
+         EXPECT_EQ(QueryStringValue(db, QStringLiteral("Select KNO From GzMen Where TT='04'")).trimmed(),
+                   QStringLiteral("0009"));
+         EXPECT_EQ(QueryIntValue(db, QStringLiteral("Select Count(*) From GzVal Where TT='04'")), 1);
+         EXPECT_EQ(QueryIntValue(db, QStringLiteral("Select Count(*) From GzVal Where TT='04' And KNO='0009' "
+                                                    "And COL='01' And money_cents(My)=50000")),
+                   1);
+     }},
+    // The pay sheet's form had no stored definition when its first opening looked; another copy
+    // stored one (its operator's own title) before the opening could write the defaults. The
+    // opening shows that definition and leaves it stored.
+    {"工资表编辑 首次打开",
+     [](platform::Database &) {},
+     PayrollCheckedStatements(
+         {"Insert Into TqFormList(nFlag,nForm,sFna,nOpen,nTopNum) Values(145,1,'干部工资表',0,2)",
+          "Insert Into TqFormFormula(nFlag,nForm,nCol,nType,nFact,nLess,nMore,sFormula) "
+          "Values(145,1,0,197,606,0,0,'代码/MDBSTRING/LEFT')",
+          "Insert Into TqFormFormula(nFlag,nForm,nCol,nType,nFact,nLess,nMore,sFormula) "
+          "Values(145,1,1,101,1010,0,2,'基本工资/NUMBER/RIGHT/0/0/')"}),
+     [](platform::Database &db, CLoginSession &login) {
+         CGzEditDoc doc;
+         doc.m_pDatabase = &db;
+         doc.m_pLogin = &login;
+         doc.m_nFlag = 145;
+         ASSERT_TRUE(doc.TakeParameters({"03", "1", "01"}));
+         doc.LoadFormDefinition();
+         EXPECT_EQ(doc.m_definition.sFna, QStringLiteral("干部工资表"));
+         EXPECT_EQ(doc.m_nDisplayCols, 2);
+     },
+     {},
+     [](platform::Database &db, const QStringList &boxes) {
+         EXPECT_TRUE(boxes.isEmpty());
+         EXPECT_EQ(
+             QueryStringValue(db, QStringLiteral("Select sFna From TqFormList Where nFlag=145 And nForm=1"))
+                 .trimmed(),
+             QStringLiteral("干部工资表"));
+         EXPECT_EQ(QueryIntValue(db, QStringLiteral("Select Count(*) From TqFormFormula Where nFlag=145 And "
+                                                    "nForm=1")),
+                   2);
+     }},
+};
+
+} // namespace
+
+TEST(CheckedWritesTest, PayrollCommands) {
+    for (const PayrollCheckedRow &row : kPayrollCheckedRows) {
+        SCOPED_TRACE(row.command);
+        CGzDataType payroll;
+        TestYearFile file(2026, {&payroll});
+        PayrollCheckedSetUp(file.Db());
+        row.prepare(file.Db());
+        CLoginSession login;
+        ASSERT_TRUE(login.Open(file.Path(), QStringLiteral("102"), false, QStringLiteral("hsd")));
+        login.LoadRights();
+        {
+            testsupport::AnotherCopy other(file.Path(), row.otherCopy);
+            other.WaitOn(login.m_database);
+            platform::ScriptedMessageBoxes boxes(row.answers);
+            row.run(login.m_database, login);
+            EXPECT_TRUE(other.Committed());
+            EXPECT_FALSE(login.m_database.InTransaction());
+            row.expect(file.Db(), boxes.Texts());
+        }
+        login.CloseDatabase();
+    }
+}
