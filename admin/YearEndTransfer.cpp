@@ -17,23 +17,54 @@
 #include <QFileInfo>
 #include <optional>
 
-QString FindPreviousYearFile(const QString &folder, int nYear, const QString &extension) {
+CPreviousYearFile FindPreviousYearFile(const QString &folder, int nYear, const QString &extension) {
+    CPreviousYearFile found;
     for (int year = nYear - 1; year >= nYear - 10; --year) {
         const QString path = QDir(folder).filePath(QString::number(year) + QLatin1Char('.') + extension);
         if (!QFileInfo::exists(path))
             continue;
         CLoginSession probe;
+        QString why;
         try {
             if (probe.Open(path, QStringLiteral("101"), false, extension)) {
                 probe.CloseDatabase();
-                return path;
+                found.path = path;
+                return found;
             }
-        } catch (const platform::DbError &) {
-            // A damaged file is passed over like a missing one.
+            why = probe.GetOpenFailure();
+        } catch (const platform::DbError &e) {
+            why = DbFailureText(LoginErrorText(-13, year, extension), e);
         }
         probe.CloseDatabase();
+        // A file that is there is never passed over unsaid: the operator decides whether an older
+        // year may stand in for it.
+        found.passedOver.append({path, why.isEmpty() ? LoginErrorText(-13, year, extension) : why});
     }
-    return QString();
+    return found;
+}
+
+QString ChoosePreviousYearFile(const QString &folder, int nYear, const QString &extension) {
+    const CPreviousYearFile found = FindPreviousYearFile(folder, nYear, extension);
+    QStringList unopened;
+    for (const CUnopenedYearFile &file : found.passedOver)
+        unopened << QStringLiteral("“%1”：%2").arg(QDir::toNativeSeparators(file.path), file.why);
+    if (found.path.isEmpty()) {
+        QString text = QStringLiteral("无最近十年内的年度数据文件，无法结转!");
+        if (!unopened.isEmpty())
+            text += QStringLiteral("\n\n下列年度数据文件无法打开：\n") + unopened.join(u'\n');
+        platform::ReportError(text);
+        return QString();
+    }
+    if (unopened.isEmpty())
+        return found.path;
+    const QString older = QFileInfo(found.path).fileName().left(4);
+    const QString question = QStringLiteral("下列较近年度的数据文件无法打开：\n") + unopened.join(u'\n') +
+                             QStringLiteral("\n\n要跳过无法打开的文件，从%1年度的数据文件结转到%2年度吗？"
+                                            "（%1年的余额将作为%2年的年初余额）")
+                                 .arg(older, QString::number(nYear));
+    if (!platform::AskYesNo(question, platform::MB_ICONQUESTION | platform::MB_DEFBUTTON2))
+        return QString();
+    return found.path;
 }
 
 QList<CTransferItem> CollectTransferItems(const QList<CTqDataType *> &modules) {

@@ -22,9 +22,24 @@ struct CTransferItem {
     QStringList tables;
 };
 
+// A year data file that is there but does not open as one (damaged, held, of another year ...).
+struct CUnopenedYearFile {
+    QString path;
+    QString why; // as the login says it
+};
+struct CPreviousYearFile {
+    QString path;                        // empty when none opens
+    QList<CUnopenedYearFile> passedOver; // nearer years' files that are there but do not open
+};
 // The first year data file of the ten years before nYear in folder ("<year>.<extension>") that
-// opens as a year data file; empty when there is none.
-QString FindPreviousYearFile(const QString &folder, int nYear, const QString &extension);
+// opens as a year data file, with the nearer ones that are there but do not open.
+CPreviousYearFile FindPreviousYearFile(const QString &folder, int nYear, const QString &extension);
+
+// The previous year file the transfer carries from, as the command chooses it: the nearest that
+// opens; when a nearer year's file is there but does not open, it is named with why and the older
+// year is taken only when the operator says so (the default answer is no), for its balances would
+// become the opening balances of nYear. Empty when there is none (said) or the operator declined.
+QString ChoosePreviousYearFile(const QString &folder, int nYear, const QString &extension);
 
 // Every module's items in module order; a shared item (code 100 and above) offered by an
 // earlier module is not offered again.

@@ -57,6 +57,7 @@ bool CLoginSession::Open(const QString &path, const QString &operatorNo, bool bS
                          const QString &extension) {
     m_strExtension = extension;
     m_bOpened = false;
+    m_strOpenFailure.clear();
     QString filePath = path;
     QString folder;
     int year = 0;
@@ -150,9 +151,9 @@ bool CLoginSession::ValidateYearFile(QString &path, QString &folder, int &year, 
             code = -14;
     } catch (const platform::DbError &e) {
         // A damaged or foreign file: the database's reason goes after the system's sentence.
+        m_strOpenFailure = DbFailureText(LoginErrorText(-13, m_nYear, m_strExtension), e);
         if (bShowErrors)
-            platform::ShowMessage(DbFailureText(LoginErrorText(-13, m_nYear, m_strExtension), e),
-                                  platform::MB_OK);
+            platform::ShowMessage(m_strOpenFailure, platform::MB_OK);
         return false;
     }
     return code == 0 ? true : ReportOpenError(code, bShowErrors);
@@ -304,11 +305,9 @@ QString LoginErrorText(int code, int year, const QString &extension) {
 }
 
 bool CLoginSession::ReportOpenError(int code, bool bShowErrors) {
-    if (bShowErrors) {
-        const QString text = LoginErrorText(code, m_nYear, m_strExtension);
-        if (!text.isEmpty())
-            platform::ShowMessage(text, platform::MB_OK);
-    }
+    m_strOpenFailure = LoginErrorText(code, m_nYear, m_strExtension);
+    if (bShowErrors && !m_strOpenFailure.isEmpty())
+        platform::ShowMessage(m_strOpenFailure, platform::MB_OK);
     return false;
 }
 

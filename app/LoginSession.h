@@ -25,6 +25,9 @@ public:
     bool Open(const QString &path, const QString &operatorNo, bool bShowErrors, const QString &extension);
     void CloseDatabase();
     bool IsOpen() const { return m_bOpened; }
+    // Why the last Open failed, in the words it shows with bShowErrors (a damaged file with the
+    // database's reason); empty when it did not fail on a check.
+    QString GetOpenFailure() const { return m_strOpenFailure; }
     // Completes path's extension and checks the file; the first failing check's code is reported.
     bool ValidateYearFile(QString &path, QString &folder, int &year, bool bShowErrors);
     bool ReadAccountHeader(bool bShowErrors);
@@ -105,6 +108,7 @@ private:
     QString m_strExtension = QStringLiteral("CWD");
     QString m_strLegalRep;
     QString m_strT13;
+    QString m_strOpenFailure;
 };
 
 // Message of an open error code; empty for a code outside the table.

@@ -67,6 +67,28 @@ QString UnstorableCardAmount(const CAssetCardRecord &card, int *control = nullpt
     return QString();
 }
 
+// The first quantity, life or period of the card the file would keep at 10^14 or more (the
+// nearest double of a figure just below 10^14 may be 10^14 itself), which the card could not show
+// when read back, named by its caption; the card form's control of that figure goes into control.
+QString UnstorableCardMeasure(const CAssetCardRecord &card, int *control = nullptr) {
+    const struct {
+        const char *caption;
+        CardMeasure measure;
+        int control;
+    } measures[] = {{"数量", card.nu, 1015},
+                    {"使用年限或总工作量", card.uy, 1024},
+                    {"折旧计提期或当期工作量", card.zt, 1025}};
+    for (const auto &m : measures)
+        if (const double kept = m.measure.ToDouble(); !CardMeasure::Holds(kept)) {
+            if (control)
+                *control = m.control;
+            return QStringLiteral("%1%2存入年度文件后为%3，超出了卡片能显示的范围（整数部分最多%4位）")
+                .arg(QString::fromUtf8(m.caption), m.measure.Format(), QString::number(kept, 'f', 0),
+                     QString::number(CardMeasure::kIntegerDigits));
+        }
+    return QString();
+}
+
 const QString kEditRight = QStringLiteral("0130");
 
 // Appends card as a new AST row with its six figures (uy, nu, mmy, Amy, zy, zt) as given.
@@ -76,6 +98,11 @@ void InsertCardRow(const CAssetCardRecord &card, const std::array<double, 6> &fi
         throw platform::DbError(refusal);
     if (const QString why = UnstorableCardAmount(card); !why.isEmpty())
         throw UnstorableValueError(QStringLiteral("固定资产卡片") + card.KNO, why);
+    // What is written: a figure left as loaded goes back as the file held it.
+    for (const int i : {0, 1, 5})
+        if (!CardMeasure::Holds(figures[i]))
+            throw UnstorableValueError(QStringLiteral("固定资产卡片") + card.KNO,
+                                       UnstorableCardMeasure(card));
     db.Execute(
         QStringLiteral("Insert Into AST(uy,nu,mmy,Amy,zy,zt,my,K,KNO,ggtz,cfdd,sybm,dw,MO,ZO,BT,gb,bz) "
                        "Values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
@@ -149,6 +176,12 @@ CStoredCard ReadStoredCard(const QString &code, Database &db) {
     CAssetCardRecord &c = stored.card;
     // In the order the card shows them, the amounts below. One the card cannot show (its edit would
     // not take it) stays zero there, and the first is named.
+    const auto unshown = [&stored](int column, const char *caption) {
+        stored.unshownFigures[column] =
+            QString::fromUtf8(caption) + QString::number(stored.figures[column], 'g', 17);
+        if (stored.unshown.isEmpty())
+            stored.unshown = stored.unshownFigures[column];
+    };
     const struct {
         CardMeasure CAssetCardRecord::*measure;
         int column;
@@ -160,8 +193,8 @@ CStoredCard ReadStoredCard(const QString &code, Database &db) {
         const double value = stored.figures[m.column];
         if (CardMeasure::Holds(value))
             c.*m.measure = CardMeasure::FromDouble(value);
-        else if (stored.unshown.isEmpty())
-            stored.unshown = QString::fromUtf8(m.caption) + QString::number(value, 'g', 17);
+        else
+            unshown(m.column, m.caption);
     }
     // The amount edits take as many integer digits as the measures' edits.
     const Amount kBeyondAmounts = Amount::FromCents(10000000000000000);
@@ -177,8 +210,8 @@ CStoredCard ReadStoredCard(const QString &code, Database &db) {
         const Amount amount = Amount::FromDouble(value);
         if (std::isfinite(value) && amount.Abs() < kBeyondAmounts)
             c.*a.amount = amount;
-        else if (stored.unshown.isEmpty())
-            stored.unshown = QString::fromUtf8(a.caption) + QString::number(value, 'g', 17);
+        else
+            unshown(a.column, a.caption);
     }
     c.my = rs.GetDouble(6);
     // A method that is no number reads as the first method.
@@ -200,9 +233,40 @@ CLoadedCard LoadStoredCard(const QString &code, Database &db) {
     return CLoadedCard(db, [code](Database &db) { return ReadStoredCard(code, db); });
 }
 
+namespace {
+
+QString UnshownText(const QString &code, const QString &figure) {
+    return QStringLiteral("固定资产卡片%1的%2超出了卡片能显示的范围（整数部分最多%3位），卡片上显示为0。"
+                          "在该栏录入一个卡片能显示的、不为0的数字后，卡片才能存盘！")
+        .arg(code, figure, QString::number(CardMeasure::kIntegerDigits));
+}
+
+} // namespace
+
 QString UnshownFigureText(const CStoredCard &stored) {
-    return QStringLiteral("固定资产卡片%1的%2超出了卡片能显示的范围（整数部分最多%3位），卡片不能存盘！")
-        .arg(stored.code, stored.unshown, QString::number(CardMeasure::kIntegerDigits));
+    return UnshownText(stored.code, stored.unshown);
+}
+
+QString UnshownLeftText(const CAssetCardRecord &card, const CStoredCard &loaded, int *control) {
+    if (!loaded.held || loaded.code != card.KNO)
+        return QString();
+    // In the order the load names them. The card holds such a figure as zero: one still zero is
+    // the figure left as loaded, and storing the card would write the file's figure back unseen.
+    const CAssetCardRecord &was = loaded.card;
+    const struct {
+        int column;
+        bool left;
+        int control;
+    } figures[] = {{1, card.nu == was.nu, 1015},   {0, card.uy == was.uy, 1024},
+                   {5, card.zt == was.zt, 1025},   {2, card.mmy == was.mmy, 1017},
+                   {3, card.Amy == was.Amy, 1018}, {4, card.zy == was.zy, 1019}};
+    for (const auto &f : figures)
+        if (f.left && !loaded.unshownFigures[f.column].isEmpty()) {
+            if (control)
+                *control = f.control;
+            return UnshownText(loaded.code, loaded.unshownFigures[f.column]);
+        }
+    return QString();
 }
 
 void CAssetCardRecord::LoadBooks(Database &db) {
@@ -270,6 +334,8 @@ int ValidateAssetCard(CAssetCardRecord &card, Database &db, QString &message) {
             return c.control;
         }
     message = UnstorableCardAmount(card, &control);
+    if (message.isEmpty())
+        message = UnstorableCardMeasure(card, &control);
     if (!message.isEmpty()) {
         message += QStringLiteral("，不能存盘！");
         return control;
@@ -398,8 +464,8 @@ AssetCardSave SaveAssetCard(const CAssetCardRecord &card, CLoadedCard &loaded, c
     const std::array<double, 6> figures = FiguresToStore(card, was);
     if (!ownCode)
         return StoreAsNew(card, figures, loaded, db);
-    if (was.held && !was.unshown.isEmpty()) {
-        platform::ReportError(UnshownFigureText(was));
+    if (const QString left = UnshownLeftText(card, was); !left.isEmpty()) {
+        platform::ReportError(left);
         return AssetCardSave::Unshown;
     }
     // Only the card this window loaded (or stored last) is replaced, and only as it was then; a code

@@ -72,9 +72,10 @@ int LoadAssetCodes(const QString &group, QStringList &codes, QStringList &names,
 
 // The checks a card passes before it is stored, in order (first every text against the length
 // of its column, in the field-length refusal; after the signs, the method and the unit, each amount
-// below the 10^13 yuan the file keeps to the cent). The first that fails gives its message and the
-// input it concerns (the card form's control id); 0 when the card may be stored. The workload
-// unit of a method other than the workload method is emptied on the way.
+// below the 10^13 yuan the file keeps to the cent, and each quantity, life and period one the file
+// keeps below 10^14, so that the card shows it again when read back). The first that fails gives its message
+// and the input it concerns (the card form's control id); 0 when the card may be stored. The workload unit of
+// a method other than the workload method is emptied on the way.
 int ValidateAssetCard(CAssetCardRecord &card, platform::Database &db, QString &message);
 
 // Whether the login may change cards (the right 0130, 固定资产卡片编辑); when not, says so
@@ -96,6 +97,8 @@ struct CStoredCard {
     // with its stored value ("数量1e+20"), which the card holds as zero; empty when it shows all.
     // (An amount the card shows may still be one it cannot store: ValidateAssetCard says so.)
     QString unshown;
+    // Each figure the card cannot show, named so, in the order of figures; the others empty.
+    std::array<QString, 6> unshownFigures;
     bool operator==(const CStoredCard &other) const;
 };
 // Reads the card of code as stored. Raises platform::DbError.
@@ -103,9 +106,14 @@ CStoredCard ReadStoredCard(const QString &code, platform::Database &db);
 // The card of code as a window keeps it: read now, and read again by each of its saves.
 using CLoadedCard = CLoadedRows<CStoredCard>;
 CLoadedCard LoadStoredCard(const QString &code, platform::Database &db);
-// What the card says of a stored figure it cannot show: the card of code, the figure and that it
-// stores nothing over it.
+// What the card says of a stored figure it cannot show: the card of code, the figure, and that the
+// card is stored only once a figure it can show is typed in its place.
 QString UnshownFigureText(const CStoredCard &stored);
+// Whether card, saved under the code loaded, would store over a figure loaded holds and the card
+// cannot show: the first such figure the card still holds as loaded (as zero) is named
+// (UnshownFigureText) and its control (the card form's id) goes into control; empty when the code
+// is another, or every such figure was typed over.
+QString UnshownLeftText(const CAssetCardRecord &card, const CStoredCard &loaded, int *control = nullptr);
 
 enum class AssetCardSave {
     Stored,

@@ -7,6 +7,7 @@
 #include "forms/TqDocTemplate.h"
 #include "platform/db/Database.h"
 #include "platform/db/ScopedTransaction.h"
+#include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
 
 #include <algorithm>
@@ -231,17 +232,28 @@ QString CardLabel(const CAssetCardRecord &card) {
 } // namespace
 
 bool CAstCardDoc::SaveData(bool) {
+    if (SaveCard())
+        return true;
+    // The status bar says 未存盘 too, but the information box keeps what each save did.
+    platform::ReportAction(UnsavedReport());
+    return false;
+}
+
+bool CAstCardDoc::SaveCard() {
     if (m_pHost)
         m_pHost->ReadControls();
-    // A card the window cannot show whole is not stored over (the store refuses it too), whatever
-    // else the checks would say of the figure shown in its place.
-    if (m_loaded && m_loaded->Get().held && !m_loaded->Get().unshown.isEmpty() &&
-        m_loaded->Get().code == m_current.KNO) {
-        platform::ReportError(UnshownFigureText(m_loaded->Get()));
+    // A figure the window cannot show is not stored over while it is left as loaded (the store
+    // refuses it too), whatever else the checks would say of the zero shown in its place.
+    int control = 0;
+    if (const QString left = m_loaded ? UnshownLeftText(m_current, m_loaded->Get(), &control) : QString();
+        !left.isEmpty()) {
+        platform::ReportError(left);
+        if (m_pHost)
+            m_pHost->FocusControl(control);
         return false;
     }
     QString message;
-    int control = m_pHost ? m_pHost->UnreadableFigure(message) : 0;
+    control = m_pHost ? m_pHost->UnreadableFigure(message) : 0;
     if (control == 0)
         control = ValidateAssetCard(m_current, *m_pDatabase, message);
     if (control != 0) {

@@ -46,7 +46,10 @@ public:
     bool IsReadOnly() override { return !CanEditCards(); }
     bool AskConditions(int openMode) override;
     void LoadRows() override;
+    // Stores the card (SaveCard); a save that stores nothing says so in the information box.
     bool SaveData(bool saveAs) override;
+    // Checks and stores the card shown; false when refused (said).
+    bool SaveCard();
     bool GetSaveQuestion(QString &question) override;
     // "已存盘：固定资产卡片 1501-1 固定资产/房屋": the card the last save stored, by its code;
     // "未存盘：固定资产卡片 1501-1 固定资产/房屋（未修改）" when it found the card stored as shown and

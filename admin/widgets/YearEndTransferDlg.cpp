@@ -65,11 +65,9 @@ CYearEndTransferDlg::CYearEndTransferDlg(CFrameworkApp &app, const QString &prev
 
 void CYearEndTransferDlg::Run(CFrameworkApp &app) {
     CLoginSession &login = app.GetLoginSession();
-    const QString previous = FindPreviousYearFile(login.GetFolder(), login.GetYear(), app.GetFileExt());
-    if (previous.isEmpty()) {
-        platform::ReportError(QStringLiteral("无最近十年内的年度数据文件，无法结转!"));
-        return;
-    }
+    const QString previous = ChoosePreviousYearFile(login.GetFolder(), login.GetYear(), app.GetFileExt());
+    if (previous.isEmpty())
+        return; // said, or declined
     CYearEndTransferDlg dlg(app, previous);
     platform::RunModalDialog(dlg);
 }

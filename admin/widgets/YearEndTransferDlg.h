@@ -17,9 +17,10 @@ class CYearEndTransferDlg : public CTqDlg {
     Q_OBJECT
 public:
     enum { IDD = 809 };
-    // The dialog on the previous year file previousPath (FindPreviousYearFile).
+    // The dialog on the previous year file previousPath (ChoosePreviousYearFile).
     CYearEndTransferDlg(CFrameworkApp &app, const QString &previousPath, QWidget *parent = nullptr);
-    // Command 43109: finds the previous year file, says so when there is none, else runs the dialog.
+    // Command 43109: chooses the previous year file (ChoosePreviousYearFile, which says why when
+    // there is none and asks before passing over a nearer year's file), then runs the dialog.
     static void Run(CFrameworkApp &app);
 
     void OnInitDialog() override;

@@ -63,15 +63,80 @@ protected:
 
 TEST_F(YearEndTransferTest, PreviousFileIsTheNearestOfTenYears) {
     const QString folder = File().Folder();
-    EXPECT_EQ(FindPreviousYearFile(folder, 2027, "hsd"), File().Path());
-    EXPECT_EQ(FindPreviousYearFile(folder, 2036, "hsd"), folder + "2027.hsd");
-    EXPECT_EQ(FindPreviousYearFile(folder, 2038, "hsd"), QString());
-    // A file that is no year file is passed over.
+    EXPECT_EQ(FindPreviousYearFile(folder, 2027, "hsd").path, File().Path());
+    EXPECT_EQ(FindPreviousYearFile(folder, 2036, "hsd").path, folder + "2027.hsd");
+    EXPECT_EQ(FindPreviousYearFile(folder, 2038, "hsd").path, QString());
+    // A file that is no year file is not taken, and is named with why.
     QFile damaged(folder + "2030.hsd");
     ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
     damaged.write("not a database");
     damaged.close();
-    EXPECT_EQ(FindPreviousYearFile(folder, 2031, "hsd"), folder + "2027.hsd");
+    const CPreviousYearFile found = FindPreviousYearFile(folder, 2031, "hsd");
+    EXPECT_EQ(found.path, folder + "2027.hsd");
+    ASSERT_EQ(found.passedOver.size(), 1);
+    EXPECT_EQ(found.passedOver[0].path, folder + "2030.hsd");
+    EXPECT_TRUE(found.passedOver[0].why.startsWith(QStringLiteral("无法打开此文件！")))
+        << found.passedOver[0].why.toStdString();
+}
+
+// A nearer year's file that is there but does not open (damaged, or holding another year than its
+// name) is never passed over unsaid: it is named with why, and the older year is taken only after
+// 是; 否 is the default. With no file that opens, the files that are there are named too.
+TEST_F(YearEndTransferTest, AnOlderYearIsTakenOnlyWhenTheOperatorAgrees) {
+    const QString folder = File().Folder();
+    const auto shown = [&folder](const char *name) { return QDir::toNativeSeparators(folder + name); };
+    QFile damaged(folder + "2028.hsd");
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("not a database");
+    damaged.close();
+    for (const int answer : {platform::IDNO, platform::IDYES}) {
+        ScriptedMessageBoxes boxes({answer});
+        EXPECT_EQ(ChoosePreviousYearFile(folder, 2029, "hsd"),
+                  answer == platform::IDYES ? folder + "2027.hsd" : QString());
+        ASSERT_EQ(boxes.Shown().size(), 1);
+        const QString text = boxes.Texts()[0];
+        EXPECT_TRUE(
+            text.startsWith(QStringLiteral("下列较近年度的数据文件无法打开：\n“%1”：无法打开此文件！\n")
+                                .arg(shown("2028.hsd"))))
+            << text.toStdString();
+        EXPECT_TRUE(
+            text.endsWith(QStringLiteral("\n\n要跳过无法打开的文件，从2027年度的数据文件结转到2029年度吗？"
+                                         "（2027年的余额将作为2029年的年初余额）")))
+            << text.toStdString();
+        EXPECT_EQ(boxes.Shown()[0].style,
+                  unsigned(platform::MB_YESNO | platform::MB_ICONQUESTION | platform::MB_DEFBUTTON2));
+    }
+    {
+        ScriptedMessageBoxes boxes; // the box's default button
+        EXPECT_EQ(ChoosePreviousYearFile(folder, 2029, "hsd"), QString());
+        EXPECT_EQ(boxes.Texts().size(), 1);
+    }
+    // 2027's file renamed 2030: both nearer files are named, nearest first, before 2026 is taken.
+    m_next->Close();
+    ASSERT_TRUE(QFile::rename(folder + "2027.hsd", folder + "2030.hsd"));
+    const QString renamed =
+        QStringLiteral("“%1”：文件名中的年度与实际账务年度不相符！\n文件名应当改为：“2027.hsd”")
+            .arg(shown("2030.hsd"));
+    {
+        ScriptedMessageBoxes boxes({platform::IDYES});
+        EXPECT_EQ(ChoosePreviousYearFile(folder, 2031, "hsd"), File().Path());
+        ASSERT_EQ(boxes.Texts().size(), 1);
+        EXPECT_TRUE(
+            boxes.Texts()[0].startsWith(QStringLiteral("下列较近年度的数据文件无法打开：\n") + renamed +
+                                        QStringLiteral("\n“%1”：无法打开此文件！").arg(shown("2028.hsd"))))
+            << boxes.Texts()[0].toStdString();
+        EXPECT_TRUE(boxes.Texts()[0].endsWith(QStringLiteral("从2026年度的数据文件结转到2031年度吗？"
+                                                             "（2026年的余额将作为2031年的年初余额）")));
+    }
+    {
+        ScriptedMessageBoxes boxes;
+        EXPECT_EQ(ChoosePreviousYearFile(folder, 2040, "hsd"), QString());
+        EXPECT_EQ(boxes.Texts(), QStringList(QStringLiteral("无最近十年内的年度数据文件，无法结转!\n\n"
+                                                            "下列年度数据文件无法打开：\n") +
+                                             renamed));
+        EXPECT_EQ(ChoosePreviousYearFile(folder, 2041, "hsd"), QString());
+        EXPECT_EQ(boxes.Texts().value(1), QStringLiteral("无最近十年内的年度数据文件，无法结转!"));
+    }
 }
 
 TEST_F(YearEndTransferTest, SharedItemsAreOfferedOnce) {

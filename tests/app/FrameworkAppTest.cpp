@@ -416,7 +416,7 @@ TEST_F(FrameworkAppTest, AReloginIsRefusedWhileADocumentIsOpen) {
     {
         platform::ScriptedMessageBoxes boxes({platform::IDOK});
         EXPECT_FALSE(m_app->OpenYearFile(QString()));
-        EXPECT_EQ(boxes.Texts(), QStringList{CloseDocumentsFirstText()});
+        EXPECT_EQ(boxes.Texts(), QStringList{"请先关闭所有打开的窗口，再进行此项操作！"});
     }
     EXPECT_EQ(m_login.m_requests.size(), asked);
     EXPECT_EQ(saveQuestions, 0);

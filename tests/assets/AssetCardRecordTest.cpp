@@ -106,6 +106,22 @@ TEST_F(AssetCardRecordTest, ChecksBeforeASave) {
          1019, "残值10,000,000,000,000.00超出了能精确保存的范围（须小于10万亿元），不能存盘！"},
         {"amounts a cent below 10^13 yuan pass",
          [](CAssetCardRecord &c) { c.mmy = c.Amy = c.zy = *Amount::Parse(u"9999999999999.99"); }, 0, ""},
+        // A figure of 14 integer digits whose nearest double is 10^14 would read back as one the
+        // card cannot show.
+        {"a life the file keeps as 10^14",
+         [](CAssetCardRecord &c) { c.uy = *CardMeasure::Parse(u"99,999,999,999,999.995"); }, 1024,
+         "使用年限或总工作量99,999,999,999,999.995存入年度文件后为100000000000000，"
+         "超出了卡片能显示的范围（整数部分最多14位），不能存盘！"},
+        {"a quantity the file keeps as 10^14",
+         [](CAssetCardRecord &c) { c.nu = *CardMeasure::Parse(u"99999999999999.993"); }, 1015,
+         "数量99,999,999,999,999.993存入年度文件后为100000000000000，"
+         "超出了卡片能显示的范围（整数部分最多14位），不能存盘！"},
+        {"a period the file keeps as 10^14",
+         [](CAssetCardRecord &c) { c.zt = *CardMeasure::Parse(u"99999999999999.999999"); }, 1025,
+         "折旧计提期或当期工作量99,999,999,999,999.999999存入年度文件后为100000000000000，"
+         "超出了卡片能显示的范围（整数部分最多14位），不能存盘！"},
+        {"figures the file keeps below 10^14 pass",
+         [](CAssetCardRecord &c) { c.nu = c.uy = c.zt = *CardMeasure::Parse(u"99999999999999.992"); }, 0, ""},
         {"method 4", [](CAssetCardRecord &c) { c.method = 4; }, 1027, "折旧方法不正确！"},
         {"no unit", [](CAssetCardRecord &c) { c.dw.clear(); }, 1030, "未给出固定资产计量单位！"},
         {"workload without its unit",
@@ -366,26 +382,31 @@ TEST_F(AssetCardRecordTest, AFigureIsWrittenBackAsTheFileHoldsItOrNotAtAll) {
     const Shown life = [](const CAssetCardRecord &c) { return c.uy.Text(); };
     const Shown period = [](const CAssetCardRecord &c) { return c.zt.Text(); };
     const Shown price = [](const CAssetCardRecord &c) { return c.mmy.Text(); };
+    const QString unshown = QStringLiteral("超出了卡片能显示的范围（整数部分最多14位），卡片上显示为0。"
+                                           "在该栏录入一个卡片能显示的、不为0的数字后，卡片才能存盘！");
     const struct {
         const char *column;
         double stored;
         Shown shown;
         const char *text;    // as the card shows it
         const char *refusal; // nullptr: the remark is stored
+        // A figure the card can show typed in place of the one it cannot: then the card is stored.
+        std::function<void(CAssetCardRecord &)> typeOver;
+        double typed;
     } cases[] = {
-        {"nu", 1e13, quantity, "10000000000000.000000", nullptr},
-        {"uy", 1e13, life, "10000000000000.000000", nullptr},
-        {"zt", 1e13, period, "10000000000000.000000", nullptr},
-        {"uy", 99999999999999.984375, life, "99999999999999.984375", nullptr},
-        {"nu", 1.2345678, quantity, "1.234568", nullptr},
-        {"mmy", 100.004, price, "100.00", nullptr},
-        {"uy", 1e14, life, "0.000000",
-         "固定资产卡片1501-1的使用年限或总工作量100000000000000超出了卡片能显示的范围（整数部分最多14位），"
-         "卡片不能存盘！"},
-        {"nu", -1e20, quantity, "0.000000",
-         "固定资产卡片1501-1的数量-1e+20超出了卡片能显示的范围（整数部分最多14位），卡片不能存盘！"},
+        {"nu", 1e13, quantity, "10000000000000.000000", nullptr, {}, 0},
+        {"uy", 1e13, life, "10000000000000.000000", nullptr, {}, 0},
+        {"zt", 1e13, period, "10000000000000.000000", nullptr, {}, 0},
+        {"uy", 99999999999999.984375, life, "99999999999999.984375", nullptr, {}, 0},
+        {"nu", 1.2345678, quantity, "1.234568", nullptr, {}, 0},
+        {"mmy", 100.004, price, "100.00", nullptr, {}, 0},
+        {"uy", 1e14, life, "0.000000", "固定资产卡片1501-1的使用年限或总工作量100000000000000",
+         [](CAssetCardRecord &c) { c.uy = CardMeasure::FromDouble(12); }, 12},
+        {"nu", -1e20, quantity, "0.000000", "固定资产卡片1501-1的数量-1e+20",
+         [](CAssetCardRecord &c) { c.nu = CardMeasure::FromDouble(3); }, 3},
         {"zy", 1e14, [](const CAssetCardRecord &c) { return c.zy.Text(); }, "0.00",
-         "固定资产卡片1501-1的残值100000000000000超出了卡片能显示的范围（整数部分最多14位），卡片不能存盘！"},
+         "固定资产卡片1501-1的残值100000000000000",
+         [](CAssetCardRecord &c) { c.zy = Amount::FromDouble(50); }, 50},
     };
     for (const auto &c : cases) {
         const QString column = QString::fromLatin1(c.column);
@@ -401,14 +422,58 @@ TEST_F(AssetCardRecordTest, AFigureIsWrittenBackAsTheFileHoldsItOrNotAtAll) {
         doc.SelectCard(QStringLiteral("1501-1"));
         EXPECT_EQ(c.shown(doc.m_current), QString::fromUtf8(c.text));
         doc.m_current.bz = QStringLiteral("改过备注");
-        const QStringList refusal = c.refusal ? QStringList(QString::fromUtf8(c.refusal)) : QStringList();
+        const QStringList refusal =
+            c.refusal ? QStringList(QString::fromUtf8(c.refusal) + unshown) : QStringList();
         EXPECT_EQ(boxes.Texts(), refusal);
         EXPECT_EQ(doc.SaveData(false), !c.refusal);
         EXPECT_EQ(boxes.Texts(), refusal + refusal);
         EXPECT_EQ(QueryDoubleValue(Db(), QStringLiteral("Select %1 From AST").arg(column)), c.stored);
         EXPECT_EQ(QueryStringValue(Db(), "Select RTrim(bz) From AST"),
                   c.refusal ? QString() : QStringLiteral("改过备注"));
+        if (!c.typeOver)
+            continue;
+        c.typeOver(doc.m_current);
+        EXPECT_TRUE(doc.SaveData(false));
+        EXPECT_EQ(boxes.Texts().size(), 2);
+        EXPECT_EQ(QueryDoubleValue(Db(), QStringLiteral("Select %1 From AST").arg(column)), c.typed);
+        EXPECT_EQ(QueryStringValue(Db(), "Select RTrim(bz) From AST"), QStringLiteral("改过备注"));
     }
+}
+
+// With two figures the card cannot show, typing over one is not enough: the other is named.
+TEST_F(AssetCardRecordTest, EveryFigureTheCardCannotShowIsTypedOverBeforeASave) {
+    File().AddOperator("108", "卡片员", {"0130"});
+    CLoginSession login;
+    ASSERT_TRUE(login.Open(File().Path(), "108", false, "hsd"));
+    ASSERT_TRUE(login.LoadRights());
+    AddCard(Card("1501-1", kStraightLine, 10, 0, 1, "202401"));
+    Exec("Update AST Set uy=1e15,mmy=1e15");
+    CLoadedCard loaded = LoadStoredCard(QStringLiteral("1501-1"), Db());
+    CAssetCardRecord card = loaded.Get().card;
+    int control = 0;
+    EXPECT_TRUE(UnshownLeftText(card, loaded.Get(), &control)
+                    .contains(QStringLiteral("使用年限或总工作量1000000000000000")));
+    EXPECT_EQ(control, 1024);
+    card.uy = CardMeasure::FromDouble(6);
+    EXPECT_TRUE(
+        UnshownLeftText(card, loaded.Get(), &control).contains(QStringLiteral("买价1000000000000000")));
+    EXPECT_EQ(control, 1017);
+    {
+        // The store refuses it too, whoever calls it.
+        platform::ScriptedMessageBoxes boxes;
+        EXPECT_EQ(SaveAssetCard(card, loaded, login, Db()), AssetCardSave::Unshown);
+        EXPECT_EQ(boxes.Texts().size(), 1);
+        EXPECT_EQ(QueryDoubleValue(Db(), "Select uy From AST"), 1e15);
+    }
+    card.mmy = Amount::FromDouble(80000);
+    EXPECT_TRUE(UnshownLeftText(card, loaded.Get()).isEmpty());
+    // Under another code the card is new: nothing of 1501-1 is written over.
+    CAssetCardRecord other = loaded.Get().card;
+    other.KNO = QStringLiteral("1501-2");
+    EXPECT_TRUE(UnshownLeftText(other, loaded.Get()).isEmpty());
+    EXPECT_EQ(SaveAssetCard(card, loaded, login, Db()), AssetCardSave::Stored);
+    EXPECT_EQ(QueryDoubleValue(Db(), "Select uy From AST"), 6);
+    EXPECT_EQ(QueryDoubleValue(Db(), "Select mmy From AST"), 80000);
 }
 
 } // namespace

@@ -383,7 +383,10 @@ TEST_F(InterestTableTest, PostingRefusesWhenTheTablesLinesChangedSinceItWasCompu
                                     {"14.91", "10.26", "4.65"}, "PX", true, "103", basis),
                   c.refused ? -1 : 2)
             << c.what;
-        EXPECT_EQ(boxes.Texts(), c.refused ? QStringList({InterestBasisChangedText()}) : QStringList())
+        EXPECT_EQ(boxes.Texts(),
+                  c.refused ? QStringList{"利息计算表所依据的账簿记录已被其他窗口或其他程序修改，未记账！"
+                                          "请刷新利息计算表，重新计算利息后再记账。"}
+                            : QStringList())
             << c.what;
         EXPECT_EQ(QueryCount(Db(), QStringLiteral("Select Count(*) From PX Where MRY='本期利息'")),
                   c.refused ? 0 : 2)

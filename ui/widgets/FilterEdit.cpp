@@ -303,12 +303,17 @@ void CFilterEdit::dropEvent(QDropEvent *event) {
 
 void CFilterEdit::OnUpdate(const QString &current) {
     m_strRefusalSaid.clear();
+    // The field's text, not current: a change undone inside its own notification is notified
+    // after the undo, with the text it no longer holds.
+    m_strShown = text();
     if (m_bUndoing)
         return;
     if (std::exchange(m_bEdited, false)) {
         // The operator's change, checked by OnEdited just before; one it undid is no longer
-        // the field's text.
-        if (current == text() && Fits(current) && current.size() <= maxLength())
+        // the field's text. What a deletion left is gone back to, fitting or not: an edit refused
+        // after it never brings back what he took out.
+        const bool deletion = std::exchange(m_bDeletion, false);
+        if (current == text() && (deletion || (Fits(current) && current.size() <= maxLength())))
             m_strLastGood = current;
         return;
     }
@@ -318,13 +323,39 @@ void CFilterEdit::OnUpdate(const QString &current) {
     m_strLastGood = current;
 }
 
+namespace {
+
+// Whether after is before with one run of characters taken out (Backspace, Delete, a cut).
+bool IsDeletion(const QString &before, const QString &after) {
+    if (after.size() >= before.size())
+        return false;
+    qsizetype prefix = 0;
+    while (prefix < after.size() && after[prefix] == before[prefix])
+        ++prefix;
+    qsizetype suffix = 0;
+    while (suffix < after.size() - prefix &&
+           after[after.size() - 1 - suffix] == before[before.size() - 1 - suffix])
+        ++suffix;
+    return prefix + suffix == after.size();
+}
+
+} // namespace
+
 void CFilterEdit::OnEdited(const QString &edited) {
-    // QLineEdit says textEdited before textChanged: OnUpdate then knows the change as his.
+    // QLineEdit says textEdited before textChanged: OnUpdate then knows the change as his, and
+    // m_strShown is still the text before it.
     m_bEdited = true;
     // An edit of the operator's that the checks above did not see (an undo, a text moved within
     // the field) and that breaks the pattern or the maximum length is undone, and he is told so.
     if (m_bUndoing || (Fits(edited) && edited.size() <= maxLength()))
         return;
+    // Taking characters out is never refused: it is how he shortens a text the program set past
+    // the field's limits. What is left, when it still does not fit, is named before the window
+    // goes on with it (RefuseUnfitFields), as the text set was.
+    if (IsDeletion(m_strShown, edited)) {
+        m_bDeletion = true;
+        return;
+    }
     QString refusal = LengthRefusal(edited);
     if (refusal.isEmpty()) {
         const QString name = FieldName();

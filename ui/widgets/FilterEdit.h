@@ -17,7 +17,8 @@
 // than the field takes, a name with a reserved character, written by another program or an older
 // version), and putting another text in its place would have the window store that other text
 // over it unseen. Such a text stays until the operator changes it; an edit of his that still
-// breaks the pattern goes back to it. A window goes on with the fields' texts only after
+// breaks the pattern goes back to it, except one that only takes characters out (Backspace,
+// Delete, a cut), which is never refused. A window goes on with the fields' texts only after
 // RefuseUnfitFields (a dialog's OK does so): while a field the operator can change holds such a
 // text, it is named and nothing is done, for read back it could be cut or rounded.
 #pragma once
@@ -81,8 +82,8 @@ public:
     QString m_strPattern;
     int m_nLimit1 = -1;
     int m_nLimit2 = -1;
-    // The text a refused edit of the operator's goes back to: the last one that fitted, or the
-    // last one the program set, fitting or not.
+    // The text a refused edit of the operator's goes back to: the last one that fitted, the last
+    // one the program set, or the last one a deletion of his left, fitting or not.
     QString m_strLastGood;
 
 protected:
@@ -111,8 +112,10 @@ private:
     void OnUpdate(const QString &text);
     void OnEdited(const QString &text);
     bool m_bUndoing = false;
-    bool m_bEdited = false; // the change being notified is the operator's (textEdited came first)
-    int m_nMaxLength = -1;  // -1: QLineEdit's own
+    bool m_bEdited = false;   // the change being notified is the operator's (textEdited came first)
+    QString m_strShown;       // the text as the last change left it
+    bool m_bDeletion = false; // the operator's change being notified only took characters out
+    int m_nMaxLength = -1;    // -1: QLineEdit's own
     QString m_strFieldName;
     QString m_strDigitLimitReason;
     bool m_bSaySignRefusals = false;

@@ -248,4 +248,34 @@ TEST_F(BackupRestoreProgramTest, YearEndTransferCarriesTheChart) {
               QStringLiteral("现金"));
 }
 
+// With 2026 open, a 2025 file that is there but damaged is named before anything opens: 否 (the
+// default) carries nothing, 是 opens the transfer from 2024.
+TEST_F(BackupRestoreProgramTest, YearEndTransferAsksBeforePassingOverADamagedNearerYear) {
+    File().CreateSibling("2024.hsd", 2024, m_app->GetDataTypes())->Close();
+    QFile damaged(File().Folder() + "2025.hsd");
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("not a database");
+    damaged.close();
+    int opened = 0;
+    platform::ScriptedDialogs dialogs;
+    dialogs.Then([&opened](QDialog &d) {
+        ++opened;
+        EXPECT_EQ(static_cast<CYearEndTransferDlg &>(d).m_labelPrevious->text(), "2024");
+        d.reject();
+    });
+    platform::ScriptedMessageBoxes boxes({platform::IDNO, platform::IDYES});
+    EXPECT_TRUE(Frame().ExecuteCommand(43109));
+    EXPECT_EQ(opened, 0);
+    ASSERT_EQ(boxes.Texts().size(), 1);
+    EXPECT_TRUE(
+        boxes.Texts()[0].startsWith(QStringLiteral("下列较近年度的数据文件无法打开：\n“%1”：无法打开此文件！")
+                                        .arg(QDir::toNativeSeparators(File().Folder() + "2025.hsd"))))
+        << boxes.Texts()[0].toStdString();
+    EXPECT_TRUE(Frame().ExecuteCommand(43109));
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(boxes.Texts().size(), 2);
+    EXPECT_EQ(dialogs.Unexpected(), 0);
+    EXPECT_EQ(boxes.Unexpected(), 0);
+}
+
 } // namespace

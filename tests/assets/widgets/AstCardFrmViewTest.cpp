@@ -238,7 +238,12 @@ TEST_F(AstCardFrmViewTest, AFigureThatIsNoNumberOrTooLargeIsRefusedNotStored) {
         {&CAstCardFrmView::m_editPeriod, "-", "折旧计提期或当期工作量“-”不是数字！"},
         {&CAstCardFrmView::m_editPrice, "10000000000000",
          "买价10,000,000,000,000.00超出了能精确保存的范围（须小于10万亿元），不能存盘！"},
+        // Fourteen integer digits, which the file would keep as 10^14 and the card not show again.
+        {&CAstCardFrmView::m_editLife, "99999999999999.995",
+         "使用年限或总工作量99,999,999,999,999.995存入年度文件后为100000000000000，"
+         "超出了卡片能显示的范围（整数部分最多14位），不能存盘！"},
     };
+    QListWidget *info = Frame().OutBox()->GetInfoList();
     for (const Case &c : cases) {
         CFilterEdit *edit = view->*c.edit;
         const QString was = edit->text();
@@ -250,6 +255,11 @@ TEST_F(AstCardFrmViewTest, AFigureThatIsNoNumberOrTooLargeIsRefusedNotStored) {
         EXPECT_EQ(boxes.Texts(), QStringList(QString::fromUtf8(c.message)));
         EXPECT_EQ(view->window()->focusWidget(), edit) << c.typed;
         EXPECT_EQ(stored(), before) << c.typed;
+        // The refusal is kept in the information box, not only in the status bar.
+        ASSERT_GT(info->count(), 0);
+        EXPECT_EQ(info->item(info->count() - 1)->text(), QStringLiteral("未存盘：固定资产卡片 1501-1"))
+            << c.typed;
+        EXPECT_EQ(Frame().GetStatusBar()->PaneText(0), QStringLiteral("未存盘：固定资产卡片 1501-1"));
         retype(edit, was);
     }
     // Fifteen digits of each: the last one is not taken, and the fourteen are stored as typed.
@@ -279,24 +289,27 @@ TEST_F(AstCardFrmViewTest, AFigureThatIsNoNumberOrTooLargeIsRefusedNotStored) {
 }
 
 // A stored figure more than its edit takes (put there by another program): the card names it when
-// shown, never shows the figure of the card before in its place, and stores nothing over it.
+// shown, never shows the figure of the card before in its place, and stores nothing over it while
+// it is left so; a figure typed in its place is stored.
 TEST_F(AstCardFrmViewTest, AStoredFigureTheCardCannotShowIsNamedAndNotStoredOver) {
     CAstCardFrmView *view = Open("108");
     ASSERT_NE(view, nullptr);
+    const QString unshown = QStringLiteral("超出了卡片能显示的范围（整数部分最多14位），卡片上显示为0。"
+                                           "在该栏录入一个卡片能显示的、不为0的数字后，卡片才能存盘！");
     const struct {
         const char *column;
         CFilterEdit *CAstCardFrmView::*edit;
-        const char *stored, *message;
+        const char *stored, *message, *typed;
     } cases[] = {
-        {"mmy", &CAstCardFrmView::m_editPrice, "100000000000000",
-         "固定资产卡片1501-2的买价100000000000000超出了卡片能显示的范围（整数部分最多14位），卡片不能存盘！"},
+        {"mmy", &CAstCardFrmView::m_editPrice, "100000000000000", "固定资产卡片1501-2的买价100000000000000",
+         "12000"},
         {"uy", &CAstCardFrmView::m_editLife, "1000000000000000",
-         "固定资产卡片1501-2的使用年限或总工作量1000000000000000超出了卡片能显示的范围（整数部分最多14位），"
-         "卡片不能存盘！"},
+         "固定资产卡片1501-2的使用年限或总工作量1000000000000000", "7"},
     };
     for (const auto &c : cases) {
         const QString column = QString::fromLatin1(c.column);
-        Exec(QStringLiteral("Update AST Set uy=5,mmy=11500"));
+        const QString message = QString::fromUtf8(c.message) + unshown;
+        Exec(QStringLiteral("Update AST Set uy=5,mmy=11500,bz=''"));
         Exec(QStringLiteral("Update AST Set %1=%2 Where KNO='1501-2'")
                  .arg(column, QString::fromLatin1(c.stored)));
         Select(view, 0);
@@ -304,18 +317,27 @@ TEST_F(AstCardFrmViewTest, AStoredFigureTheCardCannotShowIsNamedAndNotStoredOver
             << c.column;
         platform::ScriptedMessageBoxes boxes;
         Select(view, 1);
-        EXPECT_EQ(boxes.Texts(), QStringList(QString::fromUtf8(c.message)));
+        EXPECT_EQ(boxes.Texts(), QStringList(message));
         EXPECT_EQ(view->m_editCode->text(), QStringLiteral("1501-2"));
         EXPECT_TRUE(Amount::FromText((view->*c.edit)->text()).IsZero())
             << (view->*c.edit)->text().toStdString();
         QTest::keyClicks(view->m_editRemark, "new");
         Frame().ExecuteCommand(ID_FILE_SAVE);
-        EXPECT_EQ(boxes.Texts(), QStringList(QString::fromUtf8(c.message)) << QString::fromUtf8(c.message));
+        EXPECT_EQ(boxes.Texts(), QStringList(message) << message);
+        EXPECT_EQ(view->window()->focusWidget(), view->*c.edit);
         EXPECT_EQ(
             QueryDoubleValue(YearDb(), QStringLiteral("Select %1 From AST Where KNO='1501-2'").arg(column)),
             QString::fromLatin1(c.stored).toDouble());
         EXPECT_TRUE(Stored("bz", QStringLiteral("1501-2")).trimmed().isEmpty());
+        // Typed over, the figure and the rest of the card are stored.
+        (view->*c.edit)->selectAll();
+        QTest::keyClicks(view->*c.edit, QString::fromLatin1(c.typed));
+        EXPECT_TRUE(Frame().ExecuteCommand(ID_FILE_SAVE));
+        EXPECT_EQ(boxes.Texts().size(), 2);
+        EXPECT_EQ(Stored(column, QStringLiteral("1501-2")), QString::fromLatin1(c.typed));
+        EXPECT_EQ(Stored("bz", QStringLiteral("1501-2")).trimmed(), QStringLiteral("new"));
         view->m_editRemark->clear();
+        Frame().ExecuteCommand(ID_FILE_SAVE);
     }
 }
 

@@ -704,7 +704,7 @@ TEST_F(ForthViewTest, AReloginWithADocumentOpenIsRefusedAndNothingIsSaved) {
     const qsizetype asked = m_login.m_requests.size();
     platform::ScriptedMessageBoxes boxes({platform::IDOK});
     EXPECT_FALSE(m_app->OpenYearFile(QString()));
-    EXPECT_EQ(boxes.Texts(), QStringList{CloseDocumentsFirstText()});
+    EXPECT_EQ(boxes.Texts(), QStringList{"请先关闭所有打开的窗口，再进行此项操作！"});
     EXPECT_EQ(m_login.m_requests.size(), asked);
     EXPECT_EQ(m_app->m_nQuit, -1);
     EXPECT_EQ(Windows(), 1);

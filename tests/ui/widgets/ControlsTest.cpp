@@ -106,18 +106,24 @@ TEST_F(FilterEditTest, ATextTheProgramSetsStaysAsSetAndABrokenEditGoesBackToIt) 
     EXPECT_EQ(edit->UnfitRefusal(), QString::fromUtf8("此栏中的“a'b”不符合此栏的输入要求，请先改正此栏！"));
     {
         platform::ScriptedMessageBoxes boxes;
-        edit->end(false);
-        QTest::keyClick(edit, Qt::Key_Backspace); // "a'": still not what the field takes
-        EXPECT_EQ(edit->text(), "a'b");
         edit->selectAll();
         edit->insert("[x]"); // as a paste would
         EXPECT_EQ(edit->text(), "a'b");
+        // A deletion is taken though "a'" still breaks the pattern, and is then gone back to.
+        edit->end(false);
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        EXPECT_EQ(edit->text(), "a'");
+        edit->selectAll();
+        edit->insert("[x]");
+        EXPECT_EQ(edit->text(), "a'");
         EXPECT_EQ(boxes.Texts(),
                   QStringList(2, QString::fromUtf8("输入的内容不符合此栏的输入要求，已恢复为原来的内容！")));
+        EXPECT_FALSE(edit->UnfitRefusal().isEmpty());
     }
     // An edit that fits is the operator's, and the one to go back to.
     edit->setSelection(1, 1);
     QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, "b");
     EXPECT_EQ(edit->text(), "ab");
     EXPECT_TRUE(edit->UnfitRefusal().isEmpty());
     {
@@ -142,6 +148,50 @@ TEST_F(FilterEditTest, ATextTheProgramSetsStaysAsSetAndABrokenEditGoesBackToIt) 
     free.setText("a'b|[]"); // no pattern: anything goes
     EXPECT_EQ(free.text(), "a'b|[]");
     EXPECT_TRUE(free.UnfitRefusal().isEmpty());
+}
+
+// Taking characters out of a text the program set past the field's limits is never refused, by
+// whichever key or cut, though what is left is still too long; a character typed into it is.
+TEST_F(FilterEditTest, ADeletionFromATextTooLongForTheFieldIsNeverRefused) {
+    const QString longName = QString::fromUtf8("甲乙丙丁戊己庚"); // 14 bytes in a field of 10
+    const struct {
+        const char *pattern;
+        int limit1, limit2, maxLength;
+        QString set;
+        int from, length; // the selection; length 0: the caret at from
+        QKeySequence key;
+        QString after;
+    } cases[] = {
+        {"NUMBER", 13, 2, 14, "12345678901234.56", 17, 0, QKeySequence(Qt::Key_Backspace),
+         "12345678901234.5"},
+        {"NUMBER", 13, 2, 14, "12345678901234.56", 0, 0, QKeySequence(Qt::Key_Delete), "2345678901234.56"},
+        {"NUMBER", 13, 2, 14, "12345678901234.56", 2, 1, QKeySequence(Qt::Key_Backspace), "1245678901234.56"},
+        {"NUMBER", 13, 2, 14, "12345678901234.56", 3, 2, QKeySequence::Cut, "123678901234.56"},
+        {"MDBSTRING", 10, -1, 100, longName, 7, 0, QKeySequence(Qt::Key_Backspace), longName.left(6)},
+    };
+    for (const auto &c : cases) {
+        edit->SetPattern(QString::fromLatin1(c.pattern), c.limit1, c.limit2);
+        edit->setMaxLength(c.maxLength);
+        edit->setText(c.set);
+        if (c.length > 0)
+            edit->setSelection(c.from, c.length);
+        else
+            edit->setCursorPosition(c.from);
+        platform::ScriptedMessageBoxes boxes;
+        QTest::keySequence(edit, c.key);
+        EXPECT_EQ(edit->text(), c.after) << c.pattern << ' ' << c.from;
+        EXPECT_TRUE(boxes.Texts().isEmpty()) << boxes.Texts().join(u'|').toStdString();
+        // Still more than the field takes: a character typed is refused and said, and the text
+        // the deletion left stays.
+        EXPECT_FALSE(edit->UnfitRefusal().isEmpty());
+        edit->end(false);
+        QTest::keyClicks(edit, "1");
+        EXPECT_EQ(edit->text(), c.after);
+        ASSERT_EQ(boxes.Texts().size(), 1);
+        EXPECT_TRUE(boxes.Texts()[0].startsWith(QString::fromUtf8("输入的内容太长：")))
+            << boxes.Texts()[0].toStdString();
+    }
+    edit->setMaxLength(32767);
 }
 
 // A dialog's OK does not go on while a field the operator can change holds a text set by the
