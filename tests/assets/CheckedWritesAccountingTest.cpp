@@ -1,0 +1,85 @@
+// The accounting set-up's commands that check something and then write, each while another copy
+// of the program commits a change of its own as the command waits for the write lock: what the
+// command checked must be what the file holds under the lock, so that nothing the other copy
+// stored is lost and the user is told why nothing was written.
+#include "accounting/Currencies.h"
+#include "accounting/ZwDataType.h"
+#include "app/DataAccess.h"
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+#include "platform/message/MessageService.h"
+#include "tests/support/AnotherCopy.h"
+#include "tests/support/YearFileFixture.h"
+
+#include <functional>
+
+namespace {
+
+using AcctChange = std::function<void(platform::Database &db)>;
+
+struct AcctCheckedRow {
+    const char *command;
+    // What the file holds when the user gives the command.
+    AcctChange prepare;
+    // The other copy's change, committed while the command waits for the write lock.
+    AcctChange otherCopy;
+    // The command as the user runs it; what it tells the user.
+    std::function<QStringList(platform::Database &db)> run;
+    // What must hold afterwards: nothing the other copy stored lost, nothing written, the user told.
+    std::function<void(platform::Database &db, const QStringList &told)> verify;
+};
+
+void AcctExec(platform::Database &db, const char *sql) {
+    db.Execute(QString::fromUtf8(sql), platform::dbFailOnError);
+}
+
+QStringList AcctColumn(platform::Database &db, const char *sql) {
+    QStringList out;
+    platform::Recordset(&db).Scan(QString::fromUtf8(sql),
+                                  [&out](const platform::RowView &row) { out << row.GetTrimmedText(0); });
+    return out;
+}
+
+TEST(CheckedWritesTest, AccountingCommands) {
+    const AcctCheckedRow rows[] = {
+        {"外币 → 删除",
+         [](platform::Database &db) {
+             AcctExec(db, "Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) "
+                          "Values('1002','银行存款',1,'0','0','','0',0,0,'','','')");
+             AcctExec(db, "Insert Into WBT(WNO,NA,HO) Values('0002','美元','')");
+             AcctExec(db, "Insert Into WBR(WNO,T,MY1,MY2) Values('0002','20260105',100,682.75)");
+         },
+         [](platform::Database &db) { AcctExec(db, "Update SUBT Set FZ='2',FZN='0002' Where KNO='1002'"); },
+         [](platform::Database &db) {
+             // The currency list deletes each selected currency and tells the refusals after.
+             QString refusal;
+             EXPECT_FALSE(DeleteCurrency(QStringLiteral("0002"), db, &refusal));
+             return QStringList{refusal};
+         },
+         [](platform::Database &db, const QStringList &told) {
+             EXPECT_EQ(AcctColumn(db, "Select WNO From WBT"), QStringList{"0002"});
+             EXPECT_EQ(AcctColumn(db, "Select T From WBR Where WNO='0002'"), QStringList{"20260105"});
+             EXPECT_EQ(AcctColumn(db, "Select FZ & FZN From SUBT Where KNO='1002'"), QStringList{"20002"});
+             EXPECT_EQ(told, QStringList{QStringLiteral("外币0002正被科目1002使用，不能删除！")});
+         }},
+    };
+    for (const AcctCheckedRow &row : rows) {
+        SCOPED_TRACE(row.command);
+        CZwDataType zw;
+        TestYearFile file(2026, {&zw});
+        platform::Database &db = file.Db();
+        zw.SetYearDatabase(&db);
+        row.prepare(db);
+        QStringList told;
+        {
+            testsupport::AnotherCopy other(file.Path(), row.otherCopy);
+            other.WaitOn(db);
+            told = row.run(db);
+            EXPECT_TRUE(other.Committed());
+        }
+        EXPECT_FALSE(db.InTransaction());
+        row.verify(db, told);
+    }
+}
+
+} // namespace
