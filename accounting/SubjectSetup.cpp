@@ -343,7 +343,13 @@ SubjectSaveResult SaveSubjectWithBalance(Database &db, const CSubjectSave &save,
                       QStringLiteral("将(") + save.strFullCode + QStringLiteral(")的期初余额修改成：") +
                           save.strAmountText);
     }
-    // The status bar and the information box name what was stored, the balance with its side.
+    // The status bar and the information box name what was stored, the balance with its side; a
+    // change that changed nothing says that nothing was stored.
+    if (!save.bAdd && !changed && !save.bSaveBalance) {
+        platform::ReportAction(
+            QStringLiteral("未存盘：科目 %1 %2（未修改）").arg(save.strFullCode, save.strName));
+        return SubjectSaveResult::Saved;
+    }
     QString saved = QStringLiteral("已存盘：科目 %1 %2").arg(save.strFullCode, save.strName);
     if (save.bSaveBalance)
         saved += save.amount.IsZero()
