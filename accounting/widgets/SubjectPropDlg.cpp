@@ -214,6 +214,18 @@ void CSubjectPropDlg::Prepare() {
 }
 
 bool CSubjectPropDlg::CommitData() {
+    // A save that stores nothing says so in the status bar and the information box, so that an
+    // earlier "已存盘" is not read as this one's.
+    if (Store())
+        return true;
+    QString subjects = m_codes.value(0);
+    if (m_codes.size() > 1)
+        subjects += QStringLiteral("、") + m_codes.at(1) + QStringLiteral("等");
+    platform::ReportAction(QStringLiteral("未存盘：科目 ") + subjects + QStringLiteral("的属性"));
+    return false;
+}
+
+bool CSubjectPropDlg::Store() {
     if (m_codes.isEmpty())
         return false;
     CZwSubt first(m_nTableFlag);
