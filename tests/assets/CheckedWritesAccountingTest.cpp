@@ -3,12 +3,14 @@
 // command checked must be what the file holds under the lock, so that nothing the other copy
 // stored is lost and the user is told why nothing was written.
 #include "accounting/Currencies.h"
+#include "accounting/SubjectSetup.h"
 #include "accounting/ZwDataType.h"
 #include "app/DataAccess.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/message/MessageService.h"
 #include "tests/support/AnotherCopy.h"
+#include "tests/support/RecordedLog.h"
 #include "tests/support/YearFileFixture.h"
 
 #include <functional>
@@ -61,6 +63,57 @@ TEST(CheckedWritesTest, AccountingCommands) {
              EXPECT_EQ(AcctColumn(db, "Select T From WBR Where WNO='0002'"), QStringList{"20260105"});
              EXPECT_EQ(AcctColumn(db, "Select FZ & FZN From SUBT Where KNO='1002'"), QStringList{"20002"});
              EXPECT_EQ(told, QStringList{QStringLiteral("外币0002正被科目1002使用，不能删除！")});
+         }},
+        {"设置修改账户 → 修改代码",
+         [](platform::Database &db) {
+             AcctExec(db, "Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) "
+                          "Values('1001','现金',1,'0','0','','0',0,0,'','','')");
+         },
+         [](platform::Database &db) {
+             AcctExec(db, "Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) "
+                          "Values('1009','备用金',1,'0','0','','0',0,0,'','','')");
+         },
+         [](platform::Database &db) {
+             CSubjectSave save;
+             save.bAdd = false;
+             save.strGivenCode = QStringLiteral("1001");
+             save.strFullCode = QStringLiteral("1009");
+             save.strName = QStringLiteral("现金");
+             QString message;
+             CRecordedLog log;
+             EXPECT_EQ(SaveSubjectWithBalance(db, save, nullptr, message, log, {}),
+                       SubjectSaveResult::Refused);
+             EXPECT_TRUE(log.rows.isEmpty());
+             return QStringList{message};
+         },
+         [](platform::Database &db, const QStringList &told) {
+             EXPECT_EQ(AcctColumn(db, "Select KNO & NA From SUBT Order By KNO"),
+                       (QStringList{QStringLiteral("1001现金"), QStringLiteral("1009备用金")}));
+             ASSERT_EQ(told.size(), 1);
+             EXPECT_TRUE(told.first().contains(QStringLiteral("重码"))) << told.first().toStdString();
+         }},
+        {"年初科目余额 → 清除上级科目自身的余额",
+         [](platform::Database &db) {
+             AcctExec(db, "Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) "
+                          "Values('1001','现金',1,'0','0','','0',0,0,'','','')");
+             AcctExec(db, "Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) "
+                          "Values('1001-1','人民币',2,'0','0','','0',0,0,'','','')");
+             AcctExec(db, "Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+                          "Values('20260101','',0,'期 初 余 额','1001',1,30,0,'4','01','101','0','0')");
+         },
+         // The other copy deletes the only child: the row is the subject's own balance again.
+         [](platform::Database &db) { AcctExec(db, "Delete From SUBT Where KNO='1001-1'"); },
+         [](platform::Database &db) {
+             QString message;
+             CRecordedLog log;
+             EXPECT_FALSE(ClearParentOpeningBalance(db, 1, QStringLiteral("1001"), message, log));
+             EXPECT_TRUE(log.rows.isEmpty());
+             return QStringList{message};
+         },
+         [](platform::Database &db, const QStringList &told) {
+             EXPECT_EQ(AcctColumn(db, "Select KNO & '/' & MY From P0 Where CER=''"), QStringList{"1001/30"});
+             EXPECT_EQ(told,
+                       QStringList{QStringLiteral("科目1001没有下级科目，它的期初余额不能在这里清除！")});
          }},
     };
     for (const AcctCheckedRow &row : rows) {

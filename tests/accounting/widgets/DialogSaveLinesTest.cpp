@@ -59,7 +59,7 @@ TEST_F(DialogSaveLinesTest, EachOkSaysWhatItStoredOrThatItStoredNothing) {
         // Opens the dialog, fills it in and presses OK; the dialog is closed after.
         std::function<void()> save;
         const char *line;
-        bool stored;
+        bool stored; // no refusal is told
     };
     const auto subject = [this](const char *code, const char *name) {
         return [this, code, name] {
@@ -125,6 +125,7 @@ TEST_F(DialogSaveLinesTest, EachOkSaysWhatItStoredOrThatItStoredNothing) {
         {"设置修改账户 stored", subject("1002", "银行"), "已存盘：科目 1002 银行", true},
         {"设置修改账户 refused (the code is 1001's)", subject("1001", "银行"), "未存盘：科目 1002 银行",
          false},
+        {"设置修改账户 unchanged", subject("1002", "银行"), "未存盘：科目 1002 银行（未修改）", true},
         {"账户属性 stored", properties("件"), "已存盘：科目 1001的属性", true},
         {"账户属性 refused (no unit)", properties(""), "未存盘：科目 1001的属性", false},
         {"汇率 stored", rate("6"), "已存盘：外币0002在2026年01月06日的汇率", true},
