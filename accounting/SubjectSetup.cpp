@@ -219,6 +219,10 @@ bool NewSubjectMayTakeBalance(Database &db, int nTableFlag, const QString &paren
                          {parent}) == 0;
 }
 
+QString SubjectVanishedText() {
+    return QStringLiteral("被选择对象已被删除，无法更新设置！");
+}
+
 QString NoBusinessMonthsText() {
     return QStringLiteral("请先设置业务月，否则不能保存期初余额。");
 }
@@ -435,11 +439,24 @@ bool ApplySubjectProperties(Database &db, int nTableFlag, const QStringList &cod
     CZwSubt prototype(nTableFlag);
     QList<CTqData> items;
     prototype.MakeRecordsForCodes(&db, codes, items);
-    ScopedTransaction transaction(&db);
-    if (!prototype.ApplyCommonChanges(&db, mask, values, items)) {
-        message = prototype.LastMessage();
-        return false;
-    }
-    transaction.Commit();
-    return true;
+    // The first selected subject, whose settings the dialog showed, must still be there when the
+    // write lock is taken; the others are reloaded under it, and one gone is left out.
+    CWriteRefusal refusal;
+    const bool applied = RunCheckedWrite(
+        db,
+        [&]() -> QString {
+            if (!codes.isEmpty() && !SubjectExists(db, nTableFlag, codes.first()))
+                return SubjectVanishedText();
+            return QString();
+        },
+        [&]() -> CWriteRefusal {
+            if (prototype.ApplyCommonChanges(&db, mask, values, items))
+                return CWriteRefusal();
+            const QString why = prototype.LastMessage();
+            return CWriteRefusal(why.isEmpty() ? QStringLiteral("未存盘！") : why);
+        },
+        &refusal);
+    if (!applied)
+        message = refusal.text;
+    return applied;
 }

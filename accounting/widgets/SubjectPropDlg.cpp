@@ -236,8 +236,8 @@ bool CSubjectPropDlg::Store() {
         }))
         return false;
     if (!exists) {
-        platform::MessageBox(QStringLiteral("被选择对象已被删除，无法更新设置！"), QString(),
-                             platform::MB_OK | platform::MB_ICONEXCLAMATION, this);
+        platform::MessageBox(SubjectVanishedText(), QString(), platform::MB_OK | platform::MB_ICONEXCLAMATION,
+                             this);
         reject();
         return false;
     }
@@ -291,6 +291,9 @@ bool CSubjectPropDlg::Store() {
         return false;
     if (!applied) {
         platform::MessageBox(message, QString(), platform::MB_OK | platform::MB_ICONEXCLAMATION, this);
+        // A subject deleted elsewhere since it was shown has no settings left to set.
+        if (message == SubjectVanishedText())
+            reject();
         return false;
     }
     QString note = QStringLiteral("修改科目：") + m_codes.first();

@@ -92,6 +92,25 @@ TEST(CheckedWritesTest, AccountingCommands) {
              ASSERT_EQ(told.size(), 1);
              EXPECT_TRUE(told.first().contains(QStringLiteral("重码"))) << told.first().toStdString();
          }},
+        {"账户属性 → 确认",
+         [](platform::Database &db) {
+             AcctExec(db, "Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) "
+                          "Values('1001','现金',1,'0','0','','0',0,0,'','','')");
+         },
+         [](platform::Database &db) { AcctExec(db, "Delete From SUBT Where KNO='1001'"); },
+         [](platform::Database &db) {
+             CZwSubt mask(1), values(1);
+             mask.Text(CZwSubt::FZ) = mask.Text(CZwSubt::FZN) = QStringLiteral("1");
+             values.Text(CZwSubt::FZ) = QStringLiteral("1");
+             values.Text(CZwSubt::FZN) = QStringLiteral("件");
+             QString message;
+             EXPECT_FALSE(ApplySubjectProperties(db, 1, {QStringLiteral("1001")}, mask, values, message));
+             return QStringList{message};
+         },
+         [](platform::Database &db, const QStringList &told) {
+             EXPECT_EQ(AcctColumn(db, "Select KNO From SUBT"), QStringList());
+             EXPECT_EQ(told, QStringList{QStringLiteral("被选择对象已被删除，无法更新设置！")});
+         }},
         {"年初科目余额 → 清除上级科目自身的余额",
          [](platform::Database &db) {
              AcctExec(db, "Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) "
