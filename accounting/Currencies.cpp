@@ -8,6 +8,7 @@
 #include "accounting/VoucherClasses.h"
 #include "accounting/ZwSubt.h"
 #include "app/ChartStore.h"
+#include "app/CheckedWrite.h"
 #include "app/DataAccess.h"
 #include "app/DatabaseCopy.h"
 #include "app/ExchangeText.h"
@@ -108,18 +109,38 @@ void CopyCurrency(const QString &code, Database &target, Database &source) {
         AddCurrency(rec, target);
 }
 
-bool DeleteCurrency(const QString &code, Database &db) {
-    for (const char *table : {"SUBT", "XM"}) {
-        const QString t = QString::fromLatin1(table);
-        if (TableExists(&db, t) &&
-            QueryIntValue(db, QStringLiteral("Select Count(*) From %1 Where FZN=?").arg(t), {code}) > 0)
-            return false;
-    }
-    ScopedTransaction transaction(&db);
-    db.Execute(QStringLiteral("Delete From Wbt Where WNO=?"), {code}, platform::dbFailOnError);
-    db.Execute(QStringLiteral("Delete From Wbr Where WNO=?"), {code}, platform::dbFailOnError);
-    transaction.Commit();
-    return true;
+bool DeleteCurrency(const QString &code, Database &db, QString *refusal) {
+    // Whether a subject or an account uses the currency is asked under the delete's write lock:
+    // another copy may give a subject the currency while this one waits for the lock, and its
+    // subject would keep a currency that no longer exists, without rates.
+    const auto check = [&]() -> QString {
+        const struct { const char *table, *kind; } users[] = {{"SUBT", "科目"}, {"XM", "账户"}};
+        for (const auto &user : users) {
+            const QString table = QString::fromLatin1(user.table);
+            if (!TableExists(&db, table))
+                continue;
+            QString used;
+            platform::Recordset(&db).Scan(
+                QStringLiteral("Select Trim(KNO) From %1 Where FZN=? Order By KNO").arg(table), {code},
+                [&used](const platform::RowView &row) {
+                    if (used.isEmpty())
+                        used = row.GetTrimmedText(0);
+                });
+            if (!used.isEmpty())
+                return QStringLiteral("外币%1正被%2%3使用，不能删除！")
+                    .arg(code, QString::fromUtf8(user.kind), used);
+        }
+        return QString();
+    };
+    const auto write = [&] {
+        db.Execute(QStringLiteral("Delete From Wbt Where WNO=?"), {code}, platform::dbFailOnError);
+        db.Execute(QStringLiteral("Delete From Wbr Where WNO=?"), {code}, platform::dbFailOnError);
+    };
+    CWriteRefusal refused;
+    const bool deleted = RunCheckedWrite(db, check, write, &refused);
+    if (refusal)
+        *refusal = refused.text;
+    return deleted;
 }
 
 namespace {

@@ -50,8 +50,10 @@ bool AddCurrency(const CCurrencyRecord &rec, platform::Database &db);
 // false (nothing changed) when the new code exists already.
 bool ModifyCurrency(const QString &oldCode, const CCurrencyRecord &rec, platform::Database &db);
 void CopyCurrency(const QString &code, platform::Database &target, platform::Database &source);
-// False (nothing deleted) while a subject or single-entry account uses the currency.
-bool DeleteCurrency(const QString &code, platform::Database &db);
+// Deletes the currency with its rates; false (nothing deleted) while a subject or single-entry
+// account uses the currency, found under the delete's write lock, and refusal (when given) then
+// names the first of them: "外币0002正被科目1002-1使用，不能删除！". Nothing is shown.
+bool DeleteCurrency(const QString &code, platform::Database &db, QString *refusal = nullptr);
 
 int LoadRates(const QString &code, CRateArray &out, platform::Database &db);
 bool AddRate(const QString &code, const CRateRecord &rate, platform::Database &db);

@@ -36,15 +36,9 @@ QString OpeningSummary(Database &db) {
 } // namespace
 
 int COpeningBalance::LoadOpeningBalance(const QString &code, Database &db) {
-    if (IsSingleEntry())
-        return LoadPxOpeningRow(code, db, m_amount, m_quantity);
-    platform::Recordset rs(&db);
-    rs.Open(QStringLiteral("Select F,MY,NU From P0 Where KNO=? And ") + kOpeningRows, {code});
-    if (rs.IsEOF())
-        return 0;
-    m_amount = Amount::FromDouble(rs.GetDouble(1));
-    m_quantity = Quantity::FromDouble(rs.GetDouble(2));
-    return rs.GetLong(0);
+    // Every own row of the subject counts, as the books count them: a second row (an import, a
+    // carry written twice) is part of the balance shown.
+    return TakeOpeningBalance(LoadOpeningRowsForSave(code, db).Get());
 }
 
 void COpeningBalance::SumOpeningBalances(const QString &parent, const QList<CTqData> &subjects,
@@ -129,18 +123,33 @@ CLoadedOpeningRows COpeningBalance::LoadOpeningRowsForSave(const QString &code, 
     });
 }
 
-int COpeningBalance::TakeOpeningRow(const COpeningRows &rows) {
+int COpeningBalance::TakeOpeningBalance(const COpeningRows &rows) {
     Clear();
-    if (rows.isEmpty())
-        return 0;
-    const COpeningRow &row = rows.first();
+    COpeningRow sum;
+    for (const COpeningRow &row : rows) {
+        sum.amount += row.amount;
+        sum.quantity += row.quantity;
+    }
     // The side is the amount's, or the quantity's beside a zero amount.
-    const int side = row.amount.Sign() != 0 ? row.amount.Sign() : row.quantity.Sign();
+    const int side = sum.amount.Sign() != 0 ? sum.amount.Sign() : sum.quantity.Sign();
     if (side == 0)
         return 0;
-    m_amount = side < 0 ? -row.amount : row.amount;
-    m_quantity = side < 0 ? -row.quantity : row.quantity;
+    m_amount = side < 0 ? -sum.amount : sum.amount;
+    m_quantity = side < 0 ? -sum.quantity : sum.quantity;
     return side;
+}
+
+bool COpeningBalance::IsOpeningBalanceOf(const COpeningRows &rows, int nDirection, Quantity quantity,
+                                         Amount amount, bool bQuantity) {
+    COpeningRow sum;
+    for (const COpeningRow &row : rows) {
+        sum.amount += row.amount;
+        sum.quantity += row.quantity;
+    }
+    const int side = nDirection < 0 ? -1 : 1;
+    if (sum.amount != (side < 0 ? -amount : amount))
+        return false;
+    return !bQuantity || sum.quantity == (side < 0 ? -quantity : quantity);
 }
 
 QString COpeningBalance::ChangedElsewhereText(const QString &code) const {

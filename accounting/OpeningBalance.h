@@ -42,7 +42,8 @@ public:
         m_quantity = Quantity();
         m_amount = Amount();
     }
-    // Reads the first opening row of the subject; returns its direction F (0 without a row).
+    // Reads the subject's own opening rows, all of them summed as the books sum them; returns the
+    // side of the balance (1 debit, -1 credit, 0 without a balance), quantity and amount on it.
     int LoadOpeningBalance(const QString &code, platform::Database &db);
     // Fills balances (one per listed subject) with the signed sums of the opening rows at and
     // below each subject; parent empty for the top level. The quantity stays 0 for a subject
@@ -52,9 +53,15 @@ public:
     // The subject's own opening rows as stored now: what a window shows of its balance, and what
     // its save may replace.
     CLoadedOpeningRows LoadOpeningRowsForSave(const QString &code, platform::Database &db) const;
-    // Takes the balance of the first of the rows, as LoadOpeningBalance reads it: quantity and
-    // amount on the side returned (0 without a row).
-    int TakeOpeningRow(const COpeningRows &rows);
+    // Takes the balance the rows hold together, as LoadOpeningBalance reads it: quantity and
+    // amount on the side returned (0 when they sum to nothing).
+    int TakeOpeningBalance(const COpeningRows &rows);
+    // Whether a balance of quantity and amount on side nDirection is the one the rows hold
+    // together (the quantity compared only with bQuantity): a window that shows the balance
+    // writes it only when the operator changed it, so that rows summed for showing are never
+    // put back as one row of what was shown.
+    static bool IsOpeningBalanceOf(const COpeningRows &rows, int nDirection, Quantity quantity, Amount amount,
+                                   bool bQuantity);
     // Replaces the subject's own opening rows by one row (none for a zero balance), in one unit
     // of work, only while they are stored as loaded (the rows LoadOpeningRowsForSave read for the
     // same code, or those this save stored last): otherwise nothing is written, ChangedElsewhere

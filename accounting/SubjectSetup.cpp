@@ -4,6 +4,7 @@
 #include "accounting/OpeningBalance.h"
 #include "app/AmountText.h"
 #include "app/ChartStore.h"
+#include "app/CheckedWrite.h"
 #include "app/DataAccess.h"
 #include "app/LogWriter.h"
 #include "app/ModuleBroadcasts.h"
@@ -119,14 +120,18 @@ bool ClearParentOpeningBalance(Database &db, int nTableFlag, const QString &code
                                CLogWriter &log) {
     message.clear();
     int removed = 0;
-    {
-        ScopedTransaction transaction(&db);
-        if (code.isEmpty() || IsLeafSubject(db, nTableFlag, code)) {
-            message = QStringLiteral("科目%1没有下级科目，它的期初余额不能在这里清除！").arg(code);
-            return false;
-        }
-        removed = COpeningBalance(nTableFlag).ClearOwnOpeningRows(code, db);
-        transaction.Commit();
+    // Whether the subject still has children is asked under the write lock of the delete.
+    CWriteRefusal refusal;
+    if (!RunCheckedWrite(
+            db,
+            [&]() -> QString {
+                if (code.isEmpty() || IsLeafSubject(db, nTableFlag, code))
+                    return QStringLiteral("科目%1没有下级科目，它的期初余额不能在这里清除！").arg(code);
+                return QString();
+            },
+            [&] { removed = COpeningBalance(nTableFlag).ClearOwnOpeningRows(code, db); }, &refusal)) {
+        message = refusal.text;
+        return false;
     }
     if (removed > 0) {
         log.Write(SubjectLogModule(nTableFlag), 1,
@@ -214,6 +219,10 @@ bool NewSubjectMayTakeBalance(Database &db, int nTableFlag, const QString &paren
                          {parent}) == 0;
 }
 
+QString SubjectVanishedText() {
+    return QStringLiteral("被选择对象已被删除，无法更新设置！");
+}
+
 QString NoBusinessMonthsText() {
     return QStringLiteral("请先设置业务月，否则不能保存期初余额。");
 }
@@ -253,8 +262,27 @@ SubjectSaveResult SaveSubjectWithBalance(Database &db, const CSubjectSave &save,
         }
         return false;
     };
-    {
-        ScopedTransaction transaction(&db);
+    // The subject changed must still be there, its new code free and its opening rows as loaded:
+    // all of it is found under the save's write lock, and a refusal writes nothing and is told by
+    // the dialog once the lock is given back.
+    SubjectSaveResult result = SubjectSaveResult::Refused;
+    const auto refuse = [&](SubjectSaveResult why) {
+        result = why;
+        return CWriteRefusal(message.isEmpty() ? QStringLiteral("未存盘！") : message);
+    };
+    CZwSubt old(save.nTableFlag);
+    old.SetReferencingModules(modules);
+    const auto check = [&]() -> CWriteRefusal {
+        if (save.bAdd)
+            return CWriteRefusal();
+        old.SetCode(save.strGivenCode);
+        if (old.LoadFirst(&db, CTqData::ExactRecord, false) == 0) {
+            message = QStringLiteral("源对象“") + save.strGivenCode + QStringLiteral("”已不存在，不能修改！");
+            return refuse(SubjectSaveResult::Refused);
+        }
+        return CWriteRefusal();
+    };
+    const auto write = [&]() -> CWriteRefusal {
         SubjectSaveResult refused = SubjectSaveResult::Refused;
         if (save.bAdd) {
             // A new subject has no opening rows of its own: the first child of a parent takes over
@@ -275,7 +303,7 @@ SubjectSaveResult SaveSubjectWithBalance(Database &db, const CSubjectSave &save,
             subject.Text(CZwSubt::DL) = QStringLiteral("0");
             if (!subject.InsertRecord(&db)) {
                 message = subject.LastMessage();
-                return SubjectSaveResult::Refused;
+                return refuse(SubjectSaveResult::Refused);
             }
             if (none && !saveBalance(save.strFullCode, *none, refused)) {
                 const qsizetype at = save.strFullCode.lastIndexOf(QLatin1Char('-'));
@@ -288,40 +316,35 @@ SubjectSaveResult SaveSubjectWithBalance(Database &db, const CSubjectSave &save,
                                        "重新增加该") +
                         (save.nTableFlag == 1 ? QStringLiteral("科目。") : QStringLiteral("账户。"));
                 }
-                return refused;
+                return refuse(refused);
             }
-        } else {
-            CZwSubt old(save.nTableFlag);
-            old.SetReferencingModules(modules);
-            old.SetCode(save.strGivenCode);
-            if (old.LoadFirst(&db, CTqData::ExactRecord, false) == 0) {
-                message =
-                    QStringLiteral("源对象“") + save.strGivenCode + QStringLiteral("”已不存在，不能修改！");
-                return SubjectSaveResult::Refused;
-            }
-            oldName = old.Text(CZwSubt::NA);
-            // The balance goes first, under the code its rows were loaded with; a new code then
-            // carries it with the subject's other lines.
-            if (save.bSaveBalance) {
-                if (!loadedBalance) {
-                    message = balance.ChangedElsewhereText(save.strGivenCode);
-                    return SubjectSaveResult::BalanceChanged;
-                }
-                if (!saveBalance(save.strGivenCode, *loadedBalance, refused))
-                    return refused;
-            }
-            CZwSubt subject(old);
-            subject.Text(CZwSubt::KNO) = save.strFullCode;
-            subject.Text(CZwSubt::NA) = save.strName;
-            changed = save.strFullCode != save.strGivenCode || save.strName != oldName;
-            if (changed && !subject.ModifyRecord(&db, old)) {
-                message = subject.LastMessage();
-                return SubjectSaveResult::Refused;
-            }
+            return CWriteRefusal();
         }
-        transaction.Commit();
-        committed = true;
-    }
+        oldName = old.Text(CZwSubt::NA);
+        // The balance goes first, under the code its rows were loaded with; a new code then
+        // carries it with the subject's other lines.
+        if (save.bSaveBalance) {
+            if (!loadedBalance) {
+                message = balance.ChangedElsewhereText(save.strGivenCode);
+                return refuse(SubjectSaveResult::BalanceChanged);
+            }
+            if (!saveBalance(save.strGivenCode, *loadedBalance, refused))
+                return refuse(refused);
+        }
+        CZwSubt subject(old);
+        subject.Text(CZwSubt::KNO) = save.strFullCode;
+        subject.Text(CZwSubt::NA) = save.strName;
+        changed = save.strFullCode != save.strGivenCode || save.strName != oldName;
+        if (changed && !subject.ModifyRecord(&db, old)) {
+            message = subject.LastMessage();
+            return refuse(SubjectSaveResult::Refused);
+        }
+        return CWriteRefusal();
+    };
+    CWriteRefusal refusal;
+    if (!RunCheckedWrite(db, check, write, &refusal))
+        return result;
+    committed = true;
     if (!removedAncestors.isEmpty())
         message = QStringLiteral("已删除上级科目%1自身的期初余额：上级科目的余额是其下级科目余额的合计。")
                       .arg(removedAncestors.join(QStringLiteral("、")));
@@ -343,7 +366,13 @@ SubjectSaveResult SaveSubjectWithBalance(Database &db, const CSubjectSave &save,
                       QStringLiteral("将(") + save.strFullCode + QStringLiteral(")的期初余额修改成：") +
                           save.strAmountText);
     }
-    // The status bar and the information box name what was stored, the balance with its side.
+    // The status bar and the information box name what was stored, the balance with its side; a
+    // change that changed nothing says that nothing was stored.
+    if (!save.bAdd && !changed && !save.bSaveBalance) {
+        platform::ReportAction(
+            QStringLiteral("未存盘：科目 %1 %2（未修改）").arg(save.strFullCode, save.strName));
+        return SubjectSaveResult::Saved;
+    }
     QString saved = QStringLiteral("已存盘：科目 %1 %2").arg(save.strFullCode, save.strName);
     if (save.bSaveBalance)
         saved += save.amount.IsZero()
@@ -410,11 +439,24 @@ bool ApplySubjectProperties(Database &db, int nTableFlag, const QStringList &cod
     CZwSubt prototype(nTableFlag);
     QList<CTqData> items;
     prototype.MakeRecordsForCodes(&db, codes, items);
-    ScopedTransaction transaction(&db);
-    if (!prototype.ApplyCommonChanges(&db, mask, values, items)) {
-        message = prototype.LastMessage();
-        return false;
-    }
-    transaction.Commit();
-    return true;
+    // The first selected subject, whose settings the dialog showed, must still be there when the
+    // write lock is taken; the others are reloaded under it, and one gone is left out.
+    CWriteRefusal refusal;
+    const bool applied = RunCheckedWrite(
+        db,
+        [&]() -> QString {
+            if (!codes.isEmpty() && !SubjectExists(db, nTableFlag, codes.first()))
+                return SubjectVanishedText();
+            return QString();
+        },
+        [&]() -> CWriteRefusal {
+            if (prototype.ApplyCommonChanges(&db, mask, values, items))
+                return CWriteRefusal();
+            const QString why = prototype.LastMessage();
+            return CWriteRefusal(why.isEmpty() ? QStringLiteral("未存盘！") : why);
+        },
+        &refusal);
+    if (!applied)
+        message = refusal.text;
+    return applied;
 }

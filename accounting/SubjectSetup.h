@@ -96,6 +96,8 @@ enum class SubjectSaveResult { Saved, Refused, NoBusinessMonths, BalanceChanged 
 SubjectSaveResult SaveSubjectWithBalance(platform::Database &db, const CSubjectSave &save,
                                          CLoadedOpeningRows *loadedBalance, QString &message, CLogWriter &log,
                                          const QList<CTqDataType *> &modules);
+// "被选择对象已被删除，无法更新设置！": the subject a properties dialog showed is gone.
+QString SubjectVanishedText();
 // The message of a calendar that cannot date an opening balance.
 QString NoBusinessMonthsText();
 
@@ -110,6 +112,7 @@ bool PasteSubject(platform::Database &db, platform::Database &source, int nTable
                   const QList<CTqDataType *> &modules);
 
 // Writes the fields marked in mask from values into every listed subject that still exists,
-// all of them or none. message lists the refusals.
+// all of them or none. message lists the refusals; the first listed subject gone (found under the
+// write lock) refuses the whole with SubjectVanishedText.
 bool ApplySubjectProperties(platform::Database &db, int nTableFlag, const QStringList &codes, CZwSubt &mask,
                             CZwSubt &values, QString &message);

@@ -106,6 +106,11 @@ bool AcceptVoucherSubject(const QString &code, bool generatorFill, int anchorCol
     return isUnlinked(code);
 }
 
+QString GeneratorSubjectRefusal(const QString &code) {
+    return QStringLiteral("科目%1已用于凭证生成器的数据关联，它的分录由凭证生成器生成，不能手工录入！")
+        .arg(code.trimmed());
+}
+
 CVoucherSubjectInfo LookupVoucherSubject(const QString &code, platform::Database &db) {
     CVoucherSubjectInfo info;
     if (code.trimmed().isEmpty())

@@ -79,6 +79,11 @@ bool CanEditVoucherCell(const CVoucherColumns &cols, const QStringList &row, int
 bool AcceptVoucherSubject(const QString &code, bool generatorFill, int anchorColumn, int currentColumn,
                           int columnCount, const std::function<bool(const QString &)> &isUnlinked);
 
+// Why a typed or picked subject the generator's data relations use was not kept in its cell: the
+// cell is emptied and this is told ("科目1405已用于凭证生成器的数据关联，…不能手工录入！"), so that
+// the save's later "会计科目不存在" is not the first word the operator has of it.
+QString GeneratorSubjectRefusal(const QString &code);
+
 // A subject code looked up in the chart of accounts (SUBT).
 struct CVoucherSubjectInfo {
     int count = 0;     // subjects with this code or below it; 1 for a lowest-level subject

@@ -20,6 +20,7 @@
 #include "app/LogTask.h"
 #include "app/TqDataType.h"
 #include "frame/widgets/TqhsWinApp.h"
+#include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
 #include "platform/shell/CommandTarget.h"
 #include "platform/shell/DbErrorBoundary.h"
@@ -100,11 +101,16 @@ void OnEntryTemplateVariables(CFrameworkApp &app) {
     CVarTableDlg dlg(loaded.Get(), FindDataType(app.GetDataTypes(), kEntryTemplateVariablesSoft));
     // Stored at OK, so that a set another window or copy stored since it was loaded here keeps
     // the dialog open with what was typed.
+    // Each OK says in the status bar and the information box whether the set was stored.
     bool stored = false;
     dlg.m_store = [&](const CVarSet &edited) {
-        if (edited.IsEqual(loaded.Get()))
+        if (edited.IsEqual(loaded.Get())) {
+            platform::ReportAction(QStringLiteral("未存盘：分录模板变量表（未修改）"));
             return true;
+        }
         platform::GuardDbErrors([&] { stored = SaveEntryTemplateVariables(edited, loaded, *db); });
+        platform::ReportAction(stored ? QStringLiteral("已存盘：分录模板变量表")
+                                      : QStringLiteral("未存盘：分录模板变量表"));
         return stored;
     };
     if (platform::RunModalDialog(dlg) == platform::IDOK && stored)

@@ -108,18 +108,30 @@ void CCurrencyListCtrl::OnDeleteItems() {
     GetSelectedIndices(rows);
     if (rows.isEmpty())
         return;
+    // Each currency goes in a write of its own; one a subject uses stays, and why is told once
+    // every write is done, with no lock held.
     QString note = QStringLiteral("删除外币科目：");
+    QStringList deleted, refusals;
     for (int row : rows) {
         const QString code = m_currencies.value(row).WNO;
-        // A currency a subject uses stays.
-        DeleteCurrency(code, *m_owner->m_pDb);
-        note += code + QLatin1Char(' ');
+        QString refusal;
+        if (DeleteCurrency(code, *m_owner->m_pDb, &refusal)) {
+            deleted << code;
+            note += code + QLatin1Char(' ');
+        } else if (!refusal.isEmpty()) {
+            refusals << refusal;
+        }
     }
     Reload();
     if (GetItemCount() > 0)
         listsupport::SelectRowOnly(this, std::min(int(rows.size()), GetItemCount() - 1));
     m_owner->FollowCurrency();
-    WriteAppLog(this, kLogCurrencies, note);
+    // The log names the currencies that went, not those that stayed.
+    if (!deleted.isEmpty())
+        WriteAppLog(this, kLogCurrencies, note);
+    if (!refusals.isEmpty())
+        platform::MessageBox(refusals.join(QLatin1Char('\n')), QString(),
+                             platform::MB_OK | platform::MB_ICONWARNING, this);
 }
 
 void CCurrencyListCtrl::PasteItems() {

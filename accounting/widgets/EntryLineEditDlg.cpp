@@ -4,6 +4,8 @@
 #include "app/LogTask.h"
 #include "app/ProductInfo.h"
 #include "frame/widgets/TqhsWinApp.h"
+#include "platform/message/ActionReport.h"
+#include "platform/shell/DbErrorBoundary.h"
 #include "platform/shell/MessageBox.h"
 #include "platform/shell/ModalDialog.h"
 #include "ui/widgets/FilterEdit.h"
@@ -147,6 +149,19 @@ bool CEntryLineEditDlg::DoDataExchange(bool save) {
 }
 
 bool CEntryLineEditDlg::CommitData() {
+    // Every OK says in the status bar and the information box what it stored, or that it stored
+    // nothing, so that an earlier "已存盘" is not read as this one's.
+    bool stored = false;
+    platform::GuardDbErrors([&] { stored = Store(); });
+    const QString line = stored ? m_rec.RN : m_bAdd ? QString() : m_strOldLine;
+    const QString label = line.isEmpty()
+                              ? QStringLiteral("凭证分录模板%1的新分录").arg(m_strTemplate)
+                              : QStringLiteral("凭证分录模板%1的第%2号分录").arg(m_strTemplate, line);
+    platform::ReportAction((stored ? QStringLiteral("已存盘：") : QStringLiteral("未存盘：")) + label);
+    return stored;
+}
+
+bool CEntryLineEditDlg::Store() {
     const auto refuse = [this](const QString &text, QWidget *control) {
         platform::MessageBox(text, ProductTitle(), platform::MB_OK | platform::MB_ICONWARNING, this);
         control->setFocus();

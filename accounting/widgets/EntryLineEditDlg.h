@@ -51,4 +51,8 @@ public:
     QRadioButton *m_credit = nullptr;         // 1023
     QPlainTextEdit *m_editAmount = nullptr;   // 1024
     QPlainTextEdit *m_editQuantity = nullptr; // 1025
+
+private:
+    // Checks what was typed and stores the line; false when refused (said).
+    bool Store();
 };

@@ -4,6 +4,8 @@
 #include "app/LogTask.h"
 #include "app/ProductInfo.h"
 #include "frame/widgets/TqhsWinApp.h"
+#include "platform/message/ActionReport.h"
+#include "platform/shell/DbErrorBoundary.h"
 #include "platform/shell/MessageBox.h"
 #include "ui/widgets/FilterEdit.h"
 
@@ -88,6 +90,25 @@ void CRateEditDlg::OnInitDialog() {
 }
 
 bool CRateEditDlg::CommitData() {
+    // Every OK says in the status bar and the information box what it stored, or that it stored
+    // nothing, so that an earlier "已存盘" is not read as this one's.
+    bool stored = false;
+    platform::GuardDbErrors([&] { stored = Store(); });
+    if (stored)
+        platform::ReportAction(QStringLiteral("已存盘：") + RateLabel(m_rec.T));
+    else
+        platform::ReportAction(QStringLiteral("未存盘：") + RateLabel(m_bAdd ? QString() : m_strOldDate));
+    return stored;
+}
+
+QString CRateEditDlg::RateLabel(const QString &date) const {
+    if (date.isEmpty())
+        return QStringLiteral("外币%1的新汇率").arg(m_strCurrency);
+    return QStringLiteral("外币%1在%2年%3月%4日的汇率")
+        .arg(m_strCurrency, date.mid(0, 4), date.mid(4, 2), date.mid(6, 2));
+}
+
+bool CRateEditDlg::Store() {
     QString date, message;
     const RateField field = CheckRateInput(m_editYear->text(), m_editMonth->text(), m_editDay->text(),
                                            m_editForeign->text(), m_editBase->text(), date, message);

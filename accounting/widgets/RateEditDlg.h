@@ -34,4 +34,10 @@ public:
     CFilterEdit *m_editDay = nullptr;     // 1063
     CFilterEdit *m_editForeign = nullptr; // 1010
     CFilterEdit *m_editBase = nullptr;    // 1011
+
+private:
+    // Checks what was typed and stores the rate; false when refused (said) or stored nothing.
+    bool Store();
+    // "外币0002在2026年01月05日的汇率"; without a date "外币0002的新汇率".
+    QString RateLabel(const QString &date) const;
 };

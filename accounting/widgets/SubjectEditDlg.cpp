@@ -214,7 +214,8 @@ void CSubjectEditDlg::Prepare() {
         if (!m_bAdd) {
             COpeningBalance balance(m_nTableFlag);
             m_loadedBalance.emplace(balance.LoadOpeningRowsForSave(m_strGivenCode, *m_pDb));
-            const int f = balance.TakeOpeningRow(m_loadedBalance->Get());
+            // The balance the books hold: every own row of the subject, summed.
+            const int f = balance.TakeOpeningBalance(m_loadedBalance->Get());
             if (f != 0)
                 m_nDirection = f;
             quantity = balance.m_quantity.ToDouble();
@@ -359,6 +360,18 @@ QString CSubjectEditDlg::UnstorableProductText(const QString &consequence) const
 }
 
 bool CSubjectEditDlg::CommitData() {
+    // A save that stores nothing says so in the status bar and the information box, so that an
+    // earlier "已存盘" (of another subject, maybe) is not read as this one's; what was stored is said
+    // by the save itself.
+    if (Store())
+        return true;
+    const QString code = m_bAdd ? m_strPrefix + m_editCode->text().trimmed() : m_strGivenCode;
+    const QString name = m_bAdd ? m_editName->text().trimmed() : m_strOldName;
+    platform::ReportAction(QStringLiteral("未存盘：科目 %1 %2").arg(code, name).trimmed());
+    return false;
+}
+
+bool CSubjectEditDlg::Store() {
     DoDataExchange(true);
     const long long part = ScanDecimal(m_strCodePart);
     if (m_strCodePart.isEmpty() || part <= 0) {
@@ -407,15 +420,19 @@ bool CSubjectEditDlg::CommitData() {
     save.nDirection = m_nDirection;
     save.strOperatorNo = OperatorNo(this);
     // Quantities belong only to subjects with quantity or currency accounting.
-    save.quantity = m_strFz != QLatin1String("0") && !m_strFz.isEmpty()
-                        ? Quantity::FromDouble(TextToDouble(m_strQuantity))
-                        : Quantity();
+    const bool withQuantity = m_strFz != QLatin1String("0") && !m_strFz.isEmpty();
+    save.quantity = withQuantity ? Quantity::FromDouble(TextToDouble(m_strQuantity)) : Quantity();
     save.amount = Amount::FromDouble(TextToDouble(m_strAmount));
     save.strAmountText = m_strAmount;
     if (m_bAdd)
         save.bSaveBalance = shown && !(save.amount.IsZero() && save.quantity.IsZero());
     else
-        save.bSaveBalance = m_bBalanceFlag && shown;
+        // The rows are written only when the operator changed the balance they show: a rename
+        // keeps them as stored (two rows stay two, whatever another window stored since).
+        save.bSaveBalance = m_bBalanceFlag && shown &&
+                            (!m_loadedBalance ||
+                             !COpeningBalance::IsOpeningBalanceOf(m_loadedBalance->Get(), save.nDirection,
+                                                                  save.quantity, save.amount, withQuantity));
 
     SubjectSaveResult result = SubjectSaveResult::Refused;
     QString message;

@@ -81,6 +81,8 @@ public:
 
 private:
     void Prepare();
+    // Checks what was typed and saves the subject with its balance; false when refused (said).
+    bool Store();
     // A figure left by the operator: what follows from it.
     void Leave(CQuantityPriceAmount::Field field);
     // The side a balance of the code's class stands on (debit when the class is not known).

@@ -214,6 +214,18 @@ void CSubjectPropDlg::Prepare() {
 }
 
 bool CSubjectPropDlg::CommitData() {
+    // A save that stores nothing says so in the status bar and the information box, so that an
+    // earlier "已存盘" is not read as this one's.
+    if (Store())
+        return true;
+    QString subjects = m_codes.value(0);
+    if (m_codes.size() > 1)
+        subjects += QStringLiteral("、") + m_codes.at(1) + QStringLiteral("等");
+    platform::ReportAction(QStringLiteral("未存盘：科目 ") + subjects + QStringLiteral("的属性"));
+    return false;
+}
+
+bool CSubjectPropDlg::Store() {
     if (m_codes.isEmpty())
         return false;
     CZwSubt first(m_nTableFlag);
@@ -224,8 +236,8 @@ bool CSubjectPropDlg::CommitData() {
         }))
         return false;
     if (!exists) {
-        platform::MessageBox(QStringLiteral("被选择对象已被删除，无法更新设置！"), QString(),
-                             platform::MB_OK | platform::MB_ICONEXCLAMATION, this);
+        platform::MessageBox(SubjectVanishedText(), QString(), platform::MB_OK | platform::MB_ICONEXCLAMATION,
+                             this);
         reject();
         return false;
     }
@@ -279,6 +291,9 @@ bool CSubjectPropDlg::CommitData() {
         return false;
     if (!applied) {
         platform::MessageBox(message, QString(), platform::MB_OK | platform::MB_ICONEXCLAMATION, this);
+        // A subject deleted elsewhere since it was shown has no settings left to set.
+        if (message == SubjectVanishedText())
+            reject();
         return false;
     }
     QString note = QStringLiteral("修改科目：") + m_codes.first();

@@ -47,4 +47,6 @@ public:
 private:
     void Prepare();
     void UpdateEdits();
+    // Checks what was set and applies it to the selected subjects; false when refused (said).
+    bool Store();
 };

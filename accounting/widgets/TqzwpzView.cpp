@@ -15,6 +15,7 @@
 #include "forms/widgets/FormView.h"
 #include "forms/widgets/PageFonts.h"
 #include "frame/widgets/TqMainFrm.h"
+#include "platform/message/MessageService.h"
 #include "platform/shell/ModalDialog.h"
 #include "platform/text/GbkText.h"
 
@@ -236,10 +237,13 @@ void CTqzwpzView::CommitCellEdit(const QString &text, int row, int col, const QS
     const int code = cols.CodeAt(col);
     if (code == kSubjectColumn) {
         if (AcceptVoucherSubject(text.trimmed(), m_bGeneratorFill, m_nAnchorCol, m_nCurCol, m_nCols,
-                                 [this](const QString &c) { return IsUnlinked(c); }))
+                                 [this](const QString &c) { return IsUnlinked(c); })) {
             SetSubjectCell(text.trimmed(), row, col);
-        else
+        } else {
+            // The cell is emptied, and why is said: the subject's lines come from the generator.
             SetCellText(row, col, kText, QString());
+            platform::Warn(GeneratorSubjectRefusal(text));
+        }
     } else if (code >= 10 && code <= 49) {
         ApplyAmountRules(text, row, col);
         RedrawTotals();

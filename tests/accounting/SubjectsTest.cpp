@@ -203,6 +203,42 @@ TEST_F(SubjectsTest, OpeningBalancesOfBothLineTablesFollowTheSameRules) {
     }
 }
 
+// Two opening rows of one subject are its balance together, as the books sum them: loaded for
+// showing, they give the sum on its side, in both line tables.
+TEST_F(SubjectsTest, TwoOpeningRowsOfASubjectLoadAsTheirSum) {
+    Exec("CREATE TABLE PX(T CHAR(8),CER CHAR(4),RN LONG,MRY CHAR(40),KNO CHAR(25),F LONG,MY DOUBLE,NU DOUBLE,"
+         "MK CHAR(1),TT CHAR(2),OPNO CHAR(3),LY CHAR(1),bz CHAR(1))");
+    const struct {
+        int f1, my1, f2, my2;
+        int side;
+        qint64 cents;
+    } cases[] = {{1, 500, 1, 300, 1, 80000},
+                 {1, 500, -1, 200, 1, 30000},
+                 {-1, 500, 1, 200, -1, 30000},
+                 {1, 500, -1, 500, 0, 0}};
+    for (const int flag : {1, 0}) {
+        const QString table = flag == 1 ? QStringLiteral("P0") : QStringLiteral("PX");
+        for (const auto &c : cases) {
+            SCOPED_TRACE(QStringLiteral("%1 %2/%3 %4/%5")
+                             .arg(table)
+                             .arg(c.f1)
+                             .arg(c.my1)
+                             .arg(c.f2)
+                             .arg(c.my2)
+                             .toStdString());
+            Exec(QStringLiteral("Delete From %1").arg(table));
+            for (const auto &[f, my] : {std::pair{c.f1, c.my1}, std::pair{c.f2, c.my2}})
+                Exec(QStringLiteral("Insert Into %1(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+                                    "Values('20260101','',0,'x','1001-1',?,?,0,'4','01','102','0','0')")
+                         .arg(table),
+                     {f, my});
+            COpeningBalance loaded(flag);
+            EXPECT_EQ(loaded.LoadOpeningBalance("1001-1", Db()), c.side);
+            EXPECT_EQ(loaded.m_amount, Amount::FromCents(c.cents));
+        }
+    }
+}
+
 TEST_F(SubjectsTest, CurrencyNameOfASubject) {
     Exec("Insert Into WBT(WNO,NA,HO) Values('0002','港币','')");
     EXPECT_EQ(CZwSubt::GetCurrencyName("0002", &Db()), QStringLiteral("港币"));

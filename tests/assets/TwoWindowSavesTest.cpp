@@ -389,7 +389,7 @@ public:
     explicit OpeningBalanceWindow(CLoginSession &login)
         : m_db(login.m_database), m_loaded(COpeningBalance(TableFlag).LoadOpeningRowsForSave(kCode, m_db)) {
         COpeningBalance balance(TableFlag);
-        balance.TakeOpeningRow(m_loaded.Get());
+        balance.TakeOpeningBalance(m_loaded.Get());
         m_typed = balance.m_amount;
     }
     QString Shown() override { return m_typed.Text(); }

@@ -10,6 +10,7 @@
 #include "platform/shell/MessageBox.h"
 #include "platform/shell/ModalDialog.h"
 #include "tests/accounting/AccountingFixture.h"
+#include "tests/support/AnotherCopy.h"
 #include "ui/widgets/FilterEdit.h"
 #include "ui/widgets/ListServices.h"
 #include "ui/widgets/ListSupport.h"
@@ -191,6 +192,33 @@ TEST_F(SetupDialogsTest, CurrencyListAddsDeletesAndRefusesPastingInPlace) {
     EXPECT_EQ(Column("Select WNO From Wbt Order By WNO"), (QStringList{"0001", "0003", "0004"}));
     EXPECT_EQ(Count("Wbr"), 0);
     EXPECT_EQ(dlg.m_currencyList->GetFirstSelectedItem(), 1);
+}
+
+// Another copy gives a subject a currency while the list's delete waits for the write lock: that
+// currency and its rates stay and the list says why once it is done; the other selected one goes.
+TEST_F(SetupDialogsTest, ACurrencyASubjectTookWhileTheDeleteWaitedStaysAndIsSaid) {
+    ASSERT_TRUE(AddCurrency({"0001", "美元", ""}, Db()));
+    ASSERT_TRUE(AddCurrency({"0002", "港币", ""}, Db()));
+    ASSERT_TRUE(AddRate("0001", {"20260105", Amount::FromDouble(100), Amount::FromDouble(682.75)}, Db()));
+    CCurrencyDlg dlg(&Db(), 2026);
+    dlg.show();
+    dlg.m_currencyList->setFocus();
+    dlg.SetActiveList(true);
+    dlg.m_currencyList->SelectAll();
+    ScriptedMessageBoxes boxes;
+    {
+        testsupport::AnotherCopy other(File().Path(), [](platform::Database &db) {
+            db.Execute(QStringLiteral("Update SUBT Set FZ='2',FZN='0001' Where KNO='1002-1'"),
+                       platform::dbFailOnError);
+        });
+        other.WaitOn(Db());
+        dlg.m_delete->click();
+        EXPECT_TRUE(other.Committed());
+    }
+    EXPECT_EQ(Column("Select WNO From Wbt"), QStringList{"0001"});
+    EXPECT_EQ(Column("Select T From Wbr Where WNO='0001'"), QStringList{"20260105"});
+    EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("外币0001正被科目1002-1使用，不能删除！")});
+    EXPECT_EQ(dlg.m_currencyList->GetItemCount(), 1);
 }
 
 TEST_F(SetupDialogsTest, EntryTypeEditChecksFieldsInOrder) {

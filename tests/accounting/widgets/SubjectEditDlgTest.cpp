@@ -599,10 +599,10 @@ TEST_F(SubjectBalanceInfoTest, SavingAChildsBalanceSaysWhichParentRowWent) {
 }
 
 // Two copies on one file: copy B stores an opening balance of 800.00 while copy A's dialog, which
-// loaded 500.00, is open; A renames the subject only and presses OK. It is refused, the dialog stays
-// open with the name typed, and the balance and the name are as B left them. Opened again, the
-// dialog shows 800.00 and the rename goes through with it. The same for a single-entry account's
-// opening row in PX.
+// loaded 500.00, is open; A renames the subject and types a balance of 600.00. It is refused, the
+// dialog stays open with what was typed, and the balance and the name are as B left them. With the
+// balance put back as A showed it, the rename goes through and leaves B's balance alone. Opened
+// again, the dialog shows 800.00. The same for a single-entry account's opening row in PX.
 TEST_F(SubjectEditDlgTest, ARenameDoesNotPutBackABalanceAnotherCopyStored) {
     CXmDataType::CreateOrUpgradeXmSchema(Db());
     Exec("Insert Into XM(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) "
@@ -652,21 +652,82 @@ TEST_F(SubjectEditDlgTest, ARenameDoesNotPutBackABalanceAnotherCopyStored) {
 
         platform::ScriptedMessageBoxes boxes;
         Type(a->m_editName, QStringLiteral("改名"));
+        Type(a->m_editAmount, "600");
         pressOk(*a);
         EXPECT_EQ(boxes.Texts(), QStringList{QString::fromUtf8(c.refusal)});
         EXPECT_TRUE(a->isVisible());
         EXPECT_EQ(a->m_editName->text(), QStringLiteral("改名"));
-        EXPECT_EQ(a->m_editAmount->text(), "500.00");
+        EXPECT_EQ(a->m_editAmount->text(), "600");
         EXPECT_EQ(stored(), QStringList({"1/800", name}));
-        a->reject();
+
+        // The balance as A showed it is no change of A's: the rename alone is stored.
+        Type(a->m_editAmount, "500.00");
+        pressOk(*a);
+        EXPECT_EQ(a->result(), QDialog::Accepted);
+        EXPECT_EQ(stored(), QStringList({"1/800", QStringLiteral("改名")}));
+        EXPECT_EQ(boxes.Texts().size(), 1);
 
         auto again = open(Db());
         EXPECT_EQ(again->m_editAmount->text(), "800.00");
-        Type(again->m_editName, QStringLiteral("改名"));
+        Type(again->m_editName, name);
         pressOk(*again);
         EXPECT_EQ(again->result(), QDialog::Accepted);
-        EXPECT_EQ(stored(), QStringList({"1/800", QStringLiteral("改名")}));
+        EXPECT_EQ(stored(), QStringList({"1/800", name}));
         EXPECT_EQ(boxes.Texts().size(), 1);
+    }
+}
+
+// A subject whose balance is kept in two opening rows of its own (an import, a carry written
+// twice): the dialog shows the balance the books hold, their sum; a rename leaves both rows as
+// they are; a balance the operator changes replaces them as one row.
+TEST_F(SubjectEditDlgTest, TwoOpeningRowsOfASubjectAreShownAsTheBooksHoldThem) {
+    const struct {
+        int f1;
+        double my1;
+        int f2;
+        double my2;
+        const char *shown;
+        bool debit;
+        const char *changed; // the one row the changed balance of 900 leaves
+        const char *name;
+    } cases[] = {
+        {1, 500.0, 1, 300.0, "800.00", true, "1/900/0", "农业银行"},
+        {1, 500.0, -1, 200.0, "300.00", true, "1/900/0", "农行一部"},
+        {-1, 500.0, -1, 300.0, "800.00", false, "-1/900/0", "农行二部"},
+    };
+    const auto open = [this] {
+        auto dlg = std::make_unique<CSubjectEditDlg>(1, &Db(), QStringLiteral("1-2"), QStringLiteral("1-2-7"),
+                                                     false);
+        dlg->m_bBalanceFlag = true;
+        SetWindowApp(dlg.get(), m_app.get());
+        dlg->show();
+        return dlg;
+    };
+    const auto pressOk = [](CSubjectEditDlg &dlg) {
+        QTest::mouseClick(dlg.findChild<QPushButton *>(QStringLiteral("1")), Qt::LeftButton);
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.shown);
+        Exec("Delete From P0");
+        AddOpening("1-2-7", c.f1, c.my1);
+        AddOpening("1-2-7", c.f2, c.my2);
+        const QStringList rows = Opening("1-2-7");
+        ASSERT_EQ(rows.size(), 2);
+
+        auto rename = open();
+        EXPECT_EQ(rename->m_editAmount->text(), c.shown);
+        EXPECT_EQ(rename->m_radioDebit->isChecked(), c.debit);
+        Type(rename->m_editName, QString::fromUtf8(c.name));
+        pressOk(*rename);
+        EXPECT_EQ(rename->result(), QDialog::Accepted);
+        EXPECT_EQ(Column("Select NA From SUBT Where KNO='1-2-7'"), QStringList{QString::fromUtf8(c.name)});
+        EXPECT_EQ(Opening("1-2-7"), rows);
+
+        auto change = open();
+        Type(change->m_editAmount, "900");
+        pressOk(*change);
+        EXPECT_EQ(change->result(), QDialog::Accepted);
+        EXPECT_EQ(Opening("1-2-7"), QStringList{c.changed});
     }
 }
 

@@ -291,6 +291,36 @@ TEST_F(VoucherEntryViewTest, AfterAPickTheNextKeysGoToTheNextCellNotIntoThePicke
     }
 }
 
+// A subject the voucher generator's data relations use takes its lines from the generator: typed by
+// hand or picked, the cell is emptied and the operator is told why, not left to meet the save's
+// "会计科目不存在" later.
+TEST_F(VoucherEntryViewTest, AGeneratorSubjectTypedOrPickedIsRefusedWithTheReason) {
+    Exec("Update SUBT Set OP='a' Where KNO='1002-1'");
+    const struct {
+        const char *how, *typed;
+        int key;
+        bool picks;
+    } cases[] = {{"typed", "1002-1", Qt::Key_Return, false},
+                 {"picked by Enter", "1002", Qt::Key_Return, true},
+                 {"picked by F2", "1002", Qt::Key_F2, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.how);
+        CTqzwpzView *view = NewVoucher();
+        ASSERT_NE(view, nullptr);
+        platform::ScriptedDialogs dialogs;
+        platform::ScriptedMessageBoxes boxes;
+        Click(*view, 0, view->Columns().Find(kSubjectColumn));
+        Type(*view, QString::fromUtf8(c.typed));
+        if (c.picks)
+            dialogs.Then(Pick(QStringLiteral("1002-1")));
+        Key(*view, c.key);
+        EXPECT_EQ(dialogs.Runs().size(), c.picks ? 1 : 0);
+        EXPECT_EQ(Cell(*view, 0, kSubjectColumn), QString());
+        EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("科目1002-1已用于凭证生成器的数据关联，"
+                                                            "它的分录由凭证生成器生成，不能手工录入！")});
+    }
+}
+
 TEST_F(VoucherEntryViewTest, TypingIntoAFullDateCellOfTheHeadReplacesIt) {
     CTqzwpzView *view = NewVoucher();
     ASSERT_NE(view, nullptr);
