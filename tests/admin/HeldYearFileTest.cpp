@@ -27,6 +27,7 @@
 #include "tests/support/StubMainFrame.h"
 #include "tests/support/YearFileFixture.h"
 #include "unified/BudgetCodeWidths.h"
+#include "unified/IncomeItems.h"
 #include "unified/TgEnvironment.h"
 #include "unified/TgSummary.h"
 
@@ -337,6 +338,12 @@ TEST_F(HeldYearFileTest, EveryEntryPointAnswersInSecondsAndWritesNothing) {
                 answers << platform::IDOK << platform::IDOK << platform::IDYES;
             } else if (entry == Entry::EnvironmentImport) {
                 QFile::remove(environment);
+                // An item to import, so that the import has something to write and meets the file.
+                if (CIncomeItems(Session().m_database, nullptr).LoadItems().isEmpty()) {
+                    CSysCsRecord item;
+                    ASSERT_TRUE(CIncomeItems(Session().m_database, nullptr)
+                                    .SaveItem(true, item, QStringLiteral("1"), QStringLiteral("工资收入"), 0, 1));
+                }
                 ASSERT_TRUE(CTgEnvironment(Session().m_database).Export(environment, CTgEnvironment::kItems));
             } else if (entry == Entry::MonthClosing) {
                 // The question before the closing; the closing's write meets the held file.
