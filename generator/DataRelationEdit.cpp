@@ -1,10 +1,7 @@
 // Adding or changing one data relation; see the header.
 #include "generator/DataRelationEdit.h"
 
-#include "app/DataAccess.h"
 #include "app/LogWriter.h"
-#include "platform/db/CodeFilter.h"
-#include "platform/db/Database.h"
 #include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
 
@@ -42,15 +39,10 @@ int CDataRelationEdit::Check(const CDataRelation &relation) {
         platform::ReportError(QStringLiteral("会计科目不能为空！"));
         return 0;
     }
-    const QChar mark = m_settings.m_dataSources.value(m_nSource).categories.value(m_nCategory).opMark;
-    // The subject and its sub-subjects that are free for the category: exactly the subject itself.
-    const platform::SqlCondition tree = platform::CodeAndBelow(QStringLiteral("KNO"), subject);
-    const int free = QueryIntValue(*m_settings.YearDb(),
-                                   QStringLiteral("Select Count(*) From Subt Where ") + tree.text +
-                                       QStringLiteral(" And (OP='0' Or OP=?)"),
-                                   tree.values + QVariantList{QString(mark)});
-    if (free != 1) {
-        platform::ReportError(QStringLiteral("符合条件的会计科目不存在！"));
+    // Told before anything is stored, with the focus on the subject; the store asks again under
+    // its write lock.
+    if (const QString why = m_settings.SubjectRefusal(m_nCategory, subject); !why.isEmpty()) {
+        platform::ReportError(why);
         return 0;
     }
     for (int i = 1; i <= KeyCount(); ++i) {
@@ -70,8 +62,11 @@ int CDataRelationEdit::Store(bool add, const CDataRelation &unchanged, const CDa
         return wrong;
     if (!add && r == old)
         return -1;
-    const bool stored = add ? m_settings.InsertDataRelation(m_nSource, m_nCategory, r)
-                            : m_settings.UpdateDataRelation(m_nSource, m_nCategory, old, r);
+    // The subject looked at above is looked at again under the store's write lock: another copy may
+    // have marked it for another category, given it sub-subjects or deleted it meanwhile.
+    const auto subjectFree = [&] { return m_settings.SubjectRefusal(m_nCategory, r.at(0)); };
+    const bool stored = add ? m_settings.InsertDataRelation(m_nSource, m_nCategory, r, subjectFree)
+                            : m_settings.UpdateDataRelation(m_nSource, m_nCategory, old, r, subjectFree);
     if (!stored)
         return 0;
     m_log.Write(kModule, kRelationsOp, QString());

@@ -1,8 +1,9 @@
 // Adding or changing one data relation as the operator typed it: the subject must exist in the
 // chart of accounts and be the only one, among itself and its sub-subjects, free for the
 // category (mark "0" or the category's own); each key that is not empty must be an item of the
-// related file; then the relation is stored (a duplicate is refused by the store) and the change
-// logged and the information box told what was saved. Nothing is written when a check fails or a changed
+// related file; then the relation is stored (the store looks at the subject again and refuses a
+// duplicate, both under its write lock) and the change logged and the information box told what
+// was saved. Nothing is written when a check fails or a changed
 // relation is confirmed unchanged.
 #pragma once
 

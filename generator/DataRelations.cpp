@@ -4,6 +4,7 @@
 #include "generator/PzMakerSettings.h"
 
 #include "app/ChartStore.h"
+#include "app/CheckedWrite.h"
 #include "app/DataAccess.h"
 #include "app/DbErrorText.h"
 #include "app/LoadedRows.h"
@@ -11,7 +12,6 @@
 #include "platform/db/CodeFilter.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
-#include "platform/db/ScopedTransaction.h"
 #include "platform/message/MessageService.h"
 
 using platform::Database;
@@ -121,37 +121,59 @@ void CPzMakerSettings::ResetSubjectMarkIfUnused(int source, int category, const 
         SetSubjectMark(subject, u'0');
 }
 
-bool CPzMakerSettings::InsertDataRelation(int source, int category, const CDataRelation &relation) {
+QString CPzMakerSettings::SubjectRefusal(int category, const QString &subject) const {
+    const QChar mark = m_dataSources.value(0).categories.value(category).opMark;
+    // The subject and its sub-subjects that are free for the category: exactly the subject itself.
+    const platform::SqlCondition tree = platform::CodeAndBelow(QStringLiteral("KNO"), subject);
+    const int free = subject.isEmpty()
+                         ? 0
+                         : QueryIntValue(*m_pDb,
+                                         QStringLiteral("Select Count(*) From Subt Where ") + tree.text +
+                                             QStringLiteral(" And (OP='0' Or OP=?)"),
+                                         tree.values + QVariantList{QString(mark)});
+    return free == 1 ? QString() : QStringLiteral("符合条件的会计科目不存在！");
+}
+
+bool CPzMakerSettings::InsertDataRelation(int source, int category, const CDataRelation &relation,
+                                          const RelationCheck &check) {
     if (source != 0 || category < 0 || category >= m_dataSources.at(0).categories.size())
         return false;
     const CDataRelation r = Normalised(relation);
     if (!CheckRight(kRelationsRight) || !CheckRelationLengths(category, r))
         return false;
-    {
-        platform::ScopedTransaction t(m_pDb);
-        if (QueryIntValue(*m_pDb, QStringLiteral("Select Count(*) From PzMakerKno") + kSameKeys,
-                          KeyValues(source, category, r)) == 0) {
-            m_pDb->Execute(QStringLiteral("Insert Into PzMakerKno(Fn,Rn,ZWNO,FNO1,FNO2,FNO3,FNO4,FNO5) "
-                                          "Values(?,?,?,?,?,?,?,?)"),
-                           {source, category, r.at(0), r.at(1), r.at(2), r.at(3), r.at(4), r.at(5)},
-                           platform::dbFailOnError);
-            SetSubjectMark(r.at(0), m_dataSources.at(0).categories.at(category).opMark);
-            t.Commit();
-            return true;
-        }
-    }
-    platform::ReportError(QStringLiteral("对应关联项重复！"));
+    CWriteRefusal refusal;
+    if (RunCheckedWrite(
+            *m_pDb,
+            [&]() -> CWriteRefusal {
+                QString why = check ? check() : QString();
+                if (why.isEmpty() &&
+                    QueryIntValue(*m_pDb, QStringLiteral("Select Count(*) From PzMakerKno") + kSameKeys,
+                                  KeyValues(source, category, r)) != 0)
+                    why = QStringLiteral("对应关联项重复！");
+                return CWriteRefusal(why, platform::MB_OK | platform::MB_ICONERROR);
+            },
+            [&] {
+                m_pDb->Execute(QStringLiteral("Insert Into PzMakerKno(Fn,Rn,ZWNO,FNO1,FNO2,FNO3,FNO4,FNO5) "
+                                              "Values(?,?,?,?,?,?,?,?)"),
+                               {source, category, r.at(0), r.at(1), r.at(2), r.at(3), r.at(4), r.at(5)},
+                               platform::dbFailOnError);
+                SetSubjectMark(r.at(0), m_dataSources.at(0).categories.at(category).opMark);
+            },
+            &refusal))
+        return true;
+    platform::ReportError(refusal.text);
     return false;
 }
 
 bool CPzMakerSettings::UpdateDataRelation(int source, int category, const CDataRelation &oldRelation,
-                                          const CDataRelation &newRelation) {
+                                          const CDataRelation &newRelation, const RelationCheck &check) {
     if (source != 0 || category < 0 || category >= m_dataSources.at(0).categories.size())
         return false;
     const CDataRelation o = Normalised(oldRelation), n = Normalised(newRelation);
     if (!CheckRight(kRelationsRight) || !CheckRelationLengths(category, n))
         return false;
     const QString categoryName = m_dataSources.at(0).categories.at(category).name;
+    const QString changed = RelationChangedText(categoryName, o);
     CLoadedRows<CDataRelationArray> read = RelationAsRead(source, category, o);
     // Keys another relation holds are found under the same write lock, after the comparison.
     bool keysTaken = false;
@@ -172,10 +194,27 @@ bool CPzMakerSettings::UpdateDataRelation(int source, int category, const CDataR
         }
         return true;
     };
-    if (read.Save(*m_pDb, write, RelationChangedText(categoryName, o)))
+    // The relation is looked at first: one changed elsewhere is opened again before anything else
+    // is said of it.
+    CWriteRefusal refusal;
+    if (RunCheckedWrite(
+            *m_pDb,
+            [&]() -> CWriteRefusal {
+                return CWriteRefusal(!read.StillStored(*m_pDb) ? changed
+                                     : check                   ? check()
+                                                               : QString(),
+                                     platform::MB_OK | platform::MB_ICONERROR);
+            },
+            [&]() -> CWriteRefusal {
+                QString why;
+                if (read.Save(*m_pDb, write, changed, &why))
+                    return CWriteRefusal();
+                return CWriteRefusal(keysTaken ? QStringLiteral("对应关联项重复！") : why,
+                                     platform::MB_OK | platform::MB_ICONERROR);
+            },
+            &refusal))
         return true;
-    if (keysTaken)
-        platform::ReportError(QStringLiteral("对应关联项重复！"));
+    platform::ReportError(refusal.text);
     return false;
 }
 

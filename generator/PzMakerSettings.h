@@ -147,12 +147,22 @@ public:
 
     // --- Data relations (PzMakerKno of the year file) ---
     int LoadDataRelations(int source, int category, CDataRelationArray &out) const;
-    bool InsertDataRelation(int source, int category, const CDataRelation &relation);
+    // What an insert or update also asks under its write lock, before it writes: why not (empty:
+    // go on). The relation dialog hands the subject's check (SubjectRefusal) it made before, so
+    // that a subject another copy marked, split or deleted meanwhile takes no relation.
+    using RelationCheck = std::function<QString()>;
+    bool InsertDataRelation(int source, int category, const CDataRelation &relation,
+                            const RelationCheck &check = nullptr);
     bool UpdateDataRelation(int source, int category, const CDataRelation &oldRelation,
-                            const CDataRelation &newRelation);
+                            const CDataRelation &newRelation, const RelationCheck &check = nullptr);
     // The three changes refuse, telling why and changing nothing, without the operator's right
-    // 0127 or with a text longer than its column.
+    // 0127 or with a text longer than its column; insert and update also for keys another relation
+    // of the category holds, or when their check refuses, both found under the write lock.
     bool DeleteDataRelation(int source, int category, const CDataRelation &relation);
+    // Why subject cannot take a relation of category: unless the subject exists and it alone, among
+    // itself and its sub-subjects, is free for the category (mark "0" or the category's own),
+    // "符合条件的会计科目不存在！"; empty when it can.
+    QString SubjectRefusal(int category, const QString &subject) const;
     bool RelatedItemExists(int source, int category, int key, const QString &code,
                            platform::Database &related);
     bool CheckRelationCompleteness(int source, int category, platform::Database &related);

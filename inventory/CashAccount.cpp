@@ -1,6 +1,7 @@
 // Cash and bank accounts.
 #include "inventory/CashAccount.h"
 
+#include "app/CheckedWrite.h"
 #include "app/DataAccess.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
@@ -97,19 +98,31 @@ bool CCashAccountRecord::Update(const QString &oldCode, const CCashAccountRecord
     CCashAccountRecord r = record;
     if (!CheckRecord(r, reason))
         return false;
-    platform::ScopedTransaction t(&db);
-    if (r.KNo != oldCode && CountCode(r.KNo, db) > 0) {
-        reason = DuplicateText(r.KNo);
+    // The account changed is the one the window opened: one another window or program deleted
+    // meanwhile would take the change nowhere and still be said stored. Both it and the new code
+    // are looked at under the write lock the change takes.
+    CWriteRefusal refusal;
+    if (!RunCheckedWrite(
+            db,
+            [&]() -> QString {
+                if (oldCode.isEmpty() || CountCode(oldCode, db) == 0)
+                    return QStringLiteral("结算账户“%1”已被其他窗口或其他程序删除，未存盘！").arg(oldCode);
+                return r.KNo != oldCode && CountCode(r.KNo, db) > 0 ? DuplicateText(r.KNo) : QString();
+            },
+            [&] {
+                // The account keeps its ordering key whatever the caller's copy holds.
+                r.MNo = QueryStringValue(db, QStringLiteral("Select Trim(MNO) From MoneyDir Where KNO=?"),
+                                         {oldCode});
+                db.Execute(QStringLiteral("Update MoneyDir Set KNo=?,Na=?,MNo=? Where KNo=?"),
+                           {r.KNo, r.Na, r.MNo, oldCode}, platform::dbFailOnError);
+                if (r.KNo != oldCode)
+                    db.Execute(QStringLiteral("Update MoneySheet Set KNo=? Where KNo=?"), {r.KNo, oldCode},
+                               platform::dbFailOnError);
+            },
+            &refusal)) {
+        reason = refusal.text;
         return false;
     }
-    // The account keeps its ordering key whatever the caller's copy holds.
-    r.MNo = QueryStringValue(db, QStringLiteral("Select Trim(MNO) From MoneyDir Where KNO=?"), {oldCode});
-    db.Execute(QStringLiteral("Update MoneyDir Set KNo=?,Na=?,MNo=? Where KNo=?"),
-               {r.KNo, r.Na, r.MNo, oldCode}, platform::dbFailOnError);
-    if (r.KNo != oldCode)
-        db.Execute(QStringLiteral("Update MoneySheet Set KNo=? Where KNo=?"), {r.KNo, oldCode},
-                   platform::dbFailOnError);
-    t.Commit();
     op.Log(inv_log::kSettlements, inv_log::kCashAccounts,
            QStringLiteral("修改：") + oldCode + QStringLiteral("为") + r.KNo + u'_' + r.Na);
     return true;

@@ -3,6 +3,7 @@
 
 #include "app/BusinessMonths.h"
 #include "app/BusyFileWait.h"
+#include "app/CheckedWrite.h"
 #include "app/DataAccess.h"
 #include "app/DbErrorText.h"
 #include "app/LogWriter.h"
@@ -39,7 +40,7 @@ using CHeldLog = CInvHeldLog;
 
 // A refusal met by a save's write after it may have written: thrown out of the write so that the
 // transaction it runs in is rolled back, and caught where the save answers.
-struct CWriteRefusal {
+struct CThrownRefusal {
     QString reason;
 };
 
@@ -288,13 +289,13 @@ bool ModifyGoods(CChSubt &record, CLoadedGoods &loaded, const CInvOperator &op, 
                 [&] {
                     CChSubt before = old;
                     if (!record.ModifyRecord(&db, before))
-                        throw CWriteRefusal{record.LastMessage()};
+                        throw CThrownRefusal{record.LastMessage()};
                     if (!record.IsGoods() && record.TaxRate() != old.TaxRate())
                         record.ApplyTaxRateToGroup(&db);
                 },
                 changedElsewhere, &reason))
             return false;
-    } catch (const CWriteRefusal &refusal) {
+    } catch (const CThrownRefusal &refusal) {
         reason = refusal.reason;
         return false;
     }
@@ -310,12 +311,20 @@ bool DeleteGoods(const QString &code, const CInvOperator &op, QString &reason, p
         return false;
     CChSubt record;
     record.Text(CChSubt::KNO) = code;
-    if (code.isEmpty() || record.LoadFirst(&db, CTqData::ExactRecord, false) == 0) {
-        reason = QStringLiteral("“%1”已不存在！").arg(code);
-        return false;
-    }
-    if (!record.DeleteRecord(&db)) {
-        reason = record.LastMessage();
+    // Whether the item is still there and named by no bill line, price or count is asked under the
+    // write lock the deletion takes: a line another copy wrote meanwhile keeps its goods.
+    CWriteRefusal refusal;
+    if (!RunCheckedWrite(
+            db,
+            [&]() -> QString {
+                if (code.isEmpty() || record.LoadFirst(&db, CTqData::ExactRecord, false) == 0)
+                    return QStringLiteral("“%1”已不存在！").arg(code);
+                QString message;
+                return record.CheckDeletable(&db, message) == 0 ? message : QString();
+            },
+            [&]() -> QString { return record.DeleteRecord(&db) ? QString() : record.LastMessage(); },
+            &refusal)) {
+        reason = refusal.text;
         return false;
     }
     LogGoods(op, QStringLiteral("删除：") + code);

@@ -321,6 +321,9 @@ QString PasteCustomer(int kind, platform::Database &source, int sourceKind, cons
     reason.clear();
     if (!CheckInventoryRight(op, inv_rights::kCustomers, reason))
         return QString();
+    // The source is read under the write lock the paste takes: a row another window or program
+    // deleted meanwhile from this file is not brought back as a copy.
+    platform::ScopedTransaction t(&inv);
     CFrdArray rows;
     if (!sourceCode.isEmpty()) {
         const platform::SqlCondition tree = platform::CodeAndBelow(QStringLiteral("KNO"), sourceCode);
@@ -338,7 +341,6 @@ QString PasteCustomer(int kind, platform::Database &source, int sourceKind, cons
         return QString();
     }
     const bool sameFile = &source == &inv || source.GetName() == inv.GetName();
-    platform::ScopedTransaction t(&inv);
     QString target = targetCode;
     CFrd head = rows.first();
     CFrd existing;

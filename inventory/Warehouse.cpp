@@ -1,6 +1,7 @@
 // Warehouses and opening stock.
 #include "inventory/Warehouse.h"
 
+#include "app/CheckedWrite.h"
 #include "app/DataAccess.h"
 #include "app/StorableValues.h"
 #include "app/SysCsRecord.h"
@@ -153,25 +154,36 @@ bool UpdateWarehouse(const CWarehouseRecord &old, const CWarehouseRecord &record
         return false;
     if (r.IsEqual(old))
         return true;
-    platform::ScopedTransaction t(&db);
-    if (r.code != old.code) {
-        if (WarehouseCountCode(r.code, db) > 0) {
-            reason = kDuplicate;
-            return false;
-        }
-        for (const char *sql : {"Update P3 Set CNo=? Where CNo=?", "Update BenToZw Set CNo=? Where CNo=?",
-                                "Update GdLib Set KNo=? Where KNo=?"})
-            db.Execute(QString::fromLatin1(sql), {r.code, old.code}, platform::dbFailOnError);
+    // The warehouse changed is the one the window opened: one another window or program deleted
+    // meanwhile would take the change nowhere and still be said stored. Both it and the new code
+    // are looked at under the write lock the change takes.
+    CWriteRefusal refusal;
+    if (!RunCheckedWrite(
+            db,
+            [&]() -> QString {
+                if (old.code.isEmpty() || WarehouseCountCode(old.code, db) == 0)
+                    return QStringLiteral("仓库“%1”已被其他窗口或其他程序删除，未存盘！").arg(old.code);
+                return r.code != old.code && WarehouseCountCode(r.code, db) > 0 ? kDuplicate : QString();
+            },
+            [&] {
+                if (r.code != old.code)
+                    for (const char *sql :
+                         {"Update P3 Set CNo=? Where CNo=?", "Update BenToZw Set CNo=? Where CNo=?",
+                          "Update GdLib Set KNo=? Where KNo=?"})
+                        db.Execute(QString::fromLatin1(sql), {r.code, old.code}, platform::dbFailOnError);
+                QString set = QStringLiteral("Update GdLib Set Na=?");
+                QVariantList values = {r.name};
+                for (int i = 0; i < r.extras.size() && i < kMaxExtras; ++i) {
+                    set += QStringLiteral(",Nt%1=?").arg(i);
+                    values << r.extras.at(i);
+                }
+                values << r.code;
+                db.Execute(set + QStringLiteral(" Where KNo=?"), values, platform::dbFailOnError);
+            },
+            &refusal)) {
+        reason = refusal.text;
+        return false;
     }
-    QString set = QStringLiteral("Update GdLib Set Na=?");
-    QVariantList values = {r.name};
-    for (int i = 0; i < r.extras.size() && i < kMaxExtras; ++i) {
-        set += QStringLiteral(",Nt%1=?").arg(i);
-        values << r.extras.at(i);
-    }
-    values << r.code;
-    db.Execute(set + QStringLiteral(" Where KNo=?"), values, platform::dbFailOnError);
-    t.Commit();
     op.Log(inv_log::kInventory, inv_log::kWarehouses,
            QStringLiteral("修改：") + old.code + QStringLiteral("->") + r.code);
     return true;
@@ -228,13 +240,15 @@ CInvItemSeries PasteWarehouses(const QStringList &keys, const QString &sourcePat
                          op, db, [&](const QString &key, const CInvOperator &one, QString &why) {
                              CInvOperator quiet = one;
                              quiet.log = nullptr;
+                             // The copy and the removal of the original are one, and the original is
+                             // read under the same write lock: one another copy deleted meanwhile is
+                             // not brought back under a new code.
+                             platform::ScopedTransaction t(&db);
                              CWarehouseRecord r;
                              if (!LoadWarehouse(key, r, *from)) {
                                  why = QStringLiteral("源对象“%1”已不存在，不能粘贴！").arg(key);
                                  return QString();
                              }
-                             // The copy and the removal of the original are one.
-                             platform::ScopedTransaction t(&db);
                              r.code = ProposeWarehouseCode(db);
                              if (r.code.isEmpty()) {
                                  why = QStringLiteral("仓库代码已到99，仓库“%1”未粘贴！").arg(key);
@@ -306,6 +320,10 @@ CLoadedOpeningStock LoadOpeningStock(const QString &warehouse, const QString &go
     return CLoadedOpeningStock(db, [warehouse, goodsCode](platform::Database &file) {
         COpeningStock stock{warehouse, goodsCode, {}};
         LoadGoodsOpeningBalance(warehouse, goodsCode, stock.balance, file);
+        stock.goodsStored =
+            QueryIntValue(file, QStringLiteral("Select Count(*) From CH Where KNO=? And ISGOODS='1'"),
+                          {goodsCode}) > 0;
+        stock.warehouseStored = WarehouseCountCode(warehouse, file) > 0;
         return stock;
     });
 }

@@ -100,6 +100,9 @@ struct COpeningRowContext {
 struct COpeningStock {
     QString warehouse, goodsCode;
     CStockBalance balance; // summed over the opening rows
+    // Whether the goods item and the warehouse are stored: a balance is not saved for either once
+    // another window or program deleted it.
+    bool goodsStored = false, warehouseStored = false;
     bool operator==(const COpeningStock &) const = default;
 };
 using CLoadedOpeningStock = CLoadedRows<COpeningStock>;
@@ -108,8 +111,9 @@ CLoadedOpeningStock LoadOpeningStock(const QString &warehouse, const QString &go
                                      platform::Database &db);
 
 // Replaces the opening rows of the loaded item in the loaded warehouse by one row (none for a zero
-// balance), in one transaction, only while they still sum to the balance loaded: one stored
-// otherwise by then (another window or program) is kept, nothing is written and reason says so.
+// balance), in one transaction, only while they still sum to the balance loaded and the item and
+// the warehouse are still stored as loaded: one stored otherwise by then (another window or
+// program) is kept, nothing is written and reason says so.
 // Needs the opening-stock right. An amount or a quantity the file cannot keep exactly (10^13 yuan,
 // a quantity of 10^11 or more) raises UnstorableValueError.
 bool SaveGoodsOpeningBalance(const COpeningRowContext &context, Quantity quantity, Amount amount,
