@@ -1,9 +1,11 @@
-// Commands of unified management and of the report catalogue and groups that change a row the
-// dialog loaded, or write under a row they rely on, each run while another copy commits a change at
-// the moment the command waits for the write lock. The command finds that change under the lock:
-// nothing of it is written over or left dangling, and the refusal is told once the lock is given
-// back (a box under the lock fails the test by itself).
+// Commands of unified management, of the report catalogue and groups and of special print that
+// change a row the dialog loaded, or write under a row they rely on, each run while another copy
+// commits a change at the moment the command waits for the write lock. The command finds that
+// change under the lock: nothing of it is written over or left dangling, and the refusal is told
+// once the lock is given back (a box under the lock fails the test by itself).
 #include "app/LoginSession.h"
+#include "forms/ListPrint.h"
+#include "forms/SpecialPrint.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/message/MessageService.h"
@@ -306,7 +308,7 @@ QStringList RufRows(platform::Database &db, const char *sql) {
 }
 
 // Report 1, 月报, 2 x 2, with sub-table 1 named 子1 in the catalogue; group format 9 with key 1
-// and its value 1, and group 4 of format 9.
+// and its value 1, and group 4 of format 9; special print form 801 with field 1001.
 void RufReportStore(platform::Database &db) {
     CTqbbData report;
     report.sNa = QStringLiteral("月报");
@@ -320,7 +322,8 @@ void RufReportStore(platform::Database &db) {
           "Insert Into bbInfo7(nNo,sSubNo,sNa,srptNo) Values(1,'1','子1','')",
           "Insert Into Fmt1(N1,Na) Values(9,'格式九')", "Insert Into Fmt2(N1,N2,Na) Values(9,1,'年')",
           "Insert Into Fmt3(N1,N2,N3,Na) Values(9,1,1,'2026')",
-          "Insert Into SheetTab(N1,N2,Na,Pth) Values(4,9,'月报组','D:\\<1>.QZV')"})
+          "Insert Into SheetTab(N1,N2,Na,Pth) Values(4,9,'月报组','D:\\<1>.QZV')",
+          "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(801,1001,'金额','10 10')"})
         db.Execute(QString::fromUtf8(sql), platform::dbFailOnError);
 }
 
@@ -346,9 +349,19 @@ bool RufSaveFormatRow(platform::Database &db, const reportgroups::FormatEdit &ed
     return reportgroups::SaveFormatRow(edit, db, log, saved, focus);
 }
 
+// A field of special print form 801, 金额, as its dialog stores it: added as field 1002, or
+// changed from field 1001, which the dialog opened.
+bool RufStorePrintField(platform::Database &db, bool adding) {
+    CPrintTextItem item;
+    item.m_nField = adding ? 1002 : 1001;
+    item.m_strName = QStringLiteral("金额");
+    item.m_nX = 120;
+    return specialprint::StorePrintField(&db, 801, adding, 1001, item);
+}
+
 } // namespace
 
-TEST(CheckedWritesTest, ReportsUnifiedFormsReportCatalogueCommands) {
+TEST(CheckedWritesTest, ReportsUnifiedFormsYearFileCommands) {
     const char *const formats =
         "Select 1,N1,0,0,Na From Fmt1 Where N1=9 Union All Select 2,N1,N2,0,Na From Fmt2 "
         "Where N1=9 Union All Select 3,N1,N2,N3,Na From Fmt3 Where N1=9 Order By 1,2,3,4";
@@ -413,6 +426,18 @@ TEST(CheckedWritesTest, ReportsUnifiedFormsReportCatalogueCommands) {
          {QStringLiteral("组格式：(9)的关键字(1)的值(1)已被其他窗口或其他程序删除，未存盘！")},
          formats,
          {"1|9|0|0|格式九", "2|9|1|0|年"}},
+        {"特殊打印字域 add: the other copy takes the number",
+         {"Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(801,1002,'别的','1 1')"},
+         [](platform::Database &db) { return RufStorePrintField(db, true); },
+         {QStringLiteral("字域序号重复！")},
+         "Select CsN,CsNa From SysCsTab Where Cs=801 Order By CsN",
+         {"1001|金额", "1002|别的"}},
+        {"特殊打印字域 change: the other copy deletes the field",
+         {"Delete From SysCsTab Where Cs=801"},
+         [](platform::Database &db) { return RufStorePrintField(db, false); },
+         {QStringLiteral("字域1001已被其他窗口或其他程序删除，未存盘！")},
+         "Select CsN,CsNa From SysCsTab Where Cs=801",
+         {}},
     };
     for (const RufReportRow &row : rows) {
         SCOPED_TRACE(row.command);
