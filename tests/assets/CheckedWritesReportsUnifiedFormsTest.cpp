@@ -18,6 +18,7 @@
 #include "tests/support/YearFileFixture.h"
 #include "tests/unified/ChartTables.h"
 #include "tests/unified/UnifiedFixture.h"
+#include "unified/CodeWidthChange.h"
 #include "unified/IncomeItems.h"
 #include "unified/ItemLinks.h"
 #include "unified/SubLedgerUnits.h"
@@ -262,6 +263,25 @@ TEST(CheckedWritesTest, ReportsUnifiedFormsCommands) {
          {},
          [](RufFiles &f) {
              EXPECT_EQ(RufFiles::Count(f.Central(), "Select Count(*) From P1 Where Dw=1"), 0);
+         }},
+        {"类款项 code width shrink: the other copy stores a code the shrink would cut",
+         [](RufFiles &f) {
+             RufFiles::AddSubjects(f.Central(), "Lkx", {"01", "0101"});
+         },
+         [](platform::Database &db) { RufFiles::AddSubjects(db, "Lkx", {"0111"}); },
+         [](RufFiles &f) {
+             platform::ScriptedMessageBoxes yes({platform::IDYES});
+             const bool done = CCodeWidthChange(f.Central()).Change(1, 1) == CCodeWidthChange::kDone;
+             EXPECT_EQ(yes.Texts().value(1),
+                       CBudgetCodeWidths::LevelName(1) + QStringLiteral("的码长值过小！"));
+             return done;
+         },
+         false,
+         {},
+         [](RufFiles &f) {
+             EXPECT_EQ(RufFiles::Column(f.Central(), "Select KNO From Lkx Order By KNO"),
+                       QStringLiteral("01 0101 0111"));
+             EXPECT_EQ(CCodeWidthChange(f.Central()).LoadWidths().Width(1), 2);
          }},
     };
     for (const RufRow &row : rows) {
