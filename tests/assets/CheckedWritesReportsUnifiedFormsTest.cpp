@@ -24,6 +24,7 @@
 #include "unified/SubLedgerUnits.h"
 #include "unified/TgLedgerTools.h"
 #include "unified/TgSummary.h"
+#include "unified/TgUploadFile.h"
 #include "unified/Tqsx.h"
 
 #include <functional>
@@ -41,10 +42,12 @@ public:
     platform::Database &Unit(int unit) { return unit == 1 ? *m_unit1 : *m_unit2; }
     // The operator summarising (right 0411), logged in by a row that summarises.
     CLoginSession login;
+    using UnifiedFixture::AddP1;
     using UnifiedFixture::AddSubjects;
     using UnifiedFixture::Column;
     using UnifiedFixture::Count;
     using UnifiedFixture::Exec;
+    using UnifiedFixture::Folder;
 };
 
 struct RufRow {
@@ -120,6 +123,22 @@ bool RufSummariseJanuary(RufFiles &f) {
     summary.m_pLogin = &f.login;
     summary.SummariseMonth();
     return summary.Succeeded();
+}
+
+// Unit 1's May of item 5 (budget code 0101, 10.00) written to an upload file, received for unit 2
+// by an operator who was asked about a month unit 2 had no rows of.
+void RufPrepareUpload(RufFiles &f) {
+    RufLinkItem(f);
+    RufFiles::AddP1(f.Central(), 1, "05", 5, "0101", "", -1, 10);
+    ASSERT_TRUE(CTgUploadFile(f.Central(), nullptr)
+                    .Write(f.Folder("may.szh"), QStringLiteral("05"), {1}, CTgUploadFile::kUnchanged));
+}
+
+bool RufReceiveForUnitTwo(RufFiles &f) {
+    platform::Database file;
+    file.Open(f.Folder("may.szh"), true);
+    return CTgUploadFile(f.Central(), nullptr).Receive(file, 2, CTgUploadFile::kUnchanged, false) ==
+           CTgUploadFile::kAskAgain;
 }
 
 CTqsx RufSubject(const char *code) {
@@ -282,6 +301,16 @@ TEST(CheckedWritesTest, ReportsUnifiedFormsCommands) {
              EXPECT_EQ(RufFiles::Column(f.Central(), "Select KNO From Lkx Order By KNO"),
                        QStringLiteral("01 0101 0111"));
              EXPECT_EQ(CCodeWidthChange(f.Central()).LoadWidths().Width(1), 2);
+         }},
+        {"上报数据接受 for a month without rows: the other copy receives the unit's month first",
+         RufPrepareUpload,
+         [](platform::Database &db) { RufFiles::AddP1(db, 2, "05", 5, "0101", "", -1, 7); },
+         RufReceiveForUnitTwo,
+         true,
+         {},
+         [](RufFiles &f) {
+             EXPECT_EQ(RufFiles::Column(f.Central(), "Select Round(My*100,0) From P1 Where Dw=2 And TT='05'"),
+                       QStringLiteral("700"));
          }},
     };
     for (const RufRow &row : rows) {
