@@ -1,6 +1,7 @@
 // Special print settings rows; see the header.
 #include "forms/SpecialPrint.h"
 
+#include "app/CheckedWrite.h"
 #include "app/DataAccess.h"
 #include "app/GeneralTools.h"
 #include "app/SysCsCodes.h"
@@ -90,15 +91,15 @@ bool SavePaperSize(platform::Database *db, int form, int width, int length) {
 bool FieldExists(platform::Database *db, int form, int number) {
     if (!db || !IsUsableFormNumber(form))
         return false;
-    return QueryIntValue(*db, CFormat("Select Count(*) From SysCsTab Where Cs=%d And CsN=%d", form, number)) >
-           0;
+    return QueryIntValue(*db, QStringLiteral("Select Count(*) From SysCsTab Where Cs=? And CsN=?"),
+                         {form, number}) > 0;
 }
 
 int NextUserFieldNumber(platform::Database *db, int form) {
     int largest = 0;
     if (db && IsUsableFormNumber(form))
-        largest =
-            QueryIntValue(*db, CFormat("Select iif(Count(*)>0,Max(CsN),0) From SysCsTab Where Cs=%d", form));
+        largest = QueryIntValue(
+            *db, QStringLiteral("Select iif(Count(*)>0,Max(CsN),0) From SysCsTab Where Cs=?"), {form});
     return std::max(largest + 1, 1000);
 }
 
@@ -119,6 +120,31 @@ bool ReplacePrintField(platform::Database *db, int form, int oldNumber, const CP
     row.Insert(row, db, platform::dbFailOnError);
     trans.Commit();
     return true;
+}
+
+bool StorePrintField(platform::Database *db, int form, bool adding, int openedNumber,
+                     const CPrintTextItem &item) {
+    if (!db || !IsUsableFormNumber(form))
+        return false;
+    // Another copy may take the number, or delete the field changed, while this one waits for the
+    // write lock: a second row of one number would leave the field printed twice, and a change of
+    // a deleted field would bring it back.
+    return RunCheckedWrite(
+        *db,
+        [&]() -> QString {
+            if (const QString refusal = CheckFieldNumber(db, form, adding, openedNumber, item.m_nField);
+                !refusal.isEmpty())
+                return refusal;
+            if (!adding && !FieldExists(db, form, openedNumber))
+                return CFormat("字域%d已被其他窗口或其他程序删除，未存盘！", openedNumber);
+            return QString();
+        },
+        [&] {
+            if (adding)
+                SavePrintField(db, form, item);
+            else
+                ReplacePrintField(db, form, openedNumber, item);
+        });
 }
 
 QString FormEntryText(int form, const QString &name) {

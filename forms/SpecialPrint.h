@@ -43,6 +43,13 @@ bool DeletePrintField(platform::Database *db, int form, int number);
 // insert keeps the old row.
 bool ReplacePrintField(platform::Database *db, int form, int oldNumber, const CPrintTextItem &item);
 
+// Stores the field dialog's item: added (adding) or in place of field openedNumber, only while
+// CheckFieldNumber still lets it and the field changed is still there, both looked at under the
+// write lock. False, nothing written, when refused (told once the lock is given back) or for a
+// refused form.
+bool StorePrintField(platform::Database *db, int form, bool adding, int openedNumber,
+                     const CPrintTextItem &item);
+
 // The form list's entry of a form: "%-5d%s" of number and name.
 QString FormEntryText(int form, const QString &name);
 // The form of an entry: the number in its first four characters; -1 for no entry.

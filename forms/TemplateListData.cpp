@@ -1,6 +1,7 @@
 // The template list's work on the stored forms; see the header.
 #include "forms/TemplateListData.h"
 
+#include "app/CheckedWrite.h"
 #include "app/DataAccess.h"
 #include "app/DbErrorText.h"
 #include "app/FrameworkApp.h"
@@ -53,16 +54,34 @@ bool LoadStored(platform::Database &db, int nFlag, int nForm, StoredForm &out,
 }
 
 // Writes the definition and its page settings under a form number, in one transaction that may
-// also remove the form stored there before.
-void StoreAs(StoredForm &form, platform::Database &db, int nForm, int nOpen, bool replace) {
-    ScopedTransaction trans(&db);
-    if (replace)
-        CFormDefinition::Delete(form.def.nFlag, nForm, &db);
-    form.def.SetKeys(&db, form.def.nFlag, nForm);
-    form.def.nOpen = nOpen;
-    form.def.Store();
-    form.settings.Save(&db, form.def.nFlag, QString::number(nForm));
-    trans.Commit();
+// also remove the form stored there before (replace). A new form whose number another form holds
+// by the time the write lock is taken (another copy may store one while this one waits for it)
+// goes under the next free number instead, taken under the same lock, so that no stored form is
+// mixed with it. The number used; -1, nothing written, when no number is free.
+int StoreAs(StoredForm &form, platform::Database &db, int nForm, int nOpen, bool replace) {
+    const int nFlag = form.def.nFlag;
+    int target = nForm;
+    CWriteRefusal full;
+    const bool stored = RunCheckedWrite(
+        db,
+        [&]() -> QString {
+            target = nForm;
+            if (!replace &&
+                QueryCount(db, QStringLiteral("SELECT Count(*) FROM TqFormList WHERE nFlag=? AND nForm=?"),
+                           {nFlag, nForm}) > 0)
+                target = NextFreeForm(db, nFlag, nForm);
+            return target < 0 ? QStringLiteral("no free form number") : QString();
+        },
+        [&] {
+            if (replace)
+                CFormDefinition::Delete(nFlag, target, &db);
+            form.def.SetKeys(&db, nFlag, target);
+            form.def.nOpen = nOpen;
+            form.def.Store();
+            form.settings.Save(&db, nFlag, QString::number(target));
+        },
+        &full);
+    return stored ? target : -1;
 }
 
 bool SamePath(const QString &a, const QString &b) {
@@ -293,7 +312,10 @@ bool ImportForms(CFormDataType &module, platform::Database &db, const QString &p
                 return;
             }
             try {
-                StoreAs(form, db, target, nOpen, replace);
+                if (StoreAs(form, db, target, nOpen, replace) < 0)
+                    forms::Message(form.def.sFna + QStringLiteral("\n\n　　") +
+                                       kFormsFullText.arg(kMaxFormNumber),
+                                   forms::kIconError);
             } catch (const platform::DbError &e) {
                 forms::Message(form.def.sFna + QStringLiteral("\n\n　　未载入：") + DbErrorText(e),
                                forms::kIconError);
@@ -355,9 +377,13 @@ int AddCopy(CTqDocTemplate &tpl, platform::Database &db, CLogWriter &log,
         return -1;
     }
     form.def.sFna = CopyName(form.def.sFna);
-    StoreAs(form, db, nForm, kOpenUserForm, false);
+    const int stored = StoreAs(form, db, nForm, kOpenUserForm, false);
+    if (stored < 0) {
+        forms::Message(kFormsFullText.arg(kMaxFormNumber), forms::kIconError);
+        return -1;
+    }
     log.Write(kOpFormTemplate, QStringLiteral("增加文档模板：") + form.def.sFna);
-    return nForm;
+    return stored;
 }
 
 bool DeleteRows(CFormDataType &module, const QList<int> &rows, platform::Database &db, QList<int> &keptRows,
@@ -454,7 +480,11 @@ bool Paste(CFormDataType &module, const QStringList &keys, const QString &source
         if (sameFile)
             form.def.sFna = CopyName(form.def.sFna);
     }
-    StoreAs(form, db, target, nOpen, replace);
+    target = StoreAs(form, db, target, nOpen, replace);
+    if (target < 0) {
+        forms::Message(kFormsFullText.arg(kMaxFormNumber), forms::kIconError);
+        return false;
+    }
     log.Write(kOpFormTemplate,
               QStringLiteral("从") + sourcePath + QStringLiteral("粘贴文档模板：") + form.def.sFna);
     nFlag = srcFlag;

@@ -1,6 +1,7 @@
 // The report catalogue.
 #include "reports/BbCatalogRecord.h"
 
+#include "app/CheckedWrite.h"
 #include "app/DataAccess.h"
 #include "platform/db/CodeFilter.h"
 #include "platform/db/Database.h"
@@ -8,8 +9,6 @@
 #include "platform/db/ScopedTransaction.h"
 #include "platform/message/MessageService.h"
 #include "reports/TqbbData.h"
-
-#include <optional>
 
 using platform::Database;
 using platform::dbFailOnError;
@@ -102,81 +101,91 @@ bool CBbCatalogRecord::HasSubTableValues(int number, Database &db) {
 bool CBbCatalogRecord::ApplyChange(const CBbCatalogRecord &old, Database &db) const {
     if (*this == old)
         return true;
-    // The checks run inside the transaction, before anything is written, so that another
-    // running copy cannot take the number in between; the message waits until it is closed.
-    std::optional<QString> refusal;
-    {
-        platform::ScopedTransaction transaction(&db);
-        if (!sSubNo.isEmpty()) {
-            if (nNo != old.nNo || old.sSubNo.isEmpty())
-                return false;
-            const bool renumbered = sSubNo != old.sSubNo;
-            const platform::SqlCondition tree = SubTreeCondition(old.sSubNo);
-            if (renumbered &&
-                QueryCount(db, QStringLiteral("Select Count(*) From bbInfo7 Where nNo=? And sSubNo=?"),
-                           {nNo, sSubNo}) > 0) {
-                refusal = QStringLiteral("该子表已存在！");
-            } else {
-                // The longest number that moves with it: its own or one below it.
-                int longest = QueryIntValue(
-                    db,
-                    QStringLiteral(
-                        "Select iif(Count(*)>0,max(Len(Rtrim(sSubNo))),0) From bbInfo7 Where nNo=? And ") +
-                        tree.text,
-                    QVariantList{nNo} + tree.values);
-                if (longest < 1)
-                    longest = int(old.sSubNo.size());
-                if (sSubNo.size() + longest - old.sSubNo.size() > kMaxSubNo)
-                    refusal = QStringLiteral("修改成目标表号后表号超长！");
-            }
-            if (!refusal) {
-                Run(db, QStringLiteral("Update bbInfo7 Set sSubNo=?,sNa=?,srptNo=? Where nNo=? And sSubNo=?"),
-                    {sSubNo, sNa, srptNo, nNo, old.sSubNo});
-                if (renumbered) {
-                    const int start = int(old.sSubNo.size()) + 1;
-                    Run(db,
-                        QStringLiteral("Update bbInfo6 Set sSubNo=?+Mid(sSubNo,?,15) Where nNo=? And ") +
-                            tree.text,
-                        QVariantList{sSubNo, start, nNo} + tree.values);
-                    const platform::SqlCondition below = BelowCondition(old.sSubNo);
-                    Run(db,
-                        QStringLiteral("Update bbInfo7 Set sSubNo=?+Mid(sSubNo,?,15) Where nNo=? And ") +
-                            below.text,
-                        QVariantList{sSubNo, start, nNo} + below.values);
-                }
-                transaction.Commit();
-            }
-        } else {
-            if (!old.sSubNo.isEmpty())
-                return false;
-            const bool renumbered = nNo != old.nNo;
-            if (renumbered &&
-                QueryCount(db, QStringLiteral("Select Count(*) From bbInfo Where nNo=?"), {nNo}) > 0) {
-                refusal = QStringLiteral("该报表已存在！");
-            } else {
-                Run(db, QStringLiteral("Update bbInfo Set sNa=? Where nNo=?"), {sNa, old.nNo});
-                Run(db, QStringLiteral("Update bbInfo7 Set sNa=?,srptNo=? Where nNo=? And sSubNo=''"),
-                    {sNa, srptNo, old.nNo});
-                if (renumbered) {
-                    // Every table of the report, its catalogue and sub-table values included,
-                    // and its variables follow the new number.
-                    for (const char *table : {"bbInfo", "bbInfo1", "bbInfo2", "bbInfo3", "bbInfo4", "bbInfo5",
-                                              "bbInfo6", "bbInfo7"})
-                        Run(db,
-                            QStringLiteral("Update %1 Set nNo=? Where nNo=?").arg(QString::fromLatin1(table)),
-                            {nNo, old.nNo});
-                    Run(db, QStringLiteral("Update TQVAR Set nNo=? Where nSoft=? And nNo=?"),
-                        {nNo, kReportModule, old.nNo});
-                }
-                transaction.Commit();
-            }
-        }
-    }
-    if (refusal) {
-        platform::ShowMessage(*refusal, platform::MB_OK);
+    if (!sSubNo.isEmpty() && (nNo != old.nNo || old.sSubNo.isEmpty()))
         return false;
-    }
-    return true;
+    if (sSubNo.isEmpty() && !old.sSubNo.isEmpty())
+        return false;
+    // The checks run inside the transaction, before anything is written, so that another
+    // running copy cannot take the number, nor change or delete the item, in between; the
+    // message waits until it is closed. The item must still be as old holds it: a change would
+    // otherwise write over another's, or write nothing and still count as done.
+    const auto check = [&]() -> QString {
+        CBbCatalogRecord now;
+        const bool listed = now.ReadOne(old.nNo, old.sSubNo, db);
+        const bool present =
+            old.sSubNo.isEmpty()
+                ? QueryCount(db, QStringLiteral("Select Count(*) From bbInfo Where nNo=?"), {old.nNo}) > 0
+                : listed;
+        if (!present || (listed && now != old))
+            return old.sSubNo.isEmpty()
+                       ? QStringLiteral("报表(%1)%2已被其他窗口或其他程序修改或删除，未存盘！")
+                             .arg(QString::number(old.nNo), old.sNa)
+                       : QStringLiteral("报表(%1)的子表%2已被其他窗口或其他程序修改或删除，未存盘！")
+                             .arg(QString::number(old.nNo), old.sSubNo);
+        if (!sSubNo.isEmpty()) {
+            const platform::SqlCondition tree = SubTreeCondition(old.sSubNo);
+            if (sSubNo != old.sSubNo &&
+                QueryCount(db, QStringLiteral("Select Count(*) From bbInfo7 Where nNo=? And sSubNo=?"),
+                           {nNo, sSubNo}) > 0)
+                return QStringLiteral("该子表已存在！");
+            // The longest number that moves with it: its own or one below it.
+            int longest = QueryIntValue(
+                db,
+                QStringLiteral(
+                    "Select iif(Count(*)>0,max(Len(Rtrim(sSubNo))),0) From bbInfo7 Where nNo=? And ") +
+                    tree.text,
+                QVariantList{nNo} + tree.values);
+            if (longest < 1)
+                longest = int(old.sSubNo.size());
+            if (sSubNo.size() + longest - old.sSubNo.size() > kMaxSubNo)
+                return QStringLiteral("修改成目标表号后表号超长！");
+            return QString();
+        }
+        if (nNo != old.nNo &&
+            QueryCount(db, QStringLiteral("Select Count(*) From bbInfo Where nNo=?"), {nNo}) > 0)
+            return QStringLiteral("该报表已存在！");
+        return QString();
+    };
+    const auto write = [&] {
+        if (!sSubNo.isEmpty()) {
+            const platform::SqlCondition tree = SubTreeCondition(old.sSubNo);
+            Run(db, QStringLiteral("Update bbInfo7 Set sSubNo=?,sNa=?,srptNo=? Where nNo=? And sSubNo=?"),
+                {sSubNo, sNa, srptNo, nNo, old.sSubNo});
+            if (sSubNo != old.sSubNo) {
+                const int start = int(old.sSubNo.size()) + 1;
+                Run(db,
+                    QStringLiteral("Update bbInfo6 Set sSubNo=?+Mid(sSubNo,?,15) Where nNo=? And ") +
+                        tree.text,
+                    QVariantList{sSubNo, start, nNo} + tree.values);
+                const platform::SqlCondition below = BelowCondition(old.sSubNo);
+                Run(db,
+                    QStringLiteral("Update bbInfo7 Set sSubNo=?+Mid(sSubNo,?,15) Where nNo=? And ") +
+                        below.text,
+                    QVariantList{sSubNo, start, nNo} + below.values);
+            }
+            return;
+        }
+        Run(db, QStringLiteral("Update bbInfo Set sNa=? Where nNo=?"), {sNa, old.nNo});
+        Run(db, QStringLiteral("Update bbInfo7 Set sNa=?,srptNo=? Where nNo=? And sSubNo=''"),
+            {sNa, srptNo, old.nNo});
+        if (nNo != old.nNo) {
+            // Every table of the report, its catalogue and sub-table values included, and its
+            // variables follow the new number.
+            for (const char *table :
+                 {"bbInfo", "bbInfo1", "bbInfo2", "bbInfo3", "bbInfo4", "bbInfo5", "bbInfo6", "bbInfo7"})
+                Run(db, QStringLiteral("Update %1 Set nNo=? Where nNo=?").arg(QString::fromLatin1(table)),
+                    {nNo, old.nNo});
+            Run(db, QStringLiteral("Update TQVAR Set nNo=? Where nSoft=? And nNo=?"),
+                {nNo, kReportModule, old.nNo});
+        }
+    };
+    // Inside a caller's transaction the refusal is handed back untold: the caller's lock is held.
+    CWriteRefusal refused;
+    if (RunCheckedWrite(db, check, write, &refused))
+        return true;
+    if (!db.InTransaction() && !refused.text.isEmpty())
+        platform::ShowMessage(refused.text, platform::MB_OK);
+    return false;
 }
 
 void CBbCatalogRecord::DeleteItem(int number, const QString &subNo, Database &db) {

@@ -44,7 +44,8 @@ public:
     // Gives the report or sub-table that old describes this record's number, name and upload
     // number: a report with its tables and variables, a sub-table with its values and every
     // sub-table below it. False, with a message and nothing changed, when the new number is
-    // taken or a moved sub-table number would grow beyond 15 characters; false without one
+    // taken, a moved sub-table number would grow beyond 15 characters or the item is no longer
+    // stored as old holds it (another window or copy changed or deleted it); false without one
     // when old is not the same kind of item (or, for a sub-table, not of the same report).
     bool ApplyChange(const CBbCatalogRecord &old, platform::Database &db) const;
     // A sub-table with every sub-table below it (values and catalogue rows), or a whole report

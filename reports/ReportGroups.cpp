@@ -1,6 +1,7 @@
 // Report groups and group formats; see the header.
 #include "reports/ReportGroups.h"
 
+#include "app/CheckedWrite.h"
 #include "app/DataAccess.h"
 #include "app/LogWriter.h"
 #include "platform/db/Database.h"
@@ -42,6 +43,25 @@ bool CheckNumberAndName(int number, const QString &name, const QString &noName, 
         return false;
     }
     return true;
+}
+
+// A format (level 0), a key of a format (1) or a value of a key (2) as the operator knows it.
+QString FormatRowName(int level, int nFormat, int nKey, int nNo) {
+    if (level == 0)
+        return QStringLiteral("组格式：(%1)").arg(nNo);
+    if (level == 1)
+        return QStringLiteral("组格式：(%1)的关键字(%2)").arg(QString::number(nFormat), QString::number(nNo));
+    return QStringLiteral("组格式：(%1)的关键字(%2)的值(%3)")
+        .arg(QString::number(nFormat), QString::number(nKey), QString::number(nNo));
+}
+
+// A format row another window or copy deleted while a row was being saved in it or under it.
+QString FormatRowGoneText(int level, int nFormat, int nKey, int nNo) {
+    return FormatRowName(level, nFormat, nKey, nNo) + QStringLiteral("已被其他窗口或其他程序删除，未存盘！");
+}
+
+QString GroupFormatGoneText(int nFormat) {
+    return FormatRowGoneText(0, -1, -1, nFormat);
 }
 
 } // namespace
@@ -167,22 +187,34 @@ bool SaveGroup(const GroupEdit &edit, Database &db, CLogWriter &log, int &savedN
         platform::ShowMessage(QStringLiteral("未入报表路径格式！"));
         return false;
     }
+    // The format chosen, and the group changed, are looked at under the write lock: another copy
+    // may delete either while this one waits for it, and a group of no format is listed nowhere.
     bool duplicate = false;
-    {
-        platform::ScopedTransaction transaction(&db);
-        if (edit.bAdd)
-            ReportGroupsRun(db, QStringLiteral("Insert Into SheetTab(N1,N2,Na,Pth) Values(?,?,?,?)"),
-                            {number, edit.nFormat, name, path});
-        else
-            ReportGroupsRun(db, QStringLiteral("Update SheetTab Set N1=?,N2=?,Na=?,Pth=? Where N1=?"),
-                            {number, edit.nFormat, name, path, edit.nOldNo});
-        duplicate = QueryCount(db, QStringLiteral("Select Count(*) From SheetTab Where N1=?"), {number}) != 1;
-        if (!duplicate)
-            transaction.Commit();
-    }
-    if (duplicate) {
-        focus = NumberField;
-        platform::ShowMessage(QStringLiteral("报表序号重复！"));
+    if (!RunCheckedWrite(
+            db,
+            [&]() -> QString {
+                if (QueryCount(db, QStringLiteral("Select Count(*) From Fmt1 Where N1=?"), {edit.nFormat}) ==
+                    0)
+                    return GroupFormatGoneText(edit.nFormat);
+                if (!edit.bAdd && QueryCount(db, QStringLiteral("Select Count(*) From SheetTab Where N1=?"),
+                                             {edit.nOldNo}) == 0)
+                    return QStringLiteral("报表组(%1)已被其他窗口或其他程序删除，未存盘！").arg(edit.nOldNo);
+                return QString();
+            },
+            [&]() -> QString {
+                if (edit.bAdd)
+                    ReportGroupsRun(db, QStringLiteral("Insert Into SheetTab(N1,N2,Na,Pth) Values(?,?,?,?)"),
+                                    {number, edit.nFormat, name, path});
+                else
+                    ReportGroupsRun(db, QStringLiteral("Update SheetTab Set N1=?,N2=?,Na=?,Pth=? Where N1=?"),
+                                    {number, edit.nFormat, name, path, edit.nOldNo});
+                duplicate =
+                    QueryCount(db, QStringLiteral("Select Count(*) From SheetTab Where N1=?"), {number}) != 1;
+                return duplicate ? QStringLiteral("报表序号重复！") : QString();
+            },
+            nullptr)) {
+        if (duplicate)
+            focus = NumberField;
         return false;
     }
     savedNo = number;
@@ -229,9 +261,30 @@ bool SaveFormatRow(const FormatEdit &edit, Database &db, CLogWriter &log, int &s
     if ((level >= 1 && f < 0) || (level == 2 && k < 0))
         return true;
 
+    // The format or key the row goes under, and the row changed, are looked at under the write
+    // lock: another copy may delete them while this one waits for it, and a row under nothing is
+    // listed nowhere.
+    const auto gone = [&]() -> QString {
+        if (level >= 1 && QueryCount(db, QStringLiteral("Select Count(*) From Fmt1 Where N1=?"), {f}) == 0)
+            return GroupFormatGoneText(f);
+        if (level == 2 &&
+            QueryCount(db, QStringLiteral("Select Count(*) From Fmt2 Where N1=? And N2=?"), {f, k}) == 0)
+            return FormatRowGoneText(1, f, -1, k);
+        if (edit.bAdd)
+            return QString();
+        int present = 0;
+        if (level == 0)
+            present = QueryCount(db, QStringLiteral("Select Count(*) From Fmt1 Where N1=?"), {edit.nOldNo});
+        else if (level == 1)
+            present = QueryCount(db, QStringLiteral("Select Count(*) From Fmt2 Where N1=? And N2=?"),
+                                 {f, edit.nOldNo});
+        else
+            present = QueryCount(db, QStringLiteral("Select Count(*) From Fmt3 Where N1=? And N2=? And N3=?"),
+                                 {f, k, edit.nOldNo});
+        return present > 0 ? QString() : FormatRowGoneText(level, f, k, edit.nOldNo);
+    };
     bool duplicate = false;
-    {
-        platform::ScopedTransaction transaction(&db);
+    const auto write = [&]() -> QString {
         int count = 0;
         if (level == 0) {
             if (edit.bAdd)
@@ -273,12 +326,11 @@ bool SaveFormatRow(const FormatEdit &edit, Database &db, CLogWriter &log, int &s
                                 {number, f, edit.nOldNo});
             }
         }
-        if (!duplicate)
-            transaction.Commit();
-    }
-    if (duplicate) {
-        focus = NumberField;
-        platform::ShowMessage(QStringLiteral("序号重复！"));
+        return duplicate ? QStringLiteral("序号重复！") : QString();
+    };
+    if (!RunCheckedWrite(db, gone, write, nullptr)) {
+        if (duplicate)
+            focus = NumberField;
         return false;
     }
     savedNo = number;
@@ -302,14 +354,7 @@ bool SaveFormatRow(const FormatEdit &edit, Database &db, CLogWriter &log, int &s
 bool DeleteFormatRow(int level, int nFormat, int nKey, int nNo, Database &db, CLogWriter &log) {
     if ((level >= 1 && nFormat < 0) || (level == 2 && nKey < 0))
         return false;
-    QString what;
-    if (level == 0)
-        what = QStringLiteral("组格式：(%1)").arg(nNo);
-    else if (level == 1)
-        what = QStringLiteral("组格式：(%1)的关键字(%2)").arg(QString::number(nFormat), QString::number(nNo));
-    else
-        what = QStringLiteral("组格式：(%1)的关键字(%2)的值(%3)")
-                   .arg(QString::number(nFormat), QString::number(nKey), QString::number(nNo));
+    const QString what = FormatRowName(level, nFormat, nKey, nNo);
     if (level == 0 && QueryCount(db, QStringLiteral("Select Count(*) From SheetTab Where N2=?"), {nNo}) > 0) {
         platform::ShowMessage(QStringLiteral("该报表组格式已被引用！"));
         return false;

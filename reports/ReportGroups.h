@@ -3,10 +3,10 @@
 // group's format; a format is a named list of keys, each with a list of named values (tables
 // FMT1, FMT2, FMT3 and SheetTab of the year file).
 //
-// Saving a group or a format row checks its number is unique in the same transaction that
-// writes it; renumbering a format or key carries the number into its dependent rows in that
-// transaction too. Deleting asks first and removes a format or key with everything below it
-// at once. Every change writes the report module's operation log.
+// Saving a group or a format row checks its number is unique, and that the format or key it goes
+// under and the row it changes are still there, in the same transaction that writes it; renumbering a format
+// or key carries the number into its dependent rows in that transaction too. Deleting asks first and removes
+// a format or key with everything below it at once. Every change writes the report module's operation log.
 #pragma once
 
 #include <QList>

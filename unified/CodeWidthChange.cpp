@@ -1,6 +1,7 @@
 // Changing a budget code level's width across the central and the sub-ledger year data files.
 #include "unified/CodeWidthChange.h"
 
+#include "app/CheckedWrite.h"
 #include "app/DataAccess.h"
 #include "app/DbErrorText.h"
 #include "app/SysCsRecord.h"
@@ -237,31 +238,54 @@ CCodeWidthChange::Result CCodeWidthChange::Change(int level, int newWidth) {
         note.Commit();
     }
 
+    // Each file is checked again in its own write transaction, after the lock is taken: a code
+    // another copy stores meanwhile would otherwise be cut to one that collides with another.
+    // Stopped there, the files done keep their mark and the change goes on when asked again.
+    const auto stillFits = [&](Database &db) {
+        return [&, dbp = &db]() -> QString {
+            QString problem;
+            return CanRecode(*dbp, level, prefix, oldWidth, newWidth, problem) ? QString() : problem;
+        };
+    };
+    const auto stopped = [](const QString &problem) {
+        platform::ReportError(problem);
+        return kFailed;
+    };
     QString current;
     try {
         for (UnitFile &file : files) {
             if (file.done)
                 continue;
             current = file.db->GetName();
-            platform::ScopedTransaction transaction(file.db.get());
-            Recode(*file.db, level, prefix, oldWidth, newWidth);
-            CSysCsRecord mark(file.db.get());
-            mark.Delete(kRecodeCs, kDoneRow);
-            CSysCsRecord row;
-            row.Set(kRecodeCs, kDoneRow, jobId, job);
-            mark.Insert(row, nullptr, dbFailOnError);
-            transaction.Commit();
+            CWriteRefusal refused;
+            if (!RunCheckedWrite(
+                    *file.db, stillFits(*file.db),
+                    [&] {
+                        Recode(*file.db, level, prefix, oldWidth, newWidth);
+                        CSysCsRecord mark(file.db.get());
+                        mark.Delete(kRecodeCs, kDoneRow);
+                        CSysCsRecord row;
+                        row.Set(kRecodeCs, kDoneRow, jobId, job);
+                        mark.Insert(row, nullptr, dbFailOnError);
+                    },
+                    &refused))
+                return stopped(refused.text);
             file.done = true;
         }
         current = m_central.GetName();
-        platform::ScopedTransaction transaction(&m_central);
-        Recode(m_central, level, prefix, oldWidth, newWidth);
-        access.Delete(9105, level);
-        CSysCsRecord width;
-        width.Set(9105, level, LevelLabel(level), QString::number(newWidth));
-        access.Insert(width, nullptr, dbFailOnError);
-        access.DeleteGroup(kRecodeCs);
-        transaction.Commit();
+        CWriteRefusal refused;
+        if (!RunCheckedWrite(
+                m_central, stillFits(m_central),
+                [&] {
+                    Recode(m_central, level, prefix, oldWidth, newWidth);
+                    access.Delete(9105, level);
+                    CSysCsRecord width;
+                    width.Set(9105, level, LevelLabel(level), QString::number(newWidth));
+                    access.Insert(width, nullptr, dbFailOnError);
+                    access.DeleteGroup(kRecodeCs);
+                },
+                &refused))
+            return stopped(refused.text);
     } catch (const platform::DbError &e) {
         platform::ReportError(QStringLiteral("修改“%1”中的预算科目代码时出错：\n%2\n\n"
                                              "已修改完的账套均已记录，再作一次同样的修改即可继续。")

@@ -13,7 +13,8 @@
 // - the change is noted in the central file (SysCsTab 9110, row 0) before the first file is
 //   recoded; each unit file is recoded in one transaction that also marks it done for this
 //   change (9110, row 1 of that file); the central file is recoded last, in one transaction
-//   with the new width and the removal of the note;
+//   with the new width and the removal of the note; each file's check is made again in its
+//   transaction, under the write lock, for another copy may store a code meanwhile;
 // - when a file fails, the files already done keep their mark: the same change asked for again
 //   goes on with the files not yet done, and no other width change is accepted until it has.
 #pragma once

@@ -30,6 +30,12 @@ QString ItemsNote(const QString &head, const QList<int> &items) {
 
 } // namespace
 
+bool CIncomeItems::SameItemStored(const CSysCsRecord &start) const {
+    CSysCsRecord stored;
+    return CSysCsRecord(&m_db).Find(kItemRow, start.CsN, stored) > 0 &&
+           stored.CsNa.trimmed() == start.CsNa.trimmed() && stored.CsVal.trimmed() == start.CsVal.trimmed();
+}
+
 CIncomeItems::CIncomeItems(platform::Database &centralDb, CLogWriter *log) : m_db(centralDb), m_log(log) {}
 
 QString CIncomeItems::KindText(const QString &csVal) {
@@ -90,6 +96,13 @@ bool CIncomeItems::SaveItem(bool add, CSysCsRecord &start, const QString &number
     // asked for, and again under it, for another copy may store them while this one waits.
     int field = kNoField;
     const auto fileRefusal = [&]() -> QString {
+        // A change replaces the item as the dialog loaded it: one another window or copy changed
+        // or deleted since would be written over, or the change would write nothing.
+        field = kNoField;
+        if (!add && !SameItemStored(start))
+            return QStringLiteral(
+                       "收支项目%1已被其他窗口或其他程序修改或删除，未存盘！请重新打开该收支项目，再修改。")
+                .arg(start.CsN);
         field = kNumberField;
         if (numberChanged &&
             QueryIntValue(m_db, QStringLiteral("Select Count(*) From SysCsTab Where CS=9102 And CSN=?"),

@@ -97,6 +97,14 @@ bool CSubLedgerUnits::SaveUnit(bool add, CSysCsRecord &start, const QString &sta
     // while this one waits.
     int field = kNoField;
     const auto fileRefusal = [&]() -> QString {
+        // A change replaces the unit as the dialog loaded it, with its code: one another window or
+        // copy changed or deleted since would be written over, or the change would write nothing.
+        field = kNoField;
+        if (!add && !SameUnitStored(start, startCode))
+            return QStringLiteral(
+                       "序号为：%1 "
+                       "的单位已被其他窗口或其他程序修改或删除，未存盘！请重新打开该单位，再修改。")
+                .arg(start.CsN);
         field = kNumberField;
         if (numberChanged && HasUnit(row.CsN))
             return QStringLiteral("序号：“") + input.number.trimmed() +
@@ -152,6 +160,13 @@ bool CSubLedgerUnits::SaveUnit(bool add, CSysCsRecord &start, const QString &sta
     start = row;
     Log(QString());
     return true;
+}
+
+bool CSubLedgerUnits::SameUnitStored(const CSysCsRecord &start, const QString &startCode) const {
+    CSysCsRecord stored;
+    return CSysCsRecord(&m_db).Find(kUnitRow, start.CsN, stored) > 0 &&
+           stored.CsNa.trimmed() == start.CsNa.trimmed() && stored.CsVal.trimmed() == start.CsVal.trimmed() &&
+           IdentCode(start.CsN) == startCode.trimmed();
 }
 
 bool CSubLedgerUnits::IsReferenced(int unit) const {

@@ -75,6 +75,9 @@ private:
     // Whether two folder texts name one folder (a trailing separator and "." parts aside).
     static bool SameFolder(const QString &a, const QString &b);
     bool IsReferenced(int unit) const;
+    // Whether the unit's row and its code are stored as start and startCode hold them (trailing
+    // blanks aside).
+    bool SameUnitStored(const CSysCsRecord &start, const QString &startCode) const;
     void Log(const QString &note) const;
 
     platform::Database &m_db;

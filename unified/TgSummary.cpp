@@ -3,6 +3,7 @@
 
 #include "app/BusinessMonths.h"
 #include "app/BusyFileWait.h"
+#include "app/CheckedWrite.h"
 #include "app/DataAccess.h"
 #include "app/DbErrorText.h"
 #include "app/LineSummary.h"
@@ -109,12 +110,45 @@ void CTgSummary::LoadSetup() {
     }
 }
 
+QList<CSysCsRecord> CTgSummary::SetupRows() const {
+    QList<CSysCsRecord> rows;
+    const CSysCsRecord access(&m_central);
+    for (int cs : {9101, 9102, 9103, 9104}) {
+        QList<CSysCsRecord> group;
+        access.LoadGroup(cs, group);
+        rows += group;
+    }
+    return rows;
+}
+
 QList<int> CTgSummary::SummariseMonth() {
     m_bSucceeded = false;
     if (!m_pLogin || !m_pLogin->IsOpen() || !m_pLogin->HasRight(m_strRight)) {
         platform::ReportError(QStringLiteral("您没有从分户账中汇总收支表的权限！"));
         return {};
     }
+    // Units, items or links another copy changed while this one read the units' files (or waited
+    // for the write lock) make the month summarised again from what is there now: rows written by
+    // a link no longer stored would put amounts back where that copy moved them from, or under an
+    // item or unit it deleted. A file that keeps changing is left as it was after a few rounds.
+    constexpr int kRounds = 3;
+    for (int round = 1;; ++round) {
+        bool setupChanged = false;
+        const QList<int> done = SummariseOnce(setupChanged);
+        if (!setupChanged)
+            return done;
+        if (round == kRounds) {
+            platform::ReportError(QStringLiteral("分户账套、收支项目或其关联正被其他窗口或其他程序修改，"
+                                                 "%1月的汇总数据未作任何改变。请稍后再汇总。")
+                                      .arg(m_strMonth));
+            return {};
+        }
+    }
+}
+
+QList<int> CTgSummary::SummariseOnce(bool &setupChanged) {
+    setupChanged = false;
+    const QList<CSysCsRecord> setup = SetupRows();
     LoadSetup();
     QList<CSysCsRecord> units;
     CSysCsRecord(&m_central).LoadGroup(9101, units);
@@ -180,23 +214,14 @@ QList<int> CTgSummary::SummariseMonth() {
     const FileWaitResult state = RunWhenFileFree(m_pWindows, m_central.GetName(), [&] {
         m_messages.clear();
         ScopedShortBusyTimeout shortWait(m_central);
-        platform::ScopedTransaction transaction(&m_central);
-        DeleteP1SummarisedRowsOfUnlistedUnits(m_central, m_strMonth);
-        auto next = read.cbegin();
-        for (int unit : std::as_const(replaced)) {
-            m_rows.clear();
-            const bool wasRead = next != read.cend() && next->no == unit;
-            if (wasRead) {
-                SummariseUnitData(*next++);
-                if (HoldsRows(unit))
-                    continue;
-            }
-            DeleteP1SummarisedRows(m_central, unit, m_strMonth);
-            WriteRows();
-        }
-        m_rows.clear();
-        transaction.Commit();
+        CWriteRefusal refused;
+        RunCheckedWrite(
+            m_central, [&] { return SetupRows() == setup ? CWriteRefusal() : CWriteRefusal::AskAgain(); },
+            [&] { WriteMonth(read, replaced); }, &refused);
+        setupChanged = refused.askAgain;
     });
+    if (setupChanged)
+        return {};
     if (state != FileWaitResult::Done) {
         platform::ReportError(
             state == FileWaitResult::Cancelled
@@ -214,6 +239,23 @@ QList<int> CTgSummary::SummariseMonth() {
     if (m_pLog)
         m_pLog->Write(4, kLogOperation, LogNote(done, {}));
     return done;
+}
+
+void CTgSummary::WriteMonth(const std::vector<UnitData> &read, const QList<int> &replaced) {
+    DeleteP1SummarisedRowsOfUnlistedUnits(m_central, m_strMonth);
+    auto next = read.cbegin();
+    for (int unit : replaced) {
+        m_rows.clear();
+        const bool wasRead = next != read.cend() && next->no == unit;
+        if (wasRead) {
+            SummariseUnitData(*next++);
+            if (HoldsRows(unit))
+                continue;
+        }
+        DeleteP1SummarisedRows(m_central, unit, m_strMonth);
+        WriteRows();
+    }
+    m_rows.clear();
 }
 
 QString CTgSummary::LogNote(const QList<int> &done, const QList<int> &kept) const {

@@ -10,13 +10,16 @@
 // A month is summarised whole or not at all. Every unit's year data file is opened read-only and
 // read before anything is written; when one is missing, damaged or held by another program the
 // month's rows stay as they were and the message names each such unit and why. Otherwise the
-// month's rows of every unit are replaced in one transaction of the central file. Two units whose
+// month's rows of every unit are replaced in one transaction of the central file, once the units,
+// items and links the files were read by are found unchanged under its write lock (changed by
+// another copy meanwhile, the month is summarised again from what is there now). Two units whose
 // folders name one file are that file once, under the first unit's number. A file another
 // program holds is waited for briefly (app/BusyFileWait.h). Link messages are shown after the
 // commit, never while the central file is locked. Sums are taken in whole cents, so they equal
 // the lines' own figures exactly.
 #pragma once
 
+#include "app/SysCsRecord.h"
 #include "unified/BudgetCodeWidths.h"
 
 #include <QDate>
@@ -35,7 +38,7 @@ class CLoginSession;
 namespace platform {
 class Database;
 class DbError;
-}
+} // namespace platform
 
 class CTgSummary {
 public:
@@ -111,6 +114,14 @@ private:
         qint64 cents = 0;
     };
     void LoadSetup();
+    // The rows of units, items and links (SysCsTab 9101 to 9104) the summary goes by.
+    QList<CSysCsRecord> SetupRows() const;
+    // One round of SummariseMonth; setupChanged when those rows, read before the units' files,
+    // were no longer so under the write lock (nothing written, nothing said).
+    QList<int> SummariseOnce(bool &setupChanged);
+    // Replaces the month's rows of the units listed (read: the data of those read), in the
+    // caller's transaction.
+    void WriteMonth(const std::vector<UnitData> &read, const QList<int> &replaced);
     // The month's movement of every subject of the unit with a line in the month (in the range),
     // in cents of Sum(F*MY): from the unit's per-month summary where it is kept and indexed by
     // month, else from the lines.

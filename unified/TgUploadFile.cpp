@@ -1,6 +1,7 @@
 // Writing and receiving upload files.
 #include "unified/TgUploadFile.h"
 
+#include "app/CheckedWrite.h"
 #include "app/DataAccess.h"
 #include "app/DatabaseCopy.h"
 #include "app/DbErrorText.h"
@@ -200,7 +201,7 @@ QString RowRefusal(Database &central, const CBudgetCodeWidths &widths, const Gro
 
 } // namespace
 
-int CTgUploadFile::Receive(Database &file, int nUnit, int scaleIndex) {
+int CTgUploadFile::Receive(Database &file, int nUnit, int scaleIndex, bool replaceAgreed) {
     QString tt;
     if (!Check(file, tt).isEmpty())
         return 0;
@@ -227,24 +228,32 @@ int CTgUploadFile::Receive(Database &file, int nUnit, int scaleIndex) {
     // One transaction: the unit's month is replaced by the rows checked above, checked again under
     // the write lock. A code or item another window or copy changed since stops the receipt, with
     // nothing written.
-    QString changed;
-    {
-        platform::ScopedTransaction transaction(&m_central);
-        CBudgetCodeWidths widths;
-        widths.LoadCodeWidths(m_central);
-        for (const auto &[g, amount] : std::as_const(rows))
-            if (changed = RowRefusal(m_central, widths, g); !changed.isEmpty())
-                break;
-        if (changed.isEmpty()) {
-            DeleteP1RowsOfUnitMonth(m_central, nUnit, tt);
-            for (const auto &[g, amount] : std::as_const(rows))
-                InsertP1(m_central, nUnit, tt, g, amount);
-            transaction.Commit();
-        }
-    }
-    if (!changed.isEmpty()) {
-        platform::ReportError(changed + QStringLiteral("\n预算科目或收支项目已被其他窗口或其他程序修改，"
-                                                       "没有接受任何数据！请重新接受。"));
+    CWriteRefusal changed;
+    if (!RunCheckedWrite(
+            m_central,
+            [&]() -> CWriteRefusal {
+                // The operator agreed to go on for a month without rows: rows another copy
+                // received meanwhile are asked about again, never replaced unasked.
+                if (!replaceAgreed && ExistingRows(nUnit, tt) > 0)
+                    return CWriteRefusal::AskAgain();
+                CBudgetCodeWidths widths;
+                widths.LoadCodeWidths(m_central);
+                for (const auto &[g, amount] : std::as_const(rows))
+                    if (const QString refusal = RowRefusal(m_central, widths, g); !refusal.isEmpty())
+                        return CWriteRefusal(refusal +
+                                             QStringLiteral("\n预算科目或收支项目已被其他窗口或其他程序修改，"
+                                                            "没有接受任何数据！请重新接受。"));
+                return CWriteRefusal();
+            },
+            [&] {
+                DeleteP1RowsOfUnitMonth(m_central, nUnit, tt);
+                for (const auto &[g, amount] : std::as_const(rows))
+                    InsertP1(m_central, nUnit, tt, g, amount);
+            },
+            &changed)) {
+        if (changed.askAgain)
+            return kAskAgain;
+        platform::ReportError(changed.text);
         return -1;
     }
     const int taken = int(rows.size());

@@ -52,8 +52,11 @@ public:
     // Replaces the unit's month of the central P1 by the file's rows, in one transaction, after
     // saying each row left out. The file must have passed Check. Returns the rows taken; -1, with
     // nothing written, when a budget code or item checked before was changed by another window or
-    // copy before the write (said).
-    int Receive(platform::Database &file, int nUnit, int scaleIndex);
+    // copy before the write (said). Without replaceAgreed (the operator was asked about a month
+    // without rows) rows of the month another copy stored meanwhile write nothing and give
+    // kAskAgain: the caller asks again from what is there now.
+    static constexpr int kAskAgain = -2;
+    int Receive(platform::Database &file, int nUnit, int scaleIndex, bool replaceAgreed = true);
 
 protected:
     // Writes one summed row into the upload file's P1 (Dw 0). Raises platform::DbError.

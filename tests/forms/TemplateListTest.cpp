@@ -8,8 +8,10 @@
 #include "forms/TemplateListData.h"
 #include "forms/TqDoc.h"
 #include "forms/TqDocTemplate.h"
+#include "platform/db/Recordset.h"
 #include "platform/db/SqlText.h"
 #include "platform/message/MessageService.h"
+#include "tests/support/AnotherCopy.h"
 #include "tests/support/ScriptedApp.h"
 #include "tests/support/StubMainFrame.h"
 #include "tests/support/YearFileFixture.h"
@@ -242,6 +244,29 @@ TEST_F(TemplateListTest, CopiesAreListedAsTheOperatorsFormsAndOnlyThoseAreDelete
     platform::ScriptedMessageBoxes no({platform::IDNO});
     EXPECT_FALSE(templatelist::DeleteRows(*m_module, {1}, db, kept, m_app->GetLog()));
     EXPECT_EQ(QueryCount(db, "SELECT Count(*) FROM TqFormList WHERE nFlag=200"), 2);
+}
+
+// Another copy stores a form under the number a copy was to take while this one waits for the
+// write lock: the copy takes the next free number, taken under the lock, and that form stays whole.
+TEST_F(TemplateListTest, ACopyNeverTakesTheNumberAnotherCopyStoredWhileItWaited) {
+    Start(QStringLiteral("103"));
+    platform::Database &db = Db();
+    m_list.m_selected = {0};
+    m_module->OpenSelected(); // stores the form's definition
+    testsupport::AnotherCopy other(db.GetName(), [](platform::Database &otherDb) {
+        otherDb.Execute("INSERT INTO TqFormList(nFlag,nForm,sFna,nOpen) VALUES(200,1,'别的表',1)",
+                        platform::dbFailOnError);
+    });
+    other.WaitOn(db);
+    EXPECT_EQ(
+        templatelist::AddCopy(*m_module->FindTemplate(200), db, m_app->GetLog(), &m_app->GetDataTypes()), 2);
+    EXPECT_TRUE(other.Committed());
+    platform::Recordset rs(&db);
+    QStringList forms;
+    for (rs.Open("SELECT nForm,Trim(sFna) FROM TqFormList WHERE nFlag=200 ORDER BY nForm"); !rs.IsEOF();
+         rs.MoveNext())
+        forms << rs.GetText(0) + u':' + rs.GetText(1);
+    EXPECT_EQ(forms, (QStringList{"0:汇总表", "1:别的表", "2:复件_汇总表"}));
 }
 
 TEST_F(TemplateListTest, PastingBetweenTwoYearFiles) {

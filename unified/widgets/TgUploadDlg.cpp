@@ -266,16 +266,21 @@ bool CReceiveUploadFileDlg::CommitData() {
         return false;
     }
     CTgUploadFile upload(m_central, m_pLog);
-    const QString question =
-        upload.ExistingRows(unit, tt) == 0
-            ? QStringLiteral("上报文件中的表是") + tt + QStringLiteral("月份的表，继续吗？")
-            : QStringLiteral("上报文件中的表是") + tt +
-                  QStringLiteral("月份的表，但该单位此月份的数据已存在，覆盖吗？");
-    if (platform::ShowMessage(question, platform::MB_YESNO) != platform::IDYES)
-        return false;
-    CWaitBox wait;
     const int scale =
         m_comboScale->currentIndex() < 0 ? CTgUploadFile::kUnchanged : m_comboScale->currentIndex();
-    // Refused as changed elsewhere, nothing was received: the dialog stays for another try.
-    return upload.Receive(file, unit, scale) >= 0;
+    // Asked with no lock held; the month another copy filled meanwhile is asked about again.
+    for (;;) {
+        const bool existing = upload.ExistingRows(unit, tt) != 0;
+        const QString question =
+            !existing ? QStringLiteral("上报文件中的表是") + tt + QStringLiteral("月份的表，继续吗？")
+                      : QStringLiteral("上报文件中的表是") + tt +
+                            QStringLiteral("月份的表，但该单位此月份的数据已存在，覆盖吗？");
+        if (platform::ShowMessage(question, platform::MB_YESNO) != platform::IDYES)
+            return false;
+        CWaitBox wait;
+        // Refused as changed elsewhere, nothing was received: the dialog stays for another try.
+        const int taken = upload.Receive(file, unit, scale, existing);
+        if (taken != CTgUploadFile::kAskAgain)
+            return taken >= 0;
+    }
 }

@@ -9,7 +9,9 @@
 #include "platform/message/ActionReport.h"
 #include "platform/shell/FileChooser.h"
 #include "platform/shell/ModalDialog.h"
+#include "tests/support/AnotherCopy.h"
 #include "ui/widgets/FolderDlg.h"
+#include "unified/TgUploadFile.h"
 #include "unified/widgets/TgCopyLedgerDlg.h"
 #include "unified/widgets/TgSettingDlg.h"
 #include "unified/widgets/TgSummaryCheckDlg.h"
@@ -296,6 +298,37 @@ TEST_F(TgSummaryDlgTest, UploadFileWrittenAndReceivedThroughTheMenu) {
     EXPECT_EQ(boxes.Texts(), QStringList({QStringLiteral("上报文件中的表是07月份的表，继续吗？")}));
     EXPECT_EQ(Column(*m_central, "Select Round(My*100,0) From P1 Where Dw=2 And TT='07'"), "250500");
     EXPECT_EQ(Column(*m_central, "Select CsVal From SysCsTab Where Cs=9106 And CsN=2"), "0");
+}
+
+// The operator was asked about a month unit 2 had no rows of; another copy receives that month
+// while this one waits for the write lock. The receipt asks again, now whether to replace, and a
+// No keeps the other copy's rows.
+TEST_F(TgSummaryDlgTest, AReceiptAsksAgainForAMonthAnotherCopyFilledMeanwhile) {
+    AddSubjects(*m_central, "Lkx", {"01", "0101", "010101"});
+    Exec(*m_central, "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9102,1,'拨款收入','00')");
+    Exec(*m_central, "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9109,2,'','C01')");
+    Exec(*m_central, "Update SYSTAB Set AN='C01'");
+    AddP1(*m_central, 1, "07", 1, "010101", "", -1, 250.5);
+    const QString path = m_dir.path() + QStringLiteral("/七月.szh");
+    ASSERT_TRUE(
+        CTgUploadFile(*m_central, nullptr).Write(path, QStringLiteral("07"), {1}, CTgUploadFile::kUnchanged));
+    testsupport::AnotherCopy other(
+        m_path, [](platform::Database &db) { AddP1(db, 2, "07", 1, "010101", "", -1, 9); });
+    other.WaitOn(*m_central);
+    platform::ScriptedFileChoosers files;
+    files.Choose(path);
+    ScriptedMessageBoxes boxes({platform::IDYES, platform::IDNO});
+    CReceiveUploadFileDlg dlg(*m_central, nullptr, nullptr);
+    dlg.show();
+    QTest::mouseClick(dlg.m_btnFile, Qt::LeftButton);
+    QTest::mouseClick(dlg.m_btnReceive, Qt::LeftButton);
+    EXPECT_TRUE(dlg.isVisible()); // nothing received: the dialog stays
+    EXPECT_TRUE(other.Committed());
+    EXPECT_EQ(
+        boxes.Texts(),
+        QStringList({QStringLiteral("上报文件中的表是07月份的表，继续吗？"),
+                     QStringLiteral("上报文件中的表是07月份的表，但该单位此月份的数据已存在，覆盖吗？")}));
+    EXPECT_EQ(Column(*m_central, "Select Round(My*100,0) From P1 Where Dw=2 And TT='07'"), "900");
 }
 
 TEST_F(TgSummaryDlgTest, EnvironmentExportedThroughTheMenu) {
