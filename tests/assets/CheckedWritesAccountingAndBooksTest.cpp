@@ -7,6 +7,7 @@
 #include "accounting/EntryTypeRecord.h"
 #include "accounting/SubjectSetup.h"
 #include "accounting/VoucherClassSetup.h"
+#include "accounting/VoucherList.h"
 #include "accounting/ZwDataType.h"
 #include "books/XmDataType.h"
 #include "platform/db/Database.h"
@@ -203,6 +204,36 @@ TEST(CheckedWritesTest, AccountingAndBooksCommands) {
              EXPECT_EQ(AcctBooksColumn(db, "Select N From AutCer"), QStringList());
          },
          {QStringLiteral("凭证分录模板3已被其他窗口或其他程序修改或删除，未存盘！")}},
+        {"凭证列表 → 粘贴凭证",
+         [](platform::Database &db) {
+             AcctBooksSubject(db, "SUBT", "1001", "现金");
+             AcctBooksSubject(db, "SUBT", "1002", "银行存款");
+         },
+         // The other copy gives the pasted voucher's subject a child: it is no longer a lowest one.
+         [](platform::Database &db) {
+             AcctBooksExec(db, "Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) "
+                               "Values('1002-1','工行',2,'0','0','','0',0,0,'','','')");
+         },
+         [](platform::Database &db, CRecordedLog &) {
+             CZwDataType sourceModule;
+             TestYearFile sourceFile(2026, {&sourceModule});
+             platform::Database &source = sourceFile.Db();
+             AcctBooksExec(source, "Insert Into CerDir(T,CER,OPP,OPN,PN,LY,MK,TT,bz) "
+                                   "Values('20260105','0001','101','',0,'0','0','01','0')");
+             AcctBooksExec(source, "Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+                                   "Values('20260105','0001',1,'存现','1002',1,50,0,'0','01','101','0','0')");
+             AcctBooksExec(source,
+                           "Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+                           "Values('20260105','0001',2,'存现','1001',-1,50,0,'0','01','101','0','0')");
+             QString reason;
+             EXPECT_FALSE(PasteVoucher(source, db, QStringLiteral("01_0001"), QStringLiteral("101"), reason));
+             return QStringList{reason};
+         },
+         [](platform::Database &db) {
+             EXPECT_EQ(AcctBooksColumn(db, "Select CER From CerDir"), QStringList());
+             EXPECT_EQ(AcctBooksColumn(db, "Select KNO From P0 Where CER<>''"), QStringList());
+         },
+         {QStringLiteral("科目1002在本账套中不是最低级科目，不能粘贴")}},
         {"分录类型 → 修改",
          [](platform::Database &db) {
              AcctBooksExec(
