@@ -202,15 +202,32 @@ VoucherClassPasteResult CheckVoucherClassPaste(Database &db, const QStringList &
 VoucherClassPasteResult PasteVoucherClasses(Database &db, Database &source, const QStringList &letters,
                                             QStringList &pasted, CLogWriter &log) {
     pasted.clear();
+    bool lengthDiffers = false;
     for (const QString &cno : letters) {
         CVoucherClassRecord rec;
         rec.CNO = cno;
         rec.NA = GetVoucherClassName(cno, source);
-        if (InsertVoucherClass(rec, db))
+        // The length of the stored letters is read under the write lock of the insert: a class
+        // another copy added since the list was shown binds it as well.
+        const auto check = [&]() -> CWriteRefusal {
+            const int stored =
+                QueryIntValue(db, QStringLiteral("Select iif(Count(*)>0,Max(Len(Trim(CNO))),0) From CerCls"));
+            if (stored > 0 && stored != cno.trimmed().size()) {
+                lengthDiffers = true;
+                return VoucherClassPasteText(VoucherClassPasteResult::LengthDiffers);
+            }
+            return CWriteRefusal();
+        };
+        // Classes refused as duplicates or because vouchers exist are left out.
+        const auto write = [&]() -> CWriteRefusal {
+            return InsertVoucherClass(rec, db) ? QString() : QStringLiteral("未存盘！");
+        };
+        CWriteRefusal refusal;
+        if (RunCheckedWrite(db, check, write, &refusal))
             pasted << cno;
     }
     if (pasted.isEmpty())
-        return VoucherClassPasteResult::Nothing;
+        return lengthDiffers ? VoucherClassPasteResult::LengthDiffers : VoucherClassPasteResult::Nothing;
     QString text = QStringLiteral("从") + source.GetName() + QStringLiteral("粘贴凭证类别：");
     for (const QString &cno : pasted)
         text += cno + QLatin1Char(' ');

@@ -83,7 +83,8 @@ VoucherClassPasteResult CheckVoucherClassPaste(platform::Database &db, const QSt
                                                const QString &firstListed, const QString &sourcePath);
 // Inserts the classes named by letters, with their names read from source. pasted lists the
 // letters actually inserted (classes refused as duplicates or because vouchers exist are left
-// out) and only those are logged; Nothing when none went in.
+// out) and only those are logged; Nothing when none went in, LengthDiffers when the stored classes'
+// letters, read under the write lock of each insert, have another length.
 VoucherClassPasteResult PasteVoucherClasses(platform::Database &db, platform::Database &source,
                                             const QStringList &letters, QStringList &pasted, CLogWriter &log);
 QString VoucherClassPasteText(VoucherClassPasteResult result);

@@ -167,6 +167,26 @@ TEST(CheckedWritesTest, AccountingAndBooksCommands) {
              EXPECT_EQ(AcctBooksColumn(db, "Select CNO From CerCls"), QStringList{"XJ"});
          },
          {QStringLiteral("类别字应为2个字符，请重输!")}},
+        {"凭证分类设置 → 粘贴",
+         [](platform::Database &) {},
+         // The other copy adds the first class after this copy's list was shown empty.
+         [](platform::Database &db) { AcctBooksExec(db, "Insert Into CerCls(CNO,NA) Values('XJ','现金')"); },
+         [](platform::Database &db, CRecordedLog &log) {
+             CZwDataType sourceModule;
+             TestYearFile sourceFile(2026, {&sourceModule});
+             AcctBooksExec(sourceFile.Db(), "Insert Into CerCls(CNO,NA) Values('Y','银行')");
+             EXPECT_EQ(CheckVoucherClassPaste(db, {QStringLiteral("Y")}, QString(), sourceFile.Path()),
+                       VoucherClassPasteResult::Pasted);
+             QStringList pasted;
+             const VoucherClassPasteResult result =
+                 PasteVoucherClasses(db, sourceFile.Db(), {QStringLiteral("Y")}, pasted, log);
+             EXPECT_EQ(pasted, QStringList());
+             return QStringList{VoucherClassPasteText(result)};
+         },
+         [](platform::Database &db) {
+             EXPECT_EQ(AcctBooksColumn(db, "Select CNO From CerCls"), QStringList{"XJ"});
+         },
+         {QStringLiteral("类别字长度不相等，不能粘贴！")}},
         {"凭证分录模板 → 修改",
          [](platform::Database &db) {
              AcctBooksExec(db, "Insert Into AutDir(N,NA,bz) Values(3,'提现','0')");
