@@ -8,6 +8,7 @@
 #include "accounting/SubjectSetup.h"
 #include "accounting/VoucherClassSetup.h"
 #include "accounting/VoucherList.h"
+#include "accounting/VoucherMake.h"
 #include "accounting/ZwDataType.h"
 #include "books/XmDataType.h"
 #include "platform/db/Database.h"
@@ -254,6 +255,33 @@ TEST(CheckedWritesTest, AccountingAndBooksCommands) {
              EXPECT_EQ(AcctBooksColumn(db, "Select KNO From P0 Where CER<>''"), QStringList());
          },
          {QStringLiteral("科目1002在本账套中不是最低级科目，不能粘贴")}},
+        {"凭证生成 → 确定",
+         [](platform::Database &db) {
+             AcctBooksSubject(db, "SUBT", "1001", "现金");
+             AcctBooksSubject(db, "SUBT", "1002", "银行存款");
+         },
+         [](platform::Database &db) { AcctBooksExec(db, "Delete From SUBT Where KNO='1002'"); },
+         [](platform::Database &db, CRecordedLog &) {
+             CVoucherRecord rec;
+             rec.T = QStringLiteral("20260105");
+             rec.TT = QStringLiteral("01");
+             rec.CER = QStringLiteral("0001");
+             rec.OPP = QStringLiteral("101");
+             CVoucherLineArray lines(2);
+             lines[0] = {"存现", "1002", 1, Amount::FromCents(5000), Quantity(), {}, {}};
+             lines[1] = {"存现", "1001", -1, Amount::FromCents(5000), Quantity(), {}, {}};
+             QString message;
+             // The dialog checks the lines first, with no lock held.
+             EXPECT_TRUE(CheckVoucherLineSubjects(lines, db, message));
+             QString refusal;
+             EXPECT_EQ(SaveMadeVoucher(rec, lines, db, {}, &refusal), MadeVoucherSave::SubjectRefused);
+             return QStringList{refusal};
+         },
+         [](platform::Database &db) {
+             EXPECT_EQ(AcctBooksColumn(db, "Select CER From CerDir"), QStringList());
+             EXPECT_EQ(AcctBooksColumn(db, "Select KNO From P0 Where CER<>''"), QStringList());
+         },
+         {QStringLiteral("会计科目(1002)不存在！")}},
         {"分录类型 → 修改",
          [](platform::Database &db) {
              AcctBooksExec(
