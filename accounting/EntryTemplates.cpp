@@ -1,6 +1,7 @@
 // The entry-template store on AUTDIR and AUTCER.
 #include "accounting/EntryTemplates.h"
 
+#include "app/CheckedWrite.h"
 #include "app/DataAccess.h"
 #include "platform/db/SqlText.h"
 
@@ -96,20 +97,36 @@ bool AddEntryTemplate(const CEntryTemplateRecord &rec, Database &db) {
     return true;
 }
 
-bool ModifyEntryTemplate(const QString &oldN, const CEntryTemplateRecord &rec, Database &db) {
+bool ModifyEntryTemplate(const QString &oldN, const CEntryTemplateRecord &rec, Database &db,
+                         QString *refusal) {
+    if (refusal)
+        refusal->clear();
     if (!IsEntryNumber(oldN) || !IsEntryNumber(rec.N))
         return false;
     const int o = Number(oldN), n = Number(rec.N);
-    platform::ScopedTransaction transaction(&db);
-    db.Execute(QStringLiteral("Update AutDir Set N=?,NA=?,bz=? Where N=?"),
-               {n, rec.NA, QString::number(qBound(0, rec.bz, 9)), o}, platform::dbFailOnError);
-    if (EntryTemplatesCountKey(db, QStringLiteral("Select Count(*) From AutDir Where N=?"), {n}) > 1)
-        return false;
-    // The lines follow their template in the same unit of work.
-    if (n != o)
-        db.Execute(QStringLiteral("Update AutCer Set N=? Where N=?"), {n, o}, platform::dbFailOnError);
-    transaction.Commit();
-    return true;
+    // The template must still be stored when the write lock is taken: one another copy deleted
+    // meanwhile would change nothing and be reported as saved.
+    const auto check = [&]() -> CWriteRefusal {
+        if (EntryTemplatesCountKey(db, QStringLiteral("Select Count(*) From AutDir Where N=?"), {o}) == 0)
+            return QStringLiteral("凭证分录模板%1已被其他窗口或其他程序修改或删除，未存盘！").arg(o);
+        return CWriteRefusal();
+    };
+    const auto write = [&]() -> CWriteRefusal {
+        db.Execute(QStringLiteral("Update AutDir Set N=?,NA=?,bz=? Where N=?"),
+                   {n, rec.NA, QString::number(qBound(0, rec.bz, 9)), o}, platform::dbFailOnError);
+        if (EntryTemplatesCountKey(db, QStringLiteral("Select Count(*) From AutDir Where N=?"), {n}) > 1)
+            return QStringLiteral("模板序号已存在，请重输!");
+        // The lines follow their template in the same unit of work.
+        if (n != o)
+            db.Execute(QStringLiteral("Update AutCer Set N=? Where N=?"), {n, o}, platform::dbFailOnError);
+        return CWriteRefusal();
+    };
+    CWriteRefusal refused;
+    if (RunCheckedWrite(db, check, write, &refused))
+        return true;
+    if (refusal)
+        *refusal = refused.text;
+    return false;
 }
 
 void DeleteEntryTemplate(const QString &n, Database &db) {
@@ -197,18 +214,33 @@ QVariantList LineValues(const CEntryLineRecord &line) {
 
 } // namespace
 
-bool AddEntryLine(const QString &n, const CEntryLineRecord &line, Database &db) {
+bool AddEntryLine(const QString &n, const CEntryLineRecord &line, Database &db, QString *refusal) {
+    if (refusal)
+        refusal->clear();
     if (!IsEntryNumber(n) || !IsEntryNumber(line.RN))
         return false;
     const int tn = Number(n), rn = Number(line.RN);
-    platform::ScopedTransaction transaction(&db);
-    db.Execute(QStringLiteral("Insert Into AutCer(N,RN,MRY,KNO,F,FML,FMLNU) Values(?,?,?,?,?,?,?)"),
-               QVariantList{tn, rn} + LineValues(line), platform::dbFailOnError);
-    if (EntryTemplatesCountKey(db, QStringLiteral("Select Count(*) From AutCer Where N=? And RN=?"),
-                               {tn, rn}) >= 2)
-        return false;
-    transaction.Commit();
-    return true;
+    // The template must still be stored when the write lock is taken: a line added to one another
+    // copy deleted meanwhile would be stored under no template.
+    const auto check = [&]() -> CWriteRefusal {
+        if (EntryTemplatesCountKey(db, QStringLiteral("Select Count(*) From AutDir Where N=?"), {tn}) == 0)
+            return QStringLiteral("凭证分录模板%1已被其他窗口或其他程序修改或删除，未存盘！").arg(tn);
+        return CWriteRefusal();
+    };
+    const auto write = [&]() -> CWriteRefusal {
+        db.Execute(QStringLiteral("Insert Into AutCer(N,RN,MRY,KNO,F,FML,FMLNU) Values(?,?,?,?,?,?,?)"),
+                   QVariantList{tn, rn} + LineValues(line), platform::dbFailOnError);
+        if (EntryTemplatesCountKey(db, QStringLiteral("Select Count(*) From AutCer Where N=? And RN=?"),
+                                   {tn, rn}) >= 2)
+            return QStringLiteral("分录序号已存在，请重输!");
+        return CWriteRefusal();
+    };
+    CWriteRefusal refused;
+    if (RunCheckedWrite(db, check, write, &refused))
+        return true;
+    if (refusal)
+        *refusal = refused.text;
+    return false;
 }
 
 EntryLineSave ModifyEntryLine(const QString &n, const QString &oldRn, const CEntryLineRecord &line,

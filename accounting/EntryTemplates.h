@@ -68,8 +68,10 @@ int NextEntryTemplateNumber(platform::Database &db);
 // False (nothing written) when the number exists already or is not a number.
 bool AddEntryTemplate(const CEntryTemplateRecord &rec, platform::Database &db);
 // Changes the template and moves its lines to the new number, all at once; false (nothing
-// changed) when the new number exists already.
-bool ModifyEntryTemplate(const QString &oldN, const CEntryTemplateRecord &rec, platform::Database &db);
+// changed) when the new number exists already or the template is no longer stored (checked under
+// the write lock), with the operator's words for it in refusal.
+bool ModifyEntryTemplate(const QString &oldN, const CEntryTemplateRecord &rec, platform::Database &db,
+                         QString *refusal = nullptr);
 // The template and its lines, at once.
 void DeleteEntryTemplate(const QString &n, platform::Database &db);
 // Copies the template with its lines from source under the same number; nothing when target
@@ -79,7 +81,10 @@ void CopyEntryTemplate(const QString &n, platform::Database &target, platform::D
 int LoadEntryLines(const QString &n, CEntryLineArray &out, platform::Database &db);
 int FindEntryLineIndex(const QString &rn, const CEntryLineArray &lines);
 int NextEntryLineNumber(const QString &n, platform::Database &db);
-bool AddEntryLine(const QString &n, const CEntryLineRecord &line, platform::Database &db);
+// Adds the line to template n; false (nothing written) when its number is taken or the template is
+// no longer stored (checked under the write lock), with the operator's words for it in refusal.
+bool AddEntryLine(const QString &n, const CEntryLineRecord &line, platform::Database &db,
+                  QString *refusal = nullptr);
 // Line rn of template n as stored now (no line when there is none), all its fields: what a dialog
 // that changes it shows, and what its save may replace.
 using CLoadedEntryLine = CLoadedRows<CEntryLineArray>;

@@ -3,6 +3,7 @@
 
 #include "accounting/AccountingMessages.h"
 #include "accounting/VoucherClasses.h"
+#include "app/CheckedWrite.h"
 #include "app/DataAccess.h"
 #include "app/Money.h"
 #include "app/TextChecks.h"
@@ -113,17 +114,25 @@ bool CEntryTypeRecord::Update(const QString &oldCode, Database &db) {
         zw::ReportError(kBadRule);
         return false;
     }
-    {
-        ScopedTransaction transaction(&db);
+    // The type must still be stored when the write lock is taken: an update of a type another copy
+    // deleted meanwhile changes nothing and must not be reported as saved.
+    const auto check = [&]() -> CWriteRefusal {
+        if (CountCode(db, oldCode) == 0)
+            return QStringLiteral("分录类型%1已被其他窗口或其他程序修改或删除，未存盘！").arg(oldCode);
+        return CWriteRefusal();
+    };
+    const auto write = [&]() -> CWriteRefusal {
         db.Execute(QStringLiteral("Update Flxz Set KNO=?,NA=?,KNOj=?,KNOd=?,Use0=?,Use1=? Where KNO=?"),
                    {KNO, NA, KNOJ, KNOD, QString::number(Use0), QString::number(Use1), oldCode},
                    platform::dbFailOnError);
-        if (CountCode(db, KNO) == 1) {
-            transaction.Commit();
-            return true;
-        }
-    }
-    zw::ReportError(QStringLiteral("目标顺序码已存在！"));
+        if (CountCode(db, KNO) != 1)
+            return QStringLiteral("目标顺序码已存在！");
+        return CWriteRefusal();
+    };
+    CWriteRefusal refusal;
+    if (RunCheckedWrite(db, check, write, &refusal))
+        return true;
+    zw::ReportError(refusal.text);
     return false;
 }
 

@@ -403,29 +403,36 @@ bool PasteSubject(Database &db, Database &source, int nTableFlag, const QString 
     CZwSubt original(nTableFlag);
     original.SetReferencingModules(modules);
     original.SetCode(oldCode);
-    if (original.LoadFirst(&source, CTqData::ExactRecord, false) == 0) {
-        message = QStringLiteral("源对象“") + oldCode + QStringLiteral("”已不存在，不能粘贴！");
-        return false;
-    }
     CZwSubt target(nTableFlag);
     target.SetReferencingModules(modules);
-    if (bMove) {
-        target = original;
-        target.SetCode(newCode);
-        if (!target.ModifyRecord(&db, original)) {
-            message = target.LastMessage();
-            return false;
+    // The subject is read under the write lock of the paste: a move writes what is stored now (a
+    // name another copy gave it meanwhile stays), and a subject another copy deleted is neither
+    // moved back nor copied from an earlier reading.
+    const auto check = [&]() -> CWriteRefusal {
+        if (original.LoadFirst(&source, CTqData::ExactRecord, false) == 0)
+            return QStringLiteral("源对象“") + oldCode + QStringLiteral("”已不存在，不能粘贴！");
+        return CWriteRefusal();
+    };
+    const auto write = [&]() -> CWriteRefusal {
+        bool done = false;
+        if (bMove) {
+            target = original;
+            target.SetCode(newCode);
+            done = target.ModifyRecord(&db, original);
+        } else {
+            target.SetCode(newCode);
+            done = target.PasteRecord(&db, &source, original);
+            if (done && nTableFlag == 1)
+                ResetChartSubjectMarks(db, CodeAndBelow(target.GetCode()));
         }
-    } else {
-        ScopedTransaction transaction(&db);
-        target.SetCode(newCode);
-        if (!target.PasteRecord(&db, &source, original)) {
-            message = target.LastMessage();
-            return false;
-        }
-        if (nTableFlag == 1)
-            ResetChartSubjectMarks(db, CodeAndBelow(target.GetCode()));
-        transaction.Commit();
+        if (done)
+            return CWriteRefusal();
+        return target.LastMessage().isEmpty() ? QStringLiteral("未存盘！") : target.LastMessage();
+    };
+    CWriteRefusal refusal;
+    if (!RunCheckedWrite(db, check, write, &refusal)) {
+        message = refusal.text;
+        return false;
     }
     newCode = target.GetCode();
     log.Write(SubjectLogModule(nTableFlag), 0,

@@ -3,6 +3,7 @@
 
 #include "accounting/VoucherRecord.h"
 #include "accounting/VoucherSourceLinks.h"
+#include "app/CheckedWrite.h"
 #include "app/DataAccess.h"
 #include "app/LogWriter.h"
 #include "app/VoucherLineStore.h"
@@ -39,6 +40,14 @@ QString CutLogText(const QString &text) {
     return text.size() > 230 ? text.left(230) + QStringLiteral("……") : text;
 }
 
+// Whether letters of length size break the length in force, set in requiredLength.
+bool VoucherClassLengthWrong(Database &db, bool bAdd, qsizetype size, int &requiredLength) {
+    const int v = VoucherCount(db);
+    const int c = ClassCount(db);
+    requiredLength = VoucherClassRequiredLength(db, bAdd);
+    return size != requiredLength && (c > 1 || (c == 1 && bAdd) || (v > 0 && !bAdd));
+}
+
 } // namespace
 
 bool VoucherClassLengthIsBound(Database &db, bool bAdd) {
@@ -60,29 +69,41 @@ VoucherClassSaveResult SaveVoucherClass(Database &db, bool bAdd, const QString &
         return VoucherClassSaveResult::EmptyLetters;
     if (rec.NA.isEmpty())
         return VoucherClassSaveResult::EmptyName;
-    const int v = VoucherCount(db);
-    const int c = ClassCount(db);
-    requiredLength = VoucherClassRequiredLength(db, bAdd);
-    if (rec.CNO.size() != requiredLength && (c > 1 || (c == 1 && bAdd) || (v > 0 && !bAdd)))
-        return VoucherClassSaveResult::WrongLength;
+    // Told first from a reading with no lock held, then checked again under the write lock with
+    // the change: another copy may add a class or a voucher, or delete this class, meanwhile.
+    VoucherClassSaveResult early = CheckVoucherClassSave(db, bAdd, rec, requiredLength);
+    if (early != VoucherClassSaveResult::Saved)
+        return early;
     if (bAdd) {
-        // The store refuses both a duplicate and any class added while vouchers exist; the
-        // operator is told which of the two it was.
-        if (ClassExists(db, rec.CNO))
-            return VoucherClassSaveResult::Duplicate;
-        if (v > 0)
-            return VoucherClassSaveResult::VouchersPresent;
-        if (!InsertVoucherClass(rec, db))
-            return VoucherCount(db) > 0 ? VoucherClassSaveResult::VouchersPresent
-                                        : VoucherClassSaveResult::Duplicate;
+        VoucherClassSaveResult refused = VoucherClassSaveResult::Saved;
+        const auto check = [&]() -> CWriteRefusal {
+            refused = CheckVoucherClassSave(db, bAdd, rec, requiredLength);
+            return VoucherClassSaveText(refused, requiredLength);
+        };
+        const auto write = [&]() -> CWriteRefusal {
+            if (InsertVoucherClass(rec, db))
+                return CWriteRefusal();
+            // The store refuses both a duplicate and any class added while vouchers exist; the
+            // operator is told which of the two it was.
+            refused = VoucherCount(db) > 0 ? VoucherClassSaveResult::VouchersPresent
+                                           : VoucherClassSaveResult::Duplicate;
+            return VoucherClassSaveText(refused, requiredLength);
+        };
+        CWriteRefusal refusal;
+        if (!RunCheckedWrite(db, check, write, &refusal))
+            return refused;
     } else {
-        switch (ModifyVoucherClass(oldLetters, rec, db, links, modules)) {
+        switch (ModifyVoucherClass(oldLetters, rec, db, links, modules, &requiredLength)) {
         case VoucherClassChange::Duplicate:
             return VoucherClassSaveResult::Duplicate;
         case VoucherClassChange::ClosedVouchers:
             return VoucherClassSaveResult::ClosedVouchers;
         case VoucherClassChange::NoSourceLinks:
             return VoucherClassSaveResult::NoSourceLinks;
+        case VoucherClassChange::WrongLength:
+            return VoucherClassSaveResult::WrongLength;
+        case VoucherClassChange::Vanished:
+            return VoucherClassSaveResult::Vanished;
         case VoucherClassChange::Done:
             break;
         }
@@ -96,6 +117,17 @@ VoucherClassSaveResult SaveVoucherClass(Database &db, bool bAdd, const QString &
     if (!bAdd && oldLetters != rec.CNO)
         saved += QStringLiteral("（原 %1）").arg(oldLetters);
     platform::ReportAction(saved);
+    return VoucherClassSaveResult::Saved;
+}
+
+VoucherClassSaveResult CheckVoucherClassSave(Database &db, bool bAdd, const CVoucherClassRecord &rec,
+                                             int &requiredLength) {
+    if (VoucherClassLengthWrong(db, bAdd, rec.CNO.size(), requiredLength))
+        return VoucherClassSaveResult::WrongLength;
+    if (bAdd && ClassExists(db, rec.CNO))
+        return VoucherClassSaveResult::Duplicate;
+    if (bAdd && VoucherCount(db) > 0)
+        return VoucherClassSaveResult::VouchersPresent;
     return VoucherClassSaveResult::Saved;
 }
 
@@ -115,6 +147,8 @@ QString VoucherClassSaveText(VoucherClassSaveResult result, int requiredLength) 
         return QStringLiteral("该类别在已结账的月份中有凭证，不能修改类别字!");
     case VoucherClassSaveResult::NoSourceLinks:
         return QStringLiteral("该类别有凭证生成器生成的凭证，未装入凭证生成器时不能修改类别字!");
+    case VoucherClassSaveResult::Vanished:
+        return QStringLiteral("该凭证类别已被其他窗口或其他程序修改或删除，未存盘！");
     case VoucherClassSaveResult::Saved:
         break;
     }
@@ -168,15 +202,32 @@ VoucherClassPasteResult CheckVoucherClassPaste(Database &db, const QStringList &
 VoucherClassPasteResult PasteVoucherClasses(Database &db, Database &source, const QStringList &letters,
                                             QStringList &pasted, CLogWriter &log) {
     pasted.clear();
+    bool lengthDiffers = false;
     for (const QString &cno : letters) {
         CVoucherClassRecord rec;
         rec.CNO = cno;
         rec.NA = GetVoucherClassName(cno, source);
-        if (InsertVoucherClass(rec, db))
+        // The length of the stored letters is read under the write lock of the insert: a class
+        // another copy added since the list was shown binds it as well.
+        const auto check = [&]() -> CWriteRefusal {
+            const int stored =
+                QueryIntValue(db, QStringLiteral("Select iif(Count(*)>0,Max(Len(Trim(CNO))),0) From CerCls"));
+            if (stored > 0 && stored != cno.trimmed().size()) {
+                lengthDiffers = true;
+                return VoucherClassPasteText(VoucherClassPasteResult::LengthDiffers);
+            }
+            return CWriteRefusal();
+        };
+        // Classes refused as duplicates or because vouchers exist are left out.
+        const auto write = [&]() -> CWriteRefusal {
+            return InsertVoucherClass(rec, db) ? QString() : QStringLiteral("未存盘！");
+        };
+        CWriteRefusal refusal;
+        if (RunCheckedWrite(db, check, write, &refusal))
             pasted << cno;
     }
     if (pasted.isEmpty())
-        return VoucherClassPasteResult::Nothing;
+        return lengthDiffers ? VoucherClassPasteResult::LengthDiffers : VoucherClassPasteResult::Nothing;
     QString text = QStringLiteral("从") + source.GetName() + QStringLiteral("粘贴凭证类别：");
     for (const QString &cno : pasted)
         text += cno + QLatin1Char(' ');
@@ -197,25 +248,42 @@ QString VoucherClassPasteText(VoucherClassPasteResult result) {
 }
 
 VoucherClassChange ModifyVoucherClass(const QString &oldLetters, const CVoucherClassRecord &rec, Database &db,
-                                      IVoucherSourceLinks *links, const QList<CTqDataType *> &modules) {
+                                      IVoucherSourceLinks *links, const QList<CTqDataType *> &modules,
+                                      int *requiredLength) {
     const QString o = oldLetters.trimmed();
     const QString k = rec.CNO;
-    ScopedTransaction transaction(&db);
     const int n = int(o.size());
-    if (k != o) {
-        // Read under the write lock: a month closed by another copy meanwhile is seen here.
-        platform::Recordset rs(&db);
-        rs.Open(QStringLiteral("Select Count(*) From CerDir Where Left(Trim(CER),?)=? And Val(TT)<=?"),
-                {n, o, CVoucherRecord::ClosedMonth(db)});
-        if (rs.GetLong(0) > 0)
-            return VoucherClassChange::ClosedVouchers;
-    }
-    db.Execute(QStringLiteral("Update CerCls Set CNO=?,NA=? Where Trim(CNO)=?"), {k, rec.NA, o},
-               platform::dbFailOnError);
-    if (QueryIntValue(db, QStringLiteral("Select Count(*) From CerCls Where Trim(CNO)=?"), {k.trimmed()}) > 1)
-        return VoucherClassChange::Duplicate;
+    VoucherClassChange result = VoucherClassChange::Done;
+    // The refusal's text is never told here: the caller says why from the result.
+    const auto refuse = [&result](VoucherClassChange why) {
+        result = why;
+        return CWriteRefusal(QStringLiteral("未存盘！"));
+    };
+    // Read under the write lock: a class another copy deleted meanwhile is not reported as saved, a
+    // class or voucher it added binds the letters' length, and a month it closed keeps its numbers.
+    const auto check = [&]() -> CWriteRefusal {
+        if (!ClassExists(db, o))
+            return refuse(VoucherClassChange::Vanished);
+        if (requiredLength && VoucherClassLengthWrong(db, false, k.size(), *requiredLength))
+            return refuse(VoucherClassChange::WrongLength);
+        if (k != o) {
+            platform::Recordset rs(&db);
+            rs.Open(QStringLiteral("Select Count(*) From CerDir Where Left(Trim(CER),?)=? And Val(TT)<=?"),
+                    {n, o, CVoucherRecord::ClosedMonth(db)});
+            if (rs.GetLong(0) > 0)
+                return refuse(VoucherClassChange::ClosedVouchers);
+        }
+        return CWriteRefusal();
+    };
     bool linksRecorded = false;
-    if (k != o) {
+    const auto write = [&]() -> CWriteRefusal {
+        db.Execute(QStringLiteral("Update CerCls Set CNO=?,NA=? Where Trim(CNO)=?"), {k, rec.NA, o},
+                   platform::dbFailOnError);
+        if (QueryIntValue(db, QStringLiteral("Select Count(*) From CerCls Where Trim(CNO)=?"),
+                          {k.trimmed()}) > 1)
+            return refuse(VoucherClassChange::Duplicate);
+        if (k == o)
+            return CWriteRefusal();
         // Generated vouchers take their documents along: each move is recorded in this unit of
         // work, before the numbers change.
         struct Moved {
@@ -233,7 +301,7 @@ VoucherClassChange ModifyVoucherClass(const QString &oldLetters, const CVoucherC
                                   rs.GetText(3).trimmed()});
         }
         if (!moved.isEmpty() && !links)
-            return VoucherClassChange::NoSourceLinks;
+            return refuse(VoucherClassChange::NoSourceLinks);
         for (const Moved &m : moved)
             links->RenumberSourceLinks(m.mark, m.tt, m.was, m.tt, m.now, db);
         linksRecorded = !moved.isEmpty();
@@ -253,8 +321,11 @@ VoucherClassChange ModifyVoucherClass(const QString &oldLetters, const CVoucherC
         db.Execute(QStringLiteral("Update CerDir Set CER=?+Right(CER,Len(CER)-?) Where Left(Trim(CER),?)=?"),
                    {k, n, n, o}, platform::dbFailOnError);
         RenameVoucherLineClass(db, k, o);
-    }
-    transaction.Commit();
+        return CWriteRefusal();
+    };
+    CWriteRefusal refusal;
+    if (!RunCheckedWrite(db, check, write, &refusal))
+        return result;
     if (linksRecorded)
         links->ApplyPendingLinks(db);
     return VoucherClassChange::Done;

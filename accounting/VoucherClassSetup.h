@@ -19,6 +19,8 @@ enum class VoucherClassChange {
     Duplicate,      // the new letters exist already
     ClosedVouchers, // new letters while vouchers of the class lie in closed months
     NoSourceLinks,  // new letters for generated vouchers while no generator is installed
+    WrongLength,    // the letters break the length in force (checked when asked for)
+    Vanished,       // the class is no longer stored (another copy deleted or renamed it)
 };
 // Changes a class and renames its letters in the stored vouchers, all in one unit of work;
 // nothing is written when it is refused. The numbers of vouchers in closed months are never
@@ -26,10 +28,13 @@ enum class VoucherClassChange {
 // generator made follow their new numbers through links (recorded in the same unit of work,
 // carried into the documents' file once it committed); without links new letters are refused
 // while the class has such vouchers. The tables of modules that refer to vouchers
-// (modules) follow in the same unit of work.
+// (modules) follow in the same unit of work. Every check is made under the write lock of the
+// change: the class must still be stored, and with requiredLength given the letters must keep the
+// length in force (set there).
 VoucherClassChange ModifyVoucherClass(const QString &oldLetters, const CVoucherClassRecord &rec,
                                       platform::Database &db, IVoucherSourceLinks *links,
-                                      const QList<CTqDataType *> &modules = {});
+                                      const QList<CTqDataType *> &modules = {},
+                                      int *requiredLength = nullptr);
 // The length class letters must have: the longest stored letters once vouchers exist, or more
 // than one class, or one class while another is added; otherwise 2 (one or two letters).
 int VoucherClassRequiredLength(platform::Database &db, bool bAdd);
@@ -44,7 +49,8 @@ enum class VoucherClassSaveResult {
     Duplicate,
     VouchersPresent,
     ClosedVouchers,
-    NoSourceLinks
+    NoSourceLinks,
+    Vanished
 };
 // Checks and writes one class (add, or change of the class oldLetters); logs a saved one.
 // requiredLength is set to the length in force. links (none: no generator installed) moves the
@@ -53,6 +59,10 @@ enum class VoucherClassSaveResult {
 VoucherClassSaveResult SaveVoucherClass(platform::Database &db, bool bAdd, const QString &oldLetters,
                                         const CVoucherClassRecord &rec, int &requiredLength, CLogWriter &log,
                                         IVoucherSourceLinks *links, const QList<CTqDataType *> &modules = {});
+// The checks of a save that the counts of classes and vouchers decide (the letters' length, for
+// an add a duplicate and vouchers present); Saved when they pass. requiredLength: as above.
+VoucherClassSaveResult CheckVoucherClassSave(platform::Database &db, bool bAdd,
+                                             const CVoucherClassRecord &rec, int &requiredLength);
 // The operator's words for a refusal (empty for Saved).
 QString VoucherClassSaveText(VoucherClassSaveResult result, int requiredLength);
 
@@ -73,7 +83,8 @@ VoucherClassPasteResult CheckVoucherClassPaste(platform::Database &db, const QSt
                                                const QString &firstListed, const QString &sourcePath);
 // Inserts the classes named by letters, with their names read from source. pasted lists the
 // letters actually inserted (classes refused as duplicates or because vouchers exist are left
-// out) and only those are logged; Nothing when none went in.
+// out) and only those are logged; Nothing when none went in, LengthDiffers when the stored classes'
+// letters, read under the write lock of each insert, have another length.
 VoucherClassPasteResult PasteVoucherClasses(platform::Database &db, platform::Database &source,
                                             const QStringList &letters, QStringList &pasted, CLogWriter &log);
 QString VoucherClassPasteText(VoucherClassPasteResult result);

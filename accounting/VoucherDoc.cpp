@@ -597,7 +597,8 @@ int CTqzwpzDoc::CollectVoucherLines(CVoucherLineArray &lines) {
         line.MRY = CellText(r, kSummary);
         // A figure that reads as no number is its row's problem: taken as 0 it would drop the
         // row as empty or store 0 in the place of what the operator meant.
-        const std::optional<Quantity> nu = quantityShown ? Quantity::Parse(CellText(r, kQuantity)) : Quantity();
+        const std::optional<Quantity> nu =
+            quantityShown ? Quantity::Parse(CellText(r, kQuantity)) : Quantity();
         const std::optional<Amount> debit = Amount::Parse(CellText(r, kDebit));
         const std::optional<Amount> credit = Amount::Parse(CellText(r, kCredit));
         if (!nu || !debit || !credit) {
@@ -826,6 +827,18 @@ bool CTqzwpzDoc::SaveData(bool saveAs) {
         // this one, is never replaced by what this window shows.
         else if (existing)
             refusal = StoredStateRefusal(CheckStoredVoucher());
+        // The subjects were checked before the write lock was taken: one another copy deleted, or
+        // gave a child, since then is seen here, so no line is stored on a code the chart lacks.
+        for (const CVoucherLineRecord &line : lines) {
+            if (!refusal.isEmpty())
+                break;
+            const int count = CountSubject(line.KNO).count;
+            if (count != 1)
+                refusal =
+                    QStringLiteral("会计科目%1%2")
+                        .arg(line.KNO, count == 0 ? QStringLiteral("不存在") : QStringLiteral("非最低级")) +
+                    kCannotSave;
+        }
         // A voucher saved without lines is gone for good: what refers to it goes with it; one
         // saved under another month or number takes what refers to it along.
         if (refusal.isEmpty() && existing &&

@@ -4,6 +4,7 @@
 #include "accounting/SubjectSetup.h"
 #include "accounting/VoucherSourceLinks.h"
 #include "app/BusinessMonths.h"
+#include "app/CheckedWrite.h"
 #include "app/DataAccess.h"
 #include "app/DateText.h"
 #include "app/DbErrorText.h"
@@ -351,20 +352,26 @@ bool PasteVoucher(Database &source, Database &target, const QString &key, const 
         return false;
     }
     // Only a voucher that could be reviewed here comes in: balanced to the cent, and every
-    // subject a lowest-level subject of this file's chart.
-    Amount balance;
-    for (const CVoucherLineRecord &line : lines) {
-        const QString code = line.KNO.trimmed();
-        if (!SubjectExists(target, 1, code)) {
-            reason = QStringLiteral("科目") + code + QStringLiteral("不在本账套的会计科目中，不能粘贴");
-            return false;
+    // subject a lowest-level subject of this file's chart. The chart is read first with no lock
+    // held and again under the write lock of the insert: a subject another copy deleted, or gave
+    // a child, while this one waited for the lock keeps the voucher out.
+    const auto check = [&]() -> CWriteRefusal {
+        for (const CVoucherLineRecord &line : lines) {
+            const QString code = line.KNO.trimmed();
+            if (!SubjectExists(target, 1, code))
+                return QStringLiteral("科目") + code + QStringLiteral("不在本账套的会计科目中，不能粘贴");
+            if (!IsLeafSubject(target, 1, code))
+                return QStringLiteral("科目") + code + QStringLiteral("在本账套中不是最低级科目，不能粘贴");
         }
-        if (!IsLeafSubject(target, 1, code)) {
-            reason = QStringLiteral("科目") + code + QStringLiteral("在本账套中不是最低级科目，不能粘贴");
-            return false;
-        }
-        balance += line.F > 0 ? line.MY : -line.MY;
+        return CWriteRefusal();
+    };
+    if (const CWriteRefusal early = check(); early.Refused()) {
+        reason = early.text;
+        return false;
     }
+    Amount balance;
+    for (const CVoucherLineRecord &line : lines)
+        balance += line.F > 0 ? line.MY : -line.MY;
     if (!balance.IsZero()) {
         reason = QStringLiteral("借贷不平（相差%1），不能粘贴").arg(balance.Abs().Text());
         return false;
@@ -375,19 +382,22 @@ bool PasteVoucher(Database &source, Database &target, const QString &key, const 
     header.MK = QStringLiteral("0");
     // Header and lines in one unit: a refused number or a failed line leaves nothing behind. The
     // store refuses a month closed here, also when another copy closed it a moment ago.
-    VoucherRefusal why = VoucherRefusal::None;
-    if (!CVoucherRecord::InsertVoucher(header, lines, target, false, &why)) {
+    const auto write = [&]() -> CWriteRefusal {
+        VoucherRefusal why = VoucherRefusal::None;
+        if (CVoucherRecord::InsertVoucher(header, lines, target, false, &why))
+            return CWriteRefusal();
         switch (why) {
         case VoucherRefusal::MonthClosed:
-            reason = header.TT + QStringLiteral("月份已被月结，不能粘贴");
-            break;
+            return header.TT + QStringLiteral("月份已被月结，不能粘贴");
         case VoucherRefusal::NumberUsed:
-            reason = header.TT + QStringLiteral("月份已有") + header.CER + QStringLiteral("号凭证");
-            break;
+            return header.TT + QStringLiteral("月份已有") + header.CER + QStringLiteral("号凭证");
         default:
-            reason = QStringLiteral("凭证号") + header.CER + QStringLiteral("不符合本账套的凭证类别");
-            break;
+            return QStringLiteral("凭证号") + header.CER + QStringLiteral("不符合本账套的凭证类别");
         }
+    };
+    CWriteRefusal refusal;
+    if (!RunCheckedWrite(target, check, write, &refusal)) {
+        reason = refusal.text;
         return false;
     }
     return true;

@@ -2,6 +2,7 @@
 #include "accounting/VoucherMake.h"
 
 #include "app/BusinessMonths.h"
+#include "app/CheckedWrite.h"
 #include "app/DataAccess.h"
 #include "app/DateText.h"
 #include "platform/db/CodeFilter.h"
@@ -164,6 +165,8 @@ QString MadeVoucherSaveText(MadeVoucherSave result) {
         return VoucherRefusalText(VoucherRefusal::NumberInvalid);
     case MadeVoucherSave::NoLines:
         return QStringLiteral("没有生成有效的分录行！");
+    case MadeVoucherSave::SubjectRefused:
+        return QStringLiteral("会计科目不存在或非最低级！");
     case MadeVoucherSave::Saved:
         break;
     }
@@ -171,36 +174,54 @@ QString MadeVoucherSaveText(MadeVoucherSave result) {
 }
 
 MadeVoucherSave SaveMadeVoucher(const CVoucherRecord &rec, const CVoucherLineArray &lines, Database &db,
-                                const std::function<void()> &onSaved) {
-    // The write lock first: a closing of the month by another copy either came before (and is
-    // seen here) or waits until this voucher is stored.
-    ScopedTransaction transaction(&db);
-    platform::Recordset rs(&db);
-    rs.Open(QStringLiteral("Select Max(MM) From SysTab"));
-    const int closed = rs.IsEOF() ? 0 : rs.GetLong(0);
-    rs.Close();
-    if (closed >= rec.TT.toInt())
-        return MadeVoucherSave::MonthClosed;
-    // The store's own reason goes back: only a number in use is called one.
-    VoucherRefusal why = VoucherRefusal::None;
-    if (!CVoucherRecord::Insert(rec, db, &why)) {
-        switch (why) {
-        case VoucherRefusal::MonthClosed:
-            return MadeVoucherSave::MonthClosed;
-        case VoucherRefusal::NumberUsed:
-            return MadeVoucherSave::NumberUsed;
-        default:
-            return MadeVoucherSave::NumberInvalid;
+                                const std::function<void()> &onSaved, QString *subjectRefusal) {
+    MadeVoucherSave result = MadeVoucherSave::Saved;
+    // The refusal's text is never told here: the caller says why from the result.
+    const auto refuse = [&result](MadeVoucherSave why) {
+        result = why;
+        return CWriteRefusal(MadeVoucherSaveText(why));
+    };
+    // Under the write lock: a closing of the month by another copy either came before (and is
+    // seen here) or waits until this voucher is stored; a subject another copy deleted, or gave a
+    // child, since the lines were checked keeps the voucher out.
+    const auto check = [&]() -> CWriteRefusal {
+        platform::Recordset rs(&db);
+        rs.Open(QStringLiteral("Select Max(MM) From SysTab"));
+        const int closed = rs.IsEOF() ? 0 : rs.GetLong(0);
+        rs.Close();
+        if (closed >= rec.TT.toInt())
+            return refuse(MadeVoucherSave::MonthClosed);
+        QString message;
+        if (!CheckVoucherLineSubjects(lines, db, message)) {
+            if (subjectRefusal)
+                *subjectRefusal = message;
+            return refuse(MadeVoucherSave::SubjectRefused);
         }
-    }
-    CVoucherRecord::InsertLines(rec, lines, db);
-    rs.Open(QStringLiteral("Select Count(*) From P0 Where TT=? And CER=?"), {rec.TT, rec.CER});
-    const int written = rs.GetLong(0);
-    rs.Close();
-    if (written == 0)
-        return MadeVoucherSave::NoLines; // the transaction rolls the header back
-    if (onSaved)
-        onSaved();
-    transaction.Commit();
+        return CWriteRefusal();
+    };
+    const auto write = [&]() -> CWriteRefusal {
+        // The store's own reason goes back: only a number in use is called one.
+        VoucherRefusal why = VoucherRefusal::None;
+        if (!CVoucherRecord::Insert(rec, db, &why)) {
+            switch (why) {
+            case VoucherRefusal::MonthClosed:
+                return refuse(MadeVoucherSave::MonthClosed);
+            case VoucherRefusal::NumberUsed:
+                return refuse(MadeVoucherSave::NumberUsed);
+            default:
+                return refuse(MadeVoucherSave::NumberInvalid);
+            }
+        }
+        CVoucherRecord::InsertLines(rec, lines, db);
+        if (QueryIntValue(db, QStringLiteral("Select Count(*) From P0 Where TT=? And CER=?"),
+                          {rec.TT, rec.CER}) == 0)
+            return refuse(MadeVoucherSave::NoLines); // the header is rolled back with the rest
+        if (onSaved)
+            onSaved();
+        return CWriteRefusal();
+    };
+    CWriteRefusal refusal;
+    if (!RunCheckedWrite(db, check, write, &refusal))
+        return result;
     return MadeVoucherSave::Saved;
 }

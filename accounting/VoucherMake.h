@@ -46,16 +46,20 @@ bool CheckVoucherLineSubjects(const CVoucherLineArray &lines, platform::Database
 
 enum class MadeVoucherSave {
     Saved,
-    MonthClosed,   // the voucher's month is closed
-    NumberUsed,    // another voucher of the month has the number
-    NumberInvalid, // the number is no number of this file's voucher classes (or is 000)
-    NoLines,       // no line had an amount or a quantity; nothing was written
+    MonthClosed,    // the voucher's month is closed
+    NumberUsed,     // another voucher of the month has the number
+    NumberInvalid,  // the number is no number of this file's voucher classes (or is 000)
+    NoLines,        // no line had an amount or a quantity; nothing was written
+    SubjectRefused, // a line's subject no longer exists or is no longer of the lowest level
 };
 // The refusal text of a result other than Saved.
 QString MadeVoucherSaveText(MadeVoucherSave result);
 
 // Writes the header and the lines in one unit of work, after checking under the write lock that
-// the voucher's month is not closed; onSaved (may be empty) runs inside it after the lines, for
-// the calling module's own follow-up writes. Raises platform::DbError (nothing written).
+// the voucher's month is not closed and that every line's subject is still one of the lowest
+// level (SubjectRefused, with CheckVoucherLineSubjects' words in subjectRefusal); onSaved (may be
+// empty) runs inside it after the lines, for the calling module's own follow-up writes. Raises
+// platform::DbError (nothing written).
 MadeVoucherSave SaveMadeVoucher(const CVoucherRecord &rec, const CVoucherLineArray &lines,
-                                platform::Database &db, const std::function<void()> &onSaved = {});
+                                platform::Database &db, const std::function<void()> &onSaved = {},
+                                QString *subjectRefusal = nullptr);

@@ -145,7 +145,8 @@ CPxLoadedLines PxLoadedLines(const QString &account, const QString &dateOrMonth,
 }
 
 PxSaveResult SavePxLines(const QString &account, const QString &dateOrMonth, const CPxLineArray &lines,
-                         Database &db, const QString &operatorNo, bool byAccount, CPxLoadedLines &loaded) {
+                         Database &db, const QString &operatorNo, bool byAccount, CPxLoadedLines &loaded,
+                         const std::function<QString(Database &)> &checkUnderLock) {
     const QStringList problems = CheckPxLines(account, dateOrMonth, lines, byAccount);
     if (!problems.isEmpty()) {
         platform::ReportError(problems.join(QLatin1Char('\n')) +
@@ -153,7 +154,13 @@ PxSaveResult SavePxLines(const QString &account, const QString &dateOrMonth, con
         return PxSaveResult::Refused;
     }
     const platform::SqlCondition replaced = ReplacedPxLines(account, dateOrMonth, operatorNo, byAccount);
+    QString checkRefusal;
     const auto replace = [&] {
+        if (checkUnderLock) {
+            checkRefusal = checkUnderLock(db);
+            if (!checkRefusal.isEmpty())
+                return false;
+        }
         db.Execute(QStringLiteral("Delete From PX Where ") + replaced.text, replaced.values,
                    platform::dbDenyWrite | platform::dbFailOnError);
         int n = 1;
@@ -172,14 +179,20 @@ PxSaveResult SavePxLines(const QString &account, const QString &dateOrMonth, con
                        platform::dbDenyWrite | platform::dbFailOnError);
             ++n;
         }
+        return true;
     };
     // The transaction takes the write lock first (another copy saving at the same time holds it),
     // so no other window or copy can change the lines between their check and the delete: lines
     // another window or copy stored since this one loaded its own are not its to delete.
     try {
-        return loaded.Save(db, replace, ChangedElsewhereText(account, dateOrMonth, byAccount))
-                   ? PxSaveResult::Saved
-                   : PxSaveResult::Changed;
+        if (loaded.Save(db, replace, ChangedElsewhereText(account, dateOrMonth, byAccount)))
+            return PxSaveResult::Saved;
+        // A refusal of the check is told once the transaction is rolled back.
+        if (!checkRefusal.isEmpty()) {
+            platform::ReportError(checkRefusal);
+            return PxSaveResult::Refused;
+        }
+        return PxSaveResult::Changed;
     } catch (const platform::DbError &e) {
         // Rolled back, so nothing of the operator's stored lines is lost. Only a file another copy
         // holds means someone is saving; any other failure (a full disk, a file that cannot be

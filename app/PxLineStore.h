@@ -91,11 +91,14 @@ enum class PxSaveResult {
 // may replace, made by PxLoadedLines with the same key: the operator's lines must still be stored
 // so (in any order), checked under the write lock before anything is deleted, or nothing is
 // written; so a window never deletes lines another window or copy stored since it read them.
-// Saved, loaded holds the lines as now stored. Every outcome but Saved is told to the user and
-// leaves the file and loaded as they were.
+// Saved, loaded holds the lines as now stored. checkUnderLock, when given, runs under the same
+// write lock before anything is written (the caller's checks that the file must still pass, such
+// as the lines' accounts); a text it gives refuses the save (Refused). Every outcome but Saved is
+// told to the user and leaves the file and loaded as they were.
 PxSaveResult SavePxLines(const QString &account, const QString &dateOrMonth, const CPxLineArray &lines,
                          platform::Database &db, const QString &operatorNo, bool byAccount,
-                         CPxLoadedLines &loaded);
+                         CPxLoadedLines &loaded,
+                         const std::function<QString(platform::Database &)> &checkUnderLock = {});
 
 // The balance of exactly that account (no sub-accounts) before month YYYYMM: the opening rows
 // dated in the month and the counted lines of earlier months. Raises platform::DbError.

@@ -6,6 +6,7 @@
 // one transaction, so that a failure leaves neither orphans nor half-renamed subtrees.
 #include "app/TqData.h"
 
+#include "app/CheckedWrite.h"
 #include "app/DataAccess.h"
 #include "platform/db/SqlText.h"
 
@@ -263,46 +264,49 @@ bool CTqData::ModifyRecord(platform::Database *db, CTqData &old) {
     const QString oldCode = p.info.nCodeField >= 0 ? old.m_texts.value(p.info.nCodeField) : QString();
     if (!CheckCode(code, p.separator) || !CheckCode(oldCode, p.separator))
         return false;
-    if (oldRecord->LoadFirst(db, ExactRecord, true) == 0) {
-        SetMessage(QStringLiteral("源对象“") + oldCode + QStringLiteral("”已不存在，不能修改！"));
-        return false;
-    }
     const bool keyChanged = !IsSameKey(old);
-    if (p.info.nCodeField >= 0) {
-        // Below itself the rows under the old code would be renamed again with the record.
-        if (keyChanged && code.startsWith(oldCode + p.separator)) {
-            SetMessage(QStringLiteral("目标代码“") + code + QStringLiteral("”在源对象“") + oldCode +
-                       QStringLiteral("”之下，不能修改！"));
-            return false;
+    // Below itself the rows under the old code would be renamed again with the record.
+    if (p.info.nCodeField >= 0 && keyChanged && code.startsWith(oldCode + p.separator)) {
+        SetMessage(QStringLiteral("目标代码“") + code + QStringLiteral("”在源对象“") + oldCode +
+                   QStringLiteral("”之下，不能修改！"));
+        return false;
+    }
+    // Whether the record is still there, how long the codes below it are and whether the new code
+    // is free are read under the write lock: another copy may delete the record, add a deeper
+    // child or take the code while this one waits for the lock, and a modify from a reading made
+    // before would bring a deleted record back or rename its rows onto another record's.
+    const auto check = [&]() -> CWriteRefusal {
+        if (oldRecord->LoadFirst(db, ExactRecord, true) == 0)
+            return QStringLiteral("源对象“") + oldCode + QStringLiteral("”已不存在，不能修改！");
+        if (p.info.nCodeField >= 0) {
+            const int longest = defs.value(p.CodeIndex()).m_nLimit2;
+            if (longest > 0 &&
+                longest < oldRecord->GetMaxCodeLength(db) + int(code.size()) - int(oldCode.size()))
+                return QStringLiteral("源对象“") + oldCode + QStringLiteral("”修改成“") + code +
+                       QStringLiteral("”后代码超长，不能修改！");
         }
-        const int longest = defs.value(p.CodeIndex()).m_nLimit2;
-        if (longest > 0 &&
-            longest < oldRecord->GetMaxCodeLength(db) + int(code.size()) - int(oldCode.size())) {
-            SetMessage(QStringLiteral("源对象“") + oldCode + QStringLiteral("”修改成“") + code +
-                       QStringLiteral("”后代码超长，不能修改！"));
-            return false;
+        if (keyChanged && SameClassCopy()->LoadFirst(db, ExactRecord, false) > 0)
+            return QStringLiteral("目标代码“") + code + QStringLiteral("”产生重码，不能修改！");
+        return CWriteRefusal();
+    };
+    const auto write = [&]() -> CWriteRefusal {
+        if (oldRecord->DeleteRows(platform::dbDenyWrite, ExactRecord, db) < 0)
+            return QStringLiteral("修改失败，可能是某些字段不合要求！");
+        const int rows = ExecuteInsert(platform::dbDenyWrite, db);
+        if (rows != 1)
+            return rows < 2 ? QStringLiteral("修改失败，可能是某些字段不合要求！")
+                            : QStringLiteral("目标代码“") + code + QStringLiteral("”产生重码，不能修改！");
+        if (keyChanged) {
+            UpdateDescendants(db, *oldRecord, CodeAndBelow);
+            RenumberReferences(db, *oldRecord);
         }
-    }
-    ScopedTransaction transaction(db);
-    if (keyChanged && SameClassCopy()->LoadFirst(db, ExactRecord, false) > 0) {
-        SetMessage(QStringLiteral("目标代码“") + code + QStringLiteral("”产生重码，不能修改！"));
+        return CWriteRefusal();
+    };
+    CWriteRefusal refusal;
+    if (!RunCheckedWrite(*db, check, write, &refusal)) {
+        SetMessage(refusal.text);
         return false;
     }
-    if (oldRecord->DeleteRows(platform::dbDenyWrite, ExactRecord, db) < 0) {
-        SetMessage(QStringLiteral("修改失败，可能是某些字段不合要求！"));
-        return false;
-    }
-    const int rows = ExecuteInsert(platform::dbDenyWrite, db);
-    if (rows != 1) {
-        SetMessage(rows < 2 ? QStringLiteral("修改失败，可能是某些字段不合要求！")
-                            : QStringLiteral("目标代码“") + code + QStringLiteral("”产生重码，不能修改！"));
-        return false;
-    }
-    if (keyChanged) {
-        UpdateDescendants(db, *oldRecord, CodeAndBelow);
-        RenumberReferences(db, *oldRecord);
-    }
-    transaction.Commit();
     return true;
 }
 
@@ -343,37 +347,41 @@ bool CTqData::DeleteRecord(platform::Database *db) {
     }
     if (!CheckCode(code, p.separator))
         return false;
-    QString message;
-    const int verdict = CheckDeletable(db, message);
-    if (verdict == 0) {
-        SetMessage(message);
-        return false;
-    }
-    if (verdict == 1) {
-        ScopedTransaction transaction(db);
-        if (DeleteRows(platform::dbDenyWrite, CodeAndBelow, db) < 0) {
-            SetMessage(QStringLiteral("“") + code + QStringLiteral("”删除失败！") + db->LastError());
-            return false;
+    // Whether the record is referenced, and whether a parent can take its references, is decided
+    // under the write lock: a line another copy stores on the record while this one waits for the
+    // lock must stop the delete (or move to the parent), never be left on a code that is gone.
+    int verdict = 0;
+    const auto check = [&]() -> CWriteRefusal {
+        QString message;
+        verdict = CheckDeletable(db, message);
+        if (verdict == 0)
+            return message.isEmpty() ? QStringLiteral("“") + code + QStringLiteral("”已被引用，不能删除！")
+                                     : message;
+        if (verdict != 1 && (p.info.nCodeField < 0 || ParentCode(code).isEmpty()))
+            return QStringLiteral("“") + code +
+                   QStringLiteral("”已被引用，且没有上级代码可以并入，不能删除！");
+        return CWriteRefusal();
+    };
+    const auto write = [&]() -> CWriteRefusal {
+        if (verdict == 1) {
+            if (DeleteRows(platform::dbDenyWrite, CodeAndBelow, db) < 0)
+                return QStringLiteral("“") + code + QStringLiteral("”删除失败！") + db->LastError();
+            return CWriteRefusal();
         }
-        transaction.Commit();
-        return true;
-    }
-    const QString parent = ParentCode(code);
-    if (p.info.nCodeField < 0 || parent.isEmpty()) {
-        SetMessage(QStringLiteral("“") + code +
-                   QStringLiteral("”已被引用，且没有上级代码可以并入，不能删除！"));
+        // Merged into the parent: the rows below and the references move to the parent's code.
+        std::unique_ptr<CTqData> old = SameClassCopy();
+        if (DeleteRows(platform::dbDenyWrite, ExactRecord, db) < 0)
+            return QStringLiteral("“") + code + QStringLiteral("”删除失败！") + db->LastError();
+        SetCode(ParentCode(code));
+        UpdateDescendants(db, *old, CodeAndBelow);
+        RenumberReferences(db, *old);
+        return CWriteRefusal();
+    };
+    CWriteRefusal refusal;
+    if (!RunCheckedWrite(*db, check, write, &refusal)) {
+        SetMessage(refusal.text);
         return false;
     }
-    std::unique_ptr<CTqData> old = SameClassCopy();
-    ScopedTransaction transaction(db);
-    if (DeleteRows(platform::dbDenyWrite, ExactRecord, db) < 0) {
-        SetMessage(QStringLiteral("“") + code + QStringLiteral("”删除失败！") + db->LastError());
-        return false;
-    }
-    SetCode(parent);
-    UpdateDescendants(db, *old, CodeAndBelow);
-    RenumberReferences(db, *old);
-    transaction.Commit();
     return true;
 }
 
@@ -385,27 +393,28 @@ bool CTqData::PasteRecord(platform::Database *target, platform::Database *source
     const QString sourceCode = source.m_texts.value(p.info.nCodeField);
     if (!CheckCode(m_texts.value(p.info.nCodeField), p.separator) || !CheckCode(sourceCode, p.separator))
         return false;
-    std::unique_ptr<CTqData> reader = source.SameClassCopy();
-    QList<CTqData> rows;
-    if (sourceCode.isEmpty() || reader->LoadAll(sourceDb, rows, CodeAndBelow) == 0) {
-        SetMessage(QStringLiteral("源对象“") + sourceCode + QStringLiteral("”已不存在，不能粘贴！"));
-        return false;
-    }
     const QString targetCode = m_texts.value(p.info.nCodeField);
     if (targetCode.isEmpty()) {
         SetMessage(QStringLiteral("目标代码为空，不能粘贴！"));
         return false;
     }
-    // The whole subtree goes in or nothing does when the database fails on the way; a row that
-    // is refused (a duplicate, a value that does not fit) is left out and the others go on.
-    ScopedTransaction transaction(target);
-    if (LoadFirst(target, ExactRecord, false) == 0) {
-        CopyFieldsByFlag(rows.first(), p.keyFlags, 0);
-    } else {
-        if (target->GetName() != sourceDb->GetName() || !IsSameKey(rows.first())) {
-            SetMessage(QStringLiteral("目标对象“") + targetCode + QStringLiteral("”已存在，不能覆盖！"));
-            return false;
+    // The source's rows and whether the target code is free are read under the target's write
+    // lock: a source another copy deleted meanwhile is not pasted back from an earlier reading, and
+    // a code it took is not written over. The whole subtree goes in or nothing does when the
+    // database fails on the way; a row that is refused (a duplicate, a value that does not fit) is
+    // left out and the others go on.
+    std::unique_ptr<CTqData> reader = source.SameClassCopy();
+    QList<CTqData> rows;
+    const auto check = [&]() -> CWriteRefusal {
+        rows.clear();
+        if (sourceCode.isEmpty() || reader->LoadAll(sourceDb, rows, CodeAndBelow) == 0)
+            return QStringLiteral("源对象“") + sourceCode + QStringLiteral("”已不存在，不能粘贴！");
+        if (LoadFirst(target, ExactRecord, false) == 0) {
+            CopyFieldsByFlag(rows.first(), p.keyFlags, 0);
+            return CWriteRefusal();
         }
+        if (target->GetName() != sourceDb->GetName() || !IsSameKey(rows.first()))
+            return QStringLiteral("目标对象“") + targetCode + QStringLiteral("”已存在，不能覆盖！");
         // Pasted onto itself: a sibling with the next free code, marked as a copy.
         const int cut = p.separator.isEmpty() ? -1 : int(targetCode.lastIndexOf(p.separator));
         SetCode(cut > 0 ? targetCode.left(cut) : QString());
@@ -414,16 +423,26 @@ bool CTqData::PasteRecord(platform::Database *target, platform::Database *source
         SetCode(next);
         if (p.info.nNameField >= 0 && !m_texts[p.info.nNameField].startsWith(kCopyPrefix))
             m_texts[p.info.nNameField] = kCopyPrefix + m_texts[p.info.nNameField];
-    }
-    const QString finalCode = m_texts.value(p.info.nCodeField);
-    if (!InsertRecord(target))
+        return CWriteRefusal();
+    };
+    QString finalCode;
+    const auto write = [&]() -> CWriteRefusal {
+        finalCode = m_texts.value(p.info.nCodeField);
+        if (!InsertRecord(target))
+            return LastMessage().isEmpty() ? QStringLiteral("插入失败，可能是某些字段不合要求！")
+                                           : LastMessage();
+        for (int i = 1; i < rows.size(); ++i) {
+            CopyFieldsByFlag(rows.at(i), p.keyFlags, 0);
+            SetCode(finalCode + rows.at(i).m_texts.value(p.info.nCodeField).mid(sourceCode.size()));
+            InsertRecord(target);
+        }
+        return CWriteRefusal();
+    };
+    CWriteRefusal refusal;
+    if (!RunCheckedWrite(*target, check, write, &refusal)) {
+        SetMessage(refusal.text);
         return false;
-    for (int i = 1; i < rows.size(); ++i) {
-        CopyFieldsByFlag(rows.at(i), p.keyFlags, 0);
-        SetCode(finalCode + rows.at(i).m_texts.value(p.info.nCodeField).mid(sourceCode.size()));
-        InsertRecord(target);
     }
-    transaction.Commit();
     SetMessage(QString());
     SetCode(finalCode);
     return true;

@@ -192,8 +192,21 @@ bool CXmEntryDoc::SaveEnteredLines(const std::function<int(CPxLineArray &)> &col
     AddInfo(QStringLiteral("全部记录行正确！"));
     if (!m_loadedLines)
         KeepLoadedLines(account, dateOrMonth, byAccount, {});
+    // The accounts were checked before the write lock was taken: one another copy deleted, or gave
+    // a sub-account, since then is seen under the lock, so no line is stored on a code the chart of
+    // accounts no longer has as a lowest-level account.
+    const auto accountsStillLeaves = [&](platform::Database &db) {
+        for (const CPxLineRecord &line : lines) {
+            const QString code = byAccount ? account : line.sAccount;
+            const int count = LookupXmAccount(code, db).count;
+            if (count != 1)
+                return QStringLiteral("账户%1%2\n\n不能存盘！")
+                    .arg(code, count == 0 ? QStringLiteral("不存在") : QStringLiteral("非最低级"));
+        }
+        return QString();
+    };
     if (!m_pDatabase || SavePxLines(account, dateOrMonth, lines, *m_pDatabase, CurrentOperator(), byAccount,
-                                    *m_loadedLines) != PxSaveResult::Saved) {
+                                    *m_loadedLines, accountsStillLeaves) != PxSaveResult::Saved) {
         AddInfo(QStringLiteral("存盘失败！"));
         return false;
     }

@@ -176,8 +176,10 @@ bool CEntryLineEditDlg::Store() {
     if (m_rec.FML.trimmed().isEmpty())
         return refuse(QStringLiteral("分录金额取数分式不能为空，请重输!"), m_editAmount);
     if (m_bAdd) {
-        if (!AddEntryLine(m_strTemplate, m_rec, m_db))
-            return refuse(QStringLiteral("分录序号已存在，请重输!"), m_editLine);
+        QString refusal;
+        if (!AddEntryLine(m_strTemplate, m_rec, m_db, &refusal))
+            return refuse(refusal.isEmpty() ? QStringLiteral("分录序号已存在，请重输!") : refusal,
+                          m_editLine);
     } else {
         QString refusal;
         switch (ModifyEntryLine(m_strTemplate, m_strOldLine, m_rec, *m_loaded, m_db, refusal)) {

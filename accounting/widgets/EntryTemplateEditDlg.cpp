@@ -72,10 +72,12 @@ bool CEntryTemplateEditDlg::CommitData() {
         return refuse(QStringLiteral("模板名称不能为空，请重输!"), m_editName, false);
     if (m_rec.bz < 0 || m_rec.bz > 9)
         m_rec.bz = 0;
+    QString refusal;
     const bool done =
-        m_bAdd ? AddEntryTemplate(m_rec, m_db) : ModifyEntryTemplate(m_strOldNumber, m_rec, m_db);
+        m_bAdd ? AddEntryTemplate(m_rec, m_db) : ModifyEntryTemplate(m_strOldNumber, m_rec, m_db, &refusal);
     if (!done)
-        return refuse(QStringLiteral("模板序号已存在，请重输!"), m_editNumber, true);
+        return refuse(refusal.isEmpty() ? QStringLiteral("模板序号已存在，请重输!") : refusal, m_editNumber,
+                      true);
     m_rec.N = QString::number(m_rec.N.toInt());
     WriteAppLog(this, 1, 3,
                 (m_bAdd ? QStringLiteral("增加") : QStringLiteral("修改")) + QStringLiteral("凭证分录模板"));

@@ -159,8 +159,12 @@ void CVoucherClassListCtrl::PasteItems() {
             return;
         }
         QStringList pasted;
-        PasteVoucherClasses(*m_pDb, source, keys, pasted, AppLog(this));
+        const QString refusal =
+            VoucherClassPasteText(PasteVoucherClasses(*m_pDb, source, keys, pasted, AppLog(this)));
         source.Close();
+        if (!refusal.isEmpty())
+            platform::MessageBox(refusal, kVoucherClassDlgCaption,
+                                 platform::MB_OK | platform::MB_ICONEXCLAMATION, this);
         Refresh();
         SelectClass(pasted.isEmpty() ? QString() : pasted.last());
         if (m_updateButtons)

@@ -198,13 +198,16 @@ bool CVoucherMakeDlg::CommitData() {
     m_lines.clear();
     if (!BuildLines() || !MergeAndCheckLines())
         return false;
-    const MadeVoucherSave saved = SaveMadeVoucher(m_voucher, m_lines, *m_pDb, [this] { OnVoucherSaved(); });
+    QString subjectRefusal;
+    const MadeVoucherSave saved = SaveMadeVoucher(
+        m_voucher, m_lines, *m_pDb, [this] { OnVoucherSaved(); }, &subjectRefusal);
     if (saved != MadeVoucherSave::Saved) {
         wait.Hide();
         const bool number = saved == MadeVoucherSave::NumberUsed || saved == MadeVoucherSave::NumberInvalid;
-        Refuse(MadeVoucherSaveText(saved), number                                  ? m_editNumber
-                                           : saved == MadeVoucherSave::MonthClosed ? m_editDay
-                                                                                   : nullptr);
+        Refuse(saved == MadeVoucherSave::SubjectRefused ? subjectRefusal : MadeVoucherSaveText(saved),
+               number                                  ? m_editNumber
+               : saved == MadeVoucherSave::MonthClosed ? m_editDay
+                                                       : nullptr);
         return false;
     }
     wait.Hide();

@@ -12,6 +12,7 @@
 #include "platform/message/MessageService.h"
 #include "tests/accounting/VoucherContextFixture.h"
 #include "tests/accounting/VoucherDocDriving.h"
+#include "tests/support/AnotherCopy.h"
 #include "tests/support/FileHolder.h"
 #include "tests/support/SteppedWaitClock.h"
 
@@ -340,6 +341,46 @@ TEST_F(VoucherDocTest, SaveRefusalsInOrder) {
     EXPECT_EQ(doc->OpenParameters().value(11), QStringLiteral("20260410"));
     EXPECT_EQ(LogNotes(105).value(0), QStringLiteral("新增凭证：04_A002"));
     EXPECT_EQ(doc->m_nOpenMode, 1);
+}
+
+// The subjects are checked again under the write lock of the save: a subject another copy gives a
+// child, or deletes, while this window waits for the lock keeps the voucher unsaved.
+TEST_F(VoucherDocTest, ASubjectChangedByAnotherCopyAsTheSaveWaitsKeepsTheVoucherOut) {
+    struct Case {
+        const char *otherCopy;
+        const char *refusal;
+    };
+    const Case cases[] = {
+        {"Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) "
+         "Values('5001-1','利息',2,'0','0','','0',0,0,'','','')",
+         "会计科目5001非最低级\n\n不能存盘！"},
+        {"Delete From SUBT Where KNO='5001'", "会计科目5001不存在\n\n不能存盘！"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.otherCopy);
+        auto doc = MakeDoc(0);
+        ASSERT_TRUE(doc);
+        TypeRow(*doc, 0, QStringLiteral("1001"), QStringLiteral("100"));
+        TypeRow(*doc, 1, QStringLiteral("5001"), QString(), QStringLiteral("100"));
+        SetHead(*doc, QStringLiteral("凭证号"), QStringLiteral("A1"));
+        SetHead(*doc, QStringLiteral("制证月"), QStringLiteral("4"));
+        SetHead(*doc, QStringLiteral("制证日"), QStringLiteral("10"));
+        ScriptedMessageBoxes boxes({IDOK});
+        {
+            const QString sql = QString::fromUtf8(c.otherCopy);
+            testsupport::AnotherCopy other(
+                File().Path(), [sql](platform::Database &db) { db.Execute(sql, platform::dbFailOnError); });
+            other.WaitOn(m_app->GetLoginSession().m_database);
+            EXPECT_FALSE(doc->SaveData(false));
+            EXPECT_TRUE(other.Committed());
+        }
+        EXPECT_EQ(boxes.Texts(), QStringList{QString::fromUtf8(c.refusal)});
+        EXPECT_EQ(Count(QStringLiteral("CerDir")), 0);
+        EXPECT_EQ(Count(QStringLiteral("P0 Where CER<>''")), 0);
+        // The chart as it was for the next case.
+        Exec(QStringLiteral("Delete From SUBT Where KNO='5001' Or KNO='5001-1'"));
+        AddSubjects({{"5001", "收入"}});
+    }
 }
 
 // Lines the year file could not keep to the cent are refused before anything is written, each

@@ -24,6 +24,7 @@
 #include "platform/shell/ModalDialog.h"
 #include "platform/shell/StatusBar.h"
 #include "tests/books/widgets/BooksViewFixture.h"
+#include "tests/support/AnotherCopy.h"
 #include "ui/widgets/FilterEdit.h"
 
 #include <QCheckBox>
@@ -410,6 +411,44 @@ TEST_F(SingleEntryViewTest, RowsWithProblemsRefuseTheSaveAndKeepTheStoredLines) 
     EXPECT_EQ(Stored(QStringLiteral("1=1")), before);
     EXPECT_EQ(before, QStringList{"20260305|0|1|旧的|1001|1|1.00|0.0000|4|103"});
     EXPECT_TRUE(view->m_bModified);
+}
+
+// The accounts are checked again under the write lock of the save: an account another copy gives
+// a sub-account, or deletes, while the save waits for the lock keeps the day's lines unsaved.
+TEST_F(SingleEntryViewTest, AnAccountChangedByAnotherCopyAsTheSaveWaitsKeepsTheLinesOut) {
+    struct Case {
+        const char *day;
+        const char *otherCopy;
+        const char *refusal;
+    };
+    const Case cases[] = {
+        {"06", "Insert Into XM(KNO,NA,CLAS,FZ,FZN) Values('1001-1','零钱',2,'0','')",
+         "账户1001非最低级\n\n不能存盘！"},
+        {"07", "Delete From XM Where KNO='1001'", "账户1001不存在\n\n不能存盘！"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.otherCopy);
+        CTqxmView2 *view = OpenDate(QStringLiteral("03"), QString::fromUtf8(c.day));
+        ASSERT_NE(view, nullptr);
+        Enter(*view, 0, D2::kSummary, QStringLiteral("收款"));
+        Enter(*view, 0, D2::kAccount, QStringLiteral("1001"));
+        Enter(*view, 0, D2::kDebit, QStringLiteral("5"));
+        platform::ScriptedMessageBoxes boxes({platform::IDOK});
+        {
+            const QString sql = QString::fromUtf8(c.otherCopy);
+            testsupport::AnotherCopy other(
+                File().Path(), [sql](platform::Database &db) { db.Execute(sql, platform::dbFailOnError); });
+            other.WaitOn(YearDb());
+            view->ExecuteCommand(CXmEntryView::kCmdSave);
+            EXPECT_TRUE(other.Committed());
+        }
+        EXPECT_EQ(boxes.Texts(), QStringList{QString::fromUtf8(c.refusal)});
+        EXPECT_EQ(Stored(QStringLiteral("1=1")), QStringList());
+        EXPECT_TRUE(view->m_bModified);
+        // The chart of accounts as it was for the next case.
+        Exec(QStringLiteral("Delete From XM Where KNO='1001' Or KNO='1001-1'"));
+        Exec(QStringLiteral("Insert Into XM(KNO,NA,CLAS,FZ,FZN) Values('1001','现金',1,'0','')"));
+    }
 }
 
 const QString kDayChangedElsewhere =

@@ -1,0 +1,333 @@
+// The chart's, the single-entry accounts', the voucher classes' and the entry set-up's commands
+// that check something and then write, each while another copy of the program commits a change
+// of its own as the command waits for the write lock: what the command checked must be what the
+// file holds under the lock, so that nothing the other copy stored is lost, nothing it deleted
+// comes back, nothing unsaved is reported as saved, and the user is told why nothing was written.
+#include "accounting/EntryTemplates.h"
+#include "accounting/EntryTypeRecord.h"
+#include "accounting/SubjectSetup.h"
+#include "accounting/VoucherClassSetup.h"
+#include "accounting/VoucherList.h"
+#include "accounting/VoucherMake.h"
+#include "accounting/ZwDataType.h"
+#include "books/XmDataType.h"
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+#include "platform/message/MessageService.h"
+#include "tests/support/AnotherCopy.h"
+#include "tests/support/RecordedLog.h"
+#include "tests/support/YearFileFixture.h"
+
+#include <functional>
+
+namespace {
+
+using AcctBooksChange = std::function<void(platform::Database &db)>;
+
+struct AcctBooksCheckedRow {
+    const char *command;
+    // What the file holds when the user gives the command.
+    AcctBooksChange prepare;
+    // The other copy's change, committed while the command waits for the write lock.
+    AcctBooksChange otherCopy;
+    // The command as the user runs it; what it hands back to be told (boxes it shows are
+    // collected as well).
+    std::function<QStringList(platform::Database &db, CRecordedLog &log)> run;
+    // What the file must hold afterwards.
+    std::function<void(platform::Database &db)> verify;
+    // Everything the user was told, in order: handed-back refusals, then boxes.
+    QStringList told;
+};
+
+void AcctBooksExec(platform::Database &db, const char *sql) {
+    db.Execute(QString::fromUtf8(sql), platform::dbFailOnError);
+}
+
+QStringList AcctBooksColumn(platform::Database &db, const char *sql) {
+    QStringList out;
+    platform::Recordset(&db).Scan(QString::fromUtf8(sql),
+                                  [&out](const platform::RowView &row) { out << row.GetTrimmedText(0); });
+    return out;
+}
+
+void AcctBooksSubject(platform::Database &db, const char *table, const char *code, const char *name) {
+    db.Execute(QStringLiteral("Insert Into %1(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) "
+                              "Values(?,?,1,'0','0','','0',0,0,'','','')")
+                   .arg(QString::fromLatin1(table)),
+               {QString::fromUtf8(code), QString::fromUtf8(name)}, platform::dbFailOnError);
+}
+
+TEST(CheckedWritesTest, AccountingAndBooksCommands) {
+    const AcctBooksCheckedRow rows[] = {
+        {"会计科目 → 删除",
+         [](platform::Database &db) {
+             AcctBooksSubject(db, "SUBT", "1001", "现金");
+             AcctBooksSubject(db, "SUBT", "1002", "银行存款");
+         },
+         // The other copy stores a voucher line on the subject.
+         [](platform::Database &db) {
+             AcctBooksExec(db, "Insert Into CerDir(T,CER,OPP,OPN,PN,LY,MK,TT,bz) "
+                               "Values('20260105','0001','101','',0,'0','0','01','0')");
+             AcctBooksExec(db, "Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+                               "Values('20260105','0001',1,'存现','1002',1,50,0,'0','01','101','0','0')");
+         },
+         [](platform::Database &db, CRecordedLog &log) {
+             QString message;
+             EXPECT_FALSE(DeleteSubject(db, 1, QStringLiteral("1002"), message, log, {}));
+             return QStringList{message};
+         },
+         [](platform::Database &db) {
+             EXPECT_EQ(AcctBooksColumn(db, "Select KNO From SUBT Order By KNO"),
+                       (QStringList{"1001", "1002"}));
+             EXPECT_EQ(AcctBooksColumn(db, "Select KNO From P0 Where CER='0001'"), QStringList{"1002"});
+         },
+         {QStringLiteral("“1002”已被引用，不能删除！")}},
+        {"账户设置 → 删除",
+         [](platform::Database &db) {
+             AcctBooksSubject(db, "XM", "01", "工行");
+             AcctBooksSubject(db, "XM", "02", "农行");
+         },
+         // The other copy enters a single-entry line on the account.
+         [](platform::Database &db) {
+             AcctBooksExec(db, "Insert Into PX(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+                               "Values('20260105','0001',1,'存入','02',1,80,0,'0','01','101','0','0')");
+         },
+         [](platform::Database &db, CRecordedLog &log) {
+             QString message;
+             EXPECT_FALSE(DeleteSubject(db, 2, QStringLiteral("02"), message, log, {}));
+             return QStringList{message};
+         },
+         [](platform::Database &db) {
+             EXPECT_EQ(AcctBooksColumn(db, "Select KNO From XM Order By KNO"), (QStringList{"01", "02"}));
+             EXPECT_EQ(AcctBooksColumn(db, "Select KNO From PX"), QStringList{"02"});
+         },
+         {QStringLiteral("“02”已被引用，不能删除！")}},
+        {"会计科目 → 剪切、粘贴",
+         [](platform::Database &db) {
+             AcctBooksSubject(db, "SUBT", "1001", "现金");
+             AcctBooksSubject(db, "SUBT", "1002", "银行存款");
+         },
+         [](platform::Database &db) { AcctBooksExec(db, "Delete From SUBT Where KNO='1002'"); },
+         [](platform::Database &db, CRecordedLog &log) {
+             QString message, newCode = QStringLiteral("1003");
+             EXPECT_FALSE(PasteSubject(db, db, 1, QStringLiteral("1002"), newCode, true, message, log, {}));
+             return QStringList{message};
+         },
+         // The subject the other copy deleted does not come back under the new code.
+         [](platform::Database &db) {
+             EXPECT_EQ(AcctBooksColumn(db, "Select KNO From SUBT Order By KNO"), QStringList{"1001"});
+         },
+         {QStringLiteral("源对象“1002”已不存在，不能粘贴！")}},
+        {"凭证分类设置 → 修改",
+         [](platform::Database &db) { AcctBooksExec(db, "Insert Into CerCls(CNO,NA) Values('A','现金')"); },
+         [](platform::Database &db) { AcctBooksExec(db, "Delete From CerCls Where CNO='A'"); },
+         [](platform::Database &db, CRecordedLog &log) {
+             int length = 0;
+             const VoucherClassSaveResult result =
+                 SaveVoucherClass(db, false, QStringLiteral("A"),
+                                  {QStringLiteral("A"), QStringLiteral("现金收付")}, length, log, nullptr);
+             EXPECT_EQ(result, VoucherClassSaveResult::Vanished);
+             return QStringList{VoucherClassSaveText(result, length)};
+         },
+         [](platform::Database &db) {
+             EXPECT_EQ(AcctBooksColumn(db, "Select CNO From CerCls"), QStringList());
+         },
+         {QStringLiteral("该凭证类别已被其他窗口或其他程序修改或删除，未存盘！")}},
+        {"凭证分类设置 → 修改类别字",
+         [](platform::Database &db) { AcctBooksExec(db, "Insert Into CerCls(CNO,NA) Values('A','现金')"); },
+         // The other copy saves the year's first voucher: the letters' length is bound from now on.
+         [](platform::Database &db) {
+             AcctBooksExec(db, "Insert Into CerDir(T,CER,OPP,OPN,PN,LY,MK,TT,bz) "
+                               "Values('20260105','A001','101','',0,'0','0','01','0')");
+         },
+         [](platform::Database &db, CRecordedLog &log) {
+             int length = 0;
+             const VoucherClassSaveResult result =
+                 SaveVoucherClass(db, false, QStringLiteral("A"),
+                                  {QStringLiteral("XJ"), QStringLiteral("现金")}, length, log, nullptr);
+             EXPECT_EQ(result, VoucherClassSaveResult::WrongLength);
+             return QStringList{VoucherClassSaveText(result, length)};
+         },
+         [](platform::Database &db) {
+             EXPECT_EQ(AcctBooksColumn(db, "Select CNO From CerCls"), QStringList{"A"});
+             EXPECT_EQ(AcctBooksColumn(db, "Select CER From CerDir"), QStringList{"A001"});
+         },
+         {QStringLiteral("类别字应为1个字符，请重输!")}},
+        {"凭证分类设置 → 增加",
+         [](platform::Database &) {},
+         // The other copy adds the first class: a second one must have its letters' length.
+         [](platform::Database &db) { AcctBooksExec(db, "Insert Into CerCls(CNO,NA) Values('XJ','现金')"); },
+         [](platform::Database &db, CRecordedLog &log) {
+             int length = 0;
+             const VoucherClassSaveResult result = SaveVoucherClass(
+                 db, true, QString(), {QStringLiteral("Y"), QStringLiteral("银行")}, length, log, nullptr);
+             EXPECT_EQ(result, VoucherClassSaveResult::WrongLength);
+             return QStringList{VoucherClassSaveText(result, length)};
+         },
+         [](platform::Database &db) {
+             EXPECT_EQ(AcctBooksColumn(db, "Select CNO From CerCls"), QStringList{"XJ"});
+         },
+         {QStringLiteral("类别字应为2个字符，请重输!")}},
+        {"凭证分类设置 → 粘贴",
+         [](platform::Database &) {},
+         // The other copy adds the first class after this copy's list was shown empty.
+         [](platform::Database &db) { AcctBooksExec(db, "Insert Into CerCls(CNO,NA) Values('XJ','现金')"); },
+         [](platform::Database &db, CRecordedLog &log) {
+             CZwDataType sourceModule;
+             TestYearFile sourceFile(2026, {&sourceModule});
+             AcctBooksExec(sourceFile.Db(), "Insert Into CerCls(CNO,NA) Values('Y','银行')");
+             EXPECT_EQ(CheckVoucherClassPaste(db, {QStringLiteral("Y")}, QString(), sourceFile.Path()),
+                       VoucherClassPasteResult::Pasted);
+             QStringList pasted;
+             const VoucherClassPasteResult result =
+                 PasteVoucherClasses(db, sourceFile.Db(), {QStringLiteral("Y")}, pasted, log);
+             EXPECT_EQ(pasted, QStringList());
+             return QStringList{VoucherClassPasteText(result)};
+         },
+         [](platform::Database &db) {
+             EXPECT_EQ(AcctBooksColumn(db, "Select CNO From CerCls"), QStringList{"XJ"});
+         },
+         {QStringLiteral("类别字长度不相等，不能粘贴！")}},
+        {"凭证分录模板 → 修改",
+         [](platform::Database &db) {
+             AcctBooksExec(db, "Insert Into AutDir(N,NA,bz) Values(3,'提现','0')");
+         },
+         [](platform::Database &db) { AcctBooksExec(db, "Delete From AutDir Where N=3"); },
+         [](platform::Database &db, CRecordedLog &) {
+             CEntryTemplateRecord rec;
+             rec.N = QStringLiteral("3");
+             rec.NA = QStringLiteral("提取现金");
+             QString refusal;
+             EXPECT_FALSE(ModifyEntryTemplate(QStringLiteral("3"), rec, db, &refusal));
+             return QStringList{refusal};
+         },
+         [](platform::Database &db) {
+             EXPECT_EQ(AcctBooksColumn(db, "Select N From AutDir"), QStringList());
+         },
+         {QStringLiteral("凭证分录模板3已被其他窗口或其他程序修改或删除，未存盘！")}},
+        {"凭证分录模板 → 增加分录",
+         [](platform::Database &db) {
+             AcctBooksExec(db, "Insert Into AutDir(N,NA,bz) Values(3,'提现','0')");
+         },
+         [](platform::Database &db) { AcctBooksExec(db, "Delete From AutDir Where N=3"); },
+         [](platform::Database &db, CRecordedLog &) {
+             CEntryLineRecord line;
+             line.RN = QStringLiteral("1");
+             line.MRY = QStringLiteral("提现");
+             line.KNO = QStringLiteral("1001");
+             line.FML = QStringLiteral("100");
+             QString refusal;
+             EXPECT_FALSE(AddEntryLine(QStringLiteral("3"), line, db, &refusal));
+             return QStringList{refusal};
+         },
+         // No line is left under a template that is gone.
+         [](platform::Database &db) {
+             EXPECT_EQ(AcctBooksColumn(db, "Select N From AutCer"), QStringList());
+         },
+         {QStringLiteral("凭证分录模板3已被其他窗口或其他程序修改或删除，未存盘！")}},
+        {"凭证列表 → 粘贴凭证",
+         [](platform::Database &db) {
+             AcctBooksSubject(db, "SUBT", "1001", "现金");
+             AcctBooksSubject(db, "SUBT", "1002", "银行存款");
+         },
+         // The other copy gives the pasted voucher's subject a child: it is no longer a lowest one.
+         [](platform::Database &db) {
+             AcctBooksExec(db, "Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) "
+                               "Values('1002-1','工行',2,'0','0','','0',0,0,'','','')");
+         },
+         [](platform::Database &db, CRecordedLog &) {
+             CZwDataType sourceModule;
+             TestYearFile sourceFile(2026, {&sourceModule});
+             platform::Database &source = sourceFile.Db();
+             AcctBooksExec(source, "Insert Into CerDir(T,CER,OPP,OPN,PN,LY,MK,TT,bz) "
+                                   "Values('20260105','0001','101','',0,'0','0','01','0')");
+             AcctBooksExec(source, "Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+                                   "Values('20260105','0001',1,'存现','1002',1,50,0,'0','01','101','0','0')");
+             AcctBooksExec(source,
+                           "Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+                           "Values('20260105','0001',2,'存现','1001',-1,50,0,'0','01','101','0','0')");
+             QString reason;
+             EXPECT_FALSE(PasteVoucher(source, db, QStringLiteral("01_0001"), QStringLiteral("101"), reason));
+             return QStringList{reason};
+         },
+         [](platform::Database &db) {
+             EXPECT_EQ(AcctBooksColumn(db, "Select CER From CerDir"), QStringList());
+             EXPECT_EQ(AcctBooksColumn(db, "Select KNO From P0 Where CER<>''"), QStringList());
+         },
+         {QStringLiteral("科目1002在本账套中不是最低级科目，不能粘贴")}},
+        {"凭证生成 → 确定",
+         [](platform::Database &db) {
+             AcctBooksSubject(db, "SUBT", "1001", "现金");
+             AcctBooksSubject(db, "SUBT", "1002", "银行存款");
+         },
+         [](platform::Database &db) { AcctBooksExec(db, "Delete From SUBT Where KNO='1002'"); },
+         [](platform::Database &db, CRecordedLog &) {
+             CVoucherRecord rec;
+             rec.T = QStringLiteral("20260105");
+             rec.TT = QStringLiteral("01");
+             rec.CER = QStringLiteral("0001");
+             rec.OPP = QStringLiteral("101");
+             CVoucherLineArray lines(2);
+             lines[0] = {"存现", "1002", 1, Amount::FromCents(5000), Quantity(), {}, {}};
+             lines[1] = {"存现", "1001", -1, Amount::FromCents(5000), Quantity(), {}, {}};
+             QString message;
+             // The dialog checks the lines first, with no lock held.
+             EXPECT_TRUE(CheckVoucherLineSubjects(lines, db, message));
+             QString refusal;
+             EXPECT_EQ(SaveMadeVoucher(rec, lines, db, {}, &refusal), MadeVoucherSave::SubjectRefused);
+             return QStringList{refusal};
+         },
+         [](platform::Database &db) {
+             EXPECT_EQ(AcctBooksColumn(db, "Select CER From CerDir"), QStringList());
+             EXPECT_EQ(AcctBooksColumn(db, "Select KNO From P0 Where CER<>''"), QStringList());
+         },
+         {QStringLiteral("会计科目(1002)不存在！")}},
+        {"分录类型 → 修改",
+         [](platform::Database &db) {
+             AcctBooksExec(
+                 db,
+                 "Insert Into Flxz(KNO,NA,KNOj,KNOd,Use0,Use1) Values('0001','提现','1001','1002','1','1')");
+         },
+         // The other copy gives the type the code this copy's change gives it.
+         [](platform::Database &db) { AcctBooksExec(db, "Update Flxz Set KNO='0002' Where KNO='0001'"); },
+         [](platform::Database &db, CRecordedLog &) {
+             CEntryTypeRecord type;
+             EXPECT_TRUE(type.Load(QStringLiteral("0001"), db));
+             type.KNO = QStringLiteral("0002");
+             type.NA = QStringLiteral("提取现金");
+             EXPECT_FALSE(type.Update(QStringLiteral("0001"), db));
+             return QStringList();
+         },
+         [](platform::Database &db) {
+             EXPECT_EQ(AcctBooksColumn(db, "Select KNO & NA From Flxz"),
+                       QStringList{QStringLiteral("0002提现")});
+         },
+         {QStringLiteral("分录类型0001已被其他窗口或其他程序修改或删除，未存盘！")}},
+    };
+    for (const AcctBooksCheckedRow &row : rows) {
+        SCOPED_TRACE(row.command);
+        CZwDataType zw;
+        CXmDataType xm;
+        TestYearFile file(2026, {&zw, &xm});
+        platform::Database &db = file.Db();
+        zw.SetYearDatabase(&db);
+        row.prepare(db);
+        QStringList told;
+        CRecordedLog log;
+        platform::ScriptedMessageBoxes boxes;
+        {
+            testsupport::AnotherCopy other(file.Path(), row.otherCopy);
+            other.WaitOn(db);
+            told = row.run(db, log);
+            EXPECT_TRUE(other.Committed());
+        }
+        EXPECT_FALSE(db.InTransaction());
+        EXPECT_TRUE(log.rows.isEmpty());
+        told.removeAll(QString());
+        told << boxes.Texts();
+        EXPECT_EQ(told, row.told);
+        row.verify(db);
+    }
+}
+
+} // namespace
