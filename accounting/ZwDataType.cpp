@@ -268,20 +268,16 @@ void CZwDataType::CopyItemFrom(int nGroup, int nItem, Database &srcDb, Database 
     }
 }
 
-bool CZwDataType::CanChangeBusinessMonths(int nMonth, QString strNew, QString strOld) {
+QString CZwDataType::BusinessMonthsRefusal(int nMonth, QString strNew, QString strOld) {
     Database *db = YearDb();
     if (!db || !db->IsOpen())
-        return true;
+        return QString();
     if (nMonth == 13 && strOld < strNew)
-        return true; // the year's end moves later
+        return QString(); // the year's end moves later
     const int count = QueryIntValue(
         *db, QStringLiteral("Select Count(*) From CerDir Where (T>=? And T<=?) Or (T>=? And T<=?)"),
         {strNew, strOld, strOld, strNew});
-    if (count > 0) {
-        zw::Warn(QStringLiteral("在修改的范围内已有会计记录，修改失败!"));
-        return false;
-    }
-    return true;
+    return count > 0 ? QStringLiteral("在修改的范围内已有会计记录，修改失败!") : QString();
 }
 
 void CZwDataType::OnBusinessMonthsChanged(int nMonth, QString strNew, QString) {

@@ -47,7 +47,7 @@ public:
     void GetCopyableItems(QList<int> &codes, QStringList &names, QStringList &tables) override;
     void CopyItemFrom(int nGroup, int nItem, platform::Database &srcDb, platform::Database &newDb,
                       const std::function<void(const QString &)> &status) override;
-    bool CanChangeBusinessMonths(int nMonth, QString strNew, QString strOld) override;
+    QString BusinessMonthsRefusal(int nMonth, QString strNew, QString strOld) override;
     void OnBusinessMonthsChanged(int nMonth, QString strNew, QString strOld) override;
     void GetFormulaVariables(CVarSet *pVarSet) override;
     // The accounting functions of formulas (ZwFetch.cpp), registered when the module is made:

@@ -1,5 +1,6 @@
 #include "app/BusinessMonths.h"
 
+#include "app/CheckedWrite.h"
 #include "app/DataAccess.h"
 #include "app/DateText.h"
 #include "app/LogWriter.h"
@@ -253,16 +254,20 @@ BusinessMonthCheck CheckBusinessMonthDate(const CBusinessMonthArray &rows, int i
 
 bool ChangeBusinessMonth(platform::Database &db, int csn, const QString &label, const QString &newDate,
                          const QString &oldDate, const QList<CTqDataType *> &modules, CLogWriter &log) {
+    // Asked first with no lock held, so that a refusal is said at once; asked again under the
+    // change's write lock, where a voucher or line another copy dated in the range meanwhile is
+    // found and the change writes nothing.
     if (!broadcast::CanChangeBusinessMonths(csn, newDate, oldDate, modules))
         return false;
-    {
-        // The modules' follow-up changes (opening rows moved to a new start) and the calendar
-        // row go together or not at all.
-        ScopedTransaction trans(&db);
-        broadcast::OnBusinessMonthsChanged(csn, newDate, oldDate, modules);
-        CSysCsRecord(&db).SetValue(kCalendarCs, csn, newDate);
-        trans.Commit();
-    }
+    // The modules' follow-up changes (opening rows moved to a new start) and the calendar row go
+    // together or not at all.
+    if (!RunCheckedWrite(
+            db, [&] { return broadcast::BusinessMonthsRefusal(csn, newDate, oldDate, modules); },
+            [&] {
+                broadcast::OnBusinessMonthsChanged(csn, newDate, oldDate, modules);
+                CSysCsRecord(&db).SetValue(kCalendarCs, csn, newDate);
+            }))
+        return false;
     try {
         log.Write(7, QStringLiteral("修改业务月") + label + QStringLiteral("为：") + newDate);
     } catch (const platform::DbError &) {

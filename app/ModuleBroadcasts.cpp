@@ -141,6 +141,14 @@ bool CanChangeBusinessMonths(int month, const QString &newDate, const QString &o
     return true;
 }
 
+QString BusinessMonthsRefusal(int month, const QString &newDate, const QString &oldDate,
+                              const ModuleList &modules) {
+    for (CTqDataType *m : modules)
+        if (const QString refusal = m->BusinessMonthsRefusal(month, newDate, oldDate); !refusal.isEmpty())
+            return refusal;
+    return QString();
+}
+
 void OnBusinessMonthsChanged(int month, const QString &newDate, const QString &oldDate,
                              const ModuleList &modules) {
     for (CTqDataType *m : modules)

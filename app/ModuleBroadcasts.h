@@ -50,6 +50,10 @@ bool AllowSubjectCode(const QString &table, const QString &code);
 // FALSE at the first module that refuses; the later ones are not asked.
 bool CanChangeBusinessMonths(int month, const QString &newDate, const QString &oldDate,
                              const ModuleList &modules);
+// The first module's reason not to, said by nobody (for the check under the change's write lock);
+// empty when every module lets the change go.
+QString BusinessMonthsRefusal(int month, const QString &newDate, const QString &oldDate,
+                              const ModuleList &modules);
 void OnBusinessMonthsChanged(int month, const QString &newDate, const QString &oldDate,
                              const ModuleList &modules);
 // The first nonzero answer of a module; 0 when no module knows the function.

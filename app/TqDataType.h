@@ -13,6 +13,7 @@
 
 #include "app/FetchFunctionTable.h"
 #include "app/WindowServices.h"
+#include "platform/message/MessageService.h"
 
 #include <QList>
 #include <QString>
@@ -126,9 +127,19 @@ public:
     virtual void CopyItemFrom(int /*nGroup*/, int /*nItem*/, platform::Database & /*srcDb*/,
                               platform::Database & /*newDb*/,
                               const std::function<void(const QString &)> & /*status*/) {}
-    // 16. A module that refuses shows its own message first.
-    virtual bool CanChangeBusinessMonths(int /*nMonth*/, QString /*strNew*/, QString /*strOld*/) {
-        return true;
+    // 16. A module that refuses shows its own message first. By default it shows the reason
+    // BusinessMonthsRefusal gives.
+    virtual bool CanChangeBusinessMonths(int nMonth, QString strNew, QString strOld) {
+        const QString refusal = BusinessMonthsRefusal(nMonth, strNew, strOld);
+        if (!refusal.isEmpty())
+            platform::Warn(refusal);
+        return refusal.isEmpty();
+    }
+    // Why the module cannot let a business month's first day move from strOld to strNew (lines
+    // already dated in between), said by nobody; empty: it can. The change asks it again under its
+    // write lock, where a line another copy dated in between meanwhile is found.
+    virtual QString BusinessMonthsRefusal(int /*nMonth*/, QString /*strNew*/, QString /*strOld*/) {
+        return QString();
     }
     // 17.
     virtual void OnBusinessMonthsChanged(int /*nMonth*/, QString /*strNew*/, QString /*strOld*/) {}

@@ -221,18 +221,14 @@ void CXmDataType::CopyItemFrom(int nGroup, int nItem, Database &srcDb, Database 
     }
 }
 
-bool CXmDataType::CanChangeBusinessMonths(int, QString strNew, QString strOld) {
+QString CXmDataType::BusinessMonthsRefusal(int, QString strNew, QString strOld) {
     Database *db = YearDb();
     if (!db || !db->IsOpen() || !TableExists(db, QStringLiteral("PX")))
-        return true;
+        return QString();
     const int count = QueryIntValue(
         *db, QStringLiteral("Select Count(*) From PX Where Cer<>'' And ((T>=? And T<=?) Or (T>=? And T<=?))"),
         {strNew, strOld, strOld, strNew});
-    if (count > 0) {
-        platform::Warn(QStringLiteral("在修改的范围内已有单式账账簿记录，修改失败!"));
-        return false;
-    }
-    return true;
+    return count > 0 ? QStringLiteral("在修改的范围内已有单式账账簿记录，修改失败!") : QString();
 }
 
 void CXmDataType::OnBusinessMonthsChanged(int nMonth, QString strNew, QString) {

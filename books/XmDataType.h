@@ -24,7 +24,7 @@ public:
     void CopyItemFrom(int nGroup, int nItem, platform::Database &srcDb, platform::Database &newDb,
                       const std::function<void(const QString &)> &status) override;
     // Refuses, with a message, when a reconciled line lies between the old and the new date.
-    bool CanChangeBusinessMonths(int nMonth, QString strNew, QString strOld) override;
+    QString BusinessMonthsRefusal(int nMonth, QString strNew, QString strOld) override;
     // A new start of the year moves the opening-balance rows to it.
     void OnBusinessMonthsChanged(int nMonth, QString strNew, QString strOld) override;
     // The formula functions "xm" + a balance code: balances and turnovers of single-entry

@@ -1,0 +1,63 @@
+// A business month's first day moves only while no voucher or single-entry line is dated between
+// the old and the new day: the change looks again under its write lock, so that a line another copy
+// dated there while the change waited for the file keeps its month.
+#include "accounting/ZwDataType.h"
+#include "app/BusinessMonths.h"
+#include "app/DataAccess.h"
+#include "books/XmDataType.h"
+#include "platform/db/Database.h"
+#include "platform/message/MessageService.h"
+#include "tests/support/AnotherCopy.h"
+#include "tests/support/RecordedLog.h"
+#include "tests/support/YearFileFixture.h"
+
+#include <functional>
+
+namespace {
+
+struct MonthCheckedRow {
+    const char *command;
+    // The other copy's line, dated 2026-05-02, committed while the change waits for the write lock.
+    const char *otherCopy;
+    const char *refusal;
+};
+
+TEST(CheckedWritesTest, BusinessMonthCommands) {
+    const MonthCheckedRow rows[] = {
+        {"业务月 → 修改（另一程序存了凭证）",
+         "Insert Into CERDIR(T,CER,OPP,OPN,PN,LY,MK,TT) Values('20260502','0001','101','',0,'0','0','05')",
+         "在修改的范围内已有会计记录，修改失败!"},
+        {"业务月 → 修改（另一程序记了单式账）",
+         "Insert Into PX(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO) "
+         "Values('20260502','0001',1,'存入','101',1,500,0,'0','05','101')",
+         "在修改的范围内已有单式账账簿记录，修改失败!"},
+    };
+    for (const MonthCheckedRow &row : rows) {
+        SCOPED_TRACE(row.command);
+        CZwDataType zw;
+        CXmDataType xm;
+        TestYearFile file(2026, {&zw, &xm});
+        platform::Database &db = file.Db();
+        zw.SetYearDatabase(&db);
+        xm.SetYearDatabase(&db);
+        CRecordedLog log;
+        platform::ScriptedMessageBoxes boxes;
+        bool changed = true;
+        {
+            testsupport::AnotherCopy other(file.Path(), [&](platform::Database &otherDb) {
+                otherDb.Execute(QString::fromUtf8(row.otherCopy), platform::dbFailOnError);
+            });
+            other.WaitOn(db);
+            changed = ChangeBusinessMonth(db, 5, BusinessMonthLabel(5), QStringLiteral("20260503"),
+                                          QStringLiteral("20260501"), {&zw, &xm}, log);
+            EXPECT_TRUE(other.Committed());
+        }
+        EXPECT_FALSE(changed);
+        EXPECT_FALSE(db.InTransaction());
+        EXPECT_EQ(QueryStringValue(db, QStringLiteral("Select CsVal From SysCsTab Where Cs=4 And Csn=5")),
+                  QStringLiteral("20260501"));
+        EXPECT_EQ(boxes.Texts(), QStringList{QString::fromUtf8(row.refusal)});
+    }
+}
+
+} // namespace
