@@ -1,5 +1,6 @@
 #include "app/BusinessMonths.h"
 
+#include "app/CheckedWrite.h"
 #include "app/DataAccess.h"
 #include "app/DateText.h"
 #include "app/LogWriter.h"
@@ -255,14 +256,32 @@ bool ChangeBusinessMonth(platform::Database &db, int csn, const QString &label, 
                          const QString &oldDate, const QList<CTqDataType *> &modules, CLogWriter &log) {
     if (!broadcast::CanChangeBusinessMonths(csn, newDate, oldDate, modules))
         return false;
-    {
-        // The modules' follow-up changes (opening rows moved to a new start) and the calendar
-        // row go together or not at all.
-        ScopedTransaction trans(&db);
-        broadcast::OnBusinessMonthsChanged(csn, newDate, oldDate, modules);
-        CSysCsRecord(&db).SetValue(kCalendarCs, csn, newDate);
-        trans.Commit();
-    }
+    // The modules' follow-up changes (opening rows moved to a new start) and the calendar row go
+    // together or not at all. The row and its neighbours are read again under the write lock: the
+    // change was checked against the calendar the window read, and another copy may have moved
+    // this row or a neighbour since, so that the new date would break the order every date lookup
+    // relies on, or move opening rows from a start that is no longer the old one.
+    const bool changed = RunCheckedWrite(
+        db,
+        [&]() -> QString {
+            CBusinessMonthArray rows;
+            LoadBusinessMonths(rows, &db);
+            const int index = csn - 1;
+            const bool stillAsRead = index >= 0 && index < rows.size() && rows[index].nMonth == csn &&
+                                     rows[index].strDate == oldDate &&
+                                     (index == 0 || rows[index - 1].strDate < newDate) &&
+                                     (index + 1 >= rows.size() || newDate < rows[index + 1].strDate);
+            if (stillAsRead)
+                return QString();
+            return QStringLiteral("业务月已被其他窗口或其他程序修改，未存盘！请核对后重新设置%1。")
+                .arg(label);
+        },
+        [&] {
+            broadcast::OnBusinessMonthsChanged(csn, newDate, oldDate, modules);
+            CSysCsRecord(&db).SetValue(kCalendarCs, csn, newDate);
+        });
+    if (!changed)
+        return false;
     try {
         log.Write(7, QStringLiteral("修改业务月") + label + QStringLiteral("为：") + newDate);
     } catch (const platform::DbError &) {

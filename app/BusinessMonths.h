@@ -69,7 +69,9 @@ BusinessMonthCheck CheckBusinessMonthDate(const CBusinessMonthArray &rows, int i
 // Writes an accepted change of row csn: every module of modules must agree (each shows its own
 // refusal), the modules are told, and the row is updated, all in one transaction; then operation
 // 7 is written to log (a log that refuses the row does not undo the change). False when a module
-// refused. Raises platform::DbError when the calendar cannot be changed.
+// refused, or when under the write lock row csn no longer holds oldDate or newDate no longer lies
+// between its neighbours (told: another copy changed the calendar since the check). Raises
+// platform::DbError when the calendar cannot be changed.
 bool ChangeBusinessMonth(platform::Database &db, int csn, const QString &label, const QString &newDate,
                          const QString &oldDate, const QList<CTqDataType *> &modules, CLogWriter &log);
 

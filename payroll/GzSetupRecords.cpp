@@ -1,6 +1,7 @@
 // Pay formats, pay items and departments.
 #include "payroll/GzSetupRecords.h"
 
+#include "app/CheckedWrite.h"
 #include "app/DataAccess.h"
 #include "app/DbErrorText.h"
 #include "forms/FormDefinition.h"
@@ -36,22 +37,29 @@ QList<QStringList> Rows(Database *db, const QString &sql, const QVariantList &va
 }
 
 // The change statement, then the count that proves the key unique; a count other than 1 rolls
-// everything back and shows the refusal once the write lock is given back. Returns whether the
-// change stayed.
+// everything back and shows the refusal once the write lock is given back. A change of a row
+// (gone given) that finds no row under the lock, deleted meanwhile by another window or copy, is
+// refused with gone: it must not be reported as stored, nor carry another code's rows. Returns
+// whether the change stayed.
 bool ChangeWithUniqueKey(Database *db, const QString &change, const QVariantList &changeValues,
                          const QString &count, const QVariantList &countValues, const QString &refusal,
-                         const std::function<void()> &carry = {}) {
-    {
-        ScopedTransaction transaction(db);
-        GzSetupRecordsRun(db, change, changeValues);
-        if (QueryIntValue(*db, count, countValues) == 1) {
-            if (carry)
-                carry();
-            transaction.Commit();
-            return true;
-        }
-    }
-    platform::ReportError(refusal);
+                         const std::function<void()> &carry = {}, const QString &gone = {}) {
+    CWriteRefusal refused;
+    if (RunCheckedWrite(
+            *db, [] { return QString(); },
+            [&]() -> QString {
+                const int changed = db->Execute(change, changeValues, dbFailOnError);
+                if (changed == 0 && !gone.isEmpty())
+                    return gone;
+                if (QueryIntValue(*db, count, countValues) != 1)
+                    return refusal;
+                if (carry)
+                    carry();
+                return QString();
+            },
+            &refused))
+        return true;
+    platform::ReportError(refused.text);
     return false;
 }
 
@@ -124,7 +132,8 @@ bool CGzFmtRecord::Modify(const QString &oldCode, Database *db) const {
     return ChangeWithUniqueKey(
         db, QStringLiteral("Update GzFmt Set KNO=?,NA=? Where KNO=?"), {newCode, m_strName, oldCode},
         QStringLiteral("Select Count(*) From GzFmt Where KNO=?"), {newCode},
-        QStringLiteral("格式号重复,修改失败!"), [&] {
+        QStringLiteral("格式号重复,修改失败!"),
+        [&] {
             if (newCode == oldCode)
                 return;
             for (const char *table : {"GzCol", "GzMen", "GzVal"})
@@ -145,7 +154,8 @@ bool CGzFmtRecord::Modify(const QString &oldCode, Database *db) const {
                             .arg(QLatin1String(table)),
                         {QString::number(n), kind, QString::number(o)});
             }
-        });
+        },
+        QStringLiteral("工资表格式%1已被其他窗口或其他程序删除，未存盘！").arg(oldCode));
 }
 
 bool CGzFmtRecord::Delete(const QString &code, Database *db) const {
@@ -367,14 +377,16 @@ bool CGzDwRecord::Modify(const QString &oldCode, Database *db) const {
     return ChangeWithUniqueKey(
         db, QStringLiteral("Update GzDw Set KNO=?,NA=? Where KNO=?"), {m_strCode, m_strName, oldCode},
         QStringLiteral("Select Count(*) From GzDw Where KNO=?"), {m_strCode},
-        QStringLiteral("部门号重复,修改失败!"), [&] {
+        QStringLiteral("部门号重复,修改失败!"),
+        [&] {
             if (m_strCode == oldCode)
                 return;
             for (const char *table : {"GzMen", "GzVal"})
                 GzSetupRecordsRun(db,
                                   QStringLiteral("Update %1 Set DW=? Where DW=?").arg(QLatin1String(table)),
                                   {m_strCode, oldCode});
-        });
+        },
+        QStringLiteral("部门%1已被其他窗口或其他程序删除，未存盘！").arg(oldCode));
 }
 
 bool CGzDwRecord::Delete(const QString &code, Database *db) const {
