@@ -23,12 +23,6 @@ bool OperatorExists(platform::Database &db, const QString &code) {
     return QueryIntValue(db, QStringLiteral("SELECT Count(*) FROM OPR WHERE RTrim(OPNO)=?"), {code}) > 0;
 }
 
-// Whether OPR still holds operator code under the name a window showed.
-bool OperatorStoredAs(platform::Database &db, const QString &code, const QString &name) {
-    return QueryIntValue(db, QStringLiteral("SELECT Count(*) FROM OPR WHERE RTrim(OPNO)=? And Trim(NA)=?"),
-                         {code, name.trimmed()}) > 0;
-}
-
 // The numeric value of a code as far as it is digits ("abc" is 0).
 int CodeValue(const QString &code) {
     int value = 0;
@@ -133,8 +127,8 @@ QString OperatorEditMessage(OperatorEditResult result) {
         return QStringLiteral("姓名最多8个字，请重输！");
     case OperatorEditResult::CodeExists:
         return QStringLiteral("该代码已存在，请重输！");
-    case OperatorEditResult::Changed:
-        return QStringLiteral("该操作员已被其他窗口或其他程序修改或删除，未存盘！");
+    case OperatorEditResult::Gone:
+        return QStringLiteral("该操作员已被其他窗口或其他程序删除，未存盘！");
     case OperatorEditResult::Written:
     case OperatorEditResult::Unchanged:
         break;
@@ -166,13 +160,13 @@ OperatorEditResult SaveOperator(platform::Database &db, bool bNew, const QString
     if (!bNew && !bCodeChanged && name == oldName)
         return OperatorEditResult::Unchanged;
 
-    // Whether the code is free, and whether the operator changed is still stored as the dialog
-    // showed it, is looked at under the write lock: another copy may take the code, or change or
-    // delete the operator, while this one waits for the lock.
+    // Whether the code is free, and whether the operator changed is still stored, is looked at
+    // under the write lock: another copy may take the code, or delete the operator, while this one
+    // waits for the lock; a change of no row must not be reported as stored.
     OperatorEditResult result = OperatorEditResult::Written;
     const auto check = [&]() -> QString {
-        if (!bNew && !OperatorStoredAs(db, oldCode, oldName))
-            result = OperatorEditResult::Changed;
+        if (!bNew && !OperatorExists(db, oldCode))
+            result = OperatorEditResult::Gone;
         else if (bCodeChanged && OperatorExists(db, code))
             result = OperatorEditResult::CodeExists;
         return OperatorEditMessage(result);

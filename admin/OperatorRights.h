@@ -67,7 +67,7 @@ enum class OperatorEditResult {
     NameEmpty,    // "姓名不能为空，请重输！" (focus: name)
     NameTooWide,  // the name does not fit OPR.NA (focus: name)
     CodeExists,   // "该代码已存在，请重输！" (focus: code)
-    Changed,      // the operator modified is no longer stored as the dialog showed it: nothing written
+    Gone,         // the operator modified was deleted meanwhile by another window or copy: nothing written
 };
 // The message of a refusal; empty for Written and Unchanged.
 QString OperatorEditMessage(OperatorEditResult result);
@@ -79,7 +79,7 @@ void LogOperatorAdded(CLogWriter &log, const QString &code, const QString &name)
 // name). A changed code moves the operator's PWR rows and every column the modules declare for
 // operator codes, then OPR, all in one transaction: everything moves or nothing does.
 // The administrator's code cannot be changed (its code is kept). That the code is free, and that
-// operator oldCode is still stored under oldName, is found under the write lock.
+// operator oldCode is still stored, is found under the write lock.
 OperatorEditResult SaveOperator(platform::Database &db, bool bNew, const QString &oldCode,
                                 const QString &oldName, const QString &code, const QString &name,
                                 const broadcast::ModuleList &modules, CLogWriter &log);

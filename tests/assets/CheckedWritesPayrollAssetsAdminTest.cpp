@@ -147,7 +147,7 @@ TEST(CheckedWritesTest, PayrollAssetsAdminCommands) {
                  SaveOperator(db, false, "105", "会计", "105", "主管", {&f.Zw()}, log);
              return QStringList{OperatorEditMessage(result)};
          },
-         {"该操作员已被其他窗口或其他程序修改或删除，未存盘！"},
+         {"该操作员已被其他窗口或其他程序删除，未存盘！"},
          [](PaaFiles &f, const CRecordedLog &log) {
              EXPECT_TRUE(PaaColumn(f.Db(), "Select NA From OPR Where OPNO='105'").isEmpty());
              EXPECT_TRUE(log.rows.isEmpty());
