@@ -5,6 +5,7 @@
 // nothing is written on a stale decision, and the operator is told once the lock is given back (a
 // box under the lock fails the test by itself).
 #include "accounting/VoucherMake.h"
+#include "admin/OperatorPassword.h"
 #include "admin/OperatorRights.h"
 #include "app/BusinessMonths.h"
 #include "app/LoginSession.h"
@@ -165,6 +166,17 @@ TEST(CheckedWritesTest, PayrollAssetsAdminCommands) {
          [](PaaFiles &f, const CRecordedLog &log) {
              // A right left behind would pass to the next operator given code 105.
              EXPECT_TRUE(PaaColumn(f.Db(), "Select PWR From PWR Where OPNO='105'").isEmpty());
+             EXPECT_TRUE(log.rows.isEmpty());
+         }},
+        {"设置或更改口令: the other copy deletes the operator logged in",
+         [](PaaFiles &) {},
+         [](platform::Database &db) { PaaExec(db, {"Delete From OPR Where OPNO='102'"}); },
+         [](platform::Database &, CLoginSession &login, PaaFiles &, CRecordedLog &log) {
+             return QStringList{PasswordChangeMessage(ChangeOperatorPassword(login, "abc123", log))};
+         },
+         {"您的操作员代码已被其他窗口或其他程序删除，口令未存盘！"},
+         [](PaaFiles &f, const CRecordedLog &log) {
+             EXPECT_TRUE(PaaColumn(f.Db(), "Select NA From OPR Where OPNO='102'").isEmpty());
              EXPECT_TRUE(log.rows.isEmpty());
          }},
         {"员工代码长度: the other copy adds an employee of a longer code",
