@@ -115,6 +115,29 @@ void CreateDefaultBusinessMonths(platform::Database &db, int year) {
     WriteCalendar(db, dates);
 }
 
+bool RestoreDefaultBusinessMonths(platform::Database &db, int year, const CBusinessMonthArray &asked) {
+    const auto same = [](const CBusinessMonthArray &a, const CBusinessMonthArray &b) {
+        if (a.size() != b.size())
+            return false;
+        for (qsizetype i = 0; i < a.size(); ++i)
+            if (a[i].nMonth != b[i].nMonth || a[i].strLabel != b[i].strLabel || a[i].strDate != b[i].strDate)
+                return false;
+        return true;
+    };
+    // The calendar is read again under the write lock: one another copy set or repaired since the
+    // operator was asked was never offered to be replaced.
+    return RunCheckedWrite(
+        db,
+        [&]() -> QString {
+            CBusinessMonthArray now;
+            LoadBusinessMonths(now, &db);
+            if (same(now, asked))
+                return QString();
+            return QStringLiteral("业务月已被其他窗口或其他程序修改，未恢复默认值！请核对。");
+        },
+        [&] { CreateDefaultBusinessMonths(db, year); });
+}
+
 namespace {
 
 // Moves year/month/day to the day before (the 1st of January goes to the 31st of December

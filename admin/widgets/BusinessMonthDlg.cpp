@@ -126,7 +126,8 @@ void CBusinessMonthDlg::OnInitDialog() {
                     platform::MessageBox(QStringLiteral("警告：\n\n\t月份参数已被破坏，是否恢复默认值?"),
                                          QString(), platform::MB_YESNO, this) == platform::IDYES;
             if (restore) {
-                CreateDefaultBusinessMonths(*m_pDb, m_nYear);
+                // m_rows is the calendar as asked about (none, or the rows shown in the question).
+                RestoreDefaultBusinessMonths(*m_pDb, m_nYear, m_list->m_rows);
                 m_list->Refill();
             }
         }

@@ -267,6 +267,26 @@ TEST(CheckedWritesTest, PayrollAssetsAdminCommands) {
              EXPECT_EQ(PaaColumn(f.Db(), "Select CsVal From SysCsTab Where Cs=4 And CsN=3"),
                        QStringList{"20260305"});
          }},
+        {"设置业务月 → 恢复默认值: the other copy has set the calendar whole",
+         [](PaaFiles &f) { PaaExec(f.Db(), {"Delete From SysCsTab Where Cs=4 And CsN>=10"}); },
+         [](platform::Database &db) {
+             PaaExec(db, {"Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(4,10,'十月起始日','20261005')",
+                          "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(4,11,'十一月起始日','20261105')",
+                          "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(4,12,'十二月起始日','20261205')",
+                          "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(4,13,'十二月结束日','20261231')"});
+         },
+         [](platform::Database &db, CLoginSession &, PaaFiles &, CRecordedLog &) {
+             // The dialog asked about the nine rows it found.
+             CBusinessMonthArray asked;
+             EXPECT_EQ(LoadBusinessMonths(asked, &db), 9);
+             EXPECT_FALSE(RestoreDefaultBusinessMonths(db, 2026, asked));
+             return QStringList();
+         },
+         {"业务月已被其他窗口或其他程序修改，未恢复默认值！请核对。"},
+         [](PaaFiles &f, const CRecordedLog &) {
+             EXPECT_EQ(PaaColumn(f.Db(), "Select CsVal From SysCsTab Where Cs=4 And CsN>=10 Order By CsN"),
+                       (QStringList{"20261005", "20261105", "20261205", "20261231"}));
+         }},
         {"固定资产折旧凭证: the other copy raises the card's residual value",
          [](PaaFiles &f) {
              // 12,000.00 over 60 months: 200.00 a month, reckoned before the lock.
