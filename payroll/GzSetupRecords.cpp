@@ -40,13 +40,15 @@ QList<QStringList> Rows(Database *db, const QString &sql, const QVariantList &va
 // everything back and shows the refusal once the write lock is given back. A change of a row
 // (gone given) that finds no row under the lock, deleted meanwhile by another window or copy, is
 // refused with gone: it must not be reported as stored, nor carry another code's rows. Returns
-// whether the change stayed.
+// whether the change stayed. check, given, runs first under the same lock; its refusal writes
+// nothing.
 bool ChangeWithUniqueKey(Database *db, const QString &change, const QVariantList &changeValues,
                          const QString &count, const QVariantList &countValues, const QString &refusal,
-                         const std::function<void()> &carry = {}, const QString &gone = {}) {
+                         const std::function<void()> &carry = {}, const QString &gone = {},
+                         const std::function<QString()> &check = {}) {
     CWriteRefusal refused;
     if (RunCheckedWrite(
-            *db, [] { return QString(); },
+            *db, [&] { return check ? check() : QString(); },
             [&]() -> QString {
                 const int changed = db->Execute(change, changeValues, dbFailOnError);
                 if (changed == 0 && !gone.isEmpty())
@@ -210,7 +212,8 @@ bool CGzColRecord::Insert(Database *db) const {
         db, QStringLiteral("Insert Into GzCol(KNO,NA,FLA,Fmt,COPY,bStr) Values(?,?,?,?,?,?)"),
         {m_strCode, m_strName, m_strFormula, m_strFormat, m_strCopy, QString::number(m_nText)},
         QStringLiteral("Select Count(*) From GzCol Where FMT=? And KNO=?"), {m_strFormat, m_strCode},
-        QStringLiteral("工资项目号重复!"), [&] {
+        QStringLiteral("工资项目号重复!"),
+        [&] {
             // Each stored layout of the format gets the item's column in item order, before the
             // first item column of a higher number; the fixed columns are passed over.
             for (int kind : kGzLayoutKinds) {
@@ -232,6 +235,15 @@ bool CGzColRecord::Insert(Database *db) const {
                 def.m_columns.insert(at, column);
                 def.SaveColumns();
             }
+        },
+        QString(),
+        // An item of a format another copy deleted meanwhile would be left to the next format
+        // given its number.
+        [&]() -> QString {
+            if (QueryIntValue(*db, QStringLiteral("Select Count(*) From GzFmt Where KNO=?"), {m_strFormat}) <
+                1)
+                return QStringLiteral("无此工资表格式!");
+            return QString();
         });
 }
 

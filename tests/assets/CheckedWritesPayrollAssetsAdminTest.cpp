@@ -208,6 +208,23 @@ TEST(CheckedWritesTest, PayrollAssetsAdminCommands) {
          [](PaaFiles &f, const CRecordedLog &) {
              EXPECT_TRUE(PaaColumn(f.Db(), "Select NA From GzFmt Where KNO='2'").isEmpty());
          }},
+        {"工资项目 → 增加: the other copy deletes the format",
+         [](PaaFiles &f) { PaaExec(f.Db(), {"Insert Into GzFmt(KNO,NA) Values('2','工人')"}); },
+         [](platform::Database &db) { PaaExec(db, {"Delete From GzFmt Where KNO='2'"}); },
+         [](platform::Database &db, CLoginSession &login, PaaFiles &, CRecordedLog &) {
+             CGzColRecord item;
+             item.m_strFormat = QStringLiteral("2");
+             item.m_strCode = QStringLiteral("01");
+             item.m_strName = QStringLiteral("奖金");
+             item.m_strCopy = QStringLiteral("1");
+             EXPECT_FALSE(GzSaveItem(item, db, &login));
+             return QStringList();
+         },
+         {"无此工资表格式!"},
+         [](PaaFiles &f, const CRecordedLog &) {
+             // An item left behind would belong to the next format given number 2.
+             EXPECT_TRUE(PaaColumn(f.Db(), "Select KNO From GzCol Where FMT='2'").isEmpty());
+         }},
         {"部门 → 修改: the other copy deletes the department",
          [](PaaFiles &f) { PaaExec(f.Db(), {"Insert Into GzDw(KNO,NA) Values('02','财务科')"}); },
          [](platform::Database &db) { PaaExec(db, {"Delete From GzDw Where KNO='02'"}); },
