@@ -304,6 +304,25 @@ TEST(CheckedWritesTest, PayrollAssetsAdminCommands) {
              EXPECT_EQ(PaaColumn(f.Db(), "Select CsVal From SysCsTab Where Cs=4 And CsN>=10 Order By CsN"),
                        (QStringList{"20261005", "20261105", "20261205", "20261231"}));
          }},
+        {"固定资产卡片 → 存盘: the other copy gives the expense subject a sub-subject",
+         [](PaaFiles &f) { f.AddCard(f.Card("1501-1", kStraightLine, 5, 0, 1, "202512")); },
+         [](platform::Database &db) {
+             PaaExec(db, {"Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) "
+                          "Values('5001-1-1','房屋折旧费',3,'0','0','','0',0,0,'','','')"});
+         },
+         [](platform::Database &db, CLoginSession &login, PaaFiles &, CRecordedLog &) {
+             CLoadedCard loaded = LoadStoredCard(QStringLiteral("1501-1"), db);
+             CAssetCardRecord card = loaded.Get().card;
+             card.bz = QStringLiteral("大修后");
+             QString message;
+             EXPECT_EQ(ValidateAssetCard(card, db, message), 0) << qPrintable(message);
+             EXPECT_EQ(SaveAssetCard(card, loaded, login, db), AssetCardSave::Invalid);
+             return QStringList();
+         },
+         {"折旧费科目应为最低级会计科目！"},
+         [](PaaFiles &f, const CRecordedLog &) {
+             EXPECT_EQ(PaaColumn(f.Db(), "Select bz From AST Where KNO='1501-1'"), QStringList{""});
+         }},
         {"固定资产折旧凭证: the other copy raises the card's residual value",
          [](PaaFiles &f) {
              // 12,000.00 over 60 months: 200.00 a month, reckoned before the lock.
