@@ -86,9 +86,9 @@ OperatorEditResult SaveOperator(platform::Database &db, bool bNew, const QString
 
 enum class OperatorDeleteResult {
     Deleted,
-    NotAllowed, // the administrator, or no such operator
+    NotAllowed, // the administrator, or no code
     InUse,      // "该操作员已有操作记录，不能删除！"
-    Gone,       // deleted meanwhile by another window or copy: nothing to delete
+    Gone,       // no such operator (deleted meanwhile by another window or copy): nothing deleted
 };
 // Deletes operator code with its rights (one transaction) unless a module's column holds the
 // code, which is looked at under the delete's write lock; logged once deleted.
