@@ -1,5 +1,7 @@
 #include "admin/OperatorPassword.h"
 
+#include "app/CheckedWrite.h"
+#include "app/DataAccess.h"
 #include "app/LogWriter.h"
 #include "app/LoginSession.h"
 #include "app/PasswordHash.h"
@@ -31,6 +33,8 @@ QString PasswordChangeMessage(PasswordChange change) {
         return QStringLiteral("您的口令设置成功，请牢记之！");
     case PasswordChange::Cleared:
         return QStringLiteral("您的口令已被取消!");
+    case PasswordChange::Gone:
+        return QStringLiteral("您的操作员代码已被其他窗口或其他程序删除，口令未存盘！");
     case PasswordChange::Unchanged:
     case PasswordChange::Invalid:
         break;
@@ -45,15 +49,28 @@ PasswordChange ChangeOperatorPassword(CLoginSession &session, const QString &new
         return PasswordChange::Unchanged;
     const QString opno = session.GetOperatorNo();
     platform::Database &db = session.m_database;
+    // The operator is looked for under the write lock: another copy may have deleted it, and a
+    // change of no row must not be reported as set.
+    const QString stored = newPassword.isEmpty() ? QString() : HashPassword(newPassword); // a fresh salt
+    CWriteRefusal gone;
+    if (!RunCheckedWrite(
+            db,
+            [&]() -> QString {
+                if (QueryIntValue(db, QStringLiteral("SELECT Count(*) FROM OPR WHERE OPNO=?"), {opno}) < 1)
+                    return PasswordChangeMessage(PasswordChange::Gone);
+                return QString();
+            },
+            [&] {
+                db.Execute(QStringLiteral("Update OPR Set PSD=? Where OPNO=?"),
+                           {stored.isEmpty() ? QVariant() : QVariant(stored), opno}, platform::dbFailOnError);
+            },
+            &gone))
+        return PasswordChange::Gone;
+    session.SetOperatorPassword(stored);
     if (newPassword.isEmpty()) {
-        db.Execute(QStringLiteral("Update OPR Set PSD=NULL Where OPNO=?"), {opno}, platform::dbFailOnError);
-        session.SetOperatorPassword(QString());
         log.Write(kLogPasswordChange, QStringLiteral("操作员(") + opno + QStringLiteral(")取消口令"));
         return PasswordChange::Cleared;
     }
-    const QString stored = HashPassword(newPassword); // a fresh salt every time
-    db.Execute(QStringLiteral("Update OPR Set PSD=? Where OPNO=?"), {stored, opno}, platform::dbFailOnError);
-    session.SetOperatorPassword(stored);
     log.Write(kLogPasswordChange, QStringLiteral("操作员(") + opno + QStringLiteral(")设置口令"));
     return PasswordChange::Set;
 }

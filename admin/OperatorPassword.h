@@ -21,11 +21,13 @@ enum class PasswordChange {
     Set,       // "您的口令设置成功，请牢记之！"
     Cleared,   // "您的口令已被取消!"
     Invalid,   // not a password of the allowed characters and length: nothing written
+    Gone,      // the operator was deleted meanwhile by another copy: nothing written
 };
-// The information text of a change that was written; empty otherwise.
+// The information text of a change that was written, the refusal's for Gone; empty otherwise.
 QString PasswordChangeMessage(PasswordChange change);
 
 // Stores the new password of the session's operator (its hash, or NULL for the empty one),
-// tells the session the new stored form and logs operation 3 once written. Raises
+// tells the session the new stored form and logs operation 3 once written; Gone, with nothing
+// written, when the operator is no longer stored under the write lock. Raises
 // platform::DbError when the file cannot be written (nothing changed then).
 PasswordChange ChangeOperatorPassword(CLoginSession &session, const QString &newPassword, CLogWriter &log);

@@ -1,5 +1,6 @@
 #include "admin/OperatorRights.h"
 
+#include "app/CheckedWrite.h"
 #include "app/DataAccess.h"
 #include "app/LogWriter.h"
 #include "platform/db/Database.h"
@@ -72,9 +73,21 @@ bool SetOperatorRight(platform::Database &db, const QString &opno, const QString
     if (opno.isEmpty() || opno == kAdministratorNo || code.size() != 4 || code == QLatin1String("0001"))
         return false;
     if (bGrant) {
-        if (CountRight(db, opno, code) == 0)
-            db.Execute(QStringLiteral("Insert Into PWR(OPNO,PWR) Values(?,?)"), {opno, code},
-                       platform::dbFailOnError);
+        // Looked at under the write lock: a right granted to an operator another copy deleted
+        // meanwhile would pass to the next operator given that code.
+        if (!RunCheckedWrite(
+                db,
+                [&]() -> QString {
+                    if (!OperatorExists(db, opno))
+                        return QStringLiteral("操作员%1已被其他窗口或其他程序删除，未存盘！").arg(opno);
+                    return QString();
+                },
+                [&] {
+                    if (CountRight(db, opno, code) == 0)
+                        db.Execute(QStringLiteral("Insert Into PWR(OPNO,PWR) Values(?,?)"), {opno, code},
+                                   platform::dbFailOnError);
+                }))
+            return false;
         log.Write(kLogOperatorAdmin,
                   QStringLiteral("为操作员(") + opno + QStringLiteral(")授权：") + rightName);
     } else {
@@ -114,6 +127,8 @@ QString OperatorEditMessage(OperatorEditResult result) {
         return QStringLiteral("姓名最多8个字，请重输！");
     case OperatorEditResult::CodeExists:
         return QStringLiteral("该代码已存在，请重输！");
+    case OperatorEditResult::Gone:
+        return QStringLiteral("该操作员已被其他窗口或其他程序删除，未存盘！");
     case OperatorEditResult::Written:
     case OperatorEditResult::Unchanged:
         break;
@@ -142,19 +157,26 @@ OperatorEditResult SaveOperator(platform::Database &db, bool bNew, const QString
     if (name.size() > kNameChars)
         return OperatorEditResult::NameTooWide;
     const bool bCodeChanged = bNew || code != oldCode;
-    if (bCodeChanged && OperatorExists(db, code))
-        return OperatorEditResult::CodeExists;
-
-    if (bNew) {
-        db.Execute(QStringLiteral("Insert Into OPR(OPNO,NA,PSD) Values(?,?,'')"), {code, name},
-                   platform::dbFailOnError);
-        LogOperatorAdded(log, code, name);
-        return OperatorEditResult::Written;
-    }
-    if (!bCodeChanged && name == oldName)
+    if (!bNew && !bCodeChanged && name == oldName)
         return OperatorEditResult::Unchanged;
-    {
-        ScopedTransaction trans(&db);
+
+    // Whether the code is free, and whether the operator changed is still stored, is looked at
+    // under the write lock: another copy may take the code, or delete the operator, while this one
+    // waits for the lock; a change of no row must not be reported as stored.
+    OperatorEditResult result = OperatorEditResult::Written;
+    const auto check = [&]() -> QString {
+        if (!bNew && !OperatorExists(db, oldCode))
+            result = OperatorEditResult::Gone;
+        else if (bCodeChanged && OperatorExists(db, code))
+            result = OperatorEditResult::CodeExists;
+        return OperatorEditMessage(result);
+    };
+    const auto write = [&] {
+        if (bNew) {
+            db.Execute(QStringLiteral("Insert Into OPR(OPNO,NA,PSD) Values(?,?,'')"), {code, name},
+                       platform::dbFailOnError);
+            return;
+        }
         if (bCodeChanged) {
             db.Execute(QStringLiteral("Update PWR Set Opno=? Where Opno=?"), {code, oldCode},
                        platform::dbFailOnError);
@@ -163,7 +185,13 @@ OperatorEditResult SaveOperator(platform::Database &db, bool bNew, const QString
         }
         db.Execute(QStringLiteral("Update OPR Set Opno=?,Na=? Where Opno=?"), {code, name, oldCode},
                    platform::dbFailOnError);
-        trans.Commit();
+    };
+    CWriteRefusal refused; // told by the dialog, which puts the focus on the field concerned
+    if (!RunCheckedWrite(db, check, write, &refused))
+        return result;
+    if (bNew) {
+        LogOperatorAdded(log, code, name);
+        return OperatorEditResult::Written;
     }
     log.Write(kLogOperatorAdmin, QStringLiteral("修改操作员(") + oldCode + QStringLiteral(")为：") + name +
                                      QLatin1Char('(') + code + QLatin1Char(')'));
@@ -172,16 +200,30 @@ OperatorEditResult SaveOperator(platform::Database &db, bool bNew, const QString
 
 OperatorDeleteResult DeleteOperator(platform::Database &db, const QString &code, const QString &name,
                                     const broadcast::ModuleList &modules, CLogWriter &log) {
-    if (code.isEmpty() || code == kAdministratorNo || !OperatorExists(db, code))
+    if (code.isEmpty() || code == kAdministratorNo)
         return OperatorDeleteResult::NotAllowed;
-    if (!broadcast::IsValueUnreferenced(db, QStringLiteral("OPR"), code, nullptr, modules))
-        return OperatorDeleteResult::InUse;
-    {
-        ScopedTransaction trans(&db);
-        db.Execute(QStringLiteral("Delete From OPR Where Opno=?"), {code}, platform::dbFailOnError);
-        db.Execute(QStringLiteral("Delete From PWR Where Opno=?"), {code}, platform::dbFailOnError);
-        trans.Commit();
-    }
+    // Whether the operator made vouchers is asked under the delete's write lock: another copy may
+    // store a voucher of the operator while this one waits for the lock, and that voucher would
+    // name an operator who no longer exists.
+    OperatorDeleteResult result = OperatorDeleteResult::Deleted;
+    CWriteRefusal refused; // told by the list
+    if (!RunCheckedWrite(
+            db,
+            [&]() -> QString {
+                if (!OperatorExists(db, code))
+                    result = OperatorDeleteResult::Gone;
+                else if (!broadcast::IsValueUnreferenced(db, QStringLiteral("OPR"), code, nullptr, modules))
+                    result = OperatorDeleteResult::InUse;
+                else
+                    return QString();
+                return OperatorInUseMessage();
+            },
+            [&] {
+                db.Execute(QStringLiteral("Delete From OPR Where Opno=?"), {code}, platform::dbFailOnError);
+                db.Execute(QStringLiteral("Delete From PWR Where Opno=?"), {code}, platform::dbFailOnError);
+            },
+            &refused))
+        return result;
     log.Write(kLogOperatorAdmin,
               QStringLiteral("删除操作员：") + name + QLatin1Char('(') + code + QLatin1Char(')'));
     return OperatorDeleteResult::Deleted;

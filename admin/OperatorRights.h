@@ -49,8 +49,9 @@ QList<CRightRow> BuildRightsTab(const CRightsList &rights, const QString &prefix
 
 // Grants (bGrant) or revokes one right of an operator and logs it (operation 10) once written;
 // the log note names the right by rightName. False, with nothing written, for the
-// administrator, for a code that is not four characters or for "0001". Granting a code the
-// operator holds already writes no second row.
+// administrator, for a code that is not four characters or for "0001", and for a grant to an
+// operator no longer stored (told). Granting a code the operator holds already writes no second
+// row.
 bool SetOperatorRight(platform::Database &db, const QString &opno, const QString &code,
                       const QString &rightName, bool bGrant, CLogWriter &log);
 
@@ -66,6 +67,7 @@ enum class OperatorEditResult {
     NameEmpty,    // "姓名不能为空，请重输！" (focus: name)
     NameTooWide,  // the name does not fit OPR.NA (focus: name)
     CodeExists,   // "该代码已存在，请重输！" (focus: code)
+    Gone,         // the operator modified was deleted meanwhile by another window or copy: nothing written
 };
 // The message of a refusal; empty for Written and Unchanged.
 QString OperatorEditMessage(OperatorEditResult result);
@@ -76,18 +78,20 @@ void LogOperatorAdded(CLogWriter &log, const QString &code, const QString &name)
 // Adds operator (code, name) with no password (bNew), or changes operator oldCode to (code,
 // name). A changed code moves the operator's PWR rows and every column the modules declare for
 // operator codes, then OPR, all in one transaction: everything moves or nothing does.
-// The administrator's code cannot be changed (its code is kept).
+// The administrator's code cannot be changed (its code is kept). That the code is free, and that
+// operator oldCode is still stored, is found under the write lock.
 OperatorEditResult SaveOperator(platform::Database &db, bool bNew, const QString &oldCode,
                                 const QString &oldName, const QString &code, const QString &name,
                                 const broadcast::ModuleList &modules, CLogWriter &log);
 
 enum class OperatorDeleteResult {
     Deleted,
-    NotAllowed, // the administrator, or no such operator
+    NotAllowed, // the administrator, or no code
     InUse,      // "该操作员已有操作记录，不能删除！"
+    Gone,       // no such operator (deleted meanwhile by another window or copy): nothing deleted
 };
 // Deletes operator code with its rights (one transaction) unless a module's column holds the
-// code; logged once deleted.
+// code, which is looked at under the delete's write lock; logged once deleted.
 OperatorDeleteResult DeleteOperator(platform::Database &db, const QString &code, const QString &name,
                                     const broadcast::ModuleList &modules, CLogWriter &log);
 QString OperatorInUseMessage();

@@ -115,6 +115,29 @@ void CreateDefaultBusinessMonths(platform::Database &db, int year) {
     WriteCalendar(db, dates);
 }
 
+bool RestoreDefaultBusinessMonths(platform::Database &db, int year, const CBusinessMonthArray &asked) {
+    const auto same = [](const CBusinessMonthArray &a, const CBusinessMonthArray &b) {
+        if (a.size() != b.size())
+            return false;
+        for (qsizetype i = 0; i < a.size(); ++i)
+            if (a[i].nMonth != b[i].nMonth || a[i].strLabel != b[i].strLabel || a[i].strDate != b[i].strDate)
+                return false;
+        return true;
+    };
+    // The calendar is read again under the write lock: one another copy set or repaired since the
+    // operator was asked was never offered to be replaced.
+    return RunCheckedWrite(
+        db,
+        [&]() -> QString {
+            CBusinessMonthArray now;
+            LoadBusinessMonths(now, &db);
+            if (same(now, asked))
+                return QString();
+            return QStringLiteral("业务月已被其他窗口或其他程序修改，未恢复默认值！请核对。");
+        },
+        [&] { CreateDefaultBusinessMonths(db, year); });
+}
+
 namespace {
 
 // Moves year/month/day to the day before (the 1st of January goes to the 31st of December
@@ -260,13 +283,31 @@ bool ChangeBusinessMonth(platform::Database &db, int csn, const QString &label, 
     if (!broadcast::CanChangeBusinessMonths(csn, newDate, oldDate, modules))
         return false;
     // The modules' follow-up changes (opening rows moved to a new start) and the calendar row go
-    // together or not at all.
-    if (!RunCheckedWrite(
-            db, [&] { return broadcast::BusinessMonthsRefusal(csn, newDate, oldDate, modules); },
-            [&] {
-                broadcast::OnBusinessMonthsChanged(csn, newDate, oldDate, modules);
-                CSysCsRecord(&db).SetValue(kCalendarCs, csn, newDate);
-            }))
+    // together or not at all. The row and its neighbours are read again under the write lock: the
+    // change was checked against the calendar the window read, and another copy may have moved
+    // this row or a neighbour since, so that the new date would break the order every date lookup
+    // relies on, or move opening rows from a start that is no longer the old one. The modules are
+    // asked again there too: a voucher or line another copy dated in between keeps its month.
+    const bool changed = RunCheckedWrite(
+        db,
+        [&]() -> QString {
+            CBusinessMonthArray rows;
+            LoadBusinessMonths(rows, &db);
+            const int index = csn - 1;
+            const bool stillAsRead = index >= 0 && index < rows.size() && rows[index].nMonth == csn &&
+                                     rows[index].strDate == oldDate &&
+                                     (index == 0 || rows[index - 1].strDate < newDate) &&
+                                     (index + 1 >= rows.size() || newDate < rows[index + 1].strDate);
+            if (!stillAsRead)
+                return QStringLiteral("业务月已被其他窗口或其他程序修改，未存盘！请核对后重新设置%1。")
+                    .arg(label);
+            return broadcast::BusinessMonthsRefusal(csn, newDate, oldDate, modules);
+        },
+        [&] {
+            broadcast::OnBusinessMonthsChanged(csn, newDate, oldDate, modules);
+            CSysCsRecord(&db).SetValue(kCalendarCs, csn, newDate);
+        });
+    if (!changed)
         return false;
     try {
         log.Write(7, QStringLiteral("修改业务月") + label + QStringLiteral("为：") + newDate);

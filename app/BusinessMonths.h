@@ -60,6 +60,12 @@ enum class BusinessMonthCheck {
     Unchanged, // the same date as now: nothing to do, nothing to say
     Refused,   // message says why
 };
+// The maintenance dialog's restore of a broken calendar: CreateDefaultBusinessMonths, only while
+// the calendar is still stored as asked (the rows the operator was asked about, or found empty),
+// read again under the write lock. False, with nothing written and the operator told, when another
+// copy changed it since.
+bool RestoreDefaultBusinessMonths(platform::Database &db, int year, const CBusinessMonthArray &asked);
+
 // Checks newDate for rows[index] (0 to 12) of the calendar of the file's year: eight digits,
 // the year rule of the row (month 1 may start in the year before, the year may end in the year
 // after), a day of the month, and the strict order with the previous and the next row.
@@ -69,7 +75,9 @@ BusinessMonthCheck CheckBusinessMonthDate(const CBusinessMonthArray &rows, int i
 // Writes an accepted change of row csn: every module of modules must agree (each shows its own
 // refusal), the modules are told, and the row is updated, all in one transaction; then operation
 // 7 is written to log (a log that refuses the row does not undo the change). False when a module
-// refused. Raises platform::DbError when the calendar cannot be changed.
+// refused, or when under the write lock row csn no longer holds oldDate or newDate no longer lies
+// between its neighbours (told: another copy changed the calendar since the check). Raises
+// platform::DbError when the calendar cannot be changed.
 bool ChangeBusinessMonth(platform::Database &db, int csn, const QString &label, const QString &newDate,
                          const QString &oldDate, const QList<CTqDataType *> &modules, CLogWriter &log);
 

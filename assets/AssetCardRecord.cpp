@@ -408,6 +408,23 @@ QString ChangedText(const QString &code) {
         .arg(code);
 }
 
+// The first of the card's three subjects that is not a lowest-level subject of the chart, said as
+// the card's checks say it; empty when all three are. Asked again under the save's write lock: the
+// card's checks ran before it, and another copy may have deleted a subject or given it a
+// sub-subject since, so that the card would book on a subject the books do not hold.
+QString CardSubjectsRefusal(const CAssetCardRecord &card, Database &db) {
+    const struct {
+        const QString &code;
+        const char *text;
+    } subjects[] = {{card.KNO, "固定资产应为最低级会计科目！"},
+                    {card.MO, "累计折旧科目应为最低级会计科目！"},
+                    {card.ZO, "折旧费科目应为最低级会计科目！"}};
+    for (const auto &subject : subjects)
+        if (!IsLeafSubject(db, 1, subject.code))
+            return QString::fromUtf8(subject.text);
+    return QString();
+}
+
 // The six figures (uy, nu, mmy, Amy, zy, zt) card stores: under the code loaded, a figure the
 // window left as loaded as the file held it (a double no six decimals write, say), any other as
 // the nearest double.
@@ -437,16 +454,27 @@ std::array<double, 6> FiguresToStore(const CAssetCardRecord &card, const CStored
 // Makes card anew under its code, which must hold no card; the card made becomes the loaded one.
 // figures as FiguresToStore gave them.
 AssetCardSave StoreAsNew(const CAssetCardRecord &card, const std::array<double, 6> &figures,
-                         CLoadedCard &loaded, Database &db) {
+                         CLoadedCard &loaded, bool subjectsChecked, Database &db) {
     CLoadedCard target = LoadStoredCard(card.KNO, db);
     if (target.Get().held) {
         platform::ReportError(TakenText(card.KNO));
         return AssetCardSave::Taken;
     }
     // Refused, and told, when another window or copy made a card of the code meanwhile.
-    const auto insert = [&] { InsertCardRow(card, figures, db); };
-    if (!target.Save(db, insert, TakenText(card.KNO)))
-        return AssetCardSave::Taken;
+    QString subjects;
+    const auto insert = [&] {
+        subjects = subjectsChecked ? CardSubjectsRefusal(card, db) : QString();
+        if (!subjects.isEmpty())
+            return false;
+        InsertCardRow(card, figures, db);
+        return true;
+    };
+    if (!target.Save(db, insert, TakenText(card.KNO))) {
+        if (subjects.isEmpty())
+            return AssetCardSave::Taken;
+        platform::ReportError(subjects);
+        return AssetCardSave::Invalid;
+    }
     loaded = std::move(target);
     return AssetCardSave::Stored;
 }
@@ -462,21 +490,32 @@ AssetCardSave SaveAssetCard(const CAssetCardRecord &card, CLoadedCard &loaded, c
     if (!MayEditAssetCards(login))
         return AssetCardSave::Refused;
     const std::array<double, 6> figures = FiguresToStore(card, was);
+    // Subjects the card's checks found lowest-level before the lock must still be so under it.
+    const bool subjectsChecked = CardSubjectsRefusal(card, db).isEmpty();
     if (!ownCode)
-        return StoreAsNew(card, figures, loaded, db);
+        return StoreAsNew(card, figures, loaded, subjectsChecked, db);
     if (const QString left = UnshownLeftText(card, was); !left.isEmpty()) {
         platform::ReportError(left);
         return AssetCardSave::Unshown;
     }
     // Only the card this window loaded (or stored last) is replaced, and only as it was then; a code
     // it showed without card must still hold none.
+    QString subjects;
     const auto replace = [&] {
+        subjects = subjectsChecked ? CardSubjectsRefusal(card, db) : QString();
+        if (!subjects.isEmpty())
+            return false;
         DeleteAssetCard(card.KNO, db);
         InsertCardRow(card, figures, db);
+        return true;
     };
     QString refusal;
     if (loaded.Save(db, replace, was.held ? ChangedText(card.KNO) : TakenText(card.KNO), &refusal))
         return AssetCardSave::Stored;
+    if (!subjects.isEmpty()) {
+        platform::ReportError(subjects);
+        return AssetCardSave::Invalid;
+    }
     if (!was.held || ReadStoredCard(card.KNO, db).held) {
         platform::ReportError(refusal);
         return was.held ? AssetCardSave::Changed : AssetCardSave::Taken;
@@ -487,7 +526,7 @@ AssetCardSave SaveAssetCard(const CAssetCardRecord &card, CLoadedCard &loaded, c
                                 .arg(card.KNO),
                             platform::MB_ICONQUESTION | platform::MB_DEFBUTTON2))
         return AssetCardSave::Changed;
-    return StoreAsNew(card, figures, loaded, db);
+    return StoreAsNew(card, figures, loaded, subjectsChecked, db);
 }
 
 bool DeleteAssetCards(const QStringList &codes, const CLoginSession &login, Database &db) {

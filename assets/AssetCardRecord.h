@@ -122,6 +122,7 @@ enum class AssetCardSave {
     Taken,     // another card holds the code typed (said): nothing written
     Changed,   // changed elsewhere, or deleted and not made anew (said): nothing written
     Unshown,   // the card loaded holds a figure it cannot show (said): nothing written over it
+    Invalid, // under the write lock a subject of the card is no lowest-level subject (said): nothing written
 };
 // Whether the AST row stored holds what card would store: the row's fields, texts without the
 // trailing blanks the row drops. Names and balances read from the books do not count.
@@ -132,6 +133,8 @@ bool IsStoredAs(const CAssetCardRecord &stored, const CAssetCardRecord &card);
 // stays, and one it deleted is offered to be stored anew, asked with no lock held. Under any other
 // code that code must hold no card; the card made there becomes the loaded one, and the card of
 // the old code stays as it is. A figure left as loaded is written back as the file held it.
+// The card's three subjects, when lowest-level subjects of the chart before the lock (as the card's
+// checks require), are found so again under it.
 // Stored, loaded holds the row as the file now holds it: a quantity or life of many digits comes
 // back a little other than typed, and a window that shows it finds the row as it left it.
 // Raises platform::DbError (nothing written), UnstorableValueError for an amount of 10^13 yuan or

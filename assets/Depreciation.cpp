@@ -1,6 +1,7 @@
 // Depreciation of the fixed-asset cards and the month's depreciation voucher; see the header.
 #include "assets/Depreciation.h"
 
+#include "app/CheckedWrite.h"
 #include "app/DataAccess.h"
 #include "app/LineSummary.h"
 #include "assets/AssetCardRecord.h"
@@ -342,4 +343,34 @@ void CarryAssetDepreciation(Database &srcDb, Database &newDb) {
         newDb.Execute(QStringLiteral("Insert Into ASTZJ(KNO,MO,TT,CER,MY) Values(?,?,?,'',?)"),
                       {kno, mo, kOpeningMonth, accumulated.ToDouble()}, platform::dbFailOnError);
     }
+}
+
+void RecordCheckedDepreciationVoucher(const CVoucherRecord &rec, const QList<CardDepreciation> &cards,
+                                      int year, Database &db) {
+    CWriteRefusal refused;
+    if (RunCheckedWrite(
+            db,
+            [&]() -> QString {
+                const QString other =
+                    FindOtherDepreciationVoucher(rec.TT, rec.TT + QLatin1Char('_') + rec.CER, db);
+                if (!other.isEmpty())
+                    return QStringLiteral("%1月的固定资产折旧已生成凭证%2，不能重复计提！")
+                        .arg(rec.TT, other.section(QLatin1Char('_'), 1));
+                // The lines were made from the cards and books as read before the lock; a card
+                // another copy changed since, or depreciation it booked for another month, would
+                // make them more or less than what is left to depreciate.
+                QList<CardDepreciation> now;
+                QString message;
+                if (!ComputeMonthDepreciation(rec.TT, year, db, now, message))
+                    return message;
+                if (now != cards)
+                    return QStringLiteral(
+                               "固定资产卡片或已提折旧已被其他窗口或其他程序修改，%1月的折旧凭证未生成！"
+                               "请重新生成。")
+                        .arg(rec.TT);
+                return QString();
+            },
+            [&] { RecordDepreciationVoucher(rec, cards, db); }, &refused))
+        return;
+    throw platform::DbError(refused.text);
 }

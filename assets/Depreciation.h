@@ -48,6 +48,7 @@ void FirstDepreciationMonth(const QString &bt, int &Y0, int &M0);
 struct CardDepreciation {
     QString KNO, MO, ZO;
     Amount amount;
+    bool operator==(const CardDepreciation &) const = default;
 };
 
 // The summary of the lines of month tt's depreciation.
@@ -86,3 +87,11 @@ void AssetReferencingFields(const QString &key, QStringList &tables, QStringList
 // month's depreciation meanwhile.
 void RecordDepreciationVoucher(const CVoucherRecord &rec, const QList<CardDepreciation> &cards,
                                platform::Database &db);
+// RecordDepreciationVoucher for the voucher the depreciation command made of cards, the month's
+// depreciation of the accounting year year worked out before the voucher's write lock was taken:
+// under that lock the month's depreciation is worked out again from the cards and books as the
+// file holds them now, and the voucher is recorded only when it is the same. Raises
+// platform::DbError (rolling the voucher back, the reason in its text) when another voucher took
+// the month's depreciation, or when another copy changed a card or booked depreciation since.
+void RecordCheckedDepreciationVoucher(const CVoucherRecord &rec, const QList<CardDepreciation> &cards,
+                                      int year, platform::Database &db);

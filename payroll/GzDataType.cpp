@@ -3,6 +3,7 @@
 
 #include "app/DataAccess.h"
 #include "app/DatabaseCopy.h"
+#include "app/YearCarryForward.h"
 #include "forms/FormModuleParts.h"
 #include "forms/FormPageSettings.h"
 #include "forms/TqDocTemplate.h"
@@ -229,7 +230,14 @@ void CGzDataType::CopyItemFrom(int nGroup, int nItem, Database &srcDb, Database 
     const QString month = CGzMenRecord::GetLatestKey(&srcDb).left(2);
     if (month.isEmpty())
         return;
-    CGzMenRecord::CopyMonthWithValues(month, QStringLiteral("01"), &srcDb, &newDb);
+    // The carry runs in the transfer's write transaction: an employee the new year's first month
+    // cannot take (its code taken there, by an earlier carry or by hand) is not told in a box while
+    // the lock is held. The item is refused whole, the first month left as it was, and the transfer
+    // says why once it has committed.
+    QStringList refusals;
+    CGzMenRecord::CopyMonthWithValues(month, QStringLiteral("01"), &srcDb, &newDb, &refusals);
+    if (!refusals.isEmpty())
+        throw CCarryForwardRefused(refusals.join(u'\n'));
 }
 
 void CGzDataType::GetConfidentialTables(QString &rightCode, QString &rightName, QStringList &tables) {

@@ -1,6 +1,7 @@
 // Employees of each month and their pay values.
 #include "payroll/GzMonthRecords.h"
 
+#include "app/CheckedWrite.h"
 #include "app/DataAccess.h"
 #include "app/DbErrorText.h"
 #include "app/SysCsRecord.h"
@@ -378,27 +379,32 @@ int CGzMenRecord::GetMinCodeLength(Database *db) {
 bool CGzMenRecord::SetCodeLength(int length, Database *db, const CLoginSession *login) {
     if (!GzCheckRight(login, kGzRightCodeLength))
         return false;
-    const int least = GetMinCodeLength(db);
-    if (length < least) {
-        platform::ReportError(QStringLiteral("员工代码不能少于%1位！").arg(least));
-        return false;
-    }
-    // Every code is brought to the length itself, leading zeros added or dropped, whatever
-    // length was stored: codes that do not have the stored length (a file whose stored length
-    // reads otherwise than its codes were written) end with it too.
-    ScopedTransaction transaction(db);
-    for (const char *table : {"GzMen", "GzVal"})
-        GzMonthRecordsRun(db,
-                          QStringLiteral("Update %1 Set KNO=Right(?+Trim(KNO),?) Where Len(Trim(KNO))<>?")
-                              .arg(QLatin1String(table)),
-                          {QStringLiteral("000000"), length, length});
-    CSysCsRecord sys(db);
-    sys.Delete(kCodeLengthCs, 1);
-    CSysCsRecord row;
-    row.Set(kCodeLengthCs, 1, QStringLiteral("员工代码长度"), QString::number(length));
-    sys.Insert(row);
-    transaction.Commit();
-    return true;
+    // The longest code is looked at under the write lock: an employee another copy adds
+    // meanwhile with a longer code would otherwise be cut to another person's code.
+    return RunCheckedWrite(
+        *db,
+        [&]() -> CWriteRefusal {
+            if (const int least = GetMinCodeLength(db); length < least)
+                return CWriteRefusal(QStringLiteral("员工代码不能少于%1位！").arg(least),
+                                     platform::MB_OK | platform::MB_ICONERROR);
+            return {};
+        },
+        [&] {
+            // Every code is brought to the length itself, leading zeros added or dropped,
+            // whatever length was stored: codes that do not have the stored length (a file whose
+            // stored length reads otherwise than its codes were written) end with it too.
+            for (const char *table : {"GzMen", "GzVal"})
+                GzMonthRecordsRun(
+                    db,
+                    QStringLiteral("Update %1 Set KNO=Right(?+Trim(KNO),?) Where Len(Trim(KNO))<>?")
+                        .arg(QLatin1String(table)),
+                    {QStringLiteral("000000"), length, length});
+            CSysCsRecord sys(db);
+            sys.Delete(kCodeLengthCs, 1);
+            CSysCsRecord row;
+            row.Set(kCodeLengthCs, 1, QStringLiteral("员工代码长度"), QString::number(length));
+            sys.Insert(row);
+        });
 }
 
 // ---------------------------------------------------------------------------------------------

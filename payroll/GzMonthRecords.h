@@ -79,7 +79,8 @@ public:
     static int GetMinCodeLength(platform::Database *db);
     // Brings every code of GzMen and GzVal to the length (leading zeros added or dropped, also
     // where a code did not have the stored length) and stores it, in one transaction;
-    // refused (told) for an operator without the right to set the code length.
+    // refused (told) for an operator without the right to set the code length, and for a length
+    // shorter than the longest code found under the write lock.
     static bool SetCodeLength(int length, platform::Database *db, const CLoginSession *login);
 
     QString m_strCode, m_strDw, m_strFmt, m_strName, m_strBank, m_strMonth;

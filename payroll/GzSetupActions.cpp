@@ -434,3 +434,22 @@ int GzCopyMonth(const QString &fromMonth, const QString &toMonth, Database &db, 
             return copied;
     }
 }
+
+bool GzCopyIntoEmptyMonth(const QString &fromMonth, const QString &toMonth, Database &db) {
+    QStringList refusals;
+    const bool copied = RunCheckedWrite(
+        db,
+        // The month was offered for the copy when it had no employees: pay another copy gave it
+        // meanwhile is neither mixed with the copy nor copied over.
+        [&]() -> QString {
+            if (CGzMenRecord::CountEmployees(toMonth, QString(), QString(), &db) > 0)
+                return QStringLiteral("%1月的员工表已被其他窗口或其他程序生成，未复制工资信息。")
+                    .arg(toMonth);
+            return QString();
+        },
+        [&] { CGzMenRecord::CopyMonthWithValues(fromMonth, toMonth, &db, &db, &refusals); });
+    // Told once the write lock is given back, so that no other copy waits on a box.
+    for (const QString &refusal : refusals)
+        platform::ReportError(refusal);
+    return copied;
+}

@@ -149,3 +149,9 @@ int GzReplaceMonth(const QString &fromMonth, const QString &toMonth, const GzMon
 // nothing was copied (declined, or no right).
 int GzCopyMonth(const QString &fromMonth, const QString &toMonth, platform::Database &db,
                 const CLoginSession *login);
+
+// The pay sheet's offer to fill a month that has no employees: copies the employees of fromMonth
+// and the values marked for copying into toMonth (GzCopyMonth's copy), only while toMonth still
+// has no employees under the write lock. False, with nothing written and the operator told, when
+// another window or copy gave the month employees since the offer was made.
+bool GzCopyIntoEmptyMonth(const QString &fromMonth, const QString &toMonth, platform::Database &db);

@@ -1,6 +1,7 @@
 // Pay formats, pay items and departments.
 #include "payroll/GzSetupRecords.h"
 
+#include "app/CheckedWrite.h"
 #include "app/DataAccess.h"
 #include "app/DbErrorText.h"
 #include "forms/FormDefinition.h"
@@ -36,22 +37,31 @@ QList<QStringList> Rows(Database *db, const QString &sql, const QVariantList &va
 }
 
 // The change statement, then the count that proves the key unique; a count other than 1 rolls
-// everything back and shows the refusal once the write lock is given back. Returns whether the
-// change stayed.
+// everything back and shows the refusal once the write lock is given back. A change of a row
+// (gone given) that finds no row under the lock, deleted meanwhile by another window or copy, is
+// refused with gone: it must not be reported as stored, nor carry another code's rows. Returns
+// whether the change stayed. check, given, runs first under the same lock; its refusal writes
+// nothing.
 bool ChangeWithUniqueKey(Database *db, const QString &change, const QVariantList &changeValues,
                          const QString &count, const QVariantList &countValues, const QString &refusal,
-                         const std::function<void()> &carry = {}) {
-    {
-        ScopedTransaction transaction(db);
-        GzSetupRecordsRun(db, change, changeValues);
-        if (QueryIntValue(*db, count, countValues) == 1) {
-            if (carry)
-                carry();
-            transaction.Commit();
-            return true;
-        }
-    }
-    platform::ReportError(refusal);
+                         const std::function<void()> &carry = {}, const QString &gone = {},
+                         const std::function<QString()> &check = {}) {
+    CWriteRefusal refused;
+    if (RunCheckedWrite(
+            *db, [&] { return check ? check() : QString(); },
+            [&]() -> QString {
+                const int changed = db->Execute(change, changeValues, dbFailOnError);
+                if (changed == 0 && !gone.isEmpty())
+                    return gone;
+                if (QueryIntValue(*db, count, countValues) != 1)
+                    return refusal;
+                if (carry)
+                    carry();
+                return QString();
+            },
+            &refused))
+        return true;
+    platform::ReportError(refused.text);
     return false;
 }
 
@@ -124,7 +134,8 @@ bool CGzFmtRecord::Modify(const QString &oldCode, Database *db) const {
     return ChangeWithUniqueKey(
         db, QStringLiteral("Update GzFmt Set KNO=?,NA=? Where KNO=?"), {newCode, m_strName, oldCode},
         QStringLiteral("Select Count(*) From GzFmt Where KNO=?"), {newCode},
-        QStringLiteral("格式号重复,修改失败!"), [&] {
+        QStringLiteral("格式号重复,修改失败!"),
+        [&] {
             if (newCode == oldCode)
                 return;
             for (const char *table : {"GzCol", "GzMen", "GzVal"})
@@ -145,7 +156,8 @@ bool CGzFmtRecord::Modify(const QString &oldCode, Database *db) const {
                             .arg(QLatin1String(table)),
                         {QString::number(n), kind, QString::number(o)});
             }
-        });
+        },
+        QStringLiteral("工资表格式%1已被其他窗口或其他程序删除，未存盘！").arg(oldCode));
 }
 
 bool CGzFmtRecord::Delete(const QString &code, Database *db) const {
@@ -200,7 +212,8 @@ bool CGzColRecord::Insert(Database *db) const {
         db, QStringLiteral("Insert Into GzCol(KNO,NA,FLA,Fmt,COPY,bStr) Values(?,?,?,?,?,?)"),
         {m_strCode, m_strName, m_strFormula, m_strFormat, m_strCopy, QString::number(m_nText)},
         QStringLiteral("Select Count(*) From GzCol Where FMT=? And KNO=?"), {m_strFormat, m_strCode},
-        QStringLiteral("工资项目号重复!"), [&] {
+        QStringLiteral("工资项目号重复!"),
+        [&] {
             // Each stored layout of the format gets the item's column in item order, before the
             // first item column of a higher number; the fixed columns are passed over.
             for (int kind : kGzLayoutKinds) {
@@ -222,6 +235,15 @@ bool CGzColRecord::Insert(Database *db) const {
                 def.m_columns.insert(at, column);
                 def.SaveColumns();
             }
+        },
+        QString(),
+        // An item of a format another copy deleted meanwhile would be left to the next format
+        // given its number.
+        [&]() -> QString {
+            if (QueryIntValue(*db, QStringLiteral("Select Count(*) From GzFmt Where KNO=?"), {m_strFormat}) <
+                1)
+                return QStringLiteral("无此工资表格式!");
+            return QString();
         });
 }
 
@@ -367,14 +389,16 @@ bool CGzDwRecord::Modify(const QString &oldCode, Database *db) const {
     return ChangeWithUniqueKey(
         db, QStringLiteral("Update GzDw Set KNO=?,NA=? Where KNO=?"), {m_strCode, m_strName, oldCode},
         QStringLiteral("Select Count(*) From GzDw Where KNO=?"), {m_strCode},
-        QStringLiteral("部门号重复,修改失败!"), [&] {
+        QStringLiteral("部门号重复,修改失败!"),
+        [&] {
             if (m_strCode == oldCode)
                 return;
             for (const char *table : {"GzMen", "GzVal"})
                 GzSetupRecordsRun(db,
                                   QStringLiteral("Update %1 Set DW=? Where DW=?").arg(QLatin1String(table)),
                                   {m_strCode, oldCode});
-        });
+        },
+        QStringLiteral("部门%1已被其他窗口或其他程序删除，未存盘！").arg(oldCode));
 }
 
 bool CGzDwRecord::Delete(const QString &code, Database *db) const {

@@ -44,7 +44,8 @@ public:
     // and Modify refuse such a record with it before writing; dialogs ask it to refuse at once.
     QString LengthRefusal() const;
     bool Insert(platform::Database *db) const;
-    // The record holds the new code and name.
+    // The record holds the new code and name. Refused when format oldCode is no longer stored
+    // under the write lock (deleted by another window or copy): nothing is reported as stored.
     bool Modify(const QString &oldCode, platform::Database *db) const;
     bool Delete(const QString &code, platform::Database *db) const;
     bool Load(const QString &code, platform::Database *db);
@@ -99,6 +100,7 @@ public:
     // and Modify refuse such a record with it before writing; dialogs ask it to refuse at once.
     QString LengthRefusal() const;
     bool Insert(platform::Database *db) const;
+    // Refused, as a format's change is, when department oldCode is no longer stored.
     bool Modify(const QString &oldCode, platform::Database *db) const;
     bool Delete(const QString &code, platform::Database *db) const;
     bool Load(const QString &code, platform::Database *db);

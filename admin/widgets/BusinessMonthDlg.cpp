@@ -58,8 +58,19 @@ bool CBusinessMonthList::ApplyMonthDate(int index, const QString &date) {
     }
     auto *dlg = qobject_cast<CBusinessMonthDlg *>(window());
     CBusinessMonthRow &row = m_rows[index];
-    if (dlg && !dlg->ChangeBusinessMonth(row.nMonth, date, row.strDate))
+    if (dlg && !dlg->ChangeBusinessMonth(row.nMonth, date, row.strDate)) {
+        // Refused, by a module or because another copy changed the calendar meanwhile: the list
+        // shows the calendar as stored now, and the next check is made against it.
+        // The typed date and the selection stay.
+        CBusinessMonthArray stored;
+        LoadBusinessMonths(stored, m_pDb);
+        for (int i = 0; i < m_rows.size() && i < stored.size(); ++i) {
+            m_rows[i].strDate = stored[i].strDate;
+            if (QTreeWidgetItem *item = topLevelItem(i))
+                item->setText(1, stored[i].strDate);
+        }
         return false;
+    }
     row.strDate = date;
     if (QTreeWidgetItem *item = topLevelItem(index))
         item->setText(1, date);
@@ -115,7 +126,8 @@ void CBusinessMonthDlg::OnInitDialog() {
                     platform::MessageBox(QStringLiteral("警告：\n\n\t月份参数已被破坏，是否恢复默认值?"),
                                          QString(), platform::MB_YESNO, this) == platform::IDYES;
             if (restore) {
-                CreateDefaultBusinessMonths(*m_pDb, m_nYear);
+                // m_rows is the calendar as asked about (none, or the rows shown in the question).
+                RestoreDefaultBusinessMonths(*m_pDb, m_nYear, m_list->m_rows);
                 m_list->Refill();
             }
         }

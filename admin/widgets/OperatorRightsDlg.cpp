@@ -211,6 +211,14 @@ void COperatorListCtrl::DeleteOperator() {
                              this);
         return;
     }
+    if (result == OperatorDeleteResult::Gone) {
+        // Another window or copy deleted it: the list shows the operators as stored now.
+        platform::ReportAction(QStringLiteral("操作员") + row.strNo +
+                               QStringLiteral("已被其他窗口或其他程序删除"));
+        Refresh();
+        SelectRow(std::min(selected, GetItemCount() - 1));
+        return;
+    }
     if (result != OperatorDeleteResult::Deleted)
         return;
     platform::ReportAction(QStringLiteral("已删除操作员：") + row.strNo + QLatin1Char(' ') + row.strName);

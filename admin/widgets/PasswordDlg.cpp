@@ -112,6 +112,11 @@ bool CPasswordDlg::CommitNewPassword() {
         m_editFirst->setFocus();
         return false;
     }
+    if (change == PasswordChange::Gone) {
+        platform::MessageBox(PasswordChangeMessage(change), QString(),
+                             platform::MB_OK | platform::MB_ICONERROR, this);
+        return true;
+    }
     const QString message = PasswordChangeMessage(change);
     if (!message.isEmpty())
         platform::MessageBox(message, ProductTitle(), platform::MB_OK | platform::MB_ICONINFORMATION, this);

@@ -36,7 +36,7 @@ bool CDepreciationVoucherDlg::BuildLines() {
 }
 
 void CDepreciationVoucherDlg::OnVoucherSaved() {
-    RecordDepreciationVoucher(m_voucher, m_cards, *m_pDb);
+    RecordCheckedDepreciationVoucher(m_voucher, m_cards, m_nYear, *m_pDb);
 }
 
 void InstallAssetCommands(CTqhsWinApp &app) {

@@ -1,6 +1,7 @@
 #include "payroll/widgets/GzDwMonthDlg.h"
 
 #include "payroll/GzMonthRecords.h"
+#include "payroll/GzSetupActions.h"
 #include "payroll/GzSetupRecords.h"
 #include "platform/db/Database.h"
 #include "platform/message/MessageService.h"
@@ -133,7 +134,7 @@ bool CGzDwMonthDlg::CommitData() {
                     QStringLiteral("%1月的员工表尚未生成，需要从%2月份复制工资信息吗？").arg(month, source),
                     platform::MB_ICONQUESTION))
                 return false;
-            CGzMenRecord::CopyMonthWithValues(source, month, m_pDatabase, m_pDatabase);
+            GzCopyIntoEmptyMonth(source, month, *m_pDatabase);
         }
     }
     for (const QString &dw : chosen)
