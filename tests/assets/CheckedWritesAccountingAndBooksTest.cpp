@@ -15,6 +15,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/message/MessageService.h"
 #include "tests/support/AnotherCopy.h"
+#include "tests/support/QueryRows.h"
 #include "tests/support/RecordedLog.h"
 #include "tests/support/YearFileFixture.h"
 
@@ -41,13 +42,6 @@ struct AcctBooksCheckedRow {
 
 void AcctBooksExec(platform::Database &db, const char *sql) {
     db.Execute(QString::fromUtf8(sql), platform::dbFailOnError);
-}
-
-QStringList AcctBooksColumn(platform::Database &db, const char *sql) {
-    QStringList out;
-    platform::Recordset(&db).Scan(QString::fromUtf8(sql),
-                                  [&out](const platform::RowView &row) { out << row.GetTrimmedText(0); });
-    return out;
 }
 
 void AcctBooksSubject(platform::Database &db, const char *table, const char *code, const char *name) {
@@ -77,9 +71,10 @@ TEST(CheckedWritesTest, AccountingAndBooksCommands) {
              return QStringList{message};
          },
          [](platform::Database &db) {
-             EXPECT_EQ(AcctBooksColumn(db, "Select KNO From SUBT Order By KNO"),
+             EXPECT_EQ(testsupport::TrimmedRows(db, "Select KNO From SUBT Order By KNO"),
                        (QStringList{"1001", "1002"}));
-             EXPECT_EQ(AcctBooksColumn(db, "Select KNO From P0 Where CER='0001'"), QStringList{"1002"});
+             EXPECT_EQ(testsupport::TrimmedRows(db, "Select KNO From P0 Where CER='0001'"),
+                       QStringList{"1002"});
          },
          {QStringLiteral("“1002”已被引用，不能删除！")}},
         {"账户设置 → 删除",
@@ -98,8 +93,9 @@ TEST(CheckedWritesTest, AccountingAndBooksCommands) {
              return QStringList{message};
          },
          [](platform::Database &db) {
-             EXPECT_EQ(AcctBooksColumn(db, "Select KNO From XM Order By KNO"), (QStringList{"01", "02"}));
-             EXPECT_EQ(AcctBooksColumn(db, "Select KNO From PX"), QStringList{"02"});
+             EXPECT_EQ(testsupport::TrimmedRows(db, "Select KNO From XM Order By KNO"),
+                       (QStringList{"01", "02"}));
+             EXPECT_EQ(testsupport::TrimmedRows(db, "Select KNO From PX"), QStringList{"02"});
          },
          {QStringLiteral("“02”已被引用，不能删除！")}},
         {"会计科目 → 剪切、粘贴",
@@ -115,7 +111,8 @@ TEST(CheckedWritesTest, AccountingAndBooksCommands) {
          },
          // The subject the other copy deleted does not come back under the new code.
          [](platform::Database &db) {
-             EXPECT_EQ(AcctBooksColumn(db, "Select KNO From SUBT Order By KNO"), QStringList{"1001"});
+             EXPECT_EQ(testsupport::TrimmedRows(db, "Select KNO From SUBT Order By KNO"),
+                       QStringList{"1001"});
          },
          {QStringLiteral("源对象“1002”已不存在，不能粘贴！")}},
         {"凭证分类设置 → 修改",
@@ -130,7 +127,7 @@ TEST(CheckedWritesTest, AccountingAndBooksCommands) {
              return QStringList{VoucherClassSaveText(result, length)};
          },
          [](platform::Database &db) {
-             EXPECT_EQ(AcctBooksColumn(db, "Select CNO From CerCls"), QStringList());
+             EXPECT_EQ(testsupport::TrimmedRows(db, "Select CNO From CerCls"), QStringList());
          },
          {QStringLiteral("该凭证类别已被其他窗口或其他程序修改或删除，未存盘！")}},
         {"凭证分类设置 → 修改类别字",
@@ -149,8 +146,8 @@ TEST(CheckedWritesTest, AccountingAndBooksCommands) {
              return QStringList{VoucherClassSaveText(result, length)};
          },
          [](platform::Database &db) {
-             EXPECT_EQ(AcctBooksColumn(db, "Select CNO From CerCls"), QStringList{"A"});
-             EXPECT_EQ(AcctBooksColumn(db, "Select CER From CerDir"), QStringList{"A001"});
+             EXPECT_EQ(testsupport::TrimmedRows(db, "Select CNO From CerCls"), QStringList{"A"});
+             EXPECT_EQ(testsupport::TrimmedRows(db, "Select CER From CerDir"), QStringList{"A001"});
          },
          {QStringLiteral("类别字应为1个字符，请重输!")}},
         {"凭证分类设置 → 增加",
@@ -165,7 +162,7 @@ TEST(CheckedWritesTest, AccountingAndBooksCommands) {
              return QStringList{VoucherClassSaveText(result, length)};
          },
          [](platform::Database &db) {
-             EXPECT_EQ(AcctBooksColumn(db, "Select CNO From CerCls"), QStringList{"XJ"});
+             EXPECT_EQ(testsupport::TrimmedRows(db, "Select CNO From CerCls"), QStringList{"XJ"});
          },
          {QStringLiteral("类别字应为2个字符，请重输!")}},
         {"凭证分类设置 → 粘贴",
@@ -185,7 +182,7 @@ TEST(CheckedWritesTest, AccountingAndBooksCommands) {
              return QStringList{VoucherClassPasteText(result)};
          },
          [](platform::Database &db) {
-             EXPECT_EQ(AcctBooksColumn(db, "Select CNO From CerCls"), QStringList{"XJ"});
+             EXPECT_EQ(testsupport::TrimmedRows(db, "Select CNO From CerCls"), QStringList{"XJ"});
          },
          {QStringLiteral("类别字长度不相等，不能粘贴！")}},
         {"凭证分录模板 → 修改",
@@ -202,7 +199,7 @@ TEST(CheckedWritesTest, AccountingAndBooksCommands) {
              return QStringList{refusal};
          },
          [](platform::Database &db) {
-             EXPECT_EQ(AcctBooksColumn(db, "Select N From AutDir"), QStringList());
+             EXPECT_EQ(testsupport::TrimmedRows(db, "Select N From AutDir"), QStringList());
          },
          {QStringLiteral("凭证分录模板3已被其他窗口或其他程序修改或删除，未存盘！")}},
         {"凭证分录模板 → 增加分录",
@@ -222,7 +219,7 @@ TEST(CheckedWritesTest, AccountingAndBooksCommands) {
          },
          // No line is left under a template that is gone.
          [](platform::Database &db) {
-             EXPECT_EQ(AcctBooksColumn(db, "Select N From AutCer"), QStringList());
+             EXPECT_EQ(testsupport::TrimmedRows(db, "Select N From AutCer"), QStringList());
          },
          {QStringLiteral("凭证分录模板3已被其他窗口或其他程序修改或删除，未存盘！")}},
         {"凭证列表 → 粘贴凭证",
@@ -251,8 +248,8 @@ TEST(CheckedWritesTest, AccountingAndBooksCommands) {
              return QStringList{reason};
          },
          [](platform::Database &db) {
-             EXPECT_EQ(AcctBooksColumn(db, "Select CER From CerDir"), QStringList());
-             EXPECT_EQ(AcctBooksColumn(db, "Select KNO From P0 Where CER<>''"), QStringList());
+             EXPECT_EQ(testsupport::TrimmedRows(db, "Select CER From CerDir"), QStringList());
+             EXPECT_EQ(testsupport::TrimmedRows(db, "Select KNO From P0 Where CER<>''"), QStringList());
          },
          {QStringLiteral("科目1002在本账套中不是最低级科目，不能粘贴")}},
         {"凭证生成 → 确定",
@@ -278,8 +275,8 @@ TEST(CheckedWritesTest, AccountingAndBooksCommands) {
              return QStringList{refusal};
          },
          [](platform::Database &db) {
-             EXPECT_EQ(AcctBooksColumn(db, "Select CER From CerDir"), QStringList());
-             EXPECT_EQ(AcctBooksColumn(db, "Select KNO From P0 Where CER<>''"), QStringList());
+             EXPECT_EQ(testsupport::TrimmedRows(db, "Select CER From CerDir"), QStringList());
+             EXPECT_EQ(testsupport::TrimmedRows(db, "Select KNO From P0 Where CER<>''"), QStringList());
          },
          {QStringLiteral("会计科目(1002)不存在！")}},
         {"分录类型 → 修改",
@@ -299,7 +296,7 @@ TEST(CheckedWritesTest, AccountingAndBooksCommands) {
              return QStringList();
          },
          [](platform::Database &db) {
-             EXPECT_EQ(AcctBooksColumn(db, "Select KNO & NA From Flxz"),
+             EXPECT_EQ(testsupport::TrimmedRows(db, "Select KNO & NA From Flxz"),
                        QStringList{QStringLiteral("0002提现")});
          },
          {QStringLiteral("分录类型0001已被其他窗口或其他程序修改或删除，未存盘！")}},

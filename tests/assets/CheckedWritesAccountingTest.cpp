@@ -10,6 +10,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/message/MessageService.h"
 #include "tests/support/AnotherCopy.h"
+#include "tests/support/QueryRows.h"
 #include "tests/support/RecordedLog.h"
 #include "tests/support/YearFileFixture.h"
 
@@ -35,13 +36,6 @@ void AcctExec(platform::Database &db, const char *sql) {
     db.Execute(QString::fromUtf8(sql), platform::dbFailOnError);
 }
 
-QStringList AcctColumn(platform::Database &db, const char *sql) {
-    QStringList out;
-    platform::Recordset(&db).Scan(QString::fromUtf8(sql),
-                                  [&out](const platform::RowView &row) { out << row.GetTrimmedText(0); });
-    return out;
-}
-
 TEST(CheckedWritesTest, AccountingCommands) {
     const AcctCheckedRow rows[] = {
         {"外币 → 删除",
@@ -59,9 +53,11 @@ TEST(CheckedWritesTest, AccountingCommands) {
              return QStringList{refusal};
          },
          [](platform::Database &db, const QStringList &told) {
-             EXPECT_EQ(AcctColumn(db, "Select WNO From WBT"), QStringList{"0002"});
-             EXPECT_EQ(AcctColumn(db, "Select T From WBR Where WNO='0002'"), QStringList{"20260105"});
-             EXPECT_EQ(AcctColumn(db, "Select FZ & FZN From SUBT Where KNO='1002'"), QStringList{"20002"});
+             EXPECT_EQ(testsupport::TrimmedRows(db, "Select WNO From WBT"), QStringList{"0002"});
+             EXPECT_EQ(testsupport::TrimmedRows(db, "Select T From WBR Where WNO='0002'"),
+                       QStringList{"20260105"});
+             EXPECT_EQ(testsupport::TrimmedRows(db, "Select FZ & FZN From SUBT Where KNO='1002'"),
+                       QStringList{"20002"});
              EXPECT_EQ(told, QStringList{QStringLiteral("外币0002正被科目1002使用，不能删除！")});
          }},
         {"设置修改账户 → 修改代码",
@@ -87,7 +83,7 @@ TEST(CheckedWritesTest, AccountingCommands) {
              return QStringList{message};
          },
          [](platform::Database &db, const QStringList &told) {
-             EXPECT_EQ(AcctColumn(db, "Select KNO & NA From SUBT Order By KNO"),
+             EXPECT_EQ(testsupport::TrimmedRows(db, "Select KNO & NA From SUBT Order By KNO"),
                        (QStringList{QStringLiteral("1001现金"), QStringLiteral("1009备用金")}));
              ASSERT_EQ(told.size(), 1);
              EXPECT_TRUE(told.first().contains(QStringLiteral("重码"))) << told.first().toStdString();
@@ -108,7 +104,7 @@ TEST(CheckedWritesTest, AccountingCommands) {
              return QStringList{message};
          },
          [](platform::Database &db, const QStringList &told) {
-             EXPECT_EQ(AcctColumn(db, "Select KNO From SUBT"), QStringList());
+             EXPECT_EQ(testsupport::TrimmedRows(db, "Select KNO From SUBT"), QStringList());
              EXPECT_EQ(told, QStringList{QStringLiteral("被选择对象已被删除，无法更新设置！")});
          }},
         {"年初科目余额 → 清除上级科目自身的余额",
@@ -130,7 +126,8 @@ TEST(CheckedWritesTest, AccountingCommands) {
              return QStringList{message};
          },
          [](platform::Database &db, const QStringList &told) {
-             EXPECT_EQ(AcctColumn(db, "Select KNO & '/' & MY From P0 Where CER=''"), QStringList{"1001/30"});
+             EXPECT_EQ(testsupport::TrimmedRows(db, "Select KNO & '/' & MY From P0 Where CER=''"),
+                       QStringList{"1001/30"});
              EXPECT_EQ(told,
                        QStringList{QStringLiteral("科目1001没有下级科目，它的期初余额不能在这里清除！")});
          }},

@@ -17,6 +17,7 @@
 #include "platform/message/MessageService.h"
 #include "tests/support/AnotherCopy.h"
 #include "tests/support/InventoryFile.h"
+#include "tests/support/QueryRows.h"
 #include "tests/support/RecordedLog.h"
 #include "tests/support/YearFileFixture.h"
 
@@ -38,14 +39,6 @@ GenInvChange GenInvStatements(std::initializer_list<const char *> statements) {
         for (const char *sql : list)
             GenInvExec(db, sql);
     };
-}
-
-// The first column of each row, trimmed.
-QStringList GenInvRows(platform::Database &db, const char *sql) {
-    QStringList out;
-    platform::Recordset(&db).Scan(QString::fromUtf8(sql),
-                                  [&out](const platform::RowView &row) { out << row.GetTrimmedText(0); });
-    return out;
 }
 
 // ---- the data relations of the year file ---------------------------------------------------------
@@ -81,8 +74,10 @@ TEST(CheckedWritesTest, GeneratorRelationCommands) {
          1,
          0,
          [](platform::Database &db) {
-             EXPECT_EQ(GenInvRows(db, "Select Rn & '|' & ZWNO From PzMakerKno"), QStringList{"0|1211"});
-             EXPECT_EQ(GenInvRows(db, "Select OP From SUBT Where KNO='1211'"), QStringList{"1"});
+             EXPECT_EQ(testsupport::TrimmedRows(db, "Select Rn & '|' & ZWNO From PzMakerKno"),
+                       QStringList{"0|1211"});
+             EXPECT_EQ(testsupport::TrimmedRows(db, "Select OP From SUBT Where KNO='1211'"),
+                       QStringList{"1"});
          },
          {notFree}},
         // The relation's new subject 1212 was deleted by another copy meanwhile: the relation stays
@@ -98,9 +93,11 @@ TEST(CheckedWritesTest, GeneratorRelationCommands) {
          0,
          0,
          [](platform::Database &db) {
-             EXPECT_EQ(GenInvRows(db, "Select Rn & '|' & ZWNO From PzMakerKno"), QStringList{"0|1211"});
-             EXPECT_EQ(GenInvRows(db, "Select OP From SUBT Where KNO='1211'"), QStringList{"1"});
-             EXPECT_EQ(GenInvRows(db, "Select KNO From SUBT Where KNO='1212'"), QStringList());
+             EXPECT_EQ(testsupport::TrimmedRows(db, "Select Rn & '|' & ZWNO From PzMakerKno"),
+                       QStringList{"0|1211"});
+             EXPECT_EQ(testsupport::TrimmedRows(db, "Select OP From SUBT Where KNO='1211'"),
+                       QStringList{"1"});
+             EXPECT_EQ(testsupport::TrimmedRows(db, "Select KNO From SUBT Where KNO='1212'"), QStringList());
          },
          {notFree}},
     };
@@ -185,8 +182,10 @@ TEST(CheckedWritesTest, InventoryFileCommands) {
              return deleted.refusals;
          },
          [](platform::Database &inv) {
-             EXPECT_EQ(GenInvRows(inv, "Select KNO From CH Order By KNO"), (QStringList{"1", "1-2"}));
-             EXPECT_EQ(GenInvRows(inv, "Select GNo & '|' & KNo From P3"), QStringList{"000001|1-2"});
+             EXPECT_EQ(testsupport::TrimmedRows(inv, "Select KNO From CH Order By KNO"),
+                       (QStringList{"1", "1-2"}));
+             EXPECT_EQ(testsupport::TrimmedRows(inv, "Select GNo & '|' & KNo From P3"),
+                       QStringList{"000001|1-2"});
          },
          {QStringLiteral("“1-2”已被引用，不能删除！")}},
         // The goods window opened 1-2; another copy deleted it before the opening stock was saved.
@@ -194,13 +193,17 @@ TEST(CheckedWritesTest, InventoryFileCommands) {
          GenInvGoods,
          GenInvStatements({"Delete From CH Where KNO='1-2'"}),
          [](platform::Database &inv, const QString &) { return GenInvSaveOpeningStock(inv); },
-         [](platform::Database &inv) { EXPECT_EQ(GenInvRows(inv, "Select KNo From P3"), QStringList()); },
+         [](platform::Database &inv) {
+             EXPECT_EQ(testsupport::TrimmedRows(inv, "Select KNo From P3"), QStringList());
+         },
          {stockChanged}},
         {"存货期初余额 → 存盘（仓库已删除）",
          GenInvGoods,
          GenInvStatements({"Delete From GdLib Where KNo='01'"}),
          [](platform::Database &inv, const QString &) { return GenInvSaveOpeningStock(inv); },
-         [](platform::Database &inv) { EXPECT_EQ(GenInvRows(inv, "Select KNo From P3"), QStringList()); },
+         [](platform::Database &inv) {
+             EXPECT_EQ(testsupport::TrimmedRows(inv, "Select KNo From P3"), QStringList());
+         },
          {stockChanged}},
         // The warehouse window opened 01; another copy deleted it before the change was saved.
         {"仓库 → 修改",
@@ -213,7 +216,9 @@ TEST(CheckedWritesTest, InventoryFileCommands) {
                                           reason, inv));
              return QStringList{reason};
          },
-         [](platform::Database &inv) { EXPECT_EQ(GenInvRows(inv, "Select KNo From GdLib"), QStringList()); },
+         [](platform::Database &inv) {
+             EXPECT_EQ(testsupport::TrimmedRows(inv, "Select KNo From GdLib"), QStringList());
+         },
          {QStringLiteral("仓库“01”已被其他窗口或其他程序删除，未存盘！")}},
         // 01 was cut here and deleted by another copy before the paste had the file: it is not
         // brought back under a new code.
@@ -226,7 +231,9 @@ TEST(CheckedWritesTest, InventoryFileCommands) {
              EXPECT_TRUE(pasted.done.isEmpty());
              return pasted.refusals;
          },
-         [](platform::Database &inv) { EXPECT_EQ(GenInvRows(inv, "Select KNo From GdLib"), QStringList()); },
+         [](platform::Database &inv) {
+             EXPECT_EQ(testsupport::TrimmedRows(inv, "Select KNo From GdLib"), QStringList());
+         },
          {QStringLiteral("源对象“01”已不存在，不能粘贴！")}},
         // The account window opened 0001; another copy deleted it before the change was saved.
         {"结算账户 → 修改",
@@ -240,7 +247,7 @@ TEST(CheckedWritesTest, InventoryFileCommands) {
              return QStringList{reason};
          },
          [](platform::Database &inv) {
-             EXPECT_EQ(GenInvRows(inv, "Select KNO From MoneyDir"), QStringList());
+             EXPECT_EQ(testsupport::TrimmedRows(inv, "Select KNO From MoneyDir"), QStringList());
          },
          {QStringLiteral("结算账户“0001”已被其他窗口或其他程序删除，未存盘！")}},
         // Customer 1, copied here, was deleted by another copy before the paste had the file.
@@ -253,7 +260,9 @@ TEST(CheckedWritesTest, InventoryFileCommands) {
              EXPECT_TRUE(pasted.done.isEmpty());
              return pasted.refusals;
          },
-         [](platform::Database &inv) { EXPECT_EQ(GenInvRows(inv, "Select KNO From Frd"), QStringList()); },
+         [](platform::Database &inv) {
+             EXPECT_EQ(testsupport::TrimmedRows(inv, "Select KNO From Frd"), QStringList());
+         },
          {QStringLiteral("源对象“1”已不存在，不能粘贴！")}},
     };
     for (const GenInvFileRow &row : rows) {

@@ -18,6 +18,7 @@
 #include "platform/message/MessageService.h"
 #include "tests/assets/AssetsFixture.h"
 #include "tests/support/AnotherCopy.h"
+#include "tests/support/QueryRows.h"
 #include "tests/support/RecordedLog.h"
 
 #include <functional>
@@ -46,13 +47,6 @@ private:
 void PaaExec(platform::Database &db, std::initializer_list<const char *> statements) {
     for (const char *sql : statements)
         db.Execute(QString::fromUtf8(sql), platform::dbFailOnError);
-}
-
-QStringList PaaColumn(platform::Database &db, const char *sql) {
-    QStringList out;
-    platform::Recordset(&db).Scan(QString::fromUtf8(sql),
-                                  [&out](const platform::RowView &row) { out << row.GetTrimmedText(0); });
-    return out;
 }
 
 // Format 1 and department 01; employee 001 of March paid 1,000.00; codes of three digits.
@@ -104,8 +98,10 @@ TEST(CheckedWritesTest, PayrollAssetsAdminCommands) {
          },
          {},
          [](PaaFiles &f, const CRecordedLog &log) {
-             EXPECT_EQ(PaaColumn(f.Db(), "Select NA From OPR Where OPNO='105'"), QStringList{"会计"});
-             EXPECT_EQ(PaaColumn(f.Db(), "Select PWR From PWR Where OPNO='105'"), QStringList{"0101"});
+             EXPECT_EQ(testsupport::TrimmedRows(f.Db(), "Select NA From OPR Where OPNO='105'"),
+                       QStringList{"会计"});
+             EXPECT_EQ(testsupport::TrimmedRows(f.Db(), "Select PWR From PWR Where OPNO='105'"),
+                       QStringList{"0101"});
              EXPECT_TRUE(log.rows.isEmpty());
          }},
         {"操作员 → 增加: the other copy adds an operator of the same code",
@@ -120,7 +116,8 @@ TEST(CheckedWritesTest, PayrollAssetsAdminCommands) {
          },
          {"该代码已存在，请重输！"},
          [](PaaFiles &f, const CRecordedLog &log) {
-             EXPECT_EQ(PaaColumn(f.Db(), "Select NA From OPR Where OPNO='106'"), QStringList{"出纳"});
+             EXPECT_EQ(testsupport::TrimmedRows(f.Db(), "Select NA From OPR Where OPNO='106'"),
+                       QStringList{"出纳"});
              EXPECT_TRUE(log.rows.isEmpty());
          }},
         {"操作员 → 修改代码: the other copy adds an operator of the new code",
@@ -135,9 +132,11 @@ TEST(CheckedWritesTest, PayrollAssetsAdminCommands) {
          },
          {"该代码已存在，请重输！"},
          [](PaaFiles &f, const CRecordedLog &) {
-             EXPECT_EQ(PaaColumn(f.Db(), "Select NA From OPR Where OPNO='110'"), QStringList{"出纳"});
-             EXPECT_EQ(PaaColumn(f.Db(), "Select NA From OPR Where OPNO='105'"), QStringList{"会计"});
-             EXPECT_EQ(PaaColumn(f.Db(), "Select OPNO From PWR Where OPNO In ('105','110')"),
+             EXPECT_EQ(testsupport::TrimmedRows(f.Db(), "Select NA From OPR Where OPNO='110'"),
+                       QStringList{"出纳"});
+             EXPECT_EQ(testsupport::TrimmedRows(f.Db(), "Select NA From OPR Where OPNO='105'"),
+                       QStringList{"会计"});
+             EXPECT_EQ(testsupport::TrimmedRows(f.Db(), "Select OPNO From PWR Where OPNO In ('105','110')"),
                        QStringList{"105"});
          }},
         {"操作员 → 修改姓名: the other copy deletes the operator",
@@ -150,7 +149,7 @@ TEST(CheckedWritesTest, PayrollAssetsAdminCommands) {
          },
          {"该操作员已被其他窗口或其他程序删除，未存盘！"},
          [](PaaFiles &f, const CRecordedLog &log) {
-             EXPECT_TRUE(PaaColumn(f.Db(), "Select NA From OPR Where OPNO='105'").isEmpty());
+             EXPECT_TRUE(testsupport::TrimmedRows(f.Db(), "Select NA From OPR Where OPNO='105'").isEmpty());
              EXPECT_TRUE(log.rows.isEmpty());
          }},
         {"操作员 → 授权: the other copy deletes the operator",
@@ -165,7 +164,7 @@ TEST(CheckedWritesTest, PayrollAssetsAdminCommands) {
          {"操作员105已被其他窗口或其他程序删除，未存盘！"},
          [](PaaFiles &f, const CRecordedLog &log) {
              // A right left behind would pass to the next operator given code 105.
-             EXPECT_TRUE(PaaColumn(f.Db(), "Select PWR From PWR Where OPNO='105'").isEmpty());
+             EXPECT_TRUE(testsupport::TrimmedRows(f.Db(), "Select PWR From PWR Where OPNO='105'").isEmpty());
              EXPECT_TRUE(log.rows.isEmpty());
          }},
         {"设置或更改口令: the other copy deletes the operator logged in",
@@ -176,7 +175,7 @@ TEST(CheckedWritesTest, PayrollAssetsAdminCommands) {
          },
          {"您的操作员代码已被其他窗口或其他程序删除，口令未存盘！"},
          [](PaaFiles &f, const CRecordedLog &log) {
-             EXPECT_TRUE(PaaColumn(f.Db(), "Select NA From OPR Where OPNO='102'").isEmpty());
+             EXPECT_TRUE(testsupport::TrimmedRows(f.Db(), "Select NA From OPR Where OPNO='102'").isEmpty());
              EXPECT_TRUE(log.rows.isEmpty());
          }},
         {"员工代码长度: the other copy adds an employee of a longer code",
@@ -193,9 +192,12 @@ TEST(CheckedWritesTest, PayrollAssetsAdminCommands) {
          {"员工代码不能少于3位！"},
          [](PaaFiles &f, const CRecordedLog &) {
              // Cut to two digits, 105 would have become employee 05.
-             EXPECT_EQ(PaaColumn(f.Db(), "Select KNO From GzMen Order By KNO"), (QStringList{"001", "105"}));
-             EXPECT_EQ(PaaColumn(f.Db(), "Select KNO From GzVal Order By KNO"), (QStringList{"001", "105"}));
-             EXPECT_EQ(PaaColumn(f.Db(), "Select CsVal From SysCsTab Where Cs=9120"), QStringList{"3"});
+             EXPECT_EQ(testsupport::TrimmedRows(f.Db(), "Select KNO From GzMen Order By KNO"),
+                       (QStringList{"001", "105"}));
+             EXPECT_EQ(testsupport::TrimmedRows(f.Db(), "Select KNO From GzVal Order By KNO"),
+                       (QStringList{"001", "105"}));
+             EXPECT_EQ(testsupport::TrimmedRows(f.Db(), "Select CsVal From SysCsTab Where Cs=9120"),
+                       QStringList{"3"});
          }},
         {"工资表格式 → 修改: the other copy deletes the format",
          [](PaaFiles &f) { PaaExec(f.Db(), {"Insert Into GzFmt(KNO,NA) Values('2','工人')"}); },
@@ -206,7 +208,7 @@ TEST(CheckedWritesTest, PayrollAssetsAdminCommands) {
          },
          {"工资表格式2已被其他窗口或其他程序删除，未存盘！"},
          [](PaaFiles &f, const CRecordedLog &) {
-             EXPECT_TRUE(PaaColumn(f.Db(), "Select NA From GzFmt Where KNO='2'").isEmpty());
+             EXPECT_TRUE(testsupport::TrimmedRows(f.Db(), "Select NA From GzFmt Where KNO='2'").isEmpty());
          }},
         {"工资项目 → 增加: the other copy deletes the format",
          [](PaaFiles &f) { PaaExec(f.Db(), {"Insert Into GzFmt(KNO,NA) Values('2','工人')"}); },
@@ -223,7 +225,7 @@ TEST(CheckedWritesTest, PayrollAssetsAdminCommands) {
          {"无此工资表格式!"},
          [](PaaFiles &f, const CRecordedLog &) {
              // An item left behind would belong to the next format given number 2.
-             EXPECT_TRUE(PaaColumn(f.Db(), "Select KNO From GzCol Where FMT='2'").isEmpty());
+             EXPECT_TRUE(testsupport::TrimmedRows(f.Db(), "Select KNO From GzCol Where FMT='2'").isEmpty());
          }},
         {"部门 → 修改: the other copy deletes the department",
          [](PaaFiles &f) { PaaExec(f.Db(), {"Insert Into GzDw(KNO,NA) Values('02','财务科')"}); },
@@ -234,7 +236,7 @@ TEST(CheckedWritesTest, PayrollAssetsAdminCommands) {
          },
          {"部门02已被其他窗口或其他程序删除，未存盘！"},
          [](PaaFiles &f, const CRecordedLog &) {
-             EXPECT_TRUE(PaaColumn(f.Db(), "Select NA From GzDw Where KNO='02'").isEmpty());
+             EXPECT_TRUE(testsupport::TrimmedRows(f.Db(), "Select NA From GzDw Where KNO='02'").isEmpty());
          }},
         {"工资表编辑 → 复制到尚无员工的月份: the other copy gives the month employees",
          [](PaaFiles &f) { PaaPayroll(f.Db()); },
@@ -249,8 +251,9 @@ TEST(CheckedWritesTest, PayrollAssetsAdminCommands) {
          },
          {"04月的员工表已被其他窗口或其他程序生成，未复制工资信息。"},
          [](PaaFiles &f, const CRecordedLog &) {
-             EXPECT_EQ(PaaColumn(f.Db(), "Select KNO From GzMen Where TT='04'"), QStringList{"009"});
-             EXPECT_EQ(PaaColumn(f.Db(), "Select money_cents(My) From GzVal Where TT='04'"),
+             EXPECT_EQ(testsupport::TrimmedRows(f.Db(), "Select KNO From GzMen Where TT='04'"),
+                       QStringList{"009"});
+             EXPECT_EQ(testsupport::TrimmedRows(f.Db(), "Select money_cents(My) From GzVal Where TT='04'"),
                        QStringList{"50000"});
          }},
         {"设置业务月: the other copy moves the next month's start before the new date",
@@ -265,9 +268,9 @@ TEST(CheckedWritesTest, PayrollAssetsAdminCommands) {
          },
          {"业务月已被其他窗口或其他程序修改，未存盘！请核对后重新设置三月起始日。"},
          [](PaaFiles &f, const CRecordedLog &log) {
-             EXPECT_EQ(
-                 PaaColumn(f.Db(), "Select CsVal From SysCsTab Where Cs=4 And CsN In (3,4) Order By CsN"),
-                 (QStringList{"20260301", "20260315"}));
+             EXPECT_EQ(testsupport::TrimmedRows(
+                           f.Db(), "Select CsVal From SysCsTab Where Cs=4 And CsN In (3,4) Order By CsN"),
+                       (QStringList{"20260301", "20260315"}));
              EXPECT_TRUE(log.rows.isEmpty());
          }},
         {"设置业务月: the other copy changes the same month",
@@ -281,7 +284,7 @@ TEST(CheckedWritesTest, PayrollAssetsAdminCommands) {
          },
          {"业务月已被其他窗口或其他程序修改，未存盘！请核对后重新设置三月起始日。"},
          [](PaaFiles &f, const CRecordedLog &) {
-             EXPECT_EQ(PaaColumn(f.Db(), "Select CsVal From SysCsTab Where Cs=4 And CsN=3"),
+             EXPECT_EQ(testsupport::TrimmedRows(f.Db(), "Select CsVal From SysCsTab Where Cs=4 And CsN=3"),
                        QStringList{"20260305"});
          }},
         {"设置业务月 → 恢复默认值: the other copy has set the calendar whole",
@@ -301,7 +304,8 @@ TEST(CheckedWritesTest, PayrollAssetsAdminCommands) {
          },
          {"业务月已被其他窗口或其他程序修改，未恢复默认值！请核对。"},
          [](PaaFiles &f, const CRecordedLog &) {
-             EXPECT_EQ(PaaColumn(f.Db(), "Select CsVal From SysCsTab Where Cs=4 And CsN>=10 Order By CsN"),
+             EXPECT_EQ(testsupport::TrimmedRows(
+                           f.Db(), "Select CsVal From SysCsTab Where Cs=4 And CsN>=10 Order By CsN"),
                        (QStringList{"20261005", "20261105", "20261205", "20261231"}));
          }},
         {"固定资产卡片 → 存盘: the other copy gives the expense subject a sub-subject",
@@ -321,7 +325,8 @@ TEST(CheckedWritesTest, PayrollAssetsAdminCommands) {
          },
          {"折旧费科目应为最低级会计科目！"},
          [](PaaFiles &f, const CRecordedLog &) {
-             EXPECT_EQ(PaaColumn(f.Db(), "Select bz From AST Where KNO='1501-1'"), QStringList{""});
+             EXPECT_EQ(testsupport::TrimmedRows(f.Db(), "Select bz From AST Where KNO='1501-1'"),
+                       QStringList{""});
          }},
         {"固定资产折旧凭证: the other copy raises the card's residual value",
          [](PaaFiles &f) {
@@ -345,9 +350,9 @@ TEST(CheckedWritesTest, PayrollAssetsAdminCommands) {
          },
          {"固定资产卡片或已提折旧已被其他窗口或其他程序修改，03月的折旧凭证未生成！请重新生成。"},
          [](PaaFiles &f, const CRecordedLog &) {
-             EXPECT_TRUE(PaaColumn(f.Db(), "Select CER From CERDIR Where TT='03'").isEmpty());
+             EXPECT_TRUE(testsupport::TrimmedRows(f.Db(), "Select CER From CERDIR Where TT='03'").isEmpty());
              if (f.Db().HasTable(QStringLiteral("ASTZJ"))) {
-                 EXPECT_TRUE(PaaColumn(f.Db(), "Select KNO From ASTZJ").isEmpty());
+                 EXPECT_TRUE(testsupport::TrimmedRows(f.Db(), "Select KNO From ASTZJ").isEmpty());
              }
          }},
     };

@@ -10,6 +10,7 @@
 #include "reports/TqbbData.h"
 #include "reports/TqbbDoc.h"
 #include "tests/support/AnotherCopy.h"
+#include "tests/support/QueryRows.h"
 #include "tests/support/YearFileFixture.h"
 
 #include <gtest/gtest.h>
@@ -38,15 +39,7 @@ void CwrReportStore(platform::Database &db) {
 
 // The rows of a query, each as its values joined by "|", the rows by "/".
 QString CwrReportRows(platform::Database &db, const char *sql) {
-    QStringList rows;
-    platform::Recordset rs(&db);
-    for (rs.Open(QString::fromUtf8(sql)); !rs.IsEOF(); rs.MoveNext()) {
-        QStringList values;
-        for (int i = 0; i < rs.GetFieldCount(); ++i)
-            values << rs.GetText(i).trimmed();
-        rows << values.join(QLatin1Char('|'));
-    }
-    return rows.join(QLatin1Char('/'));
+    return testsupport::TrimmedRows(db, sql).join(QLatin1Char('/'));
 }
 
 QString CwrReportRefusal(const char *report) {

@@ -14,6 +14,7 @@
 #include "reports/ReportGroups.h"
 #include "reports/TqbbData.h"
 #include "tests/support/AnotherCopy.h"
+#include "tests/support/QueryRows.h"
 #include "tests/support/RecordedLog.h"
 #include "tests/support/YearFileFixture.h"
 #include "tests/unified/ChartTables.h"
@@ -343,19 +344,6 @@ struct RufReportRow {
     QStringList rows;
 };
 
-// The rows of a query, each as its values right-trimmed and joined by "|".
-QStringList RufRows(platform::Database &db, const char *sql) {
-    QStringList rows;
-    platform::Recordset rs(&db);
-    for (rs.Open(QString::fromUtf8(sql)); !rs.IsEOF(); rs.MoveNext()) {
-        QStringList values;
-        for (int i = 0; i < rs.GetFieldCount(); ++i)
-            values << rs.GetText(i).trimmed();
-        rows << values.join(QLatin1Char('|'));
-    }
-    return rows;
-}
-
 // Report 1, 月报, 2 x 2, with sub-table 1 named 子1 in the catalogue; group format 9 with key 1
 // and its value 1, and group 4 of format 9; special print form 801 with field 1001.
 void RufReportStore(platform::Database &db) {
@@ -506,6 +494,6 @@ TEST(CheckedWritesTest, ReportsUnifiedFormsYearFileCommands) {
         }
         EXPECT_EQ(boxes.Texts(), row.told);
         EXPECT_FALSE(db.InTransaction());
-        EXPECT_EQ(RufRows(db, row.sql), row.rows);
+        EXPECT_EQ(testsupport::TrimmedRows(db, row.sql), row.rows);
     }
 }
