@@ -1,6 +1,7 @@
 // The document properties sheet's working copy and its save; see the header.
 #include "forms/TqPublicSheetModel.h"
 
+#include "app/CheckedWrite.h"
 #include "app/DataAccess.h"
 #include "app/FrameworkApp.h"
 #include "forms/FormDataType.h"
@@ -171,21 +172,34 @@ bool CTqPublicSheetModel::Store(platform::Database *paramDb) {
         // The columns as the file now keeps them, under the number they went to.
         return m_loadedColumns ? TqPublicSheetStoredColumns(*db, flag, newForm) : QList<CFormColumn>();
     };
-    QString refusal;
-    bool stored = true;
-    if (m_loadedColumns) {
-        stored = m_loadedColumns->Save(*db, write, ColumnsChangedText(), &refusal);
-    } else {
-        platform::ScopedTransaction trans(db);
-        write();
-        trans.Commit();
-    }
+    // The new number is looked for again under the write lock: the write deletes what stands
+    // under it, and another copy may have stored a form there since the sheet looked.
+    CWriteRefusal refused;
+    const bool stored = RunCheckedWrite(
+        *db,
+        [&] {
+            return renumbered && IsFormNumberTaken(newForm)
+                       ? CWriteRefusal(QStringLiteral("文档模板的序号已被使用，返回修改！"),
+                                       platform::MB_OK | platform::MB_ICONERROR)
+                       : CWriteRefusal();
+        },
+        [&] {
+            if (!m_loadedColumns) {
+                write();
+                return CWriteRefusal();
+            }
+            QString refusal;
+            return m_loadedColumns->Save(*db, write, ColumnsChangedText(), &refusal)
+                       ? CWriteRefusal()
+                       : CWriteRefusal(refusal, platform::MB_OK | platform::MB_ICONERROR);
+        },
+        &refused);
     if (stored && paramTrans)
         paramTrans->Commit();
     paramTrans.reset();
     if (!stored) {
         // Told once both files are given back, so that no other copy waits on the box.
-        platform::ReportError(refusal);
+        platform::ShowMessage(refused.text, refused.style);
         return false;
     }
 

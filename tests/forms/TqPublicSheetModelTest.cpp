@@ -12,9 +12,10 @@
 #include "platform/db/SqlText.h"
 #include "platform/message/MessageService.h"
 #include "platform/text/CFormat.h"
+#include "tests/support/AnotherCopy.h"
 #include "tests/support/ScriptedApp.h"
-#include "tests/support/YearFileFixture.h"
 #include "tests/support/StubMainFrame.h"
+#include "tests/support/YearFileFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -232,6 +233,40 @@ TEST_F(TqPublicSheetModelTest, ATakenNumberOrADeclinedWarningWritesNothing) {
         EXPECT_EQ(RowsOf(c.form == 4 ? 4 : 6), c.form == 4 ? kFull : kNone);
         EXPECT_EQ(m_list.m_fills, 0);
     }
+}
+
+TEST_F(TqPublicSheetModelTest, ANumberAnotherCopyTookWhileTheSaveWaitedIsNotWrittenOver) {
+    CTqPublicSheetModel model(m_doc.get());
+    model.m_working.nForm = 5;
+    platform::ScriptedMessageBoxes boxes;
+    {
+        // Number 5 is free when the sheet looks; another copy stores a form there while the save
+        // waits for the file.
+        testsupport::AnotherCopy other(File().Path(), [](platform::Database &db) {
+            CFormDefinition def;
+            def.SetKeys(&db, kFlag, 5);
+            def.sFna = QStringLiteral("另一程序的表");
+            def.nOpen = kOpenUserForm;
+            def.nTopNum = 1;
+            CFormColumn c;
+            c.Set(101, 2020, 0, 0, QStringLiteral("名称/MDBSTRING/LEFT"));
+            def.m_columns << c;
+            def.Store();
+        });
+        other.WaitOn(Db());
+        EXPECT_EQ(model.Commit(), CTqPublicSheetModel::kStay);
+        EXPECT_TRUE(other.Committed());
+    }
+    EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("文档模板的序号已被使用，返回修改！")});
+    EXPECT_FALSE(model.m_bStored);
+    // Both forms stay as their copies stored them, the open parameters included.
+    EXPECT_EQ(RowsOf(3), kFull);
+    EXPECT_EQ(
+        QueryStringValue(Db(), CFormat("SELECT sFna FROM TqFormList WHERE nFlag=%d AND nForm=5", kFlag)),
+        QStringLiteral("另一程序的表"));
+    EXPECT_EQ(
+        QueryCount(Db(), CFormat("SELECT Count(*) FROM TqFormFormula WHERE nFlag=%d AND nForm=5", kFlag)), 1);
+    EXPECT_EQ(m_doc->m_formItem.nForm, 3);
 }
 
 TEST_F(TqPublicSheetModelTest, NoChangeWritesNothingAndATitleChangeRewritesUnderTheSameNumber) {
