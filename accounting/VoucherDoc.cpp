@@ -881,9 +881,13 @@ bool CTqzwpzDoc::SaveData(bool saveAs) {
         AddInfo(kSaveFailed);
         throw;
     }
-    if (!refusal.isEmpty())
-        return Refuse(refusal);
-    if (hookRefused) {
+    if (!refusal.isEmpty() || hookRefused) {
+        // The documents' file is given up before anything is said, so that its owner and every
+        // other copy can write it while the box is open.
+        if (linksSources)
+            links->ReleaseSources();
+        if (!refusal.isEmpty())
+            return Refuse(refusal);
         AddInfo(kSaveFailed);
         return false;
     }
