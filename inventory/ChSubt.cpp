@@ -238,6 +238,17 @@ bool CheckCost(const CChSubt &record, QString &reason) {
 }
 } // namespace
 
+bool GoodsRecordUnchanged(CChSubt typed, const CChSubt &stored) {
+    // As a change makes it before it compares: the kind as stored, a rate as the file keeps it.
+    typed.Text(CChSubt::ISGOODS) = stored.Text(CChSubt::ISGOODS);
+    if (typed.Double(CChSubt::TAXRATE) != stored.Value(CChSubt::TAXRATE))
+        typed.SetTaxRate(typed.TaxRate());
+    if (!typed.IsGoods())
+        typed.Double(CChSubt::BEN) = 0;
+    return typed.m_texts == stored.m_texts && typed.TaxRate() == stored.TaxRate() &&
+           typed.Cost() == stored.Cost();
+}
+
 bool InsertGoods(CChSubt &record, const CInvOperator &op, QString &reason, platform::Database &db) {
     reason.clear();
     if (!CheckInventoryRight(op, inv_rights::kGoods, reason))
@@ -271,7 +282,7 @@ bool ModifyGoods(CChSubt &record, CLoadedGoods &loaded, const CInvOperator &op, 
     if (!CheckParentAndRate(record, reason, db, &old))
         return false;
     // Confirmed unchanged (say only to enter an opening balance): nothing to write or log.
-    if (record.m_texts == old.m_texts && record.TaxRate() == old.TaxRate() && record.Cost() == old.Cost())
+    if (GoodsRecordUnchanged(record, old))
         return true;
     // A cost stored before as it is (another program wrote it) does not keep the record from moving.
     if (record.Cost() != old.Cost() && !CheckCost(record, reason))
@@ -311,16 +322,16 @@ bool DeleteGoods(const QString &code, const CInvOperator &op, QString &reason, p
         return false;
     CChSubt record;
     record.Text(CChSubt::KNO) = code;
-    // Whether the item is still there and named by no bill line, price or count is asked under the
-    // write lock the deletion takes: a line another copy wrote meanwhile keeps its goods.
+    // Whether the item is still there is asked under the write lock the deletion takes; whether a
+    // bill line, price or count names it, the record's own delete asks under the same lock, so a
+    // line another copy wrote meanwhile keeps its goods.
     CWriteRefusal refusal;
     if (!RunCheckedWrite(
             db,
             [&]() -> QString {
-                if (code.isEmpty() || record.LoadFirst(&db, CTqData::ExactRecord, false) == 0)
-                    return QStringLiteral("“%1”已不存在！").arg(code);
-                QString message;
-                return record.CheckDeletable(&db, message) == 0 ? message : QString();
+                return code.isEmpty() || record.LoadFirst(&db, CTqData::ExactRecord, false) == 0
+                           ? QStringLiteral("“%1”已不存在！").arg(code)
+                           : QString();
             },
             [&]() -> QString { return record.DeleteRecord(&db) ? QString() : record.LastMessage(); },
             &refusal)) {

@@ -93,6 +93,8 @@ bool TaxRateFits(Quantity rate);
 // says so. An unchanged record writes nothing. Each change is logged (module 7, operation 1) in
 // the operator's log.
 bool InsertGoods(CChSubt &record, const CInvOperator &op, QString &reason, platform::Database &db);
+// Whether typed, a change of stored, leaves the record as it is stored (a change writes nothing).
+bool GoodsRecordUnchanged(CChSubt typed, const CChSubt &stored);
 bool ModifyGoods(CChSubt &record, CLoadedGoods &loaded, const CInvOperator &op, QString &reason,
                  platform::Database &db);
 bool DeleteGoods(const QString &code, const CInvOperator &op, QString &reason, platform::Database &db);

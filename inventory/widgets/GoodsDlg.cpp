@@ -498,7 +498,10 @@ bool CGoodsEditDlg::CommitData() {
         else if (*quantity != shown.quantity || *amount != shown.amount)
             edit.SetStock(row, *quantity, *amount, *m_loadedStock);
     }
-    if (!edit.writeRecord && !edit.stock) {
+    // A change that leaves the record as loaded writes nothing of it, and says so.
+    const bool recordChanged = edit.writeRecord && (m_bNew || !m_loaded->Get().row ||
+                                                    !GoodsRecordUnchanged(typed, *m_loaded->Get().row));
+    if (!recordChanged && !edit.stock) {
         platform::ReportAction(QStringLiteral("未存盘：") + ItemLabel(m_strCode, m_name->text().trimmed()) +
                                QStringLiteral("（未修改）"));
         return true;
@@ -512,7 +515,7 @@ bool CGoodsEditDlg::CommitData() {
     m_strCode = edit.record.Text(CChSubt::KNO);
     QString stored = ItemLabel(m_strCode, edit.record.Text(CChSubt::NA));
     if (edit.stock)
-        stored += (edit.writeRecord ? QStringLiteral("及其") : QString()) +
+        stored += (recordChanged ? QStringLiteral("及其") : QString()) +
                   QStringLiteral("在仓库“%1”的期初余额").arg(edit.stock->warehouse);
     platform::ReportAction(QStringLiteral("已存盘：") + stored);
     return true;

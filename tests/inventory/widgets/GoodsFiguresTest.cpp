@@ -145,11 +145,12 @@ TEST_F(GoodsFiguresTest, MistypedOrUnstorableFiguresAreRefusedAndSaidNeverStored
             EXPECT_EQ(e.isVisible(), !c.refusal.isEmpty());
             EXPECT_EQ(field->text(), QString::fromLatin1(c.shown));
         });
-        // What was said while typing, then what OK stored: the opening stock only when it changed.
+        // What was said while typing, then what OK stored: the record or the opening stock, each only
+        // when it changed.
         QStringList said = c.said ? QStringList{QString::fromUtf16(c.said)} : QStringList();
         said << (!c.refusal.isEmpty() ? QStringLiteral("未存盘：存货“1-4 黄玉米”")
                  : c.field == 'c'     ? QStringLiteral("已存盘：存货“1-4 黄玉米”")
-                                  : QStringLiteral("已存盘：存货“1-4 黄玉米”及其在仓库“01”的期初余额"));
+                                  : QStringLiteral("已存盘：存货“1-4 黄玉米”在仓库“01”的期初余额"));
         EXPECT_EQ(reports.Texts(), said) << reports.Texts().join(u'|').toStdString();
         EXPECT_EQ(boxes.Texts(), c.refusal.isEmpty() ? QStringList() : QStringList{c.refusal});
         if (c.refusal.isEmpty()) {
@@ -193,7 +194,7 @@ TEST_F(GoodsFiguresTest, AWorkedOutAmountIsNeverCutByItsField) {
         reports.Texts(),
         QStringList({QStringLiteral("单价×期初数量的金额超出了“期初金额”能容纳的16位整数，金额未能算出！"),
                      QStringLiteral("未存盘：存货“1-4 黄玉米”"),
-                     QStringLiteral("已存盘：存货“1-4 黄玉米”及其在仓库“01”的期初余额")}));
+                     QStringLiteral("已存盘：存货“1-4 黄玉米”在仓库“01”的期初余额")}));
     EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("单价×期初数量的金额超出了能精确保存的范围（须小于10"
                                                         "万亿元），不能存盘！请改正单价或期初数量。")});
     EXPECT_EQ(Stored(), QStringList({"3.00", "-1.0000", "-1234567890123.45"}));
