@@ -110,15 +110,14 @@ void CSqlMaintDlg::OnSave() {
     m_editSql->setFocus();
 }
 
-bool CSqlMaintDlg::CommitData() {
-    CSqlScriptRunner runner(m_pDb, m_log);
+bool CSqlMaintDlg::Run(CSqlScriptRunner &runner) {
     for (;;) {
         auto wait = std::make_unique<CWaitBox>();
         QString error;
         const bool bRan = runner.Run(m_strSql, &error);
         wait.reset();
         if (bRan)
-            break;
+            return true;
         if (runner.IsBusy()) {
             // Another running copy holds the file: try again when it is done, or give up.
             if (platform::MessageBox(error, QString(), platform::MB_RETRYCANCEL | platform::MB_ICONWARNING,
@@ -130,15 +129,34 @@ bool CSqlMaintDlg::CommitData() {
         platform::MessageBox(error, QString(), platform::MB_OK | platform::MB_ICONERROR, this);
         return false;
     }
-    const int answer = platform::MessageBox(QStringLiteral("SQL语句处理完毕！提交吗？"), QString(),
-                                            platform::MB_YESNO | platform::MB_ICONQUESTION, this);
-    try {
-        if (answer == platform::IDYES)
-            runner.Commit();
-        else
+}
+
+bool CSqlMaintDlg::CommitData() {
+    CSqlScriptRunner runner(m_pDb, m_log);
+    // The statement runs once to see that it goes through; it is undone before the question, so
+    // that no other copy waits for the file while the box is open. Answered yes, it runs again and
+    // is kept only when no other copy wrote the file in between (the same statement then does the
+    // same); otherwise the question is asked again about the file as it is now.
+    const auto othersWrote = [this] { return m_pDb->GetChangeStamp(QStringLiteral("SysTab")).others; };
+    for (;;) {
+        if (!Run(runner))
+            return false;
+        runner.Rollback();
+        const qint64 asked = othersWrote();
+        if (platform::MessageBox(QStringLiteral("SQL语句处理完毕！提交吗？"), QString(),
+                                 platform::MB_YESNO | platform::MB_ICONQUESTION, this) != platform::IDYES)
+            return false;
+        if (!Run(runner))
+            return false;
+        if (othersWrote() != asked) {
             runner.Rollback();
-    } catch (const platform::DbError &e) {
-        platform::MessageBox(DbErrorText(e), QString(), platform::MB_OK | platform::MB_ICONERROR, this);
+            continue;
+        }
+        try {
+            runner.Commit();
+        } catch (const platform::DbError &e) {
+            platform::MessageBox(DbErrorText(e), QString(), platform::MB_OK | platform::MB_ICONERROR, this);
+        }
+        return false;
     }
-    return false;
 }

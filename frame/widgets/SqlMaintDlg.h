@@ -1,5 +1,6 @@
 // "SQL语言数据维护": the operator types or loads one SQL statement, runs it on the open year data
-// file inside a transaction, and then keeps or drops its effect. A failing statement is rolled
+// file inside a transaction, and then keeps or drops its effect (asked with the file given back,
+// the statement run again when kept). A failing statement is rolled
 // back and its database message shown, so the operator can correct the text that stays in the
 // edit. The dialog stays open after every run; only "&X.关闭" closes it.
 #pragma once
@@ -7,6 +8,7 @@
 #include "ui/widgets/TqDlg.h"
 
 class CLogWriter;
+class CSqlScriptRunner;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -38,6 +40,11 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // Runs the statement, offering to try again while another copy holds the file; false: it did
+    // not run (the operator was told why), true: its transaction waits for Commit or Rollback.
+    bool Run(CSqlScriptRunner &runner);
 
 private:
     QString InitialFileName() const;

@@ -70,8 +70,6 @@ MessageService *GetMessageService() {
 
 int ShowMessage(const QString &text, unsigned style, const QString &caption) {
     const QString shownCaption = caption.isEmpty() ? g_caption : caption;
-    if (g_check)
-        g_check(text);
     if (g_service)
         g_service->BeforeShow();
     if (const std::optional<int> answer = ScriptedMessageBoxes::TakeScripted(text, shownCaption, style))
@@ -127,6 +125,9 @@ QStringList ScriptedMessageBoxes::Texts() const {
 
 std::optional<int> ScriptedMessageBoxes::TakeScripted(const QString &text, const QString &caption,
                                                       unsigned style) {
+    // Every box passes here, the logic's and the windows' own, scripted or not.
+    if (g_check)
+        g_check(text);
     if (!g_script)
         return std::nullopt;
     return g_script->Take(text, caption, style);

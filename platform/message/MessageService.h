@@ -124,6 +124,7 @@ public:
     int Remaining() const { return m_answers.size(); }
 
     // The answer of the active script, which records the message; nothing when no script runs.
+    // Every message box asks here first, scripted or not (the message check runs here).
     static std::optional<int> TakeScripted(const QString &text, const QString &caption, unsigned style);
 
 private:

@@ -72,6 +72,29 @@ TEST_F(SqlMaintTest, TheAnswerKeepsOrDropsTheChange) {
     EXPECT_TRUE(dlg.m_editSql->toPlainText().contains(QLatin1Char('\n')));
 }
 
+// The question is asked with the file given back: another copy may write meanwhile, and the
+// statement is then asked about again, so that what is kept is what the operator agreed to.
+TEST_F(SqlMaintTest, AFileAnotherCopyWroteWhileTheQuestionWasOpenIsAskedAboutAgain) {
+    CSqlMaintDlg dlg(&Db(), m_log);
+    dlg.m_editSql->setPlainText(QStringLiteral("Update OPR Set NA='赵六'"));
+    platform::Database other;
+    other.Open(File().Path());
+    platform::MarkAsAnotherCopy(other);
+    platform::ScriptedMessageBoxes boxes({platform::IDYES, platform::IDYES});
+    boxes.OnShown([&](const platform::ShownMessage &) {
+        if (boxes.Shown().size() == 1)
+            other.Execute(QStringLiteral("Insert Into OPR(OPNO,NA,PSD) Values('109','钱八','')"),
+                          platform::dbFailOnError);
+    });
+    dlg.OnOK();
+    EXPECT_EQ(boxes.Texts(), QStringList(2, QStringLiteral("SQL语句处理完毕！提交吗？")));
+    EXPECT_FALSE(Db().InTransaction());
+    EXPECT_EQ(QueryStringValue(Db(), QStringLiteral("Select Count(*) From OPR Where NA='赵六'")),
+              QueryStringValue(Db(), QStringLiteral("Select Count(*) From OPR")));
+    EXPECT_EQ(QueryStringValue(Db(), QStringLiteral("Select Trim(NA) From OPR Where OPNO='109'")),
+              QStringLiteral("赵六"));
+}
+
 TEST_F(SqlMaintTest, SaveAndReadTheStatement) {
     CSqlMaintDlg dlg(&Db(), m_log);
     int asked = 0;
@@ -148,6 +171,7 @@ TEST_F(SqlMaintTest, ErrorsAreToldInChineseAndABusyFileCanBeRetried) {
     // retry, and cancelling changes nothing.
     platform::Database other;
     other.Open(File().Path());
+    platform::MarkAsAnotherCopy(other);
     other.BeginTrans();
     dlg.m_editSql->setPlainText(QStringLiteral("Update OPR Set NA='周十' Where OPNO='102'"));
     {
