@@ -283,10 +283,10 @@ void DeleteEntryLine(const QString &n, const QString &rn, Database &db) {
                platform::dbFailOnError);
 }
 
-void CopyEntryLine(const QString &n, Database &target, const QString &m, const QString &rn,
-                   Database &source) {
+QString CopyEntryLine(const QString &n, Database &target, const QString &m, const QString &rn,
+                      Database &source) {
     if (!IsEntryNumber(m) || !IsEntryNumber(rn))
-        return;
+        return QString();
     CEntryLineRecord line;
     line.RN = QString::number(Number(rn));
     if (platform::Recordset(&source).Scan(
@@ -299,6 +299,12 @@ void CopyEntryLine(const QString &n, Database &target, const QString &m, const Q
                 line.FML = row.GetTrimmedText(3);
                 line.FMLNU = row.GetTrimmedText(4);
             }) == 0)
-        return;
-    AddEntryLine(n, line, target);
+        return QString();
+    // A line the target already has keeps its own.
+    if (EntryTemplatesCountKey(target, QStringLiteral("Select Count(*) From AutCer Where N=? And RN=?"),
+                               {Number(n), Number(rn)}) > 0)
+        return QString();
+    QString refusal;
+    AddEntryLine(n, line, target, &refusal);
+    return refusal;
 }

@@ -98,6 +98,7 @@ EntryLineSave ModifyEntryLine(const QString &n, const QString &oldRn, const CEnt
                               CLoadedEntryLine &loaded, platform::Database &db, QString &refusal);
 void DeleteEntryLine(const QString &n, const QString &rn, platform::Database &db);
 // Copies line rn of source template m into target template n under the same line number;
-// nothing when that line exists there.
-void CopyEntryLine(const QString &n, platform::Database &target, const QString &m, const QString &rn,
-                   platform::Database &source);
+// nothing when that line exists there. A line not copied for another reason (the template gone
+// from the target meanwhile) hands back why, for the caller to tell once it has done.
+QString CopyEntryLine(const QString &n, platform::Database &target, const QString &m, const QString &rn,
+                      platform::Database &source);

@@ -6,6 +6,7 @@
 #include "app/LogTask.h"
 #include "frame/widgets/TqhsWinApp.h"
 #include "platform/db/Database.h"
+#include "platform/message/MessageService.h"
 #include "platform/shell/DbErrorBoundary.h"
 #include "platform/shell/MessageBox.h"
 #include "platform/shell/ModalDialog.h"
@@ -329,10 +330,15 @@ void CEntryLineListCtrl::PasteItems() {
     if (!sameFile)
         other.Open(m_strPasteSource, true);
     platform::Database &source = sameFile ? m_dlg->m_db : other;
+    QStringList refusals;
     for (const QString &rn : keys)
-        CopyEntryLine(m_strTemplate, m_dlg->m_db, sourceTemplate, rn, source);
+        if (const QString refusal = CopyEntryLine(m_strTemplate, m_dlg->m_db, sourceTemplate, rn, source);
+            !refusal.isEmpty() && !refusals.contains(refusal))
+            refusals << refusal;
     if (!sameFile)
         other.Close();
+    if (!refusals.isEmpty())
+        platform::Warn(refusals.join(u'\n'));
     Fill(m_strTemplate);
     if (m_items.isEmpty())
         return;

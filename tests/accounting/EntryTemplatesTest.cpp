@@ -180,8 +180,12 @@ TEST_F(EntryTemplatesTest, CopiesSkipWhatExists) {
     EXPECT_EQ(LineNumbers("2"), QStringList({"1", "2", "3"}));
     EXPECT_EQ(QueryIntValue(Db(), "Select Max(F) From AutCer Where N=2 And RN=2"),
               1); // kept, not overwritten
-    CopyEntryLine("1", Db(), "1", "3", Db());
+    EXPECT_EQ(CopyEntryLine("1", Db(), "1", "3", Db()), QString());
     EXPECT_EQ(Count("AutCer Where N=1"), 3);
+    // A template gone from the target (another copy deleted it) takes no line, and says why.
+    EXPECT_EQ(CopyEntryLine("9", Db(), "1", "1", Db()),
+              QStringLiteral("凭证分录模板9已被其他窗口或其他程序修改或删除，未存盘！"));
+    EXPECT_EQ(Count("AutCer Where N=9"), 0);
 }
 
 // A line deleted by another window since its dialog loaded it is not saved again, under its own
