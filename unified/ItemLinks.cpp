@@ -175,8 +175,13 @@ bool CItemLinks::SaveLink(CLoadedItemLinks &loaded, const QString &subject, cons
                     return decline(
                         QStringLiteral("类款项科目代码不存在或非最低级，请输入一个有效的类款项科目代码！"),
                         kBudgetField);
-                if (ItemKind(item).isEmpty())
+                const QString kindNow = ItemKind(item);
+                if (kindNow.isEmpty())
                     return decline(QStringLiteral("%1：\n\t本账套无此收支项目！").arg(item), kNoField);
+                // The subject was checked by the item's kind and depth as read before the lock.
+                if (kindNow != csVal)
+                    return decline(QStringLiteral("收支项目%1已被其他窗口或其他程序修改，未存盘！").arg(item),
+                                   kNoField);
                 if (!csVal.startsWith(u'2'))
                     if (const QString refusal = CheckSubject(item, unit, subject, csVal, *unitDb, false);
                         !refusal.isEmpty())

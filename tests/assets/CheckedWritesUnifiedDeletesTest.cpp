@@ -105,6 +105,26 @@ TEST(CheckedWritesTest, UnifiedDeletesCommands) {
              EXPECT_EQ(UdFiles::Column(f.Central(), "Select CsN From SysCsTab Where Cs=9103"),
                        QStringLiteral("6"));
          }},
+        {"收支项目关联 save: the other copy changes the item's kind",
+         [](UdFiles &f) {
+             UdAddItem(f.Central());
+             UdFiles::AddSubjects(f.Central(), "Lkx", {"01", "0101"});
+             AddChart(f.Unit1(), {"401"});
+         },
+         [](platform::Database &db) {
+             UdFiles::Exec(db, "Update SysCsTab Set CsVal='11' Where Cs=9102 And CsN=5");
+         },
+         [](UdFiles &f) {
+             CItemLinks links(f.Central(), CBudgetCodeWidths(), nullptr);
+             CLoadedItemLinks loaded = links.LoadLinks({5}, 1);
+             return links.SaveLink(loaded, "401", "0101", &f.Unit1());
+         },
+         false,
+         {QStringLiteral("收支项目5已被其他窗口或其他程序修改，未存盘！")},
+         [](UdFiles &f) {
+             EXPECT_EQ(UdFiles::Count(f.Central(), "Select Count(*) From SysCsTab Where Cs=9103 Or Cs=9104"),
+                       0);
+         }},
         {"收支项目关联 save: the other copy adds a code below the budget code",
          [](UdFiles &f) {
              UdAddItem(f.Central());
