@@ -22,6 +22,7 @@
 
 #include <QString>
 
+#include <stdexcept>
 #include <type_traits>
 #include <utility>
 
@@ -49,11 +50,16 @@ struct CWriteRefusal {
 // the lock. Returns true when the write ran and was committed. Refused, nothing is written and the
 // refusal is told after the rollback, or, with refused given, handed back there untold (an ask
 // again is never told: the caller asks). Inside a transaction the caller began, the caller rolls
-// back, and a refusal is always handed back through refused (the caller's lock is still held). A
-// database error rolls back and propagates.
+// back and tells the refusal once its lock is given back, so refused must be given there: a call
+// without it throws std::logic_error before it does anything, for a refusal it could neither tell
+// (the caller's lock is still held) nor hand back would be lost. A database error rolls back and
+// propagates.
 template <class Check, class Write>
 bool RunCheckedWrite(platform::Database &db, Check &&check, Write &&write, CWriteRefusal *refused = nullptr) {
     const bool joined = db.InTransaction();
+    if (joined && !refused)
+        throw std::logic_error(
+            "RunCheckedWrite inside a transaction of its caller needs a refusal to hand back");
     CWriteRefusal refusal;
     {
         platform::ScopedTransaction transaction(&db);
@@ -71,7 +77,7 @@ bool RunCheckedWrite(platform::Database &db, Check &&check, Write &&write, CWrit
     }
     if (refused)
         *refused = refusal;
-    else if (!joined && !refusal.askAgain && !refusal.text.isEmpty())
+    else if (!refusal.askAgain && !refusal.text.isEmpty())
         platform::ShowMessage(refusal.text, refusal.style);
     return false;
 }

@@ -29,9 +29,12 @@ protected:
         return RunCheckedWrite(
             Db(),
             [this]() -> QString {
-                return Count(QStringLiteral("CheckedUse")) > 0 ? QStringLiteral("还在使用，不能删除！") : QString();
+                return Count(QStringLiteral("CheckedUse")) > 0 ? QStringLiteral("还在使用，不能删除！")
+                                                               : QString();
             },
-            [this] { Db().Execute(QStringLiteral("Delete From CheckedT Where K=1"), platform::dbFailOnError); },
+            [this] {
+                Db().Execute(QStringLiteral("Delete From CheckedT Where K=1"), platform::dbFailOnError);
+            },
             refused);
     }
 };
@@ -76,9 +79,25 @@ TEST_F(CheckedWriteTest, AWriteRefusingUnderTheLockAndAnAskAgainWriteNothingAndT
     EXPECT_EQ(QueryIntValue(Db(), QStringLiteral("Select V From CheckedT")), 100);
     EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("重码！")});
     // A question to ask again is for the caller, never a box.
-    EXPECT_FALSE(RunCheckedWrite(Db(), [] { return CWriteRefusal::AskAgain(); }, update));
+    EXPECT_FALSE(RunCheckedWrite(
+        Db(), [] { return CWriteRefusal::AskAgain(); }, update));
     EXPECT_EQ(boxes.Texts().size(), 1);
     EXPECT_EQ(QueryIntValue(Db(), QStringLiteral("Select V From CheckedT")), 100);
+}
+
+TEST_F(CheckedWriteTest, InsideTheCallersTransactionARefusalIsAlwaysHandedBack) {
+    platform::ScriptedMessageBoxes boxes;
+    Db().Execute(QStringLiteral("Insert Into CheckedUse(K) Values(1)"), platform::dbFailOnError);
+    platform::ScopedTransaction transaction(&Db());
+    // Without a place to hand the refusal back to, the call fails before it does anything: it
+    // could not tell the refusal under the caller's lock, and dropping it would lose it.
+    EXPECT_THROW(DeleteRow(), std::logic_error);
+    EXPECT_TRUE(Db().InTransaction());
+    CWriteRefusal refused;
+    EXPECT_FALSE(DeleteRow(&refused));
+    EXPECT_EQ(refused.text, QStringLiteral("还在使用，不能删除！"));
+    EXPECT_TRUE(boxes.Texts().isEmpty());
+    EXPECT_EQ(Count(QStringLiteral("CheckedT")), 1);
 }
 
 TEST_F(CheckedWriteTest, ABoxShownWhileAWriteLockIsHeldFailsTheTest) {
