@@ -6,10 +6,8 @@
 #include "app/LogWriter.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
-#include "platform/db/ScopedTransaction.h"
+#include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
-
-#include <optional>
 
 using platform::Database;
 using platform::dbFailOnError;
@@ -187,6 +185,28 @@ bool SaveGroup(const GroupEdit &edit, Database &db, CLogWriter &log, int &savedN
         platform::ShowMessage(QStringLiteral("未入报表路径格式！"));
         return false;
     }
+    // A change writes only the fields that differ from the group as the dialog loaded it, so that
+    // what another copy changed in the others stays; one that differs in none writes nothing.
+    QStringList columns;
+    QVariantList values;
+    if (!edit.bAdd) {
+        const auto changed = [&](bool differs, const char *column, const QVariant &value) {
+            if (differs) {
+                columns << QString::fromLatin1(column) + QStringLiteral("=?");
+                values << value;
+            }
+        };
+        changed(number != edit.nOldNo, "N1", number);
+        changed(edit.nFormat != edit.loaded.nFormat, "N2", edit.nFormat);
+        changed(name != edit.loaded.sName.trimmed(), "Na", name);
+        changed(path != edit.loaded.sPath.trimmed(), "Pth", path);
+        if (columns.isEmpty()) {
+            savedNo = edit.nOldNo;
+            platform::ReportAction(
+                QStringLiteral("未存盘：报表组(%1)%2（未修改）").arg(QString::number(edit.nOldNo), name));
+            return true;
+        }
+    }
     // The format chosen, and the group changed, are looked at under the write lock: another copy
     // may delete either while this one waits for it, and a group of no format is listed nowhere.
     bool duplicate = false;
@@ -206,8 +226,10 @@ bool SaveGroup(const GroupEdit &edit, Database &db, CLogWriter &log, int &savedN
                     ReportGroupsRun(db, QStringLiteral("Insert Into SheetTab(N1,N2,Na,Pth) Values(?,?,?,?)"),
                                     {number, edit.nFormat, name, path});
                 else
-                    ReportGroupsRun(db, QStringLiteral("Update SheetTab Set N1=?,N2=?,Na=?,Pth=? Where N1=?"),
-                                    {number, edit.nFormat, name, path, edit.nOldNo});
+                    ReportGroupsRun(db,
+                                    QStringLiteral("Update SheetTab Set ") + columns.join(QLatin1Char(',')) +
+                                        QStringLiteral(" Where N1=?"),
+                                    values + QVariantList{edit.nOldNo});
                 duplicate =
                     QueryCount(db, QStringLiteral("Select Count(*) From SheetTab Where N1=?"), {number}) != 1;
                 return duplicate ? QStringLiteral("报表序号重复！") : QString();
@@ -222,13 +244,31 @@ bool SaveGroup(const GroupEdit &edit, Database &db, CLogWriter &log, int &savedN
               edit.bAdd ? QStringLiteral("增加报表组定义：(%1)%2").arg(QString::number(number), name)
                         : QStringLiteral("增加报表组定义(%1)为：(%2)%3")
                               .arg(QString::number(edit.nOldNo), QString::number(number), name));
+    platform::ReportAction(QStringLiteral("已存盘：报表组(%1)%2").arg(QString::number(number), name));
     return true;
 }
 
-bool DeleteGroup(int nNo, Database &db, CLogWriter &log) {
+bool DeleteGroup(const CReportGroup &shown, Database &db, CLogWriter &log) {
+    const int nNo = shown.nNo;
     if (!platform::AskYesNo(QStringLiteral("真的要删除报表组(%1)吗？").arg(nNo), platform::MB_ICONQUESTION))
         return false;
-    ReportGroupsRun(db, QStringLiteral("Delete From SheetTab Where N1=?"), {nNo});
+    // Only the group the list showed: another copy may have changed it, or deleted it and made
+    // another under its number, while the question was open or this delete waited for the lock.
+    const auto check = [&]() -> QString {
+        QList<CReportGroup> now;
+        platform::Recordset rs(&db);
+        for (rs.Open(QStringLiteral("Select N2,trim(Na),trim(Pth) From SheetTab Where N1=?"), {nNo});
+             !rs.IsEOF(); rs.MoveNext())
+            now.append({nNo, int(rs.GetLong(0)), rs.GetText(1), rs.GetText(2), QString()});
+        if (now.size() == 1 && now.first().nFormat == shown.nFormat && now.first().sName == shown.sName &&
+            now.first().sPath == shown.sPath)
+            return QString();
+        return QStringLiteral("报表组(%1)已被其他窗口或其他程序修改或删除，未删除！").arg(nNo);
+    };
+    if (!RunCheckedWrite(db, check, [&] {
+            ReportGroupsRun(db, QStringLiteral("Delete From SheetTab Where N1=?"), {nNo});
+        }))
+        return false;
     log.Write(kReportModule, kGroupOperation, QStringLiteral("删除报表组定义：(%1)").arg(nNo));
     return true;
 }
@@ -351,7 +391,9 @@ bool SaveFormatRow(const FormatEdit &edit, Database &db, CLogWriter &log, int &s
     return true;
 }
 
-bool DeleteFormatRow(int level, int nFormat, int nKey, int nNo, Database &db, CLogWriter &log) {
+bool DeleteFormatRow(int level, int nFormat, int nKey, const CGroupFormatRow &shown, Database &db,
+                     CLogWriter &log) {
+    const int nNo = shown.nNo;
     if ((level >= 1 && nFormat < 0) || (level == 2 && nKey < 0))
         return false;
     const QString what = FormatRowName(level, nFormat, nKey, nNo);
@@ -362,14 +404,35 @@ bool DeleteFormatRow(int level, int nFormat, int nKey, int nNo, Database &db, CL
     if (!platform::AskYesNo(QStringLiteral("真的要删除") + what + QStringLiteral("吗？"),
                             platform::MB_ICONQUESTION))
         return false;
-    std::optional<QString> refusal;
-    {
-        platform::ScopedTransaction transaction(&db);
-        // A group may have taken the format since the question: checked again under the lock.
+    // Only the row the list showed, under the format and key it was listed under: another copy
+    // may have renamed it, or deleted it and made another under its number, meanwhile.
+    const auto check = [&]() -> QString {
+        QString sql;
+        QVariantList values;
+        if (level == 0) {
+            sql = QStringLiteral("Select Trim(Na) From Fmt1 Where N1=?");
+            values = {nNo};
+        } else if (level == 1) {
+            sql = QStringLiteral("Select Trim(Na) From Fmt2 Where N1=? And N2=?");
+            values = {nFormat, nNo};
+        } else {
+            sql = QStringLiteral("Select Trim(Na) From Fmt3 Where N1=? And N2=? And N3=?");
+            values = {nFormat, nKey, nNo};
+        }
+        QStringList names;
+        platform::Recordset rs(&db);
+        for (rs.Open(sql, values); !rs.IsEOF(); rs.MoveNext())
+            names << rs.GetText(0);
+        if (names != QStringList{shown.sName})
+            return what + QStringLiteral("已被其他窗口或其他程序修改或删除，未删除！");
+        // A group may have taken the format since the question.
         if (level == 0 &&
-            QueryCount(db, QStringLiteral("Select Count(*) From SheetTab Where N2=?"), {nNo}) > 0) {
-            refusal = QStringLiteral("该报表组格式已被引用！");
-        } else if (level == 0) {
+            QueryCount(db, QStringLiteral("Select Count(*) From SheetTab Where N2=?"), {nNo}) > 0)
+            return QStringLiteral("该报表组格式已被引用！");
+        return QString();
+    };
+    const auto write = [&] {
+        if (level == 0) {
             ReportGroupsRun(db, QStringLiteral("Delete From Fmt1 Where N1=?"), {nNo});
             ReportGroupsRun(db, QStringLiteral("Delete From Fmt2 Where N1=?"), {nNo});
             ReportGroupsRun(db, QStringLiteral("Delete From Fmt3 Where N1=?"), {nNo});
@@ -380,11 +443,10 @@ bool DeleteFormatRow(int level, int nFormat, int nKey, int nNo, Database &db, CL
             ReportGroupsRun(db, QStringLiteral("Delete From Fmt3 Where N1=? And N2=? And N3=?"),
                             {nFormat, nKey, nNo});
         }
-        if (!refusal)
-            transaction.Commit();
-    }
-    if (refusal) {
-        platform::ShowMessage(*refusal);
+    };
+    CWriteRefusal refused;
+    if (!RunCheckedWrite(db, check, write, &refused)) {
+        platform::ShowMessage(refused.text);
         return false;
     }
     log.Write(kReportModule, kFormatOperation, QStringLiteral("删除") + what);

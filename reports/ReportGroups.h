@@ -6,7 +6,8 @@
 // Saving a group or a format row checks its number is unique, and that the format or key it goes
 // under and the row it changes are still there, in the same transaction that writes it; renumbering a format
 // or key carries the number into its dependent rows in that transaction too. Deleting asks first and removes
-// a format or key with everything below it at once. Every change writes the report module's operation log.
+// a format or key with everything below it at once, and only the row its list showed. Every change writes the
+// report module's operation log.
 #pragma once
 
 #include <QList>
@@ -70,13 +71,18 @@ struct GroupEdit {
     int nFormat = -1;  // -1: none chosen
     QString strName;
     QString strPath;
+    // The group as the dialog loaded it (a change): only the fields that differ from it are written.
+    CReportGroup loaded = {};
 };
 enum GroupField { NumberField = 1045, NameField = 1046, PathField = 1047 };
 // Saves the group; false with a message (focus: the field concerned) or, with no format
-// chosen, without one. savedNo gets the group's number.
+// chosen, without one. savedNo gets the group's number. A change writes only the fields that
+// differ from edit.loaded, and one that differs in none writes nothing and says
+// "未存盘：报表组(n)名（未修改）"; a save says "已存盘：报表组(n)名".
 bool SaveGroup(const GroupEdit &edit, platform::Database &db, CLogWriter &log, int &savedNo, int &focus);
-// Asks, then deletes group nNo. False when the operator declined.
-bool DeleteGroup(int nNo, platform::Database &db, CLogWriter &log);
+// Asks, then deletes the group the list showed as shown, only while it is still stored so (looked
+// at under the write lock; told otherwise). False when nothing was deleted.
+bool DeleteGroup(const CReportGroup &shown, platform::Database &db, CLogWriter &log);
 
 // Level 0 formats, 1 keys of format, 2 values of format's key.
 QList<CGroupFormatRow> LoadFormatRows(int level, int nFormat, int nKey, platform::Database &db);
@@ -92,8 +98,10 @@ struct FormatEdit {
 // Saves a format, key or value row. True with savedNo -1 when its level lacks the current
 // format or key (nothing to save under); false with a message (focus as for groups).
 bool SaveFormatRow(const FormatEdit &edit, platform::Database &db, CLogWriter &log, int &savedNo, int &focus);
-// Asks, then deletes a format (refused while a group uses it), a key or a value, each with the
-// rows below it. False when nothing was deleted.
-bool DeleteFormatRow(int level, int nFormat, int nKey, int nNo, platform::Database &db, CLogWriter &log);
+// Asks, then deletes a format (refused while a group uses it), a key or a value the list showed as
+// shown, each with the rows below it, only while the row is still stored so (looked at under the
+// write lock; told otherwise). False when nothing was deleted.
+bool DeleteFormatRow(int level, int nFormat, int nKey, const CGroupFormatRow &shown, platform::Database &db,
+                     CLogWriter &log);
 
 } // namespace reportgroups

@@ -1,6 +1,7 @@
 // The report tree's logic; see the header.
 #include "reports/ReportTree.h"
 
+#include "app/CheckedWrite.h"
 #include "app/DataAccess.h"
 #include "app/DbErrorText.h"
 #include "platform/db/CodeFilter.h"
@@ -8,6 +9,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/db/ScopedTransaction.h"
 #include "platform/message/MessageService.h"
+#include "reports/TqbbData.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -298,6 +300,55 @@ bool PasteStructure(const QStringList &keys, const QString &sourcePath, int nNo,
     if (!source)
         return false;
     return CBbCatalogRecord::CopySubTableCatalogue(srcNo, srcSub, nNo, subNo, targetDb, *source);
+}
+
+DeleteResult DeleteShownItem(const CBbCatalogRecord &shown, Database &db,
+                             const PasswordCheck &checkPassword) {
+    if (!platform::AskYesNo(QStringLiteral("真的要删除此表吗？"), platform::MB_ICONQUESTION))
+        return DeleteResult::Declined;
+    const QString gone = shown.sSubNo.isEmpty()
+                             ? QStringLiteral("报表(%1)%2已被其他窗口或其他程序修改或删除，未删除！")
+                                   .arg(QString::number(shown.nNo), shown.sNa)
+                             : QStringLiteral("报表(%1)的子表%2已被其他窗口或其他程序修改或删除，未删除！")
+                                   .arg(QString::number(shown.nNo), shown.sSubNo);
+    // The catalogue row as the tree listed it; the report's write password as it is stored.
+    const auto stillShown = [&] {
+        CBbCatalogRecord now;
+        return now.ReadOne(shown.nNo, shown.sSubNo, db) && now == shown;
+    };
+    const auto storedPassword = [&](QString *name) {
+        CTqbbData header;
+        if (!header.ReadInfo(shown.nNo, db))
+            return QString();
+        if (name)
+            *name = header.sNa;
+        return header.sWritePsd;
+    };
+    for (;;) {
+        // Looked at before the password is asked for; looked at again under the lock.
+        if (!stillShown()) {
+            platform::ShowMessage(gone, platform::MB_OK | platform::MB_ICONWARNING);
+            return DeleteResult::Refused;
+        }
+        QString name = shown.sNa;
+        const QString password = storedPassword(&name);
+        if (!password.isEmpty() && !checkPassword(name, password))
+            return DeleteResult::Declined;
+        CWriteRefusal refused;
+        const auto check = [&]() -> CWriteRefusal {
+            if (!stillShown())
+                return CWriteRefusal(gone);
+            // Another copy gave the report another password since it was typed: asked for again.
+            return storedPassword(nullptr) == password ? CWriteRefusal() : CWriteRefusal::AskAgain();
+        };
+        if (RunCheckedWrite(
+                db, check, [&] { CBbCatalogRecord::DeleteItem(shown.nNo, shown.sSubNo, db); }, &refused))
+            return DeleteResult::Deleted;
+        if (refused.askAgain)
+            continue;
+        platform::ShowMessage(refused.text, refused.style);
+        return DeleteResult::Refused;
+    }
 }
 
 } // namespace reporttree

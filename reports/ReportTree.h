@@ -100,6 +100,19 @@ enum SubTableKind { MonthSubTables, QuarterSubTables, UnitSubTables };
 // rows or none are written. True when rows were written.
 bool GenerateSubTables(SubTableKind kind, int nNo, const QString &subNo, platform::Database &db);
 
+// What a delete from the tree came to.
+enum class DeleteResult { Deleted, Declined, Refused };
+// Asks for a report's write password (name: the report's name, expected: the password stored);
+// true only once the operator typed it.
+using PasswordCheck = std::function<bool(const QString &name, const QString &expected)>;
+// Deletes the report or sub-table the tree showed as shown (its catalogue row as listed): a whole
+// report with its tables and variables, or a sub-table with every sub-table below it. Asks
+// "真的要删除此表吗？", then for the report's write password as it is stored then, if it has one;
+// under the write lock the catalogue row must still be as shown (else nothing is deleted and the
+// user is told) and the password still the one typed (else it is asked for again).
+DeleteResult DeleteShownItem(const CBbCatalogRecord &shown, platform::Database &db,
+                             const PasswordCheck &checkPassword);
+
 // Pastes the report named by keys (exactly one key: a report number) from the year file at
 // sourcePath (this file when it is targetDb's own path) into targetDb. newNo gets the number
 // used. False, said to the operator, when the source cannot be opened or the report is gone; false

@@ -3,6 +3,7 @@
 // to the year file and as text.
 #include "reports/TqbbDoc.h"
 
+#include "app/CheckedWrite.h"
 #include "app/DataAccess.h"
 #include "app/DbErrorText.h"
 #include "app/GeneralTools.h"
@@ -14,6 +15,7 @@
 #include "platform/db/ScopedTransaction.h"
 #include "platform/message/MessageService.h"
 #include "platform/text/GbkText.h"
+#include "reports/BbCatalogRecord.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -449,47 +451,141 @@ bool CTqbbDoc::SaveToYearFile(int number) {
     const int formerNumber = m_nReportNo;
     const QString formerName = m_data.sNa;
     const QString formerSubNo = m_strSubNo;
-    if (number < 0) {
-        int newNumber = -1;
-        QString name;
-        QString subNo;
-        if (!m_pUi || !m_pYearDb ||
-            !m_pUi->AskReportNumber(*m_pYearDb, m_bSubTable ? 1 : 0, newNumber, name, subNo))
-            return false;
-        m_data.sNa = name;
-        m_nReportNo = newNumber;
-        if (m_bSubTable)
-            m_strSubNo = subNo;
-        m_bSaveChangesOnly = 0;
-    } else {
-        m_nReportNo = number;
-    }
-    if (!WriteToYearFile()) {
+    const auto keepFormer = [&] {
         m_nReportNo = formerNumber;
         m_data.sNa = formerName;
         m_strSubNo = formerSubNo;
         m_bSaveChangesOnly = 1;
         return false;
+    };
+    if (number >= 0) {
+        m_nReportNo = number;
+        return WriteToYearFile() || keepFormer();
     }
-    return true;
+    // A report stored under the number confirmed is replaced only once the operator agreed to
+    // replace that one; declined, the number is asked for again, as a file is.
+    for (;;) {
+        int newNumber = -1;
+        QString name;
+        QString subNo;
+        if (!m_pUi || !m_pYearDb ||
+            !m_pUi->AskReportNumber(*m_pYearDb, m_bSubTable ? 1 : 0, newNumber, name, subNo))
+            return keepFormer();
+        m_data.sNa = name;
+        m_nReportNo = newNumber;
+        if (m_bSubTable)
+            m_strSubNo = subNo;
+        m_bSaveChangesOnly = 0;
+        switch (WriteUnderConfirmedNumber()) {
+        case NumberedSave::Stored:
+            return true;
+        case NumberedSave::Declined:
+            continue;
+        case NumberedSave::Failed:
+            return keepFormer();
+        }
+    }
+}
+
+namespace {
+
+// What a number of the year file holds, as the question before replacing it names it and as the
+// save compares it under the write lock: the report's name and the rows its save replaces.
+struct CReportUnderNumber {
+    bool bHeld = false;
+    QString sName;
+    CStoredReportCells cells;
+    bool operator==(const CReportUnderNumber &o) const {
+        return bHeld == o.bHeld && sName == o.sName && cells == o.cells;
+    }
+};
+
+CReportUnderNumber ReadReportUnderNumber(platform::Database &db, int number, const QString &subNo) {
+    CReportUnderNumber under;
+    under.cells = CTqbbData::ReadStoredCells(number, subNo, db);
+    CBbCatalogRecord listed;
+    if (listed.ReadOne(number, QString(), db))
+        under.sName = listed.sNa;
+    else
+        under.sName =
+            QueryStringValue(db, QStringLiteral("Select rtrim(sNa) From bbInfo Where nNo=?"), {number});
+    under.bHeld = under.cells.bStored ||
+                  QueryCount(db, QStringLiteral("Select Count(*) From bbInfo7 Where nNo=?"), {number}) > 0;
+    return under;
+}
+
+} // namespace
+
+CTqbbDoc::NumberedSave CTqbbDoc::WriteUnderConfirmedNumber() {
+    if (!m_pYearDb || m_nReportNo < 0)
+        return NumberedSave::Failed;
+    // The window's own rows: its save replaces what it loaded or stored last.
+    if (m_loaded && m_nLoadedNo == m_nReportNo && m_strLoadedSubNo == m_strSubNo)
+        return WriteToYearFile() ? NumberedSave::Stored : NumberedSave::Failed;
+    platform::Database &db = *m_pYearDb;
+    const int number = m_nReportNo;
+    const QString subNo = m_strSubNo;
+    try {
+        for (;;) {
+            // Asked with no lock held; under the lock the number must still hold what the answer was
+            // given for (nothing, or that report as it was), else the question is asked again.
+            const CReportUnderNumber agreed = ReadReportUnderNumber(db, number, subNo);
+            if (agreed.bHeld &&
+                !platform::AskYesNo(QStringLiteral("报表") + NumberedName(number, agreed.sName) +
+                                        QStringLiteral(" 已存在。\n要替换它吗？"),
+                                    platform::MB_ICONWARNING | platform::MB_DEFBUTTON2))
+                return NumberedSave::Declined;
+            CLoadedRows<CStoredReportCells> loaded(
+                [number, subNo](platform::Database &file) {
+                    return CTqbbData::ReadStoredCells(number, subNo, file);
+                },
+                agreed.cells);
+            const auto check = [&]() -> CWriteRefusal {
+                return ReadReportUnderNumber(db, number, subNo) == agreed ? CWriteRefusal()
+                                                                          : CWriteRefusal::AskAgain();
+            };
+            const auto write = [&]() -> CWriteRefusal {
+                QString reason;
+                if (m_data.SaveChangedToDatabase(loaded, m_stored, false, number, subNo, db, &reason))
+                    return CWriteRefusal();
+                return CWriteRefusal(reason);
+            };
+            CWriteRefusal refused;
+            if (RunCheckedWrite(db, check, write, &refused)) {
+                m_loaded = std::move(loaded);
+                m_nLoadedNo = number;
+                m_strLoadedSubNo = subNo;
+                break;
+            }
+            if (refused.askAgain)
+                continue;
+            if (!refused.text.isEmpty())
+                platform::ShowMessage(refused.text, refused.style);
+            return NumberedSave::Failed;
+        }
+    } catch (const platform::DbError &e) {
+        platform::ReportError(DbErrorText(e));
+        return NumberedSave::Failed;
+    }
+    AfterYearFileSave();
+    TakeSnapshot();
+    m_bSaveChangesOnly = 1;
+    return NumberedSave::Stored;
 }
 
 bool CTqbbDoc::WriteToYearFile() {
     if (!m_pYearDb || m_nReportNo < 0)
         return false;
+    // Under a number this window did not load or store, nothing is replaced unasked.
+    if (!m_loaded || m_nLoadedNo != m_nReportNo || m_strLoadedSubNo != m_strSubNo)
+        return WriteUnderConfirmedNumber() == NumberedSave::Stored;
     try {
-        // Under the number and sub-table it was loaded from or stored under last, the save replaces
-        // what the window loaded; under another (a new report, or one the operator numbered) what
-        // is stored there now, whole.
-        const bool sameRows = m_loaded && m_nLoadedNo == m_nReportNo && m_strLoadedSubNo == m_strSubNo;
-        CLoadedRows<CStoredReportCells> loaded =
-            sameRows ? *m_loaded : RowsAsStored(*m_pYearDb, m_nReportNo, m_strSubNo);
-        if (!m_data.SaveChangedToDatabase(loaded, m_stored, sameRows && m_bSaveChangesOnly != 0, m_nReportNo,
-                                          m_strSubNo, *m_pYearDb))
+        // The save replaces what the window loaded or stored last.
+        CLoadedRows<CStoredReportCells> loaded = *m_loaded;
+        if (!m_data.SaveChangedToDatabase(loaded, m_stored, m_bSaveChangesOnly != 0, m_nReportNo, m_strSubNo,
+                                          *m_pYearDb))
             return false;
         m_loaded = std::move(loaded);
-        m_nLoadedNo = m_nReportNo;
-        m_strLoadedSubNo = m_strSubNo;
     } catch (const platform::DbError &e) {
         platform::ReportError(DbErrorText(e));
         return false;

@@ -430,6 +430,12 @@ protected:
     // (CTqbbData::SaveChangedToDatabase), so that nothing another window or copy stored since is
     // written over. One transaction; false when refused (said) or failed.
     bool WriteToYearFile();
+    // Stores the report under the number the operator confirmed (m_nReportNo), which this window
+    // did not load: free under the write lock, or holding a report the operator agreed to replace,
+    // asked with no lock held (否 the default) and asked again when that report changed or another
+    // took the number before the lock. Declined: nothing stored, the number may be asked again.
+    enum class NumberedSave { Stored, Failed, Declined };
+    NumberedSave WriteUnderConfirmedNumber();
     bool SaveToFile(const QString &path);
     void ResetForNewReport();
     bool AskPassword(const QString &expected, const QString &reportName);

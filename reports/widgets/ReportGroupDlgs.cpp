@@ -267,7 +267,7 @@ void CReportGroupList::OnModifyItem() {
 void CReportGroupList::OnDeleteItems() {
     platform::GuardDbErrors([this] {
         const int row = GetFirstSelectedItem();
-        if (row < 0 || !DeleteGroup(m_groups.at(row).nNo, m_db, m_log))
+        if (row < 0 || !DeleteGroup(m_groups.at(row), m_db, m_log))
             return;
         Fill();
         SelectGroup(-1, row);
@@ -355,6 +355,8 @@ bool CReportGroupEditDlg::CommitData() {
     edit.nFormat = index >= 0 && index < m_formats.size() ? m_formats.at(index).nNo : -1;
     edit.strName = m_editName->text();
     edit.strPath = m_editPath->text();
+    if (!m_bAdd && m_nRow >= 0 && m_nRow < m_groups.size())
+        edit.loaded = m_groups.at(m_nRow);
     int focus = 0;
     bool saved = false;
     platform::GuardDbErrors([&] { saved = SaveGroup(edit, m_db, m_log, m_nSavedNo, focus); });
@@ -451,7 +453,7 @@ void CGroupFormatList::OnDeleteItems() {
             return;
         const int format = m_nLevel >= 1 ? m_owner->m_lists[0]->CurrentNumber() : -1;
         const int key = m_nLevel == 2 ? m_owner->m_lists[1]->CurrentNumber() : -1;
-        if (!DeleteFormatRow(m_nLevel, format, key, m_rows.at(row).nNo, m_owner->m_db, m_owner->m_log))
+        if (!DeleteFormatRow(m_nLevel, format, key, m_rows.at(row), m_owner->m_db, m_owner->m_log))
             return;
         Fill();
         SelectNumber(-1, row);

@@ -32,10 +32,13 @@ namespace {
 enum TqbbTreeImage { RootImage = 0, ReportImage = 1, OpenReportImage = 2, SubTableImage = 3 };
 
 const QString kRootText = QStringLiteral("我的报表");
+constexpr int kShownRecordRole = Qt::UserRole + 1;
 
 void AddItems(QTreeWidgetItem *parent, const QList<CBbTreeNode> &nodes, const QList<QIcon> &images) {
     for (const CBbTreeNode &node : nodes) {
         auto *item = new QTreeWidgetItem(parent, {node.Text()});
+        // The catalogue row as listed: what a delete of the item may remove.
+        item->setData(0, kShownRecordRole, QStringList{node.record.sNa, node.record.srptNo});
         const int image = node.record.sSubNo.isEmpty() ? ReportImage : SubTableImage;
         if (image < images.size())
             item->setIcon(0, images.at(image));
@@ -371,17 +374,32 @@ void CTqbbTree::OnModifyItem() {
 
 void CTqbbTree::OnDeleteItem() {
     Guarded([this] {
-        int nNo = -1;
-        QString subNo;
-        if (!m_pDb || !GetSelected(nNo, subNo) || !CheckModifyPassword(nNo))
+        CBbCatalogRecord shown;
+        if (!m_pDb || !GetSelected(shown.nNo, shown.sSubNo) || !currentItem())
             return;
-        if (!platform::AskYesNo(QStringLiteral("真的要删除此表吗？"), platform::MB_ICONQUESTION)) {
+        const QStringList listed = currentItem()->data(0, kShownRecordRole).toStringList();
+        if (listed.size() == 2) {
+            shown.sNa = listed.at(0);
+            shown.srptNo = listed.at(1);
+        }
+        const auto checkPassword = [this](const QString &name, const QString &expected) {
+            CPasswordCheckDlg dlg(name, expected, window());
+            return platform::RunModalDialog(dlg) == platform::IDOK;
+        };
+        switch (rt::DeleteShownItem(shown, *m_pDb, checkPassword)) {
+        case rt::DeleteResult::Declined:
             setFocus();
             return;
+        case rt::DeleteResult::Refused:
+            // The tree shows the catalogue as it is now.
+            RememberSelected();
+            LoadTree();
+            return;
+        case rt::DeleteResult::Deleted:
+            BuildItemPath(m_rememberedPath, shown.nNo, shown.sSubNo);
+            LoadTree();
+            return;
         }
-        CBbCatalogRecord::DeleteItem(nNo, subNo, *m_pDb);
-        BuildItemPath(m_rememberedPath, nNo, subNo);
-        LoadTree();
     });
 }
 

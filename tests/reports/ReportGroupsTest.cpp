@@ -67,8 +67,8 @@ TEST_F(ReportGroupsTest, GroupsSaveWithUniqueNumbers) {
     ASSERT_TRUE(Save({false, 7, "9", 2, "月报", "E:\\<2>"}, saved, focus));
     {
         platform::ScriptedMessageBoxes boxes({platform::IDNO, platform::IDYES});
-        EXPECT_FALSE(DeleteGroup(9, Db(), m_log));
-        EXPECT_TRUE(DeleteGroup(9, Db(), m_log));
+        EXPECT_FALSE(DeleteGroup({9, 2, "月报", "E:\\<2>", "月报表"}, Db(), m_log));
+        EXPECT_TRUE(DeleteGroup({9, 2, "月报", "E:\\<2>", "月报表"}, Db(), m_log));
         EXPECT_EQ(boxes.Texts().first(), "真的要删除报表组(9)吗？");
     }
     EXPECT_EQ(Groups(), QStringList{"0|1|年报|D:\\<1>.QZV"});
@@ -107,10 +107,10 @@ TEST_F(ReportGroupsTest, FormatsRenumberAndDeleteWithTheirRows) {
     {
         platform::ScriptedMessageBoxes boxes(
             {platform::IDOK, platform::IDNO, platform::IDYES, platform::IDYES});
-        EXPECT_FALSE(DeleteFormatRow(0, -1, -1, 5, Db(), m_log));
-        EXPECT_FALSE(DeleteFormatRow(1, 5, -1, 3, Db(), m_log));
-        EXPECT_TRUE(DeleteFormatRow(1, 5, -1, 3, Db(), m_log));
-        EXPECT_TRUE(DeleteFormatRow(0, -1, -1, 1, Db(), m_log));
+        EXPECT_FALSE(DeleteFormatRow(0, -1, -1, {5, "月报表"}, Db(), m_log));
+        EXPECT_FALSE(DeleteFormatRow(1, 5, -1, {3, "月份"}, Db(), m_log));
+        EXPECT_TRUE(DeleteFormatRow(1, 5, -1, {3, "月份"}, Db(), m_log));
+        EXPECT_TRUE(DeleteFormatRow(0, -1, -1, {1, "年报表"}, Db(), m_log));
         EXPECT_EQ(boxes.Texts(),
                   (QStringList{"该报表组格式已被引用！", "真的要删除组格式：(5)的关键字(3)吗？",
                                "真的要删除组格式：(5)的关键字(3)吗？", "真的要删除组格式：(1)吗？"}));
@@ -134,7 +134,7 @@ TEST_F(ReportGroupsTest, ARenumberingOrDeletionThatFailsChangesNothing) {
     Db().ExecuteNativeSchema(
         "CREATE TRIGGER Injected2 BEFORE DELETE ON Fmt3 BEGIN SELECT RAISE(ABORT,'disk full'); END");
     platform::ScriptedMessageBoxes boxes({platform::IDYES});
-    EXPECT_THROW(DeleteFormatRow(0, -1, -1, 1, Db(), m_log), platform::DbError);
+    EXPECT_THROW(DeleteFormatRow(0, -1, -1, {1, "年报表"}, Db(), m_log), platform::DbError);
     EXPECT_EQ(Formats(), before);
 }
 

@@ -2,6 +2,7 @@
 // group list with its edit dialog proposing the next group, and the linked format lists.
 #include "reports/widgets/ReportGroupDlgs.h"
 
+#include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
 #include "platform/shell/ModalDialog.h"
 #include "tests/reports/ReportsFixture.h"
@@ -100,6 +101,31 @@ TEST_F(ReportGroupDlgsTest, NewGroupsAreProposedFromTheLastAndDeletedAfterTheQue
     QTest::keyClick(list, Qt::Key_Delete);
     EXPECT_EQ(Rows("Select N1 From SheetTab"), QStringList{"7"});
     EXPECT_EQ(m_log.rows.size(), 3);
+}
+
+// The edit dialog hands over the group as it loaded it: an OK that changed nothing writes nothing,
+// and one that changed the name writes the name alone.
+TEST_F(ReportGroupDlgsTest, ModifyWritesOnlyWhatWasChanged) {
+    AddGroup(1, 2, "月报", "D:\\<1>.QZV");
+    CReportGroupDlg dlg(Db(), m_log);
+    dlg.show();
+    dlg.m_list->SelectGroup(1);
+    platform::ScopedActionReports actions;
+    platform::ScriptedDialogs dialogs;
+    dialogs.Then([](QDialog &d) { d.accept(); });
+    dlg.m_list->OnModifyItem();
+    EXPECT_EQ(actions.Texts(), QStringList{"未存盘：报表组(1)月报（未修改）"});
+    EXPECT_TRUE(m_log.rows.isEmpty());
+
+    // Another copy changes the path while the dialog is open; this one renames the group.
+    dialogs.Then([this](QDialog &d) {
+        Db().Execute("Update SheetTab Set Pth='E:\\<1>.QZV' Where N1=1", platform::dbFailOnError);
+        dynamic_cast<CReportGroupEditDlg &>(d).m_editName->setText("季报");
+        d.accept();
+    });
+    dlg.m_list->OnModifyItem();
+    EXPECT_EQ(Rows("Select N1,N2,Na,Pth From SheetTab"), QStringList{"1|2|季报|E:\\<1>.QZV"});
+    EXPECT_EQ(actions.Last(), "已存盘：报表组(1)季报");
 }
 
 TEST_F(ReportGroupDlgsTest, FormatListsFollowTheSelection) {

@@ -1,6 +1,6 @@
 // The report tree of the 报表 tab driven by keys and its context menu's commands: what it lists
-// and selects, what the administrator may do, deleting with the password and the question,
-// copying and pasting a report, generating sub-tables.
+// and selects, what the administrator may do, deleting only the item listed after the question and with
+// the password, copying and pasting a report, generating sub-tables.
 #include "reports/widgets/TqbbTree.h"
 
 #include "frame/widgets/AppIcons.h"
@@ -116,12 +116,20 @@ TEST_F(TqbbTreeTest, TheAdministratorMayOnlyCalculateRefreshAndAskForHelp) {
     EXPECT_EQ(Rows("Select Count(*) From bbInfo7 Where nNo=3"), QStringList{"6"});
 }
 
-TEST_F(TqbbTreeTest, DeleteAsksForThePasswordAndTheQuestion) {
+TEST_F(TqbbTreeTest, DeleteAsksTheQuestionAndThenForThePassword) {
     Select({"3", "2"});
+    {
+        // No: no password is asked for.
+        platform::ScriptedDialogs dialogs;
+        platform::ScriptedMessageBoxes boxes({platform::IDNO});
+        QTest::keyClick(m_tree.get(), Qt::Key_Delete);
+        EXPECT_EQ(boxes.Texts(), QStringList{"真的要删除此表吗？"});
+        EXPECT_TRUE(dialogs.Runs().isEmpty());
+    }
     {
         // A wrong password keeps the dialog open; cancelling it deletes nothing.
         platform::ScriptedDialogs dialogs;
-        platform::ScriptedMessageBoxes boxes({platform::IDOK});
+        platform::ScriptedMessageBoxes boxes({platform::IDYES, platform::IDOK});
         dialogs.Then([](QDialog &dlg) {
             auto &check = dynamic_cast<CPasswordCheckDlg &>(dlg);
             check.m_edit->setText("wrong");
@@ -139,10 +147,24 @@ TEST_F(TqbbTreeTest, DeleteAsksForThePasswordAndTheQuestion) {
     });
     platform::ScriptedMessageBoxes boxes({platform::IDYES});
     QTest::keyClick(m_tree.get(), Qt::Key_Delete);
+    EXPECT_EQ(dialogs.Runs().size(), 1);
     EXPECT_EQ(boxes.Texts(), QStringList{"真的要删除此表吗？"});
     EXPECT_EQ(Rows("Select sSubNo From bbInfo7 Where nNo=3 Order By sSubNo"), (QStringList{"", "1", "3"}));
     // The selection lands on the nearest remaining sibling.
     EXPECT_EQ(SelectedPath(), (QStringList{"3", "3"}));
+}
+
+// The delete removes the report as the tree listed it: one renamed since (by another copy) stays,
+// the user is told, and the tree shows it as it is now.
+TEST_F(TqbbTreeTest, DeleteKeepsAReportChangedSinceTheTreeListedIt) {
+    Select({"5"});
+    Db().Execute("Update bbInfo7 Set sNa='决算' Where nNo=5 And sSubNo=''", platform::dbFailOnError);
+    platform::ScriptedMessageBoxes boxes({platform::IDYES});
+    QTest::keyClick(m_tree.get(), Qt::Key_Delete);
+    EXPECT_EQ(boxes.Texts(),
+              (QStringList{"真的要删除此表吗？", "报表(5)年报已被其他窗口或其他程序修改或删除，未删除！"}));
+    EXPECT_EQ(Rows("Select Count(*) From bbInfo Where nNo=5"), QStringList{"1"});
+    EXPECT_EQ(m_tree->currentItem()->text(0), "(5)决算");
 }
 
 TEST_F(TqbbTreeTest, CopyAndPasteAReportThenDeleteTheCopy) {
