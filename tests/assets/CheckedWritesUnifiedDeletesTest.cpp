@@ -2,6 +2,7 @@
 // free? link still as shown?), each run while another copy commits a change at the moment the command waits
 // for the write lock. The check sees that change: nothing is lost or written, and the refusal is
 // told once the lock is given back (a box under the lock fails the test by itself).
+#include "app/BusyFileWait.h"
 #include "tests/support/AnotherCopy.h"
 #include "tests/unified/ChartTables.h"
 #include "tests/unified/UnifiedFixture.h"
@@ -12,7 +13,10 @@
 #include "unified/TgLedgerTools.h"
 #include "unified/Tqsx.h"
 
+#include <QFileInfo>
+
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -28,6 +32,23 @@ public:
     using UnifiedFixture::Column;
     using UnifiedFixture::Count;
     using UnifiedFixture::Exec;
+    using UnifiedFixture::Folder;
+    // The other copy of the row under way.
+    testsupport::AnotherCopy *m_other = nullptr;
+};
+
+// The program's wait for a unit file another copy holds: the other copy commits its change and
+// lets go while this one waits.
+class UdCommitWhileWaiting : public IBusyWaitView {
+public:
+    explicit UdCommitWhileWaiting(testsupport::AnotherCopy &other) : m_other(other) {}
+    bool Waiting(const QString &, int, int) override {
+        m_other.CommitNow();
+        return true;
+    }
+
+private:
+    testsupport::AnotherCopy &m_other;
 };
 
 struct UdRow {
@@ -224,6 +245,49 @@ TEST(CheckedWritesTest, UnifiedDeletesCommands) {
              EXPECT_EQ(UdFiles::Column(f.Central(), "Select KNO From Lkx Order By KNO"),
                        QStringLiteral("01 0101"));
          }},
+        {"类款项 modify (a new code): the other copy renames the subject",
+         [](UdFiles &f) {
+             UdFiles::AddSubjects(f.Central(), "Lkx", {"01", "0101", "0102"});
+         },
+         [](platform::Database &db) { UdFiles::Exec(db, "Update Lkx Set NA='公用经费' Where KNO='0102'"); },
+         [](UdFiles &f) {
+             return UdSubject("0103", "科目0102").Modify(f.Central(), UdSubject("0102", "科目0102"), true);
+         },
+         true,
+         {},
+         [](UdFiles &f) {
+             EXPECT_EQ(UdFiles::Column(f.Central(), "Select KNO&NA From Lkx Order By KNO"),
+                       QStringLiteral("01科目01 0101科目0101 0103公用经费"));
+         }},
+        // Closing the unit list writes each unit's row into its file; another copy renames unit 1
+        // and writes its file while this one waits for that file: the new name stays.
+        {"分户账套 close: the other copy renames unit 1 and writes its file",
+         [](UdFiles &) {},
+         [](platform::Database &db) {
+             const QString unitFolder = QFileInfo(db.GetName()).absolutePath();
+             platform::Database central;
+             central.Open(unitFolder + QStringLiteral("/../central/2026.hsd"));
+             platform::MarkAsAnotherCopy(central);
+             UdFiles::Exec(central, "Update SysCsTab Set CsNa='一号新名' Where Cs=9101 And CsN=1");
+             UdFiles::Exec(db, "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9101,1,'一号新名',?)",
+                           {unitFolder});
+         },
+         [](UdFiles &f) {
+             CWindowServices windows;
+             windows.SetHook<BusyWaitViewFactory>(
+                 [&f] { return std::make_unique<UdCommitWhileWaiting>(*f.m_other); });
+             // Unit 1's file holds its row as the central file now does: only unit 2's is written.
+             return CSubLedgerUnits(f.Central(), nullptr)
+                        .WriteLinkRows(CTgLedgerTools::ForYearFile(f.Central()), &windows) == 1;
+         },
+         true,
+         {},
+         [](UdFiles &f) {
+             EXPECT_EQ(
+                 UdFiles::Column(f.Unit1(), "Select CsN&'|'&CsNa&'|'&CsVal From SysCsTab Where Cs=9101"),
+                 QStringLiteral("1|一号新名|") + f.Folder("unit1"));
+         },
+         true},
         {"分户账套 delete: the other copy summarises amounts of the unit",
          [](UdFiles &) {},
          [](platform::Database &db) { UdFiles::AddP1(db, 2, "01", 1, "01", "", 1, 10); },
@@ -349,6 +413,7 @@ TEST(CheckedWritesTest, UnifiedDeletesCommands) {
             platform::Database &written = row.onUnit1 ? files.Unit1() : files.Central();
             testsupport::AnotherCopy other(written.GetName(), row.otherCopy);
             other.WaitOn(written);
+            files.m_other = &other;
             EXPECT_EQ(row.run(files), row.result);
             EXPECT_TRUE(other.Committed());
         }
