@@ -7,6 +7,7 @@
 #include "app/LogWriter.h"
 #include "platform/db/Database.h"
 #include "platform/db/ScopedTransaction.h"
+#include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
 #include "platform/text/GbkText.h"
 #include "unified/P1Store.h"
@@ -64,15 +65,19 @@ int CIncomeItems::NextNumber() const {
 
 bool CIncomeItems::SaveItem(bool add, CSysCsRecord &start, const QString &number, const QString &name,
                             int kind, int depth, int *focus) {
-    const auto refuse = [focus](const QString &text, int field) {
+    const QString numberText = number.trimmed();
+    // Every save says in the status bar and the information box what it stored, or that it
+    // stored nothing.
+    const QString what = QStringLiteral("收支项目%1 %2").arg(numberText, name.trimmed());
+    const auto refuse = [focus, &what](const QString &text, int field) {
         platform::ReportError(text);
+        platform::ReportAction(QStringLiteral("未存盘：") + what);
         if (focus)
             *focus = field;
         return false;
     };
     if (focus)
         *focus = kNoField;
-    const QString numberText = number.trimmed();
     if (numberText.isEmpty())
         return refuse(QStringLiteral("收支项目号不能为空，输入一个数！"), kNumberField);
     if (name.trimmed().isEmpty())
@@ -90,6 +95,11 @@ bool CIncomeItems::SaveItem(bool add, CSysCsRecord &start, const QString &number
     const bool numberChanged = add || n != start.CsN;
     CSysCsRecord row;
     row.Set(kItemRow, n, name, QString::number(kind) + QString::number(depth));
+    // A change that changes nothing writes and logs nothing.
+    if (!add && row == start) {
+        platform::ReportAction(QStringLiteral("未存盘：") + what + QStringLiteral("（未修改）"));
+        return true;
+    }
 
     // What the file must still be for the save: the number free, and for a new kind or depth no
     // amounts (nor, for a new depth, links) under the item. Looked at before the write lock is
@@ -132,7 +142,7 @@ bool CIncomeItems::SaveItem(bool add, CSysCsRecord &start, const QString &number
             [&] {
                 if (add) {
                     CSysCsRecord(&m_db).Insert(row, nullptr, dbFailOnError);
-                } else if (row != start) {
+                } else {
                     m_db.Execute(
                         QStringLiteral("Update SysCsTab Set CSN=?,CSNA=?,CSVAL=? Where CS=9102 And CSN=?"),
                         {row.CsN, row.CsNa, row.CsVal, start.CsN}, dbFailOnError);
@@ -148,6 +158,7 @@ bool CIncomeItems::SaveItem(bool add, CSysCsRecord &start, const QString &number
     start = row;
     if (m_log)
         m_log->Write(kLogItems, QString());
+    platform::ReportAction(QStringLiteral("已存盘：") + what);
     return true;
 }
 

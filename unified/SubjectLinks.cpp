@@ -8,6 +8,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlText.h"
+#include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
 #include "unified/UnitChart.h"
 
@@ -75,12 +76,19 @@ QString CSubjectLinks::SaveRefusal(bool isNew, int unit, const QString &c, const
 
 bool CSubjectLinks::SaveLink(bool isNew, int unit, const QString &c, const QString &s, const QString &c0,
                              const QString &s0, platform::Database &unitDb) {
+    // Every save says in the status bar and the information box what it stored, or that it
+    // stored nothing.
+    const QString what =
+        QStringLiteral("单位%1的会计科目关联（统管账%2，分户账%3）").arg(QString::number(unit), c, s);
     if (c.isEmpty() || s.isEmpty()) {
         platform::ShowMessage(QStringLiteral("会计科目不能为空！"));
+        platform::ReportAction(QStringLiteral("未存盘：") + what);
         return false;
     }
-    if (!isNew && c == c0 && s == s0)
+    if (!isNew && c == c0 && s == s0) {
+        platform::ReportAction(QStringLiteral("未存盘：") + what + QStringLiteral("（未修改）"));
         return true;
+    }
     // Every check runs in the write's own transaction, after the lock is taken: a link or a
     // voucher line another copy stores while this one waits for the lock is seen, and the
     // refusal is told once the lock is given back.
@@ -94,10 +102,13 @@ bool CSubjectLinks::SaveLink(bool isNew, int unit, const QString &c, const QStri
                     m_db.Execute(QStringLiteral(
                                      "Update SysCsTab Set CsNa=?,CsVal=? Where Cs=9108 And CsN=? And CsNa=?"),
                                  {c, s, unit, c0}, dbFailOnError);
-            }))
+            })) {
+        platform::ReportAction(QStringLiteral("未存盘：") + what);
         return false;
+    }
     if (m_log)
         m_log->Write(kLogLinks, QString());
+    platform::ReportAction(QStringLiteral("已存盘：") + what);
     return true;
 }
 
