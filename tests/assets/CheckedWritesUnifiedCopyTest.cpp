@@ -15,6 +15,7 @@
 #include "unified/TgEnvironment.h"
 #include "unified/TgLedgerTools.h"
 #include "unified/TgRestDoc.h"
+#include "unified/TgUploadFile.h"
 
 #include <functional>
 #include <memory>
@@ -174,6 +175,28 @@ void UnifiedCopyCodesAre(UnifiedCopyFiles &f, const char *central, const char *u
     EXPECT_EQ(UnifiedCopyFiles::Column(*f.m_unit1, "Select KNO1 From P1"), QString::fromUtf8(unit1));
 }
 
+// Unit 1's May of item 5 (10.00) written to an upload file; unit 2's May holds 3.00.
+platform::Database &UnifiedCopyPrepareUpload(UnifiedCopyFiles &f) {
+    UnifiedCopyFiles::AddSubjects(*f.m_central, "Lkx", {"01", "0101"});
+    UnifiedCopyFiles::Exec(*f.m_central,
+                           "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9102,5,'工资','00')");
+    UnifiedCopyFiles::AddP1(*f.m_central, 1, "05", 5, "0101", "", -1, 10.0);
+    EXPECT_TRUE(CTgUploadFile(*f.m_central, nullptr)
+                    .Write(f.Folder("central") + QStringLiteral("/may.szh"), QStringLiteral("05"), {1},
+                           CTgUploadFile::kUnchanged));
+    UnifiedCopyFiles::AddP1(*f.m_central, 2, "05", 5, "0101", "", -1, 3.0);
+    return *f.m_central;
+}
+
+// The file received for unit 2 after 覆盖吗？ was answered 是 for its May as read then.
+bool UnifiedCopyReceiveForUnitTwo(UnifiedCopyFiles &f) {
+    platform::Database file;
+    file.Open(f.Folder("central") + QStringLiteral("/may.szh"), true);
+    CTgUploadFile upload(*f.m_central, nullptr);
+    const QString askedAbout = upload.MonthReading(2, QStringLiteral("05"));
+    return upload.Receive(file, 2, CTgUploadFile::kUnchanged, askedAbout) == CTgUploadFile::kAskAgain;
+}
+
 } // namespace
 
 TEST(CheckedWritesTest, UnifiedCopyCommands) {
@@ -253,6 +276,21 @@ TEST(CheckedWritesTest, UnifiedCopyCommands) {
                        0);
              EXPECT_EQ(UnifiedCopyFiles::Count(*f.m_target, "Select Count(*) From Lkx"), 0);
              EXPECT_EQ(UnifiedCopyFiles::P1Rows(*f.m_target), QStringLiteral("1 7 77700"));
+         }},
+        // The operator agreed to replace unit 2's May of 3.00; another copy receives 7.00 for it
+        // meanwhile: the receipt asks again about what is there now.
+        {"接受收支表上报数据（覆盖：是）",
+         UnifiedCopyPrepareUpload,
+         [](platform::Database &other) {
+             UnifiedCopyFiles::Exec(other, "Delete From P1 Where Dw=2 And TT='05'");
+             UnifiedCopyFiles::AddP1(other, 2, "05", 5, "0101", "", -1, 7.0);
+         },
+         {},
+         UnifiedCopyReceiveForUnitTwo,
+         true,
+         {},
+         [](UnifiedCopyFiles &f) {
+             EXPECT_EQ(UnifiedCopyFiles::P1Rows(*f.m_central), QStringLiteral("1 5 -1000|2 5 -700"));
          }},
         // The table of unit 2 waits with 777.00 typed; another copy deletes unit 2 (it has no
         // amounts yet): no balance goes under a unit no list shows.
