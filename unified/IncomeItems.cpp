@@ -162,31 +162,40 @@ bool CIncomeItems::SaveItem(bool add, CSysCsRecord &start, const QString &number
     return true;
 }
 
-int CIncomeItems::DeleteItems(const QList<int> &items) {
+int CIncomeItems::DeleteItems(const QList<CSysCsRecord> &items) {
     QList<int> deleted;
-    for (int n : items) {
+    QStringList gone; // "number name" of each item deleted
+    for (const CSysCsRecord &item : items) {
+        const int n = item.CsN;
+        // The item goes only as the list showed it: a new item takes the highest number + 1, so
+        // another copy may have deleted the listed top item and added another under its number.
         // Amounts another copy summarises under the item while this one waits for the write lock
-        // keep the item: the check runs under the lock, and the refusal is told after it.
-        bool gone = false;
-        RunCheckedWrite(
-            m_db,
-            [&]() -> QString {
-                if (QueryIntValue(m_db, QStringLiteral("Select Count(*) From P1 Where PNO=?"), {n}) > 0)
-                    return QStringLiteral("科目“%1”已存在汇总数据，不能删除！").arg(n);
-                return QString();
-            },
-            [&] {
-                gone = m_db.Execute(QStringLiteral("Delete From SysCsTab Where CS=9102 And CSN=?"), {n},
-                                    dbFailOnError) > 0;
-                m_db.Execute(QStringLiteral("Delete From SysCsTab Where CS>=9103 And CS<=9104 And CSN=?"),
-                             {n}, dbFailOnError);
-            });
-        // An item another copy deleted first is not counted as deleted here.
-        if (gone)
-            deleted << n;
+        // keep the item too: the checks run under the lock, and the refusal is told after it.
+        if (!RunCheckedWrite(
+                m_db,
+                [&]() -> QString {
+                    if (!SameItemStored(item))
+                        return QStringLiteral("收支项目%1 %2已被其他窗口或其他程序修改或删除，未删除！")
+                            .arg(QString::number(n), item.CsNa.trimmed());
+                    if (QueryIntValue(m_db, QStringLiteral("Select Count(*) From P1 Where PNO=?"), {n}) > 0)
+                        return QStringLiteral("科目“%1”已存在汇总数据，不能删除！").arg(n);
+                    return QString();
+                },
+                [&] {
+                    m_db.Execute(QStringLiteral("Delete From SysCsTab Where CS=9102 And CSN=?"), {n},
+                                 dbFailOnError);
+                    m_db.Execute(QStringLiteral("Delete From SysCsTab Where CS>=9103 And CS<=9104 And CSN=?"),
+                                 {n}, dbFailOnError);
+                }))
+            continue;
+        deleted << n;
+        gone << QString::number(n) + u' ' + item.CsNa.trimmed();
     }
-    if (!deleted.isEmpty() && m_log)
+    if (deleted.isEmpty())
+        return 0;
+    if (m_log)
         m_log->Write(kLogItems, ItemsNote(QStringLiteral("删除收支科目："), deleted));
+    platform::ReportAction(QStringLiteral("已删除：收支项目") + gone.join(QStringLiteral("、")));
     return int(deleted.size());
 }
 

@@ -189,7 +189,7 @@ bool CSubLedgerUnits::IsReferenced(int unit) const {
 }
 
 int CSubLedgerUnits::DeleteUnits(const QList<CSysCsRecord> &units) {
-    int deleted = 0;
+    QStringList gone; // "number name" of each unit deleted
     const CSysCsRecord access(&m_db);
     for (const CSysCsRecord &unit : units) {
         const int n = unit.CsN;
@@ -201,12 +201,18 @@ int CSubLedgerUnits::DeleteUnits(const QList<CSysCsRecord> &units) {
                                       .arg(QString::number(n), folder));
             continue;
         }
-        bool present = false;
-        // Links or amounts another copy stores for the unit while this one waits for the write
-        // lock keep it: the checks run under the lock, and the refusal is told after it.
+        // The unit goes only as the list showed it (its name and folder): one another copy
+        // changed, or deleted and added again under its number, stays. Links or amounts another
+        // copy stores for the unit while this one waits for the write lock keep it too: the
+        // checks run under the lock, and the refusal is told after it.
         if (!RunCheckedWrite(
                 m_db,
                 [&]() -> QString {
+                    CSysCsRecord stored;
+                    if (access.Find(kUnitRow, n, stored) <= 0 ||
+                        stored.CsNa.trimmed() != unit.CsNa.trimmed() || stored.CsVal.trimmed() != folder)
+                        return QStringLiteral("分户账套%1 %2已被其他窗口或其他程序修改或删除，未删除！")
+                            .arg(QString::number(n), unit.CsNa.trimmed());
                     if (IsReferenced(n))
                         return QStringLiteral("序号为：%1 的账套已被关联表引用，不能删除！").arg(n);
                     if (QueryIntValue(m_db, QStringLiteral("Select Count(*) From P1 Where DW=?"), {n}) > 0)
@@ -214,20 +220,18 @@ int CSubLedgerUnits::DeleteUnits(const QList<CSysCsRecord> &units) {
                     return QString();
                 },
                 [&] {
-                    present = HasUnit(n);
                     access.Delete(kUnitRow, n);
                     access.Delete(kCodeRow, n);
                 },
                 nullptr))
             continue;
-        // A unit another copy deleted first is not counted as deleted here.
-        if (!present)
-            continue;
-        ++deleted;
+        gone << QString::number(n) + u' ' + unit.CsNa.trimmed();
     }
-    if (deleted > 0)
-        Log(QStringLiteral("删除"));
-    return deleted;
+    if (gone.isEmpty())
+        return 0;
+    Log(QStringLiteral("删除"));
+    platform::ReportAction(QStringLiteral("已删除：分户账套") + gone.join(QStringLiteral("、")));
+    return int(gone.size());
 }
 
 bool CSubLedgerUnits::ClearUnits(const QList<int> &units) {

@@ -56,9 +56,9 @@ public:
     bool SaveUnit(bool add, CSysCsRecord &start, const QString &startCode, const UnitInput &input,
                   const CTgLedgerTools &tools, int *focus = nullptr);
 
-    // Deletes the given units (their 9101 rows as listed): a unit whose links or P1 rows exist,
-    // or whose folder is named but cannot be found (an unmounted share), is reported and kept.
-    // The number deleted.
+    // Deletes the given units (their 9101 rows as listed) and says so: a unit stored otherwise
+    // than listed, whose links or P1 rows exist, or whose folder is named but cannot be found
+    // (an unmounted share), is reported and kept. The number deleted.
     int DeleteUnits(const QList<CSysCsRecord> &units);
 
     // Removes the P1 rows of the units after asking; false when the operator declines.

@@ -112,12 +112,20 @@ bool CSubjectLinks::SaveLink(bool isNew, int unit, const QString &c, const QStri
     return true;
 }
 
-bool CSubjectLinks::DeleteLink(int unit, const QString &c) {
-    // A voucher line another copy posts to the central subject while this one waits for the
-    // write lock keeps the link: the check runs under the lock, the refusal is told after it.
+bool CSubjectLinks::DeleteLink(int unit, const QString &c, const QString &s) {
+    const QString what =
+        QStringLiteral("单位%1的会计科目关联（统管账%2，分户账%3）").arg(QString::number(unit), c, s);
+    // The link goes only as the list showed it: one another copy changed meanwhile stays. A
+    // voucher line another copy posts to the central subject while this one waits for the write
+    // lock keeps the link too: the checks run under the lock, the refusal is told after it.
     if (!RunCheckedWrite(
             m_db,
             [&]() -> QString {
+                if (QueryIntValue(m_db,
+                                  QStringLiteral("Select Count(*) From SysCsTab Where Cs=9108 And CsN=? And "
+                                                 "RTrim(CsNa)=? And RTrim(CsVal)=?"),
+                                  {unit, c, s}) == 0)
+                    return what + QStringLiteral("已被其他窗口或其他程序修改或删除，未删除！");
                 if (unitchart::CountBookLines(m_db, c) > 0)
                     return QStringLiteral("科目“%1”已在使用，不能删除！").arg(c);
                 return QString();
@@ -129,5 +137,6 @@ bool CSubjectLinks::DeleteLink(int unit, const QString &c) {
         return false;
     if (m_log)
         m_log->Write(kLogLinks, QStringLiteral("删除科目“%1”的关联").arg(c));
+    platform::ReportAction(QStringLiteral("已删除：") + what);
     return true;
 }

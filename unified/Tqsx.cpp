@@ -421,6 +421,13 @@ bool CTqsx::Delete(Database &db, bool bMessages) {
     const bool done = RunCheckedWrite(
         db,
         [&] {
+            // Only the subject as the list showed it goes: one another copy renamed, or deleted
+            // and made again under its code, stays.
+            const QList<CTqsx> stored = LoadList(db, kSubject);
+            if (stored.isEmpty() || stored.first().NA.trimmed() != NA.trimmed())
+                return CWriteRefusal(
+                    (m_nKind == 1 ? QStringLiteral("目节科目") : QStringLiteral("类款项科目")) + KNO + u' ' +
+                    NA.trimmed() + QStringLiteral("已被其他窗口或其他程序修改或删除，未删除！"));
             QString message;
             how = CanDelete(db, message);
             return how == kRefuse ? CWriteRefusal(message) : CWriteRefusal();

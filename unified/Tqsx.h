@@ -92,7 +92,8 @@ public:
     // nothing, when nothing differs.
     bool Modify(platform::Database &db, const CTqsx &old, bool bMessages);
     // Deletes the subject's subtree, or only its level when its references must pass to the
-    // parent; which of the two, or a refusal, is decided under the write lock.
+    // parent; which of the two, or a refusal, is decided under the write lock. The subject must
+    // still be stored under its code with this object's name (as the list showed it).
     bool Delete(platform::Database &db, bool bMessages);
     // Copies the source subject with its subtree from sourceDb to this code in destDb. A copy onto
     // itself in one file goes under the next free code of the parent, named "复件：...". The

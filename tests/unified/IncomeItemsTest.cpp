@@ -132,7 +132,7 @@ TEST_F(IncomeItemsTest, DeletesItemsWithTheirLinksAndClearsAfterAsking) {
     m_log.rows.clear();
 
     ScriptedMessageBoxes boxes;
-    EXPECT_EQ(items.DeleteItems({1, 2}), 1);
+    EXPECT_EQ(items.DeleteItems({Item(1), Item(2)}), 1);
     EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("科目“2”已存在汇总数据，不能删除！")});
     EXPECT_EQ(Column(*m_central, "Select CsN From SysCsTab Where Cs In (9102,9103,9104) Order By Cs,CsN"),
               QStringLiteral("2 3 2 2"));

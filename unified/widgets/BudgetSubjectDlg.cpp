@@ -174,7 +174,12 @@ bool CBudgetSubjectDlg::CanDeleteItem(const QString &code) {
 }
 
 bool CBudgetSubjectDlg::DeleteItem(const QString &code) {
-    if (!CTqsx(m_widths, m_nKind, code).Delete(*m_pDatabase, true))
+    // The subject goes as the list shows it: its name is compared under the write lock.
+    QString name;
+    for (int row = 0; row < m_list.GetItemCount(); ++row)
+        if (m_list.GetItemText(row, 0) == code)
+            name = m_list.GetItemText(row, 1);
+    if (!CTqsx(m_widths, m_nKind, code, name).Delete(*m_pDatabase, true))
         return false;
     Log(QStringLiteral("删除科目：") + code);
     return true;

@@ -87,11 +87,9 @@ void CTgUnitListCtrl::OnOpenItem() {
 void CTgUnitListCtrl::OnDeleteItems() {
     const QList<int> rows = listsupport::SelectedRows(this);
     QList<CSysCsRecord> units;
-    for (int row : rows) {
-        CSysCsRecord unit;
-        unit.Set(9101, NumberAt(row), GetItemText(row, 2), GetItemText(row, 1));
-        units << unit;
-    }
+    for (int row : rows)
+        if (row < m_rows.size())
+            units << m_rows[row];
     CSubLedgerUnits(*m_pDb, m_pLog).DeleteUnits(units);
     Fill();
     if (GetItemCount() > 0 && !rows.isEmpty())
