@@ -227,15 +227,43 @@ CCodeWidthChange::Result CCodeWidthChange::Change(int level, int newWidth) {
                             platform::MB_ICONQUESTION))
         return kRefused;
 
-    if (jobId.isEmpty()) {
-        jobId = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddhhmmsszzz")) + u'-' +
-                QString::number(QRandomGenerator::global()->bounded(1000000));
-        platform::ScopedTransaction note(&m_central);
-        access.DeleteGroup(kRecodeCs);
-        CSysCsRecord row;
-        row.Set(kRecodeCs, kPendingRow, jobId, job);
-        access.Insert(row, nullptr, dbFailOnError);
-        note.Commit();
+    // What the change started from, looked at again under the central file's write lock before
+    // anything is written and again when the width is stored: another copy may have changed a
+    // width (this change would then recode codes already in the new width, widening them twice),
+    // or begun a change of its own, while the question was open. Every change takes the central
+    // file's lock first, so of two copies making one change only one goes on.
+    const auto changedSince = [&](const QString &noted) -> QString {
+        const QString what = LevelLabel(level).chopped(1);
+        if (!(LoadWidths() == widths))
+            return QStringLiteral(
+                       "预算科目代码长度已被其他窗口或其他程序修改，%1未修改！请重新打开后再修改。")
+                .arg(what);
+        CSysCsRecord now;
+        const bool found = access.Find(kRecodeCs, kPendingRow, now) > 0;
+        if (found != !noted.isEmpty() || (found && now.CsNa.trimmed() != noted))
+            return QStringLiteral("预算科目代码长度正被其他窗口或其他程序修改，%1未修改！").arg(what);
+        return QString();
+    };
+    const QString startedJob = jobId;
+    const auto startingPoint = [&] { return changedSince(startedJob); };
+    {
+        CWriteRefusal refused;
+        if (!RunCheckedWrite(
+                m_central, startingPoint,
+                [&] {
+                    if (!jobId.isEmpty())
+                        return;
+                    jobId = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddhhmmsszzz")) +
+                            u'-' + QString::number(QRandomGenerator::global()->bounded(1000000));
+                    access.DeleteGroup(kRecodeCs);
+                    CSysCsRecord row;
+                    row.Set(kRecodeCs, kPendingRow, jobId, job);
+                    access.Insert(row, nullptr, dbFailOnError);
+                },
+                &refused)) {
+            platform::ReportError(refused.text);
+            return kRefused;
+        }
     }
 
     // Each file is checked again in its own write transaction, after the lock is taken: a code
@@ -246,6 +274,13 @@ CCodeWidthChange::Result CCodeWidthChange::Change(int level, int newWidth) {
             QString problem;
             return CanRecode(*dbp, level, prefix, oldWidth, newWidth, problem) ? QString() : problem;
         };
+    };
+    // Whether the file is marked done for this change: another copy going on with the same
+    // change may have recoded it meanwhile.
+    const auto doneMark = [&](Database &db) {
+        return QueryIntValue(db,
+                             QStringLiteral("Select Count(*) From SysCsTab Where Cs=? And CsN=? And CsNa=?"),
+                             {kRecodeCs, kDoneRow, jobId}) > 0;
     };
     const auto stopped = [](const QString &problem) {
         platform::ReportError(problem);
@@ -261,6 +296,8 @@ CCodeWidthChange::Result CCodeWidthChange::Change(int level, int newWidth) {
             if (!RunCheckedWrite(
                     *file.db, stillFits(*file.db),
                     [&] {
+                        if (doneMark(*file.db))
+                            return;
                         Recode(*file.db, level, prefix, oldWidth, newWidth);
                         CSysCsRecord mark(file.db.get());
                         mark.Delete(kRecodeCs, kDoneRow);
@@ -275,7 +312,11 @@ CCodeWidthChange::Result CCodeWidthChange::Change(int level, int newWidth) {
         current = m_central.GetName();
         CWriteRefusal refused;
         if (!RunCheckedWrite(
-                m_central, stillFits(m_central),
+                m_central,
+                [&] {
+                    const QString changed = changedSince(jobId);
+                    return changed.isEmpty() ? stillFits(m_central)() : changed;
+                },
                 [&] {
                     Recode(m_central, level, prefix, oldWidth, newWidth);
                     access.Delete(9105, level);

@@ -15,6 +15,11 @@
 //   change (9110, row 1 of that file); the central file is recoded last, in one transaction
 //   with the new width and the removal of the note; each file's check is made again in its
 //   transaction, under the write lock, for another copy may store a code meanwhile;
+// - what the change started from (the widths, and no other change under way) is looked at again
+//   under the central file's write lock when the change is noted and when the width is stored: a
+//   width another copy changed, or a change it began, while the question was open refuses the
+//   change, so that two copies never recode the codes twice; a file another copy going on with
+//   the same change marked done meanwhile is not recoded again;
 // - when a file fails, the files already done keep their mark: the same change asked for again
 //   goes on with the files not yet done, and no other width change is accepted until it has.
 #pragma once

@@ -7,6 +7,7 @@
 #include "app/LogWriter.h"
 #include "platform/db/Database.h"
 #include "platform/db/ScopedTransaction.h"
+#include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
 #include "platform/text/GbkText.h"
 #include "unified/P1Store.h"
@@ -64,15 +65,19 @@ int CIncomeItems::NextNumber() const {
 
 bool CIncomeItems::SaveItem(bool add, CSysCsRecord &start, const QString &number, const QString &name,
                             int kind, int depth, int *focus) {
-    const auto refuse = [focus](const QString &text, int field) {
+    const QString numberText = number.trimmed();
+    // Every save says in the status bar and the information box what it stored, or that it
+    // stored nothing.
+    const QString what = QStringLiteral("收支项目%1 %2").arg(numberText, name.trimmed());
+    const auto refuse = [focus, &what](const QString &text, int field) {
         platform::ReportError(text);
+        platform::ReportAction(QStringLiteral("未存盘：") + what);
         if (focus)
             *focus = field;
         return false;
     };
     if (focus)
         *focus = kNoField;
-    const QString numberText = number.trimmed();
     if (numberText.isEmpty())
         return refuse(QStringLiteral("收支项目号不能为空，输入一个数！"), kNumberField);
     if (name.trimmed().isEmpty())
@@ -90,6 +95,11 @@ bool CIncomeItems::SaveItem(bool add, CSysCsRecord &start, const QString &number
     const bool numberChanged = add || n != start.CsN;
     CSysCsRecord row;
     row.Set(kItemRow, n, name, QString::number(kind) + QString::number(depth));
+    // A change that changes nothing writes and logs nothing.
+    if (!add && row == start) {
+        platform::ReportAction(QStringLiteral("未存盘：") + what + QStringLiteral("（未修改）"));
+        return true;
+    }
 
     // What the file must still be for the save: the number free, and for a new kind or depth no
     // amounts (nor, for a new depth, links) under the item. Looked at before the write lock is
@@ -132,7 +142,7 @@ bool CIncomeItems::SaveItem(bool add, CSysCsRecord &start, const QString &number
             [&] {
                 if (add) {
                     CSysCsRecord(&m_db).Insert(row, nullptr, dbFailOnError);
-                } else if (row != start) {
+                } else {
                     m_db.Execute(
                         QStringLiteral("Update SysCsTab Set CSN=?,CSNA=?,CSVAL=? Where CS=9102 And CSN=?"),
                         {row.CsN, row.CsNa, row.CsVal, start.CsN}, dbFailOnError);
@@ -148,34 +158,44 @@ bool CIncomeItems::SaveItem(bool add, CSysCsRecord &start, const QString &number
     start = row;
     if (m_log)
         m_log->Write(kLogItems, QString());
+    platform::ReportAction(QStringLiteral("已存盘：") + what);
     return true;
 }
 
-int CIncomeItems::DeleteItems(const QList<int> &items) {
+int CIncomeItems::DeleteItems(const QList<CSysCsRecord> &items) {
     QList<int> deleted;
-    for (int n : items) {
+    QStringList gone; // "number name" of each item deleted
+    for (const CSysCsRecord &item : items) {
+        const int n = item.CsN;
+        // The item goes only as the list showed it: a new item takes the highest number + 1, so
+        // another copy may have deleted the listed top item and added another under its number.
         // Amounts another copy summarises under the item while this one waits for the write lock
-        // keep the item: the check runs under the lock, and the refusal is told after it.
-        bool gone = false;
-        RunCheckedWrite(
-            m_db,
-            [&]() -> QString {
-                if (QueryIntValue(m_db, QStringLiteral("Select Count(*) From P1 Where PNO=?"), {n}) > 0)
-                    return QStringLiteral("科目“%1”已存在汇总数据，不能删除！").arg(n);
-                return QString();
-            },
-            [&] {
-                gone = m_db.Execute(QStringLiteral("Delete From SysCsTab Where CS=9102 And CSN=?"), {n},
-                                    dbFailOnError) > 0;
-                m_db.Execute(QStringLiteral("Delete From SysCsTab Where CS>=9103 And CS<=9104 And CSN=?"),
-                             {n}, dbFailOnError);
-            });
-        // An item another copy deleted first is not counted as deleted here.
-        if (gone)
-            deleted << n;
+        // keep the item too: the checks run under the lock, and the refusal is told after it.
+        if (!RunCheckedWrite(
+                m_db,
+                [&]() -> QString {
+                    if (!SameItemStored(item))
+                        return QStringLiteral("收支项目%1 %2已被其他窗口或其他程序修改或删除，未删除！")
+                            .arg(QString::number(n), item.CsNa.trimmed());
+                    if (QueryIntValue(m_db, QStringLiteral("Select Count(*) From P1 Where PNO=?"), {n}) > 0)
+                        return QStringLiteral("科目“%1”已存在汇总数据，不能删除！").arg(n);
+                    return QString();
+                },
+                [&] {
+                    m_db.Execute(QStringLiteral("Delete From SysCsTab Where CS=9102 And CSN=?"), {n},
+                                 dbFailOnError);
+                    m_db.Execute(QStringLiteral("Delete From SysCsTab Where CS>=9103 And CS<=9104 And CSN=?"),
+                                 {n}, dbFailOnError);
+                }))
+            continue;
+        deleted << n;
+        gone << QString::number(n) + u' ' + item.CsNa.trimmed();
     }
-    if (!deleted.isEmpty() && m_log)
+    if (deleted.isEmpty())
+        return 0;
+    if (m_log)
         m_log->Write(kLogItems, ItemsNote(QStringLiteral("删除收支科目："), deleted));
+    platform::ReportAction(QStringLiteral("已删除：收支项目") + gone.join(QStringLiteral("、")));
     return int(deleted.size());
 }
 

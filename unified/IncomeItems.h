@@ -47,9 +47,10 @@ public:
     bool SaveItem(bool add, CSysCsRecord &start, const QString &number, const QString &name, int kind,
                   int depth, int *focus = nullptr);
 
-    // Deletes the items with their links of every unit; an item with P1 rows is reported and
-    // kept. The number deleted.
-    int DeleteItems(const QList<int> &items);
+    // Deletes the items (their rows as the list showed them) with their links of every unit,
+    // and says so; an item with P1 rows, or stored otherwise than listed, is reported and kept.
+    // The number deleted.
+    int DeleteItems(const QList<CSysCsRecord> &items);
     // Removes the P1 rows of the items after asking; false when the operator declines.
     bool ClearItems(const QList<int> &items);
 

@@ -10,6 +10,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/ScopedTransaction.h"
+#include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
 #include "unified/P1Store.h"
 #include "unified/TgLedgerTools.h"
@@ -121,7 +122,9 @@ CLoadedItemLinks CItemLinks::LoadLinks(const QList<int> &items, int unit) const 
 }
 
 bool CItemLinks::SaveLink(CLoadedItemLinks &loaded, const QString &subject, const QString &budgetCode,
-                          Database *unitDb, int *focus) {
+                          Database *unitDb, int *focus, bool *stored) {
+    if (stored)
+        *stored = false;
     const auto refuse = [focus](const QString &text, int field) {
         platform::ShowMessage(text);
         if (focus)
@@ -131,6 +134,10 @@ bool CItemLinks::SaveLink(CLoadedItemLinks &loaded, const QString &subject, cons
     if (focus)
         *focus = kNoField;
     const int item = loaded.Get().items.value(0), unit = loaded.Get().unit;
+    // An OK that changed nothing writes and logs nothing.
+    if (!subject.isEmpty() && !budgetCode.isEmpty() && subject == loaded.Get().subjects.value(0) &&
+        budgetCode == loaded.Get().budgetCodes.value(0))
+        return true;
     if (budgetCode.isEmpty())
         return refuse(QStringLiteral("类款项科目代码不能为空，输入一个有效的类款项科目代码！"), kBudgetField);
     if (!IsLeafBudgetCode(budgetCode))
@@ -200,6 +207,8 @@ bool CItemLinks::SaveLink(CLoadedItemLinks &loaded, const QString &subject, cons
     }
     if (m_log)
         m_log->Write(kLogLinks, QString());
+    if (stored)
+        *stored = true;
     return true;
 }
 
@@ -253,20 +262,29 @@ bool CItemLinks::SaveBudgetCodes(CLoadedItemLinks &loaded, const QString &budget
         return false;
     }
     changed = moved;
-    if (m_log)
+    // A save that moved nothing (every item already under the code) logs nothing.
+    if (!moved.isEmpty() && m_log)
         m_log->Write(kLogLinks, QString());
     return true;
 }
 
-bool CItemLinks::DeleteLink(int item, int unit) {
-    // Amounts another copy summarises for the item and unit while this one waits for the write
-    // lock keep the link: the check runs under the lock, and the refusal is told after it.
+bool CItemLinks::DeleteLink(int item, int unit, const QString &subject, const QString &budgetCode) {
+    // The link goes only as the list showed it: one another copy changed meanwhile stays. Amounts
+    // another copy summarises for the item and unit while this one waits for the write lock keep
+    // the link too: the checks run under the lock, and the refusal is told after it.
+    QString kind;
     if (!RunCheckedWrite(
             m_db,
             [&]() -> QString {
+                if (SubjectOf(item, unit) != subject.trimmed() ||
+                    BudgetCodeOf(item, unit) != budgetCode.trimmed())
+                    return QStringLiteral(
+                               "收支项目%1在单位%2的关联已被其他窗口或其他程序修改或删除，未删除！")
+                        .arg(QString::number(item), QString::number(unit));
                 if (QueryIntValue(m_db, QStringLiteral("Select Count(*) From P1 Where Dw=? And PNO=?"),
                                   {unit, item}) > 0)
                     return QStringLiteral("项目：“%1”已存在汇总数据，不能删除！").arg(item);
+                kind = ItemKind(item);
                 return QString();
             },
             [&] {
@@ -279,6 +297,11 @@ bool CItemLinks::DeleteLink(int item, int unit) {
     if (m_log)
         m_log->Write(kLogLinks, QStringLiteral("删除收到项目号为%1，核算单位序号为%2的关联")
                                     .arg(QString::number(item), QString::number(unit)));
+    platform::ReportAction(
+        QStringLiteral("已删除：收支项目%1在单位%2的关联（%3%4，类款项科目%5）")
+            .arg(QString::number(item), QString::number(unit),
+                 kind.startsWith(u'2') ? QStringLiteral("收支项目") : QStringLiteral("会计科目"),
+                 subject.trimmed(), budgetCode.trimmed()));
     return true;
 }
 

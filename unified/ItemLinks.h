@@ -66,16 +66,18 @@ public:
     // the subject must be in; not consulted for a balance item), only while the item's link is
     // stored as loaded: a new budget code moves the item's summarised amounts, and a dialog that
     // loaded an older link would move them back. A refusal is shown (that of a link changed since,
-    // once the write lock is given up), focus names the control and the result is false.
+    // once the write lock is given up), focus names the control and the result is false. A link
+    // typed as loaded writes nothing and gives true; stored (when given) says whether it wrote.
     bool SaveLink(CLoadedItemLinks &loaded, const QString &subject, const QString &budgetCode,
-                  platform::Database *unitDb, int *focus = nullptr);
+                  platform::Database *unitDb, int *focus = nullptr, bool *stored = nullptr);
     // Sets the budget code of those of the loaded items that have a link for the unit, only while
     // their links are stored as loaded; changed gets the items changed. False, nothing written,
     // when refused (shown; focus names the control).
     bool SaveBudgetCodes(CLoadedItemLinks &loaded, const QString &budgetCode, QList<int> &changed,
                          int *focus = nullptr);
-    // Removes the link unless the unit has P1 rows of the item.
-    bool DeleteLink(int item, int unit);
+    // Removes the link as the list showed it (its subject and budget code) and says so, unless
+    // it is stored otherwise now or the unit has P1 rows of the item (said).
+    bool DeleteLink(int item, int unit, const QString &subject, const QString &budgetCode);
 
     // The clipboard text of the links of items for unit: "复制" or "剪切", the file, "\n", each
     // item and "\n", the unit and "\n".

@@ -7,6 +7,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/ScopedTransaction.h"
+#include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
 #include "unified/IncomeItems.h"
 #include "unified/ItemLinks.h"
@@ -63,10 +64,31 @@ QString StaleItemOrUnit(Database &db, const QList<int> &items, const QList<int> 
     return QString();
 }
 
+// "单位1、2的结余项目9的年初结余数": what the command stores.
+QString OpeningBalancesText(const QList<int> &items, const QList<int> &units) {
+    const auto joined = [](const QList<int> &numbers) {
+        QStringList texts;
+        for (int n : numbers)
+            texts << QString::number(n);
+        return texts.join(QStringLiteral("、"));
+    };
+    return QStringLiteral("单位%1的结余项目%2的年初结余数").arg(joined(units), joined(items));
+}
+
 } // namespace
 
 bool CTgLedgerTools::GenerateOpeningBalances(const QList<int> &items, const QList<int> &units,
                                              Database &db) const {
+    // Whatever the outcome, the status bar and the information box say whether the balances
+    // were stored.
+    const bool stored = MakeOpeningBalances(items, units, db);
+    platform::ReportAction((stored ? QStringLiteral("已存盘：") : QStringLiteral("未存盘：")) +
+                           OpeningBalancesText(items, units));
+    return stored;
+}
+
+bool CTgLedgerTools::MakeOpeningBalances(const QList<int> &items, const QList<int> &units,
+                                         Database &db) const {
     const QString lastYear =
         QFileInfo(db.GetName()).absolutePath() + u'/' + QString::number(m_nYear - 1) + u'.' + m_strExtension;
     if (!QFileInfo::exists(lastYear)) {

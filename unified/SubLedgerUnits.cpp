@@ -1,18 +1,22 @@
 // Sub-ledger unit rows of the central account set and their copies in the units' files.
 #include "unified/SubLedgerUnits.h"
 
+#include "app/BusyFileWait.h"
 #include "app/CheckedWrite.h"
 #include "app/DataAccess.h"
 #include "app/DbErrorText.h"
 #include "app/LogWriter.h"
 #include "platform/db/Database.h"
 #include "platform/db/ScopedTransaction.h"
+#include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
 #include "unified/P1Store.h"
 #include "unified/TgLedgerTools.h"
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <tuple>
 
 using platform::Database;
 using platform::dbFailOnError;
@@ -65,8 +69,12 @@ void CSubLedgerUnits::Log(const QString &note) const {
 
 bool CSubLedgerUnits::SaveUnit(bool add, CSysCsRecord &start, const QString &startCode,
                                const UnitInput &input, const CTgLedgerTools &tools, int *focus) {
-    const auto refuse = [focus](const QString &text, int field) {
+    // Every save says in the status bar and the information box what it stored, or that it
+    // stored nothing.
+    const QString what = QStringLiteral("分户账套%1 %2").arg(input.number.trimmed(), input.name.trimmed());
+    const auto refuse = [focus, &what](const QString &text, int field) {
         platform::ShowMessage(text);
+        platform::ReportAction(QStringLiteral("未存盘：") + what);
         if (focus)
             *focus = field;
         return false;
@@ -76,8 +84,10 @@ bool CSubLedgerUnits::SaveUnit(bool add, CSysCsRecord &start, const QString &sta
     CSysCsRecord row;
     row.Set(kUnitRow, input.number.trimmed().toInt(), input.name, input.folder);
     const bool numberChanged = add || row.CsN != start.CsN;
-    if (!add && row == start && input.code == startCode)
+    if (!add && row == start && input.code == startCode) {
+        platform::ReportAction(QStringLiteral("未存盘：") + what + QStringLiteral("（未修改）"));
         return true;
+    }
     if (input.number.trimmed().isEmpty())
         return refuse(QStringLiteral("序号不能为空，输入一个数！"), kNumberField);
     // Name and folder are kept in SysCsTab's CSNA and CSVAL, 200 characters each.
@@ -159,6 +169,7 @@ bool CSubLedgerUnits::SaveUnit(bool add, CSysCsRecord &start, const QString &sta
         return refuse(refused.text, field);
     start = row;
     Log(QString());
+    platform::ReportAction(QStringLiteral("已存盘：") + what);
     return true;
 }
 
@@ -178,7 +189,7 @@ bool CSubLedgerUnits::IsReferenced(int unit) const {
 }
 
 int CSubLedgerUnits::DeleteUnits(const QList<CSysCsRecord> &units) {
-    int deleted = 0;
+    QStringList gone; // "number name" of each unit deleted
     const CSysCsRecord access(&m_db);
     for (const CSysCsRecord &unit : units) {
         const int n = unit.CsN;
@@ -190,12 +201,18 @@ int CSubLedgerUnits::DeleteUnits(const QList<CSysCsRecord> &units) {
                                       .arg(QString::number(n), folder));
             continue;
         }
-        bool present = false;
-        // Links or amounts another copy stores for the unit while this one waits for the write
-        // lock keep it: the checks run under the lock, and the refusal is told after it.
+        // The unit goes only as the list showed it (its name and folder): one another copy
+        // changed, or deleted and added again under its number, stays. Links or amounts another
+        // copy stores for the unit while this one waits for the write lock keep it too: the
+        // checks run under the lock, and the refusal is told after it.
         if (!RunCheckedWrite(
                 m_db,
                 [&]() -> QString {
+                    CSysCsRecord stored;
+                    if (access.Find(kUnitRow, n, stored) <= 0 ||
+                        stored.CsNa.trimmed() != unit.CsNa.trimmed() || stored.CsVal.trimmed() != folder)
+                        return QStringLiteral("分户账套%1 %2已被其他窗口或其他程序修改或删除，未删除！")
+                            .arg(QString::number(n), unit.CsNa.trimmed());
                     if (IsReferenced(n))
                         return QStringLiteral("序号为：%1 的账套已被关联表引用，不能删除！").arg(n);
                     if (QueryIntValue(m_db, QStringLiteral("Select Count(*) From P1 Where DW=?"), {n}) > 0)
@@ -203,20 +220,18 @@ int CSubLedgerUnits::DeleteUnits(const QList<CSysCsRecord> &units) {
                     return QString();
                 },
                 [&] {
-                    present = HasUnit(n);
                     access.Delete(kUnitRow, n);
                     access.Delete(kCodeRow, n);
                 },
                 nullptr))
             continue;
-        // A unit another copy deleted first is not counted as deleted here.
-        if (!present)
-            continue;
-        ++deleted;
+        gone << QString::number(n) + u' ' + unit.CsNa.trimmed();
     }
-    if (deleted > 0)
-        Log(QStringLiteral("删除"));
-    return deleted;
+    if (gone.isEmpty())
+        return 0;
+    Log(QStringLiteral("删除"));
+    platform::ReportAction(QStringLiteral("已删除：分户账套") + gone.join(QStringLiteral("、")));
+    return int(gone.size());
 }
 
 bool CSubLedgerUnits::ClearUnits(const QList<int> &units) {
@@ -245,41 +260,78 @@ bool CSubLedgerUnits::SameFolder(const QString &a, const QString &b) {
     return QDir::cleanPath(fa.absoluteFilePath()) == QDir::cleanPath(fb.absoluteFilePath());
 }
 
-int CSubLedgerUnits::WriteLinkRows(const CTgLedgerTools &tools) {
+int CSubLedgerUnits::WriteLinkRows(const CTgLedgerTools &tools, const CWindowServices *windows) {
     const QString central = CentralFolder();
     int written = 0;
-    for (const CSysCsRecord &unit : LoadUnits()) {
-        if (unit.CsVal.isEmpty())
+    for (const CSysCsRecord &listed : LoadUnits()) {
+        if (listed.CsVal.isEmpty())
             continue;
         // The unit list of the central file itself would be replaced by one row and the file
         // would name itself as its central account set.
-        if (SameFolder(unit.CsVal, central)) {
+        if (SameFolder(listed.CsVal, central)) {
             platform::ShowMessage(
                 QStringLiteral("序号为：%1 的分户账套路径“%2”是统管账套自身的路径，未写入！")
-                    .arg(QString::number(unit.CsN), unit.CsVal));
+                    .arg(QString::number(listed.CsN), listed.CsVal));
             continue;
         }
         Database unitDb;
         try {
-            if (!tools.OpenSubLedgerDatabase(unit.CsVal, unitDb))
+            if (!tools.OpenSubLedgerDatabase(listed.CsVal, unitDb))
                 continue;
-            const CSysCsRecord access(&unitDb);
-            platform::ScopedTransaction transaction(&unitDb);
-            access.DeleteGroup(kUnitRow);
-            CSysCsRecord own;
-            own.Set(kUnitRow, unit.CsN, unit.CsNa, unit.CsVal);
-            access.Insert(own, nullptr, dbFailOnError);
-            CSysCsRecord link;
-            if (access.Find(kCentralRow, 1, link) <= 0 || link.CsVal != central) {
-                access.Delete(kCentralRow, 1);
-                link.Set(kCentralRow, 1, QStringLiteral("统管账套路径"), central);
-                access.Insert(link, nullptr, dbFailOnError);
+            if (windows)
+                InstallWriteLockWait(unitDb, windows);
+            bool changed = false;
+            {
+                platform::ScopedTransaction transaction(&unitDb);
+                // The unit's row is read again under the file's write lock and only what differs
+                // is written: another copy may have renamed the unit and written this file while
+                // this one waited for it, and the row listed before would put the old name back.
+                CSysCsRecord unit;
+                if (CSysCsRecord(&m_db).Find(kUnitRow, listed.CsN, unit) <= 0 ||
+                    unit.CsVal.trimmed() != listed.CsVal.trimmed())
+                    continue; // deleted or moved to another folder meanwhile: not this file's unit
+                changed = WriteOwnRows(unitDb, unit, central);
+                transaction.Commit();
             }
-            transaction.Commit();
-            ++written;
+            if (changed)
+                ++written;
         } catch (const platform::DbError &e) {
             platform::ReportError(DbErrorText(e));
         }
     }
     return written;
+}
+
+bool CSubLedgerUnits::WriteOwnRows(Database &unitDb, const CSysCsRecord &unit, const QString &central) {
+    const CSysCsRecord access(&unitDb);
+    bool changed = false;
+    // Exactly one 9101 row, the unit's own: a file holding others has its rows replaced; of a
+    // file's own row only the fields that differ are written.
+    QList<CSysCsRecord> rows;
+    access.LoadGroup(kUnitRow, rows);
+    if (rows.size() != 1 || rows.constFirst().CsN != unit.CsN) {
+        access.DeleteGroup(kUnitRow);
+        CSysCsRecord row;
+        row.Set(kUnitRow, unit.CsN, unit.CsNa, unit.CsVal);
+        access.Insert(row, nullptr, dbFailOnError);
+        changed = true;
+    } else {
+        const CSysCsRecord &stored = rows.constFirst();
+        for (const auto &[column, now, then] :
+             {std::tuple{QStringLiteral("CsNa"), unit.CsNa, stored.CsNa},
+              std::tuple{QStringLiteral("CsVal"), unit.CsVal, stored.CsVal}})
+            if (now.trimmed() != then.trimmed()) {
+                unitDb.Execute(QStringLiteral("Update SysCsTab Set %1=? Where Cs=? And CsN=?").arg(column),
+                               {now, kUnitRow, unit.CsN}, dbFailOnError);
+                changed = true;
+            }
+    }
+    CSysCsRecord link;
+    if (access.Find(kCentralRow, 1, link) <= 0 || link.CsVal != central) {
+        access.Delete(kCentralRow, 1);
+        link.Set(kCentralRow, 1, QStringLiteral("统管账套路径"), central);
+        access.Insert(link, nullptr, dbFailOnError);
+        changed = true;
+    }
+    return changed;
 }

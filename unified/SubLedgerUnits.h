@@ -20,6 +20,7 @@ class Database;
 }
 class CLogWriter;
 class CTgLedgerTools;
+class CWindowServices;
 
 class CSubLedgerUnits {
 public:
@@ -55,18 +56,22 @@ public:
     bool SaveUnit(bool add, CSysCsRecord &start, const QString &startCode, const UnitInput &input,
                   const CTgLedgerTools &tools, int *focus = nullptr);
 
-    // Deletes the given units (their 9101 rows as listed): a unit whose links or P1 rows exist,
-    // or whose folder is named but cannot be found (an unmounted share), is reported and kept.
-    // The number deleted.
+    // Deletes the given units (their 9101 rows as listed) and says so: a unit stored otherwise
+    // than listed, whose links or P1 rows exist, or whose folder is named but cannot be found
+    // (an unmounted share), is reported and kept. The number deleted.
     int DeleteUnits(const QList<CSysCsRecord> &units);
 
     // Removes the P1 rows of the units after asking; false when the operator declines.
     bool ClearUnits(const QList<int> &units);
 
     // Writes into the file of every unit with a folder its own 9101 row and the 9100 row naming
-    // the central folder. A unit whose folder is the central account set's own is skipped with a
-    // message, as is a unit whose file cannot be opened or written. The number of files written.
-    int WriteLinkRows(const CTgLedgerTools &tools);
+    // the central folder, each as the central file holds it under the unit file's write lock, and
+    // only what differs from what the file holds. A unit whose folder is the central account
+    // set's own is skipped with a message, as is a unit whose file cannot be opened or written.
+    // The number of files written.
+    // windows: where the wait for a unit file another copy holds is shown (nullptr: not shown,
+    // and the file counts as one that cannot be written once the usual busy wait has passed).
+    int WriteLinkRows(const CTgLedgerTools &tools, const CWindowServices *windows = nullptr);
 
     // The folder of the central account set's file.
     QString CentralFolder() const;
@@ -79,6 +84,10 @@ private:
     // blanks aside).
     bool SameUnitStored(const CSysCsRecord &start, const QString &startCode) const;
     void Log(const QString &note) const;
+    // Makes the unit file's 9101 rows the unit's own row alone and its 9100 row name the central
+    // folder, writing only what differs; whether anything was written. In the caller's
+    // transaction.
+    static bool WriteOwnRows(platform::Database &unitDb, const CSysCsRecord &unit, const QString &central);
 
     platform::Database &m_db;
     CLogWriter *m_log;

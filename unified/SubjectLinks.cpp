@@ -8,6 +8,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlText.h"
+#include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
 #include "unified/UnitChart.h"
 
@@ -75,12 +76,19 @@ QString CSubjectLinks::SaveRefusal(bool isNew, int unit, const QString &c, const
 
 bool CSubjectLinks::SaveLink(bool isNew, int unit, const QString &c, const QString &s, const QString &c0,
                              const QString &s0, platform::Database &unitDb) {
+    // Every save says in the status bar and the information box what it stored, or that it
+    // stored nothing.
+    const QString what =
+        QStringLiteral("单位%1的会计科目关联（统管账%2，分户账%3）").arg(QString::number(unit), c, s);
     if (c.isEmpty() || s.isEmpty()) {
         platform::ShowMessage(QStringLiteral("会计科目不能为空！"));
+        platform::ReportAction(QStringLiteral("未存盘：") + what);
         return false;
     }
-    if (!isNew && c == c0 && s == s0)
+    if (!isNew && c == c0 && s == s0) {
+        platform::ReportAction(QStringLiteral("未存盘：") + what + QStringLiteral("（未修改）"));
         return true;
+    }
     // Every check runs in the write's own transaction, after the lock is taken: a link or a
     // voucher line another copy stores while this one waits for the lock is seen, and the
     // refusal is told once the lock is given back.
@@ -94,19 +102,30 @@ bool CSubjectLinks::SaveLink(bool isNew, int unit, const QString &c, const QStri
                     m_db.Execute(QStringLiteral(
                                      "Update SysCsTab Set CsNa=?,CsVal=? Where Cs=9108 And CsN=? And CsNa=?"),
                                  {c, s, unit, c0}, dbFailOnError);
-            }))
+            })) {
+        platform::ReportAction(QStringLiteral("未存盘：") + what);
         return false;
+    }
     if (m_log)
         m_log->Write(kLogLinks, QString());
+    platform::ReportAction(QStringLiteral("已存盘：") + what);
     return true;
 }
 
-bool CSubjectLinks::DeleteLink(int unit, const QString &c) {
-    // A voucher line another copy posts to the central subject while this one waits for the
-    // write lock keeps the link: the check runs under the lock, the refusal is told after it.
+bool CSubjectLinks::DeleteLink(int unit, const QString &c, const QString &s) {
+    const QString what =
+        QStringLiteral("单位%1的会计科目关联（统管账%2，分户账%3）").arg(QString::number(unit), c, s);
+    // The link goes only as the list showed it: one another copy changed meanwhile stays. A
+    // voucher line another copy posts to the central subject while this one waits for the write
+    // lock keeps the link too: the checks run under the lock, the refusal is told after it.
     if (!RunCheckedWrite(
             m_db,
             [&]() -> QString {
+                if (QueryIntValue(m_db,
+                                  QStringLiteral("Select Count(*) From SysCsTab Where Cs=9108 And CsN=? And "
+                                                 "RTrim(CsNa)=? And RTrim(CsVal)=?"),
+                                  {unit, c, s}) == 0)
+                    return what + QStringLiteral("已被其他窗口或其他程序修改或删除，未删除！");
                 if (unitchart::CountBookLines(m_db, c) > 0)
                     return QStringLiteral("科目“%1”已在使用，不能删除！").arg(c);
                 return QString();
@@ -118,5 +137,6 @@ bool CSubjectLinks::DeleteLink(int unit, const QString &c) {
         return false;
     if (m_log)
         m_log->Write(kLogLinks, QStringLiteral("删除科目“%1”的关联").arg(c));
+    platform::ReportAction(QStringLiteral("已删除：") + what);
     return true;
 }

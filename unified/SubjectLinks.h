@@ -32,8 +32,10 @@ public:
     // change of a link that is no longer stored as (c0, s0) is refused.
     bool SaveLink(bool isNew, int unit, const QString &c, const QString &s, const QString &c0,
                   const QString &s0, platform::Database &unitDb);
-    // Removes the link unless the central subject has book lines in the central ledger.
-    bool DeleteLink(int unit, const QString &c);
+    // Removes the link of central subject c to unit subject s as the list showed it, and says so,
+    // unless it is stored otherwise now or the central subject has book lines in the central
+    // ledger (said).
+    bool DeleteLink(int unit, const QString &c, const QString &s);
 
 private:
     // Why the link cannot be saved as the file is now; empty when it can.

@@ -54,6 +54,7 @@ public:
     // again when another copy changed those rows before the write lock was taken; says why when
     // the previous year's file is missing or does not open, or an item is no balance item or a
     // unit no longer listed under that lock. One transaction; false when nothing was written.
+    // The status bar and the information box say whether the balances were stored.
     bool GenerateOpeningBalances(const QList<int> &items, const QList<int> &units,
                                  platform::Database &db) const;
     // One pair, inside the caller's transaction: removes the pair's rows and writes them anew.
@@ -61,6 +62,9 @@ public:
                                 platform::Database &lastYearDb) const;
 
 private:
+    // GenerateOpeningBalances without its line saying whether anything was stored.
+    bool MakeOpeningBalances(const QList<int> &items, const QList<int> &units, platform::Database &db) const;
+
     int m_nYear;
     QString m_strExtension;
 };

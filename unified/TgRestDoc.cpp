@@ -10,6 +10,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
 #include "platform/message/MessageService.h"
+#include "unified/IncomeItems.h"
 #include "unified/P1Store.h"
 #include "unified/RowLoadWait.h"
 #include "unified/Tqsx.h"
@@ -96,6 +97,30 @@ void CTgRestDoc::BuildDefaultHeadNotes(CFormDefinition &def) {
 
 bool CTgRestDoc::IsReadOnly() {
     return !m_pLogin || !m_pLogin->HasRight(QStringLiteral("0420"));
+}
+
+QString CTgRestDoc::NotLowestText(const QStringList &codes) {
+    return QStringLiteral("以下科目代码不是最底级的类款项代码，结余数不能存盘：\n") +
+           codes.join(QStringLiteral("、"));
+}
+
+QString CTgRestDoc::GoneTarget(platform::Database &db, const QList<Stored> &rows, const QString &unitName,
+                               const QString &itemName, unsigned &style) const {
+    const CSysCsRecord access(&db);
+    CSysCsRecord row;
+    style = platform::MB_OK | platform::MB_ICONERROR;
+    if (access.Find(9101, m_nUnit, row) <= 0)
+        return QStringLiteral("分户账套“%1”已被其他窗口或其他程序删除，上年结余表的结余数未存盘！")
+            .arg(unitName);
+    if (access.Find(9102, m_nItem, row) <= 0 || !CIncomeItems::IsBalanceItem(row.CsVal.trimmed()))
+        return QStringLiteral("结余项目“%1”已被其他窗口或其他程序修改或删除，上年结余表的结余数未存盘！")
+            .arg(itemName);
+    QStringList notLowest;
+    for (const Stored &r : rows)
+        if (!IsLowestCode(r.code) && !notLowest.contains(r.code))
+            notLowest << r.code;
+    style = platform::MB_OK | platform::MB_ICONWARNING;
+    return notLowest.isEmpty() ? QString() : NotLowestText(notLowest);
 }
 
 bool CTgRestDoc::IsLowestCode(const QString &code) const {
@@ -245,8 +270,7 @@ bool CTgRestDoc::SaveData(bool) {
             rows.append({c, a});
     }
     if (!refused.isEmpty()) {
-        platform::Warn(QStringLiteral("以下科目代码不是最底级的类款项代码，结余数不能存盘：\n") +
-                       refused.join(QStringLiteral("、")));
+        platform::Warn(NotLowestText(refused));
         return false;
     }
     const QString unit = m_strUnitName.isEmpty() ? QString::number(m_nUnit) : m_strUnitName;
@@ -262,15 +286,27 @@ bool CTgRestDoc::SaveData(bool) {
     try {
         // Only the balances this table loaded (or stored last) are replaced, and only while they
         // are stored so: balances another window or copy stored since stay, and the refusal is
-        // told once the write lock is given back; the grid keeps what was typed.
-        return m_loaded->Save(
+        // told once the write lock is given back; the grid keeps what was typed. What the rows
+        // are stored under is looked at again under the same lock: a unit, an item or a code
+        // another copy deleted while this one waited would otherwise hold a balance no list
+        // shows (and a new item given the deleted number would inherit it).
+        QString gone;
+        unsigned goneStyle = platform::MB_OK | platform::MB_ICONERROR;
+        const bool saved = m_loaded->Save(
             *m_pCentral,
             [&] {
+                gone = GoneTarget(*m_pCentral, rows, unit, item, goneStyle);
+                if (!gone.isEmpty())
+                    return false;
                 DeleteP1RowsOfUnitItem(*m_pCentral, m_nUnit, m_nItem);
                 for (const Stored &r : rows)
                     InsertP1OpeningRow(*m_pCentral, m_nUnit, m_nItem, r.code, r.balance);
+                return true;
             },
             refusal);
+        if (!gone.isEmpty())
+            platform::ShowMessage(gone, goneStyle);
+        return saved;
     } catch (const platform::DbError &e) {
         platform::ReportError(DbErrorText(e));
         return false;

@@ -7,8 +7,10 @@
 // in one transaction, only while they still hold the balances the table loaded or stored last;
 // balances another window or copy stored since are not overwritten: the save says so and stores
 // nothing. A row whose code is not a lowest-level 类款项 code cannot be stored: the
-// save names those codes and stores nothing, so no balance is dropped without a word. A
-// read-only table (without right 0420) is not saved and says so.
+// save names those codes and stores nothing, so no balance is dropped without a word. The unit,
+// the item and every code are looked at again under the save's write lock: one another copy
+// deleted meanwhile refuses the save. A read-only table (without right 0420) is not saved and
+// says so.
 #pragma once
 
 #include "app/LoadedRows.h"
@@ -70,6 +72,12 @@ private:
     };
     // The unit's and item's balances as stored now.
     QList<Stored> ReadStored(platform::Database &db) const;
+    // Why rows cannot be stored under what they name now: the unit or the balance item gone (or
+    // no balance item any more), codes that are no lowest-level 类款项 codes (named). Empty: they
+    // can. style: the box the text is told in.
+    QString GoneTarget(platform::Database &db, const QList<Stored> &rows, const QString &unitName,
+                       const QString &itemName, unsigned &style) const;
+    static QString NotLowestText(const QStringList &codes);
     void LookUpNames();
 
     // The balances per code as loaded or stored last: what a save may replace. None before the

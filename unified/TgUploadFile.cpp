@@ -179,6 +179,19 @@ int CTgUploadFile::ExistingRows(int nUnit, const QString &tt) const {
                          {nUnit, tt});
 }
 
+QString CTgUploadFile::MonthReading(int nUnit, const QString &tt) const {
+    QStringList rows;
+    platform::Recordset rs(&m_central);
+    for (rs.Open(QStringLiteral("Select PNO,Trim(KNO1),Trim(KNO2),F,Money_Cents(My) From P1 Where Dw=? And "
+                                "TT=? Order By PNO,KNO1,KNO2,F,My"),
+                 {nUnit, tt});
+         !rs.IsEOF(); rs.MoveNext())
+        rows << QStringLiteral("%1 %2 %3 %4 %5")
+                    .arg(QString::number(rs.GetLong(0)), rs.GetText(1).trimmed(), rs.GetText(2).trimmed(),
+                         QString::number(rs.GetLong(3)), QString::number(qRound64(rs.GetDouble(4))));
+    return rows.join(u'|');
+}
+
 namespace {
 
 // Why a row of an upload file cannot be taken into the central file: a budget code that is not
@@ -201,7 +214,8 @@ QString RowRefusal(Database &central, const CBudgetCodeWidths &widths, const Gro
 
 } // namespace
 
-int CTgUploadFile::Receive(Database &file, int nUnit, int scaleIndex, bool replaceAgreed) {
+int CTgUploadFile::Receive(Database &file, int nUnit, int scaleIndex,
+                           const std::optional<QString> &askedAbout) {
     QString tt;
     if (!Check(file, tt).isEmpty())
         return 0;
@@ -232,9 +246,10 @@ int CTgUploadFile::Receive(Database &file, int nUnit, int scaleIndex, bool repla
     if (!RunCheckedWrite(
             m_central,
             [&]() -> CWriteRefusal {
-                // The operator agreed to go on for a month without rows: rows another copy
-                // received meanwhile are asked about again, never replaced unasked.
-                if (!replaceAgreed && ExistingRows(nUnit, tt) > 0)
+                // The operator agreed to go on for the month as it was read for the question:
+                // rows another copy received or changed meanwhile are asked about again, never
+                // replaced unasked.
+                if (askedAbout && MonthReading(nUnit, tt) != *askedAbout)
                     return CWriteRefusal::AskAgain();
                 CBudgetCodeWidths widths;
                 widths.LoadCodeWidths(m_central);

@@ -19,6 +19,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class CLogWriter;
 
 namespace platform {
@@ -49,14 +51,18 @@ public:
     int ProposedUnit(platform::Database &file) const;
     // Number of the central P1 rows of the unit and month.
     int ExistingRows(int nUnit, const QString &tt) const;
+    // The central P1 rows of the unit and month as they are stored now, in one text (empty for
+    // none): the reading a question about replacing them is asked from.
+    QString MonthReading(int nUnit, const QString &tt) const;
     // Replaces the unit's month of the central P1 by the file's rows, in one transaction, after
     // saying each row left out. The file must have passed Check. Returns the rows taken; -1, with
     // nothing written, when a budget code or item checked before was changed by another window or
-    // copy before the write (said). Without replaceAgreed (the operator was asked about a month
-    // without rows) rows of the month another copy stored meanwhile write nothing and give
-    // kAskAgain: the caller asks again from what is there now.
+    // copy before the write (said). With askedAbout (the MonthReading the operator was asked
+    // about, empty for a month without rows), a month another copy changed meanwhile writes
+    // nothing and gives kAskAgain: the caller asks again from what is there now.
     static constexpr int kAskAgain = -2;
-    int Receive(platform::Database &file, int nUnit, int scaleIndex, bool replaceAgreed = true);
+    int Receive(platform::Database &file, int nUnit, int scaleIndex,
+                const std::optional<QString> &askedAbout = std::nullopt);
 
 protected:
     // Writes one summed row into the upload file's P1 (Dw 0). Raises platform::DbError.

@@ -339,6 +339,9 @@ bool CTqsx::Modify(Database &db, const CTqsx &old, bool bMessages) {
     NA = NA.trimmed();
     if (!Validate(bMessages))
         return false;
+    // Nothing changed: nothing is written.
+    if (IsSameCode(old) && NA == old.NA.trimmed())
+        return true;
     // Said before the write lock is asked for, and looked at again under it: another copy may
     // delete the subject, lengthen its subtree or take the new code while this one waits.
     if (const CWriteRefusal before = ModifyRefusal(db, old); before.Refused()) {
@@ -346,33 +349,43 @@ bool CTqsx::Modify(Database &db, const CTqsx &old, bool bMessages) {
         return false;
     }
     const bool moved = !IsSameCode(old);
+    // Only what the caller changed is written: a name it left as loaded stays as the file holds it
+    // under the write lock (another window or copy may have renamed the subject meanwhile).
+    const bool renamed = NA != old.NA.trimmed();
     CWriteRefusal refusal;
     const bool done = RunCheckedWrite(
         db, [&] { return ModifyRefusal(db, old); },
         [&]() -> CWriteRefusal {
+            if (!renamed) {
+                CTqsx stored(m_widths, m_nKind, old.KNO);
+                if (stored.Find(db, kSubject) > 0)
+                    NA = stored.NA;
+            }
+            if (!moved) {
+                db.Execute(QStringLiteral("Update %1 Set NA=? Where KNO=?").arg(GetTable()), {NA, KNO},
+                           dbFailOnError);
+                return CWriteRefusal();
+            }
             db.Execute(QStringLiteral("Delete From %1 Where KNO=?").arg(GetTable()), {old.KNO},
                        dbFailOnError);
             // The subtree moves before the new row is written, so that a new code beginning with
             // the old one is not taken for one of its descendants.
-            if (moved)
-                RenameSubtree(db, old.KNO);
+            RenameSubtree(db, old.KNO);
             if (db.Execute(QStringLiteral("Insert Into %1(KNO,NA) Values (?,?)").arg(GetTable()), {KNO, NA}) <
                 0)
                 return QStringLiteral("修改失败，可能是某些字段不合要求！");
-            if (moved) {
-                // The moved codes must not meet codes already under the new code.
-                QVariantList values;
-                const QString under = StartingWith(QStringLiteral("KNO"), KNO, values);
-                const int collisions = QueryIntValue(
-                    db,
-                    QStringLiteral(
-                        "Select Count(*) From (Select KNO From %1 Where %2 Group By KNO Having Count(*)>1)")
-                        .arg(GetTable(), under),
-                    values);
-                if (collisions > 0)
-                    return DuplicateText();
-                RenumberReferences(db, old.KNO);
-            }
+            // The moved codes must not meet codes already under the new code.
+            QVariantList values;
+            const QString under = StartingWith(QStringLiteral("KNO"), KNO, values);
+            const int collisions = QueryIntValue(
+                db,
+                QStringLiteral(
+                    "Select Count(*) From (Select KNO From %1 Where %2 Group By KNO Having Count(*)>1)")
+                    .arg(GetTable(), under),
+                values);
+            if (collisions > 0)
+                return DuplicateText();
+            RenumberReferences(db, old.KNO);
             return CWriteRefusal();
         },
         &refusal);
@@ -408,6 +421,13 @@ bool CTqsx::Delete(Database &db, bool bMessages) {
     const bool done = RunCheckedWrite(
         db,
         [&] {
+            // Only the subject as the list showed it goes: one another copy renamed, or deleted
+            // and made again under its code, stays.
+            const QList<CTqsx> stored = LoadList(db, kSubject);
+            if (stored.isEmpty() || stored.first().NA.trimmed() != NA.trimmed())
+                return CWriteRefusal(
+                    (m_nKind == 1 ? QStringLiteral("目节科目") : QStringLiteral("类款项科目")) + KNO + u' ' +
+                    NA.trimmed() + QStringLiteral("已被其他窗口或其他程序修改或删除，未删除！"));
             QString message;
             how = CanDelete(db, message);
             return how == kRefuse ? CWriteRefusal(message) : CWriteRefusal();

@@ -86,10 +86,14 @@ public:
     // Inserts this subject. With refused given, a refusal is handed back there untold (the
     // caller's transaction may still hold the lock); a caller inside a transaction passes it.
     bool Insert(platform::Database &db, bool bMessages, CWriteRefusal *refused = nullptr);
-    // Turns old into this subject: its name, or its code with its subtree and references.
+    // Turns old (the subject as the caller loaded it) into this subject: its name, or its code
+    // with its subtree and references. Only what differs from old is written: a name left as old
+    // holds it stays as the file holds it, and the object ends with that name. True, writing
+    // nothing, when nothing differs.
     bool Modify(platform::Database &db, const CTqsx &old, bool bMessages);
     // Deletes the subject's subtree, or only its level when its references must pass to the
-    // parent; which of the two, or a refusal, is decided under the write lock.
+    // parent; which of the two, or a refusal, is decided under the write lock. The subject must
+    // still be stored under its code with this object's name (as the list showed it).
     bool Delete(platform::Database &db, bool bMessages);
     // Copies the source subject with its subtree from sourceDb to this code in destDb. A copy onto
     // itself in one file goes under the next free code of the parent, named "复件：...". The

@@ -1,16 +1,21 @@
 // The unified-management commands that check the central file and then write it, each run while
 // another copy commits a change of its own as the command waits for the write lock: the copy of the
-// units' ledgers, the year-opening balances from last year and the environment import. What the
-// other copy stored stays, and the user is told, or asked again where a question was asked.
+// units' ledgers, the year-opening balances from last year, the environment import, the last-year
+// balance table and the change of a budget code width. What the other copy stored stays, and the
+// user is told, or asked again where a question was asked.
 #include "app/DataAccess.h"
+#include "app/LoginSession.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/message/MessageService.h"
 #include "tests/support/AnotherCopy.h"
 #include "tests/unified/UnifiedFixture.h"
+#include "unified/CodeWidthChange.h"
 #include "unified/TgCopyLedger.h"
 #include "unified/TgEnvironment.h"
 #include "unified/TgLedgerTools.h"
+#include "unified/TgRestDoc.h"
+#include "unified/TgUploadFile.h"
 
 #include <functional>
 #include <memory>
@@ -68,8 +73,30 @@ public:
         return Rows(db, "Select Dw,PNO,Round(F*My*100,0) From P1 Order By Dw,PNO,My", 3);
     }
 
+    // The last-year balance table of unit and item, opened by an operator holding its right, with
+    // 777.00 typed for 010101 (opened before the other copy changes anything).
+    void OpenRestTable(int unit, int item) {
+        Exec(*m_central, "Insert Into OPR(OPNO,NA,PSD) Values('103','张三','')");
+        Exec(*m_central, "Insert Into PWR(OPNO,PWR) Values('103','0420')");
+        EXPECT_TRUE(m_login.Open(m_central->GetName(), QStringLiteral("103"), false, QStringLiteral("hsd")));
+        m_login.LoadRights();
+        m_rest = std::make_unique<CTgRestDoc>();
+        m_rest->m_nFlag = CTgRestDoc::kFlag;
+        m_rest->m_pDatabase = m_central.get();
+        m_rest->m_pLogin = &m_login;
+        m_rest->UseCentral(m_central.get());
+        m_rest->InitParameters();
+        m_rest->m_nUnit = unit;
+        m_rest->m_nItem = item;
+        m_rest->LoadFormDefinition();
+        m_rest->LoadRows();
+        m_rest->m_rows.append({QStringLiteral("010101"), QString(), QStringLiteral("777.00")});
+    }
+
     std::unique_ptr<platform::Database> m_lastYear, m_target;
     QString m_environment;
+    CLoginSession m_login;
+    std::unique_ptr<CTgRestDoc> m_rest;
 
 private:
     void TestBody() override {}
@@ -108,6 +135,66 @@ void UnifiedCopyStoreBalance(platform::Database &other) {
 
 bool UnifiedCopyRunBalances(UnifiedCopyFiles &f) {
     return CTgLedgerTools::ForYearFile(*f.m_central).GenerateOpeningBalances({9}, {1}, *f.m_central);
+}
+
+// The table of unit and item 9 open with 777.00 typed for 010101.
+std::function<platform::Database &(UnifiedCopyFiles &)> UnifiedCopyPrepareRestTable(int unit) {
+    return [unit](UnifiedCopyFiles &f) -> platform::Database & {
+        UnifiedCopyPrepareBalances(f);
+        f.OpenRestTable(unit, 9);
+        return *f.m_central;
+    };
+}
+
+bool UnifiedCopySaveRestTable(UnifiedCopyFiles &f) {
+    return f.m_rest->SaveData(false);
+}
+
+// The 上年结余表 save stored nothing.
+void UnifiedCopyNoBalance(UnifiedCopyFiles &f) {
+    EXPECT_EQ(UnifiedCopyFiles::P1Rows(*f.m_central), QString());
+}
+
+// The central file's 款 codes and amounts, with unit 1's amount of 0102.
+platform::Database &UnifiedCopyPrepareCodeWidth(UnifiedCopyFiles &f) {
+    UnifiedCopyFiles::AddSubjects(*f.m_central, "Lkx", {"01", "0102"});
+    UnifiedCopyFiles::AddP1(*f.m_central, 1, "01", 1, "0102", "", 1, 1);
+    UnifiedCopyFiles::AddP1(*f.m_unit1, 0, "01", 1, "0102", "", 1, 1);
+    return *f.m_central;
+}
+
+bool UnifiedCopyWidenKuan(UnifiedCopyFiles &f) {
+    return CCodeWidthChange(*f.m_central).Change(1, 3) == CCodeWidthChange::kDone;
+}
+
+// The codes of the central file's Lkx and P1, and unit 1's P1, joined by "|"; no change noted.
+void UnifiedCopyCodesAre(UnifiedCopyFiles &f, const char *central, const char *unit1) {
+    EXPECT_EQ(UnifiedCopyFiles::Column(*f.m_central, "Select KNO From Lkx Order By KNO") + u'|' +
+                  UnifiedCopyFiles::Column(*f.m_central, "Select KNO1 From P1"),
+              QString::fromUtf8(central));
+    EXPECT_EQ(UnifiedCopyFiles::Column(*f.m_unit1, "Select KNO1 From P1"), QString::fromUtf8(unit1));
+}
+
+// Unit 1's May of item 5 (10.00) written to an upload file; unit 2's May holds 3.00.
+platform::Database &UnifiedCopyPrepareUpload(UnifiedCopyFiles &f) {
+    UnifiedCopyFiles::AddSubjects(*f.m_central, "Lkx", {"01", "0101"});
+    UnifiedCopyFiles::Exec(*f.m_central,
+                           "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9102,5,'工资','00')");
+    UnifiedCopyFiles::AddP1(*f.m_central, 1, "05", 5, "0101", "", -1, 10.0);
+    EXPECT_TRUE(CTgUploadFile(*f.m_central, nullptr)
+                    .Write(f.Folder("central") + QStringLiteral("/may.szh"), QStringLiteral("05"), {1},
+                           CTgUploadFile::kUnchanged));
+    UnifiedCopyFiles::AddP1(*f.m_central, 2, "05", 5, "0101", "", -1, 3.0);
+    return *f.m_central;
+}
+
+// The file received for unit 2 after 覆盖吗？ was answered 是 for its May as read then.
+bool UnifiedCopyReceiveForUnitTwo(UnifiedCopyFiles &f) {
+    platform::Database file;
+    file.Open(f.Folder("central") + QStringLiteral("/may.szh"), true);
+    CTgUploadFile upload(*f.m_central, nullptr);
+    const QString askedAbout = upload.MonthReading(2, QStringLiteral("05"));
+    return upload.Receive(file, 2, CTgUploadFile::kUnchanged, askedAbout) == CTgUploadFile::kAskAgain;
 }
 
 } // namespace
@@ -189,6 +276,96 @@ TEST(CheckedWritesTest, UnifiedCopyCommands) {
                        0);
              EXPECT_EQ(UnifiedCopyFiles::Count(*f.m_target, "Select Count(*) From Lkx"), 0);
              EXPECT_EQ(UnifiedCopyFiles::P1Rows(*f.m_target), QStringLiteral("1 7 77700"));
+         }},
+        // The operator agreed to replace unit 2's May of 3.00; another copy receives 7.00 for it
+        // meanwhile: the receipt asks again about what is there now.
+        {"接受收支表上报数据（覆盖：是）",
+         UnifiedCopyPrepareUpload,
+         [](platform::Database &other) {
+             UnifiedCopyFiles::Exec(other, "Delete From P1 Where Dw=2 And TT='05'");
+             UnifiedCopyFiles::AddP1(other, 2, "05", 5, "0101", "", -1, 7.0);
+         },
+         {},
+         UnifiedCopyReceiveForUnitTwo,
+         true,
+         {},
+         [](UnifiedCopyFiles &f) {
+             EXPECT_EQ(UnifiedCopyFiles::P1Rows(*f.m_central), QStringLiteral("1 5 -1000|2 5 -700"));
+         }},
+        // The table of unit 2 waits with 777.00 typed; another copy deletes unit 2 (it has no
+        // amounts yet): no balance goes under a unit no list shows.
+        {"上年结余表 存盘（单位已删除）",
+         UnifiedCopyPrepareRestTable(2),
+         [](platform::Database &other) {
+             UnifiedCopyFiles::Exec(other, "Delete From SysCsTab Where Cs=9101 And CsN=2");
+         },
+         {},
+         UnifiedCopySaveRestTable,
+         false,
+         {QStringLiteral("分户账套“2”已被其他窗口或其他程序删除，上年结余表的结余数未存盘！")},
+         UnifiedCopyNoBalance},
+        // Item 9 deleted: a new item would take its number, and the stray balance with it.
+        {"上年结余表 存盘（结余项目已删除）",
+         UnifiedCopyPrepareRestTable(1),
+         [](platform::Database &other) {
+             UnifiedCopyFiles::Exec(other, "Delete From SysCsTab Where Cs>=9102 And Cs<=9104 And CsN=9");
+         },
+         {},
+         UnifiedCopySaveRestTable,
+         false,
+         {QStringLiteral("结余项目“9”已被其他窗口或其他程序修改或删除，上年结余表的结余数未存盘！")},
+         UnifiedCopyNoBalance},
+        {"上年结余表 存盘（类款项代码已删除）",
+         UnifiedCopyPrepareRestTable(1),
+         [](platform::Database &other) {
+             UnifiedCopyFiles::Exec(other, "Delete From Lkx Where KNO='010101'");
+         },
+         {},
+         UnifiedCopySaveRestTable,
+         false,
+         {QStringLiteral("以下科目代码不是最底级的类款项代码，结余数不能存盘：\n010101")},
+         UnifiedCopyNoBalance},
+        // Another copy widens 款 from 2 to 3 while this one waits with the same change: the codes
+        // are not widened twice.
+        {"代码长度（其他程序已修改）",
+         UnifiedCopyPrepareCodeWidth,
+         [](platform::Database &other) {
+             UnifiedCopyFiles::Exec(other, "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) "
+                                           "Values(9105,1,'“款”科目代码长度：','3')");
+             UnifiedCopyFiles::Exec(other, "Update Lkx Set KNO='01002' Where KNO='0102'");
+             UnifiedCopyFiles::Exec(other, "Update P1 Set KNO1='01002' Where KNO1='0102'");
+         },
+         {platform::IDYES},
+         UnifiedCopyWidenKuan,
+         false,
+         {QStringLiteral(
+              "    系统参数值不要随意改动，确需改动时，\n应停止其他所有人的操作，否则，将会导致系\n"
+              "统混乱、修改失败或修改不完整！继续吗？"),
+          QStringLiteral("预算科目代码长度已被其他窗口或其他程序修改，“款”科目代码长度未修改！"
+                         "请重新打开后再修改。")},
+         [](UnifiedCopyFiles &f) {
+             UnifiedCopyCodesAre(f, "01 01002|01002", "0102");
+             EXPECT_EQ(UnifiedCopyFiles::Count(*f.m_central, "Select Count(*) From SysCsTab Where Cs=9110"),
+                       0);
+         }},
+        // Another copy starts the same change first: its change goes on alone.
+        {"代码长度（其他程序正在修改）",
+         UnifiedCopyPrepareCodeWidth,
+         [](platform::Database &other) {
+             UnifiedCopyFiles::Exec(other,
+                                    "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9110,0,'x1','1,2,3')");
+         },
+         {platform::IDYES},
+         UnifiedCopyWidenKuan,
+         false,
+         {QStringLiteral(
+              "    系统参数值不要随意改动，确需改动时，\n应停止其他所有人的操作，否则，将会导致系\n"
+              "统混乱、修改失败或修改不完整！继续吗？"),
+          QStringLiteral("预算科目代码长度正被其他窗口或其他程序修改，“款”科目代码长度未修改！")},
+         [](UnifiedCopyFiles &f) {
+             UnifiedCopyCodesAre(f, "01 0102|0102", "0102");
+             EXPECT_EQ(UnifiedCopyFiles::Column(*f.m_central, "Select CsNa From SysCsTab Where Cs=9110"),
+                       QStringLiteral("x1"));
          }},
     };
     for (const UnifiedCopyRow &row : rows) {

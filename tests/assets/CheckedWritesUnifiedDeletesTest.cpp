@@ -2,6 +2,7 @@
 // free? link still as shown?), each run while another copy commits a change at the moment the command waits
 // for the write lock. The check sees that change: nothing is lost or written, and the refusal is
 // told once the lock is given back (a box under the lock fails the test by itself).
+#include "app/BusyFileWait.h"
 #include "tests/support/AnotherCopy.h"
 #include "tests/unified/ChartTables.h"
 #include "tests/unified/UnifiedFixture.h"
@@ -12,7 +13,10 @@
 #include "unified/TgLedgerTools.h"
 #include "unified/Tqsx.h"
 
+#include <QFileInfo>
+
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -28,6 +32,23 @@ public:
     using UnifiedFixture::Column;
     using UnifiedFixture::Count;
     using UnifiedFixture::Exec;
+    using UnifiedFixture::Folder;
+    // The other copy of the row under way.
+    testsupport::AnotherCopy *m_other = nullptr;
+};
+
+// The program's wait for a unit file another copy holds: the other copy commits its change and
+// lets go while this one waits.
+class UdCommitWhileWaiting : public IBusyWaitView {
+public:
+    explicit UdCommitWhileWaiting(testsupport::AnotherCopy &other) : m_other(other) {}
+    bool Waiting(const QString &, int, int) override {
+        m_other.CommitNow();
+        return true;
+    }
+
+private:
+    testsupport::AnotherCopy &m_other;
 };
 
 struct UdRow {
@@ -49,6 +70,13 @@ void UdAddItem(platform::Database &db) {
     UdFiles::Exec(db, "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9102,5,'工资','00')");
 }
 
+// Item 5 as UdAddItem stores it and the list shows it.
+CSysCsRecord UdItem() {
+    CSysCsRecord item;
+    item.Set(9102, 5, QStringLiteral("工资"), QStringLiteral("00"));
+    return item;
+}
+
 CTqsx UdSubject(const char *code, const char *name = "新科目") {
     return CTqsx(CBudgetCodeWidths(), 0, QLatin1String(code), QString::fromUtf8(name));
 }
@@ -60,12 +88,49 @@ TEST(CheckedWritesTest, UnifiedDeletesCommands) {
         {"收支项目 delete: the other copy summarises amounts under the item",
          [](UdFiles &f) { UdAddItem(f.Central()); },
          [](platform::Database &db) { UdFiles::AddP1(db, 1, "01", 5, "01", "", 1, 10); },
-         [](UdFiles &f) { return CIncomeItems(f.Central(), nullptr).DeleteItems({5}) > 0; },
+         [](UdFiles &f) { return CIncomeItems(f.Central(), nullptr).DeleteItems({UdItem()}) > 0; },
          false,
          {QStringLiteral("科目“5”已存在汇总数据，不能删除！")},
          [](UdFiles &f) {
              EXPECT_EQ(UdFiles::Count(f.Central(), "Select Count(*) From SysCsTab Where Cs=9102 And CsN=5"),
                        1);
+         }},
+        // A new item takes the highest number + 1: another copy deleted the listed item 5 and
+        // added its own under that number, with a link.
+        {"收支项目 delete: the other copy replaces the item under its number",
+         [](UdFiles &f) { UdAddItem(f.Central()); },
+         [](platform::Database &db) {
+             UdFiles::Exec(db, "Delete From SysCsTab Where Cs=9102 And CsN=5");
+             UdFiles::Exec(db, "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9102,5,'租金','01')");
+             UdFiles::Exec(db, "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9103,5,'1','401')");
+         },
+         [](UdFiles &f) { return CIncomeItems(f.Central(), nullptr).DeleteItems({UdItem()}) > 0; },
+         false,
+         {QStringLiteral("收支项目5 工资已被其他窗口或其他程序修改或删除，未删除！")},
+         [](UdFiles &f) {
+             EXPECT_EQ(UdFiles::Column(f.Central(), "Select CsNa&'|'&CsVal From SysCsTab Where Cs=9102"),
+                       QStringLiteral("租金|01"));
+             EXPECT_EQ(UdFiles::Count(f.Central(), "Select Count(*) From SysCsTab Where Cs=9103"), 1);
+         }},
+        {"收支项目关联 delete: the other copy links the item to another subject",
+         [](UdFiles &f) {
+             UdAddItem(f.Central());
+             UdFiles::Exec(f.Central(), "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9103,5,'1','401')");
+             UdFiles::Exec(f.Central(), "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9104,5,'1','01')");
+         },
+         [](platform::Database &db) {
+             UdFiles::Exec(db, "Update SysCsTab Set CsVal='402' Where Cs=9103 And CsN=5 And CsNa='1'");
+         },
+         [](UdFiles &f) {
+             return CItemLinks(f.Central(), CBudgetCodeWidths(), nullptr).DeleteLink(5, 1, "401", "01");
+         },
+         false,
+         {QStringLiteral("收支项目5在单位1的关联已被其他窗口或其他程序修改或删除，未删除！")},
+         [](UdFiles &f) {
+             EXPECT_EQ(UdFiles::Column(
+                           f.Central(),
+                           "Select CsVal From SysCsTab Where (Cs=9103 Or Cs=9104) And CsN=5 Order By Cs"),
+                       QStringLiteral("402 01"));
          }},
         {"收支项目关联 delete: the other copy summarises amounts of the item for the unit",
          [](UdFiles &f) {
@@ -74,7 +139,9 @@ TEST(CheckedWritesTest, UnifiedDeletesCommands) {
              UdFiles::Exec(f.Central(), "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9104,5,'1','01')");
          },
          [](platform::Database &db) { UdFiles::AddP1(db, 1, "01", 5, "01", "", 1, 10); },
-         [](UdFiles &f) { return CItemLinks(f.Central(), CBudgetCodeWidths(), nullptr).DeleteLink(5, 1); },
+         [](UdFiles &f) {
+             return CItemLinks(f.Central(), CBudgetCodeWidths(), nullptr).DeleteLink(5, 1, "401", "01");
+         },
          false,
          {QStringLiteral("项目：“5”已存在汇总数据，不能删除！")},
          [](UdFiles &f) {
@@ -167,7 +234,7 @@ TEST(CheckedWritesTest, UnifiedDeletesCommands) {
              UdFiles::AddSubjects(f.Central(), "Lkx", {"01", "0101", "0102"});
          },
          [](platform::Database &db) { UdFiles::AddP1(db, 1, "01", 1, "0102", "", 1, 10); },
-         [](UdFiles &f) { return UdSubject("0102").Delete(f.Central(), true); },
+         [](UdFiles &f) { return UdSubject("0102", "科目0102").Delete(f.Central(), true); },
          false,
          {QStringLiteral("“0102”已被引用，不能删除！")},
          [](UdFiles &f) {
@@ -179,12 +246,27 @@ TEST(CheckedWritesTest, UnifiedDeletesCommands) {
              UdFiles::AddSubjects(f.Central(), "Lkx", {"02", "0201"});
          },
          [](platform::Database &db) { UdFiles::AddP1(db, 1, "01", 1, "0201", "", 1, 10); },
-         [](UdFiles &f) { return UdSubject("0201").Delete(f.Central(), true); },
+         [](UdFiles &f) { return UdSubject("0201", "科目0201").Delete(f.Central(), true); },
          true,
          {},
          [](UdFiles &f) {
              EXPECT_EQ(UdFiles::Column(f.Central(), "Select KNO From Lkx"), QStringLiteral("02"));
              EXPECT_EQ(UdFiles::Column(f.Central(), "Select KNO1 From P1"), QStringLiteral("02"));
+         }},
+        {"类款项 delete: the other copy deletes the subject and adds another under its code",
+         [](UdFiles &f) {
+             UdFiles::AddSubjects(f.Central(), "Lkx", {"01", "0101", "0102"});
+         },
+         [](platform::Database &db) {
+             UdFiles::Exec(db, "Delete From Lkx Where KNO='0102'");
+             UdFiles::Exec(db, "Insert Into Lkx(KNO,NA) Values('0102','公用经费')");
+         },
+         [](UdFiles &f) { return UdSubject("0102", "科目0102").Delete(f.Central(), true); },
+         false,
+         {QStringLiteral("类款项科目0102 科目0102已被其他窗口或其他程序修改或删除，未删除！")},
+         [](UdFiles &f) {
+             EXPECT_EQ(UdFiles::Column(f.Central(), "Select KNO&NA From Lkx Order By KNO"),
+                       QStringLiteral("01科目01 0101科目0101 0102公用经费"));
          }},
         {"类款项 insert: the other copy takes the code",
          [](UdFiles &f) { UdFiles::AddSubjects(f.Central(), "Lkx", {"01"}); },
@@ -224,6 +306,49 @@ TEST(CheckedWritesTest, UnifiedDeletesCommands) {
              EXPECT_EQ(UdFiles::Column(f.Central(), "Select KNO From Lkx Order By KNO"),
                        QStringLiteral("01 0101"));
          }},
+        {"类款项 modify (a new code): the other copy renames the subject",
+         [](UdFiles &f) {
+             UdFiles::AddSubjects(f.Central(), "Lkx", {"01", "0101", "0102"});
+         },
+         [](platform::Database &db) { UdFiles::Exec(db, "Update Lkx Set NA='公用经费' Where KNO='0102'"); },
+         [](UdFiles &f) {
+             return UdSubject("0103", "科目0102").Modify(f.Central(), UdSubject("0102", "科目0102"), true);
+         },
+         true,
+         {},
+         [](UdFiles &f) {
+             EXPECT_EQ(UdFiles::Column(f.Central(), "Select KNO&NA From Lkx Order By KNO"),
+                       QStringLiteral("01科目01 0101科目0101 0103公用经费"));
+         }},
+        // Closing the unit list writes each unit's row into its file; another copy renames unit 1
+        // and writes its file while this one waits for that file: the new name stays.
+        {"分户账套 close: the other copy renames unit 1 and writes its file",
+         [](UdFiles &) {},
+         [](platform::Database &db) {
+             const QString unitFolder = QFileInfo(db.GetName()).absolutePath();
+             platform::Database central;
+             central.Open(unitFolder + QStringLiteral("/../central/2026.hsd"));
+             platform::MarkAsAnotherCopy(central);
+             UdFiles::Exec(central, "Update SysCsTab Set CsNa='一号新名' Where Cs=9101 And CsN=1");
+             UdFiles::Exec(db, "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9101,1,'一号新名',?)",
+                           {unitFolder});
+         },
+         [](UdFiles &f) {
+             CWindowServices windows;
+             windows.SetHook<BusyWaitViewFactory>(
+                 [&f] { return std::make_unique<UdCommitWhileWaiting>(*f.m_other); });
+             // Unit 1's file holds its row as the central file now does: only unit 2's is written.
+             return CSubLedgerUnits(f.Central(), nullptr)
+                        .WriteLinkRows(CTgLedgerTools::ForYearFile(f.Central()), &windows) == 1;
+         },
+         true,
+         {},
+         [](UdFiles &f) {
+             EXPECT_EQ(
+                 UdFiles::Column(f.Unit1(), "Select CsN&'|'&CsNa&'|'&CsVal From SysCsTab Where Cs=9101"),
+                 QStringLiteral("1|一号新名|") + f.Folder("unit1"));
+         },
+         true},
         {"分户账套 delete: the other copy summarises amounts of the unit",
          [](UdFiles &) {},
          [](platform::Database &db) { UdFiles::AddP1(db, 2, "01", 1, "01", "", 1, 10); },
@@ -240,6 +365,25 @@ TEST(CheckedWritesTest, UnifiedDeletesCommands) {
          [](UdFiles &f) {
              EXPECT_EQ(UdFiles::Count(f.Central(), "Select Count(*) From SysCsTab Where Cs=9101 And CsN=2"),
                        1);
+         }},
+        {"分户账套 delete: the other copy renames the unit",
+         [](UdFiles &) {},
+         [](platform::Database &db) {
+             UdFiles::Exec(db, "Update SysCsTab Set CsNa='新二号' Where Cs=9101 And CsN=2");
+         },
+         [](UdFiles &f) {
+             CSubLedgerUnits units(f.Central(), nullptr);
+             QList<CSysCsRecord> two;
+             for (const CSysCsRecord &unit : units.LoadUnits())
+                 if (unit.CsN == 2)
+                     two << unit;
+             return units.DeleteUnits(two) > 0;
+         },
+         false,
+         {QStringLiteral("分户账套2 二号单位已被其他窗口或其他程序修改或删除，未删除！")},
+         [](UdFiles &f) {
+             EXPECT_EQ(UdFiles::Column(f.Central(), "Select CsNa From SysCsTab Where Cs=9101 And CsN=2"),
+                       QStringLiteral("新二号"));
          }},
         {"收支项目 save (new): the other copy takes the number",
          [](UdFiles &) {},
@@ -280,11 +424,26 @@ TEST(CheckedWritesTest, UnifiedDeletesCommands) {
                            "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9108,1,'101','1001')");
          },
          [](platform::Database &db) { AddBookLine(db, "101"); },
-         [](UdFiles &f) { return CSubjectLinks(f.Central(), nullptr).DeleteLink(1, "101"); },
+         [](UdFiles &f) { return CSubjectLinks(f.Central(), nullptr).DeleteLink(1, "101", "1001"); },
          false,
          {QStringLiteral("科目“101”已在使用，不能删除！")},
          [](UdFiles &f) {
              EXPECT_EQ(UdFiles::Count(f.Central(), "Select Count(*) From SysCsTab Where Cs=9108"), 1);
+         }},
+        {"会计科目关联 delete: the other copy links the central subject to another unit subject",
+         [](UdFiles &f) {
+             AddChart(f.Central(), {"101"});
+             UdFiles::Exec(f.Central(),
+                           "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9108,1,'101','1001')");
+         },
+         [](platform::Database &db) { UdFiles::Exec(db, "Update SysCsTab Set CsVal='1002' Where Cs=9108"); },
+         [](UdFiles &f) { return CSubjectLinks(f.Central(), nullptr).DeleteLink(1, "101", "1001"); },
+         false,
+         {QStringLiteral(
+             "单位1的会计科目关联（统管账101，分户账1001）已被其他窗口或其他程序修改或删除，未删除！")},
+         [](UdFiles &f) {
+             EXPECT_EQ(UdFiles::Column(f.Central(), "Select CsNa&'>'&CsVal From SysCsTab Where Cs=9108"),
+                       QStringLiteral("101>1002"));
          }},
         {"会计科目关联 save (new): the other copy links the central subject first",
          [](UdFiles &f) {
@@ -349,6 +508,7 @@ TEST(CheckedWritesTest, UnifiedDeletesCommands) {
             platform::Database &written = row.onUnit1 ? files.Unit1() : files.Central();
             testsupport::AnotherCopy other(written.GetName(), row.otherCopy);
             other.WaitOn(written);
+            files.m_other = &other;
             EXPECT_EQ(row.run(files), row.result);
             EXPECT_TRUE(other.Committed());
         }

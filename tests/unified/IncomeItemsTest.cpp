@@ -2,6 +2,7 @@
 // P1 rows, deletion with the links, and clearing.
 #include "tests/unified/UnifiedFixture.h"
 
+#include "platform/message/ActionReport.h"
 #include "tests/support/RecordedLog.h"
 #include "unified/IncomeItems.h"
 
@@ -32,7 +33,11 @@ TEST_F(IncomeItemsTest, NumbersKindsAndRefusals) {
     CIncomeItems items = Items();
     EXPECT_EQ(items.NextNumber(), 1);
     CSysCsRecord start;
-    ASSERT_TRUE(items.SaveItem(true, start, "1", "工资收入", 0, 1));
+    {
+        platform::ScopedActionReports reports;
+        ASSERT_TRUE(items.SaveItem(true, start, "1", "工资收入", 0, 1));
+        EXPECT_EQ(reports.Texts(), QStringList{QStringLiteral("已存盘：收支项目1 工资收入")});
+    }
     start.Clear();
     // A balance item is always of depth 到项.
     ASSERT_TRUE(items.SaveItem(true, start, "5", "上年结余", 2, 1));
@@ -60,10 +65,13 @@ TEST_F(IncomeItemsTest, NumbersKindsAndRefusals) {
         CSysCsRecord row;
         int focus = 0;
         ScriptedMessageBoxes one;
+        platform::ScopedActionReports reports;
         EXPECT_FALSE(items.SaveItem(true, row, c.number, c.name, c.kind, c.depth, &focus))
             << c.text.toStdString();
         EXPECT_EQ(focus, c.focus);
         EXPECT_EQ(one.Texts(), QStringList{c.text});
+        EXPECT_EQ(reports.Texts(),
+                  QStringList{QStringLiteral("未存盘：收支项目%1 %2").arg(c.number, c.name.trimmed())});
     }
     EXPECT_EQ(Count(*m_central, "Select Count(*) From SysCsTab Where Cs=9102"), 2);
     // A name of exactly 200 characters fits, also in a change.
@@ -72,6 +80,13 @@ TEST_F(IncomeItemsTest, NumbersKindsAndRefusals) {
     EXPECT_EQ(Item(5).CsNa, QString(200, QChar(u'余')));
     EXPECT_FALSE(items.SaveItem(false, row, "5", QString(201, QChar(u'余')), 2, 0));
     EXPECT_EQ(Item(5).CsNa, QString(200, QChar(u'余')));
+    // An OK that changed nothing writes and logs nothing, and says so.
+    m_log.rows.clear();
+    platform::ScopedActionReports reports;
+    ASSERT_TRUE(items.SaveItem(false, row, "5", QString(200, QChar(u'余')), 2, 0));
+    EXPECT_TRUE(m_log.rows.isEmpty());
+    EXPECT_EQ(reports.Texts(), QStringList{QStringLiteral("未存盘：收支项目5 ") + QString(200, QChar(u'余')) +
+                                           QStringLiteral("（未修改）")});
 }
 
 TEST_F(IncomeItemsTest, RenumberingMovesLinksAndRowsAndKindChangesNeedNoData) {
@@ -117,7 +132,7 @@ TEST_F(IncomeItemsTest, DeletesItemsWithTheirLinksAndClearsAfterAsking) {
     m_log.rows.clear();
 
     ScriptedMessageBoxes boxes;
-    EXPECT_EQ(items.DeleteItems({1, 2}), 1);
+    EXPECT_EQ(items.DeleteItems({Item(1), Item(2)}), 1);
     EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("科目“2”已存在汇总数据，不能删除！")});
     EXPECT_EQ(Column(*m_central, "Select CsN From SysCsTab Where Cs In (9102,9103,9104) Order By Cs,CsN"),
               QStringLiteral("2 3 2 2"));

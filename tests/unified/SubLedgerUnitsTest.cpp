@@ -2,6 +2,7 @@
 // writing the link rows into the units' files.
 #include "tests/unified/UnifiedFixture.h"
 
+#include "platform/message/ActionReport.h"
 #include "tests/support/RecordedLog.h"
 #include "unified/SubLedgerUnits.h"
 #include "unified/TgLedgerTools.h"
@@ -35,6 +36,7 @@ protected:
 
 TEST_F(SubLedgerUnitsTest, AddsAndRenumbersAUnitWithEverythingCarryingItsNumber) {
     ScriptedMessageBoxes boxes;
+    platform::ScopedActionReports reports;
     CSubLedgerUnits units = Units();
     // A new unit: its folder must hold a year file of the year, the code must be unique.
     CSysCsRecord start = Unit(2);
@@ -79,6 +81,15 @@ TEST_F(SubLedgerUnitsTest, AddsAndRenumbersAUnitWithEverythingCarryingItsNumber)
     // Saving without a change writes and logs nothing.
     ASSERT_TRUE(units.SaveUnit(false, start, QStringLiteral("A1"), {"4", "四号", QString(), "A1"}, Tools()));
     EXPECT_EQ(m_log.rows.size(), 1);
+    // Every save says what it stored, or that it stored nothing.
+    const QString notStored = QStringLiteral("未存盘：分户账套3 三号");
+    EXPECT_EQ(reports.Texts(), (QStringList{notStored, QStringLiteral("未存盘：分户账套2 三号"),
+                                            QStringLiteral("未存盘：分户账套 三号"),
+                                            QStringLiteral("未存盘：分户账套3 ") + QString(201, QChar(u'名')),
+                                            QStringLiteral("已存盘：分户账套3 三号"),
+                                            QStringLiteral("未存盘：分户账套1 一号单位"),
+                                            QStringLiteral("已存盘：分户账套4 四号"),
+                                            QStringLiteral("未存盘：分户账套4 四号（未修改）")}));
 }
 
 // A unit's folder may be no other unit's: its lines would be summarised twice and its codes

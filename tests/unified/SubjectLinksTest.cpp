@@ -2,6 +2,7 @@
 // balance items from the previous year's income and expenditure table.
 #include "tests/unified/UnifiedFixture.h"
 
+#include "platform/message/ActionReport.h"
 #include "tests/support/AnotherCopy.h"
 #include "tests/support/RecordedLog.h"
 #include "tests/unified/ChartTables.h"
@@ -33,8 +34,14 @@ protected:
 TEST_F(SubjectLinksTest, KeepsBothSidesLowestLevelAndUniquePerUnit) {
     CSubjectLinks links(*m_central, &m_log);
     ScriptedMessageBoxes boxes;
-    ASSERT_TRUE(links.SaveLink(true, 1, "102", "1002", {}, {}, *m_unit1));
-    ASSERT_TRUE(links.SaveLink(true, 1, "101", "1001", {}, {}, *m_unit1));
+    {
+        platform::ScopedActionReports reports;
+        ASSERT_TRUE(links.SaveLink(true, 1, "102", "1002", {}, {}, *m_unit1));
+        ASSERT_TRUE(links.SaveLink(true, 1, "101", "1001", {}, {}, *m_unit1));
+        EXPECT_EQ(reports.Texts(),
+                  (QStringList{QStringLiteral("已存盘：单位1的会计科目关联（统管账102，分户账1002）"),
+                               QStringLiteral("已存盘：单位1的会计科目关联（统管账101，分户账1001）")}));
+    }
     struct Case {
         QString c, s, text;
     } refusals[] = {
@@ -46,8 +53,21 @@ TEST_F(SubjectLinksTest, KeepsBothSidesLowestLevelAndUniquePerUnit) {
     };
     for (const Case &c : refusals) {
         ScriptedMessageBoxes one;
+        platform::ScopedActionReports reports;
         EXPECT_FALSE(links.SaveLink(true, 1, c.c, c.s, {}, {}, *m_unit1)) << c.text.toStdString();
         EXPECT_EQ(one.Texts(), QStringList{c.text});
+        EXPECT_EQ(
+            reports.Texts(),
+            QStringList{QStringLiteral("未存盘：单位1的会计科目关联（统管账%1，分户账%2）").arg(c.c, c.s)});
+    }
+    {
+        // A change that changes nothing writes and logs nothing.
+        const qsizetype logged = m_log.rows.size();
+        platform::ScopedActionReports reports;
+        EXPECT_TRUE(links.SaveLink(false, 1, "101", "1001", "101", "1001", *m_unit1));
+        EXPECT_EQ(m_log.rows.size(), logged);
+        EXPECT_EQ(reports.Texts(), QStringList{QStringLiteral(
+                                       "未存盘：单位1的会计科目关联（统管账101，分户账1001）（未修改）")});
     }
     // Another unit may use the same central subject.
     AddChart(*m_unit2, {"1001"});
@@ -57,10 +77,10 @@ TEST_F(SubjectLinksTest, KeepsBothSidesLowestLevelAndUniquePerUnit) {
     // Once the central subject has lines, its unit side is fixed and it cannot lose the link.
     AddBookLine(*m_central, "101");
     ScriptedMessageBoxes used;
-    EXPECT_FALSE(links.DeleteLink(1, "101"));
+    EXPECT_FALSE(links.DeleteLink(1, "101", "1001"));
     EXPECT_FALSE(links.SaveLink(false, 1, "101", "1003-1", "101", "1001", *m_unit1));
     EXPECT_TRUE(links.SaveLink(false, 1, "103-1", "1001", "101", "1001", *m_unit1));
-    EXPECT_TRUE(links.DeleteLink(1, "102"));
+    EXPECT_TRUE(links.DeleteLink(1, "102", "1002"));
     EXPECT_EQ(used.Texts(), (QStringList{QStringLiteral("科目“101”已在使用，不能删除！"),
                                          QStringLiteral("会计科目在统管账中已被使用，不能再作修改!")}));
     EXPECT_EQ(LinksOf(1), QStringLiteral("103-1>1001"));
@@ -89,11 +109,15 @@ TEST_F(OpeningBalancesTest, CarriesLastYearsBalancesOfTheListedItems) {
     const CTgLedgerTools tools = CTgLedgerTools::ForYearFile(*m_central);
     {
         ScriptedMessageBoxes declined({platform::IDNO});
+        platform::ScopedActionReports reports;
         EXPECT_FALSE(tools.GenerateOpeningBalances({9, 8}, {1}, *m_central));
         EXPECT_EQ(declined.Texts(), QStringList{QStringLiteral("已有年初结余数，要覆盖它吗？")});
+        EXPECT_EQ(reports.Texts(), QStringList{QStringLiteral("未存盘：单位1的结余项目9、8的年初结余数")});
     }
     ScriptedMessageBoxes boxes({platform::IDYES});
+    platform::ScopedActionReports reports;
     ASSERT_TRUE(tools.GenerateOpeningBalances({9, 8}, {1}, *m_central));
+    EXPECT_EQ(reports.Texts(), QStringList{QStringLiteral("已存盘：单位1的结余项目9、8的年初结余数")});
     EXPECT_EQ(Column(*m_central, "Select Dw&'|'&TT&'|'&PNO&'|'&KNO1&'|'&F From P1"),
               QStringLiteral("1|01|9|010101|-1"));
     EXPECT_EQ(Count(*m_central, "Select Count(*) From P1 Where My=-0.25"), 1);

@@ -15,6 +15,8 @@ protected:
     void SetUp() override {
         UnifiedFixture::SetUp();
         AddSubjects(*m_central, "Lkx", {"01", "0101", "010101", "010102"});
+        // The balance item the table is of: a save stores under an item the file lists.
+        Exec(*m_central, "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9102,3,'上年结余','20')");
         for (const char *right : {"0420", "0421"})
             Exec(*m_central, "Insert Into PWR(OPNO,PWR) Values('103',?)", {QLatin1String(right)});
         Exec(*m_central, "Insert Into OPR(OPNO,NA,PSD) Values('103','张三','')");

@@ -3,6 +3,7 @@
 #include "app/DataAccess.h"
 #include "app/LogWriter.h"
 #include "app/LoginSession.h"
+#include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
 #include "platform/shell/DbErrorBoundary.h"
 #include "platform/shell/MessageBox.h"
@@ -173,7 +174,12 @@ bool CBudgetSubjectDlg::CanDeleteItem(const QString &code) {
 }
 
 bool CBudgetSubjectDlg::DeleteItem(const QString &code) {
-    if (!CTqsx(m_widths, m_nKind, code).Delete(*m_pDatabase, true))
+    // The subject goes as the list shows it: its name is compared under the write lock.
+    QString name;
+    for (int row = 0; row < m_list.GetItemCount(); ++row)
+        if (m_list.GetItemText(row, 0) == code)
+            name = m_list.GetItemText(row, 1);
+    if (!CTqsx(m_widths, m_nKind, code, name).Delete(*m_pDatabase, true))
         return false;
     Log(QStringLiteral("删除科目：") + code);
     return true;
@@ -292,19 +298,34 @@ bool CBudgetSubjectEditDlg::CommitData() {
     if (m_strName.isEmpty())
         return Refuse(QStringLiteral("名称不能为空，请重输!"), m_editName);
     CTqsx subject(m_widths, m_nKind, m_strParent + digits, m_strName);
+    // Every OK says in the status bar and the information box what it stored, or that it stored
+    // nothing.
+    const auto what = [this](const CTqsx &s) {
+        return (m_nKind == 1 ? QStringLiteral("目节科目") : QStringLiteral("类款项科目")) + s.KNO + u' ' +
+               s.NA;
+    };
+    // An OK that changed nothing writes and logs nothing.
+    if (!m_bNew && subject.KNO == m_strOldCode && subject.NA == m_strOldName) {
+        platform::ReportAction(QStringLiteral("未存盘：") + what(subject) + QStringLiteral("（未修改）"));
+        m_strCode = subject.KNO;
+        return true;
+    }
     bool saved = false;
     platform::GuardDbErrors([&] {
         saved = m_bNew ? subject.Insert(*m_pDb, true)
                        : subject.Modify(*m_pDb, CTqsx(m_widths, m_nKind, m_strOldCode, m_strOldName), true);
     });
     if (!saved) {
+        platform::ReportAction(QStringLiteral("未存盘：") + what(subject));
         m_editDigits->setFocus();
         return false;
     }
+    // The name as stored: one left as loaded keeps a rename another window made meanwhile.
     if (m_pLog)
         m_pLog->Write(CTgDataType::kModuleNo, kLogSubjects + m_nKind,
                       (m_bNew ? QStringLiteral("增加") : QStringLiteral("修改")) + QStringLiteral("科目：") +
-                          m_strName + u'(' + digits + u')');
+                          subject.NA + u'(' + digits + u')');
+    platform::ReportAction(QStringLiteral("已存盘：") + what(subject));
     m_strCode = subject.KNO;
     return true;
 }

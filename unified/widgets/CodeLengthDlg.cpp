@@ -2,6 +2,7 @@
 
 #include "app/GeneralTools.h"
 #include "platform/db/Database.h"
+#include "platform/message/ActionReport.h"
 #include "platform/shell/DbErrorBoundary.h"
 #include "platform/shell/ModalDialog.h"
 #include "ui/widgets/FilterEdit.h"
@@ -164,8 +165,19 @@ bool CCodeLengthEditDlg::CommitData() {
     CCodeWidthChange::Result result = CCodeWidthChange::kRefused;
     // A database failure (another program holding a file, say) has been shown: the typed width
     // stays for OK to try again.
-    const bool ran = platform::GuardDbErrors(
-        [&] { result = CCodeWidthChange(m_central).Change(m_nLevel, TextToInt(m_strWidth.trimmed())); });
+    const int width = TextToInt(m_strWidth.trimmed());
+    const bool ran =
+        platform::GuardDbErrors([&] { result = CCodeWidthChange(m_central).Change(m_nLevel, width); });
+    // Every OK says in the status bar and the information box what it stored, or that it stored
+    // nothing.
+    const QString what =
+        CCodeWidthChange::LevelLabel(m_nLevel) + QString::number(width) + QStringLiteral("位");
+    if (ran && result == CCodeWidthChange::kDone)
+        platform::ReportAction(QStringLiteral("已存盘：") + what);
+    else if (ran && result == CCodeWidthChange::kUnchanged)
+        platform::ReportAction(QStringLiteral("未存盘：") + what + QStringLiteral("（未修改）"));
+    else
+        platform::ReportAction(QStringLiteral("未存盘：") + what);
     if (!ran || result == CCodeWidthChange::kOutOfRange) {
         m_editWidth->setFocus();
         return false;

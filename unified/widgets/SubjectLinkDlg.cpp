@@ -70,7 +70,7 @@ void CSubjectLinkList::OnDeleteItems() {
     if (row < 0)
         return;
     if (!CSubjectLinks(*m_owner->m_pDb, m_owner->m_pLog)
-             .DeleteLink(m_owner->CurrentUnit(), GetItemText(row, 0)))
+             .DeleteLink(m_owner->CurrentUnit(), GetItemText(row, 0), GetItemText(row, 1)))
         return;
     m_owner->Fill();
     if (GetItemCount() > 0)

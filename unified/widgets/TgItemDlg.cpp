@@ -79,7 +79,10 @@ void CTgItemListCtrl::OnOpenItem() {
 }
 
 void CTgItemListCtrl::OnDeleteItems() {
-    const QList<int> items = SelectedNumbers();
+    QList<CSysCsRecord> items;
+    for (int row : listsupport::SelectedRows(this))
+        if (row < m_rows.size())
+            items << m_rows[row];
     if (CIncomeItems(*m_pDb, m_pLog).DeleteItems(items) == 0)
         return;
     Fill();

@@ -134,7 +134,8 @@ void CTgItemLinkListCtrl::OnDeleteItems() {
     const int row = GetFirstSelectedItem();
     if (row < 0)
         return;
-    if (!CItemLinks(*m_pDb, m_widths, m_pLog).DeleteLink(GetItemText(row, 0).toInt(), m_nUnit))
+    if (!CItemLinks(*m_pDb, m_widths, m_pLog)
+             .DeleteLink(GetItemText(row, 0).toInt(), m_nUnit, GetItemText(row, 2), GetItemText(row, 3)))
         return;
     Fill();
     if (GetItemCount() > 0)
@@ -286,11 +287,15 @@ void CTgItemLinkDlg::GenerateDetailSubjects() {
     m_btnGenerate->setEnabled(false);
     m_btnClose->setEnabled(false);
     const int shown = m_comboUnit->currentIndex();
+    int added = 0;
     {
         CWaitBox wait;
-        CItemLinks(*m_pDb, m_list.m_widths, m_list.m_pLog)
-            .GenerateDetailSubjectsForAllUnits(CTgLedgerTools::ForYearFile(*m_pDb));
+        added = CItemLinks(*m_pDb, m_list.m_widths, m_list.m_pLog)
+                    .GenerateDetailSubjectsForAllUnits(CTgLedgerTools::ForYearFile(*m_pDb));
     }
+    // Says in the status bar and the information box how many subjects the units' charts got.
+    platform::ReportAction(added > 0 ? QStringLiteral("已存盘：%1个分户账目节明细会计科目").arg(added)
+                                     : QStringLiteral("未存盘：分户账目节明细会计科目（没有要生成的科目）"));
     m_comboUnit->setCurrentIndex(shown);
     m_comboUnit->setFocus();
     m_btnGenerate->setEnabled(true);
@@ -438,7 +443,10 @@ bool CTgItemLinkEditDlg::CommitData() {
             for (int item : changed)
                 m_keys << QString::number(item);
         } else {
-            saved = links.SaveLink(*m_loaded, m_strSubject, m_strBudget, m_pUnitDb, &focus);
+            bool stored = false;
+            saved = links.SaveLink(*m_loaded, m_strSubject, m_strBudget, m_pUnitDb, &focus, &stored);
+            if (stored)
+                changed << m_items.value(0);
             if (saved)
                 m_keys << QString::number(m_items.value(0));
         }
@@ -458,11 +466,12 @@ bool CTgItemLinkEditDlg::CommitData() {
             field->setFocus();
         return false;
     }
-    if (m_items.size() >= 2)
-        platform::ReportAction(changed.isEmpty() ? QStringLiteral("未存盘：") + itemsText(m_items) +
-                                                       QStringLiteral("关联（未修改）")
-                                                 : QStringLiteral("已存盘：") + itemsText(changed) +
-                                                       QStringLiteral("类款项科目") + m_strBudget);
+    if (changed.isEmpty())
+        platform::ReportAction(QStringLiteral("未存盘：") + itemsText(m_items) +
+                               QStringLiteral("关联（未修改）"));
+    else if (m_items.size() >= 2)
+        platform::ReportAction(QStringLiteral("已存盘：") + itemsText(changed) +
+                               QStringLiteral("类款项科目") + m_strBudget);
     else
         platform::ReportAction(QStringLiteral("已存盘：") + itemsText(m_items) + QStringLiteral("关联（") +
                                (m_nKind == 2 ? QStringLiteral("收支项目") : QStringLiteral("会计科目")) +

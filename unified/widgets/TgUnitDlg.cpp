@@ -87,11 +87,9 @@ void CTgUnitListCtrl::OnOpenItem() {
 void CTgUnitListCtrl::OnDeleteItems() {
     const QList<int> rows = listsupport::SelectedRows(this);
     QList<CSysCsRecord> units;
-    for (int row : rows) {
-        CSysCsRecord unit;
-        unit.Set(9101, NumberAt(row), GetItemText(row, 2), GetItemText(row, 1));
-        units << unit;
-    }
+    for (int row : rows)
+        if (row < m_rows.size())
+            units << m_rows[row];
     CSubLedgerUnits(*m_pDb, m_pLog).DeleteUnits(units);
     Fill();
     if (GetItemCount() > 0 && !rows.isEmpty())
@@ -129,6 +127,7 @@ CTgUnitDlg::CTgUnitDlg(platform::Database *db, int mode, const CLoginSession *pL
       m_list(this, db, mode, pLogin && pLogin->HasRight(QStringLiteral("0404")),
              pLogin && pLogin->HasRight(QStringLiteral("0420"))) {
     m_list.m_pLog = pLog;
+    m_pWindows = pLogin ? pLogin->m_pWindowServices : nullptr;
     setWindowTitle(QStringLiteral("设置分户单位账套"));
     auto *box = new QVBoxLayout(this);
     m_editFile = new QLineEdit(this);
@@ -163,7 +162,7 @@ void CTgUnitDlg::OnOK() {
 void CTgUnitDlg::OnCancel() {
     platform::GuardDbErrors([this] {
         CWaitBox wait;
-        CSubLedgerUnits(*m_pDb, m_list.m_pLog).WriteLinkRows(CTgLedgerTools::ForYearFile(*m_pDb));
+        CSubLedgerUnits(*m_pDb, m_list.m_pLog).WriteLinkRows(CTgLedgerTools::ForYearFile(*m_pDb), m_pWindows);
     });
     CPlacementDlg::OnCancel();
 }

@@ -12,6 +12,7 @@ class CFilterEdit;
 class CLogWriter;
 class CLoginSession;
 class CTgUnitDlg;
+class CWindowServices;
 class QLineEdit;
 class QPushButton;
 
@@ -63,6 +64,8 @@ public:
     QLineEdit *m_editFile = nullptr; // 1001
     CTgUnitListCtrl m_list;          // 1022
     QPushButton *m_btnOpen = nullptr;
+    // Where the wait for a unit file another copy holds is shown.
+    const CWindowServices *m_pWindows = nullptr;
 };
 
 class CTgUnitEditDlg : public CPlacementDlg {

@@ -270,7 +270,9 @@ bool CReceiveUploadFileDlg::CommitData() {
         m_comboScale->currentIndex() < 0 ? CTgUploadFile::kUnchanged : m_comboScale->currentIndex();
     // Asked with no lock held; the month another copy filled meanwhile is asked about again.
     for (;;) {
-        const bool existing = upload.ExistingRows(unit, tt) != 0;
+        // The month as the question is asked about it; the receipt goes on only while it is so.
+        const QString reading = upload.MonthReading(unit, tt);
+        const bool existing = !reading.isEmpty();
         const QString question =
             !existing ? QStringLiteral("上报文件中的表是") + tt + QStringLiteral("月份的表，继续吗？")
                       : QStringLiteral("上报文件中的表是") + tt +
@@ -279,7 +281,7 @@ bool CReceiveUploadFileDlg::CommitData() {
             return false;
         CWaitBox wait;
         // Refused as changed elsewhere, nothing was received: the dialog stays for another try.
-        const int taken = upload.Receive(file, unit, scale, existing);
+        const int taken = upload.Receive(file, unit, scale, reading);
         if (taken != CTgUploadFile::kAskAgain)
             return taken >= 0;
     }

@@ -188,6 +188,75 @@ TEST_F(UnifiedDialogsTest, DeleteAndPasteWorkOnWholeSubtreesOfOneKind) {
                                             QStringLiteral("已删除预算科目：03 复件：科目01")}));
 }
 
+// A new code typed onto a taken one, and a code changed onto a taken one, are refused with no
+// write lock held (a box under the lock fails the test by itself), and nothing changes.
+TEST_F(UnifiedDialogsTest, ATakenCodeIsRefusedWithNoLockHeld) {
+    AddSubjects(*m_central, "Lkx", {"01", "02"});
+    AddP1(*m_central, 1, "01", 1, "01", "", 1, 5);
+    auto dlg = OpenSubjects(0);
+    const auto enter = [](const char *digits) {
+        return [=](QDialog &d) {
+            auto &edit = static_cast<CBudgetSubjectEditDlg &>(d);
+            edit.m_editDigits->clear();
+            QTest::keyClicks(edit.m_editDigits, QLatin1String(digits));
+            edit.m_editName->clear();
+            QTest::keyClicks(edit.m_editName, QStringLiteral("New"));
+            d.accept(); // refused: the dialog stays open, then is cancelled
+        };
+    };
+    ScriptedDialogs dialogs;
+    ScriptedMessageBoxes boxes;
+    boxes.OnShown([&](const platform::ShownMessage &) { EXPECT_FALSE(m_central->InTransaction()); });
+    dialogs.Then(enter("02"));
+    dlg->m_btnNew->click();
+    Select(*dlg, {"01"});
+    dialogs.Then(enter("02"));
+    dlg->m_btnModify->click();
+    EXPECT_EQ(boxes.Texts(), (QStringList{QStringLiteral("产生重码，不能插入！"),
+                                          QStringLiteral("目标代码“02”产生重码，不能修改！")}));
+    EXPECT_EQ(dialogs.LeftOpen(), 2);
+    EXPECT_EQ(Column(*m_central, "Select KNO&NA From Lkx Order By KNO"), QStringLiteral("01科目01 02科目02"));
+    EXPECT_EQ(Column(*m_central, "Select KNO1 From P1"), QStringLiteral("01"));
+    EXPECT_TRUE(LogNotes().isEmpty());
+}
+
+// 修改 writes only what its operator changed: an OK that changed nothing writes and logs nothing and
+// says so; a new name is stored and said; a new code keeps the name as the file holds it now.
+TEST_F(UnifiedDialogsTest, AModifyWritesOnlyWhatItsOperatorChanged) {
+    AddSubjects(*m_central, "Lkx", {"01", "0101", "0102"});
+    auto dlg = OpenSubjects(0, "104", 0, QStringLiteral("01"));
+    QTest::keyClick(&dlg->m_list, Qt::Key_Return); // into 01
+    const auto change = [&](const char *digits, const char *name, const char *meanwhile = nullptr) {
+        ScriptedDialogs dialogs;
+        dialogs.Then([=, this](QDialog &d) {
+            auto &edit = static_cast<CBudgetSubjectEditDlg &>(d);
+            if (digits)
+                edit.m_editDigits->setText(QLatin1String(digits));
+            if (name)
+                edit.m_editName->setText(QString::fromUtf8(name));
+            if (meanwhile)
+                Exec(*m_central, meanwhile);
+            d.accept();
+        });
+        dlg->m_btnModify->click();
+    };
+    platform::ScopedActionReports reports;
+    Select(*dlg, {"0102"});
+    change(nullptr, nullptr);
+    EXPECT_TRUE(LogNotes().isEmpty());
+    change(nullptr, "办公费");
+    // Another window renames it while the dialog is open; moving it to 03 keeps that name.
+    Select(*dlg, {"0102"});
+    change("03", nullptr, "Update Lkx Set NA='公用经费' Where KNO='0102'");
+    EXPECT_EQ(Column(*m_central, "Select KNO&NA From Lkx Order By KNO"),
+              QStringLiteral("01科目01 0101科目0101 0103公用经费"));
+    EXPECT_EQ(reports.Texts(), (QStringList{QStringLiteral("未存盘：类款项科目0102 科目0102（未修改）"),
+                                            QStringLiteral("已存盘：类款项科目0102 办公费"),
+                                            QStringLiteral("已存盘：类款项科目0103 公用经费")}));
+    EXPECT_EQ(LogNotes(), (QStringList{QStringLiteral("405 修改科目：办公费(02)"),
+                                       QStringLiteral("405 修改科目：公用经费(03)")}));
+}
+
 TEST_F(UnifiedDialogsTest, CodeLengthChangeRecodesEveryFileAndShowsTheNewWidth) {
     AddSubjects(*m_central, "Lkx", {"01", "0102"});
     AddP1(*m_unit1, 0, "01", 1, "0102", "", 1, 1);

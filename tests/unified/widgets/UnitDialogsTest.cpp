@@ -13,6 +13,8 @@
 #include "ui/widgets/ListServices.h"
 #include "ui/widgets/ListSupport.h"
 #include "unified/ItemLinks.h"
+#include "unified/widgets/BudgetSubjectDlg.h"
+#include "unified/widgets/CodeLengthDlg.h"
 #include "unified/widgets/SubjectLinkDlg.h"
 #include "unified/widgets/TgItemDlg.h"
 #include "unified/widgets/TgItemLinkDlg.h"
@@ -409,6 +411,7 @@ TEST_F(UnitDialogsTest, ALinkSaveSaysWhatItStoredOrThatItStoredNothing) {
         {{1}, "999", "010101", "未存盘：收支项目1在单位1的关联", true},
         {{1, 2}, nullptr, "010102", "已存盘：收支项目1、2在单位1的类款项科目010102", false},
         {{1, 2}, nullptr, "010102", "未存盘：收支项目1、2在单位1的关联（未修改）", false},
+        {{1}, "401", "010102", "未存盘：收支项目1在单位1的关联（未修改）", false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.report);
@@ -417,6 +420,15 @@ TEST_F(UnitDialogsTest, ALinkSaveSaysWhatItStoredOrThatItStoredNothing) {
         dlg.show();
         ScriptedMessageBoxes boxes;
         platform::ScopedActionReports reports;
+        const qsizetype logged = m_log.rows.size();
+        // An OK that changed nothing writes nothing: any write to the links fails.
+        const bool unchanged = QString::fromUtf8(c.report).endsWith(QStringLiteral("（未修改）"));
+        for (const char *event : {"INSERT", "UPDATE", "DELETE"})
+            if (unchanged)
+                m_central->ExecuteNativeSchema(
+                    QStringLiteral(
+                        "CREATE TRIGGER no_%1 BEFORE %1 ON SysCsTab BEGIN SELECT RAISE(ABORT,'written'); END")
+                        .arg(QLatin1String(event)));
         if (c.subject) {
             dlg.m_editSubject->clear();
             QTest::keyClicks(dlg.m_editSubject, QLatin1String(c.subject));
@@ -428,5 +440,122 @@ TEST_F(UnitDialogsTest, ALinkSaveSaysWhatItStoredOrThatItStoredNothing) {
                 button->click();
         EXPECT_EQ(reports.Texts(), QStringList{QString::fromUtf8(c.report)});
         EXPECT_EQ(boxes.Texts().size(), c.boxed ? 1 : 0);
+        EXPECT_EQ(m_log.rows.size() - logged, QString::fromUtf8(c.report).startsWith(u"已存盘") ? 1 : 0);
+        for (const char *event : {"INSERT", "UPDATE", "DELETE"})
+            if (unchanged)
+                m_central->ExecuteNativeSchema(
+                    QStringLiteral("DROP TRIGGER no_%1").arg(QLatin1String(event)));
+    }
+}
+
+// Each command of the lists and dialogs below says in the status bar and the information box what
+// it stored or deleted (with no box when nothing is refused).
+TEST_F(UnitDialogsTest, EachCommandSaysWhatItStoredOrDeleted) {
+    Exec(*m_central, "Insert Into PWR(OPNO,PWR) Values('105','0407')");
+    const auto ok = [](QDialog &d) {
+        for (QPushButton *button : d.findChildren<QPushButton *>())
+            if (button->text() == QStringLiteral("&S.确认"))
+                button->click();
+    };
+    const struct {
+        const char *command;
+        const char *prepare;
+        std::function<void()> run;
+        QList<int> answers;
+        QStringList lines;
+    } rows[] = {
+        {"收支项目 删除",
+         "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9102,7,'租金','00')",
+         [&] {
+             CTgItemDlg dlg(m_central.get(), 0, Login("105"), &m_log);
+             dlg.show();
+             Select(dlg.m_list, {"7"});
+             dlg.m_list.OnCommand(ListCmd::Delete);
+         },
+         {},
+         {QStringLiteral("已删除：收支项目7 租金")}},
+        {"收支项目关联 删除",
+         "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9103,5,'1','401')",
+         [&] {
+             CTgItemLinkDlg dlg(m_central.get(), 0, CBudgetCodeWidths(), Login("105"), &m_log);
+             dlg.show();
+             Select(dlg.m_list, {"5"});
+             dlg.m_list.OnCommand(ListCmd::Delete);
+         },
+         {},
+         {QStringLiteral("已删除：收支项目5在单位1的关联（会计科目401，类款项科目010101）")}},
+        {"生成分户账目节明细会计科目",
+         "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9103,6,'1','501')",
+         [&] {
+             CTgItemLinkDlg dlg(m_central.get(), 0, CBudgetCodeWidths(), Login("105"), &m_log);
+             dlg.show();
+             dlg.m_btnGenerate->click();
+         },
+         {},
+         {QStringLiteral("已存盘：2个分户账目节明细会计科目")}},
+        {"类款项 新增",
+         "Delete From Lkx Where KNO='02'",
+         [&] {
+             CBudgetSubjectDlg dlg(m_central.get(), 0, 0, QString(), CBudgetCodeWidths(), Login("105"),
+                                   &m_log);
+             dlg.show();
+             ScriptedDialogs dialogs;
+             dialogs.Then([](QDialog &d) {
+                 auto &edit = static_cast<CBudgetSubjectEditDlg &>(d);
+                 edit.m_editDigits->setText(QStringLiteral("02"));
+                 edit.m_editName->setText(QStringLiteral("新类"));
+                 d.accept();
+             });
+             dlg.m_btnNew->click();
+         },
+         {},
+         {QStringLiteral("已存盘：类款项科目02 新类")}},
+        {"分户账套 删除",
+         "Delete From SysCsTab Where Cs=9109",
+         [&] {
+             CTgUnitDlg dlg(m_central.get(), 0, Login("105"), &m_log);
+             dlg.show();
+             Select(dlg.m_list, {"2"});
+             dlg.m_list.OnCommand(ListCmd::Delete);
+         },
+         {},
+         {QStringLiteral("已删除：分户账套2 二号单位")}},
+        {"会计科目关联 删除",
+         "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9108,1,'101','401')",
+         [&] {
+             CSubjectLinkDlg dlg(m_central.get(), &m_log);
+             dlg.show();
+             Select(dlg.m_list, {"101"});
+             dlg.m_list.OnCommand(ListCmd::Delete);
+         },
+         {},
+         {QStringLiteral("已删除：单位1的会计科目关联（统管账101，分户账401）")}},
+        {"代码长度",
+         "Delete From P1",
+         [&] {
+             for (const char *width : {"3", "3"}) {
+                 CCodeLengthEditDlg dlg(*m_central, 1);
+                 dlg.show();
+                 dlg.m_editWidth->setText(QLatin1String(width));
+                 ok(dlg);
+             }
+         },
+         {platform::IDYES},
+         {QStringLiteral("已存盘：“款”科目代码长度：3位"),
+          QStringLiteral("未存盘：“款”科目代码长度：3位（未修改）")}},
+    };
+    Exec(*m_central, "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9102,5,'工资','00')");
+    Exec(*m_central, "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9104,5,'1','010101')");
+    Exec(*m_central, "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9102,6,'办公','11')");
+    Exec(*m_central, "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9104,6,'1','010101')");
+    AddChart(*m_central, {"101"});
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.command);
+        Exec(*m_central, row.prepare);
+        ScriptedMessageBoxes boxes(row.answers);
+        platform::ScopedActionReports reports;
+        row.run();
+        EXPECT_EQ(reports.Texts(), row.lines);
+        EXPECT_EQ(boxes.Texts().size(), row.answers.size());
     }
 }
