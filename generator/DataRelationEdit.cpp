@@ -60,15 +60,21 @@ int CDataRelationEdit::Store(bool add, const CDataRelation &unchanged, const CDa
     const int wrong = Check(r);
     if (wrong >= 0)
         return wrong;
-    if (!add && r == old)
+    if (!add && r == old) {
+        platform::ReportAction(QStringLiteral("未存盘：数据关联 ") + Describe(r) +
+                               QStringLiteral("（未修改）"));
         return -1;
+    }
     // The subject looked at above is looked at again under the store's write lock: another copy may
     // have marked it for another category, given it sub-subjects or deleted it meanwhile.
     const auto subjectFree = [&] { return m_settings.SubjectRefusal(m_nCategory, r.at(0)); };
     const bool stored = add ? m_settings.InsertDataRelation(m_nSource, m_nCategory, r, subjectFree)
                             : m_settings.UpdateDataRelation(m_nSource, m_nCategory, old, r, subjectFree);
-    if (!stored)
+    if (!stored) {
+        // The refusal was told; the status line must not keep saying an earlier save stored.
+        platform::ReportAction(QStringLiteral("未存盘：数据关联 ") + Describe(r));
         return 0;
+    }
     m_log.Write(kModule, kRelationsOp, QString());
     platform::ReportAction(QStringLiteral("已存盘：数据关联 ") + Describe(r));
     return -1;

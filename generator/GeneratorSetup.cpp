@@ -133,7 +133,7 @@ QString CGeneratorSetup::PutBackLink(platform::Database &related, const QString 
         .arg(QDir::toNativeSeparators(path), BackLinkText(), why);
 }
 
-bool CGeneratorSetup::SaveSources(const QStringList &paths, QList<int> &failed) {
+bool CGeneratorSetup::SaveSources(const QStringList &shown, const QStringList &paths, QList<int> &failed) {
     failed.clear();
     if (!m_settings.CheckRight(CPzMakerSettings::kSourcesRight)) {
         for (int i = 0; i < m_settings.m_dataSources.size(); ++i)
@@ -142,10 +142,18 @@ bool CGeneratorSetup::SaveSources(const QStringList &paths, QList<int> &failed) 
     }
     m_settings.SetWindowServices(m_pWindows);
     platform::Database *yearDb = m_settings.YearDb();
-    bool stored = false;
+    const auto holdsPath = [yearDb](int source) {
+        return !CSysCsRecord(yearDb).GetValue(CPzMakerSettings::kPathCs, source).trimmed().isEmpty();
+    };
     QStringList storedNames;
     for (int i = 0; i < m_settings.m_dataSources.size(); ++i) {
         const QString typed = paths.value(i);
+        // A path left as the dialog showed it is written only while the file holds none yet (the
+        // default shown): a path another copy stored meanwhile, leading to another inventory file,
+        // is not put back, nor is the back-link of either file touched.
+        const bool typedHere = typed != shown.value(i);
+        if (!typedHere && holdsPath(i))
+            continue;
         m_settings.m_dataSources[i].path = typed;
         // The year file's row is checked before either file is written: the back-link goes into
         // the related file first, and a path the year file then refused would leave that file
@@ -174,14 +182,20 @@ bool CGeneratorSetup::SaveSources(const QStringList &paths, QList<int> &failed) 
             failed << i;
             continue;
         }
+        bool written = false;
         try {
             platform::ScopedTransaction t(yearDb);
-            CSysCsRecord cs(yearDb);
-            cs.Delete(CPzMakerSettings::kPathCs, i);
-            CSysCsRecord row;
-            row.Set(CPzMakerSettings::kPathCs, i, m_settings.m_dataSources.at(i).name, typed);
-            cs.Insert(row, nullptr, platform::dbFailOnError);
-            t.Commit();
+            // The default shown is stored only while no copy stored a path: one that did under
+            // this write lock keeps it.
+            if (typedHere || !holdsPath(i)) {
+                CSysCsRecord cs(yearDb);
+                cs.Delete(CPzMakerSettings::kPathCs, i);
+                CSysCsRecord row;
+                row.Set(CPzMakerSettings::kPathCs, i, m_settings.m_dataSources.at(i).name, typed);
+                cs.Insert(row, nullptr, platform::dbFailOnError);
+                t.Commit();
+                written = true;
+            }
         } catch (const platform::DbError &e) {
             // The related file goes back to the account set it named before, so that a refused
             // save leaves both files as they were.
@@ -193,27 +207,40 @@ bool CGeneratorSetup::SaveSources(const QStringList &paths, QList<int> &failed) 
             failed << i;
             continue;
         }
-        stored = true;
+        if (!written) {
+            if (const QString notPutBack = PutBackLink(related, relatedPath, replacedLink);
+                !notPutBack.isEmpty())
+                platform::ReportError(notPutBack);
+            continue;
+        }
         storedNames << m_settings.m_dataSources.at(i).name + QLatin1Char(' ') + typed;
     }
-    if (stored) {
+    if (!storedNames.isEmpty()) {
         m_log.Write(kModule, kSourcesOp, QString());
         platform::ReportAction(QStringLiteral("已存盘：凭证生成器的数据源文件（%1）")
                                    .arg(storedNames.join(QStringLiteral("；"))));
+    } else if (failed.isEmpty()) {
+        platform::ReportAction(QStringLiteral("未存盘：凭证生成器的数据源文件（未修改）"));
     }
     return failed.isEmpty();
 }
 
-bool CGeneratorSetup::SaveGeneratorInUse(int generator) {
-    if (generator < 0 || generator >= CPzMakerSettings::kGeneratorCount)
-        generator = -1;
-    if (generator == m_settings.ReadGeneratorInUse() || !m_settings.CheckRight(CPzMakerSettings::kInUseRight))
+bool CGeneratorSetup::SaveGeneratorInUse(int shown, int generator) {
+    const auto valid = [](int g) { return g >= 0 && g < CPzMakerSettings::kGeneratorCount ? g : -1; };
+    generator = valid(generator);
+    const QString name = generator >= 0 && generator < m_settings.m_generators.size()
+                             ? m_settings.m_generators.at(generator).name
+                             : QStringLiteral("无");
+    // Compared with the choice the dialog showed: a selection left as it was keeps whatever another
+    // copy chose meanwhile.
+    if (generator == valid(shown)) {
+        platform::ReportAction(QStringLiteral("未存盘：当前在使用凭证生成器（%1）（未修改）").arg(name));
+        return false;
+    }
+    if (!m_settings.CheckRight(CPzMakerSettings::kInUseRight))
         return false;
     m_settings.WriteGeneratorInUse(generator);
     m_log.Write(kModule, kInUseOp, QString());
-    platform::ReportAction(QStringLiteral("已存盘：当前在使用凭证生成器（%1）")
-                               .arg(generator >= 0 && generator < m_settings.m_generators.size()
-                                        ? m_settings.m_generators.at(generator).name
-                                        : QStringLiteral("无")));
+    platform::ReportAction(QStringLiteral("已存盘：当前在使用凭证生成器（%1）").arg(name));
     return true;
 }

@@ -29,19 +29,22 @@ public:
     // The back-link a related file gets: the year file's folder, "/*." and its extension.
     QString BackLinkText() const;
 
-    // Stores paths[i] as data source i's path where the file it leads to opens and takes the
-    // back-link (SysCsTab 0 of the related file, one transaction there, then 9130 of the year
-    // file in one transaction). A path longer than the year file keeps, one that leads nowhere,
-    // or to a file that cannot be written or cannot keep the whole back-link (its CsVal column
-    // is too short for the year file's folder), is told to the operator, stored neither side
-    // (the old back-link stays), and listed in failed; so is a path the year file still fails
-    // to store after the back-link was written, which is then put back as it was. True when
-    // every path was stored; the log gets a row when any was.
-    bool SaveSources(const QStringList &paths, QList<int> &failed);
+    // Stores paths[i] as data source i's path where the user changed it from shown[i] (what the
+    // dialog showed), or where it is the path shown while the year file holds none yet (the
+    // default); a path left as shown is otherwise not written, nor is its back-link. A path is
+    // stored where the file it leads to opens and takes the back-link (SysCsTab 0 of the related
+    // file, one transaction there, then 9130 of the year file in one transaction). A path longer
+    // than the year file keeps, one that leads nowhere, or to a file that cannot be written or
+    // cannot keep the whole back-link (its CsVal column is too short for the year file's folder),
+    // is told to the operator, stored neither side (the old back-link stays), and listed in
+    // failed; so is a path the year file still fails to store after the back-link was written,
+    // which is then put back as it was. True when no path failed; the log gets a row when any was
+    // stored, and a confirmation that stored nothing and failed nothing says "（未修改）".
+    bool SaveSources(const QStringList &shown, const QStringList &paths, QList<int> &failed);
 
-    // Stores the generator in use (-1: none) when it differs from the stored one, and logs it.
-    // False when nothing changed.
-    bool SaveGeneratorInUse(int generator);
+    // Stores the generator in use (-1: none) when it differs from shown, the choice the dialog
+    // showed, and logs it. False when nothing changed ("未存盘：…（未修改）") or without the right.
+    bool SaveGeneratorInUse(int shown, int generator);
 
     // The running program's window services, which show the wait for a related file another
     // program holds; none: the wait is not shown.

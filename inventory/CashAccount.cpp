@@ -6,6 +6,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/ScopedTransaction.h"
+#include "platform/message/ActionReport.h"
 
 namespace {
 
@@ -90,7 +91,7 @@ bool CCashAccountRecord::Insert(const CCashAccountRecord &record, const CInvOper
     return true;
 }
 
-bool CCashAccountRecord::Update(const QString &oldCode, const CCashAccountRecord &record,
+bool CCashAccountRecord::Update(const CCashAccountRecord &old, const CCashAccountRecord &record,
                                 const CInvOperator &op, QString &reason, platform::Database &db) {
     reason.clear();
     if (!CheckInventoryRight(op, inv_rights::kCashAccounts, reason))
@@ -98,6 +99,15 @@ bool CCashAccountRecord::Update(const QString &oldCode, const CCashAccountRecord
     CCashAccountRecord r = record;
     if (!CheckRecord(r, reason))
         return false;
+    const QString &oldCode = old.KNo;
+    // Only what the user changed from what the window loaded is written: a name another window or
+    // program gave the account meanwhile is kept by a change of its code alone.
+    const bool renamed = r.Na != old.Na.trimmed();
+    const QString what = QStringLiteral("结算账户 ") + r.KNo + QLatin1Char(' ') + r.Na;
+    if (r.KNo == oldCode && !renamed) {
+        platform::ReportAction(QStringLiteral("未存盘：") + what + QStringLiteral("（未修改）"));
+        return true;
+    }
     // The account changed is the one the window opened: one another window or program deleted
     // meanwhile would take the change nowhere and still be said stored. Both it and the new code
     // are looked at under the write lock the change takes.
@@ -111,13 +121,15 @@ bool CCashAccountRecord::Update(const QString &oldCode, const CCashAccountRecord
             },
             [&] {
                 // The account keeps its ordering key whatever the caller's copy holds.
-                r.MNo = QueryStringValue(db, QStringLiteral("Select Trim(MNO) From MoneyDir Where KNO=?"),
-                                         {oldCode});
-                db.Execute(QStringLiteral("Update MoneyDir Set KNo=?,Na=?,MNo=? Where KNo=?"),
-                           {r.KNo, r.Na, r.MNo, oldCode}, platform::dbFailOnError);
-                if (r.KNo != oldCode)
+                if (renamed)
+                    db.Execute(QStringLiteral("Update MoneyDir Set Na=? Where KNo=?"), {r.Na, oldCode},
+                               platform::dbFailOnError);
+                if (r.KNo != oldCode) {
+                    db.Execute(QStringLiteral("Update MoneyDir Set KNo=? Where KNo=?"), {r.KNo, oldCode},
+                               platform::dbFailOnError);
                     db.Execute(QStringLiteral("Update MoneySheet Set KNo=? Where KNo=?"), {r.KNo, oldCode},
                                platform::dbFailOnError);
+                }
             },
             &refusal)) {
         reason = refusal.text;
@@ -125,18 +137,33 @@ bool CCashAccountRecord::Update(const QString &oldCode, const CCashAccountRecord
     }
     op.Log(inv_log::kSettlements, inv_log::kCashAccounts,
            QStringLiteral("修改：") + oldCode + QStringLiteral("为") + r.KNo + u'_' + r.Na);
+    platform::ReportAction(QStringLiteral("已存盘：") + what);
     return true;
 }
 
-bool CCashAccountRecord::Delete(const QString &code, const CInvOperator &op, QString &reason,
+bool CCashAccountRecord::Delete(const CCashAccountRecord &listed, const CInvOperator &op, QString &reason,
                                 platform::Database &db) {
     reason.clear();
     if (!CheckInventoryRight(op, inv_rights::kCashAccounts, reason))
         return false;
+    const QString &code = listed.KNo;
     platform::ScopedTransaction t(&db);
     // Deleted by another window or program meanwhile: nothing is deleted here.
     if (code.isEmpty() || CountCode(code, db) == 0) {
         reason = QStringLiteral("“%1”已不存在！").arg(code);
+        return false;
+    }
+    // Renamed, or deleted and made again under its code, since the list read it: the list's row is
+    // no longer there to delete.
+    bool asListed = true;
+    {
+        platform::Recordset rs(&db);
+        rs.Open(QStringLiteral("Select RTrim(NA),Trim(MNO) From MoneyDir Where KNO=?"), {code});
+        for (; !rs.IsEOF(); rs.MoveNext())
+            asListed = asListed && rs.GetText(0) == listed.Na && rs.GetText(1) == listed.MNo;
+    }
+    if (!asListed) {
+        reason = QStringLiteral("结算账户“%1”已被其他窗口或其他程序修改或删除，未删除！").arg(code);
         return false;
     }
     if (QueryIntValue(db, QStringLiteral("Select Count(*) From MoneySheet Where KNO=?"), {code}) > 0) {
@@ -148,13 +175,16 @@ bool CCashAccountRecord::Delete(const QString &code, const CInvOperator &op, QSt
     return true;
 }
 
-CInvItemSeries CCashAccountRecord::DeleteMany(const QStringList &codes, const CInvOperator &op,
+CInvItemSeries CCashAccountRecord::DeleteMany(const QList<CCashAccountRecord> &listed, const CInvOperator &op,
                                               platform::Database &db) {
-    CInvItemSeries series =
-        RunInvItemSeries(QStringLiteral("结算账户"), codes, QStringLiteral("删除"), op, db,
-                         [&](const QString &code, const CInvOperator &one, QString &reason) {
-                             return Delete(code, one, reason, db) ? code : QString();
-                         });
+    QStringList codes;
+    for (const CCashAccountRecord &row : listed)
+        codes << row.KNo;
+    CInvItemSeries series = RunInvItemSeries(
+        QStringLiteral("结算账户"), codes, QStringLiteral("删除"), op, db,
+        [&](const QString &code, const CInvOperator &one, QString &reason) {
+            return Delete(listed.at(codes.indexOf(code)), one, reason, db) ? code : QString();
+        });
     QString note;
     for (qsizetype i = 0; i < series.done.size(); ++i) {
         note += QStringLiteral("  ") + series.done.at(i);

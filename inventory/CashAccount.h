@@ -33,20 +33,24 @@ public:
 
     // Refused without the right, for an empty code or name, or a duplicate code (reason says
     // which). Insert and Update are each one transaction; Update moves the settlement lines of
-    // a changed code with it.
+    // a changed code with it, and writes only the code and the name where they differ from old
+    // (the account as the window loaded it): nothing changed, nothing is written
+    // ("未存盘：…（未修改）").
     static bool Insert(const CCashAccountRecord &record, const CInvOperator &op, QString &reason,
                        platform::Database &db);
-    static bool Update(const QString &oldCode, const CCashAccountRecord &record, const CInvOperator &op,
-                       QString &reason, platform::Database &db);
-    // Refused without the right, for an account that is not there (any more) and for one that
-    // settlement lines use. Not logged: the list logs the accounts it deleted together.
-    static bool Delete(const QString &code, const CInvOperator &op, QString &reason, platform::Database &db);
-    // Deletes each of codes that may go, in the order given, item by item, each its own
+    static bool Update(const CCashAccountRecord &old, const CCashAccountRecord &record,
+                       const CInvOperator &op, QString &reason, platform::Database &db);
+    // Deletes the account as the list read it (listed). Refused without the right, for an account
+    // that is not there (any more) or no longer as listed, found under the write lock, and for one
+    // that settlement lines use. Not logged: the list logs the accounts it deleted together.
+    static bool Delete(const CCashAccountRecord &listed, const CInvOperator &op, QString &reason,
+                       platform::Database &db);
+    // Deletes each of the accounts listed that may go, in the order given, item by item, each its own
     // transaction under the wait for a file another program holds (RunInvItemSeries, items called
     // "结算账户"): 重试 goes on with the item that found the file held, and nothing done is done
     // again; refusals has the reason of each other. The deleted codes are logged in one row:
     // "删除：" and two blanks before each code, a line feed after every twentieth.
-    static CInvItemSeries DeleteMany(const QStringList &codes, const CInvOperator &op,
+    static CInvItemSeries DeleteMany(const QList<CCashAccountRecord> &listed, const CInvOperator &op,
                                      platform::Database &db);
 };
 using CCashAccountArray = QList<CCashAccountRecord>;

@@ -10,6 +10,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/ScopedTransaction.h"
+#include "platform/message/ActionReport.h"
 
 #include <algorithm>
 
@@ -147,15 +148,35 @@ bool IsCustomerReferenced(int kind, const QString &code, platform::Database &inv
     return !ReferencingTable(kind, code, inv).isEmpty();
 }
 
-bool DeleteCustomer(int kind, const QString &code, const CInvOperator &op, QString &reason,
+namespace {
+// Whether two readings of a row are alike field for field (the extra fields as ten texts).
+bool SameCustomerRow(const CFrd &a, const CFrd &b) {
+    if (a.CLAS != b.CLAS || a.YW != b.YW || a.KNO != b.KNO || a.NA != b.NA || a.ISGOODS != b.ISGOODS ||
+        a.FNO != b.FNO)
+        return false;
+    for (int i = 0; i < CFrd::kExtraCount; ++i)
+        if (a.NT.value(i) != b.NT.value(i))
+            return false;
+    return true;
+}
+} // namespace
+
+bool DeleteCustomer(int kind, const CFrd &listed, const CInvOperator &op, QString &reason,
                     platform::Database &inv) {
     reason.clear();
     if (!CheckInventoryRight(op, inv_rights::kCustomers, reason))
         return false;
+    const QString code = listed.KNO;
     platform::ScopedTransaction t(&inv);
     CFrd stored;
     if (code.isEmpty() || !LoadCustomer(kind, code, stored, inv)) {
         reason = QStringLiteral("“%1”已不存在！").arg(code);
+        return false;
+    }
+    // The row deleted is the one the list showed: another window or program may have renamed it,
+    // or deleted it and put another under its code, while the list was open.
+    if (!SameCustomerRow(stored, listed)) {
+        reason = QStringLiteral("客户“%1”已被其他窗口或其他程序修改或删除，未删除！").arg(code);
         return false;
     }
     if (!ReferencingTable(kind, code, inv).isEmpty()) {
@@ -274,44 +295,73 @@ void MoveCustomerCode(int kind, const QString &oldCode, const QString &code, pla
 }
 } // namespace
 
-bool ModifyCustomer(const CFrd &record, const CFrd &old, const CInvOperator &op, QString &reason,
-                    platform::Database &inv) {
+namespace {
+enum class CustomerChange { Refused, Unchanged, Stored };
+
+// ModifyCustomer without its status line.
+CustomerChange ChangeCustomer(const CFrd &record, const CFrd &old, const CInvOperator &op, QString &reason,
+                              platform::Database &inv) {
     reason.clear();
     if (!CheckInventoryRight(op, inv_rights::kCustomers, reason))
-        return false;
+        return CustomerChange::Refused;
     const int kind = old.YW.toInt();
     const QString code = record.KNO.trimmed();
     if (code.isEmpty() || code.size() > 14) {
         reason = QStringLiteral("客户代码长度不能超过14位！");
-        return false;
+        return CustomerChange::Refused;
     }
+    // Only the fields the user changed from what the dialog loaded are written: a name or an extra
+    // field another copy (or the inventory program) changed meanwhile keeps its text.
+    QString set;
+    QVariantList values;
+    const auto change = [&](const QString &column, const QString &value) {
+        set += (set.isEmpty() ? QString() : QStringLiteral(",")) + column + QStringLiteral("=?");
+        values << value;
+    };
+    const bool moved = code != old.KNO;
+    if (moved) {
+        change(QStringLiteral("KNO"), code);
+        set += QStringLiteral(",CLAS=?");
+        values << int(code.count(u'-') + 1);
+    }
+    if (record.NA != old.NA)
+        change(QStringLiteral("NA"), record.NA);
+    for (int i = 0; i < CFrd::kExtraCount && i < record.NT.size(); ++i)
+        if (record.NT.at(i) != old.NT.value(i))
+            change(QStringLiteral("NT%1").arg(i), record.NT.at(i));
+    if (set.isEmpty())
+        return CustomerChange::Unchanged;
     platform::ScopedTransaction t(&inv);
     CFrd stored;
     // An empty old code would select every row below the top level.
     if (old.KNO.isEmpty() || !LoadCustomer(kind, old.KNO, stored, inv)) {
         reason = QStringLiteral("源对象“") + old.KNO + QStringLiteral("”已不存在，不能修改！");
-        return false;
+        return CustomerChange::Refused;
     }
-    const bool moved = code != stored.KNO;
     if (moved) {
         if (!CanMoveCustomerCode(kind, stored.KNO, code, reason, inv))
-            return false;
+            return CustomerChange::Refused;
         MoveCustomerCode(kind, stored.KNO, code, inv);
     }
-    // Extra fields the record does not hold keep their stored texts.
-    CFrd written = record;
-    for (int i = int(written.NT.size()); i < CFrd::kExtraCount; ++i)
-        written.NT << stored.NT.value(i);
-    inv.Execute(
-        QStringLiteral("Update Frd Set KNO=?,CLAS=?,NA=?,NT0=?,NT1=?,NT2=?,NT3=?,NT4=?,NT5=?,NT6=?,NT7=?,"
-                       "NT8=?,NT9=? Where YW=? And KNO=?"),
-        QVariantList{code, int(code.count(u'-') + 1), record.NA} + ExtraValues(written) +
-            QVariantList{KindText(kind), stored.KNO},
-        platform::dbFailOnError);
+    inv.Execute(QStringLiteral("Update Frd Set ") + set + QStringLiteral(" Where YW=? And KNO=?"),
+                values + QVariantList{KindText(kind), stored.KNO}, platform::dbFailOnError);
     t.Commit();
     op.Log(inv_log::kSettlements, inv_log::kCustomers,
            QStringLiteral("修改：") + KindText(kind) + u'_' + stored.KNO + QStringLiteral("->") +
                KindText(kind) + u'_' + code);
+    return CustomerChange::Stored;
+}
+} // namespace
+
+bool ModifyCustomer(const CFrd &record, const CFrd &old, const CInvOperator &op, QString &reason,
+                    platform::Database &inv) {
+    const CustomerChange done = ChangeCustomer(record, old, op, reason, inv);
+    if (done == CustomerChange::Refused)
+        return false;
+    const QString what = QStringLiteral("客户 ") + record.KNO.trimmed() + QLatin1Char(' ') + record.NA;
+    platform::ReportAction(done == CustomerChange::Stored
+                               ? QStringLiteral("已存盘：") + what
+                               : QStringLiteral("未存盘：") + what + QStringLiteral("（未修改）"));
     return true;
 }
 
@@ -382,14 +432,17 @@ QString PasteCustomer(int kind, platform::Database &source, int sourceKind, cons
     return target;
 }
 
-CInvItemSeries DeleteCustomers(int kind, const QStringList &codes, const CInvOperator &op,
+CInvItemSeries DeleteCustomers(int kind, const CFrdArray &listed, const CInvOperator &op,
                                platform::Database &inv) {
-    QStringList lastFirst = codes;
-    std::reverse(lastFirst.begin(), lastFirst.end());
+    QStringList lastFirst;
+    for (const CFrd &row : listed)
+        lastFirst.prepend(row.KNO);
     CInvItemSeries series =
         RunInvItemSeries(QStringLiteral("客户"), lastFirst, QStringLiteral("删除"), op, inv,
                          [&](const QString &code, const CInvOperator &one, QString &reason) {
-                             return DeleteCustomer(kind, code, one, reason, inv) ? code : QString();
+                             const auto row = std::find_if(listed.begin(), listed.end(),
+                                                           [&](const CFrd &r) { return r.KNO == code; });
+                             return DeleteCustomer(kind, *row, one, reason, inv) ? code : QString();
                          });
     std::reverse(series.notDone.begin(), series.notDone.end());
     return series;
@@ -410,7 +463,7 @@ CInvItemSeries PasteCustomers(int kind, const QStringList &codes, const QString 
     }
     const QString parent = codes.isEmpty() ? QString() : CTqData::ParentCode(codes.first());
     const qsizetype dropped = parent.isEmpty() ? 0 : parent.size() + 1;
-    return RunInvItemSeries(
+    const CInvItemSeries series = RunInvItemSeries(
         QStringLiteral("客户"), codes, verb, op, inv,
         [&](const QString &code, const CInvOperator &one, QString &why) {
             const QString target = (groupCode.isEmpty() ? QString() : groupCode + u'-') + code.mid(dropped);
@@ -427,6 +480,14 @@ CInvItemSeries PasteCustomers(int kind, const QStringList &codes, const QString 
             }
             CFrd moved = old;
             moved.KNO = target;
-            return ModifyCustomer(moved, old, one, why, inv) ? target : QString();
+            return ChangeCustomer(moved, old, one, why, inv) == CustomerChange::Stored ? target : QString();
         });
+    // The status line says what the series did; the refusals are told by the caller.
+    if (!series.done.isEmpty())
+        platform::ReportAction(QStringLiteral("已") + verb + QStringLiteral("：客户 ") +
+                               series.done.join(QStringLiteral("、")));
+    else if (!codes.isEmpty())
+        platform::ReportAction(QStringLiteral("未") + verb + QStringLiteral("：客户 ") +
+                               codes.join(QStringLiteral("、")));
+    return series;
 }

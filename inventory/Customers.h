@@ -45,9 +45,10 @@ int LoadCustomers(int kind, CFrdArray &out, platform::Database &inv);
 bool IsCustomerReferenced(int kind, const QString &code, platform::Database &inv);
 // The changes below need the operator's customer right (refused with reason otherwise) and
 // are written to his log.
-// Deletes the code with its descendants unless any of them is referenced or the code is gone
-// (reason says so); the rows of other tables never move. One transaction.
-bool DeleteCustomer(int kind, const QString &code, const CInvOperator &op, QString &reason,
+// Deletes the row listed (as the list read it) with its descendants unless any of them is
+// referenced, or the row is gone or no longer as listed (reason says so); the rows of other tables
+// never move. One transaction, the row compared under its write lock.
+bool DeleteCustomer(int kind, const CFrd &listed, const CInvOperator &op, QString &reason,
                     platform::Database &inv);
 // Adds a customer or class group under its parent (which must exist unless the code is top
 // level); a code of more than 14 characters, one in use, or a customer as parent is refused.
@@ -73,8 +74,8 @@ QString PasteCustomer(int kind, platform::Database &source, int sourceKind, cons
 // Several codes at once, item by item, each its own transaction under the wait for a file another
 // program holds (RunInvItemSeries, items called "客户"): 重试 goes on with the item that found the
 // file held, and nothing done is done again.
-// Deletes codes (DeleteCustomer) from the last to the first; notDone is in the order of codes.
-CInvItemSeries DeleteCustomers(int kind, const QStringList &codes, const CInvOperator &op,
+// Deletes the rows listed (DeleteCustomer) from the last to the first; notDone is in their order.
+CInvItemSeries DeleteCustomers(int kind, const CFrdArray &listed, const CInvOperator &op,
                                platform::Database &inv);
 // Pastes codes of sourceKind under groupCode ("" the top level) of kind: each takes the part of its
 // code below the parent of the first code after groupCode. move (a cut within this file and kind)

@@ -212,6 +212,10 @@ int GetBillExtraCaptions(int kind, QStringList &out, platform::Database &inv) {
     return CSysCsRecord(&inv).GetCountedList(40 + (((kind % 6) + 6) % 6), out);
 }
 
+QString BillChangedText(const QString &number) {
+    return QStringLiteral("单据“%1”已被其他窗口或其他程序修改或删除，未删除！").arg(number);
+}
+
 bool CanDeleteBill(int kind, const QString &gno, const QString &operatorNo, platform::Database &inv) {
     CGoodsBillRecord b;
     return LoadGoodsBill(kind, gno, b, inv) && b.Op0 == operatorNo && b.Op1.isEmpty() && b.Op2.isEmpty() &&
@@ -230,15 +234,34 @@ bool CanConfirmBill(int kind, const QString &gno, const QString &operatorNo, boo
     return b.Op2.isEmpty() && (b.Op3.isEmpty() || !lockAfterCost) && b.Op1 == operatorNo;
 }
 
-CInvItemSeries DeleteGoodsBills(int kind, const QStringList &gnos, const CInvOperator &op, int year,
+namespace {
+// Whether two readings of a bill's header are alike field for field.
+bool SameBillHeader(const CGoodsBillRecord &a, const CGoodsBillRecord &b) {
+    return a.Yw == b.Yw && a.GNo == b.GNo && a.PTT == b.PTT && a.PT == b.PT && a.TT == b.TT && a.T == b.T &&
+           a.Cer == b.Cer && a.STT == b.STT && a.ST == b.ST && a.SCer == b.SCer && a.DPY == b.DPY &&
+           a.DNo == b.DNo && a.FNo == b.FNo && a.Op0 == b.Op0 && a.Op1 == b.Op1 && a.Op2 == b.Op2 &&
+           a.Op3 == b.Op3 && a.extra == b.extra;
+}
+} // namespace
+
+CInvItemSeries DeleteGoodsBills(int kind, const CGoodsBillArray &listed, const CInvOperator &op, int year,
                                 platform::Database &inv) {
     const int k = ((kind % 6) + 6) % 6;
+    QStringList gnos;
+    for (const CGoodsBillRecord &bill : listed)
+        gnos << bill.GNo;
     CInvItemSeries series = RunInvItemSeries(
         QStringLiteral("单据"), gnos, QStringLiteral("删除"), op, inv,
         [&](const QString &gno, const CInvOperator &one, QString &reason) {
             platform::ScopedTransaction t(&inv);
             CGoodsBillRecord b;
-            if (!LoadGoodsBill(k, gno, b, inv) || b.PTT.toInt() <= GetLastCostSheetMonth(inv) ||
+            // A bill another window or program changed since the list read it (confirmed it, gave it
+            // another customer, deleted it and made another under its number) is not deleted.
+            if (LoadGoodsBill(k, gno, b, inv) && !SameBillHeader(b, listed.at(gnos.indexOf(gno)))) {
+                reason = BillChangedText(gno);
+                return QString();
+            }
+            if (b.GNo.isEmpty() || b.PTT.toInt() <= GetLastCostSheetMonth(inv) ||
                 !CanDeleteBill(k, gno, one.operatorNo, inv)) {
                 reason = gno;
                 return QString();

@@ -93,11 +93,15 @@ bool CanConfirmBill(int kind, const QString &gno, const QString &operatorNo, boo
 // Several bills at once, item by item, each its own transaction under the wait for a file another
 // program holds (RunInvItemSeries, items called "单据"): 重试 goes on with the bill that found the
 // file held, and nothing done is done again; refusals holds the numbers of the bills refused.
-// Deletes the bills of gnos that op may delete and whose month is after the last cost sheet,
-// each with its lines and, for purchase and sales bills, its settlement lines of year; the numbers
-// deleted are logged together (module 7, operation 9 + kind).
-CInvItemSeries DeleteGoodsBills(int kind, const QStringList &gnos, const CInvOperator &op, int year,
+// Deletes the bills listed (their headers as the list read them) that op may delete and whose
+// month is after the last cost sheet, each with its lines and, for purchase and sales bills, its
+// settlement lines of year; the numbers deleted are logged together (module 7, operation 9 +
+// kind). A bill refused has its number in refusals, one stored otherwise than listed, found under
+// the write lock, BillChangedText.
+CInvItemSeries DeleteGoodsBills(int kind, const CGoodsBillArray &listed, const CInvOperator &op, int year,
                                 platform::Database &inv);
+// "单据“<number>”已被其他窗口或其他程序修改或删除，未删除！"
+QString BillChangedText(const QString &number);
 // Confirms or cancels (as CanConfirmBill finds it then) each bill op may change, once.
 CInvItemSeries ConfirmGoodsBills(int kind, const QStringList &gnos, const CInvOperator &op,
                                  bool lockAfterCost, platform::Database &inv);

@@ -115,17 +115,39 @@ void DeleteSettlement(int kind, const QString &jno, platform::Database &inv) {
     t.Commit();
 }
 
+namespace {
+bool SameSettlementHeader(const CSettlementRecord &a, const CSettlementRecord &b) {
+    return a.Yw == b.Yw && a.JTT == b.JTT && a.JT == b.JT && a.JNo == b.JNo && a.FNo == b.FNo &&
+           a.Op2 == b.Op2 && a.TT == b.TT && a.Cer == b.Cer && a.Op3 == b.Op3;
+}
+} // namespace
+
+QString SettlementChangedText(const QString &number) {
+    return QStringLiteral("结算单“%1”已被其他窗口或其他程序修改或删除，未删除！").arg(number);
+}
+
 bool CanDeleteSettlement(int kind, const QString &jno, const QString &operatorNo, platform::Database &inv) {
     CSettlementRecord sheet;
     return LoadSettlement(sheet, kind, jno, inv) && sheet.Op2 == operatorNo && sheet.TT.isEmpty();
 }
 
-CInvItemSeries DeleteSettlements(int kind, const QStringList &jnos, const CInvOperator &op,
+CInvItemSeries DeleteSettlements(int kind, const CSettlementArray &listed, const CInvOperator &op,
                                  platform::Database &inv) {
+    QStringList jnos;
+    for (const CSettlementRecord &sheet : listed)
+        jnos << sheet.JNo;
     CInvItemSeries series =
         RunInvItemSeries(QStringLiteral("单据"), jnos, QStringLiteral("删除"), op, inv,
                          [&](const QString &jno, const CInvOperator &one, QString &reason) {
                              platform::ScopedTransaction t(&inv);
+                             // A sheet another window or program changed since the list read it is
+                             // not deleted.
+                             CSettlementRecord stored;
+                             if (LoadSettlement(stored, kind, jno, inv) &&
+                                 !SameSettlementHeader(stored, listed.at(jnos.indexOf(jno)))) {
+                                 reason = SettlementChangedText(jno);
+                                 return QString();
+                             }
                              if (!CanDeleteSettlement(kind, jno, one.operatorNo, inv)) {
                                  reason = jno;
                                  return QString();

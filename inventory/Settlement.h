@@ -53,12 +53,16 @@ void DeleteSettlement(int kind, const QString &jno, platform::Database &inv);
 // Whether operatorNo may delete the sheet: it exists, he entered it (Op2) and it is in no voucher
 // yet (TT empty).
 bool CanDeleteSettlement(int kind, const QString &jno, const QString &operatorNo, platform::Database &inv);
-// Deletes, in their order, the sheets of jnos that op may delete, each with its lines, item by
-// item, each its own transaction under the wait for a file another program holds
-// (RunInvItemSeries, items called "单据"): 重试 goes on with the sheet that found the file held, and
-// nothing done is done again; refusals holds the numbers of the others. The numbers deleted are
-// logged together ("删除：" and each number with a blank; module 8, operation 4 + kind).
-CInvItemSeries DeleteSettlements(int kind, const QStringList &jnos, const CInvOperator &op,
+// Deletes, in their order, the sheets listed (their headers as the list read them) that op may
+// delete, each with its lines, item by item, each its own transaction under the wait for a file
+// another program holds (RunInvItemSeries, items called "单据"): 重试 goes on with the sheet that
+// found the file held, and nothing done is done again; refusals holds the numbers of the others,
+// and SettlementChangedText for a sheet stored otherwise than listed, found under the write lock.
+// The numbers deleted are logged together ("删除：" and each number with a blank; module 8,
+// operation 4 + kind).
+CInvItemSeries DeleteSettlements(int kind, const CSettlementArray &listed, const CInvOperator &op,
                                  platform::Database &inv);
+// "结算单“<number>”已被其他窗口或其他程序修改或删除，未删除！"
+QString SettlementChangedText(const QString &number);
 // The settlement lines of a bill of kind (0 or 1) of year: F -1 for purchase bills, 1 else.
 void DeleteBillSettlementLines(int kind, const QString &gno, int year, platform::Database &inv);

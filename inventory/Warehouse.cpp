@@ -11,6 +11,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/ScopedTransaction.h"
+#include "platform/message/ActionReport.h"
 
 namespace {
 
@@ -152,8 +153,24 @@ bool UpdateWarehouse(const CWarehouseRecord &old, const CWarehouseRecord &record
     CWarehouseRecord r = record;
     if (!WarehouseCheckRecord(r, reason))
         return false;
-    if (r.IsEqual(old))
+    // Only the fields the user changed from what the window loaded are written: a name or an extra
+    // field another window or program changed meanwhile keeps its text.
+    QString set;
+    QVariantList values;
+    const auto change = [&](const QString &column, const QString &value) {
+        set += (set.isEmpty() ? QString() : QStringLiteral(",")) + column + QStringLiteral("=?");
+        values << value;
+    };
+    if (r.name != old.name)
+        change(QStringLiteral("Na"), r.name);
+    for (int i = 0; i < r.extras.size() && i < kMaxExtras; ++i)
+        if (r.extras.at(i) != old.extras.value(i))
+            change(QStringLiteral("Nt%1").arg(i), r.extras.at(i));
+    const QString what = QStringLiteral("仓库 ") + r.code + QLatin1Char(' ') + r.name;
+    if (r.code == old.code && set.isEmpty()) {
+        platform::ReportAction(QStringLiteral("未存盘：") + what + QStringLiteral("（未修改）"));
         return true;
+    }
     // The warehouse changed is the one the window opened: one another window or program deleted
     // meanwhile would take the change nowhere and still be said stored. Both it and the new code
     // are looked at under the write lock the change takes.
@@ -171,14 +188,9 @@ bool UpdateWarehouse(const CWarehouseRecord &old, const CWarehouseRecord &record
                          {"Update P3 Set CNo=? Where CNo=?", "Update BenToZw Set CNo=? Where CNo=?",
                           "Update GdLib Set KNo=? Where KNo=?"})
                         db.Execute(QString::fromLatin1(sql), {r.code, old.code}, platform::dbFailOnError);
-                QString set = QStringLiteral("Update GdLib Set Na=?");
-                QVariantList values = {r.name};
-                for (int i = 0; i < r.extras.size() && i < kMaxExtras; ++i) {
-                    set += QStringLiteral(",Nt%1=?").arg(i);
-                    values << r.extras.at(i);
-                }
-                values << r.code;
-                db.Execute(set + QStringLiteral(" Where KNo=?"), values, platform::dbFailOnError);
+                if (!set.isEmpty())
+                    db.Execute(QStringLiteral("Update GdLib Set ") + set + QStringLiteral(" Where KNo=?"),
+                               values + QVariantList{r.code}, platform::dbFailOnError);
             },
             &refusal)) {
         reason = refusal.text;
@@ -186,17 +198,27 @@ bool UpdateWarehouse(const CWarehouseRecord &old, const CWarehouseRecord &record
     }
     op.Log(inv_log::kInventory, inv_log::kWarehouses,
            QStringLiteral("修改：") + old.code + QStringLiteral("->") + r.code);
+    platform::ReportAction(QStringLiteral("已存盘：") + what);
     return true;
 }
 
-bool DeleteWarehouse(const QString &code, const CInvOperator &op, QString &reason, platform::Database &db) {
+bool DeleteWarehouse(const CWarehouseRecord &listed, const CInvOperator &op, QString &reason,
+                     platform::Database &db) {
     reason.clear();
     if (!CheckInventoryRight(op, inv_rights::kWarehouses, reason))
         return false;
+    const QString &code = listed.code;
     platform::ScopedTransaction t(&db);
     // Deleted by another window or program meanwhile: nothing is deleted here.
-    if (code.isEmpty() || WarehouseCountCode(code, db) == 0) {
+    CWarehouseRecord stored;
+    if (code.isEmpty() || !LoadWarehouse(code, stored, db)) {
         reason = QStringLiteral("仓库“%1”已不存在！").arg(code);
+        return false;
+    }
+    // Renamed, or deleted and made again under its code, since the list read it: the list's row is
+    // no longer there to delete.
+    if (!stored.IsEqual(listed)) {
+        reason = QStringLiteral("仓库“%1”已被其他窗口或其他程序修改或删除，未删除！").arg(code);
         return false;
     }
     if (QueryIntValue(db, QStringLiteral("Select Count(*) From P3 Where CNo=?"), {code}) > 0) {
@@ -208,12 +230,16 @@ bool DeleteWarehouse(const QString &code, const CInvOperator &op, QString &reaso
     return true;
 }
 
-CInvItemSeries DeleteWarehouses(const QStringList &codes, const CInvOperator &op, platform::Database &db) {
-    CInvItemSeries series =
-        RunInvItemSeries(QStringLiteral("仓库"), codes, QStringLiteral("删除"), op, db,
-                         [&](const QString &code, const CInvOperator &one, QString &reason) {
-                             return DeleteWarehouse(code, one, reason, db) ? code : QString();
-                         });
+CInvItemSeries DeleteWarehouses(const CWarehouseArray &listed, const CInvOperator &op,
+                                platform::Database &db) {
+    QStringList codes;
+    for (const CWarehouseRecord &row : listed)
+        codes << row.code;
+    CInvItemSeries series = RunInvItemSeries(
+        QStringLiteral("仓库"), codes, QStringLiteral("删除"), op, db,
+        [&](const QString &code, const CInvOperator &one, QString &reason) {
+            return DeleteWarehouse(listed.at(codes.indexOf(code)), one, reason, db) ? code : QString();
+        });
     if (!series.done.isEmpty())
         op.Log(inv_log::kInventory, inv_log::kWarehouses,
                QStringLiteral("删除：") + series.done.join(u' ') + u' ');
@@ -249,6 +275,7 @@ CInvItemSeries PasteWarehouses(const QStringList &keys, const QString &sourcePat
                                  why = QStringLiteral("源对象“%1”已不存在，不能粘贴！").arg(key);
                                  return QString();
                              }
+                             const CWarehouseRecord original = r;
                              r.code = ProposeWarehouseCode(db);
                              if (r.code.isEmpty()) {
                                  why = QStringLiteral("仓库代码已到99，仓库“%1”未粘贴！").arg(key);
@@ -260,7 +287,7 @@ CInvItemSeries PasteWarehouses(const QStringList &keys, const QString &sourcePat
                              }
                              // One still in use stays where it is: the warehouse is copied, and that is said.
                              QString kept;
-                             if (move && !DeleteWarehouse(key, quiet, kept, db))
+                             if (move && !DeleteWarehouse(original, quiet, kept, db))
                                  why = kept;
                              t.Commit();
                              return r.code;

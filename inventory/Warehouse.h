@@ -56,15 +56,18 @@ bool InsertWarehouse(const CWarehouseRecord &record, const CInvOperator &op, QSt
                      platform::Database &db);
 bool UpdateWarehouse(const CWarehouseRecord &old, const CWarehouseRecord &record, const CInvOperator &op,
                      QString &reason, platform::Database &db);
-// Refused without the right, for a warehouse that is not there (any more) and for one that any
-// P3 row of the year names. Not logged: the list logs the warehouses it deleted together.
-bool DeleteWarehouse(const QString &code, const CInvOperator &op, QString &reason, platform::Database &db);
+// Deletes the warehouse as the list read it (listed). Refused without the right, for a warehouse
+// that is not there (any more) or no longer as listed, found under the write lock, and for one that
+// any P3 row of the year names. Not logged: the list logs the warehouses it deleted together.
+bool DeleteWarehouse(const CWarehouseRecord &listed, const CInvOperator &op, QString &reason,
+                     platform::Database &db);
 // Several warehouses at once, item by item, each its own transaction under the wait for a file
 // another program holds (RunInvItemSeries, items called "仓库"): 重试 goes on with the item that
 // found the file held, and nothing done is done again.
-// Deletes each of codes that may go, in the order given; refusals has the reason of each other.
-// The deleted codes are logged in one row, "删除：" and each code followed by a blank.
-CInvItemSeries DeleteWarehouses(const QStringList &codes, const CInvOperator &op, platform::Database &db);
+// Deletes each of the warehouses listed that may go, in the order given; refusals has the reason
+// of each other. The deleted codes are logged in one row, "删除：" and each code followed by a blank.
+CInvItemSeries DeleteWarehouses(const CWarehouseArray &listed, const CInvOperator &op,
+                                platform::Database &db);
 // Pastes the warehouses keys of the inventory file at sourcePath under the next free codes.
 // From another file a cut is taken as a copy: nothing is deleted there. Within this file a cut
 // moves the warehouse in one transaction with its copy; one still in use stays as well, and a

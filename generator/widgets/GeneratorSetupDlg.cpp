@@ -56,6 +56,7 @@ CGeneratorSourcesDlg::CGeneratorSourcesDlg(platform::Database &yearDb, CLogWrite
         auto *edit = new CFilterEdit(this);
         edit->SetPattern(QStringLiteral("MDBSTRING"), 200);
         edit->setText(source.path);
+        m_shownPaths << source.path;
         edit->setMinimumWidth(360);
         rows->addWidget(label);
         auto *indented = new QHBoxLayout;
@@ -88,7 +89,7 @@ bool CGeneratorSourcesDlg::CommitData() {
     if (CFrameworkApp *app = AppOf(this))
         setup.m_pWindows = &app->GetWindowServices();
     QList<int> failed;
-    const bool ok = setup.SaveSources(paths, failed);
+    const bool ok = setup.SaveSources(m_shownPaths, paths, failed);
     if (!failed.isEmpty())
         m_edits.at(failed.first())->setFocus();
     return ok;
@@ -97,6 +98,7 @@ bool CGeneratorSourcesDlg::CommitData() {
 void CGeneratorList::Fill() {
     clear();
     const int inUse = m_settings.ReadGeneratorInUse();
+    m_nShown = inUse;
     for (const CGeneratorDef &g : m_settings.m_generators)
         AppendItem({g.name}, -1);
     if (inUse >= 0 && inUse < topLevelItemCount()) {
@@ -151,7 +153,7 @@ void CChooseGeneratorDlg::OnInitDialog() {
 
 bool CChooseGeneratorDlg::CommitData() {
     CGeneratorSetup setup(m_list->m_settings, m_log);
-    setup.SaveGeneratorInUse(m_list->GetFirstSelectedItem());
+    setup.SaveGeneratorInUse(m_list->m_nShown, m_list->GetFirstSelectedItem());
     return true;
 }
 

@@ -28,6 +28,8 @@ public:
 
     QList<QLabel *> m_labels;
     QList<CFilterEdit *> m_edits;
+    // The path each edit was given: an OK writes only those the user changed.
+    QStringList m_shownPaths;
 
 private:
     platform::Database &m_db;
@@ -45,6 +47,8 @@ public:
     bool IsCommandAllowed(int id) override;
 
     CPzMakerSettings m_settings;
+    // The generator in use when the list was filled (-1: none), the choice an OK compares with.
+    int m_nShown = -1;
 };
 
 class CChooseGeneratorDlg : public CTqDlg {

@@ -129,7 +129,12 @@ void CCashAccountListCtrl::OnDeleteItems() {
         // operator is told which.
         const int first = GetFirstSelectedItem();
         std::reverse(keys.begin(), keys.end());
-        const CInvItemSeries deleted = CCashAccountRecord::DeleteMany(keys, m_op, m_inv);
+        CCashAccountArray listed;
+        for (const QString &key : keys)
+            for (const CCashAccountRecord &row : m_rows)
+                if (row.KNo == key)
+                    listed << row;
+        const CInvItemSeries deleted = CCashAccountRecord::DeleteMany(listed, m_op, m_inv);
         for (const QString &refusal : deleted.refusals)
             WarnRefusal(refusal, this);
         WarnRefusal(deleted.StopReport(QStringLiteral("删除")), this);
@@ -176,7 +181,7 @@ bool CCashAccountEditDlg::CommitData() {
     r.Na = m_name->text();
     QString reason;
     const bool ok = m_bNew ? CCashAccountRecord::Insert(r, m_op, reason, m_inv)
-                           : CCashAccountRecord::Update(m_strOldCode, r, m_op, reason, m_inv);
+                           : CCashAccountRecord::Update(m_record, r, m_op, reason, m_inv);
     if (!ok) {
         WarnRefusal(reason, this);
         (reason.contains(QStringLiteral("名称")) ? m_name : m_code)->setFocus();

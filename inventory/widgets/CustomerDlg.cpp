@@ -293,6 +293,7 @@ void CCustomerDlg::SetupColumns() {
 
 void CCustomerDlg::FillList() {
     const CFrdArray rows = LoadCustomerChildren(m_nKind, m_strCode, m_inv);
+    m_rows = rows;
     m_back->setText(m_strCode.isEmpty() ? QStringLiteral("&X.关闭") : QStringLiteral("&X.后退"));
     m_list.clear();
     for (const CFrd &f : rows) {
@@ -491,7 +492,12 @@ void CCustomerDlg::DeleteSelected() {
     if (!platform::AskYesNo(QStringLiteral("真的要删除吗？")))
         return;
     const int first = m_list.GetFirstSelectedItem();
-    const CInvItemSeries deleted = DeleteCustomers(m_nKind, codes, m_op, m_inv);
+    CFrdArray listed;
+    for (const QString &code : codes)
+        for (const CFrd &row : m_rows)
+            if (row.KNO == code)
+                listed << row;
+    const CInvItemSeries deleted = DeleteCustomers(m_nKind, listed, m_op, m_inv);
     WarnRefusal(deleted.Report(QStringLiteral("删除")), this);
     if (deleted.done.isEmpty() && deleted.refusals.isEmpty())
         return;

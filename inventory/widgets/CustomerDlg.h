@@ -92,6 +92,8 @@ public:
     void NewRecord(bool group);
 
     int m_nKind;
+    // The rows the list shows, as read: a delete acts only on a row still so.
+    CFrdArray m_rows;
     bool m_bMayChange; // the customer right, read once
     QComboBox *m_kind;
     QLabel *m_group;

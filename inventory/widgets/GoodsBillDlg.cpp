@@ -42,11 +42,15 @@ QString RefusalText(const QString &head, const QStringList &numbers) {
 // none could be, else the bills refused under "下列单据不能" verb "：", then why the rest was not
 // done and the bills not done.
 QString SeriesText(const CInvItemSeries &series, const QString &verb) {
-    if (series.done.isEmpty() && series.notDone.isEmpty())
+    // A bill changed elsewhere since the list read it is named in a sentence of its own.
+    QStringList numbers, sentences;
+    for (const QString &refusal : series.refusals)
+        (refusal.endsWith(u'！') ? sentences : numbers) << refusal;
+    if (series.done.isEmpty() && series.notDone.isEmpty() && sentences.isEmpty())
         return QStringLiteral("所选单据都不能%1！").arg(verb);
-    QStringList lines;
-    if (!series.refusals.isEmpty())
-        lines << RefusalText(QStringLiteral("下列单据不能%1：\n").arg(verb), series.refusals);
+    QStringList lines = sentences;
+    if (!numbers.isEmpty())
+        lines << RefusalText(QStringLiteral("下列单据不能%1：\n").arg(verb), numbers);
     if (!series.notDone.isEmpty())
         lines << series.StopReport(verb);
     return lines.join(u'\n');
@@ -87,10 +91,10 @@ void CGoodsBillListCtrl::InitColumns() {
 
 void CGoodsBillListCtrl::Reload() {
     clear();
-    CGoodsBillArray bills;
-    LoadGoodsBills(bills, m_nKind, m_filter, m_inv);
+    m_bills.clear();
+    LoadGoodsBills(m_bills, m_nKind, m_filter, m_inv);
     QList<QStringList> rows;
-    for (const CGoodsBillRecord &b : bills) {
+    for (const CGoodsBillRecord &b : m_bills) {
         QStringList row = {b.GNo, b.PT.left(4) + u'_' + b.PT.mid(4, 2) + u'_' + b.PT.mid(6)};
         if (m_nKind <= 2)
             row << b.FNo;
@@ -193,7 +197,12 @@ void CGoodsBillListCtrl::OnDeleteItems() {
             return;
         if (!platform::AskYesNo(QStringLiteral("真的要删除此单据吗？")))
             return;
-        const CInvItemSeries deleted = DeleteGoodsBills(m_nKind, selected, m_op, m_nYear, m_inv);
+        CGoodsBillArray listed;
+        for (const QString &gno : selected)
+            for (const CGoodsBillRecord &bill : m_bills)
+                if (bill.GNo == gno)
+                    listed << bill;
+        const CInvItemSeries deleted = DeleteGoodsBills(m_nKind, listed, m_op, m_nYear, m_inv);
         if (const QString text = SeriesText(deleted, QStringLiteral("删除")); !text.isEmpty())
             platform::Warn(text);
         if (!deleted.done.isEmpty())

@@ -55,6 +55,8 @@ public:
     bool m_bLockAfterCost = false; // option 0 of the inventory file
     int m_nKind;
     CGoodsBillFilter m_filter;
+    // The bills the list shows, as read: a delete acts only on a bill still so.
+    CGoodsBillArray m_bills;
     QString m_strCurrent; // the number to select
     std::function<void()> m_onOpen;
 };

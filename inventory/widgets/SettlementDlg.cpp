@@ -83,6 +83,7 @@ void CSettlementListCtrl::Reload() {
     if (overlay)
         filter.withVoucherOnly = filter.withoutVoucherOnly = false;
     LoadSettlements(m_nKind, filter, sheets, m_inv);
+    m_sheets = sheets;
     QList<QStringList> rows;
     for (const CSettlementRecord &sheet : sheets) {
         QString voucher = sheet.TT.isEmpty() ? QString() : sheet.TT + u'_' + sheet.Cer;
@@ -208,14 +209,22 @@ void CSettlementListCtrl::OnDeleteItems() {
             return;
         if (!platform::AskYesNo(QStringLiteral("真的要删除此结算吗？")))
             return;
-        const CInvItemSeries deleted = DeleteSettlements(m_nKind, selected, m_op, m_inv);
-        QStringList lines;
-        if (!deleted.refusals.isEmpty()) {
+        CSettlementArray listed;
+        for (const QString &jno : selected)
+            for (const CSettlementRecord &sheet : m_sheets)
+                if (sheet.JNo == jno)
+                    listed << sheet;
+        const CInvItemSeries deleted = DeleteSettlements(m_nKind, listed, m_op, m_inv);
+        // A sheet changed elsewhere since the list read it is named in a sentence of its own.
+        QStringList lines, numbers;
+        for (const QString &refusal : deleted.refusals)
+            (refusal.endsWith(u'！') ? lines : numbers) << refusal;
+        if (!numbers.isEmpty()) {
             QString text = QStringLiteral("下列单据不能删除：\n");
-            for (int i = 0; i < deleted.refusals.size(); ++i) {
+            for (int i = 0; i < numbers.size(); ++i) {
                 if (i > 0 && i % 7 == 0)
                     text += QStringLiteral("\n\t");
-                text += QStringLiteral("  ") + deleted.refusals.at(i);
+                text += QStringLiteral("  ") + numbers.at(i);
             }
             lines << text;
         }

@@ -53,6 +53,8 @@ public:
     // Vouchers stored in the year file whose links are not yet written into the inventory file
     // (sheet number -> "TT_CER"): such a sheet is listed, and filtered, as one with that voucher.
     QHash<QString, QString> m_pendingVouchers;
+    // The sheets the list shows, as read: a delete acts only on a sheet still so.
+    CSettlementArray m_sheets;
     QString m_strCurrent; // the number to select
     std::function<void()> m_onOpen;
 };

@@ -102,7 +102,12 @@ void CWarehouseListCtrl::OnDeleteItems() {
         if (GetSelectedKeys(keys) <= 0)
             return;
         // No question: a warehouse in use stays, the operator is told which.
-        const CInvItemSeries deleted = DeleteWarehouses(keys, m_op, m_inv);
+        CWarehouseArray listed;
+        for (const QString &key : keys)
+            for (const CWarehouseRecord &row : m_rows)
+                if (row.code == key)
+                    listed << row;
+        const CInvItemSeries deleted = DeleteWarehouses(listed, m_op, m_inv);
         WarnRefusal(deleted.Report(QStringLiteral("删除")), this);
         if (!deleted.done.isEmpty() || !deleted.refusals.isEmpty())
             Reload();

@@ -6,14 +6,18 @@
 #include "accounting/ZwDataType.h"
 #include "app/DataAccess.h"
 #include "generator/DataRelationEdit.h"
+#include "generator/GeneratorSetup.h"
 #include "generator/PzMakerSettings.h"
 #include "inventory/CashAccount.h"
 #include "inventory/ChSubt.h"
 #include "inventory/Customers.h"
+#include "inventory/GoodsBill.h"
 #include "inventory/InventoryRights.h"
+#include "inventory/Settlement.h"
 #include "inventory/Warehouse.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
+#include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
 #include "tests/support/AnotherCopy.h"
 #include "tests/support/InventoryFile.h"
@@ -56,6 +60,8 @@ struct GenRelationRow {
     int answer;
     std::function<void(platform::Database &db)> verify;
     QStringList boxes;
+    // The status lines the command leaves.
+    QStringList reports;
 };
 
 TEST(CheckedWritesTest, GeneratorRelationCommands) {
@@ -79,7 +85,8 @@ TEST(CheckedWritesTest, GeneratorRelationCommands) {
              EXPECT_EQ(testsupport::TrimmedRows(db, "Select OP From SUBT Where KNO='1211'"),
                        QStringList{"1"});
          },
-         {notFree}},
+         {notFree},
+         {QStringLiteral("未存盘：数据关联 存货销售收入(损益类) 1211")}},
         // The relation's new subject 1212 was deleted by another copy meanwhile: the relation stays
         // on 1211, which keeps its mark.
         {"数据关联 → 修改",
@@ -99,7 +106,8 @@ TEST(CheckedWritesTest, GeneratorRelationCommands) {
                        QStringList{"1"});
              EXPECT_EQ(testsupport::TrimmedRows(db, "Select KNO From SUBT Where KNO='1212'"), QStringList());
          },
-         {notFree}},
+         {notFree},
+         {QStringLiteral("未存盘：数据关联 存货(资产类) 1212")}},
     };
     for (const GenRelationRow &row : rows) {
         SCOPED_TRACE(row.command);
@@ -119,6 +127,7 @@ TEST(CheckedWritesTest, GeneratorRelationCommands) {
         CRecordedLog log;
         CDataRelationEdit edit(settings, related, log, 0, row.category);
         platform::ScriptedMessageBoxes boxes;
+        platform::ScopedActionReports reports;
         {
             testsupport::AnotherCopy other(file.Path(), row.otherCopy);
             other.WaitOn(db);
@@ -128,7 +137,113 @@ TEST(CheckedWritesTest, GeneratorRelationCommands) {
         EXPECT_FALSE(db.InTransaction());
         row.verify(db);
         EXPECT_EQ(boxes.Texts(), row.boxes);
+        EXPECT_EQ(reports.Texts(), row.reports);
         EXPECT_TRUE(log.rows.isEmpty());
+    }
+}
+
+// ---- the voucher generator's set-up ---------------------------------------------------------------
+
+struct GenSetupRow {
+    const char *command;
+    // What the year file holds when the dialog opens.
+    GenInvChange prepare;
+    // Another copy's change: made while the dialog is open (before its OK), or at its lock wait.
+    GenInvChange otherCopy;
+    bool atLockWait;
+    // The dialog's OK.
+    std::function<void(CGeneratorSetup &setup)> run;
+    std::function<void(platform::Database &year, platform::Database &inv)> verify;
+    QStringList reports;
+    int logRows;
+};
+
+TEST(CheckedWritesTest, GeneratorSetupCommands) {
+    const QString sourcesUnchanged = QStringLiteral("未存盘：凭证生成器的数据源文件（未修改）");
+    const auto path = [](platform::Database &year) {
+        return testsupport::TrimmedRows(year, "Select CsVal From SysCsTab Where Cs=9130");
+    };
+    const auto backLink = [](platform::Database &inv) {
+        return testsupport::TrimmedRows(inv, "Select CsVal From SysCsTab Where Cs=0");
+    };
+    const GenSetupRow rows[] = {
+        // Another copy pointed the data source at another inventory file while this dialog showed
+        // the old path: an OK that changed nothing keeps it, and neither file's link moves.
+        {"数据源文件 → 确认（未修改）",
+         GenInvStatements({"Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9130,0,'存货账套','./*.CHD')"}),
+         GenInvStatements({"Update SysCsTab Set CsVal='./other/*.CHD' Where Cs=9130"}),
+         false,
+         [](CGeneratorSetup &setup) {
+             QList<int> failed;
+             EXPECT_TRUE(setup.SaveSources({"./*.CHD"}, {"./*.CHD"}, failed));
+         },
+         [&](platform::Database &year, platform::Database &inv) {
+             EXPECT_EQ(path(year), QStringList{"./other/*.CHD"});
+             EXPECT_EQ(backLink(inv), QStringList{"/elsewhere/*.hsd"});
+         },
+         {sourcesUnchanged},
+         0},
+        // The dialog showed the default, the file holding no path; another copy stored one as this
+        // OK waited for the lock: the default is not written over it, and the back-link goes back.
+        {"数据源文件 → 确认（默认路径）",
+         [](platform::Database &) {},
+         GenInvStatements(
+             {"Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9130,0,'存货账套','./other/*.CHD')"}),
+         true,
+         [](CGeneratorSetup &setup) {
+             QList<int> failed;
+             EXPECT_TRUE(setup.SaveSources({"./*.CHD"}, {"./*.CHD"}, failed));
+         },
+         [&](platform::Database &year, platform::Database &inv) {
+             EXPECT_EQ(path(year), QStringList{"./other/*.CHD"});
+             EXPECT_EQ(backLink(inv), QStringList{"/elsewhere/*.hsd"});
+         },
+         {sourcesUnchanged},
+         0},
+        // Another copy chose generator 3 while this dialog showed 1: an OK that left the selection
+        // on 1 keeps 3.
+        {"选择当前在使用凭证生成器 → 确认（未改选择）",
+         GenInvStatements(
+             {"Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9131,1,'在使用凭证生成器索引','1')"}),
+         GenInvStatements({"Update SysCsTab Set CsVal='3' Where Cs=9131"}),
+         false,
+         [](CGeneratorSetup &setup) { EXPECT_FALSE(setup.SaveGeneratorInUse(1, 1)); },
+         [](platform::Database &year, platform::Database &) {
+             EXPECT_EQ(testsupport::TrimmedRows(year, "Select CsVal From SysCsTab Where Cs=9131"),
+                       QStringList{"3"});
+         },
+         {QStringLiteral("未存盘：当前在使用凭证生成器（存货销售成本）（未修改）")},
+         0},
+    };
+    for (const GenSetupRow &row : rows) {
+        SCOPED_TRACE(row.command);
+        CZwDataType zw;
+        TestYearFile file(2026, {&zw});
+        platform::Database &db = file.Db();
+        TestInventoryFile inv(file.Folder(), 2026);
+        inv.SetParameter(0, 0, QStringLiteral("会计账套"), QStringLiteral("/elsewhere/*.hsd"));
+        row.prepare(db);
+        CPzMakerSettings settings;
+        settings.Load(db);
+        settings.SetOperatorRights(QStringLiteral("0126 0128 "));
+        CRecordedLog log;
+        CGeneratorSetup setup(settings, log);
+        platform::ScriptedMessageBoxes boxes;
+        platform::ScopedActionReports reports;
+        {
+            testsupport::AnotherCopy other(file.Path(), row.otherCopy);
+            if (row.atLockWait)
+                other.WaitOn(db);
+            else
+                other.CommitNow();
+            row.run(setup);
+            EXPECT_TRUE(other.Committed());
+        }
+        EXPECT_FALSE(db.InTransaction());
+        row.verify(db, inv.Db());
+        EXPECT_EQ(reports.Texts(), row.reports);
+        EXPECT_TRUE(boxes.Texts().isEmpty()) << boxes.Texts().join('|').toStdString();
+        EXPECT_EQ(log.rows.size(), row.logRows);
     }
 }
 
@@ -145,6 +260,8 @@ struct GenInvFileRow {
     std::function<QStringList(platform::Database &inv, const QString &path)> run;
     std::function<void(platform::Database &inv)> verify;
     QStringList refused;
+    // The status lines the command leaves.
+    QStringList reports;
 };
 
 // The goods window's OK in warehouse mode for goods 1-2 in warehouse 01 with no opening stock, by an
@@ -187,7 +304,8 @@ TEST(CheckedWritesTest, InventoryFileCommands) {
              EXPECT_EQ(testsupport::TrimmedRows(inv, "Select GNo & '|' & KNo From P3"),
                        QStringList{"000001|1-2"});
          },
-         {QStringLiteral("“1-2”已被引用，不能删除！")}},
+         {QStringLiteral("“1-2”已被引用，不能删除！")},
+         {}},
         // The goods window opened 1-2; another copy deleted it before the opening stock was saved.
         {"存货期初余额 → 存盘（存货已删除）",
          GenInvGoods,
@@ -196,7 +314,8 @@ TEST(CheckedWritesTest, InventoryFileCommands) {
          [](platform::Database &inv) {
              EXPECT_EQ(testsupport::TrimmedRows(inv, "Select KNo From P3"), QStringList());
          },
-         {stockChanged}},
+         {stockChanged},
+         {}},
         {"存货期初余额 → 存盘（仓库已删除）",
          GenInvGoods,
          GenInvStatements({"Delete From GdLib Where KNo='01'"}),
@@ -204,7 +323,8 @@ TEST(CheckedWritesTest, InventoryFileCommands) {
          [](platform::Database &inv) {
              EXPECT_EQ(testsupport::TrimmedRows(inv, "Select KNo From P3"), QStringList());
          },
-         {stockChanged}},
+         {stockChanged},
+         {}},
         // The warehouse window opened 01; another copy deleted it before the change was saved.
         {"仓库 → 修改",
          GenInvGoods,
@@ -219,7 +339,8 @@ TEST(CheckedWritesTest, InventoryFileCommands) {
          [](platform::Database &inv) {
              EXPECT_EQ(testsupport::TrimmedRows(inv, "Select KNo From GdLib"), QStringList());
          },
-         {QStringLiteral("仓库“01”已被其他窗口或其他程序删除，未存盘！")}},
+         {QStringLiteral("仓库“01”已被其他窗口或其他程序删除，未存盘！")},
+         {}},
         // 01 was cut here and deleted by another copy before the paste had the file: it is not
         // brought back under a new code.
         {"仓库 → 剪切后粘贴",
@@ -234,14 +355,15 @@ TEST(CheckedWritesTest, InventoryFileCommands) {
          [](platform::Database &inv) {
              EXPECT_EQ(testsupport::TrimmedRows(inv, "Select KNo From GdLib"), QStringList());
          },
-         {QStringLiteral("源对象“01”已不存在，不能粘贴！")}},
+         {QStringLiteral("源对象“01”已不存在，不能粘贴！")},
+         {}},
         // The account window opened 0001; another copy deleted it before the change was saved.
         {"结算账户 → 修改",
          [](TestInventoryFile &inv) { inv.AddCashAccount(QStringLiteral("0001"), QStringLiteral("现金")); },
          GenInvStatements({"Delete From MoneyDir Where KNO='0001'"}),
          [](platform::Database &inv, const QString &) {
              QString reason;
-             EXPECT_FALSE(CCashAccountRecord::Update(QStringLiteral("0001"),
+             EXPECT_FALSE(CCashAccountRecord::Update({QStringLiteral("0001"), QStringLiteral("现金"), {}},
                                                      {QStringLiteral("0001"), QStringLiteral("库存现金"), {}},
                                                      kGenInvClerk, reason, inv));
              return QStringList{reason};
@@ -249,7 +371,8 @@ TEST(CheckedWritesTest, InventoryFileCommands) {
          [](platform::Database &inv) {
              EXPECT_EQ(testsupport::TrimmedRows(inv, "Select KNO From MoneyDir"), QStringList());
          },
-         {QStringLiteral("结算账户“0001”已被其他窗口或其他程序删除，未存盘！")}},
+         {QStringLiteral("结算账户“0001”已被其他窗口或其他程序删除，未存盘！")},
+         {}},
         // Customer 1, copied here, was deleted by another copy before the paste had the file.
         {"客户 → 粘贴",
          [](TestInventoryFile &inv) { inv.AddCustomer(1, QStringLiteral("1"), QStringLiteral("东风商店")); },
@@ -263,7 +386,178 @@ TEST(CheckedWritesTest, InventoryFileCommands) {
          [](platform::Database &inv) {
              EXPECT_EQ(testsupport::TrimmedRows(inv, "Select KNO From Frd"), QStringList());
          },
-         {QStringLiteral("源对象“1”已不存在，不能粘贴！")}},
+         {QStringLiteral("源对象“1”已不存在，不能粘贴！")},
+         {QStringLiteral("未粘贴：客户 1")}},
+        // Customer 1 pasted onto itself while another copy added customer 2: the copy takes the
+        // next free code, and the status line names it.
+        {"客户 → 粘贴（成功）",
+         [](TestInventoryFile &inv) { inv.AddCustomer(1, QStringLiteral("1"), QStringLiteral("东风商店")); },
+         GenInvStatements(
+             {"Insert Into Frd(CLAS,YW,KNO,NA,ISGOODS,FNO) Values(1,'1','2','西湖商店','1','')"}),
+         [](platform::Database &inv, const QString &path) {
+             const CInvItemSeries pasted =
+                 PasteCustomers(1, {QStringLiteral("1")}, path, 1, false, QString(), kGenInvClerk, inv);
+             EXPECT_EQ(pasted.done, QStringList{"3"});
+             return pasted.refusals;
+         },
+         [](platform::Database &inv) {
+             EXPECT_EQ(testsupport::TrimmedRows(inv, "Select KNO & '|' & NA From Frd Order By KNO"),
+                       (QStringList{"1|东风商店", "2|西湖商店", "3|复件：东风商店"}));
+         },
+         {},
+         {QStringLiteral("已粘贴：客户 3")}},
+        // The customer window loaded 1 with the bank account 工行 1001; the inventory program
+        // changed it to 建行 2002 before this copy's rename was saved: the rename keeps it.
+        {"客户 → 修改（改名）",
+         [](TestInventoryFile &inv) {
+             inv.AddCustomer(1, QStringLiteral("1"), QStringLiteral("东风商店"));
+             inv.Db().Execute(QStringLiteral("Update Frd Set NT0='工行 1001',NT1='张三'"),
+                              platform::dbFailOnError);
+         },
+         GenInvStatements({"Update Frd Set NT0='建行 2002' Where KNO='1'"}),
+         [](platform::Database &inv, const QString &) {
+             CFrd old;
+             EXPECT_TRUE(LoadCustomer(1, QStringLiteral("1"), old, inv));
+             CFrd renamed = old;
+             renamed.NA = QStringLiteral("东风百货");
+             QString reason;
+             EXPECT_TRUE(ModifyCustomer(renamed, old, kGenInvClerk, reason, inv));
+             return reason.isEmpty() ? QStringList() : QStringList{reason};
+         },
+         [](platform::Database &inv) {
+             EXPECT_EQ(testsupport::TrimmedRows(inv, "Select NA & '|' & NT0 & '|' & NT1 From Frd"),
+                       QStringList{"东风百货|建行 2002|张三"});
+         },
+         {},
+         {QStringLiteral("已存盘：客户 1 东风百货")}},
+        // The warehouse window loaded 01 with 张三 as its keeper; another copy made it 李四 before
+        // this copy's rename was saved.
+        {"仓库 → 修改（改名）",
+         [](TestInventoryFile &inv) {
+             GenInvGoods(inv);
+             inv.SetParameter(5, 10, QString(), QStringLiteral("1"));
+             inv.Db().Execute(QStringLiteral("Update GdLib Set Nt0='张三'"), platform::dbFailOnError);
+         },
+         GenInvStatements({"Update GdLib Set Nt0='李四' Where KNo='01'"}),
+         [](platform::Database &inv, const QString &) {
+             QString reason;
+             EXPECT_TRUE(
+                 UpdateWarehouse({QStringLiteral("01"), QStringLiteral("原料库"), {QStringLiteral("张三")}},
+                                 {QStringLiteral("01"), QStringLiteral("材料库"), {QStringLiteral("张三")}},
+                                 kGenInvClerk, reason, inv));
+             return reason.isEmpty() ? QStringList() : QStringList{reason};
+         },
+         [](platform::Database &inv) {
+             EXPECT_EQ(testsupport::TrimmedRows(inv, "Select KNo & '|' & Na & '|' & Nt0 From GdLib"),
+                       QStringList{"01|材料库|李四"});
+         },
+         {},
+         {QStringLiteral("已存盘：仓库 01 材料库")}},
+        // The account window loaded 0001 现金; another copy renamed it 库存现金 before this copy's
+        // change of its code alone was saved.
+        {"结算账户 → 修改（改代码）",
+         [](TestInventoryFile &inv) { inv.AddCashAccount(QStringLiteral("0001"), QStringLiteral("现金")); },
+         GenInvStatements({"Update MoneyDir Set NA='库存现金' Where KNO='0001'"}),
+         [](platform::Database &inv, const QString &) {
+             QString reason;
+             EXPECT_TRUE(CCashAccountRecord::Update({QStringLiteral("0001"), QStringLiteral("现金"), {}},
+                                                    {QStringLiteral("0002"), QStringLiteral("现金"), {}},
+                                                    kGenInvClerk, reason, inv));
+             return reason.isEmpty() ? QStringList() : QStringList{reason};
+         },
+         [](platform::Database &inv) {
+             EXPECT_EQ(testsupport::TrimmedRows(inv, "Select KNO & '|' & NA From MoneyDir"),
+                       QStringList{"0002|库存现金"});
+         },
+         {},
+         {QStringLiteral("已存盘：结算账户 0002 现金")}},
+        // Each list showed a row that another copy changed, or deleted and made again under its
+        // code, before the delete had the file: nothing is deleted, and the operator is told.
+        {"客户 → 删除",
+         [](TestInventoryFile &inv) { inv.AddCustomer(1, QStringLiteral("1"), QStringLiteral("东风商店")); },
+         GenInvStatements(
+             {"Delete From Frd Where KNO='1'",
+              "Insert Into Frd(CLAS,YW,KNO,NA,ISGOODS,FNO) Values(1,'1','1','西湖商店','1','')"}),
+         [](platform::Database &inv, const QString &) {
+             CFrdArray listed;
+             LoadCustomers(1, listed, inv);
+             const CInvItemSeries deleted = DeleteCustomers(1, listed, kGenInvClerk, inv);
+             EXPECT_TRUE(deleted.done.isEmpty());
+             return deleted.refusals;
+         },
+         [](platform::Database &inv) {
+             EXPECT_EQ(testsupport::TrimmedRows(inv, "Select NA From Frd"), QStringList{"西湖商店"});
+         },
+         {QStringLiteral("客户“1”已被其他窗口或其他程序修改或删除，未删除！")},
+         {}},
+        {"仓库 → 删除",
+         GenInvGoods,
+         GenInvStatements({"Update GdLib Set Na='成品库' Where KNo='01'"}),
+         [](platform::Database &inv, const QString &) {
+             CWarehouseArray listed;
+             LoadWarehouses(listed, inv);
+             const CInvItemSeries deleted = DeleteWarehouses(listed, kGenInvClerk, inv);
+             EXPECT_TRUE(deleted.done.isEmpty());
+             return deleted.refusals;
+         },
+         [](platform::Database &inv) {
+             EXPECT_EQ(testsupport::TrimmedRows(inv, "Select Na From GdLib"), QStringList{"成品库"});
+         },
+         {QStringLiteral("仓库“01”已被其他窗口或其他程序修改或删除，未删除！")},
+         {}},
+        {"结算账户 → 删除",
+         [](TestInventoryFile &inv) { inv.AddCashAccount(QStringLiteral("0001"), QStringLiteral("现金")); },
+         GenInvStatements({"Update MoneyDir Set NA='银行存款' Where KNO='0001'"}),
+         [](platform::Database &inv, const QString &) {
+             CCashAccountArray listed;
+             CCashAccountRecord::LoadAll(listed, inv);
+             const CInvItemSeries deleted = CCashAccountRecord::DeleteMany(listed, kGenInvClerk, inv);
+             EXPECT_TRUE(deleted.done.isEmpty());
+             return deleted.refusals;
+         },
+         [](platform::Database &inv) {
+             EXPECT_EQ(testsupport::TrimmedRows(inv, "Select NA From MoneyDir"), QStringList{"银行存款"});
+         },
+         {QStringLiteral("结算账户“0001”已被其他窗口或其他程序修改或删除，未删除！")},
+         {}},
+        {"存货单据 → 删除",
+         [](TestInventoryFile &inv) {
+             inv.AddBill(0, QStringLiteral("000001"), QStringLiteral("04"), QStringLiteral("01"),
+                         {TestInventoryFile::Line{"1", "01", 10}});
+         },
+         GenInvStatements({"Update GdDir Set FNo='02' Where GNo='000001'"}),
+         [](platform::Database &inv, const QString &) {
+             CGoodsBillArray listed;
+             LoadGoodsBills(listed, 0, CGoodsBillFilter(), inv);
+             const CInvItemSeries deleted = DeleteGoodsBills(0, listed, kGenInvClerk, 2026, inv);
+             EXPECT_TRUE(deleted.done.isEmpty());
+             return deleted.refusals;
+         },
+         [](platform::Database &inv) {
+             EXPECT_EQ(testsupport::TrimmedRows(inv, "Select GNo & '|' & FNo From GdDir"),
+                       QStringList{"000001|02"});
+         },
+         {QStringLiteral("单据“000001”已被其他窗口或其他程序修改或删除，未删除！")},
+         {}},
+        {"结算单 → 删除",
+         [](TestInventoryFile &inv) {
+             inv.AddSettlement(0, QStringLiteral("000001"), QStringLiteral("03"), QStringLiteral("01"),
+                               {{"0001", 10, "000009"}});
+         },
+         GenInvStatements({"Update MoneySheetDir Set FNo='02' Where JNo='000001'"}),
+         [](platform::Database &inv, const QString &) {
+             CSettlementArray listed;
+             LoadSettlements(0, CSettlementFilter(), listed, inv);
+             const CInvItemSeries deleted = DeleteSettlements(0, listed, kGenInvClerk, inv);
+             EXPECT_TRUE(deleted.done.isEmpty());
+             return deleted.refusals;
+         },
+         [](platform::Database &inv) {
+             EXPECT_EQ(testsupport::TrimmedRows(inv, "Select JNo & '|' & FNo From MoneySheetDir"),
+                       QStringList{"000001|02"});
+         },
+         {QStringLiteral("结算单“000001”已被其他窗口或其他程序修改或删除，未删除！")},
+         {}},
     };
     for (const GenInvFileRow &row : rows) {
         SCOPED_TRACE(row.command);
@@ -272,6 +566,7 @@ TEST(CheckedWritesTest, InventoryFileCommands) {
         row.prepare(file);
         platform::Database &inv = file.Db();
         platform::ScriptedMessageBoxes boxes;
+        platform::ScopedActionReports reports;
         QStringList refused;
         {
             testsupport::AnotherCopy other(file.Path(), row.otherCopy);
@@ -282,6 +577,7 @@ TEST(CheckedWritesTest, InventoryFileCommands) {
         EXPECT_FALSE(inv.InTransaction());
         row.verify(inv);
         EXPECT_EQ(refused, row.refused);
+        EXPECT_EQ(reports.Texts(), row.reports);
         EXPECT_TRUE(boxes.Texts().isEmpty());
     }
 }

@@ -364,9 +364,9 @@ TEST_F(BuilderTest, EachBillIsBookedOnceAndADoubledHeaderIsRefused) {
     WriteRaw(*m_inv, "Insert Into GdDir Select * From GdDir Where Yw='0' And GNo='000002'");
     WriteRaw(*m_inv, "Insert Into MoneySheetDir Select * From MoneySheetDir Where JNo='000003'");
     CGoodsBillArray bills;
-    EXPECT_EQ(LoadGoodsBills(bills, 0, CGoodsBillFilter(), m_inv->Db()), 2);
+    EXPECT_EQ(LoadGoodsBills(bills, 0, CGoodsBillFilter(), CodeInv()), 2);
     CSettlementArray settlements;
-    EXPECT_EQ(LoadSettlements(0, CSettlementFilter(), settlements, m_inv->Db()), 1);
+    EXPECT_EQ(LoadSettlements(0, CSettlementFilter(), settlements, CodeInv()), 1);
     struct Case {
         int generator;
         const char *picked;

@@ -29,6 +29,7 @@ protected:
                      {"5401", "销售成本"}});
     }
     void TearDown() override {
+        m_codeInv.Close();
         m_inv.reset();
         AccountingFixture::TearDown();
     }
@@ -50,8 +51,16 @@ protected:
         s.WriteGeneratorInUse(g);
     }
     QString InvText(const QString &sql, const QVariantList &values = {}) { return m_inv->Text(sql, values); }
+    // The inventory file as the code under test opens it: a connection of its own, not marked, so
+    // that a box shown while it holds the write lock fails the test as it would the program.
+    platform::Database &CodeInv() {
+        if (!m_codeInv.IsOpen())
+            m_codeInv.OpenForeign(m_inv->Path());
+        return m_codeInv;
+    }
 
     static inline const QString kAllRights = QStringLiteral("0126 0127 0128 ");
     std::unique_ptr<TestInventoryFile> m_inv;
+    platform::Database m_codeInv;
     CPzMakerSettings m_settings;
 };

@@ -70,6 +70,25 @@ TEST_F(RightsTest, EachRightCarryingFunctionRefusesWithoutItsRight) {
     renamed.Text(CChSubt::KNO) = "1";
     renamed.Text(CChSubt::NA) = "改";
     const COpeningRowContext ctx{"20260101", "", false};
+    // The inventory stores run on a connection of their own, as in the program: the test's own
+    // connection plays the inventory program, whose locks are another program's.
+    platform::Database &inv = CodeInv();
+    // A delete acts on the row as its list read it: read here just before each.
+    const auto listedWarehouse = [&] {
+        CWarehouseRecord row;
+        LoadWarehouse("01", row, inv);
+        return row;
+    };
+    const auto listedCustomer = [&] {
+        CFrd row;
+        LoadCustomer(0, "01", row, inv);
+        return row;
+    };
+    const auto listedAccount = [&] {
+        CCashAccountArray rows;
+        CCashAccountRecord::LoadAll(rows, inv);
+        return rows.value(CCashAccountRecord::FindIndex("0001", rows));
+    };
     struct Case {
         const char *function;
         QString right;
@@ -85,10 +104,10 @@ TEST_F(RightsTest, EachRightCarryingFunctionRefusesWithoutItsRight) {
         {"SaveSources", "0126",
          [&](const QString &r) {
              QList<int> failed;
-             return CGeneratorSetup(withRights(r), m_log).SaveSources({"./*.CHD"}, failed);
+             return CGeneratorSetup(withRights(r), m_log).SaveSources({"./*.CHD"}, {"./*.CHD"}, failed);
          }},
         {"SaveGeneratorInUse", "0128",
-         [&](const QString &r) { return CGeneratorSetup(withRights(r), m_log).SaveGeneratorInUse(2); }},
+         [&](const QString &r) { return CGeneratorSetup(withRights(r), m_log).SaveGeneratorInUse(-1, 2); }},
         {"InsertDataRelation", "0127",
          [&](const QString &r) {
              return withRights(r).InsertDataRelation(0, 6, {"2121", "01"});
@@ -109,66 +128,62 @@ TEST_F(RightsTest, EachRightCarryingFunctionRefusesWithoutItsRight) {
         // The inventory file's master data.
         {"InsertWarehouse", "0701",
          [&](const QString &r) {
-             return InsertWarehouse({"02", "新库", {}}, op(r), reason, m_inv->Db());
+             return InsertWarehouse({"02", "新库", {}}, op(r), reason, inv);
          }},
         {"UpdateWarehouse", "0701",
          [&](const QString &r) {
-             return UpdateWarehouse({"01", "库", {}}, {"01", "改库", {}}, op(r), reason, m_inv->Db());
+             return UpdateWarehouse({"01", "库", {}}, {"01", "改库", {}}, op(r), reason, inv);
          }},
         {"DeleteWarehouse", "0701",
-         [&](const QString &r) { return DeleteWarehouse("01", op(r), reason, m_inv->Db()); }},
+         [&](const QString &r) { return DeleteWarehouse(listedWarehouse(), op(r), reason, inv); }},
         {"PasteWarehouses", "0701",
          [&](const QString &r) {
-             const CInvItemSeries pasted = PasteWarehouses({"07"}, other.Path(), false, op(r), m_inv->Db());
+             const CInvItemSeries pasted = PasteWarehouses({"07"}, other.Path(), false, op(r), inv);
              reason = pasted.stop + pasted.refusals.join(u'\n');
              return !pasted.done.isEmpty();
          }},
-        {"InsertGoods", "0702",
-         [&](const QString &r) { return InsertGoods(goods, op(r), reason, m_inv->Db()); }},
+        {"InsertGoods", "0702", [&](const QString &r) { return InsertGoods(goods, op(r), reason, inv); }},
         {"ModifyGoods", "0702",
          [&](const QString &r) {
-             CLoadedGoods loaded = LoadGoodsRecord("1", m_inv->Db());
-             return ModifyGoods(renamed, loaded, op(r), reason, m_inv->Db());
+             CLoadedGoods loaded = LoadGoodsRecord("1", inv);
+             return ModifyGoods(renamed, loaded, op(r), reason, inv);
          }},
-        {"DeleteGoods", "0702",
-         [&](const QString &r) { return DeleteGoods("1", op(r), reason, m_inv->Db()); }},
+        {"DeleteGoods", "0702", [&](const QString &r) { return DeleteGoods("1", op(r), reason, inv); }},
         {"PasteGoods", "0702",
-         [&](const QString &r) {
-             return !PasteGoods("5", other.Path(), "", op(r), reason, m_inv->Db()).isEmpty();
-         }},
+         [&](const QString &r) { return !PasteGoods("5", other.Path(), "", op(r), reason, inv).isEmpty(); }},
         {"DeleteCostSheetWithRight", "0703",
-         [&](const QString &r) { return DeleteCostSheetWithRight(3, op(r), reason, m_inv->Db()); }},
+         [&](const QString &r) { return DeleteCostSheetWithRight(3, op(r), reason, inv); }},
         {"SaveGoodsOpeningBalance", "0705",
          [&](const QString &r) {
-             CLoadedOpeningStock loaded = LoadOpeningStock("01", "1", m_inv->Db());
+             CLoadedOpeningStock loaded = LoadOpeningStock("01", "1", inv);
              return SaveGoodsOpeningBalance(ctx, Quantity(), Amount::FromText(u"1"), loaded, op(r), reason,
-                                            m_inv->Db());
+                                            inv);
          }},
         {"InsertCustomer", "0801",
          [&](const QString &r) {
-             return InsertCustomer({1, "0", "02", "新户", "1", "", {}}, op(r), reason, m_inv->Db());
+             return InsertCustomer({1, "0", "02", "新户", "1", "", {}}, op(r), reason, inv);
          }},
         {"ModifyCustomer", "0801",
          [&](const QString &r) {
              return ModifyCustomer({1, "0", "01", "改户", "1", "", {}}, {1, "0", "01", "供应商", "1", "", {}},
-                                   op(r), reason, m_inv->Db());
+                                   op(r), reason, inv);
          }},
         {"DeleteCustomer", "0801",
-         [&](const QString &r) { return DeleteCustomer(0, "01", op(r), reason, m_inv->Db()); }},
+         [&](const QString &r) { return DeleteCustomer(0, listedCustomer(), op(r), reason, inv); }},
         {"PasteCustomer", "0801",
          [&](const QString &r) {
-             return !PasteCustomer(0, other.Db(), 0, "05", "05", op(r), reason, m_inv->Db()).isEmpty();
+             return !PasteCustomer(0, other.Db(), 0, "05", "05", op(r), reason, inv).isEmpty();
          }},
         {"CCashAccountRecord::Insert", "0802",
          [&](const QString &r) {
-             return CCashAccountRecord::Insert({"0002", "银行", ""}, op(r), reason, m_inv->Db());
+             return CCashAccountRecord::Insert({"0002", "银行", ""}, op(r), reason, inv);
          }},
         {"CCashAccountRecord::Update", "0802",
          [&](const QString &r) {
-             return CCashAccountRecord::Update("0001", {"0001", "库存现金", ""}, op(r), reason, m_inv->Db());
+             return CCashAccountRecord::Update(listedAccount(), {"0001", "库存现金", ""}, op(r), reason, inv);
          }},
         {"CCashAccountRecord::Delete", "0802",
-         [&](const QString &r) { return CCashAccountRecord::Delete("0001", op(r), reason, m_inv->Db()); }},
+         [&](const QString &r) { return CCashAccountRecord::Delete(listedAccount(), op(r), reason, inv); }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.function);

@@ -35,7 +35,7 @@ TEST_F(SetupTest, SourcesStoreThePathAsTypedAndOneBackLink) {
     platform::ScopedActionReports reports;
     CGeneratorSetup setup(Settings(), m_log);
     QList<int> failed;
-    EXPECT_TRUE(setup.SaveSources({"./*.CHD"}, failed));
+    EXPECT_TRUE(setup.SaveSources({"./*.CHD"}, {"./*.CHD"}, failed));
     EXPECT_EQ(reports.Texts(), QStringList{"已存盘：凭证生成器的数据源文件（" +
                                            Settings().m_dataSources.at(0).name + " ./*.CHD）"});
     EXPECT_EQ(YearPath(), "./*.CHD");
@@ -83,7 +83,7 @@ TEST_F(SetupTest, SourcesRefusedChangeNothingAndLogNothing) {
         platform::ScriptedMessageBoxes boxes;
         CGeneratorSetup setup(Settings(), m_log);
         QList<int> failed;
-        EXPECT_FALSE(setup.SaveSources({c.typed}, failed));
+        EXPECT_FALSE(setup.SaveSources({"./old/*.CHD"}, {c.typed}, failed));
         EXPECT_EQ(failed, QList<int>{0});
         EXPECT_EQ(boxes.Texts(), QStringList{c.message}) << boxes.Texts().join("|").toStdString();
         EXPECT_EQ(YearPath(), "./old/*.CHD");
@@ -105,7 +105,7 @@ TEST_F(SetupTest, SourcesRefusedChangeNothingAndLogNothing) {
         CGeneratorSetup setup(Settings(), m_log);
         setup.m_pWindows = &windows;
         QList<int> failed;
-        EXPECT_FALSE(setup.SaveSources({"./*.CHD"}, failed));
+        EXPECT_FALSE(setup.SaveSources({"./old/*.CHD"}, {"./*.CHD"}, failed));
         EXPECT_EQ(boxes.Texts(),
                   QStringList{"数据文件“" + invPath + "”正被其他程序使用，不能写入会计账套的路径！"});
         EXPECT_EQ(YearPath(), "./old/*.CHD");
@@ -143,7 +143,7 @@ TEST_F(SetupTest, ABackLinkLongerThanTheInventoryFileKeepsIsRefusedBeforeTheOldO
         CGeneratorSetup setup(settings, log);
         QList<int> failed;
         const bool fits = linkLength <= 200;
-        EXPECT_EQ(setup.SaveSources({"./*.CHD"}, failed), fits);
+        EXPECT_EQ(setup.SaveSources({"./*.CHD"}, {"./*.CHD"}, failed), fits);
         const int linkRows =
             QueryIntValue(inv.Db(), QStringLiteral("Select Count(*) From SysCsTab Where Cs=0"));
         const QString kept = inv.Text(QStringLiteral("Select CsVal From SysCsTab Where Cs=0 And CsN=0"));
@@ -214,7 +214,7 @@ TEST_F(SetupTest, APathLongerThanTheYearFileKeepsChangesNeitherFile) {
         CGeneratorSetup setup(Settings(), log);
         QList<int> failed;
         const bool fits = c.length <= 200;
-        EXPECT_EQ(setup.SaveSources({typed}, failed), fits);
+        EXPECT_EQ(setup.SaveSources({"./*.CHD"}, {typed}, failed), fits);
         if (fits) {
             EXPECT_TRUE(boxes.Texts().isEmpty()) << boxes.Texts().join("|").toStdString();
             EXPECT_EQ(YearPath(), typed);
@@ -261,7 +261,7 @@ TEST_F(SetupTest, AYearFileThatFailsAfterTheBackLinkGetsTheOldLinkBack) {
         platform::ScopedActionReports reports;
         CGeneratorSetup setup(Settings(), m_log);
         QList<int> failed;
-        EXPECT_FALSE(setup.SaveSources({"./*.CHD"}, failed));
+        EXPECT_FALSE(setup.SaveSources({"./*.CHD"}, {"./*.CHD"}, failed));
         EXPECT_EQ(failed, QList<int>{0});
         EXPECT_EQ(testsupport::DatabaseContent(Db().GetName()), yearBefore);
         ASSERT_EQ(boxes.Texts().size(), 1);
@@ -279,15 +279,18 @@ TEST_F(SetupTest, AYearFileThatFailsAfterTheBackLinkGetsTheOldLinkBack) {
 TEST_F(SetupTest, GeneratorInUseIsStoredAndLoggedOnlyWhenChanged) {
     platform::ScopedActionReports reports;
     CGeneratorSetup setup(Settings(), m_log);
-    EXPECT_FALSE(setup.SaveGeneratorInUse(-1));
-    EXPECT_TRUE(setup.SaveGeneratorInUse(3));
-    EXPECT_FALSE(setup.SaveGeneratorInUse(3));
+    // Each OK hands the choice its dialog showed and the one selected.
+    EXPECT_FALSE(setup.SaveGeneratorInUse(-1, -1));
+    EXPECT_TRUE(setup.SaveGeneratorInUse(-1, 3));
+    EXPECT_FALSE(setup.SaveGeneratorInUse(3, 3));
     EXPECT_EQ(Settings().ReadGeneratorInUse(), 3);
-    EXPECT_TRUE(setup.SaveGeneratorInUse(-1));
+    EXPECT_TRUE(setup.SaveGeneratorInUse(3, -1));
     EXPECT_EQ(Settings().ReadGeneratorInUse(), -1);
     EXPECT_EQ(QueryIntValue(Db(), QStringLiteral("Select Count(*) From SysCsTab Where Cs=9131")), 0);
     EXPECT_EQ(m_log.rows, (QList<CRecordedLog::Row>{{111, QString()}, {111, QString()}}));
-    EXPECT_EQ(reports.Texts(), (QStringList{"已存盘：当前在使用凭证生成器（存货领用）",
+    EXPECT_EQ(reports.Texts(), (QStringList{"未存盘：当前在使用凭证生成器（无）（未修改）",
+                                            "已存盘：当前在使用凭证生成器（存货领用）",
+                                            "未存盘：当前在使用凭证生成器（存货领用）（未修改）",
                                             "已存盘：当前在使用凭证生成器（无）"}));
 }
 

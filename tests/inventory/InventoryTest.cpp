@@ -25,6 +25,13 @@ class InventoryTest : public ::testing::Test {
 protected:
     void SetUp() override { m_inv = std::make_unique<TestInventoryFile>(m_dir.path(), 2026); }
     platform::Database &Inv() { return m_inv->Db(); }
+    // The row a list would show for code, as stored now (a code not stored: the code alone).
+    CFrd Listed(int kind, const QString &code) {
+        CFrd row;
+        row.KNO = code;
+        LoadCustomer(kind, code, row, Inv());
+        return row;
+    }
     QStringList Numbers(int kind, const CGoodsBillFilter &filter) {
         CGoodsBillArray bills;
         LoadGoodsBills(bills, kind, filter, Inv());
@@ -204,14 +211,14 @@ TEST_F(InventoryTest, ReferencedCustomerIsNotDeleted) {
     m_inv->AddSettlement(0, "000001", "03", "02-001", {{"1", 5, "000009"}});
     QString reason;
     // The group whose customer a bill names stays whole; the bill keeps its customer.
-    EXPECT_FALSE(DeleteCustomer(0, "01", kCustomerKeeper, reason, Inv()));
+    EXPECT_FALSE(DeleteCustomer(0, Listed(0, "01"), kCustomerKeeper, reason, Inv()));
     EXPECT_FALSE(reason.isEmpty());
-    EXPECT_FALSE(DeleteCustomer(0, "02-001", kCustomerKeeper, reason, Inv()));
+    EXPECT_FALSE(DeleteCustomer(0, Listed(0, "02-001"), kCustomerKeeper, reason, Inv()));
     EXPECT_EQ(m_inv->Text("Select Count(*) From Frd"), "4");
     EXPECT_EQ(m_inv->Text("Select FNo From GdDir"), "01-001");
     // The same code of another kind is not referenced.
     m_inv->AddCustomer(1, "01-001", "甲店");
-    EXPECT_TRUE(DeleteCustomer(1, "01-001", kCustomerKeeper, reason, Inv()));
+    EXPECT_TRUE(DeleteCustomer(1, Listed(1, "01-001"), kCustomerKeeper, reason, Inv()));
     EXPECT_EQ(m_inv->Text("Select Count(*) From Frd"), "4");
 }
 
@@ -433,7 +440,7 @@ TEST_F(InventoryTest, CustomerChangesNeedTheirRightAndAreLogged) {
         EXPECT_EQ(InsertCustomer(added, op, reason, Inv()), c.allowed) << c.rights;
         EXPECT_EQ(PasteCustomer(0, other.Db(), 0, "05", "05", op, reason, Inv()), c.allowed ? "05" : "")
             << c.rights;
-        EXPECT_EQ(DeleteCustomer(0, "01", op, reason, Inv()), c.allowed) << c.rights;
+        EXPECT_EQ(DeleteCustomer(0, Listed(0, "01"), op, reason, Inv()), c.allowed) << c.rights;
         if (!c.allowed) {
             EXPECT_EQ(reason, QStringLiteral("您没有“往来客户设置”的权限！"));
             EXPECT_EQ(m_inv->Text("Select Count(*) From Frd"), "1");
@@ -447,7 +454,7 @@ TEST_F(InventoryTest, CustomerChangesNeedTheirRightAndAreLogged) {
         EXPECT_TRUE(log.rows.at(1).note.endsWith(QStringLiteral(" 0_05")));
         EXPECT_EQ(log.rows.at(2), (CRecordedLog::Row{800, QStringLiteral("删除：0_01")}));
         // A code that is gone is named, not deleted again.
-        EXPECT_FALSE(DeleteCustomer(0, "01", op, reason, Inv()));
+        EXPECT_FALSE(DeleteCustomer(0, Listed(0, "01"), op, reason, Inv()));
         EXPECT_EQ(reason, QStringLiteral("“01”已不存在！"));
         EXPECT_EQ(log.rows.size(), 3);
     }
@@ -498,8 +505,14 @@ TEST_F(InventoryTest, DeletingBillsTakesTheirLinesAndSettlementLines) {
     m_inv->AddCostSheet(3, "102");
     CRecordedLog log;
     const CInvOperator op{"102", QString(), &log};
-    const CInvItemSeries deleted =
-        DeleteGoodsBills(0, {"000001", "000002", "000003", "000004", "000009"}, op, 2026, Inv());
+    // As the list read them; 000009 is listed but no longer stored.
+    CGoodsBillArray listed;
+    LoadGoodsBills(listed, 0, CGoodsBillFilter(), Inv());
+    CGoodsBillRecord gone;
+    gone.Yw = "0";
+    gone.GNo = "000009";
+    listed << gone;
+    const CInvItemSeries deleted = DeleteGoodsBills(0, listed, op, 2026, Inv());
     EXPECT_EQ(deleted.done, QStringList({"000001"}));
     EXPECT_EQ(log.rows, (QList<CRecordedLog::Row>{{709, QStringLiteral("删除：000001 ")}}));
     EXPECT_EQ(deleted.refusals, QStringList({"000002", "000003", "000004", "000009"}));

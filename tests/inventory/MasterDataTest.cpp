@@ -26,6 +26,26 @@ class MasterDataTest : public ::testing::Test {
 protected:
     void SetUp() override { m_inv = std::make_unique<TestInventoryFile>(m_dir.path(), 2026); }
     platform::Database &Inv() { return m_inv->Db(); }
+    // The rows a list would show for codes, as stored now (a code not stored: the code alone).
+    CWarehouseArray ListedWarehouses(const QStringList &codes) {
+        CWarehouseArray rows;
+        for (const QString &code : codes) {
+            CWarehouseRecord row{code, QString(), {}};
+            LoadWarehouse(code, row, Inv());
+            rows << row;
+        }
+        return rows;
+    }
+    CCashAccountArray ListedAccounts(const QStringList &codes) {
+        CCashAccountArray stored, rows;
+        CCashAccountRecord::LoadAll(stored, Inv());
+        for (const QString &code : codes) {
+            const qsizetype at = CCashAccountRecord::FindIndex(code, stored);
+            rows << (stored.value(at).KNo == code ? stored.at(at)
+                                                  : CCashAccountRecord{code, QString(), QString()});
+        }
+        return rows;
+    }
     QString Count(const QString &sql, const QVariantList &values = {}) { return m_inv->Text(sql, values); }
     // The first column of every row, joined by commas.
     QString Rows(const QString &sql) {
@@ -102,9 +122,11 @@ TEST_F(MasterDataTest, CodeChangesCarryTheirReferencesOrChangeNothing) {
     m_inv->AddCashAccount("0003", "农行");
     m_inv->AddSettlement(0, "000001", "03", "01", {{"0002", 100, "000009"}});
     QString reason;
-    EXPECT_FALSE(CCashAccountRecord::Update("0002", {"0003", "工行", ""}, kClerk, reason, Inv()));
+    EXPECT_FALSE(CCashAccountRecord::Update(ListedAccounts({"0002"}).first(), {"0003", "工行", ""}, kClerk,
+                                            reason, Inv()));
     EXPECT_EQ(Count("Select Count(*) From MoneySheet Where KNO='0002'"), "1");
-    ASSERT_TRUE(CCashAccountRecord::Update("0002", {"5", "工'行", ""}, kClerk, reason, Inv()))
+    ASSERT_TRUE(CCashAccountRecord::Update(ListedAccounts({"0002"}).first(), {"5", "工'行", ""}, kClerk,
+                                           reason, Inv()))
         << reason.toStdString();
     EXPECT_EQ(Count("Select KNO From MoneySheet"), "0005");
     EXPECT_EQ(Count("Select NA&'/'&MNO From MoneyDir Where KNO='0005'"), QStringLiteral("工'行/B"));
@@ -208,12 +230,16 @@ TEST_F(MasterDataTest, ChangesNeedTheOperatorsRight) {
          [&] {
              return CCashAccountRecord::Insert({"0002", "银行", ""}, kNoRights, reason, Inv());
          }},
-        {"cash delete", [&] { return CCashAccountRecord::Delete("0001", kNoRights, reason, Inv()); }},
+        {"cash delete",
+         [&] {
+             return CCashAccountRecord::Delete(ListedAccounts({"0001"}).first(), kNoRights, reason, Inv());
+         }},
         {"warehouse insert",
          [&] {
              return InsertWarehouse({"02", "库", {}}, kNoRights, reason, Inv());
          }},
-        {"warehouse delete", [&] { return DeleteWarehouse("01", kNoRights, reason, Inv()); }},
+        {"warehouse delete",
+         [&] { return DeleteWarehouse(ListedWarehouses({"01"}).first(), kNoRights, reason, Inv()); }},
         {"goods insert", [&] { return InsertGoods(goods, kNoRights, reason, Inv()); }},
         {"goods delete", [&] { return DeleteGoods("1", kNoRights, reason, Inv()); }},
         {"opening stock",
@@ -244,7 +270,7 @@ TEST_F(MasterDataTest, DeletionAsksFirstAndKeepsUsedRecords) {
     m_inv->AddWarehouse("02", "空库");
     AddStockRow("01", "1", QVariant(), 1, 1);
     const auto deleteOne = [this](const QString &code, QString &why) {
-        return DeleteWarehouse(code, kClerk, why, Inv());
+        return DeleteWarehouse(ListedWarehouses({code}).first(), kClerk, why, Inv());
     };
     QString reason;
     {
@@ -275,10 +301,11 @@ TEST_F(MasterDataTest, ARecordAlreadyGoneIsSaidAndNotLoggedAsDeleted) {
     CRecordedLog log;
     CInvOperator op = kClerk;
     op.log = &log;
-    const CInvItemSeries warehouses = DeleteWarehouses({"01", "09"}, op, Inv());
+    const CInvItemSeries warehouses = DeleteWarehouses(ListedWarehouses({"01", "09"}), op, Inv());
     EXPECT_EQ(warehouses.done, QStringList{"01"});
     EXPECT_EQ(warehouses.Report(QStringLiteral("删除")), QStringLiteral("仓库“09”已不存在！"));
-    const CInvItemSeries accounts = CCashAccountRecord::DeleteMany({"0009", "0001"}, op, Inv());
+    const CInvItemSeries accounts =
+        CCashAccountRecord::DeleteMany(ListedAccounts({"0009", "0001"}), op, Inv());
     EXPECT_EQ(accounts.done, QStringList{"0001"});
     EXPECT_EQ(accounts.Report(QStringLiteral("删除")), QStringLiteral("“0009”已不存在！"));
     EXPECT_EQ(log.rows, (QList<CRecordedLog::Row>{{700, QStringLiteral("删除：01 ")},
@@ -338,9 +365,11 @@ TEST_F(MasterDataTest, EveryChangeIsLoggedOnceInTheOperatorsLog) {
          }},
         {"cash update",
          [&] {
-             return CCashAccountRecord::Update("0001", {"2", "银行", ""}, op, reason, Inv());
+             return CCashAccountRecord::Update(ListedAccounts({"0001"}).first(), {"2", "银行", ""}, op,
+                                               reason, Inv());
          }},
-        {"cash delete", [&] { return !CCashAccountRecord::DeleteMany({"0002"}, op, Inv()).done.isEmpty(); }},
+        {"cash delete",
+         [&] { return !CCashAccountRecord::DeleteMany(ListedAccounts({"0002"}), op, Inv()).done.isEmpty(); }},
         {"warehouse insert",
          [&] {
              return InsertWarehouse({"1", "库", {}}, op, reason, Inv());
@@ -351,7 +380,8 @@ TEST_F(MasterDataTest, EveryChangeIsLoggedOnceInTheOperatorsLog) {
          }},
         {"warehouse paste",
          [&] { return !PasteWarehouses({"05"}, other.Path(), true, op, Inv()).done.isEmpty(); }},
-        {"warehouse delete", [&] { return !DeleteWarehouses({"03"}, op, Inv()).done.isEmpty(); }},
+        {"warehouse delete",
+         [&] { return !DeleteWarehouses(ListedWarehouses({"03"}), op, Inv()).done.isEmpty(); }},
         {"goods insert", [&] { return InsertGoods(goods, op, reason, Inv()); }},
         {"goods modify",
          [&] {

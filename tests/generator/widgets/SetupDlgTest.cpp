@@ -3,6 +3,7 @@
 // the stored generator, and confirming another one stores it.
 #include "app/DataAccess.h"
 #include "generator/widgets/GeneratorSetupDlg.h"
+#include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
 #include "tests/generator/GeneratorFixture.h"
 #include "tests/support/RecordedLog.h"
@@ -42,6 +43,21 @@ TEST_F(SetupDlgTest, SourcesDialogShowsAndStoresThePath) {
               QStringList{"数据文件“./x/*.CHD”描述不正确！\n文件“" +
                           QDir::toNativeSeparators(File().Folder() + "x/2026.CHD") + "”不存在。"});
     EXPECT_EQ(m_log.rows.size(), 1);
+
+    // Confirmed as shown while another copy pointed the source elsewhere: that path stays, and
+    // the confirmation says nothing was changed.
+    CGeneratorSourcesDlg shown(Db(), m_log, QStringLiteral("0126 "));
+    shown.show();
+    CSysCsRecord row;
+    row.Set(CPzMakerSettings::kPathCs, 0, QStringLiteral("存货账套"), "./other/*.CHD");
+    CSysCsRecord(&Db()).Delete(CPzMakerSettings::kPathCs, 0);
+    CSysCsRecord(&Db()).Insert(row);
+    platform::ScopedActionReports reports;
+    QTest::mouseClick(shown.OkButton(), Qt::LeftButton);
+    EXPECT_EQ(shown.result(), QDialog::Accepted);
+    EXPECT_EQ(CSysCsRecord(&Db()).GetValue(CPzMakerSettings::kPathCs, 0), "./other/*.CHD");
+    EXPECT_EQ(reports.Texts(), QStringList{"未存盘：凭证生成器的数据源文件（未修改）"});
+    EXPECT_EQ(m_log.rows.size(), 1);
 }
 
 TEST_F(SetupDlgTest, ChooseGeneratorSelectsTheStoredOneAndStoresTheChoice) {
@@ -51,7 +67,10 @@ TEST_F(SetupDlgTest, ChooseGeneratorSelectsTheStoredOneAndStoresTheChoice) {
     ASSERT_EQ(dlg.m_list->topLevelItemCount(), CPzMakerSettings::kGeneratorCount);
     EXPECT_EQ(dlg.m_list->GetFirstSelectedItem(), 2);
     EXPECT_EQ(dlg.m_list->topLevelItem(2)->text(0), QStringLiteral("内部调拨成本"));
+    // Another copy chooses 4 while the dialog shows 2: the unchanged confirmation keeps 4.
+    UseGenerator(4);
     QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
+    EXPECT_EQ(Settings().ReadGeneratorInUse(), 4);
     EXPECT_TRUE(m_log.rows.isEmpty()); // unchanged: nothing stored or logged
 
     CChooseGeneratorDlg other(Db(), m_log, QStringLiteral("0128 "));
