@@ -386,25 +386,72 @@ int AddCopy(CTqDocTemplate &tpl, platform::Database &db, CLogWriter &log,
     return stored;
 }
 
-bool DeleteRows(CFormDataType &module, const QList<int> &rows, platform::Database &db, QList<int> &keptRows,
-                CLogWriter &log) {
-    keptRows.clear();
+namespace {
+
+// Whether the stored list row of a form is still the one the template list showed: the operator's
+// own form, under the name (and page-totals mark) it was listed with.
+bool StillAsListed(platform::Database &db, int nFlag, const CTemplateFormItem &item) {
+    platform::Recordset rs(&db);
+    rs.Open(QStringLiteral("SELECT Trim(sFna),nOpen FROM TqFormList WHERE nFlag=? AND nForm=?"),
+            {nFlag, item.nForm});
+    if (rs.IsEOF())
+        return false;
+    CFormDefinition stored;
+    stored.SetStoredName(rs.GetText(0));
+    const int nOpen = rs.GetLong(1);
+    return item.nForm != 0 && (nOpen == kOpenUserForm || nOpen == kOpenUserForm + kOpenDefault) &&
+           stored.sFna == item.strName && stored.bPageTotals == item.bPageTotals;
+}
+
+} // namespace
+
+bool DeleteRows(CFormDataType &module, const QList<int> &rows, platform::Database &db,
+                QList<QPair<int, int>> &keptForms, CLogWriter &log) {
+    keptForms.clear();
     if (forms::Message(QStringLiteral("真的要删除文档模扳吗？"), forms::kYesNo | forms::kIconQuestion) !=
         forms::kAnswerYes)
         return false;
-    int deleted = 0;
-    for (int row : rows) {
+    struct Listed {
         int nFlag = 0;
         CTemplateFormItem item;
-        if (!module.GetFormAt(row, nFlag, item))
+    };
+    QList<Listed> listed;
+    for (int row : rows) {
+        Listed form;
+        if (!module.GetFormAt(row, form.nFlag, form.item))
             continue;
-        if (item.bUserForm) {
-            CFormDefinition::Delete(nFlag, item.nForm, &db);
-            log.Write(kOpFormTemplate, QStringLiteral("删除文档模板：") + item.strName);
-            ++deleted;
-        } else {
-            keptRows.append(row - deleted);
-        }
+        if (form.item.bUserForm)
+            listed.append(form);
+        else
+            keptForms.append({form.nFlag, form.item.nForm});
+    }
+    if (listed.isEmpty())
+        return true;
+    // Each form is deleted only as the list showed it, looked at again under the write lock:
+    // another copy may have deleted it, renamed it or stored another form under its number
+    // meanwhile, and that form is not this operator's to delete.
+    QList<Listed> deleted, changed;
+    RunCheckedWrite(
+        db,
+        [&]() -> QString {
+            deleted.clear();
+            changed.clear();
+            for (const Listed &form : listed)
+                (StillAsListed(db, form.nFlag, form.item) ? deleted : changed).append(form);
+            return QString();
+        },
+        [&] {
+            for (const Listed &form : deleted)
+                CFormDefinition::Delete(form.nFlag, form.item.nForm, &db);
+        });
+    for (const Listed &form : deleted)
+        log.Write(kOpFormTemplate, QStringLiteral("删除文档模板：") + form.item.strName);
+    if (!changed.isEmpty()) {
+        QStringList lines;
+        for (const Listed &form : changed)
+            lines << QStringLiteral("文档模板“%1”已被其他窗口或其他程序修改或删除，未删除！")
+                         .arg(form.item.strName);
+        forms::Message(lines.join(QLatin1Char('\n')), forms::kIconWarning);
     }
     return true;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -26,11 +27,13 @@ namespace templatelist {
 int AddCopy(CTqDocTemplate &tpl, platform::Database &db, CLogWriter &log,
             const QList<CTqDataType *> *modules);
 
-// Deletes the stored rows of the user forms among the rows (after the operator confirmed) and
-// logs each. The rows of the registered forms that were selected, as they are numbered once
-// the list is filled again; empty when the operator said no.
-bool DeleteRows(CFormDataType &module, const QList<int> &rows, platform::Database &db, QList<int> &keptRows,
-                CLogWriter &log);
+// Deletes the stored rows of the user forms among the rows (after the operator confirmed), in one
+// write transaction, each only while it is still stored as the list showed it (compared under the
+// write lock), and logs each deleted. The forms found changed or gone are named once the lock is
+// given back. keptForms: the registered forms that were selected (nFlag, nForm), to be selected
+// again once the list is filled; false when the operator said no.
+bool DeleteRows(CFormDataType &module, const QList<int> &rows, platform::Database &db,
+                QList<QPair<int, int>> &keptForms, CLogWriter &log);
 
 // Pastes the one form named by keys ("nFlag nForm") from the source file into the module's
 // stored forms. On success nFlag and nForm name the pasted form.

@@ -173,8 +173,16 @@ bool CFormDocument::DoFileSave() {
         if (auto *grid = qobject_cast<CTqFormView *>(view))
             grid->m_bModified = false;
     ShowStoredRows(shownRevision);
+    TakeShownCellsAsSaved();
     ReportSaved(*m_model, GetFrames());
     return true;
+}
+
+void CFormDocument::TakeShownCellsAsSaved() {
+    // Esc after a save gives a cell back what was stored, never the figure the save replaced.
+    for (platform::View *view : GetViews())
+        if (auto *grid = qobject_cast<CTqFormView *>(view))
+            grid->TakeCellTextAsSaved();
 }
 
 void CFormDocument::ShowStoredRows(quint64 shownRevision) {
@@ -193,6 +201,7 @@ bool CFormDocument::DoSaveAs() {
     const CTqDoc::SaveOutcome outcome = m_model->Save(true);
     if (outcome == CTqDoc::SaveOutcome::Stored) {
         ShowStoredRows(shownRevision);
+        TakeShownCellsAsSaved();
         ReportSaved(*m_model, GetFrames());
     } else
         ReportUnsaved(*m_model, GetFrames());

@@ -37,6 +37,8 @@ public:
 private:
     // After a save that stored: the views draw the rows again when the save changed them.
     void ShowStoredRows(quint64 shownRevision);
+    // After a save that stored: the cell each view edits takes its text as stored.
+    void TakeShownCellsAsSaved();
 
     std::unique_ptr<CTqDoc> m_model;
     bool m_bClosed = false;

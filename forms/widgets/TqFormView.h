@@ -125,9 +125,13 @@ public:
     void SetCurrentCell(int row, int col, int caret, const QString &region, int x = 0, int y = 0,
                         bool redraw = true);
     void RefreshCurrentCell();
-    // Esc: the cell being edited gets back the text it had when it was entered (an undo step,
-    // the caret at its end); false when it still has that text.
+    // Esc: the cell being edited gets back the text it had when it was entered, or the text the
+    // last save stored from it (an undo step, the caret at its end); false when it still has that
+    // text.
     bool RestoreCellAtEntry();
+    // The document stored what the window shows: Esc in the cell being edited gives back its text
+    // as stored from now on. Leaving the cell still takes its edit in as it would have.
+    void TakeCellTextAsSaved();
     void EnsureCurrentCellVisible();
     // Scroll ranges from the layout; invalidate repaints the whole window. Forgets the cached
     // geometry, so every layout change goes through here.
@@ -221,6 +225,7 @@ public:
     int m_nEditRow = 0, m_nEditCol = 0;
     QString m_szEditRegion = QStringLiteral("TEXT");
     QString m_editStartText;
+    QString m_editEscapeText; // what Esc gives back: the text at entry, or as the last save stored it
     std::unique_ptr<QMenu> m_pPopupMenu;
     int m_nFlag = 0;
     bool m_bCaretShown = false;

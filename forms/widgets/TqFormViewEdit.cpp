@@ -71,6 +71,7 @@ void CTqFormView::ApplyEditCell(int row, int col, const QString &region) {
     m_nEditCol = col;
     m_szEditRegion = region;
     GetCellInfo(row, col, region, m_editStartText, m_editPattern, m_nEditSize1, m_nEditSize2, true);
+    m_editEscapeText = m_editStartText;
 }
 
 void CTqFormView::RefreshCurrentCell() {
@@ -161,14 +162,23 @@ bool CTqFormView::RestoreCellAtEntry() {
         m_szCurRegion != m_szEditRegion || !CanEditCell(m_nCurRow, m_nCurCol, m_szCurRegion))
         return false;
     const CCellUndoRecord before = CurrentCellState();
-    if (before.m_text == m_editStartText)
+    if (before.m_text == m_editEscapeText)
         return false;
-    SetCellText(m_nCurRow, m_nCurCol, m_szCurRegion, m_editStartText);
-    const int caret = GbkLength(m_editStartText);
+    SetCellText(m_nCurRow, m_nCurCol, m_szCurRegion, m_editEscapeText);
+    const int caret = GbkLength(m_editEscapeText);
     m_nAnchorCaret = caret;
     SetCurrentCell(m_nCurRow, m_nCurCol, caret, m_szCurRegion);
     PushUndo(before);
     return true;
+}
+
+void CTqFormView::TakeCellTextAsSaved() {
+    if (!m_bEditable || (m_szEditRegion == kText && m_nEditRow >= m_nRows))
+        return;
+    QString text, pattern;
+    int size1 = 0, size2 = 0;
+    GetCellInfo(m_nEditRow, m_nEditCol, m_szEditRegion, text, pattern, size1, size2, false);
+    m_editEscapeText = text;
 }
 
 CCellUndoRecord CTqFormView::CurrentCellState() {

@@ -252,13 +252,15 @@ void CTqTemplateList::OnDeleteItems() {
     if (!m_pModule || !db)
         return;
     platform::GuardDbErrors([this, db] {
-        QList<int> rows, kept;
+        QList<int> rows;
+        QList<QPair<int, int>> kept;
         GetSelectedIndices(rows);
         if (!templatelist::DeleteRows(*m_pModule, rows, *db, kept, AppLog(this)))
             return;
         Fill();
-        for (int row : kept)
-            SelectRow(row);
+        for (const QPair<int, int> &form : kept)
+            if (const int row = m_pModule->IndexOfForm(form.first, form.second); row >= 0)
+                SelectRow(row);
     });
 }
 

@@ -14,6 +14,11 @@ void SetMessageCheck(MessageCheck check) {
     g_check = check;
 }
 
+void CheckWaitingWindow(const QString &what) {
+    if (g_check)
+        g_check(what);
+}
+
 void SetMessageBoxCaption(const QString &caption) {
     g_caption = caption;
 }

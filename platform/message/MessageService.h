@@ -81,6 +81,9 @@ MessageService *GetMessageService();
 // may wait for the user (a write lock held). nullptr: none.
 using MessageCheck = void (*)(const QString &text);
 void SetMessageCheck(MessageCheck check);
+// Runs that check for any other window that waits for the user as a box does (a modal dialog, a
+// file chooser, a popup menu, a print dialog), scripted or not; what names the window.
+void CheckWaitingWindow(const QString &what);
 
 // Shows a message with the style's buttons and icon and returns the answer (IDOK, IDYES ...).
 // An empty caption stands for the application's.

@@ -1,6 +1,7 @@
 // The print loop, the print dialog and the print preview.
 #include "platform/print/PrintLoop.h"
 
+#include "platform/message/MessageService.h"
 #include "platform/print/PrintPreview.h"
 #include "platform/print/PrintSetupDlg.h"
 #include "platform/print/QtPrinterOutput.h"
@@ -82,6 +83,8 @@ void Printable::OnPrepareDC(PrintContext &, PrintInfo *info) {
 
 int RunPrintDialog(PrintInfo &info, PrinterSelection &selection, QWidget *parent) {
     if (g_printScript) {
+        // In place of the dialog, checked as RunModalDialog checks it.
+        CheckWaitingWindow(QStringLiteral("print dialog"));
         ++g_printScript->m_shown;
         if (g_printScript->m_steps.isEmpty())
             return IDCANCEL;

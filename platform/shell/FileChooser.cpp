@@ -1,6 +1,7 @@
 // File choosers.
 #include "platform/shell/FileChooser.h"
 
+#include "platform/message/MessageService.h"
 #include "platform/shell/Headless.h"
 #include "platform/shell/MessageBox.h"
 
@@ -14,6 +15,8 @@ ScriptedFileChoosers *g_script = nullptr;
 } // namespace
 
 QString AskFileName(const FileChoice &choice, bool save, QWidget *parent) {
+    // A chooser waits for the user as a box does: every one is checked, scripted or not.
+    CheckWaitingWindow(QStringLiteral("file chooser “%1”").arg(choice.title));
     if (g_script) {
         g_script->m_shown << choice;
         return g_script->m_answers.isEmpty() ? QString() : g_script->m_answers.takeFirst();

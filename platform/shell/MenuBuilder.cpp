@@ -1,6 +1,7 @@
 // Building Qt menus and tool bars from numbered resources.
 #include "platform/shell/MenuBuilder.h"
 
+#include "platform/message/MessageService.h"
 #include "platform/shell/CommandTarget.h"
 #include "platform/shell/Headless.h"
 
@@ -135,6 +136,8 @@ void UpdateActions(const QList<QAction *> &actions, CommandTarget *route) {
 
 int TrackPopupMenu(const resources::MenuItem &popup, const QPoint &globalPos, CommandTarget *route,
                    QWidget *parent) {
+    // A popup menu waits for the user as a box does: every one is checked, scripted or not.
+    CheckWaitingWindow(QStringLiteral("popup menu “%1”").arg(popup.text));
     if (g_popupScript) {
         ScriptedPopupMenus::Shown shown;
         CollectIds(popup.children, shown.ids);

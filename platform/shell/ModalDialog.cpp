@@ -1,6 +1,7 @@
 // The modal-dialog service and its scripted form for tests.
 #include "platform/shell/ModalDialog.h"
 
+#include "platform/message/MessageService.h"
 #include "platform/shell/Headless.h"
 
 #include <QDialog>
@@ -21,6 +22,9 @@ int ToDialogResult(int qtResult) {
 } // namespace
 
 int RunModalDialog(QDialog &dlg) {
+    // A dialog waits for the user as a box does: every run is checked, scripted or not.
+    CheckWaitingWindow(QStringLiteral("modal dialog %1 “%2”")
+                           .arg(QString::fromLatin1(dlg.metaObject()->className()), dlg.windowTitle()));
     if (g_dialogScript)
         return g_dialogScript->Run(dlg);
     if (IsHeadless()) {

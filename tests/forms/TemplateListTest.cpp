@@ -18,6 +18,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -231,10 +232,10 @@ TEST_F(TemplateListTest, CopiesAreListedAsTheOperatorsFormsAndOnlyThoseAreDelete
 
     // Deleting the built-in form, a copy and the voucher form removes only the copy.
     platform::ScriptedMessageBoxes boxes({platform::IDYES});
-    QList<int> kept;
+    QList<QPair<int, int>> kept;
     ASSERT_TRUE(templatelist::DeleteRows(*m_module, {0, 1, 3}, db, kept, m_app->GetLog()));
     EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("真的要删除文档模扳吗？")});
-    EXPECT_EQ(kept, (QList<int>{0, 2}));
+    EXPECT_EQ(kept, (QList<QPair<int, int>>{{200, 0}, {201, 0}}));
     EXPECT_EQ(QueryCount(db, "SELECT Count(*) FROM TqFormList WHERE nFlag=200"), 2);
     EXPECT_EQ(QueryCount(db, "SELECT Count(*) FROM FIELDWIDTH WHERE NFLAG=200 AND SFIELDMODE='1'"), 0);
     EXPECT_EQ(Logged(14, QStringLiteral("删除文档模板：复件_汇总表")), 1);
@@ -244,6 +245,85 @@ TEST_F(TemplateListTest, CopiesAreListedAsTheOperatorsFormsAndOnlyThoseAreDelete
     platform::ScriptedMessageBoxes no({platform::IDNO});
     EXPECT_FALSE(templatelist::DeleteRows(*m_module, {1}, db, kept, m_app->GetLog()));
     EXPECT_EQ(QueryCount(db, "SELECT Count(*) FROM TqFormList WHERE nFlag=200"), 2);
+}
+
+// The delete acts on the forms as the list showed them: one that another copy deleted, renamed,
+// marked for page totals or replaced by a form of its own while this one waited for the write lock
+// is left as that copy left it and named once the lock is given back; the other selected forms
+// are deleted in the same transaction.
+TEST_F(TemplateListTest, ADeleteRemovesOnlyTheFormsAsTheListShowedThem) {
+    Start(QStringLiteral("103"));
+    platform::Database &db = Db();
+    const auto store = [&db](int nForm, const QString &name) {
+        CFormDefinition def;
+        def.SetKeys(&db, 200, nForm);
+        def.sFna = name;
+        def.nOpen = kOpenUserForm;
+        CFormColumn c;
+        c.Set(101, 2020, 0, 0, QStringLiteral("名称/MDBSTRING/LEFT"));
+        def.m_columns << c;
+        def.Store();
+    };
+    const auto stored = [&db] {
+        QStringList forms;
+        platform::Recordset rs(&db);
+        for (rs.Open("SELECT nForm,sFna,(SELECT Count(*) FROM TqFormFormula f WHERE f.nFlag=l.nFlag AND "
+                     "f.nForm=l.nForm) FROM TqFormList l WHERE nFlag=200 ORDER BY nForm");
+             !rs.IsEOF(); rs.MoveNext())
+            forms << rs.GetText(0) + u':' + rs.GetText(1) + u'/' + rs.GetText(2);
+        return forms;
+    };
+    const auto run = [](const char *sql, QVariantList values = {}) {
+        return [sql, values](platform::Database &otherDb) {
+            otherDb.Execute(QString::fromUtf8(sql), values, platform::dbFailOnError);
+        };
+    };
+    const struct {
+        const char *otherCopy;
+        std::function<void(platform::Database &)> change;
+        QStringList after; // nForm:stored name/columns
+    } cases[] = {
+        {"deletes form 1", run("DELETE FROM TqFormList WHERE nFlag=200 AND nForm=1"), {}},
+        {"stores a form of its own as 1",
+         [](platform::Database &otherDb) {
+             otherDb.Execute("DELETE FROM TqFormList WHERE nFlag=200 AND nForm=1", platform::dbFailOnError);
+             otherDb.Execute(
+                 "INSERT INTO TqFormList(nFlag,nForm,sFna,nOpen,nTopNum) VALUES(200,1,'别的表',1,0)",
+                 platform::dbFailOnError);
+         },
+         {"1:别的表/1"}},
+        {"renames form 1",
+         run("UPDATE TqFormList SET sFna='收入表' WHERE nFlag=200 AND nForm=1"),
+         {"1:收入表/1"}},
+        {"marks form 1 for page totals",
+         run("UPDATE TqFormList SET sFna=? WHERE nFlag=200 AND nForm=1", {QStringLiteral("\t复件_汇总表")}),
+         {"1:\t复件_汇总表/1"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.otherCopy);
+        db.Execute("DELETE FROM TqFormList WHERE nFlag=200", platform::dbFailOnError);
+        db.Execute("DELETE FROM TqFormFormula WHERE nFlag=200", platform::dbFailOnError);
+        store(1, QStringLiteral("复件_汇总表"));
+        store(2, QStringLiteral("第二表"));
+        ASSERT_EQ(Rows().size(), 5);
+        platform::ScriptedMessageBoxes boxes({platform::IDYES});
+        QList<QPair<int, int>> kept;
+        {
+            testsupport::AnotherCopy other(db.GetName(), c.change);
+            other.WaitOn(db);
+            ASSERT_TRUE(templatelist::DeleteRows(*m_module, {0, 1, 2}, db, kept, m_app->GetLog()));
+            EXPECT_TRUE(other.Committed());
+        }
+        EXPECT_EQ(stored(), c.after);
+        EXPECT_EQ(kept, (QList<QPair<int, int>>{{200, 0}}));
+        EXPECT_EQ(
+            boxes.Texts(),
+            (QStringList{QStringLiteral("真的要删除文档模扳吗？"),
+                         QStringLiteral("文档模板“复件_汇总表”已被其他窗口或其他程序修改或删除，未删除！")}));
+        EXPECT_EQ(Logged(14, QStringLiteral("删除文档模板：复件_汇总表")), 0);
+        EXPECT_EQ(Logged(14, QStringLiteral("删除文档模板：第二表")), 1);
+        m_app->GetLog().GetDatabase().Execute("DELETE FROM TqLog WHERE nTaskID=14", platform::dbFailOnError);
+    }
 }
 
 // Another copy stores a form under the number a copy was to take while this one waits for the

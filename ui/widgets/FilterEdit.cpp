@@ -310,8 +310,8 @@ void CFilterEdit::OnUpdate(const QString &current) {
         return;
     if (std::exchange(m_bEdited, false)) {
         // The operator's change, checked by OnEdited just before; one it undid is no longer
-        // the field's text. What a deletion left is gone back to, fitting or not: an edit refused
-        // after it never brings back what he took out.
+        // the field's text. What a deletion from a text that did not fit left is gone back to,
+        // fitting or not: an edit refused after it never brings back what he took out.
         const bool deletion = std::exchange(m_bDeletion, false);
         if (current == text() && (deletion || (Fits(current) && current.size() <= maxLength())))
             m_strLastGood = current;
@@ -349,10 +349,12 @@ void CFilterEdit::OnEdited(const QString &edited) {
     // the field) and that breaks the pattern or the maximum length is undone, and he is told so.
     if (m_bUndoing || (Fits(edited) && edited.size() <= maxLength()))
         return;
-    // Taking characters out is never refused: it is how he shortens a text the program set past
-    // the field's limits. What is left, when it still does not fit, is named before the window
-    // goes on with it (RefuseUnfitFields), as the text set was.
-    if (IsDeletion(m_strShown, edited)) {
+    // Taking characters out of a text that did not fit is never refused: it is how he shortens a
+    // text the program set past the field's limits. What is left, when it still does not fit, is
+    // named before the window goes on with it (RefuseUnfitFields), as the text set was. A deletion
+    // that makes a fitting text unfit (the point taken out of "123.45") is undone as any other edit.
+    const bool shownFits = Fits(m_strShown) && m_strShown.size() <= maxLength();
+    if (!shownFits && IsDeletion(m_strShown, edited)) {
         m_bDeletion = true;
         return;
     }

@@ -1,6 +1,7 @@
 // Default handlers of the widget services: real boxes and menus, replaced in tests.
 #include "ui/widgets/WidgetServices.h"
 
+#include "platform/message/MessageService.h"
 #include "platform/shell/FileChooser.h"
 #include "platform/shell/Headless.h"
 
@@ -32,6 +33,8 @@ bool RunCalculator(QWidget *parent, bool canSend, const QString &expression, QSt
 }
 
 int RunPopupMenu(QMenu *menu, const QPoint &globalPos) {
+    // A popup menu waits for the user as a box does: every one is checked, handled or not.
+    platform::CheckWaitingWindow(QStringLiteral("popup menu “%1”").arg(menu->title()));
     if (g_menu)
         return g_menu(menu, globalPos);
     if (platform::IsHeadless()) {
@@ -49,8 +52,11 @@ void SetMenuHandler(MenuHandler handler) {
 
 QString AskOpenFile(QWidget *parent, const QString &caption, const QString &initialPath,
                     const QString &filter) {
-    if (g_openFile)
+    if (g_openFile) {
+        // In place of the chooser, checked as the chooser is.
+        platform::CheckWaitingWindow(QStringLiteral("file chooser “%1”").arg(caption));
         return g_openFile(parent, caption, initialPath, filter);
+    }
     return platform::GetOpenFileName({caption, filter, QString(), initialPath}, parent);
 }
 
@@ -60,8 +66,10 @@ void SetOpenFileHandler(OpenFileHandler handler) {
 
 QString AskSaveFile(QWidget *parent, const QString &caption, const QString &initialPath,
                     const QString &filter) {
-    if (g_saveFile)
+    if (g_saveFile) {
+        platform::CheckWaitingWindow(QStringLiteral("file chooser “%1”").arg(caption));
         return g_saveFile(parent, caption, initialPath, filter);
+    }
     return platform::GetSaveFileName({caption, filter, QString(), initialPath}, parent);
 }
 

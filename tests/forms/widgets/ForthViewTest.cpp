@@ -44,7 +44,9 @@ struct DocConfig {
     bool saveResult = true;
     bool saveFailsOnTheDatabase = false;
     bool storesNothing = false; // SaveData answers TRUE having stored nothing
+    QString lastQuantity;       // the last row's 数量 when set
     int saves = 0;
+    QStringList storedQuantities; // the last row's 数量 at each save
 };
 DocConfig g_config;
 
@@ -100,6 +102,8 @@ public:
             m_rows.last()[1] = QuantityText(r);
             m_rows.last()[2] = QStringLiteral("2.5");
         }
+        if (!g_config.lastQuantity.isEmpty() && !m_rows.isEmpty())
+            m_rows.last()[1] = g_config.lastQuantity;
         if (!m_headTexts.isEmpty() && !m_headTexts[0].isEmpty())
             m_headTexts[0][0] = QStringLiteral("2026年5月");
         if (!m_footTexts.isEmpty() && !m_footTexts[0].isEmpty())
@@ -111,6 +115,8 @@ public:
     }
     bool SaveData(bool) override {
         ++g_config.saves;
+        if (!m_rows.isEmpty())
+            g_config.storedQuantities << m_rows.last().value(1);
         if (g_config.saveFailsOnTheDatabase)
             throw platform::DbError(QStringLiteral("disk I/O error"));
         if (g_config.storesNothing)
@@ -137,6 +143,22 @@ public:
     using CTqFormView::DrawCellText;
     QMap<int, QString> m_screenTotals;
     QMap<QPair<int, int>, QString> m_screenCells;
+};
+
+// A sheet whose Enter steps down the column and whose rows are the document's own, with no notes
+// under the table, as a pay sheet: on the last row Enter leaves the cell current.
+class SheetDoc : public SalesDoc {
+public:
+    void BuildDefaultHeadNotes(CFormDefinition &) override {}
+};
+
+class SheetView : public SalesView {
+public:
+    void DefineLayout() override {
+        SalesView::DefineLayout();
+        m_bEnterMovesDown = true;
+    }
+    bool CanAddRows() override { return false; }
 };
 
 class ForthViewTest : public MainFrameFixture {
@@ -528,6 +550,55 @@ TEST_F(ForthViewTest, SavingAndTheSaveQuestionOnClose) {
     Frame().ExecuteCommand(platform::ID_FILE_CLOSE);
     EXPECT_TRUE(none.Texts().isEmpty());
     EXPECT_EQ(Windows(), 0);
+}
+
+// A save stores what the cell shows: Esc after it gives the cell back what was stored, not the
+// figure the save replaced; before a save Esc still gives back the text the cell was entered with.
+TEST_F(ForthViewTest, EscAfterASaveKeepsWhatTheSaveStored) {
+    RegisterFormView(kFlag, [] { return new SheetView(); });
+    m_template->SetDocumentFactory([] { return std::make_unique<SheetDoc>(); });
+    g_config.lastQuantity = QStringLiteral("650");
+    SalesView *view = Open(1);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->m_bEditable);
+    const int last = view->m_nRows - 1;
+    const auto shown = [view, last] {
+        view->m_screenCells.clear();
+        view->RenderToImage();
+        return view->m_screenCells.value({last, 1});
+    };
+    for (const bool byKeys : {true, false}) {
+        SCOPED_TRACE(byKeys ? "Ctrl+S" : "the document's save");
+        g_config.storedQuantities.clear();
+        view->ReloadRows();
+        QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
+        for (int row = 0; row < last; ++row)
+            QTest::keyClick(view, Qt::Key_Return);
+        QTest::keyClick(view, Qt::Key_Tab);
+        ASSERT_EQ(view->m_nCurRow, last);
+        ASSERT_EQ(view->m_nCurCol, 1);
+        QTest::keyClick(view, Qt::Key_End);
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(view, Qt::Key_Backspace);
+        QTest::keyClicks(view, QStringLiteral("700"));
+        QTest::keyClick(view, Qt::Key_Return);
+        ASSERT_EQ(view->m_nCurRow, last);
+        ASSERT_EQ(shown(), QStringLiteral("700"));
+        if (byKeys)
+            QTest::keyClick(view, Qt::Key_S, Qt::ControlModifier);
+        else
+            ASSERT_TRUE(qobject_cast<CFormDocument *>(view->GetDocument())->DoFileSave());
+        ASSERT_EQ(g_config.storedQuantities, QStringList{QStringLiteral("700")});
+        QTest::keyClick(view, Qt::Key_Escape);
+        EXPECT_EQ(shown(), QStringLiteral("700"));
+        ASSERT_TRUE(qobject_cast<CFormDocument *>(view->GetDocument())->DoFileSave());
+        EXPECT_EQ(g_config.storedQuantities, (QStringList{QStringLiteral("700"), QStringLiteral("700")}));
+        // Typed again and not saved: Esc gives back what the last save stored.
+        QTest::keyClicks(view, QStringLiteral("5"));
+        EXPECT_EQ(shown(), QStringLiteral("7,005"));
+        QTest::keyClick(view, Qt::Key_Escape);
+        EXPECT_EQ(shown(), QStringLiteral("700"));
+    }
 }
 
 TEST_F(ForthViewTest, NoToTheSaveQuestionSaysTheFormWasNotSaved) {

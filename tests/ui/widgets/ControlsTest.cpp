@@ -151,8 +151,9 @@ TEST_F(FilterEditTest, ATextTheProgramSetsStaysAsSetAndABrokenEditGoesBackToIt) 
 }
 
 // Taking characters out of a text the program set past the field's limits is never refused, by
-// whichever key or cut, though what is left is still too long; a character typed into it is.
-TEST_F(FilterEditTest, ADeletionFromATextTooLongForTheFieldIsNeverRefused) {
+// whichever key or cut, though what is left is still too long; a character typed into it is. A
+// deletion that makes a fitting text unfit goes back, as any other edit that breaks the pattern.
+TEST_F(FilterEditTest, ADeletionIsKeptInATextAlreadyUnfitAndUndoneWhereItMakesAFittingTextUnfit) {
     const QString longName = QString::fromUtf8("甲乙丙丁戊己庚"); // 14 bytes in a field of 10
     const struct {
         const char *pattern;
@@ -191,7 +192,40 @@ TEST_F(FilterEditTest, ADeletionFromATextTooLongForTheFieldIsNeverRefused) {
         EXPECT_TRUE(boxes.Texts()[0].startsWith(QString::fromUtf8("输入的内容太长：")))
             << boxes.Texts()[0].toStdString();
     }
+
+    // From a fitting text: a deletion that leaves it fitting is kept, one that breaks it (the
+    // point taken out of a number, a level of a code emptied) goes back and is said.
+    const struct {
+        const char *pattern;
+        int limit1, limit2;
+        const char *set;
+        int from, length;
+        QKeySequence key;
+        const char *after;
+        bool said;
+    } fitting[] = {
+        {"NUMBER", 3, 2, "123.45", 4, 0, QKeySequence(Qt::Key_Backspace), "123.45", true},
+        {"NUMBER", 3, 2, "123.45", 3, 0, QKeySequence(Qt::Key_Delete), "123.45", true},
+        {"NUMBER", 3, 2, "123.45", 2, 2, QKeySequence::Cut, "123.45", true},
+        {"NUMBER", 3, 2, "123.45", 6, 0, QKeySequence(Qt::Key_Backspace), "123.4", false},
+        {"NUMBER", 3, 2, "123.45", 0, 1, QKeySequence(Qt::Key_Delete), "23.45", false},
+        {"CLASSNOSTRING", 2, 12, "1002-1-2", 6, 0, QKeySequence(Qt::Key_Backspace), "1002-1-2", true},
+    };
     edit->setMaxLength(32767);
+    for (const auto &c : fitting) {
+        edit->SetPattern(QString::fromLatin1(c.pattern), c.limit1, c.limit2);
+        edit->setText(QString::fromLatin1(c.set));
+        ASSERT_TRUE(edit->UnfitRefusal().isEmpty()) << c.set;
+        if (c.length > 0)
+            edit->setSelection(c.from, c.length);
+        else
+            edit->setCursorPosition(c.from);
+        platform::ScriptedMessageBoxes boxes;
+        QTest::keySequence(edit, c.key);
+        EXPECT_EQ(edit->text(), QString::fromLatin1(c.after)) << c.set << ' ' << c.from;
+        EXPECT_EQ(boxes.Texts().size(), c.said ? 1 : 0) << boxes.Texts().join(u'|').toStdString();
+        EXPECT_TRUE(edit->UnfitRefusal().isEmpty());
+    }
 }
 
 // A dialog's OK does not go on while a field the operator can change holds a text set by the
