@@ -8,6 +8,7 @@
 #include "accounting/widgets/CurrencyEditDlg.h"
 #include "accounting/widgets/EntryLineEditDlg.h"
 #include "accounting/widgets/EntryTemplateEditDlg.h"
+#include "accounting/widgets/EntryTypeEditDlg.h"
 #include "accounting/widgets/RateEditDlg.h"
 #include "accounting/widgets/SubjectEditDlg.h"
 #include "accounting/widgets/SubjectPropDlg.h"
@@ -53,7 +54,7 @@ protected:
     }
     static void SaveLinesOk(QDialog &dlg) {
         for (QPushButton *button : dlg.findChildren<QPushButton *>())
-            if (button->text() == QStringLiteral("&S.确认"))
+            if (button->text() == QStringLiteral("&S.确认") || button->text() == QStringLiteral("&S.确定"))
                 QTest::mouseClick(button, Qt::LeftButton);
     }
 };
@@ -142,6 +143,24 @@ TEST_F(DialogSaveLinesTest, EachOkSaysWhatItStoredOrThatItStoredNothing) {
         dlg.m_editName->setText(QStringLiteral("奖金"));
         SaveLinesOk(dlg);
     };
+    const auto templateAsLoaded = [this] {
+        CEntryTemplateEditDlg dlg(Db(), false, {QStringLiteral("1"), QStringLiteral("工资"), 0});
+        SaveLinesShow(dlg);
+        SaveLinesOk(dlg);
+    };
+    // The entry-type dialog: a new type 提现, or type 0001 confirmed as it is.
+    const auto entryType = [this](bool add) {
+        return [this, add] {
+            CEntryTypeEditDlg dlg(add, QStringLiteral("0001"), &Db());
+            SaveLinesShow(dlg);
+            if (add) {
+                dlg.m_editName->setText(QStringLiteral("提现"));
+                dlg.m_editDebit->setText("1001");
+                dlg.m_editCredit->setText("1002");
+            }
+            SaveLinesOk(dlg);
+        };
+    };
     // The currency list's delete of the currency in row, or of the rate in row of 0002.
     const auto deleteFromList = [this](bool rate, int row) {
         return [this, rate, row] {
@@ -194,6 +213,9 @@ TEST_F(DialogSaveLinesTest, EachOkSaysWhatItStoredOrThatItStoredNothing) {
         {"外币 refused (the code is 0002's)", currency("0003", "2", nullptr), "未存盘：外币 0003 欧币",
          false},
         {"分录模板 added", newTemplate, "已存盘：凭证分录模板2 奖金", true},
+        {"分录模板 unchanged", templateAsLoaded, "未存盘：凭证分录模板1 工资（未修改）", true},
+        {"分录类型 added", entryType(true), "已存盘：分录类型 0001 提现", true},
+        {"分录类型 unchanged", entryType(false), "未存盘：分录类型 0001 提现（未修改）", true},
         {"汇率 deleted", deleteFromList(true, 1), "已删除：外币0002在2026年01月06日的汇率", true},
         {"外币 deleted", deleteFromList(false, 1), "已删除：外币 0003 欧币", true},
         {"分录模板变量表 stored", variables("#rate", false), "已存盘：分录模板变量表", true},
