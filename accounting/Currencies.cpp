@@ -2,6 +2,7 @@
 #include "accounting/Currencies.h"
 
 #include "accounting/AccountingMessages.h"
+#include "accounting/SetupChecks.h"
 
 #include "accounting/VoucherExchange.h"
 
@@ -82,13 +83,77 @@ bool AddCurrency(const CCurrencyRecord &rec, Database &db) {
     return true;
 }
 
-bool ModifyCurrency(const QString &oldCode, const CCurrencyRecord &rec, Database &db) {
-    ScopedTransaction transaction(&db);
-    db.Execute(QStringLiteral("Update Wbt Set WNO=?,NA=?,HO=? Where WNO=?"),
-               {rec.WNO, rec.NA, rec.HO, oldCode}, platform::dbFailOnError);
-    if (CountKey(db, rec.WNO) > 1)
-        return false;
-    if (rec.WNO != oldCode) {
+namespace {
+
+QString CodeTakenText(const QString &code) {
+    return QStringLiteral("代码为") + code + QStringLiteral("的外币已存在，重新指定代码！");
+}
+
+// The gain and loss subject a save writes, looked at under its write lock as the dialog looked at
+// it before: another copy may have deleted it, or given it a child, meanwhile.
+QString GainLossSubjectRefusal(const QString &subject, Database &db) {
+    QString checked = subject;
+    if (CheckGainLossSubject(checked, db) && checked == subject.trimmed())
+        return QString();
+    return QStringLiteral("汇兑损益科目%1已被其他窗口或其他程序删除或增加了下级科目，未存盘！")
+        .arg(subject.trimmed());
+}
+
+CurrencySave Result(bool written, const CWriteRefusal &refused, QString &refusal) {
+    if (written)
+        return CurrencySave::Saved;
+    refusal = refused.text;
+    return CurrencySave::Refused;
+}
+
+} // namespace
+
+CurrencySave SaveNewCurrency(const CCurrencyRecord &rec, Database &db, QString &refusal) {
+    const auto check = [&]() -> QString {
+        if (CountKey(db, rec.WNO) > 0)
+            return CodeTakenText(rec.WNO);
+        return GainLossSubjectRefusal(rec.HO, db);
+    };
+    const auto write = [&] {
+        db.Execute(QStringLiteral("Insert Into Wbt(WNO,NA,HO) Values(?,?,?)"), {rec.WNO, rec.NA, rec.HO},
+                   platform::dbFailOnError);
+    };
+    CWriteRefusal refused;
+    return Result(RunCheckedWrite(db, check, write, &refused), refused, refusal);
+}
+
+CurrencySave ModifyCurrency(const CCurrencyRecord &loaded, const CCurrencyRecord &rec, Database &db,
+                            QString &refusal) {
+    if (rec == loaded)
+        return CurrencySave::Unchanged;
+    const QString &oldCode = loaded.WNO;
+    const auto check = [&]() -> QString {
+        if (CountKey(db, oldCode) == 0)
+            return QStringLiteral("外币%1已被其他窗口或其他程序修改或删除，未存盘！").arg(oldCode);
+        if (rec.WNO != oldCode && CountKey(db, rec.WNO) > 0)
+            return CodeTakenText(rec.WNO);
+        if (rec.HO != loaded.HO)
+            return GainLossSubjectRefusal(rec.HO, db);
+        return QString();
+    };
+    const auto write = [&] {
+        // Only what this change changed: the columns are named here, their values bound.
+        QStringList columns;
+        QVariantList values;
+        const auto set = [&](const char *column, const QString &now, const QString &was) {
+            if (now == was)
+                return;
+            columns << QString::fromLatin1(column) + QStringLiteral("=?");
+            values << now;
+        };
+        set("WNO", rec.WNO, loaded.WNO);
+        set("NA", rec.NA, loaded.NA);
+        set("HO", rec.HO, loaded.HO);
+        db.Execute(QStringLiteral("Update Wbt Set ") + columns.join(QLatin1Char(',')) +
+                       QStringLiteral(" Where WNO=?"),
+                   values + QVariantList{oldCode}, platform::dbFailOnError);
+        if (rec.WNO == oldCode)
+            return;
         // The references move with the code in the same unit of work.
         db.Execute(QStringLiteral("Update Wbr Set WNO=? Where WNO=?"), {rec.WNO, oldCode},
                    platform::dbFailOnError);
@@ -97,9 +162,9 @@ bool ModifyCurrency(const QString &oldCode, const CCurrencyRecord &rec, Database
         if (TableExists(&db, QStringLiteral("XM")))
             db.Execute(QStringLiteral("Update XM Set FZN=? Where FZN=?"), {rec.WNO, oldCode},
                        platform::dbFailOnError);
-    }
-    transaction.Commit();
-    return true;
+    };
+    CWriteRefusal refused;
+    return Result(RunCheckedWrite(db, check, write, &refused), refused, refusal);
 }
 
 void CopyCurrency(const QString &code, Database &target, Database &source) {
@@ -109,11 +174,16 @@ void CopyCurrency(const QString &code, Database &target, Database &source) {
         AddCurrency(rec, target);
 }
 
-bool DeleteCurrency(const QString &code, Database &db, QString *refusal) {
-    // Whether a subject or an account uses the currency is asked under the delete's write lock:
-    // another copy may give a subject the currency while this one waits for the lock, and its
-    // subject would keep a currency that no longer exists, without rates.
+bool DeleteCurrency(const CCurrencyRecord &shown, Database &db, QString *refusal) {
+    const QString &code = shown.WNO;
+    // The currency must be the one the list showed, and whether a subject or an account uses it
+    // is asked, under the delete's write lock: another copy may replace the currency, or give a
+    // subject the currency, while this one waits for the lock; that subject would keep a currency
+    // that no longer exists, without rates.
     const auto check = [&]() -> QString {
+        CCurrencyRecord stored{code, QString(), QString()};
+        if (!LookupCurrency(code, stored.NA, stored.HO, db) || stored != shown)
+            return QStringLiteral("外币%1已被其他窗口或其他程序修改或删除，未删除！").arg(code);
         const struct { const char *table, *kind; } users[] = {{"SUBT", "科目"}, {"XM", "账户"}};
         for (const auto &user : users) {
             const QString table = QString::fromLatin1(user.table);
@@ -166,14 +236,21 @@ int LoadRates(const QString &code, CRateArray &out, Database &db) {
         [&out](const platform::RowView &row) { out.append(RateFromRow(row)); }));
 }
 
-CLoadedRate LoadRateForSave(const QString &code, const QString &date, Database &db) {
-    return CLoadedRate(db, [code, date](Database &file) {
+namespace {
+// The reader of the currency's rate of that date (none when there is none).
+CLoadedRate::Reader RateReader(const QString &code, const QString &date) {
+    return [code, date](Database &file) {
         CRateArray rates;
         platform::Recordset(&file).Scan(
             kRateColumns + QStringLiteral("And T=?"), {code, date},
             [&rates](const platform::RowView &row) { rates.append(RateFromRow(row)); });
         return rates;
-    });
+    };
+}
+} // namespace
+
+CLoadedRate LoadRateForSave(const QString &code, const QString &date, Database &db) {
+    return CLoadedRate(db, RateReader(code, date));
 }
 
 namespace {
@@ -223,8 +300,22 @@ RateSave ReplaceRate(const QString &code, const QString &oldDate, const CRateRec
     return RateSave::Saved;
 }
 
-void DeleteRate(const QString &code, const QString &date, Database &db) {
-    db.Execute(QStringLiteral("Delete From Wbr Where WNO=? And T=?"), {code, date}, platform::dbFailOnError);
+bool DeleteRate(const QString &code, const CRateRecord &shown, Database &db, QString &refusal) {
+    // The rate as the list read it, compared with what is stored under the delete's write lock: a
+    // rate another copy stored for that date since is not the one the user chose to delete.
+    CLoadedRate loaded(RateReader(code, shown.T), CRateArray{shown});
+    const auto write = [&] {
+        db.Execute(QStringLiteral("Delete From Wbr Where WNO=? And T=?"), {code, shown.T},
+                   platform::dbFailOnError);
+    };
+    return loaded.Save(db, write,
+                       RateName(code, shown.T) + QStringLiteral("已被其他窗口或其他程序修改或删除，未删除！"),
+                       &refusal);
+}
+
+QString RateName(const QString &code, const QString &date) {
+    return QStringLiteral("外币%1在%2年%3月%4日的汇率")
+        .arg(code, date.mid(0, 4), date.mid(4, 2), date.mid(6, 2));
 }
 
 int FindRateIndex(const QString &date, const CRateArray &rates) {

@@ -45,15 +45,28 @@ int LoadCurrencies(CCurrencyArray &out, platform::Database &db);
 bool LookupCurrency(const QString &code, QString &name, QString &subject, platform::Database &db);
 int FindCurrencyIndex(const QString &code, const CCurrencyArray &currencies);
 int NextCurrencyCode(platform::Database &db);
+// Adds the currency as given (a copy or an import); false (nothing written) when the code exists.
 bool AddCurrency(const CCurrencyRecord &rec, platform::Database &db);
-// Changes the currency and renames its code in WBR, SUBT.FZN and XM.FZN in one unit of work;
-// false (nothing changed) when the new code exists already.
-bool ModifyCurrency(const QString &oldCode, const CCurrencyRecord &rec, platform::Database &db);
+enum class CurrencySave { Saved, Unchanged, Refused };
+// The currency dialog's add: under the write lock the code must be free and the gain and loss
+// subject (when one is given) a subject of the chart without children, as the dialog checked it
+// before. Refused: nothing written, refusal says why.
+CurrencySave SaveNewCurrency(const CCurrencyRecord &rec, platform::Database &db, QString &refusal);
+// The currency dialog's change of the currency it loaded: writes only the fields that differ from
+// loaded (a subject or name another copy stored meanwhile stays when this change left it alone),
+// and a new code carries the rates and the references of SUBT.FZN and XM.FZN, all in one unit of
+// work. Under the write lock the currency must still be stored, a new code be free and a changed
+// subject be as SaveNewCurrency asks. Unchanged (rec equals loaded): nothing is written and no lock
+// taken. Refused: nothing written, refusal says why.
+CurrencySave ModifyCurrency(const CCurrencyRecord &loaded, const CCurrencyRecord &rec, platform::Database &db,
+                            QString &refusal);
 void CopyCurrency(const QString &code, platform::Database &target, platform::Database &source);
-// Deletes the currency with its rates; false (nothing deleted) while a subject or single-entry
-// account uses the currency, found under the delete's write lock, and refusal (when given) then
-// names the first of them: "外币0002正被科目1002-1使用，不能删除！". Nothing is shown.
-bool DeleteCurrency(const QString &code, platform::Database &db, QString *refusal = nullptr);
+// Deletes the currency the list showed (shown: its row as listed) with its rates; false (nothing
+// deleted) when, under the delete's write lock, the currency is no longer stored as shown ("外币0002
+// 已被其他窗口或其他程序修改或删除，未删除！") or a subject or single-entry account uses it; refusal
+// (when given) then says so, for a subject naming the first: "外币0002正被科目1002-1使用，不能删除！".
+// Nothing is shown.
+bool DeleteCurrency(const CCurrencyRecord &shown, platform::Database &db, QString *refusal = nullptr);
 
 int LoadRates(const QString &code, CRateArray &out, platform::Database &db);
 bool AddRate(const QString &code, const CRateRecord &rate, platform::Database &db);
@@ -68,7 +81,11 @@ enum class RateSave { Saved, DateTaken, ChangedElsewhere };
 // has the new date. loaded stands as before unless it is Saved.
 RateSave ReplaceRate(const QString &code, const QString &oldDate, const CRateRecord &rate,
                      CLoadedRate &loaded, platform::Database &db, QString &refusal);
-void DeleteRate(const QString &code, const QString &date, platform::Database &db);
+// Deletes the rate the list showed (shown: as listed), only while it is stored so under the write
+// lock; otherwise nothing is deleted and refusal says so. Nothing is shown.
+bool DeleteRate(const QString &code, const CRateRecord &shown, platform::Database &db, QString &refusal);
+// The rate's name in what the user is told: "外币0002在2026年01月05日的汇率".
+QString RateName(const QString &code, const QString &date);
 int FindRateIndex(const QString &date, const CRateArray &rates);
 // The rate of the subject's currency at the date; 0 when the subject is missing, has children,
 // is not in a foreign currency or has no rate on or before the date. nTableFlag 1 SUBT, 0 XM.

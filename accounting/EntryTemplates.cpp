@@ -97,13 +97,17 @@ bool AddEntryTemplate(const CEntryTemplateRecord &rec, Database &db) {
     return true;
 }
 
-bool ModifyEntryTemplate(const QString &oldN, const CEntryTemplateRecord &rec, Database &db,
-                         QString *refusal) {
-    if (refusal)
-        refusal->clear();
-    if (!IsEntryNumber(oldN) || !IsEntryNumber(rec.N))
-        return false;
-    const int o = Number(oldN), n = Number(rec.N);
+EntryTemplateSave ModifyEntryTemplate(const CEntryTemplateRecord &loaded, const CEntryTemplateRecord &rec,
+                                      Database &db, QString &refusal) {
+    refusal.clear();
+    if (!IsEntryNumber(loaded.N) || !IsEntryNumber(rec.N)) {
+        refusal = QStringLiteral("模板序号已存在，请重输!");
+        return EntryTemplateSave::Refused;
+    }
+    const int o = Number(loaded.N), n = Number(rec.N);
+    const int flag = qBound(0, rec.bz, 9);
+    if (n == o && rec.NA == loaded.NA && flag == loaded.bz)
+        return EntryTemplateSave::Unchanged;
     // The template must still be stored when the write lock is taken: one another copy deleted
     // meanwhile would change nothing and be reported as saved.
     const auto check = [&]() -> CWriteRefusal {
@@ -112,8 +116,21 @@ bool ModifyEntryTemplate(const QString &oldN, const CEntryTemplateRecord &rec, D
         return CWriteRefusal();
     };
     const auto write = [&]() -> CWriteRefusal {
-        db.Execute(QStringLiteral("Update AutDir Set N=?,NA=?,bz=? Where N=?"),
-                   {n, rec.NA, QString::number(qBound(0, rec.bz, 9)), o}, platform::dbFailOnError);
+        // Only what this change changed: the columns are named here, their values bound.
+        QStringList columns;
+        QVariantList values;
+        const auto set = [&](const QString &column, bool changed, const QVariant &value) {
+            if (!changed)
+                return;
+            columns << column + QStringLiteral("=?");
+            values << value;
+        };
+        set(QStringLiteral("N"), n != o, n);
+        set(QStringLiteral("NA"), rec.NA != loaded.NA, rec.NA);
+        set(QStringLiteral("bz"), flag != loaded.bz, QString::number(flag));
+        db.Execute(QStringLiteral("Update AutDir Set ") + columns.join(QLatin1Char(',')) +
+                       QStringLiteral(" Where N=?"),
+                   values + QVariantList{o}, platform::dbFailOnError);
         if (EntryTemplatesCountKey(db, QStringLiteral("Select Count(*) From AutDir Where N=?"), {n}) > 1)
             return QStringLiteral("模板序号已存在，请重输!");
         // The lines follow their template in the same unit of work.
@@ -123,19 +140,33 @@ bool ModifyEntryTemplate(const QString &oldN, const CEntryTemplateRecord &rec, D
     };
     CWriteRefusal refused;
     if (RunCheckedWrite(db, check, write, &refused))
-        return true;
-    if (refusal)
-        *refusal = refused.text;
-    return false;
+        return EntryTemplateSave::Saved;
+    refusal = refused.text;
+    return EntryTemplateSave::Refused;
 }
 
-void DeleteEntryTemplate(const QString &n, Database &db) {
-    if (!IsEntryNumber(n))
-        return;
-    platform::ScopedTransaction transaction(&db);
-    db.Execute(QStringLiteral("Delete From AutDir Where N=?"), {Number(n)}, platform::dbFailOnError);
-    db.Execute(QStringLiteral("Delete From AutCer Where N=?"), {Number(n)}, platform::dbFailOnError);
-    transaction.Commit();
+bool DeleteEntryTemplate(const CEntryTemplateRecord &shown, Database &db, QString &refusal) {
+    refusal.clear();
+    if (!IsEntryNumber(shown.N))
+        return false;
+    const int n = Number(shown.N);
+    // The template must be the one the list showed: another copy may have deleted it and stored
+    // another under its number while this one waited for the lock.
+    const auto check = [&]() -> CWriteRefusal {
+        CEntryTemplateRecord stored;
+        if (GetEntryTemplate(stored, shown.N, db).isEmpty() || stored.NA != shown.NA || stored.bz != shown.bz)
+            return QStringLiteral("凭证分录模板%1已被其他窗口或其他程序修改或删除，未删除！").arg(n);
+        return CWriteRefusal();
+    };
+    const auto write = [&] {
+        db.Execute(QStringLiteral("Delete From AutDir Where N=?"), {n}, platform::dbFailOnError);
+        db.Execute(QStringLiteral("Delete From AutCer Where N=?"), {n}, platform::dbFailOnError);
+    };
+    CWriteRefusal refused;
+    if (RunCheckedWrite(db, check, write, &refused))
+        return true;
+    refusal = refused.text;
+    return false;
 }
 
 void CopyEntryTemplate(const QString &n, Database &target, Database &source) {
@@ -179,15 +210,22 @@ int LoadEntryLines(const QString &n, CEntryLineArray &out, Database &db) {
                                       [&out](const platform::RowView &row) { out << LineFromRow(row); }));
 }
 
-CLoadedEntryLine LoadEntryLineForSave(const QString &n, const QString &rn, Database &db) {
-    return CLoadedEntryLine(db, [n, rn](Database &file) {
+namespace {
+// The reader of line rn of template n (no line when there is none).
+CLoadedEntryLine::Reader LineReader(const QString &n, const QString &rn) {
+    return [n, rn](Database &file) {
         CEntryLineArray lines;
         if (IsEntryNumber(n) && IsEntryNumber(rn))
             platform::Recordset(&file).Scan(
                 kLineColumns + QStringLiteral("And RN=?"), {Number(n), Number(rn)},
                 [&lines](const platform::RowView &row) { lines << LineFromRow(row); });
         return lines;
-    });
+    };
+}
+} // namespace
+
+CLoadedEntryLine LoadEntryLineForSave(const QString &n, const QString &rn, Database &db) {
+    return CLoadedEntryLine(db, LineReader(n, rn));
 }
 
 int FindEntryLineIndex(const QString &rn, const CEntryLineArray &lines) {
@@ -276,11 +314,20 @@ EntryLineSave ModifyEntryLine(const QString &n, const QString &oldRn, const CEnt
     return EntryLineSave::Saved;
 }
 
-void DeleteEntryLine(const QString &n, const QString &rn, Database &db) {
-    if (!IsEntryNumber(n) || !IsEntryNumber(rn))
-        return;
-    db.Execute(QStringLiteral("Delete From AutCer Where N=? And RN=?"), {Number(n), Number(rn)},
-               platform::dbFailOnError);
+bool DeleteEntryLine(const QString &n, const CEntryLineRecord &shown, Database &db, QString &refusal) {
+    refusal.clear();
+    if (!IsEntryNumber(n) || !IsEntryNumber(shown.RN))
+        return false;
+    // The line as the list read it, compared with what is stored under the delete's write lock.
+    CLoadedEntryLine loaded(LineReader(n, shown.RN), CEntryLineArray{shown});
+    const auto write = [&] {
+        db.Execute(QStringLiteral("Delete From AutCer Where N=? And RN=?"), {Number(n), Number(shown.RN)},
+                   platform::dbFailOnError);
+    };
+    return loaded.Save(db, write,
+                       QStringLiteral("凭证分录模板%1的第%2号分录已被其他窗口或其他程序修改或删除，未删除！")
+                           .arg(QString::number(Number(n)), QString::number(Number(shown.RN))),
+                       &refusal);
 }
 
 QString CopyEntryLine(const QString &n, Database &target, const QString &m, const QString &rn,

@@ -67,13 +67,18 @@ int FindEntryTemplateIndex(const QString &n, const CEntryTemplateArray &template
 int NextEntryTemplateNumber(platform::Database &db);
 // False (nothing written) when the number exists already or is not a number.
 bool AddEntryTemplate(const CEntryTemplateRecord &rec, platform::Database &db);
-// Changes the template and moves its lines to the new number, all at once; false (nothing
-// changed) when the new number exists already or the template is no longer stored (checked under
-// the write lock), with the operator's words for it in refusal.
-bool ModifyEntryTemplate(const QString &oldN, const CEntryTemplateRecord &rec, platform::Database &db,
-                         QString *refusal = nullptr);
-// The template and its lines, at once.
-void DeleteEntryTemplate(const QString &n, platform::Database &db);
+enum class EntryTemplateSave { Saved, Unchanged, Refused };
+// Changes the template a dialog loaded (loaded: as it loaded it) and moves its lines to a new
+// number, all at once. Only the fields that differ from loaded are written: a name or flag another
+// copy stored meanwhile stays when this change left it alone. Refused (nothing changed, the
+// operator's words in refusal) when the new number exists already, a number is not one, or the
+// template is no longer stored (checked under the write lock). Unchanged (rec equals loaded):
+// nothing is written and no lock taken.
+EntryTemplateSave ModifyEntryTemplate(const CEntryTemplateRecord &loaded, const CEntryTemplateRecord &rec,
+                                      platform::Database &db, QString &refusal);
+// The template the list showed (shown: as listed) and its lines, at once, only while the template
+// is stored as shown under the write lock; otherwise nothing is deleted and refusal says so.
+bool DeleteEntryTemplate(const CEntryTemplateRecord &shown, platform::Database &db, QString &refusal);
 // Copies the template with its lines from source under the same number; nothing when target
 // has that number already.
 void CopyEntryTemplate(const QString &n, platform::Database &target, platform::Database &source);
@@ -96,7 +101,10 @@ enum class EntryLineSave { Saved, NumberTaken, ChangedElsewhere };
 // number is another line's or a number is not one. loaded stands as before unless it is Saved.
 EntryLineSave ModifyEntryLine(const QString &n, const QString &oldRn, const CEntryLineRecord &line,
                               CLoadedEntryLine &loaded, platform::Database &db, QString &refusal);
-void DeleteEntryLine(const QString &n, const QString &rn, platform::Database &db);
+// Deletes the line of template n the list showed (shown: as listed), only while it is stored as
+// shown under the write lock; otherwise nothing is deleted and refusal says so.
+bool DeleteEntryLine(const QString &n, const CEntryLineRecord &shown, platform::Database &db,
+                     QString &refusal);
 // Copies line rn of source template m into target template n under the same line number;
 // nothing when that line exists there. A line not copied for another reason (the template gone
 // from the target meanwhile) hands back why, for the caller to tell once it has done.

@@ -2,6 +2,7 @@
 #include "accounting/EntryTypeRecord.h"
 
 #include "accounting/AccountingMessages.h"
+#include "accounting/SetupChecks.h"
 #include "accounting/VoucherClasses.h"
 #include "app/CheckedWrite.h"
 #include "app/DataAccess.h"
@@ -109,11 +110,29 @@ bool CEntryTypeRecord::Insert(Database &db) {
     return false;
 }
 
-bool CEntryTypeRecord::Update(const QString &oldCode, Database &db) {
+bool CEntryTypeRecord::Update(const CEntryTypeRecord &loaded, Database &db) {
     if (!RulesValid(*this)) {
         zw::ReportError(kBadRule);
         return false;
     }
+    // Only what this change changed: the columns are named here, their values bound.
+    QStringList columns;
+    QVariantList values;
+    const auto set = [&](const char *column, const QString &now, const QString &was) {
+        if (now == was)
+            return;
+        columns << QString::fromLatin1(column) + QStringLiteral("=?");
+        values << now;
+    };
+    set("KNO", KNO, loaded.KNO);
+    set("NA", NA, loaded.NA);
+    set("KNOj", KNOJ, loaded.KNOJ);
+    set("KNOd", KNOD, loaded.KNOD);
+    set("Use0", QString::number(Use0), QString::number(loaded.Use0));
+    set("Use1", QString::number(Use1), QString::number(loaded.Use1));
+    if (columns.isEmpty())
+        return true;
+    const QString &oldCode = loaded.KNO;
     // The type must still be stored when the write lock is taken: an update of a type another copy
     // deleted meanwhile changes nothing and must not be reported as saved.
     const auto check = [&]() -> CWriteRefusal {
@@ -122,9 +141,9 @@ bool CEntryTypeRecord::Update(const QString &oldCode, Database &db) {
         return CWriteRefusal();
     };
     const auto write = [&]() -> CWriteRefusal {
-        db.Execute(QStringLiteral("Update Flxz Set KNO=?,NA=?,KNOj=?,KNOd=?,Use0=?,Use1=? Where KNO=?"),
-                   {KNO, NA, KNOJ, KNOD, QString::number(Use0), QString::number(Use1), oldCode},
-                   platform::dbFailOnError);
+        db.Execute(QStringLiteral("Update Flxz Set ") + columns.join(QLatin1Char(',')) +
+                       QStringLiteral(" Where KNO=?"),
+                   values + QVariantList{oldCode}, platform::dbFailOnError);
         if (CountCode(db, KNO) != 1)
             return QStringLiteral("目标顺序码已存在！");
         return CWriteRefusal();
@@ -136,9 +155,25 @@ bool CEntryTypeRecord::Update(const QString &oldCode, Database &db) {
     return false;
 }
 
-bool DeleteEntryType(const QString &code, Database &db) {
-    db.Execute(QStringLiteral("Delete From Flxz Where KNO=?"), {code}, platform::dbFailOnError);
-    return true;
+bool DeleteEntryType(const CEntryTypeRecord &shown, Database &db, QString &refusal) {
+    // The type must be the one the list showed: another copy may have changed its rules, or
+    // deleted it and stored another under its code, while this one waited for the lock.
+    const auto check = [&]() -> CWriteRefusal {
+        CEntryTypeRecord stored;
+        if (!stored.Load(shown.KNO, db) || stored.NA != shown.NA || stored.KNOJ != shown.KNOJ ||
+            stored.KNOD != shown.KNOD ||
+            EntryTypeUseMarks(stored.Use0, stored.Use1) != EntryTypeUseMarks(shown.Use0, shown.Use1))
+            return QStringLiteral("分录类型%1已被其他窗口或其他程序修改或删除，未删除！").arg(shown.KNO);
+        return CWriteRefusal();
+    };
+    const auto write = [&] {
+        db.Execute(QStringLiteral("Delete From Flxz Where KNO=?"), {shown.KNO}, platform::dbFailOnError);
+    };
+    CWriteRefusal refused;
+    if (RunCheckedWrite(db, check, write, &refused))
+        return true;
+    refusal = refused.text;
+    return false;
 }
 
 int CEntryTypeRecord::MatchVoucherLines(const QString &first, const QString &second,

@@ -30,11 +30,20 @@ public:
         Use0 = Use1 = 1;
     }
 
+    bool operator==(const CEntryTypeRecord &o) const {
+        return KNO == o.KNO && NA == o.NA && KNOJ == o.KNOJ && KNOD == o.KNOD && Use0 == o.Use0 &&
+               Use1 == o.Use1;
+    }
+
     bool Load(const QString &code, platform::Database &db);
     // Insert and Update show their refusal themselves: a used code, or a rule outside the
     // accepted values (Use0 0 or 1, Use1 0 to 2), which is never written.
     bool Insert(platform::Database &db);
-    bool Update(const QString &oldCode, platform::Database &db);
+    // Changes the type a dialog loaded (loaded: as it loaded it) into this one, writing only the
+    // fields that differ from loaded: a rule or pattern another copy stored meanwhile stays when
+    // this change left it alone. The type must still be stored under the write lock, and a new
+    // code be free there. Nothing differs: nothing is written.
+    bool Update(const CEntryTypeRecord &loaded, platform::Database &db);
 
     // 0 the entry does not occur, 1 it occurs (amount: its sum), 2 it occurs mixed with
     // other entries on both sides.
@@ -51,7 +60,9 @@ public:
 QString NextEntryTypeCode(platform::Database &db);
 // The types the filter lets through (all for an empty one), in code order.
 int LoadEntryTypes(CEntryTypeArray &out, platform::Database &db, const platform::SqlCondition &filter = {});
-bool DeleteEntryType(const QString &code, platform::Database &db);
+// Deletes the type the list showed (shown: as listed), only while it is stored so under the write
+// lock; otherwise nothing is deleted and refusal says so. Nothing is shown.
+bool DeleteEntryType(const CEntryTypeRecord &shown, platform::Database &db, QString &refusal);
 // True when no two types overlap; else the first overlapping pair (lower index first).
 bool CheckDisjoint(const CEntryTypeArray &types, int &first, int &second);
 // 0 when the first pair of lists is covered by the second, 1 otherwise.

@@ -233,7 +233,7 @@ SubjectSaveResult SaveSubjectWithBalance(Database &db, const CSubjectSave &save,
     message.clear();
     const int module = SubjectLogModule(save.nTableFlag);
     const COpeningBalance balance(save.nTableFlag);
-    QString oldName;
+    QString oldName, newName = save.strName;
     bool changed = true;
     QStringList removedAncestors;
     // The opening rows the dialog loaded take what the balance save read back only when the whole
@@ -331,10 +331,14 @@ SubjectSaveResult SaveSubjectWithBalance(Database &db, const CSubjectSave &save,
             if (!saveBalance(save.strGivenCode, *loadedBalance, refused))
                 return refuse(refused);
         }
+        // A name the dialog left as it loaded it is not written: one another copy gave the subject
+        // meanwhile stays.
         CZwSubt subject(old);
         subject.Text(CZwSubt::KNO) = save.strFullCode;
-        subject.Text(CZwSubt::NA) = save.strName;
-        changed = save.strFullCode != save.strGivenCode || save.strName != oldName;
+        if (save.strName != save.strLoadedName)
+            subject.Text(CZwSubt::NA) = save.strName;
+        newName = subject.Text(CZwSubt::NA);
+        changed = save.strFullCode != save.strGivenCode || newName != oldName;
         if (changed && !subject.ModifyRecord(&db, old)) {
             message = subject.LastMessage();
             return refuse(SubjectSaveResult::Refused);
@@ -359,7 +363,7 @@ SubjectSaveResult SaveSubjectWithBalance(Database &db, const CSubjectSave &save,
     } else {
         log.Write(module, 0,
                   QStringLiteral("修改科目：") + oldName + QLatin1Char('(') + save.strGivenCode +
-                      QStringLiteral(")成") + save.strName + QLatin1Char('(') + save.strFullCode +
+                      QStringLiteral(")成") + newName + QLatin1Char('(') + save.strFullCode +
                       QLatin1Char(')'));
         if (save.bSaveBalance)
             log.Write(module, 1,
@@ -369,11 +373,10 @@ SubjectSaveResult SaveSubjectWithBalance(Database &db, const CSubjectSave &save,
     // The status bar and the information box name what was stored, the balance with its side; a
     // change that changed nothing says that nothing was stored.
     if (!save.bAdd && !changed && !save.bSaveBalance) {
-        platform::ReportAction(
-            QStringLiteral("未存盘：科目 %1 %2（未修改）").arg(save.strFullCode, save.strName));
+        platform::ReportAction(QStringLiteral("未存盘：科目 %1 %2（未修改）").arg(save.strFullCode, newName));
         return SubjectSaveResult::Saved;
     }
-    QString saved = QStringLiteral("已存盘：科目 %1 %2").arg(save.strFullCode, save.strName);
+    QString saved = QStringLiteral("已存盘：科目 %1 %2").arg(save.strFullCode, newName);
     if (save.bSaveBalance)
         saved += save.amount.IsZero()
                      ? QStringLiteral(" 期初余额 平")
@@ -454,6 +457,14 @@ bool ApplySubjectProperties(Database &db, int nTableFlag, const QStringList &cod
         [&]() -> QString {
             if (!codes.isEmpty() && !SubjectExists(db, nTableFlag, codes.first()))
                 return SubjectVanishedText();
+            // The currency chosen came from the list the dialog read when it opened: another copy
+            // may have deleted it since, and the subjects would keep a currency with no rates.
+            const bool setsCurrency = mask.Text(CZwSubt::FZN).trimmed() == QLatin1String("1") &&
+                                      values.Text(CZwSubt::FZ).trimmed() == QLatin1String("2");
+            const QString currency = values.Text(CZwSubt::FZN).trimmed();
+            if (setsCurrency && !currency.isEmpty() &&
+                QueryIntValue(db, QStringLiteral("Select Count(*) From WBT Where WNO=?"), {currency}) == 0)
+                return QStringLiteral("外币%1已被其他窗口或其他程序删除，未存盘！").arg(currency);
             return QString();
         },
         [&]() -> CWriteRefusal {

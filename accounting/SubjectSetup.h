@@ -72,6 +72,7 @@ struct CSubjectSave {
     QString strGivenCode; // change: the subject's code before the change
     QString strFullCode;  // the code written
     QString strName;
+    QString strLoadedName; // change: the name as the dialog loaded it (a name left so is not written)
     QString strFz = QStringLiteral("0"); // add: subsidiary accounting of the new subject
     QString strFzn;
     bool bSaveBalance = false;
@@ -113,6 +114,7 @@ bool PasteSubject(platform::Database &db, platform::Database &source, int nTable
 
 // Writes the fields marked in mask from values into every listed subject that still exists,
 // all of them or none. message lists the refusals; the first listed subject gone (found under the
-// write lock) refuses the whole with SubjectVanishedText.
+// write lock) refuses the whole with SubjectVanishedText, and so does a currency the values give
+// the subjects that is no longer stored there ("外币0002已被其他窗口或其他程序删除，未存盘！").
 bool ApplySubjectProperties(platform::Database &db, int nTableFlag, const QStringList &codes, CZwSubt &mask,
                             CZwSubt &values, QString &message);

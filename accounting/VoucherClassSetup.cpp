@@ -62,13 +62,18 @@ int VoucherClassRequiredLength(Database &db, bool bAdd) {
     return QueryIntValue(db, QStringLiteral("Select iif(Count(*)>0,Max(Len(Trim(CNO))),2) From CerCls"));
 }
 
-VoucherClassSaveResult SaveVoucherClass(Database &db, bool bAdd, const QString &oldLetters,
+VoucherClassSaveResult SaveVoucherClass(Database &db, bool bAdd, const CVoucherClassRecord &loaded,
                                         const CVoucherClassRecord &rec, int &requiredLength, CLogWriter &log,
                                         IVoucherSourceLinks *links, const QList<CTqDataType *> &modules) {
     if (rec.CNO.isEmpty())
         return VoucherClassSaveResult::EmptyLetters;
     if (rec.NA.isEmpty())
         return VoucherClassSaveResult::EmptyName;
+    const QString &oldLetters = loaded.CNO;
+    if (!bAdd && rec == loaded) {
+        platform::ReportAction(QStringLiteral("未存盘：凭证类别 %1 %2（未修改）").arg(rec.CNO, rec.NA));
+        return VoucherClassSaveResult::Saved;
+    }
     // Told first from a reading with no lock held, then checked again under the write lock with
     // the change: another copy may add a class or a voucher, or delete this class, meanwhile.
     VoucherClassSaveResult early = CheckVoucherClassSave(db, bAdd, rec, requiredLength);
@@ -93,7 +98,7 @@ VoucherClassSaveResult SaveVoucherClass(Database &db, bool bAdd, const QString &
         if (!RunCheckedWrite(db, check, write, &refusal))
             return refused;
     } else {
-        switch (ModifyVoucherClass(oldLetters, rec, db, links, modules, &requiredLength)) {
+        switch (ModifyVoucherClass(loaded, rec, db, links, modules, &requiredLength)) {
         case VoucherClassChange::Duplicate:
             return VoucherClassSaveResult::Duplicate;
         case VoucherClassChange::ClosedVouchers:
@@ -247,12 +252,25 @@ QString VoucherClassPasteText(VoucherClassPasteResult result) {
     return QString();
 }
 
-VoucherClassChange ModifyVoucherClass(const QString &oldLetters, const CVoucherClassRecord &rec, Database &db,
-                                      IVoucherSourceLinks *links, const QList<CTqDataType *> &modules,
-                                      int *requiredLength) {
-    const QString o = oldLetters.trimmed();
+VoucherClassChange ModifyVoucherClass(const CVoucherClassRecord &loaded, const CVoucherClassRecord &rec,
+                                      Database &db, IVoucherSourceLinks *links,
+                                      const QList<CTqDataType *> &modules, int *requiredLength) {
+    const QString o = loaded.CNO.trimmed();
     const QString k = rec.CNO;
     const int n = int(o.size());
+    // Only what this change changed: the columns are named here, their values bound.
+    QStringList columns;
+    QVariantList values;
+    if (k != o) {
+        columns << QStringLiteral("CNO=?");
+        values << k;
+    }
+    if (rec.NA != loaded.NA) {
+        columns << QStringLiteral("NA=?");
+        values << rec.NA;
+    }
+    if (columns.isEmpty())
+        return VoucherClassChange::Done;
     VoucherClassChange result = VoucherClassChange::Done;
     // The refusal's text is never told here: the caller says why from the result.
     const auto refuse = [&result](VoucherClassChange why) {
@@ -277,8 +295,9 @@ VoucherClassChange ModifyVoucherClass(const QString &oldLetters, const CVoucherC
     };
     bool linksRecorded = false;
     const auto write = [&]() -> CWriteRefusal {
-        db.Execute(QStringLiteral("Update CerCls Set CNO=?,NA=? Where Trim(CNO)=?"), {k, rec.NA, o},
-                   platform::dbFailOnError);
+        db.Execute(QStringLiteral("Update CerCls Set ") + columns.join(QLatin1Char(',')) +
+                       QStringLiteral(" Where Trim(CNO)=?"),
+                   values + QVariantList{o}, platform::dbFailOnError);
         if (QueryIntValue(db, QStringLiteral("Select Count(*) From CerCls Where Trim(CNO)=?"),
                           {k.trimmed()}) > 1)
             return refuse(VoucherClassChange::Duplicate);

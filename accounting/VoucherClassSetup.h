@@ -30,8 +30,10 @@ enum class VoucherClassChange {
 // while the class has such vouchers. The tables of modules that refer to vouchers
 // (modules) follow in the same unit of work. Every check is made under the write lock of the
 // change: the class must still be stored, and with requiredLength given the letters must keep the
-// length in force (set there).
-VoucherClassChange ModifyVoucherClass(const QString &oldLetters, const CVoucherClassRecord &rec,
+// length in force (set there). loaded is the class as the dialog loaded it: only what differs from
+// it is written (a name another copy gave the class meanwhile stays when only the letters change);
+// nothing differs, nothing is written.
+VoucherClassChange ModifyVoucherClass(const CVoucherClassRecord &loaded, const CVoucherClassRecord &rec,
                                       platform::Database &db, IVoucherSourceLinks *links,
                                       const QList<CTqDataType *> &modules = {},
                                       int *requiredLength = nullptr);
@@ -52,11 +54,12 @@ enum class VoucherClassSaveResult {
     NoSourceLinks,
     Vanished
 };
-// Checks and writes one class (add, or change of the class oldLetters); logs a saved one.
+// Checks and writes one class (add, or change of the class as loaded); logs a saved one and says
+// what it stored, or, for a change that changed nothing, that it stored nothing.
 // requiredLength is set to the length in force. links (none: no generator installed) moves the
 // documents of generated vouchers whose letters change; modules: those whose tables refer to
 // vouchers, which follow renamed letters.
-VoucherClassSaveResult SaveVoucherClass(platform::Database &db, bool bAdd, const QString &oldLetters,
+VoucherClassSaveResult SaveVoucherClass(platform::Database &db, bool bAdd, const CVoucherClassRecord &loaded,
                                         const CVoucherClassRecord &rec, int &requiredLength, CLogWriter &log,
                                         IVoucherSourceLinks *links, const QList<CTqDataType *> &modules = {});
 // The checks of a save that the counts of classes and vouchers decide (the letters' length, for

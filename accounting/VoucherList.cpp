@@ -19,6 +19,8 @@
 
 #include <QFileInfo>
 
+#include <optional>
+
 using platform::Database;
 
 namespace {
@@ -254,18 +256,25 @@ QStringList ReviewVouchers(const QStringList &keys, bool bCancel, Database &db, 
 
 namespace {
 
+enum class VoucherDelete { Deleted, Changed, Refused };
+
 // Deletes the voucher and, for one the generator made, records the removal of its links in the
-// same transaction; they are carried into the documents' file once it committed.
-bool DeleteWithLinks(const CVoucherRecord &header, Database &db, const QString &operatorNo,
-                     const QList<CTqDataType *> &modules) {
+// same transaction; they are carried into the documents' file once it committed. The header is
+// read again under the write lock: the voucher deleted must be the one the user was asked about
+// (shown), and its links are those it has now.
+VoucherDelete DeleteWithLinks(const CVoucherRecord &shown, Database &db, const QString &operatorNo,
+                              const QList<CTqDataType *> &modules) {
     IVoucherSourceLinks *links = FindVoucherSourceLinks(modules);
     platform::ScopedTransaction transaction(&db);
+    CVoucherRecord header;
+    if (!CVoucherRecord::Load(shown.TT, shown.CER, header, db) || header != shown)
+        return VoucherDelete::Changed;
     if (!CVoucherRecord::Delete(header.TT, header.CER, db, true, operatorNo, modules))
-        return false;
+        return VoucherDelete::Refused;
     if (links && IsGeneratedMark(header.LY))
         links->ClearSourceLinks(header.LY, header.TT, header.CER, db);
     transaction.Commit();
-    return true;
+    return VoucherDelete::Deleted;
 }
 
 } // namespace
@@ -276,6 +285,15 @@ QStringList DeleteVouchers(const QStringList &keys, Database &db, const QString 
     QStringList deleted;
     if (!login.HasRight(QStringLiteral("0116")) || keys.isEmpty())
         return deleted;
+    // The vouchers as they are when the question is asked: the delete removes each only while it
+    // is still so under its write lock.
+    QList<std::optional<CVoucherRecord>> shown;
+    for (const QString &key : keys) {
+        QString tt, cer;
+        SplitVoucherKey(key, tt, cer);
+        CVoucherRecord header;
+        shown.append(CVoucherRecord::Load(tt, cer, header, db) ? std::optional(header) : std::nullopt);
+    }
     const QString question =
         keys.size() == 1
             ? QStringLiteral("真的要删除凭证%1吗？").arg(keys.first())
@@ -292,27 +310,38 @@ QStringList DeleteVouchers(const QStringList &keys, Database &db, const QString 
     };
     // Each delete is committed on its own; what was deleted is logged even when an error ends the work.
     try {
-        for (const QString &key : keys) {
+        for (qsizetype i = 0; i < keys.size(); ++i) {
+            const QString &key = keys.at(i);
             QString tt, cer;
             SplitVoucherKey(key, tt, cer);
             const QString name = tt + QStringLiteral("月份 ") + cer + QStringLiteral("号凭证");
-            CVoucherRecord header;
-            if (!CVoucherRecord::Load(tt, cer, header, db)) {
+            if (!shown.at(i)) {
                 Tell(name + QStringLiteral("不存在！"));
-            } else if (!(header.TT > closed)) {
+                continue;
+            }
+            const CVoucherRecord &header = *shown.at(i);
+            if (!(header.TT > closed)) {
                 Tell(name + QStringLiteral("已被月结，不能删除！"));
             } else if (!header.OPN.isEmpty()) {
                 Tell(name + QStringLiteral("已被复核登账，不能删除！\n\t若真的要删除，请先取消复核。"));
             } else if (header.OPP != operatorNo) {
                 Tell(name + QStringLiteral("不能被") + operatorNo + QLatin1Char('(') + operatorName +
                      QStringLiteral(")操作员删除！"));
-            } else if (DeleteWithLinks(header, db, operatorNo, modules)) {
-                deleted << key;
-            } else if (CVoucherRecord::ClosedMonth(db) >= tt.toInt()) {
-                // closed by another running copy since the list read the closed month
-                Tell(name + QStringLiteral("已被月结，不能删除！"));
             } else {
-                Tell(name + QStringLiteral("无法被删除！"));
+                switch (DeleteWithLinks(header, db, operatorNo, modules)) {
+                case VoucherDelete::Deleted:
+                    deleted << key;
+                    break;
+                case VoucherDelete::Changed:
+                    Tell(name + QStringLiteral("已被其他窗口或其他程序修改或删除，未删除！"));
+                    break;
+                case VoucherDelete::Refused:
+                    // closed by another running copy since the list read the closed month
+                    Tell(name + (CVoucherRecord::ClosedMonth(db) >= tt.toInt()
+                                     ? QStringLiteral("已被月结，不能删除！")
+                                     : QStringLiteral("无法被删除！")));
+                    break;
+                }
             }
         }
     } catch (const platform::DbError &) {

@@ -98,8 +98,10 @@ QStringList ReviewVouchers(const QStringList &keys, bool bCancel, platform::Data
                            const QList<CTqDataType *> &modules, const VoucherStep &step = {});
 
 // Deletes the vouchers of keys after asking; refuses (with a message each) a voucher that is
-// gone, of a closed month, reviewed, or of another maker. Needs right 0116. Logs one operation
-// with the keys deleted. Returns the keys deleted. The referring tables of modules follow.
+// gone, of a closed month, reviewed, or of another maker, and one that is no longer stored as it
+// was when the question was asked (compared under the delete's write lock: another copy may have
+// replaced it under its number). Needs right 0116. Logs one operation with the keys deleted.
+// Returns the keys deleted. The referring tables of modules follow.
 QStringList DeleteVouchers(const QStringList &keys, platform::Database &db, const QString &operatorNo,
                            const QString &operatorName, const CLoginSession &login, CLogWriter &log,
                            const QList<CTqDataType *> &modules);

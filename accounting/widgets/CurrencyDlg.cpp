@@ -6,6 +6,7 @@
 #include "app/Money.h"
 #include "frame/widgets/TqhsWinApp.h"
 #include "platform/db/Database.h"
+#include "platform/message/ActionReport.h"
 #include "platform/shell/DbErrorBoundary.h"
 #include "platform/shell/MessageBox.h"
 #include "platform/shell/ModalDialog.h"
@@ -108,16 +109,16 @@ void CCurrencyListCtrl::OnDeleteItems() {
     GetSelectedIndices(rows);
     if (rows.isEmpty())
         return;
-    // Each currency goes in a write of its own; one a subject uses stays, and why is told once
-    // every write is done, with no lock held.
+    // Each currency goes in a write of its own; one a subject uses, or another copy changed since
+    // the list showed it, stays, and why is told once every write is done, with no lock held.
     QString note = QStringLiteral("删除外币科目：");
     QStringList deleted, refusals;
     for (int row : rows) {
-        const QString code = m_currencies.value(row).WNO;
+        const CCurrencyRecord shown = m_currencies.value(row);
         QString refusal;
-        if (DeleteCurrency(code, *m_owner->m_pDb, &refusal)) {
-            deleted << code;
-            note += code + QLatin1Char(' ');
+        if (DeleteCurrency(shown, *m_owner->m_pDb, &refusal)) {
+            deleted << shown.WNO + QLatin1Char(' ') + shown.NA;
+            note += shown.WNO + QLatin1Char(' ');
         } else if (!refusal.isEmpty()) {
             refusals << refusal;
         }
@@ -127,8 +128,10 @@ void CCurrencyListCtrl::OnDeleteItems() {
         listsupport::SelectRowOnly(this, std::min(int(rows.size()), GetItemCount() - 1));
     m_owner->FollowCurrency();
     // The log names the currencies that went, not those that stayed.
-    if (!deleted.isEmpty())
+    if (!deleted.isEmpty()) {
         WriteAppLog(this, kLogCurrencies, note);
+        platform::ReportAction(QStringLiteral("已删除：外币 ") + deleted.join(QStringLiteral("、")));
+    }
     if (!refusals.isEmpty())
         platform::MessageBox(refusals.join(QLatin1Char('\n')), QString(),
                              platform::MB_OK | platform::MB_ICONWARNING, this);
@@ -249,16 +252,30 @@ void CRateListCtrl::OnDeleteItems() {
     GetSelectedIndices(rows);
     if (rows.isEmpty())
         return;
+    // Each rate goes in a write of its own, only while it is stored as the list showed it; why one
+    // stayed is told once every write is done, with no lock held.
     QString note = QStringLiteral("删除科目“") + m_strCurrency + QStringLiteral("”下列时间的汇率：");
+    QStringList deleted, refusals;
     for (int row : rows) {
-        const QString date = m_rates.value(row).T;
-        DeleteRate(m_strCurrency, date, *m_owner->m_pDb);
-        note += date + QLatin1Char(' ');
+        const CRateRecord shown = m_rates.value(row);
+        QString refusal;
+        if (DeleteRate(m_strCurrency, shown, *m_owner->m_pDb, refusal)) {
+            deleted << RateName(m_strCurrency, shown.T);
+            note += shown.T + QLatin1Char(' ');
+        } else {
+            refusals << refusal;
+        }
     }
     Reload(m_strCurrency);
     if (GetItemCount() > 0)
         listsupport::SelectRowOnly(this, GetItemCount() - 1);
-    WriteAppLog(this, kLogCurrencies, note);
+    if (!deleted.isEmpty()) {
+        WriteAppLog(this, kLogCurrencies, note);
+        platform::ReportAction(QStringLiteral("已删除：") + deleted.join(QStringLiteral("、")));
+    }
+    if (!refusals.isEmpty())
+        platform::MessageBox(refusals.join(QLatin1Char('\n')), QString(),
+                             platform::MB_OK | platform::MB_ICONWARNING, this);
 }
 
 // ---- the dialog ----

@@ -4,6 +4,7 @@
 #include "app/LogTask.h"
 #include "app/ProductInfo.h"
 #include "frame/widgets/TqhsWinApp.h"
+#include "platform/message/ActionReport.h"
 #include "platform/shell/MessageBox.h"
 #include "ui/widgets/FilterEdit.h"
 
@@ -18,7 +19,7 @@ constexpr int kCurrencyEditDlgLogCurrencies = 20; // 外币账户设置
 
 CCurrencyEditDlg::CCurrencyEditDlg(platform::Database *pDb, bool bAdd, const CCurrencyRecord &rec,
                                    QWidget *parent)
-    : CPlacementDlg(IDD, parent), m_pDb(pDb), m_bAdd(bAdd), m_strOldCode(rec.WNO), m_rec(rec) {
+    : CPlacementDlg(IDD, parent), m_pDb(pDb), m_bAdd(bAdd), m_strOldCode(rec.WNO), m_loaded(rec), m_rec(rec) {
     auto *form = new QFormLayout(this);
     m_editCode = new CFilterEdit(this);
     m_editName = new CFilterEdit(this);
@@ -74,25 +75,60 @@ bool CCurrencyEditDlg::Refuse(const QString &message, QWidget *field) {
 }
 
 bool CCurrencyEditDlg::CommitData() {
+    // Every OK says what it stored, or that it stored nothing, so that an earlier "已存盘" is not
+    // read as this one's.
+    const CurrencySave saved = Store();
+    // A change not stored names the currency it was to change.
+    const QString label = saved == CurrencySave::Saved || m_bAdd
+                              ? QStringLiteral("外币 %1 %2").arg(m_rec.WNO, m_rec.NA)
+                              : QStringLiteral("外币 %1 %2").arg(m_loaded.WNO, m_loaded.NA);
+    switch (saved) {
+    case CurrencySave::Refused:
+        platform::ReportAction(QStringLiteral("未存盘：") + label);
+        return false;
+    case CurrencySave::Unchanged:
+        platform::ReportAction(QStringLiteral("未存盘：") + label + QStringLiteral("（未修改）"));
+        return true;
+    case CurrencySave::Saved:
+        break;
+    }
+    QString line = QStringLiteral("已存盘：") + label;
+    if (!m_bAdd && m_rec.WNO != m_strOldCode)
+        line += QStringLiteral("（原 %1）").arg(m_strOldCode);
+    platform::ReportAction(line);
+    return true;
+}
+
+CurrencySave CCurrencyEditDlg::Store() {
     const QString code = NormalizeCurrencyCode(m_rec.WNO);
-    if (code.isEmpty())
-        return Refuse(QStringLiteral("币种代码不能小于1或大于9999，请重输！"), m_editCode);
+    if (code.isEmpty()) {
+        Refuse(QStringLiteral("币种代码不能小于1或大于9999，请重输！"), m_editCode);
+        return CurrencySave::Refused;
+    }
     m_rec.WNO = code;
     m_editCode->setText(code);
     m_rec.NA = m_rec.NA.trimmed();
-    if (m_rec.NA.isEmpty())
-        return Refuse(QStringLiteral("币名不能为空，请重输!"), m_editName);
-    if (!CheckGainLossSubject(m_rec.HO, *m_pDb))
-        return Refuse(QStringLiteral("汇兑损益科目不存在或非最低明细科目，请重输！"), m_editSubject);
-    m_editSubject->setText(m_rec.HO);
-    const bool saved = m_bAdd ? AddCurrency(m_rec, *m_pDb) : ModifyCurrency(m_strOldCode, m_rec, *m_pDb);
-    if (!saved) {
-        platform::MessageBox(QStringLiteral("代码为") + code + QStringLiteral("的外币已存在，重新指定代码！"),
-                             kCaption, platform::MB_OK, this);
-        return false;
+    if (m_rec.NA.isEmpty()) {
+        Refuse(QStringLiteral("币名不能为空，请重输!"), m_editName);
+        return CurrencySave::Refused;
     }
-    WriteAppLog(this, kCurrencyEditDlgLogCurrencies,
-                m_bAdd ? QStringLiteral("设置外币(") + code + QStringLiteral(")：") + m_rec.NA
-                       : QStringLiteral("修改外币(") + m_strOldCode + QStringLiteral(")为：") + code);
-    return true;
+    // Told early, with no lock held; the save looks again under its write lock.
+    if (!CheckGainLossSubject(m_rec.HO, *m_pDb)) {
+        Refuse(QStringLiteral("汇兑损益科目不存在或非最低明细科目，请重输！"), m_editSubject);
+        return CurrencySave::Refused;
+    }
+    m_editSubject->setText(m_rec.HO);
+    QString refusal;
+    const CurrencySave saved =
+        m_bAdd ? SaveNewCurrency(m_rec, *m_pDb, refusal) : ModifyCurrency(m_loaded, m_rec, *m_pDb, refusal);
+    if (saved == CurrencySave::Refused) {
+        platform::MessageBox(refusal, kCaption, platform::MB_OK | platform::MB_ICONWARNING, this);
+        m_editCode->setFocus();
+        return saved;
+    }
+    if (saved == CurrencySave::Saved)
+        WriteAppLog(this, kCurrencyEditDlgLogCurrencies,
+                    m_bAdd ? QStringLiteral("设置外币(") + code + QStringLiteral(")：") + m_rec.NA
+                           : QStringLiteral("修改外币(") + m_strOldCode + QStringLiteral(")为：") + code);
+    return saved;
 }

@@ -1,6 +1,7 @@
 // The currency edit dialog (865): code, name and exchange gain and loss subject of one foreign
 // currency, added or changed. Its OK checks the fields in order; a refusal names the field,
-// which gets the focus, and the dialog stays open. A confirmed change is logged.
+// which gets the focus, and the dialog stays open. Every OK says in the status bar and the
+// information box what it stored, or that it stored nothing; a confirmed change is logged.
 #pragma once
 
 #include "accounting/Currencies.h"
@@ -23,7 +24,8 @@ public:
     platform::Database *m_pDb;
     bool m_bAdd;
     QString m_strOldCode;
-    CCurrencyRecord m_rec; // the record as confirmed
+    CCurrencyRecord m_loaded; // a change: the currency as the list showed it
+    CCurrencyRecord m_rec;    // the record as confirmed
 
     CFilterEdit *m_editCode = nullptr;    // 1031
     CFilterEdit *m_editName = nullptr;    // 1032
@@ -31,4 +33,6 @@ public:
 
 private:
     bool Refuse(const QString &message, QWidget *field);
+    // Checks and writes; Refused when the dialog stays open.
+    CurrencySave Store();
 };

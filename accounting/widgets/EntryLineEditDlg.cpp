@@ -38,6 +38,12 @@ void LimitFormula(QPlainTextEdit *edit) {
     });
 }
 
+// The line as typed with its number as the store keeps it ("01" is line 1).
+CEntryLineRecord Normalized(CEntryLineRecord line) {
+    line.RN = QString::number(line.RN.toInt());
+    return line;
+}
+
 } // namespace
 
 CEntryLineEditDlg::CEntryLineEditDlg(platform::Database &db, const QString &templateNumber, bool bAdd,
@@ -152,12 +158,16 @@ bool CEntryLineEditDlg::CommitData() {
     // Every OK says in the status bar and the information box what it stored, or that it stored
     // nothing, so that an earlier "已存盘" is not read as this one's.
     bool stored = false;
+    m_bUnchanged = false;
     platform::GuardDbErrors([&] { stored = Store(); });
     const QString line = stored ? m_rec.RN : m_bAdd ? QString() : m_strOldLine;
     const QString label = line.isEmpty()
                               ? QStringLiteral("凭证分录模板%1的新分录").arg(m_strTemplate)
                               : QStringLiteral("凭证分录模板%1的第%2号分录").arg(m_strTemplate, line);
-    platform::ReportAction((stored ? QStringLiteral("已存盘：") : QStringLiteral("未存盘：")) + label);
+    if (m_bUnchanged)
+        platform::ReportAction(QStringLiteral("未存盘：") + label + QStringLiteral("（未修改）"));
+    else
+        platform::ReportAction((stored ? QStringLiteral("已存盘：") : QStringLiteral("未存盘：")) + label);
     return stored;
 }
 
@@ -180,6 +190,12 @@ bool CEntryLineEditDlg::Store() {
         if (!AddEntryLine(m_strTemplate, m_rec, m_db, &refusal))
             return refuse(refusal.isEmpty() ? QStringLiteral("分录序号已存在，请重输!") : refusal,
                           m_editLine);
+    } else if (!m_loaded->Get().isEmpty() && IsEntryNumber(m_rec.RN) &&
+               Normalized(m_rec) == m_loaded->Get().first()) {
+        // Left as loaded: nothing is written, and nothing is logged.
+        m_rec = m_loaded->Get().first();
+        m_bUnchanged = true;
+        return true;
     } else {
         QString refusal;
         switch (ModifyEntryLine(m_strTemplate, m_strOldLine, m_rec, *m_loaded, m_db, refusal)) {

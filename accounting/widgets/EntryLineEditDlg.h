@@ -53,6 +53,8 @@ public:
     QPlainTextEdit *m_editQuantity = nullptr; // 1025
 
 private:
-    // Checks what was typed and stores the line; false when refused (said).
+    // Checks what was typed and stores the line; false when refused (said). A change that changed
+    // nothing writes nothing and sets m_bUnchanged.
     bool Store();
+    bool m_bUnchanged = false;
 };

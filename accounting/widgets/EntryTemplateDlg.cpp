@@ -6,6 +6,7 @@
 #include "app/LogTask.h"
 #include "frame/widgets/TqhsWinApp.h"
 #include "platform/db/Database.h"
+#include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
 #include "platform/shell/DbErrorBoundary.h"
 #include "platform/shell/MessageBox.h"
@@ -158,13 +159,27 @@ void CEntryTemplateListCtrl::OnDeleteItems() {
     GetSelectedIndices(rows);
     if (rows.isEmpty())
         return;
+    // Each template goes in a write of its own, only while it is stored as listed; why one stayed
+    // is told once every write is done, with no lock held.
     QString note = QStringLiteral("删除分录模板：");
+    QStringList deleted, refusals;
     for (int row : rows) {
-        DeleteEntryTemplate(m_items.at(row).N, m_dlg->m_db);
-        note += m_items.at(row).NA + u' ';
+        const CEntryTemplateRecord shown = m_items.at(row);
+        QString refusal;
+        if (DeleteEntryTemplate(shown, m_dlg->m_db, refusal)) {
+            note += shown.NA + u' ';
+            deleted << shown.N + u' ' + shown.NA;
+        } else if (!refusal.isEmpty()) {
+            refusals << refusal;
+        }
     }
     Fill();
-    WriteAppLog(this, 1, 3, note);
+    if (!deleted.isEmpty()) {
+        WriteAppLog(this, 1, 3, note);
+        platform::ReportAction(QStringLiteral("已删除：凭证分录模板 ") + deleted.join(QStringLiteral("、")));
+    }
+    if (!refusals.isEmpty())
+        platform::Warn(refusals.join(u'\n'));
     if (m_items.isEmpty()) {
         m_dlg->reject();
         return;
@@ -305,12 +320,26 @@ void CEntryLineListCtrl::OnDeleteItems() {
     GetSelectedIndices(rows);
     if (rows.isEmpty())
         return;
-    for (int row : rows)
-        DeleteEntryLine(m_strTemplate, m_items.at(row).RN, m_dlg->m_db);
+    // Each line goes in a write of its own, only while it is stored as listed; why one stayed is
+    // told once every write is done, with no lock held.
+    QStringList deleted, refusals;
+    for (int row : rows) {
+        QString refusal;
+        if (DeleteEntryLine(m_strTemplate, m_items.at(row), m_dlg->m_db, refusal))
+            deleted << m_items.at(row).RN;
+        else if (!refusal.isEmpty())
+            refusals << refusal;
+    }
     Fill(m_strTemplate);
     if (!m_items.isEmpty())
         SelectItemByText(m_items.last().RN, false);
-    WriteAppLog(this, 1, 3, QStringLiteral("删除凭证分录模板记录"));
+    if (!deleted.isEmpty()) {
+        WriteAppLog(this, 1, 3, QStringLiteral("删除凭证分录模板记录"));
+        platform::ReportAction(QStringLiteral("已删除：凭证分录模板%1的第%2号分录")
+                                   .arg(m_strTemplate, deleted.join(QStringLiteral("、"))));
+    }
+    if (!refusals.isEmpty())
+        platform::Warn(refusals.join(u'\n'));
     m_dlg->UpdateButtons();
 }
 

@@ -3,6 +3,7 @@
 #include "app/LogTask.h"
 #include "app/ProductInfo.h"
 #include "frame/widgets/TqhsWinApp.h"
+#include "platform/message/ActionReport.h"
 #include "platform/shell/MessageBox.h"
 #include "ui/widgets/FilterEdit.h"
 
@@ -13,7 +14,7 @@
 
 CEntryTemplateEditDlg::CEntryTemplateEditDlg(platform::Database &db, bool bAdd,
                                              const CEntryTemplateRecord &rec, QWidget *parent)
-    : CPlacementDlg(IDD, parent), m_db(db), m_bAdd(bAdd), m_rec(rec), m_strOldNumber(rec.N) {
+    : CPlacementDlg(IDD, parent), m_db(db), m_bAdd(bAdd), m_rec(rec), m_loaded(rec) {
     auto *form = new QFormLayout(this);
     m_editNumber = new CFilterEdit(this);
     m_editNumber->SetPattern(QStringLiteral("STRING DIGIT"));
@@ -73,13 +74,33 @@ bool CEntryTemplateEditDlg::CommitData() {
     if (m_rec.bz < 0 || m_rec.bz > 9)
         m_rec.bz = 0;
     QString refusal;
-    const bool done =
-        m_bAdd ? AddEntryTemplate(m_rec, m_db) : ModifyEntryTemplate(m_strOldNumber, m_rec, m_db, &refusal);
-    if (!done)
+    EntryTemplateSave saved = EntryTemplateSave::Saved;
+    if (m_bAdd) {
+        if (!AddEntryTemplate(m_rec, m_db))
+            saved = EntryTemplateSave::Refused;
+    } else {
+        saved = ModifyEntryTemplate(m_loaded, m_rec, m_db, refusal);
+    }
+    // Every OK says what it stored, or that it stored nothing, so that an earlier "已存盘" is not
+    // read as this one's.
+    const QString label =
+        QStringLiteral("凭证分录模板%1 %2")
+            .arg(IsEntryNumber(m_rec.N) ? QString::number(m_rec.N.toInt()) : m_rec.N, m_rec.NA);
+    if (saved == EntryTemplateSave::Refused) {
+        platform::ReportAction(QStringLiteral("未存盘：") + label);
         return refuse(refusal.isEmpty() ? QStringLiteral("模板序号已存在，请重输!") : refusal, m_editNumber,
                       true);
+    }
     m_rec.N = QString::number(m_rec.N.toInt());
+    if (saved == EntryTemplateSave::Unchanged) {
+        platform::ReportAction(QStringLiteral("未存盘：") + label + QStringLiteral("（未修改）"));
+        return true;
+    }
     WriteAppLog(this, 1, 3,
                 (m_bAdd ? QStringLiteral("增加") : QStringLiteral("修改")) + QStringLiteral("凭证分录模板"));
+    QString line = QStringLiteral("已存盘：") + label;
+    if (!m_bAdd && m_rec.N != m_loaded.N)
+        line += QStringLiteral("（原 %1）").arg(m_loaded.N);
+    platform::ReportAction(line);
     return true;
 }

@@ -1,6 +1,7 @@
 // Dialog 874: one entry-template directory entry (number, name, fetch flag), new or changed.
 // Its OK checks the number and the name and writes through the template store; a number in
-// use is refused with the dialog left open.
+// use is refused with the dialog left open. A change writes only what was changed in it, and every
+// OK says in the status bar and the information box what it stored, or that it stored nothing.
 #pragma once
 
 #include "accounting/EntryTemplates.h"
@@ -28,7 +29,7 @@ public:
     platform::Database &m_db;
     bool m_bAdd;
     CEntryTemplateRecord m_rec;
-    QString m_strOldNumber;
+    CEntryTemplateRecord m_loaded; // a change: the template as the list showed it
 
     CFilterEdit *m_editNumber = nullptr; // 1028
     CFilterEdit *m_editName = nullptr;   // 1029

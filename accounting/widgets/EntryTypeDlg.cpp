@@ -4,6 +4,7 @@
 #include "accounting/widgets/EntryTypeEditDlg.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
+#include "platform/message/ActionReport.h"
 #include "platform/shell/DbErrorBoundary.h"
 #include "platform/shell/MessageBox.h"
 #include "platform/shell/ModalDialog.h"
@@ -195,10 +196,17 @@ void CEntryTypeListCtrl::OnDeleteItems() {
     if (platform::MessageBox(QStringLiteral("确实要删除分录类型(%1)%2吗？").arg(t.KNO, t.NA), QString(),
                              platform::MB_YESNO | platform::MB_ICONQUESTION, this) != platform::IDYES)
         return;
-    DeleteEntryType(t.KNO, *m_pDb);
+    QString refusal;
+    const bool deleted = DeleteEntryType(t, *m_pDb, refusal);
     Fill();
     if (GetItemCount() > 0)
         SelectItemByText(GetItemText(std::min(row, GetItemCount() - 1), 0), false);
+    if (!deleted) {
+        // Told once the delete's write lock is given back.
+        platform::MessageBox(refusal, QString(), platform::MB_OK | platform::MB_ICONWARNING, this);
+        return;
+    }
+    platform::ReportAction(QStringLiteral("已删除：分录类型 %1 %2").arg(t.KNO, t.NA));
 }
 
 void CEntryTypeListCtrl::CheckUnique() {

@@ -1,6 +1,7 @@
 #include "accounting/widgets/EntryTypeEditDlg.h"
 
 #include "accounting/SetupChecks.h"
+#include "platform/message/ActionReport.h"
 #include "platform/shell/MessageBox.h"
 #include "ui/widgets/FilterEdit.h"
 
@@ -127,11 +128,20 @@ bool CEntryTypeEditDlg::CommitData() {
         return Refuse(QStringLiteral("分录使用情况不正确！"), m_comboUse1);
     m_newType.Use0 = m_comboUse0->currentIndex();
     m_newType.Use1 = m_comboUse1->currentIndex();
-    const bool saved = m_bAdd ? m_newType.Insert(*m_pDb) : m_newType.Update(m_oldType.KNO, *m_pDb);
+    // Every OK says what it stored, or that it stored nothing, so that an earlier "已存盘" is not
+    // read as this one's.
+    const QString label = QStringLiteral("分录类型 %1 %2").arg(m_newType.KNO, m_newType.NA);
+    if (!m_bAdd && m_newType == m_oldType) {
+        platform::ReportAction(QStringLiteral("未存盘：") + label + QStringLiteral("（未修改）"));
+        return true;
+    }
+    const bool saved = m_bAdd ? m_newType.Insert(*m_pDb) : m_newType.Update(m_oldType, *m_pDb);
     if (!saved) {
+        platform::ReportAction(QStringLiteral("未存盘：") + label);
         m_editCode->setFocus();
         return false;
     }
+    platform::ReportAction(QStringLiteral("已存盘：") + label);
     return true;
 }
 

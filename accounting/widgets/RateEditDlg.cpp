@@ -93,8 +93,12 @@ bool CRateEditDlg::CommitData() {
     // Every OK says in the status bar and the information box what it stored, or that it stored
     // nothing, so that an earlier "已存盘" is not read as this one's.
     bool stored = false;
+    m_bUnchanged = false;
     platform::GuardDbErrors([&] { stored = Store(); });
-    if (stored)
+    if (m_bUnchanged)
+        platform::ReportAction(QStringLiteral("未存盘：") + RateLabel(m_strOldDate) +
+                               QStringLiteral("（未修改）"));
+    else if (stored)
         platform::ReportAction(QStringLiteral("已存盘：") + RateLabel(m_rec.T));
     else
         platform::ReportAction(QStringLiteral("未存盘：") + RateLabel(m_bAdd ? QString() : m_strOldDate));
@@ -104,8 +108,7 @@ bool CRateEditDlg::CommitData() {
 QString CRateEditDlg::RateLabel(const QString &date) const {
     if (date.isEmpty())
         return QStringLiteral("外币%1的新汇率").arg(m_strCurrency);
-    return QStringLiteral("外币%1在%2年%3月%4日的汇率")
-        .arg(m_strCurrency, date.mid(0, 4), date.mid(4, 2), date.mid(6, 2));
+    return RateName(m_strCurrency, date);
 }
 
 bool CRateEditDlg::Store() {
@@ -122,6 +125,12 @@ bool CRateEditDlg::Store() {
     rate.T = date;
     rate.MY1 = Amount::FromDouble(QLocale::c().toDouble(m_editForeign->text().trimmed()));
     rate.MY2 = Amount::FromDouble(QLocale::c().toDouble(m_editBase->text().trimmed()));
+    if (!m_bAdd && !m_loaded->Get().isEmpty() && rate == m_loaded->Get().first()) {
+        // Left as loaded: nothing is written, and nothing is logged.
+        m_rec = rate;
+        m_bUnchanged = true;
+        return true;
+    }
     QString refusal;
     const RateSave saved =
         m_bAdd ? (AddRate(m_strCurrency, rate, *m_pDb) ? RateSave::Saved : RateSave::DateTaken)

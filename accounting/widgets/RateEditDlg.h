@@ -36,8 +36,10 @@ public:
     CFilterEdit *m_editBase = nullptr;    // 1011
 
 private:
-    // Checks what was typed and stores the rate; false when refused (said) or stored nothing.
+    // Checks what was typed and stores the rate; false when refused (said) or stored nothing. A
+    // change that changed nothing writes nothing and sets m_bUnchanged.
     bool Store();
+    bool m_bUnchanged = false;
     // "外币0002在2026年01月05日的汇率"; without a date "外币0002的新汇率".
     QString RateLabel(const QString &date) const;
 };

@@ -415,6 +415,7 @@ bool CSubjectEditDlg::Store() {
     save.strGivenCode = m_strGivenCode;
     save.strFullCode = m_strPrefix + m_strCodePart;
     save.strName = m_strName;
+    save.strLoadedName = m_strOldName;
     save.strFz = m_strFz;
     save.strFzn = m_strFzn;
     save.nDirection = m_nDirection;

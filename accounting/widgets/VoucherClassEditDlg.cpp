@@ -16,7 +16,7 @@
 
 CVoucherClassEditDlg::CVoucherClassEditDlg(platform::Database *db, const CVoucherClassRecord &record,
                                            bool bAdd, QWidget *parent)
-    : CPlacementDlg(IDD, parent), m_pDb(db), m_record(record), m_bAdd(bAdd) {
+    : CPlacementDlg(IDD, parent), m_pDb(db), m_record(record), m_loaded(record), m_bAdd(bAdd) {
     auto *form = new QFormLayout(this);
     m_editLetters = new CFilterEdit(this);
     m_editLetters->setObjectName(QStringLiteral("1011"));
@@ -74,7 +74,7 @@ bool CVoucherClassEditDlg::CommitData() {
     VoucherClassSaveResult result = VoucherClassSaveResult::Duplicate;
     if (!platform::GuardDbErrors([&] {
             CFrameworkApp *app = AppOf(this);
-            result = SaveVoucherClass(*m_pDb, m_bAdd, m_strOldLetters, rec, m_nRequiredLength, AppLog(this),
+            result = SaveVoucherClass(*m_pDb, m_bAdd, m_loaded, rec, m_nRequiredLength, AppLog(this),
                                       app ? app->GetWindowServices().Get<IVoucherSourceLinks>() : nullptr,
                                       AppModules(this));
         }))

@@ -29,6 +29,7 @@ public:
 
     platform::Database *m_pDb;
     CVoucherClassRecord m_record; // after OK: the values written
+    CVoucherClassRecord m_loaded; // a change: the class as the list showed it
     bool m_bAdd;
     QString m_strOldLetters;
     int m_nRequiredLength = 2;

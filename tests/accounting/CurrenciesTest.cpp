@@ -53,7 +53,10 @@ TEST_F(CurrenciesTest, CodesAndDatesStayUnique) {
     EXPECT_EQ(NextCurrencyCode(Db()), 8);
     EXPECT_FALSE(AddCurrency({"0007", "又一个", ""}, Db()));
     EXPECT_EQ(Count("WBT Where WNO='0007'"), 1);
-    EXPECT_FALSE(ModifyCurrency("0002", {"0007", "美元", ""}, Db()));
+    QString refusal;
+    EXPECT_EQ(ModifyCurrency({"0002", "美元", ""}, {"0007", "美元", ""}, Db(), refusal),
+              CurrencySave::Refused);
+    EXPECT_EQ(refusal, QStringLiteral("代码为0007的外币已存在，重新指定代码！"));
     EXPECT_EQ(Count("WBR Where WNO='0002'"), 2);
     EXPECT_FALSE(AddRate("0002", {"20260105", Amount::FromDouble(1), Amount::FromDouble(1)}, Db()));
     EXPECT_EQ(
@@ -69,13 +72,16 @@ TEST_F(CurrenciesTest, CodesAndDatesStayUnique) {
 }
 
 TEST_F(CurrenciesTest, RenameCarriesReferencesAndDeleteRespectsThem) {
-    ASSERT_TRUE(ModifyCurrency("0002", {"0005", "美元", "1002"}, Db()));
+    QString refusal;
+    ASSERT_EQ(ModifyCurrency({"0002", "美元", ""}, {"0005", "美元", "1003"}, Db(), refusal),
+              CurrencySave::Saved)
+        << refusal.toStdString();
     EXPECT_EQ(Count("WBR Where WNO='0005'"), 2);
     EXPECT_EQ(Column("Select FZN From SUBT Where KNO='1002-1'"), QStringList{"0005"});
-    EXPECT_FALSE(DeleteCurrency("0005", Db()));
+    EXPECT_FALSE(DeleteCurrency({"0005", "美元", "1003"}, Db()));
     EXPECT_EQ(Count("WBT"), 1);
     Exec("Update SUBT Set FZN='' Where FZN='0005'");
-    EXPECT_TRUE(DeleteCurrency("0005", Db()));
+    EXPECT_TRUE(DeleteCurrency({"0005", "美元", "1003"}, Db()));
     EXPECT_EQ(Count("WBR"), 0);
 }
 
@@ -134,8 +140,8 @@ TEST_F(CurrenciesTest, CurrencyFileRoundTripAndRefusals) {
 // A rate deleted by another window since its dialog loaded it is not stored again under a new date.
 TEST_F(CurrenciesTest, ARateDeletedSinceItWasLoadedIsNotStoredAgain) {
     CLoadedRate loaded = LoadRateForSave("0002", "20260105", Db());
-    DeleteRate("0002", "20260105", Db());
     QString refusal;
+    ASSERT_TRUE(DeleteRate("0002", loaded.Get().first(), Db(), refusal));
     EXPECT_EQ(ReplaceRate("0002", "20260105", {"20260110", Amount::FromDouble(100), Amount::FromDouble(828)},
                           loaded, Db(), refusal),
               RateSave::ChangedElsewhere);

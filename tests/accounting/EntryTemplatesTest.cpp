@@ -32,6 +32,21 @@ protected:
         QString refusal;
         return ModifyEntryLine(n, oldRn, line, loaded, Db(), refusal);
     }
+    // The template and its line as a list shows them.
+    CEntryTemplateRecord Listed(const QString &n) {
+        CEntryTemplateRecord rec;
+        GetEntryTemplate(rec, n, Db());
+        return rec;
+    }
+    CEntryLineRecord ListedLine(const QString &n, const QString &rn) {
+        CEntryLineArray lines;
+        LoadEntryLines(n, lines, Db());
+        return lines.value(FindEntryLineIndex(rn, lines));
+    }
+    bool TemplatesDeleteLine(const QString &n, const QString &rn) {
+        QString refusal;
+        return DeleteEntryLine(n, ListedLine(n, rn), Db(), refusal);
+    }
     QStringList LineNumbers(const QString &n, platform::Database *db = nullptr) {
         CEntryLineArray lines;
         LoadEntryLines(n, lines, db ? *db : Db());
@@ -97,11 +112,14 @@ TEST_F(EntryTemplatesTest, NumbersAndTexts) {
     // Keys that are not numbers never reach the SQL.
     for (const char *bad : {"1 Or 1=1", "", "1000", "-1", "x"}) {
         EXPECT_TRUE(GetEntryTemplate(rec, bad, Db()).isEmpty()) << bad;
-        DeleteEntryTemplate(bad, Db());
-        DeleteEntryLine("7", bad, Db());
         CEntryTemplateRecord r;
         r.N = bad;
         r.NA = "x";
+        CEntryLineRecord line;
+        line.RN = bad;
+        QString refusal;
+        EXPECT_FALSE(DeleteEntryTemplate(r, Db(), refusal)) << bad;
+        EXPECT_FALSE(DeleteEntryLine("7", line, Db(), refusal)) << bad;
         EXPECT_FALSE(AddEntryTemplate(r, Db())) << bad;
     }
     EXPECT_EQ(Count("AutDir"), 1);
@@ -120,12 +138,13 @@ TEST_F(EntryTemplatesTest, DuplicatesAreRefusedAndLinesFollowTheirTemplate) {
     EXPECT_EQ(Count("AutDir Where N=3"), 1);
 
     rec.N = "5";
-    EXPECT_FALSE(ModifyEntryTemplate("3", rec, Db()));
+    QString refusal;
+    EXPECT_EQ(ModifyEntryTemplate(Listed("3"), rec, Db(), refusal), EntryTemplateSave::Refused);
     EXPECT_EQ(LineNumbers("3"), QStringList({"1", "2"}));
     EXPECT_EQ(QueryStringValue(Db(), "Select Max(NA) From AutDir Where N=3"), "三");
 
     rec.N = "4";
-    ASSERT_TRUE(ModifyEntryTemplate("3", rec, Db()));
+    ASSERT_EQ(ModifyEntryTemplate(Listed("3"), rec, Db(), refusal), EntryTemplateSave::Saved);
     EXPECT_EQ(LineNumbers("4"), QStringList({"1", "2"}));
     EXPECT_TRUE(LineNumbers("3").isEmpty());
 
@@ -142,11 +161,11 @@ TEST_F(EntryTemplatesTest, DuplicatesAreRefusedAndLinesFollowTheirTemplate) {
     EXPECT_EQ(LineNumbers("4"), QStringList({"1", "9"}));
     EXPECT_FALSE(AddEntryLine("4", lines.at(0), Db()));
 
-    DeleteEntryLine("4", "1", Db());
-    DeleteEntryLine("4", "9", Db());
+    EXPECT_TRUE(TemplatesDeleteLine("4", "1"));
+    EXPECT_TRUE(TemplatesDeleteLine("4", "9"));
     EXPECT_EQ(Count("AutDir Where N=4"), 1); // a template may be left without lines
     AddLine("4", "1");
-    DeleteEntryTemplate("4", Db());
+    EXPECT_TRUE(DeleteEntryTemplate(Listed("4"), Db(), refusal));
     EXPECT_EQ(Count("AutDir Where N=4"), 0);
     EXPECT_EQ(Count("AutCer Where N=4"), 0);
 }
@@ -197,7 +216,7 @@ TEST_F(EntryTemplatesTest, ALineDeletedSinceItWasLoadedIsNotSaved) {
     LoadEntryLines("1", lines, Db());
     for (const char *rn : {"1", "2"}) {
         CLoadedEntryLine loaded = LoadEntryLineForSave("1", "1", Db());
-        DeleteEntryLine("1", "1", Db());
+        ASSERT_TRUE(TemplatesDeleteLine("1", "1"));
         CEntryLineRecord line = lines.at(0);
         line.RN = rn;
         QString refusal;

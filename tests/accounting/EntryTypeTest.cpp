@@ -127,14 +127,15 @@ TEST_F(EntryTypeStoreTest, CodesRulesAndDuplicates) {
     EXPECT_EQ(Count("Flxz"), 1);
     CEntryTypeRecord second = Type("0002", "3001", "4001", 1, 1);
     ASSERT_TRUE(second.Insert(Db()));
+    const CEntryTypeRecord stored = second;
     {
         platform::ScriptedMessageBoxes boxes;
         second.KNO = "0001";
-        EXPECT_FALSE(second.Update("0002", Db()));
+        EXPECT_FALSE(second.Update(stored, Db()));
         EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("目标顺序码已存在！")});
     }
     second.KNO = "0003";
-    EXPECT_TRUE(second.Update("0002", Db()));
+    EXPECT_TRUE(second.Update(stored, Db()));
     CEntryTypeRecord loaded;
     ASSERT_TRUE(loaded.Load("0003", Db()));
     EXPECT_EQ(loaded.KNOJ, QStringLiteral("3001"));
@@ -145,7 +146,8 @@ TEST_F(EntryTypeStoreTest, CodesRulesAndDuplicates) {
     LoadEntryTypes(types, Db(), {"KNO=?", {"0003"}});
     ASSERT_EQ(types.size(), 1);
     EXPECT_EQ(types[0].Use0, 0);
-    EXPECT_TRUE(DeleteEntryType("0003", Db()));
+    QString refusal;
+    EXPECT_TRUE(DeleteEntryType(types[0], Db(), refusal)) << refusal.toStdString();
     EXPECT_EQ(Count("Flxz"), 1);
 }
 
@@ -160,12 +162,13 @@ TEST_F(EntryTypeStoreTest, CheckVoucherSeesEveryChangeOfTheTypes) {
     EXPECT_FALSE(judge.CheckVoucher(cash, Db()));
     EXPECT_EQ(judge.KNO, QStringLiteral("0001"));
     forbidden.Use0 = 1;
-    ASSERT_TRUE(forbidden.Update("0001", Db()));
+    ASSERT_TRUE(forbidden.Update(Type("0001", "1001", "2001", 0, 2), Db()));
     EXPECT_TRUE(judge.CheckVoucher(cash, Db()));
     forbidden.Use0 = 0;
-    ASSERT_TRUE(forbidden.Update("0001", Db()));
+    ASSERT_TRUE(forbidden.Update(Type("0001", "1001", "2001", 1, 2), Db()));
     EXPECT_FALSE(judge.CheckVoucher(cash, Db()));
-    ASSERT_TRUE(DeleteEntryType("0001", Db()));
+    QString refusal;
+    ASSERT_TRUE(DeleteEntryType(forbidden, Db(), refusal)) << refusal.toStdString();
     EXPECT_TRUE(judge.CheckVoucher(cash, Db()));
 
     Exec("Insert Into Flxz(KNO,NA,KNOj,KNOd,Use0,Use1) Values('0002','x','1001','2001','0','2')");

@@ -6,6 +6,7 @@
 #include "tests/accounting/VoucherContextFixture.h"
 
 #include "platform/message/MessageService.h"
+#include "tests/support/AnotherCopy.h"
 
 namespace {
 
@@ -255,6 +256,36 @@ TEST_F(VoucherListTest, DeleteAsksThenRefusesEachVoucherItMayNotDelete) {
                                Log(), {})
                     .isEmpty());
     EXPECT_TRUE(none.Shown().isEmpty());
+}
+
+// Another copy deletes the voucher asked about and makes a new one under its number while this
+// copy waits for the write lock: the new voucher is not the one the user agreed to delete.
+TEST_F(VoucherListTest, DeleteRemovesOnlyTheVoucherItAskedAbout) {
+    LoginAs("107");
+    AddVoucher("04", "A001", {{"1001", 10}, {"2001", -10}}, "107");
+    testsupport::AnotherCopy other(File().Path(), [](platform::Database &db) {
+        db.Execute(QStringLiteral("Delete From P0 Where TT='04' And CER='A001'"), platform::dbFailOnError);
+        db.Execute(QStringLiteral("Delete From CerDir Where TT='04' And CER='A001'"),
+                   platform::dbFailOnError);
+        db.Execute(QStringLiteral("Insert Into CerDir(T,CER,OPP,OPN,PN,LY,MK,TT,bz) "
+                                  "Values('20260420','A001','107','',0,'0','0','04','0')"),
+                   platform::dbFailOnError);
+        db.Execute(QStringLiteral("Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+                                  "Values('20260420','A001',1,'新','1001',1,99,0,'0','04','107','0','0')"),
+                   platform::dbFailOnError);
+    });
+    other.WaitOn(Db());
+    platform::ScriptedMessageBoxes boxes({platform::IDYES});
+    EXPECT_TRUE(DeleteVouchers({"04_A001"}, Db(), "107", QStringLiteral("制单员"), m_app->GetLoginSession(),
+                               Log(), {})
+                    .isEmpty());
+    EXPECT_TRUE(other.Committed());
+    EXPECT_EQ(boxes.Texts(),
+              QStringList({QStringLiteral("真的要删除凭证04_A001吗？"),
+                           QStringLiteral("04月份 A001号凭证已被其他窗口或其他程序修改或删除，未删除！")}));
+    EXPECT_EQ(Column("Select T From CerDir Where TT='04' And CER='A001'"), QStringList{"20260420"});
+    EXPECT_EQ(Count("P0 Where TT='04' And CER='A001'"), 1);
+    EXPECT_TRUE(LogNotes(105).isEmpty());
 }
 
 TEST_F(VoucherListTest, PasteFromAnotherYearFileKeepsNumbersAndRefusesWhatCannotArrive) {

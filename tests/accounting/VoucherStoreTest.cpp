@@ -108,25 +108,27 @@ TEST_F(VoucherStoreTest, ClassInsertAndRenameCarryTheVouchers) {
     // No class can be added while vouchers exist.
     EXPECT_FALSE(InsertVoucherClass({"C", "转账"}, Db()));
     EXPECT_EQ(Count("CERCLS"), 1);
-    EXPECT_EQ(ModifyVoucherClass("A", {"B", "银行"}, Db(), nullptr), VoucherClassChange::Done);
+    EXPECT_EQ(ModifyVoucherClass({"A", "现金"}, {"B", "银行"}, Db(), nullptr), VoucherClassChange::Done);
     EXPECT_EQ(Column("Select CER From CERDIR Order By CER"), (QStringList{"B001", "B002"}));
     EXPECT_EQ(Column("Select Distinct CER From P0 Order By CER"), (QStringList{"B001", "B002"}));
     // Only the name: vouchers untouched.
-    EXPECT_EQ(ModifyVoucherClass("B", {"B", "银行存款"}, Db(), nullptr), VoucherClassChange::Done);
+    EXPECT_EQ(ModifyVoucherClass({"B", "银行"}, {"B", "银行存款"}, Db(), nullptr), VoucherClassChange::Done);
     EXPECT_EQ(GetVoucherClassName("B", Db()), QStringLiteral("银行存款"));
     Exec("Insert Into CERCLS(CNO,NA) Values('C','转账')");
-    EXPECT_EQ(ModifyVoucherClass("C", {"B", "x"}, Db(), nullptr), VoucherClassChange::Duplicate);
+    EXPECT_EQ(ModifyVoucherClass({"C", "转账"}, {"B", "x"}, Db(), nullptr), VoucherClassChange::Duplicate);
     EXPECT_EQ(Count("CERCLS Where CNO='C'"), 1);
     // With January closed the posted numbers of January stay: new letters are refused, a new
     // name is not.
     Exec("Update SysTab Set MM=1");
-    EXPECT_EQ(ModifyVoucherClass("B", {"D", "银行"}, Db(), nullptr), VoucherClassChange::ClosedVouchers);
+    EXPECT_EQ(ModifyVoucherClass({"B", "银行存款"}, {"D", "银行"}, Db(), nullptr),
+              VoucherClassChange::ClosedVouchers);
     EXPECT_EQ(Column("Select CER From CERDIR Order By CER"), (QStringList{"B001", "B002"}));
     EXPECT_EQ(Column("Select CNO From CERCLS Order By CNO"), (QStringList{"B", "C"}));
-    EXPECT_EQ(ModifyVoucherClass("B", {"B", "银行二"}, Db(), nullptr), VoucherClassChange::Done);
-    EXPECT_EQ(ModifyVoucherClass("C", {"E", "转账"}, Db(), nullptr), VoucherClassChange::Done);
+    EXPECT_EQ(ModifyVoucherClass({"B", "银行存款"}, {"B", "银行二"}, Db(), nullptr),
+              VoucherClassChange::Done);
+    EXPECT_EQ(ModifyVoucherClass({"C", "转账"}, {"E", "转账"}, Db(), nullptr), VoucherClassChange::Done);
     int length = 0;
-    EXPECT_EQ(SaveVoucherClass(Db(), false, "B", {"D", "银行"}, length, Log(), nullptr),
+    EXPECT_EQ(SaveVoucherClass(Db(), false, {"B", "银行二"}, {"D", "银行"}, length, Log(), nullptr),
               VoucherClassSaveResult::ClosedVouchers);
     EXPECT_EQ(VoucherClassSaveText(VoucherClassSaveResult::ClosedVouchers, length),
               QStringLiteral("该类别在已结账的月份中有凭证，不能修改类别字!"));

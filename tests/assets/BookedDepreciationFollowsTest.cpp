@@ -106,7 +106,8 @@ INSTANTIATE_TEST_SUITE_P(
                    20, "1601-1|1502-1|01|A002"},
         FollowCase{"the voucher class renamed",
                    [](BookedDepreciationFollowsTest &t) {
-                       EXPECT_EQ(ModifyVoucherClass("A", {"C", "记账凭证"}, t.Db(), nullptr, t.Product()),
+                       EXPECT_EQ(ModifyVoucherClass({"A", "记账凭证"}, {"C", "记账凭证"}, t.Db(), nullptr,
+                                                    t.Product()),
                                  VoucherClassChange::Done);
                    },
                    "1501-1", 20, "1501-1|1502-1|01|C002"},

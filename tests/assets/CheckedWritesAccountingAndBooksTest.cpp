@@ -121,7 +121,7 @@ TEST(CheckedWritesTest, AccountingAndBooksCommands) {
          [](platform::Database &db, CRecordedLog &log) {
              int length = 0;
              const VoucherClassSaveResult result =
-                 SaveVoucherClass(db, false, QStringLiteral("A"),
+                 SaveVoucherClass(db, false, {QStringLiteral("A"), QStringLiteral("现金")},
                                   {QStringLiteral("A"), QStringLiteral("现金收付")}, length, log, nullptr);
              EXPECT_EQ(result, VoucherClassSaveResult::Vanished);
              return QStringList{VoucherClassSaveText(result, length)};
@@ -140,7 +140,7 @@ TEST(CheckedWritesTest, AccountingAndBooksCommands) {
          [](platform::Database &db, CRecordedLog &log) {
              int length = 0;
              const VoucherClassSaveResult result =
-                 SaveVoucherClass(db, false, QStringLiteral("A"),
+                 SaveVoucherClass(db, false, {QStringLiteral("A"), QStringLiteral("现金")},
                                   {QStringLiteral("XJ"), QStringLiteral("现金")}, length, log, nullptr);
              EXPECT_EQ(result, VoucherClassSaveResult::WrongLength);
              return QStringList{VoucherClassSaveText(result, length)};
@@ -157,7 +157,7 @@ TEST(CheckedWritesTest, AccountingAndBooksCommands) {
          [](platform::Database &db, CRecordedLog &log) {
              int length = 0;
              const VoucherClassSaveResult result = SaveVoucherClass(
-                 db, true, QString(), {QStringLiteral("Y"), QStringLiteral("银行")}, length, log, nullptr);
+                 db, true, {}, {QStringLiteral("Y"), QStringLiteral("银行")}, length, log, nullptr);
              EXPECT_EQ(result, VoucherClassSaveResult::WrongLength);
              return QStringList{VoucherClassSaveText(result, length)};
          },
@@ -195,7 +195,9 @@ TEST(CheckedWritesTest, AccountingAndBooksCommands) {
              rec.N = QStringLiteral("3");
              rec.NA = QStringLiteral("提取现金");
              QString refusal;
-             EXPECT_FALSE(ModifyEntryTemplate(QStringLiteral("3"), rec, db, &refusal));
+             EXPECT_EQ(
+                 ModifyEntryTemplate({QStringLiteral("3"), QStringLiteral("提现"), 0}, rec, db, refusal),
+                 EntryTemplateSave::Refused);
              return QStringList{refusal};
          },
          [](platform::Database &db) {
@@ -290,9 +292,10 @@ TEST(CheckedWritesTest, AccountingAndBooksCommands) {
          [](platform::Database &db, CRecordedLog &) {
              CEntryTypeRecord type;
              EXPECT_TRUE(type.Load(QStringLiteral("0001"), db));
+             const CEntryTypeRecord loaded = type;
              type.KNO = QStringLiteral("0002");
              type.NA = QStringLiteral("提取现金");
-             EXPECT_FALSE(type.Update(QStringLiteral("0001"), db));
+             EXPECT_FALSE(type.Update(loaded, db));
              return QStringList();
          },
          [](platform::Database &db) {
@@ -300,6 +303,133 @@ TEST(CheckedWritesTest, AccountingAndBooksCommands) {
                        QStringList{QStringLiteral("0002提现")});
          },
          {QStringLiteral("分录类型0001已被其他窗口或其他程序修改或删除，未存盘！")}},
+        {"分录类型 → 删除",
+         [](platform::Database &db) {
+             AcctBooksExec(
+                 db,
+                 "Insert Into Flxz(KNO,NA,KNOj,KNOd,Use0,Use1) Values('0001','提现','1001','1002','1','1')");
+         },
+         // The other copy forbids the entry: not the type the list showed.
+         [](platform::Database &db) { AcctBooksExec(db, "Update Flxz Set Use0='0' Where KNO='0001'"); },
+         [](platform::Database &db, CRecordedLog &) {
+             CEntryTypeRecord shown;
+             shown.KNO = QStringLiteral("0001");
+             shown.NA = QStringLiteral("提现");
+             shown.KNOJ = QStringLiteral("1001");
+             shown.KNOD = QStringLiteral("1002");
+             QString refusal;
+             EXPECT_FALSE(DeleteEntryType(shown, db, refusal));
+             return QStringList{refusal};
+         },
+         [](platform::Database &db) {
+             EXPECT_EQ(testsupport::TrimmedRows(db, "Select KNO & Use0 From Flxz"), QStringList{"00010"});
+         },
+         {QStringLiteral("分录类型0001已被其他窗口或其他程序修改或删除，未删除！")}},
+        {"分录类型 → 修改 (the name only)",
+         [](platform::Database &db) {
+             AcctBooksExec(
+                 db,
+                 "Insert Into Flxz(KNO,NA,KNOj,KNOd,Use0,Use1) Values('0001','提现','1001','1002','1','1')");
+         },
+         [](platform::Database &db) {
+             AcctBooksExec(db, "Update Flxz Set KNOj='1001;1003',Use1='0' Where KNO='0001'");
+         },
+         [](platform::Database &db, CRecordedLog &) {
+             CEntryTypeRecord type;
+             EXPECT_TRUE(type.Load(QStringLiteral("0001"), db));
+             const CEntryTypeRecord loaded = type;
+             type.NA = QStringLiteral("提取现金");
+             EXPECT_TRUE(type.Update(loaded, db));
+             return QStringList();
+         },
+         // The rules another copy stored stay.
+         [](platform::Database &db) {
+             EXPECT_EQ(testsupport::TrimmedRows(db, "Select NA & '/' & KNOj & '/' & Use1 From Flxz"),
+                       QStringList{QStringLiteral("提取现金/1001;1003/0")});
+         },
+         {}},
+        {"凭证分录模板 → 修改 (the name only)",
+         [](platform::Database &db) {
+             AcctBooksExec(db, "Insert Into AutDir(N,NA,bz) Values(3,'提现','0')");
+         },
+         [](platform::Database &db) { AcctBooksExec(db, "Update AutDir Set bz='5' Where N=3"); },
+         [](platform::Database &db, CRecordedLog &) {
+             const CEntryTemplateRecord loaded{QStringLiteral("3"), QStringLiteral("提现"), 0};
+             CEntryTemplateRecord rec = loaded;
+             rec.NA = QStringLiteral("提取现金");
+             QString refusal;
+             EXPECT_EQ(ModifyEntryTemplate(loaded, rec, db, refusal), EntryTemplateSave::Saved);
+             return QStringList{refusal};
+         },
+         [](platform::Database &db) {
+             EXPECT_EQ(testsupport::TrimmedRows(db, "Select N & NA & bz From AutDir"),
+                       QStringList{QStringLiteral("3提取现金5")});
+         },
+         {}},
+        {"凭证分录模板 → 删除",
+         [](platform::Database &db) {
+             AcctBooksExec(db, "Insert Into AutDir(N,NA,bz) Values(3,'提现','0')");
+             AcctBooksExec(
+                 db, "Insert Into AutCer(N,RN,MRY,KNO,F,FML,FMLNU) Values(3,1,'提现','1001',1,'100','')");
+         },
+         // The other copy deletes template 3 and makes another under its number.
+         [](platform::Database &db) {
+             AcctBooksExec(db, "Delete From AutCer Where N=3");
+             AcctBooksExec(db, "Delete From AutDir Where N=3");
+             AcctBooksExec(db, "Insert Into AutDir(N,NA,bz) Values(3,'工资','0')");
+             AcctBooksExec(
+                 db, "Insert Into AutCer(N,RN,MRY,KNO,F,FML,FMLNU) Values(3,1,'工资','5001',1,'200','')");
+         },
+         [](platform::Database &db, CRecordedLog &) {
+             QString refusal;
+             EXPECT_FALSE(DeleteEntryTemplate({QStringLiteral("3"), QStringLiteral("提现"), 0}, db, refusal));
+             return QStringList{refusal};
+         },
+         [](platform::Database &db) {
+             EXPECT_EQ(testsupport::TrimmedRows(db, "Select N & NA From AutDir"),
+                       QStringList{QStringLiteral("3工资")});
+             EXPECT_EQ(testsupport::TrimmedRows(db, "Select N & FML From AutCer"), QStringList{"3200"});
+         },
+         {QStringLiteral("凭证分录模板3已被其他窗口或其他程序修改或删除，未删除！")}},
+        {"凭证分录模板 → 删除分录",
+         [](platform::Database &db) {
+             AcctBooksExec(db, "Insert Into AutDir(N,NA,bz) Values(3,'提现','0')");
+             AcctBooksExec(
+                 db, "Insert Into AutCer(N,RN,MRY,KNO,F,FML,FMLNU) Values(3,1,'提现','1001',1,'100','')");
+         },
+         [](platform::Database &db) {
+             AcctBooksExec(db, "Update AutCer Set FML='pzt(1)' Where N=3 And RN=1");
+         },
+         [](platform::Database &db, CRecordedLog &) {
+             CEntryLineArray shown;
+             EXPECT_EQ(LoadEntryLines(QStringLiteral("3"), shown, db), 1);
+             shown[0].FML = QStringLiteral("100"); // as the list read it before the other copy's change
+             QString refusal;
+             EXPECT_FALSE(DeleteEntryLine(QStringLiteral("3"), shown.value(0), db, refusal));
+             return QStringList{refusal};
+         },
+         [](platform::Database &db) {
+             EXPECT_EQ(testsupport::TrimmedRows(db, "Select RN & FML From AutCer"), QStringList{"1pzt(1)"});
+         },
+         {QStringLiteral("凭证分录模板3的第1号分录已被其他窗口或其他程序修改或删除，未删除！")}},
+        {"凭证分类设置 → 修改类别字 (the letters only)",
+         [](platform::Database &db) { AcctBooksExec(db, "Insert Into CerCls(CNO,NA) Values('A','现金')"); },
+         [](platform::Database &db) { AcctBooksExec(db, "Update CerCls Set NA='现金收付' Where CNO='A'"); },
+         [](platform::Database &db, CRecordedLog &) {
+             int length = 0;
+             CRecordedLog saveLog; // the save is logged
+             EXPECT_EQ(SaveVoucherClass(db, false, {QStringLiteral("A"), QStringLiteral("现金")},
+                                        {QStringLiteral("B"), QStringLiteral("现金")}, length, saveLog,
+                                        nullptr),
+                       VoucherClassSaveResult::Saved);
+             return QStringList();
+         },
+         // The name another copy gave the class stays.
+         [](platform::Database &db) {
+             EXPECT_EQ(testsupport::TrimmedRows(db, "Select CNO & NA From CerCls"),
+                       QStringList{QStringLiteral("B现金收付")});
+         },
+         {}},
     };
     for (const AcctBooksCheckedRow &row : rows) {
         SCOPED_TRACE(row.command);

@@ -36,6 +36,23 @@ void AcctExec(platform::Database &db, const char *sql) {
     db.Execute(QString::fromUtf8(sql), platform::dbFailOnError);
 }
 
+void AcctSubject(platform::Database &db, const char *code, const char *name) {
+    db.Execute(QStringLiteral("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) "
+                              "Values(?,?,?,'0','0','','0',0,0,'','','')"),
+               {QString::fromUtf8(code), QString::fromUtf8(name), QString::fromUtf8(code).count(u'-') + 1},
+               platform::dbFailOnError);
+}
+
+// The chart with the gain and loss subjects 5001-1 and 5001-2, and currency 0002 美元 on 5001-1.
+void AcctCurrencyOnSubject(platform::Database &db) {
+    AcctSubject(db, "5001", "汇兑损益");
+    AcctSubject(db, "5001-1", "美元");
+    AcctSubject(db, "5001-2", "其他");
+    AcctExec(db, "Insert Into WBT(WNO,NA,HO) Values('0002','美元','5001-1')");
+}
+
+const CCurrencyRecord kDollar{QStringLiteral("0002"), QStringLiteral("美元"), QStringLiteral("5001-1")};
+
 TEST(CheckedWritesTest, AccountingCommands) {
     const AcctCheckedRow rows[] = {
         {"外币 → 删除",
@@ -49,7 +66,8 @@ TEST(CheckedWritesTest, AccountingCommands) {
          [](platform::Database &db) {
              // The currency list deletes each selected currency and tells the refusals after.
              QString refusal;
-             EXPECT_FALSE(DeleteCurrency(QStringLiteral("0002"), db, &refusal));
+             EXPECT_FALSE(
+                 DeleteCurrency({QStringLiteral("0002"), QStringLiteral("美元"), QString()}, db, &refusal));
              return QStringList{refusal};
          },
          [](platform::Database &db, const QStringList &told) {
@@ -106,6 +124,140 @@ TEST(CheckedWritesTest, AccountingCommands) {
          [](platform::Database &db, const QStringList &told) {
              EXPECT_EQ(testsupport::TrimmedRows(db, "Select KNO From SUBT"), QStringList());
              EXPECT_EQ(told, QStringList{QStringLiteral("被选择对象已被删除，无法更新设置！")});
+         }},
+        {"外币 → 删除 (another copy put another currency under the code)",
+         [](platform::Database &db) { AcctExec(db, "Insert Into WBT(WNO,NA,HO) Values('0002','美元','')"); },
+         [](platform::Database &db) {
+             AcctExec(db, "Delete From WBT Where WNO='0002'");
+             AcctExec(db, "Insert Into WBT(WNO,NA,HO) Values('0002','欧元','')");
+         },
+         [](platform::Database &db) {
+             QString refusal;
+             EXPECT_FALSE(
+                 DeleteCurrency({QStringLiteral("0002"), QStringLiteral("美元"), QString()}, db, &refusal));
+             return QStringList{refusal};
+         },
+         [](platform::Database &db, const QStringList &told) {
+             EXPECT_EQ(testsupport::TrimmedRows(db, "Select WNO & NA From WBT"),
+                       QStringList{QStringLiteral("0002欧元")});
+             EXPECT_EQ(told,
+                       QStringList{QStringLiteral("外币0002已被其他窗口或其他程序修改或删除，未删除！")});
+         }},
+        {"汇率 → 删除",
+         [](platform::Database &db) {
+             AcctExec(db, "Insert Into WBT(WNO,NA,HO) Values('0002','美元','')");
+             AcctExec(db, "Insert Into WBR(WNO,T,MY1,MY2) Values('0002','20260105',1,6.5)");
+         },
+         [](platform::Database &db) { AcctExec(db, "Update WBR Set MY2=7.1 Where WNO='0002'"); },
+         [](platform::Database &db) {
+             // The list showed 6.50 for that date.
+             QString refusal;
+             EXPECT_FALSE(DeleteRate(
+                 QStringLiteral("0002"),
+                 {QStringLiteral("20260105"), Amount::FromCents(100), Amount::FromCents(650)}, db, refusal));
+             return QStringList{refusal};
+         },
+         [](platform::Database &db, const QStringList &told) {
+             EXPECT_EQ(testsupport::TrimmedRows(db, "Select T & '/' & MY2 From WBR"),
+                       QStringList{"20260105/7.1"});
+             EXPECT_EQ(told,
+                       QStringList{QStringLiteral(
+                           "外币0002在2026年01月05日的汇率已被其他窗口或其他程序修改或删除，未删除！")});
+         }},
+        {"外币 → 修改 (the name only)", AcctCurrencyOnSubject,
+         [](platform::Database &db) { AcctExec(db, "Update WBT Set HO='5001-2' Where WNO='0002'"); },
+         [](platform::Database &db) {
+             CCurrencyRecord renamed = kDollar;
+             renamed.NA = QStringLiteral("美金");
+             QString refusal;
+             EXPECT_EQ(ModifyCurrency(kDollar, renamed, db, refusal), CurrencySave::Saved);
+             return QStringList{refusal};
+         },
+         // The subject another copy chose stays.
+         [](platform::Database &db, const QStringList &told) {
+             EXPECT_EQ(testsupport::TrimmedRows(db, "Select WNO & NA & HO From WBT"),
+                       QStringList{QStringLiteral("0002美金5001-2")});
+             EXPECT_EQ(told, QStringList{QString()});
+         }},
+        {"外币 → 增加 (the gain and loss subject deleted)",
+         [](platform::Database &db) {
+             AcctSubject(db, "5001", "汇兑损益");
+             AcctSubject(db, "5001-1", "美元");
+         },
+         [](platform::Database &db) { AcctExec(db, "Delete From SUBT Where KNO='5001-1'"); },
+         [](platform::Database &db) {
+             QString refusal;
+             EXPECT_EQ(SaveNewCurrency(kDollar, db, refusal), CurrencySave::Refused);
+             return QStringList{refusal};
+         },
+         [](platform::Database &db, const QStringList &told) {
+             EXPECT_EQ(testsupport::TrimmedRows(db, "Select WNO From WBT"), QStringList());
+             EXPECT_EQ(told, QStringList{QStringLiteral(
+                                 "汇兑损益科目5001-1已被其他窗口或其他程序删除或增加了下级科目，未存盘！")});
+         }},
+        {"外币 → 修改 (the gain and loss subject no longer lowest)",
+         [](platform::Database &db) {
+             AcctCurrencyOnSubject(db);
+             AcctExec(db, "Update WBT Set HO='' Where WNO='0002'");
+         },
+         [](platform::Database &db) { AcctSubject(db, "5001-1-1", "美元户"); },
+         [](platform::Database &db) {
+             CCurrencyRecord loaded = kDollar;
+             loaded.HO.clear();
+             QString refusal;
+             EXPECT_EQ(ModifyCurrency(loaded, kDollar, db, refusal), CurrencySave::Refused);
+             return QStringList{refusal};
+         },
+         [](platform::Database &db, const QStringList &told) {
+             EXPECT_EQ(testsupport::TrimmedRows(db, "Select WNO & NA & HO From WBT"),
+                       QStringList{QStringLiteral("0002美元")});
+             EXPECT_EQ(told, QStringList{QStringLiteral(
+                                 "汇兑损益科目5001-1已被其他窗口或其他程序删除或增加了下级科目，未存盘！")});
+         }},
+        {"账户属性 → 确认 (the currency chosen deleted)",
+         [](platform::Database &db) {
+             AcctSubject(db, "1001", "现金");
+             AcctExec(db, "Insert Into WBT(WNO,NA,HO) Values('0002','美元','')");
+         },
+         [](platform::Database &db) { AcctExec(db, "Delete From WBT Where WNO='0002'"); },
+         [](platform::Database &db) {
+             CZwSubt mask(1), values(1);
+             mask.Text(CZwSubt::FZ) = mask.Text(CZwSubt::FZN) = QStringLiteral("1");
+             values.Text(CZwSubt::FZ) = QStringLiteral("2");
+             values.Text(CZwSubt::FZN) = QStringLiteral("0002");
+             QString message;
+             EXPECT_FALSE(ApplySubjectProperties(db, 1, {QStringLiteral("1001")}, mask, values, message));
+             return QStringList{message};
+         },
+         [](platform::Database &db, const QStringList &told) {
+             EXPECT_EQ(testsupport::TrimmedRows(db, "Select KNO & '/' & FZ & '/' & FZN From SUBT"),
+                       QStringList{"1001/0/"});
+             EXPECT_EQ(told, QStringList{QStringLiteral("外币0002已被其他窗口或其他程序删除，未存盘！")});
+         }},
+        {"设置修改账户 → 只改年初余额", [](platform::Database &db) { AcctSubject(db, "1001", "现金"); },
+         [](platform::Database &db) { AcctExec(db, "Update SUBT Set NA='库存现金' Where KNO='1001'"); },
+         [](platform::Database &db) {
+             CLoadedOpeningRows loaded =
+                 COpeningBalance(1).LoadOpeningRowsForSave(QStringLiteral("1001"), db);
+             CSubjectSave save;
+             save.bAdd = false;
+             save.strGivenCode = save.strFullCode = QStringLiteral("1001");
+             save.strName = save.strLoadedName = QStringLiteral("现金");
+             save.bSaveBalance = true;
+             save.amount = Amount::FromCents(10000);
+             save.strOperatorNo = QStringLiteral("101");
+             QString message;
+             CRecordedLog log;
+             EXPECT_EQ(SaveSubjectWithBalance(db, save, &loaded, message, log, {}), SubjectSaveResult::Saved);
+             return QStringList{message};
+         },
+         // The name another copy gave the subject stays; the balance is stored.
+         [](platform::Database &db, const QStringList &told) {
+             EXPECT_EQ(testsupport::TrimmedRows(db, "Select KNO & NA From SUBT"),
+                       QStringList{QStringLiteral("1001库存现金")});
+             EXPECT_EQ(testsupport::TrimmedRows(db, "Select KNO & '/' & MY From P0 Where Trim(CER)=''"),
+                       QStringList{"1001/100"});
+             EXPECT_EQ(told, QStringList{QString()});
          }},
         {"年初科目余额 → 清除上级科目自身的余额",
          [](platform::Database &db) {

@@ -308,11 +308,11 @@ TEST_F(VoucherLinksTest, NewClassLettersMoveTheBillsLinks) {
     EXPECT_EQ(Link("000001"), "03_A001 03_A001");
     int length = 0;
     // Without the generator's links the letters of generated vouchers stay.
-    EXPECT_EQ(SaveVoucherClass(Db(), false, "A", {"B", "收款"}, length, Log(), nullptr),
+    EXPECT_EQ(SaveVoucherClass(Db(), false, {"A", "收款"}, {"B", "收款"}, length, Log(), nullptr),
               VoucherClassSaveResult::NoSourceLinks);
     EXPECT_EQ(Count("CerDir Where CER='A001'"), 1);
     EXPECT_EQ(Count("CerCls Where CNO='A'"), 1);
-    EXPECT_EQ(SaveVoucherClass(Db(), false, "A", {"B", "收款"}, length, Log(), &m_links),
+    EXPECT_EQ(SaveVoucherClass(Db(), false, {"A", "收款"}, {"B", "收款"}, length, Log(), &m_links),
               VoucherClassSaveResult::Saved);
     EXPECT_EQ(Count("CerDir Where CER='B001'"), 1);
     EXPECT_EQ(Link("000001"), "03_B001 03_B001");

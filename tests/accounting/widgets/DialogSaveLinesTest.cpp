@@ -4,13 +4,19 @@
 #include "accounting/Currencies.h"
 #include "accounting/EntryTemplates.h"
 #include "accounting/widgets/AccountingCommands.h"
+#include "accounting/widgets/CurrencyDlg.h"
+#include "accounting/widgets/CurrencyEditDlg.h"
 #include "accounting/widgets/EntryLineEditDlg.h"
+#include "accounting/widgets/EntryTemplateEditDlg.h"
+#include "accounting/widgets/EntryTypeEditDlg.h"
 #include "accounting/widgets/RateEditDlg.h"
 #include "accounting/widgets/SubjectEditDlg.h"
 #include "accounting/widgets/SubjectPropDlg.h"
 #include "platform/message/ActionReport.h"
 #include "tests/accounting/widgets/AccountingWidgetFixture.h"
 #include "ui/widgets/FilterEdit.h"
+#include "ui/widgets/ListServices.h"
+#include "ui/widgets/ListSupport.h"
 #include "ui/widgets/VarTableDlg.h"
 
 #include <QCheckBox>
@@ -48,7 +54,7 @@ protected:
     }
     static void SaveLinesOk(QDialog &dlg) {
         for (QPushButton *button : dlg.findChildren<QPushButton *>())
-            if (button->text() == QStringLiteral("&S.确认"))
+            if (button->text() == QStringLiteral("&S.确认") || button->text() == QStringLiteral("&S.确定"))
                 QTest::mouseClick(button, Qt::LeftButton);
     }
 };
@@ -89,6 +95,12 @@ TEST_F(DialogSaveLinesTest, EachOkSaysWhatItStoredOrThatItStoredNothing) {
             SaveLinesOk(dlg);
         };
     };
+    // The rate of 2026-01-05 opened for a change and confirmed as it is.
+    const auto rateAsLoaded = [this] {
+        CRateEditDlg dlg(&Db(), "0002", false, {"20260105", Amount(), Amount()}, 2026);
+        SaveLinesShow(dlg);
+        SaveLinesOk(dlg);
+    };
     const auto entryLine = [this](const char *summary) {
         return [this, summary] {
             CEntryLineEditDlg dlg(Db(), "1", true, CEntryLineRecord());
@@ -97,6 +109,67 @@ TEST_F(DialogSaveLinesTest, EachOkSaysWhatItStoredOrThatItStoredNothing) {
             dlg.m_editSubject->setText("1002");
             dlg.m_editAmount->setPlainText("200");
             SaveLinesOk(dlg);
+        };
+    };
+    // Line 1 of template 1 opened for a change and confirmed as it is.
+    const auto entryLineAsLoaded = [this] {
+        CEntryLineRecord line;
+        line.RN = QStringLiteral("1");
+        CEntryLineEditDlg dlg(Db(), "1", false, line);
+        SaveLinesShow(dlg);
+        SaveLinesOk(dlg);
+    };
+    // The currency dialog: a new currency (from empty) or a change of the stored one; code and
+    // name typed over what it shows unless null.
+    const auto currency = [this](const char *from, const char *code, const char *name) {
+        return [this, from, code, name] {
+            CCurrencyRecord rec;
+            if (from) {
+                rec.WNO = QString::fromUtf8(from);
+                LookupCurrency(rec.WNO, rec.NA, rec.HO, Db());
+            }
+            CCurrencyEditDlg dlg(&Db(), !from, rec);
+            SaveLinesShow(dlg);
+            if (code)
+                dlg.m_editCode->setText(QString::fromUtf8(code));
+            if (name)
+                dlg.m_editName->setText(QString::fromUtf8(name));
+            SaveLinesOk(dlg);
+        };
+    };
+    const auto newTemplate = [this] {
+        CEntryTemplateEditDlg dlg(Db(), true, CEntryTemplateRecord());
+        SaveLinesShow(dlg);
+        dlg.m_editName->setText(QStringLiteral("奖金"));
+        SaveLinesOk(dlg);
+    };
+    const auto templateAsLoaded = [this] {
+        CEntryTemplateEditDlg dlg(Db(), false, {QStringLiteral("1"), QStringLiteral("工资"), 0});
+        SaveLinesShow(dlg);
+        SaveLinesOk(dlg);
+    };
+    // The entry-type dialog: a new type 提现, or type 0001 confirmed as it is.
+    const auto entryType = [this](bool add) {
+        return [this, add] {
+            CEntryTypeEditDlg dlg(add, QStringLiteral("0001"), &Db());
+            SaveLinesShow(dlg);
+            if (add) {
+                dlg.m_editName->setText(QStringLiteral("提现"));
+                dlg.m_editDebit->setText("1001");
+                dlg.m_editCredit->setText("1002");
+            }
+            SaveLinesOk(dlg);
+        };
+    };
+    // The currency list's delete of the currency in row, or of the rate in row of 0002.
+    const auto deleteFromList = [this](bool rate, int row) {
+        return [this, rate, row] {
+            CCurrencyDlg dlg(&Db(), 2026);
+            SaveLinesShow(dlg);
+            listsupport::SelectRowOnly(dlg.m_currencyList, 0);
+            CTqListCtrl *list = rate ? static_cast<CTqListCtrl *>(dlg.m_rateList) : dlg.m_currencyList;
+            listsupport::SelectRowOnly(list, row);
+            list->OnCommand(ListCmd::Delete);
         };
     };
     // The variable set of the entry templates, with one variable added; otherCopy: another copy
@@ -132,6 +205,19 @@ TEST_F(DialogSaveLinesTest, EachOkSaysWhatItStoredOrThatItStoredNothing) {
         {"汇率 refused (the date has a rate)", rate("5"), "未存盘：外币0002的新汇率", false},
         {"分录模板 line stored", entryLine("\"付款\""), "已存盘：凭证分录模板1的第2号分录", true},
         {"分录模板 line refused (no summary)", entryLine(""), "未存盘：凭证分录模板1的新分录", false},
+        {"汇率 unchanged", rateAsLoaded, "未存盘：外币0002在2026年01月05日的汇率（未修改）", true},
+        {"分录模板 line unchanged", entryLineAsLoaded, "未存盘：凭证分录模板1的第1号分录（未修改）", true},
+        {"外币 added", currency(nullptr, nullptr, "欧元"), "已存盘：外币 0003 欧元", true},
+        {"外币 renamed", currency("0003", nullptr, "欧币"), "已存盘：外币 0003 欧币", true},
+        {"外币 unchanged", currency("0003", nullptr, nullptr), "未存盘：外币 0003 欧币（未修改）", true},
+        {"外币 refused (the code is 0002's)", currency("0003", "2", nullptr), "未存盘：外币 0003 欧币",
+         false},
+        {"分录模板 added", newTemplate, "已存盘：凭证分录模板2 奖金", true},
+        {"分录模板 unchanged", templateAsLoaded, "未存盘：凭证分录模板1 工资（未修改）", true},
+        {"分录类型 added", entryType(true), "已存盘：分录类型 0001 提现", true},
+        {"分录类型 unchanged", entryType(false), "未存盘：分录类型 0001 提现（未修改）", true},
+        {"汇率 deleted", deleteFromList(true, 1), "已删除：外币0002在2026年01月06日的汇率", true},
+        {"外币 deleted", deleteFromList(false, 1), "已删除：外币 0003 欧币", true},
         {"分录模板变量表 stored", variables("#rate", false), "已存盘：分录模板变量表", true},
         {"分录模板变量表 refused (stored elsewhere)", variables("#fee", true), "未存盘：分录模板变量表",
          false},
@@ -147,8 +233,13 @@ TEST_F(DialogSaveLinesTest, EachOkSaysWhatItStoredOrThatItStoredNothing) {
         EXPECT_EQ(boxes.Texts().isEmpty(), row.stored) << boxes.Texts().join('\n').toStdString();
     }
     EXPECT_EQ(Column("Select NA From SUBT Where KNO='1002'"), QStringList{QStringLiteral("银行")});
-    EXPECT_EQ(Column("Select T From WBR Where WNO='0002' Order By T"), (QStringList{"20260105", "20260106"}));
+    EXPECT_EQ(Column("Select T From WBR Where WNO='0002' Order By T"), QStringList{"20260105"});
+    EXPECT_EQ(Column("Select WNO From WBT Order By WNO"), QStringList{"0002"});
     EXPECT_EQ(Column("Select RN From AUTCER Where N=1 Order By RN"), (QStringList{"1", "2"}));
+    EXPECT_EQ(Column("Select N & NA From AUTDIR Order By N"),
+              (QStringList{"1工资", QStringLiteral("2奖金")}));
+    // An OK that changed nothing logs nothing.
+    EXPECT_FALSE(LogNotes().join('\n').contains(QStringLiteral("修改凭证分录模板记录")));
 }
 
 } // namespace
