@@ -184,17 +184,29 @@ bool CGzMenRecord::Modify(CLoadedRows<CGzMenRecord> &loaded, Database *db) const
     return true;
 }
 
-bool CGzMenRecord::Delete(const QString &month, const QString &code, Database *db) {
-    {
-        ScopedTransaction transaction(db);
-        if (QueryIntValue(*db, QStringLiteral("Select Count(*) From GzVal Where TT=? And KNO=?"),
-                          {month, code}) < 1) {
-            GzMonthRecordsRun(db, QStringLiteral("Delete From GzMen Where TT=? And KNO=?"), {month, code});
-            transaction.Commit();
-            return true;
-        }
-    }
-    platform::ReportError(QStringLiteral("此此职工本月已有工资数据!"));
+bool CGzMenRecord::Delete(Database *db) const {
+    CWriteRefusal refused;
+    if (RunCheckedWrite(
+            *db,
+            [&]() -> QString {
+                // Another window or copy may have changed the employee, or deleted it and given its
+                // code to someone else, since the list showed it.
+                CGzMenRecord now;
+                if (!now.Load(m_strMonth, m_strCode, db) || !(now == *this))
+                    return QStringLiteral("%1月份员工%2已被其他窗口或其他程序修改或删除，未删除！")
+                        .arg(m_strMonth, m_strCode);
+                if (QueryIntValue(*db, QStringLiteral("Select Count(*) From GzVal Where TT=? And KNO=?"),
+                                  {m_strMonth, m_strCode}) > 0)
+                    return QStringLiteral("此此职工本月已有工资数据!");
+                return QString();
+            },
+            [&] {
+                GzMonthRecordsRun(db, QStringLiteral("Delete From GzMen Where TT=? And KNO=?"),
+                                  {m_strMonth, m_strCode});
+            },
+            &refused))
+        return true;
+    platform::ReportError(refused.text);
     return false;
 }
 

@@ -40,7 +40,10 @@ public:
     // lock is given up. After a change of code the loaded rows name the old code: a dialog ends
     // with its save.
     bool Modify(CLoadedRows<CGzMenRecord> &loaded, platform::Database *db) const;
-    static bool Delete(const QString &month, const QString &code, platform::Database *db);
+    // Deletes the employee of its month as the list showed it (the record): refused, with nothing
+    // deleted, when it is no longer stored so under the write lock, or when it has pay values in
+    // the month.
+    bool Delete(platform::Database *db) const;
     bool Load(const QString &month, const QString &code, platform::Database *db);
     // Employees of a month in code order; an empty department or format is no condition.
     static int LoadMonth(const QString &month, const QString &dw, const QString &fmt,
