@@ -327,7 +327,8 @@ void CGzMenRecord::DeleteMonthValues(const QString &code, const QString &fmt, co
 }
 
 int CGzMenRecord::CopyMonth(const QString &fromMonth, const QString &toMonth, Database *source,
-                            Database *target, QStringList *copiedCodes, QStringList *refusalsOut) {
+                            Database *target, QStringList *copiedCodes, QStringList *refusalsOut,
+                            QStringList *refusedEmployees) {
     QList<CGzMenRecord> employees;
     LoadMonth(fromMonth, QString(), QString(), employees, source);
     QStringList refusals;
@@ -335,9 +336,11 @@ int CGzMenRecord::CopyMonth(const QString &fromMonth, const QString &toMonth, Da
         ScopedTransaction transaction(target);
         for (CGzMenRecord e : employees) {
             e.m_strMonth = toMonth;
-            if (QString refusal = e.InsertChecked(target); !refusal.isEmpty())
+            if (QString refusal = e.InsertChecked(target); !refusal.isEmpty()) {
                 refusals << refusal;
-            else if (copiedCodes)
+                if (refusedEmployees)
+                    *refusedEmployees << e.m_strCode + u' ' + e.m_strName;
+            } else if (copiedCodes)
                 *copiedCodes << e.m_strCode;
         }
         transaction.Commit();
@@ -351,13 +354,14 @@ int CGzMenRecord::CopyMonth(const QString &fromMonth, const QString &toMonth, Da
 }
 
 int CGzMenRecord::CopyMonthWithValues(const QString &fromMonth, const QString &toMonth, Database *source,
-                                      Database *target, QStringList *refusalsOut) {
+                                      Database *target, QStringList *refusalsOut,
+                                      QStringList *refusedEmployees) {
     QStringList refusals;
     int loaded = 0;
     {
         ScopedTransaction transaction(target);
         QStringList copied;
-        loaded = CopyMonth(fromMonth, toMonth, source, target, &copied, &refusals);
+        loaded = CopyMonth(fromMonth, toMonth, source, target, &copied, &refusals, refusedEmployees);
         // Pay of an employee who was refused would be counted for nobody on the month's list.
         CGzValRecord::CopyMonth(fromMonth, toMonth, source, target, &copied);
         transaction.Commit();

@@ -66,16 +66,17 @@ public:
                                   platform::Database *db);
     // Inserts the employees of fromMonth of source as toMonth into target (refused ones are left
     // out) in one transaction of the target; the number loaded. The refusals go to refusals, or
-    // are told once the transaction is over.
+    // are told once the transaction is over; refusedEmployees, given, receives "<code> <name>" of
+    // each employee refused, in the order of the refusals.
     static int CopyMonth(const QString &fromMonth, const QString &toMonth, platform::Database *source,
                          platform::Database *target, QStringList *copiedCodes = nullptr,
-                         QStringList *refusals = nullptr);
+                         QStringList *refusals = nullptr, QStringList *refusedEmployees = nullptr);
     // The employees of fromMonth and the values marked for copying of those that were copied,
     // in one transaction of the target: a failure leaves the target month as it was. Refusals as
     // for CopyMonth.
     static int CopyMonthWithValues(const QString &fromMonth, const QString &toMonth,
                                    platform::Database *source, platform::Database *target,
-                                   QStringList *refusals = nullptr);
+                                   QStringList *refusals = nullptr, QStringList *refusedEmployees = nullptr);
     // 1 to 6; 2 when none is stored, 4 when the stored one is 0 (or no length at all).
     static int GetCodeLength(platform::Database *db);
     // Digits of the largest numeric code, 0 without employees.
