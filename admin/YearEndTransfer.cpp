@@ -100,12 +100,13 @@ bool IsItemFilled(platform::Database &current, const CTransferItem &item) {
 namespace {
 
 // Runs items from the one at from on, adding to failures what each that failed or was refused
-// says. A file another program holds (still busy when the connection's wait ended) stops the
-// run there: the answer is the index of that item, its failure in busy; else items.size().
+// says, and to notes what each committed item was carried past (the module's carry notes). A file
+// another program holds (still busy when the connection's wait ended) stops the run there: the
+// answer is the index of that item, its failure in busy; else items.size().
 qsizetype RunItemsUntilBusy(const QList<CTqDataType *> &modules, const QList<CTransferItem> &items,
                             qsizetype from, platform::Database &previous, platform::Database &current,
                             const std::function<void(const QString &)> &status, QStringList &failures,
-                            std::optional<platform::DbError> &busy) {
+                            QStringList &notes, std::optional<platform::DbError> &busy) {
     busy.reset();
     for (qsizetype i = from; i < items.size(); ++i) {
         const CTransferItem &item = items.at(i);
@@ -121,6 +122,8 @@ qsizetype RunItemsUntilBusy(const QList<CTqDataType *> &modules, const QList<CTr
             platform::ScopedTransaction transaction(&current);
             module->CopyItemFrom(item.nCode / 100 % 10, item.nCode % 100, previous, current, status);
             transaction.Commit();
+            for (const QString &note : module->TakeCarryNotes())
+                notes << item.strName + QStringLiteral("：") + note;
         } catch (const CCarryForwardRefused &e) {
             failures << item.strName + QStringLiteral("：") + e.Message();
         } catch (const platform::DbError &e) {
@@ -134,6 +137,12 @@ qsizetype RunItemsUntilBusy(const QList<CTqDataType *> &modules, const QList<CTr
     return items.size();
 }
 
+// What the committed items were carried past, told once the run is over: no lock is held then.
+void TellCarryNotes(const QStringList &notes) {
+    if (!notes.isEmpty())
+        platform::Warn(QStringLiteral("下列记录未能结转，所在项目的其余数据已结转：\n") + notes.join(u'\n'));
+}
+
 // The items from the one at from on, as not carried because the file is in use.
 void AddNotCarried(const QList<CTransferItem> &items, qsizetype from, QStringList &failures) {
     for (qsizetype i = from; i < items.size(); ++i)
@@ -145,10 +154,12 @@ void AddNotCarried(const QList<CTransferItem> &items, qsizetype from, QStringLis
 QStringList RunTransferItems(const QList<CTqDataType *> &modules, const QList<CTransferItem> &items,
                              platform::Database &previous, platform::Database &current,
                              const std::function<void(const QString &)> &status) {
-    QStringList failures;
+    QStringList failures, notes;
     std::optional<platform::DbError> busy;
-    AddNotCarried(items, RunItemsUntilBusy(modules, items, 0, previous, current, status, failures, busy),
+    AddNotCarried(items,
+                  RunItemsUntilBusy(modules, items, 0, previous, current, status, failures, notes, busy),
                   failures);
+    TellCarryNotes(notes);
     return failures;
 }
 
@@ -177,13 +188,15 @@ bool TransferYearEndItems(const CLoginSession &login, const QList<CTqDataType *>
     // A held file is waited for once and asked about once for the whole transfer: 重试 goes on
     // from the item it stopped at, 取消 leaves that item and the rest uncarried.
     qsizetype from = 0;
+    QStringList notes;
     for (;;) {
         std::optional<platform::DbError> busy;
-        from = RunItemsUntilBusy(modules, items, from, previous, current, status, failures, busy);
+        from = RunItemsUntilBusy(modules, items, from, previous, current, status, failures, notes, busy);
         if (!busy || !AskRetryWhenBusy(*busy))
             break;
     }
     AddNotCarried(items, from, failures);
+    TellCarryNotes(notes);
     return true;
 }
 

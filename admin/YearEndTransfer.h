@@ -54,7 +54,8 @@ bool IsItemFilled(platform::Database &current, const CTransferItem &item);
 // runs. A file another program holds (busy after the connection's wait) stops the run: that item
 // and the ones after it are reported as not carried, each with DbBusyText(), and none of them
 // waits again. A repeated item replaces what an earlier run carried. status is told each item's
-// name before it runs, and then what the item works on.
+// name before it runs, and then what the item works on. Rows a committed item was carried past
+// (an employee the new year's first month cannot take) are named in one box once the run is over.
 QStringList RunTransferItems(const QList<CTqDataType *> &modules, const QList<CTransferItem> &items,
                              platform::Database &previous, platform::Database &current,
                              const std::function<void(const QString &)> &status = {});

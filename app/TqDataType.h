@@ -127,6 +127,10 @@ public:
     virtual void CopyItemFrom(int /*nGroup*/, int /*nItem*/, platform::Database & /*srcDb*/,
                               platform::Database & /*newDb*/,
                               const std::function<void(const QString &)> & /*status*/) {}
+    // 15a. What the last CopyItemFrom carried its item past (rows the new file could not take,
+    //     each named), for the transfer to tell once the item is committed: the copy runs in the
+    //     transfer's write transaction, where no box may wait. Taking them empties them.
+    virtual QStringList TakeCarryNotes() { return {}; }
     // 16. A module that refuses shows its own message first. By default it shows the reason
     // BusinessMonthsRefusal gives.
     virtual bool CanChangeBusinessMonths(int nMonth, QString strNew, QString strOld) {

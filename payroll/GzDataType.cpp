@@ -3,7 +3,6 @@
 
 #include "app/DataAccess.h"
 #include "app/DatabaseCopy.h"
-#include "app/YearCarryForward.h"
 #include "forms/FormModuleParts.h"
 #include "forms/FormPageSettings.h"
 #include "forms/TqDocTemplate.h"
@@ -221,6 +220,7 @@ void CGzDataType::GetCopyableItems(QList<int> &codes, QStringList &names, QStrin
 
 void CGzDataType::CopyItemFrom(int nGroup, int nItem, Database &srcDb, Database &newDb,
                                const std::function<void(const QString &)> &) {
+    m_carryNotes.clear();
     if (nGroup * 100 + nItem != 0)
         return;
     CopyTableRows(&srcDb, &newDb, QStringLiteral("GzFmt"), {}, {QStringLiteral("KNO")});
@@ -231,13 +231,13 @@ void CGzDataType::CopyItemFrom(int nGroup, int nItem, Database &srcDb, Database 
     if (month.isEmpty())
         return;
     // The carry runs in the transfer's write transaction: an employee the new year's first month
-    // cannot take (its code taken there, by an earlier carry or by hand) is not told in a box while
-    // the lock is held. The item is refused whole, the first month left as it was, and the transfer
-    // says why once it has committed.
-    QStringList refusals;
-    CGzMenRecord::CopyMonthWithValues(month, QStringLiteral("01"), &srcDb, &newDb, &refusals);
-    if (!refusals.isEmpty())
-        throw CCarryForwardRefused(refusals.join(u'\n'));
+    // cannot take (its code taken there, by an earlier carry or by hand) is left out with its pay,
+    // and everyone else is carried. Who was left out is not told in a box while the lock is held:
+    // the transfer names them once it has committed the item.
+    QStringList refusals, refused;
+    CGzMenRecord::CopyMonthWithValues(month, QStringLiteral("01"), &srcDb, &newDb, &refusals, &refused);
+    for (qsizetype i = 0; i < refused.size(); ++i)
+        m_carryNotes << QStringLiteral("员工%1未结转到01月：%2").arg(refused[i], refusals.value(i));
 }
 
 void CGzDataType::GetConfidentialTables(QString &rightCode, QString &rightName, QStringList &tables) {

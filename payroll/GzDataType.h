@@ -7,6 +7,10 @@
 
 #include "forms/FormDataType.h"
 
+#include <QStringList>
+
+#include <utility>
+
 class CGzDataType : public CFormDataType {
 public:
     // The module number from the start: the rights it names are "06" codes before its templates
@@ -24,6 +28,9 @@ public:
     void GetCopyableItems(QList<int> &codes, QStringList &names, QStringList &tables) override;
     void CopyItemFrom(int nGroup, int nItem, platform::Database &srcDb, platform::Database &newDb,
                       const std::function<void(const QString &)> &status) override;
+    // The employees the last carry of the latest month left out of the new year's first month
+    // (their code taken there), each with why.
+    QStringList TakeCarryNotes() override { return std::exchange(m_carryNotes, {}); }
     // "gzb" (by department) and "gzz" (by employee): sums of pay values (GzFetch.cpp);
     // registered when the module is made.
     static void AddFetchFunctions(CFetchFunctionTable &table);
@@ -40,4 +47,7 @@ public:
     // The sum behind gzb (index 0) and gzz (index 1).
     static int SumPayValues(int index, CCaculateChild *pEval, const QString &strArgs, QString &strResult,
                             int *pnType);
+
+private:
+    QStringList m_carryNotes;
 };

@@ -184,17 +184,29 @@ bool CGzMenRecord::Modify(CLoadedRows<CGzMenRecord> &loaded, Database *db) const
     return true;
 }
 
-bool CGzMenRecord::Delete(const QString &month, const QString &code, Database *db) {
-    {
-        ScopedTransaction transaction(db);
-        if (QueryIntValue(*db, QStringLiteral("Select Count(*) From GzVal Where TT=? And KNO=?"),
-                          {month, code}) < 1) {
-            GzMonthRecordsRun(db, QStringLiteral("Delete From GzMen Where TT=? And KNO=?"), {month, code});
-            transaction.Commit();
-            return true;
-        }
-    }
-    platform::ReportError(QStringLiteral("此此职工本月已有工资数据!"));
+bool CGzMenRecord::Delete(Database *db) const {
+    CWriteRefusal refused;
+    if (RunCheckedWrite(
+            *db,
+            [&]() -> QString {
+                // Another window or copy may have changed the employee, or deleted it and given its
+                // code to someone else, since the list showed it.
+                CGzMenRecord now;
+                if (!now.Load(m_strMonth, m_strCode, db) || !(now == *this))
+                    return QStringLiteral("%1月份员工%2已被其他窗口或其他程序修改或删除，未删除！")
+                        .arg(m_strMonth, m_strCode);
+                if (QueryIntValue(*db, QStringLiteral("Select Count(*) From GzVal Where TT=? And KNO=?"),
+                                  {m_strMonth, m_strCode}) > 0)
+                    return QStringLiteral("此此职工本月已有工资数据!");
+                return QString();
+            },
+            [&] {
+                GzMonthRecordsRun(db, QStringLiteral("Delete From GzMen Where TT=? And KNO=?"),
+                                  {m_strMonth, m_strCode});
+            },
+            &refused))
+        return true;
+    platform::ReportError(refused.text);
     return false;
 }
 
@@ -315,7 +327,8 @@ void CGzMenRecord::DeleteMonthValues(const QString &code, const QString &fmt, co
 }
 
 int CGzMenRecord::CopyMonth(const QString &fromMonth, const QString &toMonth, Database *source,
-                            Database *target, QStringList *copiedCodes, QStringList *refusalsOut) {
+                            Database *target, QStringList *copiedCodes, QStringList *refusalsOut,
+                            QStringList *refusedEmployees) {
     QList<CGzMenRecord> employees;
     LoadMonth(fromMonth, QString(), QString(), employees, source);
     QStringList refusals;
@@ -323,9 +336,11 @@ int CGzMenRecord::CopyMonth(const QString &fromMonth, const QString &toMonth, Da
         ScopedTransaction transaction(target);
         for (CGzMenRecord e : employees) {
             e.m_strMonth = toMonth;
-            if (QString refusal = e.InsertChecked(target); !refusal.isEmpty())
+            if (QString refusal = e.InsertChecked(target); !refusal.isEmpty()) {
                 refusals << refusal;
-            else if (copiedCodes)
+                if (refusedEmployees)
+                    *refusedEmployees << e.m_strCode + u' ' + e.m_strName;
+            } else if (copiedCodes)
                 *copiedCodes << e.m_strCode;
         }
         transaction.Commit();
@@ -339,13 +354,14 @@ int CGzMenRecord::CopyMonth(const QString &fromMonth, const QString &toMonth, Da
 }
 
 int CGzMenRecord::CopyMonthWithValues(const QString &fromMonth, const QString &toMonth, Database *source,
-                                      Database *target, QStringList *refusalsOut) {
+                                      Database *target, QStringList *refusalsOut,
+                                      QStringList *refusedEmployees) {
     QStringList refusals;
     int loaded = 0;
     {
         ScopedTransaction transaction(target);
         QStringList copied;
-        loaded = CopyMonth(fromMonth, toMonth, source, target, &copied, &refusals);
+        loaded = CopyMonth(fromMonth, toMonth, source, target, &copied, &refusals, refusedEmployees);
         // Pay of an employee who was refused would be counted for nobody on the month's list.
         CGzValRecord::CopyMonth(fromMonth, toMonth, source, target, &copied);
         transaction.Commit();

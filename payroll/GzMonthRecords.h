@@ -40,7 +40,10 @@ public:
     // lock is given up. After a change of code the loaded rows name the old code: a dialog ends
     // with its save.
     bool Modify(CLoadedRows<CGzMenRecord> &loaded, platform::Database *db) const;
-    static bool Delete(const QString &month, const QString &code, platform::Database *db);
+    // Deletes the employee of its month as the list showed it (the record): refused, with nothing
+    // deleted, when it is no longer stored so under the write lock, or when it has pay values in
+    // the month.
+    bool Delete(platform::Database *db) const;
     bool Load(const QString &month, const QString &code, platform::Database *db);
     // Employees of a month in code order; an empty department or format is no condition.
     static int LoadMonth(const QString &month, const QString &dw, const QString &fmt,
@@ -63,16 +66,17 @@ public:
                                   platform::Database *db);
     // Inserts the employees of fromMonth of source as toMonth into target (refused ones are left
     // out) in one transaction of the target; the number loaded. The refusals go to refusals, or
-    // are told once the transaction is over.
+    // are told once the transaction is over; refusedEmployees, given, receives "<code> <name>" of
+    // each employee refused, in the order of the refusals.
     static int CopyMonth(const QString &fromMonth, const QString &toMonth, platform::Database *source,
                          platform::Database *target, QStringList *copiedCodes = nullptr,
-                         QStringList *refusals = nullptr);
+                         QStringList *refusals = nullptr, QStringList *refusedEmployees = nullptr);
     // The employees of fromMonth and the values marked for copying of those that were copied,
     // in one transaction of the target: a failure leaves the target month as it was. Refusals as
     // for CopyMonth.
     static int CopyMonthWithValues(const QString &fromMonth, const QString &toMonth,
                                    platform::Database *source, platform::Database *target,
-                                   QStringList *refusals = nullptr);
+                                   QStringList *refusals = nullptr, QStringList *refusedEmployees = nullptr);
     // 1 to 6; 2 when none is stored, 4 when the stored one is 0 (or no length at all).
     static int GetCodeLength(platform::Database *db);
     // Digits of the largest numeric code, 0 without employees.

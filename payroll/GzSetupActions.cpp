@@ -76,19 +76,42 @@ QString GzProposedItemCode(const QString &fmt, Database &db) {
 // ---------------------------------------------------------------------------------------------
 // The edit dialogs' writes
 
-bool GzSaveFormat(const CGzFmtRecord &format, const QString &oldCode, Database &db,
-                  const CLoginSession *login) {
-    const QString what = QStringLiteral("工资表格式 ") + format.m_strCode + u' ' + format.m_strName;
-    if (!GzCheckRight(login, kGzRightFormatsItems))
-        return Reported(false, what);
-    return Reported(oldCode.isEmpty() ? format.Insert(&db) : format.Modify(oldCode, &db), what);
+namespace {
+
+// An OK that changed nothing writes nothing, and says so where an earlier "已存盘" line would
+// stand for it.
+bool ReportedUnchanged(const QString &what) {
+    platform::ReportAction(QStringLiteral("未存盘：") + what + QStringLiteral("（未修改）"));
+    return true;
 }
 
-namespace {
+QString FormatSaved(const CGzFmtRecord &format) {
+    return QStringLiteral("工资表格式 ") + format.m_strCode + u' ' + format.m_strName;
+}
+
+QString DepartmentSaved(const CGzDwRecord &department) {
+    return QStringLiteral("部门 ") + department.m_strCode + u' ' + department.m_strName;
+}
+
 QString ItemSaved(const CGzColRecord &item) {
     return QStringLiteral("工资项目 ") + item.m_strFormat + u'-' + item.m_strCode + u' ' + item.m_strName;
 }
+
 } // namespace
+
+bool GzSaveFormat(const CGzFmtRecord &format, const CGzFmtRecord &loaded, Database &db,
+                  const CLoginSession *login) {
+    if (!loaded.m_strCode.isEmpty() && format.IsSameCodeName(loaded))
+        return ReportedUnchanged(FormatSaved(loaded));
+    if (!GzCheckRight(login, kGzRightFormatsItems))
+        return Reported(false, FormatSaved(format));
+    if (loaded.m_strCode.isEmpty())
+        return Reported(format.Insert(&db), FormatSaved(format));
+    // Named as stored: a name another copy gave the format stays when only the code changed.
+    CGzFmtRecord stored = format;
+    const bool saved = format.Modify(loaded, &db, &stored);
+    return Reported(saved, FormatSaved(saved ? stored : format));
+}
 
 bool GzSaveItem(const CGzColRecord &item, Database &db, const CLoginSession *login) {
     if (!GzCheckRight(login, kGzRightFormatsItems))
@@ -97,17 +120,24 @@ bool GzSaveItem(const CGzColRecord &item, Database &db, const CLoginSession *log
 }
 
 bool GzSaveItem(const CGzColRecord &item, CLoadedGzItem &loaded, Database &db, const CLoginSession *login) {
+    if (loaded.Get() && item == *loaded.Get())
+        return ReportedUnchanged(ItemSaved(item));
     if (!GzCheckRight(login, kGzRightFormatsItems))
         return Reported(false, ItemSaved(item));
     return Reported(item.Modify(loaded, &db), ItemSaved(item));
 }
 
-bool GzSaveDepartment(const CGzDwRecord &department, const QString &oldCode, Database &db,
+bool GzSaveDepartment(const CGzDwRecord &department, const CGzDwRecord &loaded, Database &db,
                       const CLoginSession *login) {
-    const QString what = QStringLiteral("部门 ") + department.m_strCode + u' ' + department.m_strName;
+    if (!loaded.m_strCode.isEmpty() && department.IsSameCodeName(loaded))
+        return ReportedUnchanged(DepartmentSaved(loaded));
     if (!GzCheckRight(login, kGzRightDepartmentsEmployees))
-        return Reported(false, what);
-    return Reported(oldCode.isEmpty() ? department.Insert(&db) : department.Modify(oldCode, &db), what);
+        return Reported(false, DepartmentSaved(department));
+    if (loaded.m_strCode.isEmpty())
+        return Reported(department.Insert(&db), DepartmentSaved(department));
+    CGzDwRecord stored = department;
+    const bool saved = department.Modify(loaded, &db, &stored);
+    return Reported(saved, DepartmentSaved(saved ? stored : department));
 }
 
 QString GzEmployeeSaveLabel(const CGzMenRecord &employee) {
@@ -123,6 +153,8 @@ bool GzSaveEmployee(const CGzMenRecord &employee, Database &db, const CLoginSess
 
 bool GzSaveEmployee(const CGzMenRecord &employee, CLoadedRows<CGzMenRecord> &loaded, Database &db,
                     const CLoginSession *login) {
+    if (!loaded.Get().m_strCode.isEmpty() && employee == loaded.Get())
+        return ReportedUnchanged(GzEmployeeSaveLabel(employee));
     if (!GzCheckRight(login, kGzRightDepartmentsEmployees))
         return Reported(false, GzEmployeeSaveLabel(employee));
     return Reported(employee.Modify(loaded, &db), GzEmployeeSaveLabel(employee));
@@ -263,61 +295,58 @@ QStringList GzPasteEmployees(const QStringList &lines, const CGzMenRecord &place
 
 namespace {
 
-QStringList DeleteEach(const QStringList &keys, const std::function<bool(const QString &)> &del) {
+// Each row as its list showed it, on its own; the codes of those deleted.
+template <class Record> QStringList DeleteEach(const QList<Record> &rows, Database &db) {
     QStringList deleted;
-    for (const QString &key : keys)
-        if (del(key))
-            deleted << key;
+    for (const Record &row : rows)
+        if (row.Delete(&db))
+            deleted << row.m_strCode;
     return deleted;
 }
 
 } // namespace
 
-QStringList GzDeleteFormats(const QStringList &codes, Database &db, const CLoginSession *login,
+QStringList GzDeleteFormats(const QList<CGzFmtRecord> &formats, Database &db, const CLoginSession *login,
                             CLogWriter *log) {
     if (!GzCheckRight(login, kGzRightFormatsItems))
         return {};
-    const QStringList deleted =
-        DeleteEach(codes, [&](const QString &code) { return CGzFmtRecord().Delete(code, &db); });
+    const QStringList deleted = DeleteEach(formats, db);
     if (!deleted.isEmpty())
         WriteLog(log, kGzLogFormatsItems, QStringLiteral("删除工资格式：") + CodeList(deleted));
     return deleted;
 }
 
-QStringList GzDeleteItems(const QString &fmt, const QStringList &numbers, Database &db,
-                          const CLoginSession *login, CLogWriter *log) {
+QStringList GzDeleteItems(const QList<CGzColRecord> &items, Database &db, const CLoginSession *login,
+                          CLogWriter *log) {
     if (!GzCheckRight(login, kGzRightFormatsItems))
         return {};
-    CGzColRecord item;
-    item.m_strFormat = fmt;
-    const QStringList deleted =
-        DeleteEach(numbers, [&](const QString &number) { return item.Delete(number, &db); });
+    const QStringList deleted = DeleteEach(items, db);
     if (!deleted.isEmpty())
         WriteLog(log, kGzLogFormatsItems,
-                 QStringLiteral("删除格式“") + fmt + QStringLiteral("”下的项目：") + CodeList(deleted));
+                 QStringLiteral("删除格式“") + items.first().m_strFormat + QStringLiteral("”下的项目：") +
+                     CodeList(deleted));
     return deleted;
 }
 
-QStringList GzDeleteDepartments(const QStringList &codes, Database &db, const CLoginSession *login,
-                                CLogWriter *log) {
+QStringList GzDeleteDepartments(const QList<CGzDwRecord> &departments, Database &db,
+                                const CLoginSession *login, CLogWriter *log) {
     if (!GzCheckRight(login, kGzRightDepartmentsEmployees))
         return {};
-    const QStringList deleted =
-        DeleteEach(codes, [&](const QString &code) { return CGzDwRecord().Delete(code, &db); });
+    const QStringList deleted = DeleteEach(departments, db);
     if (!deleted.isEmpty())
         WriteLog(log, kGzLogDepartmentsEmployees, QStringLiteral("删除部门：") + CodeList(deleted));
     return deleted;
 }
 
-QStringList GzDeleteEmployees(const QString &month, const QStringList &codes, Database &db,
-                              const CLoginSession *login, CLogWriter *log) {
+QStringList GzDeleteEmployees(const QList<CGzMenRecord> &employees, Database &db, const CLoginSession *login,
+                              CLogWriter *log) {
     if (!GzCheckRight(login, kGzRightDepartmentsEmployees))
         return {};
-    const QStringList deleted =
-        DeleteEach(codes, [&](const QString &code) { return CGzMenRecord::Delete(month, code, &db); });
+    const QStringList deleted = DeleteEach(employees, db);
     if (!deleted.isEmpty())
         WriteLog(log, kGzLogDepartmentsEmployees,
-                 QStringLiteral("删除") + month + QStringLiteral("月份员工：") + CodeList(deleted));
+                 QStringLiteral("删除") + employees.first().m_strMonth + QStringLiteral("月份员工：") +
+                     CodeList(deleted));
     return deleted;
 }
 
@@ -437,6 +466,7 @@ int GzCopyMonth(const QString &fromMonth, const QString &toMonth, Database &db, 
 
 bool GzCopyIntoEmptyMonth(const QString &fromMonth, const QString &toMonth, Database &db) {
     QStringList refusals;
+    int loaded = 0;
     const bool copied = RunCheckedWrite(
         db,
         // The month was offered for the copy when it had no employees: pay another copy gave it
@@ -447,9 +477,15 @@ bool GzCopyIntoEmptyMonth(const QString &fromMonth, const QString &toMonth, Data
                     .arg(toMonth);
             return QString();
         },
-        [&] { CGzMenRecord::CopyMonthWithValues(fromMonth, toMonth, &db, &db, &refusals); });
+        [&] { loaded = CGzMenRecord::CopyMonthWithValues(fromMonth, toMonth, &db, &db, &refusals); });
     // Told once the write lock is given back, so that no other copy waits on a box.
     for (const QString &refusal : refusals)
         platform::ReportError(refusal);
+    const QString what = QStringLiteral("从%1月复制到%2月的工资信息").arg(fromMonth, toMonth);
+    if (copied)
+        platform::ReportAction(QStringLiteral("已存盘：") + what +
+                               QStringLiteral("（%1名员工）").arg(loaded - refusals.size()));
+    else
+        platform::ReportAction(QStringLiteral("未存盘：") + what);
     return copied;
 }

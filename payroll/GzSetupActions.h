@@ -54,10 +54,13 @@ QString GzProposedFormatCode(platform::Database &db);
 // The largest item number of the format plus one, at most 96, without leading zeros.
 QString GzProposedItemCode(const QString &fmt, platform::Database &db);
 
-// --- the edit dialogs' writes: a new row when oldCode is empty, else the row of oldCode changed;
-// refused, as the record refuses, with the record's own message. Each says once what it stored
-// ("已存盘：…") or, refused, that it stored nothing ("未存盘：…"), as an action report ---
-bool GzSaveFormat(const CGzFmtRecord &format, const QString &oldCode, platform::Database &db,
+// --- the edit dialogs' writes: a new row when loaded is empty (no code), else the row as its
+// dialog loaded it changed; refused, as the record refuses, with the record's own message. A change
+// writes only the fields that differ from what the dialog loaded; one that differs in none writes
+// nothing. Each says once what it stored ("已存盘：…", named as the file then holds it), that it
+// stored nothing ("未存盘：…"), or that nothing was changed ("未存盘：…（未修改）", answered true),
+// as an action report ---
+bool GzSaveFormat(const CGzFmtRecord &format, const CGzFmtRecord &loaded, platform::Database &db,
                   const CLoginSession *login);
 // A new item.
 bool GzSaveItem(const CGzColRecord &item, platform::Database &db, const CLoginSession *login);
@@ -65,14 +68,14 @@ bool GzSaveItem(const CGzColRecord &item, platform::Database &db, const CLoginSe
 // when another window or copy changed or deleted it since.
 bool GzSaveItem(const CGzColRecord &item, CLoadedGzItem &loaded, platform::Database &db,
                 const CLoginSession *login);
-bool GzSaveDepartment(const CGzDwRecord &department, const QString &oldCode, platform::Database &db,
+bool GzSaveDepartment(const CGzDwRecord &department, const CGzDwRecord &loaded, platform::Database &db,
                       const CLoginSession *login);
 // How the employee's saves name it: "员工 <code> <name>（<month>月）".
 QString GzEmployeeSaveLabel(const CGzMenRecord &employee);
 // A new employee of its month.
 bool GzSaveEmployee(const CGzMenRecord &employee, platform::Database &db, const CLoginSession *login);
 // The employee as loaded changed into employee, only while it is stored as loaded (see
-// CGzMenRecord::Modify); a change runs also when nothing changed (the record's checks).
+// CGzMenRecord::Modify).
 bool GzSaveEmployee(const CGzMenRecord &employee, CLoadedRows<CGzMenRecord> &loaded, platform::Database &db,
                     const CLoginSession *login);
 
@@ -98,14 +101,17 @@ QStringList GzPasteEmployees(const QStringList &lines, const CGzMenRecord &place
                              const CLoginSession *login, CLogWriter *log,
                              const std::function<void()> &step = {});
 
-// --- deletes: each row on its own; the entry lists only the rows deleted ---
-QStringList GzDeleteFormats(const QStringList &codes, platform::Database &db, const CLoginSession *login,
-                            CLogWriter *log);
-QStringList GzDeleteItems(const QString &fmt, const QStringList &numbers, platform::Database &db,
+// --- deletes: each row as its list showed it, on its own (a row no longer stored so is left and
+// the operator told); the entry lists only the rows deleted, the answer their codes ---
+QStringList GzDeleteFormats(const QList<CGzFmtRecord> &formats, platform::Database &db,
+                            const CLoginSession *login, CLogWriter *log);
+// Items of one format.
+QStringList GzDeleteItems(const QList<CGzColRecord> &items, platform::Database &db,
                           const CLoginSession *login, CLogWriter *log);
-QStringList GzDeleteDepartments(const QStringList &codes, platform::Database &db, const CLoginSession *login,
-                                CLogWriter *log);
-QStringList GzDeleteEmployees(const QString &month, const QStringList &codes, platform::Database &db,
+QStringList GzDeleteDepartments(const QList<CGzDwRecord> &departments, platform::Database &db,
+                                const CLoginSession *login, CLogWriter *log);
+// Employees of one month.
+QStringList GzDeleteEmployees(const QList<CGzMenRecord> &employees, platform::Database &db,
                               const CLoginSession *login, CLogWriter *log);
 
 // --- clearing pay values (one transaction each) ---
@@ -152,6 +158,7 @@ int GzCopyMonth(const QString &fromMonth, const QString &toMonth, platform::Data
 
 // The pay sheet's offer to fill a month that has no employees: copies the employees of fromMonth
 // and the values marked for copying into toMonth (GzCopyMonth's copy), only while toMonth still
-// has no employees under the write lock. False, with nothing written and the operator told, when
+// has no employees under the write lock, and reports what it stored ("已存盘：从03月复制到04月的
+// 工资信息（2名员工）"). False, with nothing written, the operator told and "未存盘：…" reported, when
 // another window or copy gave the month employees since the offer was made.
 bool GzCopyIntoEmptyMonth(const QString &fromMonth, const QString &toMonth, platform::Database &db);

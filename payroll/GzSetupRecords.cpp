@@ -65,28 +65,50 @@ bool ChangeWithUniqueKey(Database *db, const QString &change, const QVariantList
     return false;
 }
 
-// A delete that stays only when nothing refers to the row any more: the first check whose count
-// is above 0 rolls back, and its message is shown once the write lock is given back.
-bool DeleteUnlessUsed(Database *db, const QString &del, const QVariantList &values,
-                      const QList<QPair<QString, QString>> &checks, const std::function<void()> &after = {}) {
-    QString refusal;
-    {
-        ScopedTransaction transaction(db);
-        GzSetupRecordsRun(db, del, values);
-        for (const auto &[count, text] : checks)
-            if (QueryIntValue(*db, count, values) > 0) {
-                refusal = text;
-                break;
-            }
-        if (refusal.isEmpty()) {
-            if (after)
-                after();
-            transaction.Commit();
-            return true;
-        }
-    }
-    platform::ReportError(refusal);
+// The delete of a row as its list showed it. Under the write lock, listed answers whether the
+// row is still stored so (another window or copy may have changed it, or deleted it and stored
+// another under its key), else the delete is refused with changed; then the first check whose
+// count (bound to values) is above 0 refuses with its message. A refusal deletes nothing and is
+// shown once the write lock is given back. after runs in the same transaction as the delete.
+bool DeleteAsListed(Database *db, const std::function<bool()> &listed, const QString &changed,
+                    const QString &del, const QVariantList &values,
+                    const QList<QPair<QString, QString>> &checks, const std::function<void()> &after = {}) {
+    CWriteRefusal refused;
+    if (RunCheckedWrite(
+            *db,
+            [&]() -> QString {
+                if (!listed())
+                    return changed;
+                for (const auto &[count, text] : checks)
+                    if (QueryIntValue(*db, count, values) > 0)
+                        return text;
+                return QString();
+            },
+            [&] {
+                GzSetupRecordsRun(db, del, values);
+                if (after)
+                    after();
+            },
+            &refused))
+        return true;
+    platform::ReportError(refused.text);
     return false;
+}
+
+// "Set KNO=?,NA=?" for the code and name that differ from what the dialog loaded (column names
+// from here only, values bound); empty when neither does.
+QString ChangedCodeName(const QString &code, const QString &name, const QString &loadedCode,
+                        const QString &loadedName, QVariantList &values) {
+    QStringList sets;
+    if (code != loadedCode) {
+        sets << QStringLiteral("KNO=?");
+        values << code;
+    }
+    if (name != loadedName) {
+        sets << QStringLiteral("NA=?");
+        values << name;
+    }
+    return sets.isEmpty() ? QString() : QStringLiteral(" Set ") + sets.join(u',');
 }
 
 // Told, and false, when the record has a text longer than its column.
@@ -126,43 +148,58 @@ bool CGzFmtRecord::Insert(Database *db) const {
         QStringLiteral("Select Count(*) From GzFmt Where KNO=?"), {m_strCode}, QStringLiteral("格式号重复!"));
 }
 
-bool CGzFmtRecord::Modify(const QString &oldCode, Database *db) const {
+bool CGzFmtRecord::Modify(const CGzFmtRecord &loaded, Database *db, CGzFmtRecord *stored) const {
     if (!Fits(LengthRefusal()))
         return false;
-    const QString newCode = m_strCode;
+    const QString oldCode = loaded.m_strCode, newCode = m_strCode;
     const int o = oldCode.toInt(), n = newCode.toInt();
+    QVariantList values;
+    const QString sets = ChangedCodeName(newCode, m_strName, oldCode, loaded.m_strName, values);
+    if (sets.isEmpty())
+        return true;
+    values << oldCode;
     return ChangeWithUniqueKey(
-        db, QStringLiteral("Update GzFmt Set KNO=?,NA=? Where KNO=?"), {newCode, m_strName, oldCode},
+        db, QStringLiteral("Update GzFmt") + sets + QStringLiteral(" Where KNO=?"), values,
         QStringLiteral("Select Count(*) From GzFmt Where KNO=?"), {newCode},
         QStringLiteral("格式号重复,修改失败!"),
         [&] {
-            if (newCode == oldCode)
-                return;
-            for (const char *table : {"GzCol", "GzMen", "GzVal"})
-                GzSetupRecordsRun(db,
-                                  QStringLiteral("Update %1 Set FMT=? Where FMT=?").arg(QLatin1String(table)),
-                                  {newCode, oldCode});
-            // The layouts and print settings of the format move with its number.
-            for (int kind : kGzLayoutKinds) {
-                for (const char *table : {"TqFormList", "TqFormFormula", "TqFormTopWord", "TqFormHeadNote"})
-                    GzSetupRecordsRun(db,
-                                      QStringLiteral("Update %1 Set nForm=? Where nFlag=? And nForm=?")
-                                          .arg(QLatin1String(table)),
-                                      {n, kind, o});
-                for (const char *table : {"FIELDWIDTH", "TQFONT", "TQPAGESET"})
+            if (newCode != oldCode) {
+                for (const char *table : {"GzCol", "GzMen", "GzVal"})
                     GzSetupRecordsRun(
-                        db,
-                        QStringLiteral("Update %1 Set SFIELDMODE=? Where nFlag=? And RTrim(SFIELDMODE)=?")
-                            .arg(QLatin1String(table)),
-                        {QString::number(n), kind, QString::number(o)});
+                        db, QStringLiteral("Update %1 Set FMT=? Where FMT=?").arg(QLatin1String(table)),
+                        {newCode, oldCode});
+                // The layouts and print settings of the format move with its number.
+                for (int kind : kGzLayoutKinds) {
+                    for (const char *table :
+                         {"TqFormList", "TqFormFormula", "TqFormTopWord", "TqFormHeadNote"})
+                        GzSetupRecordsRun(db,
+                                          QStringLiteral("Update %1 Set nForm=? Where nFlag=? And nForm=?")
+                                              .arg(QLatin1String(table)),
+                                          {n, kind, o});
+                    for (const char *table : {"FIELDWIDTH", "TQFONT", "TQPAGESET"})
+                        GzSetupRecordsRun(
+                            db,
+                            QStringLiteral("Update %1 Set SFIELDMODE=? Where nFlag=? And RTrim(SFIELDMODE)=?")
+                                .arg(QLatin1String(table)),
+                            {QString::number(n), kind, QString::number(o)});
+                }
             }
+            if (stored)
+                stored->Load(newCode, db);
         },
         QStringLiteral("工资表格式%1已被其他窗口或其他程序删除，未存盘！").arg(oldCode));
 }
 
-bool CGzFmtRecord::Delete(const QString &code, Database *db) const {
-    return DeleteUnlessUsed(
-        db, QStringLiteral("Delete From GzFmt Where KNO=?"), {code},
+bool CGzFmtRecord::Delete(Database *db) const {
+    const QString &code = m_strCode;
+    return DeleteAsListed(
+        db,
+        [&] {
+            CGzFmtRecord now;
+            return now.Load(code, db) && now.IsSameCodeName(*this);
+        },
+        QStringLiteral("工资表格式%1已被其他窗口或其他程序修改或删除，未删除！").arg(code),
+        QStringLiteral("Delete From GzFmt Where KNO=?"), {code},
         {{QStringLiteral("Select Count(*) From GzCol Where FMT=?"), QStringLiteral("此格式已定义工资项目!")},
          {QStringLiteral("Select Count(*) From GzMen Where FMT=?"),
           QStringLiteral("此格式已被部门的工资表采用!")}},
@@ -299,10 +336,16 @@ bool CGzColRecord::Modify(CLoadedGzItem &loaded, Database *db) const {
     }
 }
 
-bool CGzColRecord::Delete(const QString &code, Database *db) const {
-    const int c = code.toInt(), format = m_strFormat.toInt();
-    return DeleteUnlessUsed(
-        db, QStringLiteral("Delete From GzCol Where FMT=? And KNO=?"), {m_strFormat, code},
+bool CGzColRecord::Delete(Database *db) const {
+    const int c = Number(), format = m_strFormat.toInt();
+    return DeleteAsListed(
+        db,
+        [&] {
+            CGzColRecord now;
+            return now.Load(m_strFormat, m_strCode, db) && now == *this;
+        },
+        QStringLiteral("工资项目%1-%2已被其他窗口或其他程序修改或删除，未删除！").arg(m_strFormat, m_strCode),
+        QStringLiteral("Delete From GzCol Where FMT=? And KNO=?"), {m_strFormat, m_strCode},
         {{QStringLiteral("Select Count(*) From GzVal Where FMT=? And COL=?"),
           QStringLiteral("此工资项目已有工资数据!")}},
         [&] {
@@ -383,27 +426,40 @@ bool CGzDwRecord::Insert(Database *db) const {
         QStringLiteral("Select Count(*) From GzDw Where KNO=?"), {m_strCode}, QStringLiteral("部门号重复!"));
 }
 
-bool CGzDwRecord::Modify(const QString &oldCode, Database *db) const {
+bool CGzDwRecord::Modify(const CGzDwRecord &loaded, Database *db, CGzDwRecord *stored) const {
     if (!Fits(LengthRefusal()))
         return false;
+    const QString &oldCode = loaded.m_strCode;
+    QVariantList values;
+    const QString sets = ChangedCodeName(m_strCode, m_strName, oldCode, loaded.m_strName, values);
+    if (sets.isEmpty())
+        return true;
+    values << oldCode;
     return ChangeWithUniqueKey(
-        db, QStringLiteral("Update GzDw Set KNO=?,NA=? Where KNO=?"), {m_strCode, m_strName, oldCode},
+        db, QStringLiteral("Update GzDw") + sets + QStringLiteral(" Where KNO=?"), values,
         QStringLiteral("Select Count(*) From GzDw Where KNO=?"), {m_strCode},
         QStringLiteral("部门号重复,修改失败!"),
         [&] {
-            if (m_strCode == oldCode)
-                return;
-            for (const char *table : {"GzMen", "GzVal"})
-                GzSetupRecordsRun(db,
-                                  QStringLiteral("Update %1 Set DW=? Where DW=?").arg(QLatin1String(table)),
-                                  {m_strCode, oldCode});
+            if (m_strCode != oldCode)
+                for (const char *table : {"GzMen", "GzVal"})
+                    GzSetupRecordsRun(
+                        db, QStringLiteral("Update %1 Set DW=? Where DW=?").arg(QLatin1String(table)),
+                        {m_strCode, oldCode});
+            if (stored)
+                stored->Load(m_strCode, db);
         },
         QStringLiteral("部门%1已被其他窗口或其他程序删除，未存盘！").arg(oldCode));
 }
 
-bool CGzDwRecord::Delete(const QString &code, Database *db) const {
-    return DeleteUnlessUsed(
-        db, QStringLiteral("Delete From GzDw Where KNO=?"), {code},
+bool CGzDwRecord::Delete(Database *db) const {
+    return DeleteAsListed(
+        db,
+        [&] {
+            CGzDwRecord now;
+            return now.Load(m_strCode, db) && now.IsSameCodeName(*this);
+        },
+        QStringLiteral("部门%1已被其他窗口或其他程序修改或删除，未删除！").arg(m_strCode),
+        QStringLiteral("Delete From GzDw Where KNO=?"), {m_strCode},
         {{QStringLiteral("Select Count(*) From GzMen Where DW=?"), QStringLiteral("此部门已有员工表!")}});
 }
 

@@ -9,7 +9,10 @@
 //
 // A pay item's formula makes amounts: a change of an item replaces only the item as its dialog
 // loaded it (CLoadedGzItem), so that a formula another window or copy stored since is never put
-// back. Formats and departments hold codes and names only.
+// back. Formats and departments hold codes and names only: a change writes only the one of the
+// two its dialog changed, so that a name another window or copy stored since stays. A delete
+// takes the row as its list showed it and deletes nothing when the row is no longer stored so
+// under the write lock: the row under that key may be another one by now.
 #pragma once
 
 #include "app/LoadedRows.h"
@@ -44,10 +47,15 @@ public:
     // and Modify refuse such a record with it before writing; dialogs ask it to refuse at once.
     QString LengthRefusal() const;
     bool Insert(platform::Database *db) const;
-    // The record holds the new code and name. Refused when format oldCode is no longer stored
-    // under the write lock (deleted by another window or copy): nothing is reported as stored.
-    bool Modify(const QString &oldCode, platform::Database *db) const;
-    bool Delete(const QString &code, platform::Database *db) const;
+    // The record holds the new code and name, loaded the format as its dialog loaded it: only
+    // the code or the name that differs from loaded is written (nothing when neither does).
+    // Refused when format loaded.m_strCode is no longer stored under the write lock (deleted by
+    // another window or copy): nothing is reported as stored. stored, given, receives the format
+    // as the file holds it after the change.
+    bool Modify(const CGzFmtRecord &loaded, platform::Database *db, CGzFmtRecord *stored = nullptr) const;
+    // Deletes the format as the list showed it (the record): refused, with nothing deleted, when
+    // it is no longer stored so, or when items or employees use it.
+    bool Delete(platform::Database *db) const;
     bool Load(const QString &code, platform::Database *db);
     static int LoadAll(QList<CGzFmtRecord> &out, platform::Database *db);
     // Combo-box entries: the code, one blank and the name, in code order.
@@ -71,8 +79,9 @@ public:
     // longer stored so (changed or deleted by another window or copy). After a change of number
     // loaded reads the old number, which is gone: a window changes an item's number once.
     bool Modify(CLoadedGzItem &loaded, platform::Database *db) const;
-    // The record's format names the format.
-    bool Delete(const QString &code, platform::Database *db) const;
+    // Deletes the item as the list showed it (the record, every field): refused, with nothing
+    // deleted, when it is no longer stored so, or when it has pay values.
+    bool Delete(platform::Database *db) const;
     bool Load(const QString &fmt, const QString &code, platform::Database *db);
     static int LoadForFormat(const QString &fmt, QList<CGzColRecord> &out, platform::Database *db);
     // One record per item code over all formats (the lowest format holding it).
@@ -100,9 +109,12 @@ public:
     // and Modify refuse such a record with it before writing; dialogs ask it to refuse at once.
     QString LengthRefusal() const;
     bool Insert(platform::Database *db) const;
-    // Refused, as a format's change is, when department oldCode is no longer stored.
-    bool Modify(const QString &oldCode, platform::Database *db) const;
-    bool Delete(const QString &code, platform::Database *db) const;
+    // As a format's change: only the code or name that differs from loaded is written; refused
+    // when department loaded.m_strCode is no longer stored.
+    bool Modify(const CGzDwRecord &loaded, platform::Database *db, CGzDwRecord *stored = nullptr) const;
+    // Deletes the department as the list showed it: refused, with nothing deleted, when it is no
+    // longer stored so, or when employees belong to it.
+    bool Delete(platform::Database *db) const;
     bool Load(const QString &code, platform::Database *db);
     // With a format: only the departments that have an employee of that format in the month.
     static int LoadAll(QList<CGzDwRecord> &out, platform::Database *db, const QString &fmt = QString(),

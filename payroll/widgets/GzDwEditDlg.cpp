@@ -65,10 +65,9 @@ bool CGzDwEditDlg::CommitData() {
     m_strCode = QStringLiteral("%1").arg(code, 2, 10, QLatin1Char('0'));
     m_editCode->setText(m_strCode);
     const CGzDwRecord written{m_strCode, m_strName};
-    const bool ok = m_bNew ? GzSaveDepartment(written, QString(), *m_pDatabase, m_pLogin)
-                           : (!written.IsSameCodeName(m_old)
-                                  ? GzSaveDepartment(written, m_old.m_strCode, *m_pDatabase, m_pLogin)
-                                  : true);
+    // Only what the operator changed is written: an OK that changed nothing writes nothing and says
+    // so, and a new code keeps a name another copy gave the department meanwhile.
+    const bool ok = GzSaveDepartment(written, m_bNew ? CGzDwRecord() : m_old, *m_pDatabase, m_pLogin);
     if (!ok) {
         m_editCode->setFocus();
         return false;

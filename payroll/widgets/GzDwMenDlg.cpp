@@ -115,10 +115,11 @@ void CGzDwEditListCtrl::OnDeleteItems() {
     GetSelectedIndices(rows);
     if (rows.isEmpty())
         return;
-    QStringList codes;
+    // The departments as the list shows them: one another copy changed meanwhile is left.
+    QList<CGzDwRecord> departments;
     for (int row : rows)
-        codes << CodeAt(row);
-    GzDeleteDepartments(codes, *m_pDatabase, m_owner->m_pLogin, m_owner->m_pLog);
+        departments << CGzDwRecord{CodeAt(row), GetItemText(row, 1)};
+    GzDeleteDepartments(departments, *m_pDatabase, m_owner->m_pLogin, m_owner->m_pLog);
     Reload();
     if (GetItemCount() > 0)
         listsupport::SelectRowOnly(this, std::min(rows.first(), GetItemCount() - 1));
@@ -155,12 +156,12 @@ QString CGzMenListCtrl::GetDatabasePath() {
 
 void CGzMenListCtrl::Reload() {
     clear();
+    m_employees.clear();
     if (m_strDw.isEmpty())
         return;
-    QList<CGzMenRecord> employees;
-    CGzMenRecord::LoadMonth(m_strMonth, m_strDw, m_strFormat, employees, m_owner->m_pDatabase);
+    CGzMenRecord::LoadMonth(m_strMonth, m_strDw, m_strFormat, m_employees, m_owner->m_pDatabase);
     QList<QStringList> rows;
-    for (const CGzMenRecord &e : employees)
+    for (const CGzMenRecord &e : m_employees)
         rows << QStringList{e.m_strCode, e.m_strName, e.m_strBank};
     AppendItems(rows, 0);
 }
@@ -296,8 +297,13 @@ void CGzMenListCtrl::OnDeleteItems() {
     if (codes.isEmpty())
         return;
     const QString last = codes.last();
+    // The employees as the list shows them: one another copy changed meanwhile is left.
+    QList<CGzMenRecord> employees;
+    for (const CGzMenRecord &e : std::as_const(m_employees))
+        if (codes.contains(e.m_strCode))
+            employees << e;
     const QStringList deleted =
-        GzDeleteEmployees(m_strMonth, codes, *m_owner->m_pDatabase, m_owner->m_pLogin, m_owner->m_pLog);
+        GzDeleteEmployees(employees, *m_owner->m_pDatabase, m_owner->m_pLogin, m_owner->m_pLog);
     if (deleted.isEmpty())
         return;
     Reload();

@@ -61,6 +61,7 @@ public:
 
     CGzDwMenDlg *m_owner;
     QString m_strDw, m_strMonth, m_strFormat;
+    QList<CGzMenRecord> m_employees; // as listed: what a delete may remove
 };
 
 class CGzDwMenDlg : public CTqDlg {

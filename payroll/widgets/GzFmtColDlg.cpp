@@ -106,10 +106,11 @@ void CGzFmtListCtrl::OnDeleteItems() {
     GetSelectedIndices(rows);
     if (rows.isEmpty())
         return;
-    QStringList codes;
+    // The formats as the list shows them: one another copy changed meanwhile is left.
+    QList<CGzFmtRecord> formats;
     for (int row : rows)
-        codes << m_formats.value(row).m_strCode;
-    GzDeleteFormats(codes, *m_owner->m_pDatabase, m_owner->m_pLogin, m_owner->m_pLog);
+        formats << m_formats.value(row);
+    GzDeleteFormats(formats, *m_owner->m_pDatabase, m_owner->m_pLogin, m_owner->m_pLog);
     Reload();
     SelectRowOrLast(this, rows.first());
     m_owner->FollowFormat();
@@ -233,10 +234,10 @@ void CGzColListCtrl::OnDeleteItems() {
     GetSelectedIndices(rows);
     if (rows.isEmpty())
         return;
-    QStringList numbers;
+    QList<CGzColRecord> items;
     for (int row : rows)
-        numbers << m_items.value(row).m_strCode;
-    GzDeleteItems(m_strFormat, numbers, *m_owner->m_pDatabase, m_owner->m_pLogin, m_owner->m_pLog);
+        items << m_items.value(row);
+    GzDeleteItems(items, *m_owner->m_pDatabase, m_owner->m_pLogin, m_owner->m_pLog);
     Reload();
     SelectRowOrLast(this, rows.first());
 }

@@ -58,10 +58,9 @@ bool CGzFmtEditDlg::CommitData() {
     if (GzRefuseTooLong(QStringLiteral("格式名"), m_strName, 40, m_editName))
         return false;
     CGzFmtRecord written{m_strCode, m_strName};
-    const bool ok = m_bNew ? GzSaveFormat(written, QString(), *m_pDatabase, m_pLogin)
-                           : (!written.IsSameCodeName(m_old)
-                                  ? GzSaveFormat(written, m_old.m_strCode, *m_pDatabase, m_pLogin)
-                                  : true);
+    // Only what the operator changed is written: an OK that changed nothing writes nothing and says
+    // so, and a new code keeps a name another copy gave the format meanwhile.
+    const bool ok = GzSaveFormat(written, m_bNew ? CGzFmtRecord() : m_old, *m_pDatabase, m_pLogin);
     if (!ok) {
         m_editCode->setFocus();
         return false;
@@ -158,9 +157,9 @@ bool CGzColEditDlg::CommitData() {
     m_editCode->setText(m_edit.m_strCode);
     CGzColRecord written = m_edit;
     written.m_strFormat = m_record.m_strFormat; // an item never leaves its format here
-    const bool ok = m_bNew
-                        ? GzSaveItem(written, *m_pDatabase, m_pLogin)
-                        : (written != m_old ? GzSaveItem(written, *m_loaded, *m_pDatabase, m_pLogin) : true);
+    // An OK that changed nothing writes nothing and says so.
+    const bool ok = m_bNew ? GzSaveItem(written, *m_pDatabase, m_pLogin)
+                           : GzSaveItem(written, *m_loaded, *m_pDatabase, m_pLogin);
     if (!ok) {
         m_editCode->setFocus();
         return false;

@@ -203,7 +203,7 @@ TEST(CheckedWritesTest, PayrollAssetsAdminCommands) {
          [](PaaFiles &f) { PaaExec(f.Db(), {"Insert Into GzFmt(KNO,NA) Values('2','工人')"}); },
          [](platform::Database &db) { PaaExec(db, {"Delete From GzFmt Where KNO='2'"}); },
          [](platform::Database &db, CLoginSession &login, PaaFiles &, CRecordedLog &) {
-             EXPECT_FALSE(GzSaveFormat(CGzFmtRecord{"2", "临时工"}, "2", db, &login));
+             EXPECT_FALSE(GzSaveFormat(CGzFmtRecord{"2", "临时工"}, CGzFmtRecord{"2", "工人"}, db, &login));
              return QStringList();
          },
          {"工资表格式2已被其他窗口或其他程序删除，未存盘！"},
@@ -231,7 +231,8 @@ TEST(CheckedWritesTest, PayrollAssetsAdminCommands) {
          [](PaaFiles &f) { PaaExec(f.Db(), {"Insert Into GzDw(KNO,NA) Values('02','财务科')"}); },
          [](platform::Database &db) { PaaExec(db, {"Delete From GzDw Where KNO='02'"}); },
          [](platform::Database &db, CLoginSession &login, PaaFiles &, CRecordedLog &) {
-             EXPECT_FALSE(GzSaveDepartment(CGzDwRecord{"02", "会计科"}, "02", db, &login));
+             EXPECT_FALSE(
+                 GzSaveDepartment(CGzDwRecord{"02", "会计科"}, CGzDwRecord{"02", "财务科"}, db, &login));
              return QStringList();
          },
          {"部门02已被其他窗口或其他程序删除，未存盘！"},

@@ -71,11 +71,14 @@ TEST_F(GzRecordsTest, DuplicateAndUsedKeysAreRefusedAndChangeNothing) {
          "格式号重复!", "GzFmt"},
         {"format code change",
          [&] {
-             return CGzFmtRecord{"2", "x"}.Modify("1", db);
+             return CGzFmtRecord{"2", "x"}.Modify({"1", "干部"}, db);
          },
          "格式号重复,修改失败!", "GzFmt"},
-        {"format with items", [&] { return CGzFmtRecord().Delete("2", db); }, "此格式已定义工资项目!",
-         "GzFmt"},
+        {"format with items",
+         [&] {
+             return CGzFmtRecord{"2", "工人"}.Delete(db);
+         },
+         "此格式已定义工资项目!", "GzFmt"},
         {"item insert",
          [&] {
              CGzColRecord item;
@@ -96,8 +99,8 @@ TEST_F(GzRecordsTest, DuplicateAndUsedKeysAreRefusedAndChangeNothing) {
         {"item with values",
          [&] {
              CGzColRecord item;
-             item.m_strFormat = "2";
-             return item.Delete("01", db);
+             item.Load("2", "01", db);
+             return item.Delete(db);
          },
          "此工资项目已有工资数据!", "GzCol"},
         {"department insert",
@@ -107,11 +110,14 @@ TEST_F(GzRecordsTest, DuplicateAndUsedKeysAreRefusedAndChangeNothing) {
          "部门号重复!", "GzDw"},
         {"department code change",
          [&] {
-             return CGzDwRecord{"02", "x"}.Modify("01", db);
+             return CGzDwRecord{"02", "x"}.Modify({"01", "办公室"}, db);
          },
          "部门号重复,修改失败!", "GzDw"},
-        {"department with employees", [&] { return CGzDwRecord().Delete("01", db); }, "此部门已有员工表!",
-         "GzDw"},
+        {"department with employees",
+         [&] {
+             return CGzDwRecord{"01", "办公室"}.Delete(db);
+         },
+         "此部门已有员工表!", "GzDw"},
         {"employee twice in a month",
          [&] { return CGzMenRecord{"0001", "02", "2", "王五", "", "02"}.Insert(db); },
          "本月份张三已使用该代码,修改失败!", "GzMen"},
@@ -138,7 +144,8 @@ TEST_F(GzRecordsTest, DuplicateAndUsedKeysAreRefusedAndChangeNothing) {
              return ModifyEmployeeNow({"0001", "07", "2", "张三", "", "02"}, "0001", db);
          },
          "无此部门,修改失败!", "GzMen"},
-        {"employee with values", [&] { return CGzMenRecord::Delete("02", "0001", db); },
+        {"employee with values",
+         [&] { return CGzMenRecord{"0001", "01", "2", "张三", "6222", "02"}.Delete(db); },
          "此此职工本月已有工资数据!", "GzMen"},
     };
     for (const Case &c : cases) {
@@ -181,7 +188,7 @@ TEST_F(GzRecordsTest, OverLongTextsAreRefusedInTheOperatorsWords) {
          tooLong("格式名", 40), "GzFmt"},
         {"renamed format",
          [&] {
-             return CGzFmtRecord{"1", name41}.Modify("1", db);
+             return CGzFmtRecord{"1", name41}.Modify({"1", "干部"}, db);
          },
          tooLong("格式名", 40), "GzFmt"},
         {"new item",
@@ -204,7 +211,7 @@ TEST_F(GzRecordsTest, OverLongTextsAreRefusedInTheOperatorsWords) {
          tooLong("名称", 40), "GzDw"},
         {"renamed department",
          [&] {
-             return CGzDwRecord{"01", name41}.Modify("01", db);
+             return CGzDwRecord{"01", name41}.Modify({"01", "办公室"}, db);
          },
          tooLong("名称", 40), "GzDw"},
         {"new employee",
@@ -270,7 +277,7 @@ TEST_F(GzRecordsTest, CodeChangesReachEveryReferringTableAndLayout) {
     EXPECT_EQ(def.m_columns.back().sFormula, QStringLiteral("备注/MDBSTRING/LEFT/0/0/"));
 
     // Format 2 becomes 5: items, employees, values, layouts and widths follow.
-    ASSERT_TRUE((CGzFmtRecord{"5", "工人"}.Modify("2", db)));
+    ASSERT_TRUE((CGzFmtRecord{"5", "工人"}.Modify({"2", "工人"}, db)));
     struct Check {
         const char *sql;
         int count;
@@ -300,7 +307,7 @@ TEST_F(GzRecordsTest, CodeChangesReachEveryReferringTableAndLayout) {
               2);
 
     // Department 01 becomes 08.
-    ASSERT_TRUE((CGzDwRecord{"08", "办公室"}.Modify("01", db)));
+    ASSERT_TRUE((CGzDwRecord{"08", "办公室"}.Modify({"01", "办公室"}, db)));
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From GzMen Where DW='08'")), 2);
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From GzVal Where DW='08'")), 1);
 
@@ -313,7 +320,7 @@ TEST_F(GzRecordsTest, CodeChangesReachEveryReferringTableAndLayout) {
     EXPECT_EQ(Text(QStringLiteral("Select KNO From GzVal")), QStringLiteral("0042"));
 
     // Deleting format 1 (no items, no employees) removes its layouts only.
-    ASSERT_TRUE(CGzFmtRecord().Delete("1", db));
+    ASSERT_TRUE((CGzFmtRecord{"1", "干部"}.Delete(db)));
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From TqFormList")), 2);
 }
 

@@ -58,6 +58,35 @@ protected:
             codes << rs.GetText(0).trimmed();
         return codes;
     }
+    // The rows as the set-up lists show them: what their deletes are handed.
+    QList<CGzFmtRecord> ListedFormats(const QStringList &codes) {
+        QList<CGzFmtRecord> rows;
+        for (const QString &code : codes)
+            if (CGzFmtRecord row; row.Load(code, &Db()))
+                rows << row;
+        return rows;
+    }
+    QList<CGzColRecord> ListedItems(const QString &fmt, const QStringList &codes) {
+        QList<CGzColRecord> rows;
+        for (const QString &code : codes)
+            if (CGzColRecord row; row.Load(fmt, code, &Db()))
+                rows << row;
+        return rows;
+    }
+    QList<CGzDwRecord> ListedDepartments(const QStringList &codes) {
+        QList<CGzDwRecord> rows;
+        for (const QString &code : codes)
+            if (CGzDwRecord row; row.Load(code, &Db()))
+                rows << row;
+        return rows;
+    }
+    QList<CGzMenRecord> ListedEmployees(const QString &month, const QStringList &codes) {
+        QList<CGzMenRecord> rows;
+        for (const QString &code : codes)
+            if (CGzMenRecord row; row.Load(month, code, &Db()))
+                rows << row;
+        return rows;
+    }
     CRecordedLog m_log;
 };
 
@@ -163,32 +192,32 @@ TEST_F(GzSetupActionsTest, DeletesAreLoggedAsFarAsTheyWentThrough) {
     } cases[] = {
         // Refused deletes write no entry; the last item of format 2 and then format 2 itself go
         // and are logged.
-        {[&] { return GzDeleteFormats({"1"}, Db(), Login(), &m_log); },
+        {[&] { return GzDeleteFormats(ListedFormats({"1"}), Db(), Login(), &m_log); },
          {},
          {},
          {QStringLiteral("此格式已定义工资项目!")}},
         {[&] {
-             return GzDeleteItems("1", {"01", "02"}, Db(), Login(), &m_log);
+             return GzDeleteItems(ListedItems("1", {"01", "02"}), Db(), Login(), &m_log);
          },
          {},
          {},
          {QStringLiteral("此工资项目已有工资数据!"), QStringLiteral("此工资项目已有工资数据!")}},
-        {[&] { return GzDeleteItems("2", {"03"}, Db(), Login(), &m_log); },
+        {[&] { return GzDeleteItems(ListedItems("2", {"03"}), Db(), Login(), &m_log); },
          {"03"},
          {{600, QStringLiteral("删除格式“2”下的项目：03 ")}},
          {}},
-        {[&] { return GzDeleteFormats({"2"}, Db(), Login(), &m_log); },
+        {[&] { return GzDeleteFormats(ListedFormats({"2"}), Db(), Login(), &m_log); },
          {"2"},
          {{600, QStringLiteral("删除工资格式：2 ")}},
          {}},
         {[&] {
-             return GzDeleteDepartments({"01", "03"}, Db(), Login(), &m_log);
+             return GzDeleteDepartments(ListedDepartments({"01", "03"}), Db(), Login(), &m_log);
          },
          {"03"},
          {{601, QStringLiteral("删除部门：03 ")}},
          {QStringLiteral("此部门已有员工表!")}},
         {[&] {
-             return GzDeleteEmployees("03", {"0001", "0002"}, Db(), Login(), &m_log);
+             return GzDeleteEmployees(ListedEmployees("03", {"0001", "0002"}), Db(), Login(), &m_log);
          },
          {},
          {},
@@ -204,7 +233,7 @@ TEST_F(GzSetupActionsTest, DeletesAreLoggedAsFarAsTheyWentThrough) {
     // With their values cleared the employees of month 03 go, and the entry names both.
     m_log.rows.clear();
     GzClearEmployeeMonth("03", "1", {"0001", "0002"}, Db(), Login(), &m_log);
-    EXPECT_EQ(GzDeleteEmployees("03", {"0001", "0002"}, Db(), Login(), &m_log),
+    EXPECT_EQ(GzDeleteEmployees(ListedEmployees("03", {"0001", "0002"}), Db(), Login(), &m_log),
               (QStringList{"0001", "0002"}));
     EXPECT_EQ(m_log.rows,
               (QList<CRecordedLog::Row>{{601, QStringLiteral("清空下列员工03月份的数据：0001 0002 ")},
@@ -256,7 +285,7 @@ TEST_F(GzSetupActionsTest, EachSaveOfTheSetUpDialogsSaysWhatItStoredOnce) {
     } cases[] = {
         {"new format",
          [&] {
-             return GzSaveFormat({"6", "新格式"}, QString(), Db(), login);
+             return GzSaveFormat({"6", "新格式"}, {}, Db(), login);
          },
          QStringLiteral("已存盘：工资表格式 6 新格式")},
         {"changed item",
@@ -267,7 +296,7 @@ TEST_F(GzSetupActionsTest, EachSaveOfTheSetUpDialogsSaysWhatItStoredOnce) {
          QStringLiteral("已存盘：工资项目 1-01 基本工资改")},
         {"new department",
          [&] {
-             return GzSaveDepartment({"04", "新部门"}, QString(), Db(), login);
+             return GzSaveDepartment({"04", "新部门"}, {}, Db(), login);
          },
          QStringLiteral("已存盘：部门 04 新部门")},
         {"new employee", [&] { return GzSaveEmployee(employee, Db(), login); },
@@ -275,7 +304,7 @@ TEST_F(GzSetupActionsTest, EachSaveOfTheSetUpDialogsSaysWhatItStoredOnce) {
         {"refused duplicate department",
          [&] {
              platform::ScriptedMessageBoxes boxes;
-             return GzSaveDepartment({"01", "重复"}, QString(), Db(), login);
+             return GzSaveDepartment({"01", "重复"}, {}, Db(), login);
          },
          QStringLiteral("未存盘：部门 01 重复")},
         {"employee without the right",
@@ -284,6 +313,9 @@ TEST_F(GzSetupActionsTest, EachSaveOfTheSetUpDialogsSaysWhatItStoredOnce) {
              return GzSaveEmployee(employee, Db(), LoginWith("109", {}));
          },
          QStringLiteral("未存盘：员工 0009 赵九（03月）")},
+        // March's two employees and 0009 saved above.
+        {"employees copied into an empty month", [&] { return GzCopyIntoEmptyMonth("03", "04", Db()); },
+         QStringLiteral("已存盘：从03月复制到04月的工资信息（3名员工）")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -343,7 +375,7 @@ TEST_F(GzSetupActionsTest, EachChangeChecksItsOwnRightInside) {
          }},
         {"save a format", "0601", "工资表格式和工资项目",
          [&](CLoginSession *login) {
-             return GzSaveFormat({"6", "新格式"}, QString(), Db(), login);
+             return GzSaveFormat({"6", "新格式"}, {}, Db(), login);
          }},
         {"save an item", "0601", "工资表格式和工资项目",
          [&](CLoginSession *login) {
@@ -352,7 +384,7 @@ TEST_F(GzSetupActionsTest, EachChangeChecksItsOwnRightInside) {
          }},
         {"save a department", "0602", "部门与员工",
          [&](CLoginSession *login) {
-             return GzSaveDepartment({"04", "新部门"}, QString(), Db(), login);
+             return GzSaveDepartment({"04", "新部门"}, {}, Db(), login);
          }},
         {"save an employee", "0602", "部门与员工",
          [&](CLoginSession *login) {
@@ -373,9 +405,13 @@ TEST_F(GzSetupActionsTest, EachChangeChecksItsOwnRightInside) {
              return !GzPasteItems(here, "1", {"01"}, "2", Db(), login, &m_log).isEmpty();
          }},
         {"delete formats", "0601", "工资表格式和工资项目",
-         [&](CLoginSession *login) { return !GzDeleteFormats({"5"}, Db(), login, &m_log).isEmpty(); }},
+         [&](CLoginSession *login) {
+             return !GzDeleteFormats(ListedFormats({"5"}), Db(), login, &m_log).isEmpty();
+         }},
         {"delete items", "0601", "工资表格式和工资项目",
-         [&](CLoginSession *login) { return !GzDeleteItems("1", {"03"}, Db(), login, &m_log).isEmpty(); }},
+         [&](CLoginSession *login) {
+             return !GzDeleteItems(ListedItems("1", {"03"}), Db(), login, &m_log).isEmpty();
+         }},
         {"clear employees' month", "0602", "部门与员工",
          [&](CLoginSession *login) {
              GzClearEmployeeMonth("03", "1", {"0002"}, Db(), login, &m_log);
@@ -400,10 +436,12 @@ TEST_F(GzSetupActionsTest, EachChangeChecksItsOwnRightInside) {
              return !GzPasteEmployees({here, "03", "0001", "张三", ""}, place, Db(), login, &m_log).isEmpty();
          }},
         {"delete departments", "0602", "部门与员工",
-         [&](CLoginSession *login) { return !GzDeleteDepartments({"03"}, Db(), login, &m_log).isEmpty(); }},
+         [&](CLoginSession *login) {
+             return !GzDeleteDepartments(ListedDepartments({"03"}), Db(), login, &m_log).isEmpty();
+         }},
         {"delete employees", "0602", "部门与员工",
          [&](CLoginSession *login) {
-             return !GzDeleteEmployees("03", {"0003"}, Db(), login, &m_log).isEmpty();
+             return !GzDeleteEmployees(ListedEmployees("03", {"0003"}), Db(), login, &m_log).isEmpty();
          }},
         // Last: it changes every code the cases above name.
         {"set the code length", "0603", "员工代码长度",

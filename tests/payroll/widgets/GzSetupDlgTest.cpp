@@ -5,6 +5,7 @@
 #include "frame/widgets/TqhsWinApp.h"
 #include "payroll/widgets/GzCommands.h"
 #include "payroll/widgets/GzCopyMonthDlg.h"
+#include "payroll/widgets/GzDialogParts.h"
 #include "payroll/widgets/GzDwEditDlg.h"
 #include "payroll/widgets/GzDwMenDlg.h"
 #include "payroll/widgets/GzFmtColDlg.h"
@@ -221,6 +222,45 @@ TEST_F(GzSetupDlgTest, AnItemChangedElsewhereIsNotWrittenOver) {
     }
     EXPECT_EQ(stored(), QStringLiteral("#c02*0.18|基本工资"));
     EXPECT_EQ(Rows(dlg.m_colList, 2).first(), QStringLiteral("#c02*0.18"));
+}
+
+// An OK that changed nothing in a set-up dialog writes nothing, logs nothing, and says so where an
+// earlier save's "已存盘" line would stand. The format was named 临时工 by another copy after the
+// list was filled: the unchanged OK leaves that name.
+TEST_F(GzSetupDlgTest, AnOkThatChangedNothingWritesNothingAndSaysSo) {
+    CGzFmtColDlg formats(&Db(), Login(), &m_log);
+    CGzDwMenDlg departments(&Db(), Login(), &m_log);
+    formats.show();
+    departments.show();
+    Exec(QStringLiteral("Update GzFmt Set NA='临时工' Where KNO='2'"));
+    struct Case {
+        const char *what;
+        CTqListCtrl *list;
+        const char *key;
+        QString report;
+    } cases[] = {
+        {"format", &formats.m_fmtList, "2", QStringLiteral("未存盘：工资表格式 2 工人（未修改）")},
+        {"item", &formats.m_colList, "01", QStringLiteral("未存盘：工资项目 1-01 基本工资（未修改）")},
+        {"department", &departments.m_dwList, "02", QStringLiteral("未存盘：部门 02 车间（未修改）")},
+        {"employee", &departments.m_menList, "01", QStringLiteral("未存盘：员工 01 张三（03月）（未修改）")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.list == &formats.m_colList)
+            GzSelectKeysOnly(&formats.m_fmtList, {"1"});
+        GzSelectKeysOnly(c.list, {QString::fromLatin1(c.key)});
+        platform::ScopedActionReports reports;
+        ScriptedDialogs dialogs;
+        dialogs.Then([](QDialog &d) {
+            QTest::mouseClick(d.findChild<QPushButton *>(QStringLiteral("1")), Qt::LeftButton);
+            EXPECT_FALSE(d.isVisible());
+        });
+        c.list->OnCommand(ListCmd::Modify);
+        EXPECT_EQ(dialogs.Runs().size(), 1);
+        EXPECT_EQ(reports.Texts(), QStringList{c.report});
+    }
+    EXPECT_EQ(Text(QStringLiteral("Select NA From GzFmt Where KNO='2'")), QStringLiteral("临时工"));
+    EXPECT_TRUE(m_log.rows.isEmpty());
 }
 
 // Two employee lists of one program open employee 01 of March: the second moves the employee
