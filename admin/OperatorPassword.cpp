@@ -6,6 +6,7 @@
 #include "app/LoginSession.h"
 #include "app/PasswordHash.h"
 #include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
 #include "platform/db/SqlText.h"
 
 namespace {
@@ -23,8 +24,28 @@ bool IsValidPasswordText(const QString &password) {
     return true;
 }
 
-bool CheckCurrentPassword(CLoginSession &session, const QString &entered) {
-    return VerifyPassword(session.GetOperatorPassword(), entered);
+namespace {
+
+// The stored password form of operator opno ("" for none), and whether the operator is stored.
+QString StoredPassword(platform::Database &db, const QString &opno, bool *held = nullptr) {
+    platform::Recordset rs(&db);
+    rs.Open(QStringLiteral("SELECT trim(PSD) FROM OPR WHERE OPNO=?"), {opno});
+    if (held)
+        *held = !rs.IsEOF();
+    return rs.IsEOF() ? QString() : rs.GetText(0);
+}
+
+} // namespace
+
+bool CheckCurrentPassword(CLoginSession &session, const QString &entered, QString *stored) {
+    // The file's form, not the one the login read: another copy may have set the password since.
+    bool held = false;
+    QString now = StoredPassword(session.m_database, session.GetOperatorNo(), &held);
+    if (!held)
+        now = session.GetOperatorPassword(); // deleted meanwhile: the change says so
+    if (stored)
+        *stored = now;
+    return VerifyPassword(now, entered);
 }
 
 QString PasswordChangeMessage(PasswordChange change) {
@@ -35,6 +56,8 @@ QString PasswordChangeMessage(PasswordChange change) {
         return QStringLiteral("您的口令已被取消!");
     case PasswordChange::Gone:
         return QStringLiteral("您的操作员代码已被其他窗口或其他程序删除，口令未存盘！");
+    case PasswordChange::Changed:
+        return QStringLiteral("您的口令已被其他窗口或其他程序修改，口令未存盘！");
     case PasswordChange::Unchanged:
     case PasswordChange::Invalid:
         break;
@@ -42,30 +65,36 @@ QString PasswordChangeMessage(PasswordChange change) {
     return QString();
 }
 
-PasswordChange ChangeOperatorPassword(CLoginSession &session, const QString &newPassword, CLogWriter &log) {
+PasswordChange ChangeOperatorPassword(CLoginSession &session, const QString &current,
+                                      const QString &newPassword, CLogWriter &log) {
     if (!IsValidPasswordText(newPassword))
         return PasswordChange::Invalid;
-    if (CheckCurrentPassword(session, newPassword))
+    if (VerifyPassword(current, newPassword))
         return PasswordChange::Unchanged;
     const QString opno = session.GetOperatorNo();
     platform::Database &db = session.m_database;
-    // The operator is looked for under the write lock: another copy may have deleted it, and a
-    // change of no row must not be reported as set.
+    // The operator and its password are read again under the write lock: another copy may have
+    // deleted the operator, and a change of no row must not be reported as set; or it may have set
+    // a password since the current one was checked, which only its knower may replace.
     const QString stored = newPassword.isEmpty() ? QString() : HashPassword(newPassword); // a fresh salt
-    CWriteRefusal gone;
+    PasswordChange refusal = PasswordChange::Gone;
+    CWriteRefusal refused;
     if (!RunCheckedWrite(
             db,
             [&]() -> QString {
-                if (QueryIntValue(db, QStringLiteral("SELECT Count(*) FROM OPR WHERE OPNO=?"), {opno}) < 1)
-                    return PasswordChangeMessage(PasswordChange::Gone);
+                bool held = false;
+                const QString now = StoredPassword(db, opno, &held);
+                refusal = !held ? PasswordChange::Gone : PasswordChange::Changed;
+                if (!held || now != current)
+                    return PasswordChangeMessage(refusal);
                 return QString();
             },
             [&] {
                 db.Execute(QStringLiteral("Update OPR Set PSD=? Where OPNO=?"),
                            {stored.isEmpty() ? QVariant() : QVariant(stored), opno}, platform::dbFailOnError);
             },
-            &gone))
-        return PasswordChange::Gone;
+            &refused))
+        return refusal;
     session.SetOperatorPassword(stored);
     if (newPassword.isEmpty()) {
         log.Write(kLogPasswordChange, QStringLiteral("操作员(") + opno + QStringLiteral(")取消口令"));

@@ -23,6 +23,12 @@ bool OperatorExists(platform::Database &db, const QString &code) {
     return QueryIntValue(db, QStringLiteral("SELECT Count(*) FROM OPR WHERE RTrim(OPNO)=?"), {code}) > 0;
 }
 
+// The name of operator code as stored, without the blanks around it.
+QString StoredOperatorName(platform::Database &db, const QString &code) {
+    return QueryStringValue(db, QStringLiteral("SELECT RTrim(NA) FROM OPR WHERE RTrim(OPNO)=?"), {code})
+        .trimmed();
+}
+
 // The numeric value of a code as far as it is digits ("abc" is 0).
 int CodeValue(const QString &code) {
     int value = 0;
@@ -157,13 +163,15 @@ OperatorEditResult SaveOperator(platform::Database &db, bool bNew, const QString
     if (name.size() > kNameChars)
         return OperatorEditResult::NameTooWide;
     const bool bCodeChanged = bNew || code != oldCode;
-    if (!bNew && !bCodeChanged && name == oldName)
+    const bool bNameChanged = bNew || name != oldName.trimmed();
+    if (!bNew && !bCodeChanged && !bNameChanged)
         return OperatorEditResult::Unchanged;
 
     // Whether the code is free, and whether the operator changed is still stored, is looked at
     // under the write lock: another copy may take the code, or delete the operator, while this one
     // waits for the lock; a change of no row must not be reported as stored.
     OperatorEditResult result = OperatorEditResult::Written;
+    QString storedName = name; // the operator's name once written, for the log
     const auto check = [&]() -> QString {
         if (!bNew && !OperatorExists(db, oldCode))
             result = OperatorEditResult::Gone;
@@ -183,8 +191,15 @@ OperatorEditResult SaveOperator(platform::Database &db, bool bNew, const QString
             broadcast::UpdateValueReferences(db, QStringLiteral("OPR"), oldCode, code, nullptr, nullptr,
                                              modules);
         }
-        db.Execute(QStringLiteral("Update OPR Set Opno=?,Na=? Where Opno=?"), {code, name, oldCode},
-                   platform::dbFailOnError);
+        // Only what the dialog changed is written: a name another copy gave the operator while
+        // this one moved its code stays.
+        if (bCodeChanged)
+            db.Execute(QStringLiteral("Update OPR Set Opno=? Where Opno=?"), {code, oldCode},
+                       platform::dbFailOnError);
+        if (bNameChanged)
+            db.Execute(QStringLiteral("Update OPR Set Na=? Where Opno=?"), {name, code},
+                       platform::dbFailOnError);
+        storedName = StoredOperatorName(db, code);
     };
     CWriteRefusal refused; // told by the dialog, which puts the focus on the field concerned
     if (!RunCheckedWrite(db, check, write, &refused))
@@ -193,8 +208,8 @@ OperatorEditResult SaveOperator(platform::Database &db, bool bNew, const QString
         LogOperatorAdded(log, code, name);
         return OperatorEditResult::Written;
     }
-    log.Write(kLogOperatorAdmin, QStringLiteral("修改操作员(") + oldCode + QStringLiteral(")为：") + name +
-                                     QLatin1Char('(') + code + QLatin1Char(')'));
+    log.Write(kLogOperatorAdmin, QStringLiteral("修改操作员(") + oldCode + QStringLiteral(")为：") +
+                                     storedName + QLatin1Char('(') + code + QLatin1Char(')'));
     return OperatorEditResult::Written;
 }
 
@@ -204,7 +219,8 @@ OperatorDeleteResult DeleteOperator(platform::Database &db, const QString &code,
         return OperatorDeleteResult::NotAllowed;
     // Whether the operator made vouchers is asked under the delete's write lock: another copy may
     // store a voucher of the operator while this one waits for the lock, and that voucher would
-    // name an operator who no longer exists.
+    // name an operator who no longer exists. The operator must still be the one listed: another
+    // copy may have renamed it, or deleted it and given its code to someone else.
     OperatorDeleteResult result = OperatorDeleteResult::Deleted;
     CWriteRefusal refused; // told by the list
     if (!RunCheckedWrite(
@@ -212,6 +228,8 @@ OperatorDeleteResult DeleteOperator(platform::Database &db, const QString &code,
             [&]() -> QString {
                 if (!OperatorExists(db, code))
                     result = OperatorDeleteResult::Gone;
+                else if (StoredOperatorName(db, code) != name.trimmed())
+                    result = OperatorDeleteResult::Changed;
                 else if (!broadcast::IsValueUnreferenced(db, QStringLiteral("OPR"), code, nullptr, modules))
                     result = OperatorDeleteResult::InUse;
                 else
@@ -227,6 +245,10 @@ OperatorDeleteResult DeleteOperator(platform::Database &db, const QString &code,
     log.Write(kLogOperatorAdmin,
               QStringLiteral("删除操作员：") + name + QLatin1Char('(') + code + QLatin1Char(')'));
     return OperatorDeleteResult::Deleted;
+}
+
+QString OperatorChangedMessage(const QString &code) {
+    return QStringLiteral("操作员%1已被其他窗口或其他程序修改或删除，未删除！").arg(code);
 }
 
 QString OperatorInUseMessage() {

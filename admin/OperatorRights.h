@@ -75,9 +75,11 @@ QString OperatorEditMessage(OperatorEditResult result);
 // Logs (operation 10) that operator (code, name) was added: "增加操作员：name(code)".
 void LogOperatorAdded(CLogWriter &log, const QString &code, const QString &name);
 
-// Adds operator (code, name) with no password (bNew), or changes operator oldCode to (code,
-// name). A changed code moves the operator's PWR rows and every column the modules declare for
-// operator codes, then OPR, all in one transaction: everything moves or nothing does.
+// Adds operator (code, name) with no password (bNew), or changes operator oldCode, loaded with the
+// name oldName, to (code, name). A changed code moves the operator's PWR rows and every column the
+// modules declare for operator codes, then OPR, all in one transaction: everything moves or nothing
+// does. Only what the dialog changed is written: a code moved with the name left as loaded keeps
+// the name the file holds (another copy's rename stays), and the log names the operator so.
 // The administrator's code cannot be changed (its code is kept). That the code is free, and that
 // operator oldCode is still stored, is found under the write lock.
 OperatorEditResult SaveOperator(platform::Database &db, bool bNew, const QString &oldCode,
@@ -89,9 +91,14 @@ enum class OperatorDeleteResult {
     NotAllowed, // the administrator, or no code
     InUse,      // "该操作员已有操作记录，不能删除！"
     Gone,       // no such operator (deleted meanwhile by another window or copy): nothing deleted
+    Changed,    // the code holds an operator named other than listed (renamed, or the code given to
+                // another, by another window or copy): nothing deleted (OperatorChangedMessage)
 };
-// Deletes operator code with its rights (one transaction) unless a module's column holds the
-// code, which is looked at under the delete's write lock; logged once deleted.
+// Deletes operator code, listed with name, with its rights (one transaction) unless a module's
+// column holds the code; both, and that the code still holds the operator as listed, are looked
+// at under the delete's write lock. Logged once deleted.
 OperatorDeleteResult DeleteOperator(platform::Database &db, const QString &code, const QString &name,
                                     const broadcast::ModuleList &modules, CLogWriter &log);
 QString OperatorInUseMessage();
+// "操作员105已被其他窗口或其他程序修改或删除，未删除！"
+QString OperatorChangedMessage(const QString &code);

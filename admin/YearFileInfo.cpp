@@ -4,6 +4,8 @@
 #include "app/FrameworkApp.h"
 #include "app/LoginSession.h"
 #include "app/SysCsRecord.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/ScopedTransaction.h"
 #include "platform/db/SqlText.h"
 
 YearFileHeader CurrentYearFileHeader(CLoginSession &session) {
@@ -11,14 +13,48 @@ YearFileHeader CurrentYearFileHeader(CLoginSession &session) {
             session.GetLegalRepresentative()};
 }
 
-void SaveYearFileHeader(CLoginSession &session, const YearFileHeader &header, CLogWriter &log) {
-    session.m_database.Execute(QStringLiteral("Update Systab Set NA=?,AN=?,KJ=?,T1=?"),
-                               {header.unitName, header.identCode, header.supervisor, header.legalRep},
-                               platform::dbFailOnError);
-    session.SetHeaderFields(header.unitName, header.supervisor, header.legalRep, session.GetT13());
-    session.SetIdentCode(header.identCode);
-    log.Write(2, QStringLiteral("修改主体及主管名为：") + header.unitName + QStringLiteral(" 和 ") +
-                     header.supervisor);
+YearFileHeader ReadYearFileHeader(CLoginSession &session) {
+    platform::Recordset rs(&session.m_database);
+    rs.Open(QStringLiteral("SELECT rtrim(NA),rtrim(KJ),rtrim(AN),rtrim(T1) FROM SYSTAB"));
+    if (rs.IsEOF())
+        return YearFileHeader();
+    return {rs.GetText(0).trimmed(), rs.GetText(1).trimmed(), rs.GetText(2).trimmed(),
+            rs.GetText(3).trimmed()};
+}
+
+bool SaveYearFileHeader(CLoginSession &session, const YearFileHeader &loaded, const YearFileHeader &header,
+                        CLogWriter &log) {
+    // Column names from here, values bound: each field the operator changed, none other.
+    const struct {
+        const char *column;
+        const QString &was;
+        const QString &now;
+    } fields[] = {{"NA", loaded.unitName, header.unitName},
+                  {"KJ", loaded.supervisor, header.supervisor},
+                  {"AN", loaded.identCode, header.identCode},
+                  {"T1", loaded.legalRep, header.legalRep}};
+    QStringList sets;
+    QVariantList values;
+    for (const auto &field : fields)
+        if (field.now != field.was) {
+            sets << QString::fromLatin1(field.column) + QStringLiteral("=?");
+            values << field.now;
+        }
+    if (sets.isEmpty())
+        return false;
+    YearFileHeader stored;
+    {
+        ScopedTransaction trans(&session.m_database);
+        session.m_database.Execute(QStringLiteral("Update Systab Set ") + sets.join(QLatin1Char(',')), values,
+                                   platform::dbFailOnError);
+        stored = ReadYearFileHeader(session);
+        trans.Commit();
+    }
+    session.SetHeaderFields(stored.unitName, stored.supervisor, stored.legalRep, session.GetT13());
+    session.SetIdentCode(stored.identCode);
+    log.Write(2, QStringLiteral("修改主体及主管名为：") + stored.unitName + QStringLiteral(" 和 ") +
+                     stored.supervisor);
+    return true;
 }
 
 bool SetOperationLogSwitch(CFrameworkApp &app, bool on) {

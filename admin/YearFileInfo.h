@@ -19,12 +19,19 @@ struct YearFileHeader {
     bool operator==(const YearFileHeader &) const = default;
 };
 
-// The header as the session holds it.
+// The header as the session holds it (as the login read it, or as stored last here).
 YearFileHeader CurrentYearFileHeader(CLoginSession &session);
+// The header as the session's open file holds it now, each text without the blanks around it.
+// Raises platform::DbError.
+YearFileHeader ReadYearFileHeader(CLoginSession &session);
 
-// Writes the header into the session's open file, keeps the session's copy in step and writes
-// operation 2 to log. Raises platform::DbError.
-void SaveYearFileHeader(CLoginSession &session, const YearFileHeader &header, CLogWriter &log);
+// Writes into the session's open file the fields of header that differ from loaded (the header
+// as the dialog read it when it opened), and only those: a field another copy changed since and
+// this one left as loaded stays as stored. The session then takes the header as the file holds
+// it, and operation 2 is written to log. False, with nothing written and nothing logged, when
+// header is loaded. Raises platform::DbError.
+bool SaveYearFileHeader(CLoginSession &session, const YearFileHeader &loaded, const YearFileHeader &header,
+                        CLogWriter &log);
 
 // Turns the operation log on or off: the flag, the row (0, 0) of the system parameter database
 // ("日志开关", "0" while off, no row while on) and the log task (ended when switched off, begun

@@ -240,9 +240,12 @@ BusinessMonthCheck CheckBusinessMonthDate(const CBusinessMonthArray &rows, int i
     }
     if (newDate == rows[index].strDate)
         return BusinessMonthCheck::Unchanged;
+    // The year rule and the year-end checks go by the row's number: a calendar kept broken (a row
+    // missing) shows its rows at other places than their numbers.
+    const int slot = rows[index].nMonth >= 1 && rows[index].nMonth <= 13 ? rows[index].nMonth - 1 : index;
     int y, m, d;
     SplitDate(newDate, y, m, d);
-    if (!YearFitsRow(y, index, year)) {
+    if (!YearFitsRow(y, slot, year)) {
         message = QStringLiteral("所设置的年份无效!");
         return BusinessMonthCheck::Refused;
     }
@@ -255,16 +258,16 @@ BusinessMonthCheck CheckBusinessMonthDate(const CBusinessMonthArray &rows, int i
         message = CFormat("设置无效\n%d年%d月份的有效时期范围是1日～%d日", y, m, days);
         return BusinessMonthCheck::Refused;
     }
-    if (index == 12) {
-        if (rows.size() > 11 && newDate <= rows[11].strDate) {
+    if (slot == 12) {
+        if (index > 0 && newDate <= rows[index - 1].strDate) {
             message = QStringLiteral("设置无效\n12月结束日已小于或等于12月份起始日!");
             return BusinessMonthCheck::Refused;
         }
         return BusinessMonthCheck::Accepted;
     }
     if (index + 1 < rows.size() && newDate >= rows[index + 1].strDate) {
-        message = index == 11 ? QStringLiteral("设置无效\n12月份起始日已大于或等于所设置的年终日!")
-                              : QStringLiteral("设置无效\n本月份起始日已大于或等于所设置的下月起始!");
+        message = slot == 11 ? QStringLiteral("设置无效\n12月份起始日已大于或等于所设置的年终日!")
+                             : QStringLiteral("设置无效\n本月份起始日已大于或等于所设置的下月起始!");
         return BusinessMonthCheck::Refused;
     }
     // A start not later than the month before would break the order every date lookup relies on.
@@ -293,9 +296,18 @@ bool ChangeBusinessMonth(platform::Database &db, int csn, const QString &label, 
         [&]() -> QString {
             CBusinessMonthArray rows;
             LoadBusinessMonths(rows, &db);
-            const int index = csn - 1;
-            const bool stillAsRead = index >= 0 && index < rows.size() && rows[index].nMonth == csn &&
-                                     rows[index].strDate == oldDate &&
+            // The row is found by its number, and its neighbours are the rows beside it, as the
+            // window's check took them: a calendar the operator kept broken (a row missing, or
+            // one of another number) shows its rows at other places than their numbers.
+            int index = -1;
+            int held = 0;
+            for (int i = 0; i < rows.size(); ++i)
+                if (rows[i].nMonth == csn && held++ == 0)
+                    index = i;
+            if (held > 1)
+                return QStringLiteral("业务月参数已被破坏（%1有%2行），未存盘！请恢复默认值后重新设置。")
+                    .arg(label, QString::number(held));
+            const bool stillAsRead = index >= 0 && rows[index].strDate == oldDate &&
                                      (index == 0 || rows[index - 1].strDate < newDate) &&
                                      (index + 1 >= rows.size() || newDate < rows[index + 1].strDate);
             if (!stillAsRead)

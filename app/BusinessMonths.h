@@ -67,8 +67,8 @@ enum class BusinessMonthCheck {
 bool RestoreDefaultBusinessMonths(platform::Database &db, int year, const CBusinessMonthArray &asked);
 
 // Checks newDate for rows[index] (0 to 12) of the calendar of the file's year: eight digits,
-// the year rule of the row (month 1 may start in the year before, the year may end in the year
-// after), a day of the month, and the strict order with the previous and the next row.
+// the year rule of the row by its number (month 1 may start in the year before, the year may end
+// in the year after), a day of the month, and the strict order with the rows beside it.
 BusinessMonthCheck CheckBusinessMonthDate(const CBusinessMonthArray &rows, int index, const QString &newDate,
                                           int year, QString &message);
 
@@ -76,8 +76,11 @@ BusinessMonthCheck CheckBusinessMonthDate(const CBusinessMonthArray &rows, int i
 // refusal), the modules are told, and the row is updated, all in one transaction; then operation
 // 7 is written to log (a log that refuses the row does not undo the change). False when a module
 // refused, or when under the write lock row csn no longer holds oldDate or newDate no longer lies
-// between its neighbours (told: another copy changed the calendar since the check). Raises
-// platform::DbError when the calendar cannot be changed.
+// between the rows beside it (told: another copy changed the calendar since the check), or the
+// calendar holds more than one row csn (told). The row is found by its number, its neighbours are
+// the rows beside it in CsN order, as the window's check took them: a calendar kept broken (a row
+// missing) is changed where its rows stand. Raises platform::DbError when the calendar cannot be
+// changed.
 bool ChangeBusinessMonth(platform::Database &db, int csn, const QString &label, const QString &newDate,
                          const QString &oldDate, const QList<CTqDataType *> &modules, CLogWriter &log);
 

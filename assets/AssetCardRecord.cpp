@@ -3,6 +3,7 @@
 
 #include "accounting/SubjectSetup.h"
 #include "accounting/ZwSubt.h"
+#include "app/CheckedWrite.h"
 #include "app/DataAccess.h"
 #include "app/DbErrorText.h"
 #include "app/LineSummary.h"
@@ -454,7 +455,7 @@ std::array<double, 6> FiguresToStore(const CAssetCardRecord &card, const CStored
 // Makes card anew under its code, which must hold no card; the card made becomes the loaded one.
 // figures as FiguresToStore gave them.
 AssetCardSave StoreAsNew(const CAssetCardRecord &card, const std::array<double, 6> &figures,
-                         CLoadedCard &loaded, bool subjectsChecked, Database &db) {
+                         CLoadedCard &loaded, Database &db) {
     CLoadedCard target = LoadStoredCard(card.KNO, db);
     if (target.Get().held) {
         platform::ReportError(TakenText(card.KNO));
@@ -463,7 +464,7 @@ AssetCardSave StoreAsNew(const CAssetCardRecord &card, const std::array<double, 
     // Refused, and told, when another window or copy made a card of the code meanwhile.
     QString subjects;
     const auto insert = [&] {
-        subjects = subjectsChecked ? CardSubjectsRefusal(card, db) : QString();
+        subjects = CardSubjectsRefusal(card, db);
         if (!subjects.isEmpty())
             return false;
         InsertCardRow(card, figures, db);
@@ -490,10 +491,10 @@ AssetCardSave SaveAssetCard(const CAssetCardRecord &card, CLoadedCard &loaded, c
     if (!MayEditAssetCards(login))
         return AssetCardSave::Refused;
     const std::array<double, 6> figures = FiguresToStore(card, was);
-    // Subjects the card's checks found lowest-level before the lock must still be so under it.
-    const bool subjectsChecked = CardSubjectsRefusal(card, db).isEmpty();
+    // The card's subjects are checked under the write lock, whatever the card's checks found
+    // before it: another copy may have deleted a subject or given it a sub-subject since.
     if (!ownCode)
-        return StoreAsNew(card, figures, loaded, subjectsChecked, db);
+        return StoreAsNew(card, figures, loaded, db);
     if (const QString left = UnshownLeftText(card, was); !left.isEmpty()) {
         platform::ReportError(left);
         return AssetCardSave::Unshown;
@@ -502,7 +503,7 @@ AssetCardSave SaveAssetCard(const CAssetCardRecord &card, CLoadedCard &loaded, c
     // it showed without card must still hold none.
     QString subjects;
     const auto replace = [&] {
-        subjects = subjectsChecked ? CardSubjectsRefusal(card, db) : QString();
+        subjects = CardSubjectsRefusal(card, db);
         if (!subjects.isEmpty())
             return false;
         DeleteAssetCard(card.KNO, db);
@@ -526,15 +527,42 @@ AssetCardSave SaveAssetCard(const CAssetCardRecord &card, CLoadedCard &loaded, c
                                 .arg(card.KNO),
                             platform::MB_ICONQUESTION | platform::MB_DEFBUTTON2))
         return AssetCardSave::Changed;
-    return StoreAsNew(card, figures, loaded, subjectsChecked, db);
+    return StoreAsNew(card, figures, loaded, db);
 }
 
-bool DeleteAssetCards(const QStringList &codes, const CLoginSession &login, Database &db) {
+QHash<QString, CStoredCard> ReadStoredCards(const QStringList &codes, Database &db) {
+    QHash<QString, CStoredCard> cards;
+    for (const QString &code : codes)
+        cards.insert(code, ReadStoredCard(code, db));
+    return cards;
+}
+
+bool DeleteAssetCards(const QList<CStoredCard> &listed, const CLoginSession &login, Database &db,
+                      QString *refusal) {
     if (!MayEditAssetCards(login))
         return false;
-    platform::ScopedTransaction transaction(&db);
-    for (const QString &code : codes)
-        DeleteAssetCard(code, db);
-    transaction.Commit();
-    return true;
+    // Each card is read again under the write lock: the list was read before it, and another
+    // window or copy may have changed or deleted a card since, or deleted it and made a new card
+    // of the same code, which the operator never saw and must not lose.
+    CWriteRefusal refused;
+    if (RunCheckedWrite(
+            db,
+            [&]() -> QString {
+                for (const CStoredCard &card : listed)
+                    if (!(ReadStoredCard(card.code, db) == card))
+                        return QStringLiteral("固定资产卡片%1已被其他窗口或其他程序修改或删除，未删除！")
+                            .arg(card.code);
+                return QString();
+            },
+            [&] {
+                for (const CStoredCard &card : listed)
+                    DeleteAssetCard(card.code, db);
+            },
+            &refused))
+        return true;
+    if (refusal)
+        *refusal = refused.text;
+    else if (!db.InTransaction())
+        platform::ReportError(refused.text);
+    return false;
 }

@@ -8,6 +8,8 @@
 #include "app/Money.h"
 #include "assets/CardMeasure.h"
 
+#include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -133,14 +135,23 @@ bool IsStoredAs(const CAssetCardRecord &stored, const CAssetCardRecord &card);
 // stays, and one it deleted is offered to be stored anew, asked with no lock held. Under any other
 // code that code must hold no card; the card made there becomes the loaded one, and the card of
 // the old code stays as it is. A figure left as loaded is written back as the file held it.
-// The card's three subjects, when lowest-level subjects of the chart before the lock (as the card's
-// checks require), are found so again under it.
+// The card's three subjects are found lowest-level subjects of the chart under the write lock,
+// whatever a look before it found (Invalid, said, when one is not).
 // Stored, loaded holds the row as the file now holds it: a quantity or life of many digits comes
 // back a little other than typed, and a window that shows it finds the row as it left it.
 // Raises platform::DbError (nothing written), UnstorableValueError for an amount of 10^13 yuan or
 // more, which the file would not keep to the cent.
 AssetCardSave SaveAssetCard(const CAssetCardRecord &card, CLoadedCard &loaded, const CLoginSession &login,
                             platform::Database &db);
-// Deletes the cards of codes in one unit of work; false (nothing deleted, said) when the login
-// may not change cards. Raises platform::DbError (nothing deleted).
-bool DeleteAssetCards(const QStringList &codes, const CLoginSession &login, platform::Database &db);
+// The cards of codes as stored now, each read as ReadStoredCard reads it: what a list of them
+// shows, and what its delete may remove.
+QHash<QString, CStoredCard> ReadStoredCards(const QStringList &codes, platform::Database &db);
+// Deletes the cards listed (as a window's list read them, ReadStoredCard), in one unit of work,
+// each only while it is still stored as listed: a card another window or copy changed or deleted
+// since, or made anew under the code meanwhile, stays. False, with nothing deleted, when the login
+// may not change cards (said), or when under the write lock a listed card is no longer stored so:
+// the refusal names the first such card and is told once the lock is given back, or, with refusal
+// given, handed back there untold (inside a transaction the caller began, give refusal: the
+// caller's lock is still held). Raises platform::DbError (nothing deleted).
+bool DeleteAssetCards(const QList<CStoredCard> &listed, const CLoginSession &login, platform::Database &db,
+                      QString *refusal = nullptr);

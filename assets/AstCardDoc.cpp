@@ -125,6 +125,9 @@ void CAstCardDoc::LoadRows() {
     const QString code = m_current.KNO;
     m_loaded = LoadStoredCard(code, *m_pDatabase);
     const CStoredCard &stored = m_loaded->Get();
+    // The card shown is the one a delete of its row removes.
+    if (m_listedCards.contains(code))
+        m_listedCards[code] = stored;
     // The card shown is the row read; a code without card keeps the code typed, to be filled in
     // and stored as a new card.
     m_current = stored.card;
@@ -152,6 +155,7 @@ void CAstCardDoc::RefreshNames() {
 
 void CAstCardDoc::FillList() {
     LoadAssetCodes(m_strGroupCode, m_listCodes, m_listNames, *m_pDatabase);
+    m_listedCards = ReadStoredCards(m_listCodes, *m_pDatabase);
 }
 
 void CAstCardDoc::BuildCardCells(bool withValues) {
@@ -298,6 +302,8 @@ bool CAstCardDoc::SaveCard() {
     if (m_pHost)
         m_pHost->WriteControls();
     m_saved = m_current;
+    if (listed)
+        m_listedCards[m_saved.KNO] = m_loaded->Get();
     m_strSavedReport = QStringLiteral("已存盘：") + CardLabel(m_saved);
     if (m_pLog)
         m_pLog->Write(kAccountingModule, kLogAssetCard, QStringLiteral("存盘：") + CardLabel(m_saved));
@@ -318,19 +324,37 @@ bool CAstCardDoc::DeleteCards(const QStringList &codes) {
     // Asked, and said, before the write lock is taken.
     if (!MayEditAssetCards(*m_pLogin))
         return false;
+    // Only the cards as the list shows them are deleted (the card shown as loaded or stored last).
+    QList<CStoredCard> listed;
+    for (const QString &code : codes) {
+        CStoredCard none; // a code listed without a card: still none
+        none.code = code;
+        listed << m_listedCards.value(code, none);
+    }
+    QString refusal;
+    bool deleted = false;
     {
         platform::ScopedTransaction transaction(m_pDatabase);
-        if (!DeleteAssetCards(codes, *m_pLogin, *m_pDatabase))
-            return false;
-        // The card shown, deleted here, is no longer stored: saving it again makes it anew. It is
-        // read again under the same lock, so that a card another window makes of its code later
-        // is not taken for this one.
-        if (m_loaded && codes.contains(m_loaded->Get().code))
-            m_loaded->Reload(*m_pDatabase);
-        transaction.Commit();
+        deleted = DeleteAssetCards(listed, *m_pLogin, *m_pDatabase, &refusal);
+        if (deleted) {
+            // The card shown, deleted here, is no longer stored: saving it again makes it anew. It
+            // is read again under the same lock, so that a card another window makes of its code
+            // later is not taken for this one.
+            if (m_loaded && codes.contains(m_loaded->Get().code))
+                m_loaded->Reload(*m_pDatabase);
+            transaction.Commit();
+        }
     }
+    if (!deleted && refusal.isEmpty())
+        return false; // the login may not change cards (said)
     FillList();
-    return true;
+    if (deleted)
+        return true;
+    // Told with the lock given back; the list shows the cards as stored now, the card shown stays.
+    platform::ReportError(refusal);
+    if (m_pHost)
+        m_pHost->ShowStoredCards(m_current.KNO);
+    return false;
 }
 
 void CAstCardDoc::OnCloseDocument() {

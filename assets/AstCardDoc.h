@@ -78,8 +78,9 @@ public:
     void KeepCurrentAsSaved();
     // The full names and balances of the card's codes again, after one was typed.
     void RefreshNames();
-    // Deletes the cards after the operator's confirmation; false when nothing was deleted. The card
-    // shown, deleted here, is no longer stored: saving it again makes it anew.
+    // Deletes the cards after the operator's confirmation, each only while it is stored as the list
+    // shows it (the card shown: as loaded or stored last); false when nothing was deleted (said).
+    // The card shown, deleted here, is no longer stored: saving it again makes it anew.
     bool DeleteCards(const QStringList &codes);
     // Sets the group subject; false when the code is the group already.
     bool SetGroup(const QString &code);
@@ -95,5 +96,8 @@ public:
     std::optional<CLoadedCard> m_loaded;
     QString m_strSavedReport;
     QStringList m_listCodes, m_listNames;
+    // The card of each listed code as the list read it, or as the window loaded or stored it
+    // since: what a delete from the list removes.
+    QHash<QString, CStoredCard> m_listedCards;
     IAstCardHost *m_pHost = nullptr;
 };

@@ -372,5 +372,5 @@ void RecordCheckedDepreciationVoucher(const CVoucherRecord &rec, const QList<Car
             },
             [&] { RecordDepreciationVoucher(rec, cards, db); }, &refused))
         return;
-    throw platform::DbError(refused.text);
+    throw CDepreciationVoucherRefused(refused.text);
 }

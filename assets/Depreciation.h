@@ -25,6 +25,7 @@
 
 #include "accounting/VoucherRecord.h"
 #include "app/Money.h"
+#include "platform/db/DbError.h"
 
 #include <QList>
 #include <QString>
@@ -87,11 +88,19 @@ void AssetReferencingFields(const QString &key, QStringList &tables, QStringList
 // month's depreciation meanwhile.
 void RecordDepreciationVoucher(const CVoucherRecord &rec, const QList<CardDepreciation> &cards,
                                platform::Database &db);
+// A depreciation voucher refused under its write lock: Message() says why, for the operator, as
+// a refusal (not as a failing database). A DbError, so that it rolls the voucher back as any
+// failed statement does; the depreciation dialog tells it once the lock is given back.
+class CDepreciationVoucherRefused : public platform::DbError {
+public:
+    explicit CDepreciationVoucherRefused(const QString &why) : platform::DbError(why) {}
+};
 // RecordDepreciationVoucher for the voucher the depreciation command made of cards, the month's
 // depreciation of the accounting year year worked out before the voucher's write lock was taken:
 // under that lock the month's depreciation is worked out again from the cards and books as the
 // file holds them now, and the voucher is recorded only when it is the same. Raises
-// platform::DbError (rolling the voucher back, the reason in its text) when another voucher took
-// the month's depreciation, or when another copy changed a card or booked depreciation since.
+// CDepreciationVoucherRefused (rolling the voucher back, the reason in its text) when another
+// voucher took the month's depreciation, or when another copy changed a card or booked
+// depreciation since; platform::DbError when the file cannot be read or written.
 void RecordCheckedDepreciationVoucher(const CVoucherRecord &rec, const QList<CardDepreciation> &cards,
                                       int year, platform::Database &db);

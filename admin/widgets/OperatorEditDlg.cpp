@@ -70,6 +70,9 @@ bool COperatorEditDlg::CommitData() {
         if (result == OperatorEditResult::Written)
             platform::ReportAction(QStringLiteral("已存盘：操作员 ") + m_strCode.trimmed() +
                                    QLatin1Char(' ') + m_strName);
+        else
+            platform::ReportAction(QStringLiteral("未存盘：操作员 ") + m_strCode.trimmed() +
+                                   QLatin1Char(' ') + m_strName + QStringLiteral("（未修改）"));
         return true;
     }
     platform::MessageBox(message, QString(), platform::MB_OK | platform::MB_ICONERROR, this);

@@ -211,6 +211,15 @@ void COperatorListCtrl::DeleteOperator() {
                              this);
         return;
     }
+    if (result == OperatorDeleteResult::Changed) {
+        // Another window or copy changed the operator listed: told with the lock given back, and
+        // the list shows the operators as stored now.
+        platform::MessageBox(OperatorChangedMessage(row.strNo), QString(),
+                             platform::MB_OK | platform::MB_ICONERROR, this);
+        Refresh();
+        SelectRow(std::min(selected, GetItemCount() - 1));
+        return;
+    }
     if (result == OperatorDeleteResult::Gone) {
         // Another window or copy deleted it: the list shows the operators as stored now.
         platform::ReportAction(QStringLiteral("操作员") + row.strNo +

@@ -77,7 +77,11 @@ bool CPasswordDlg::CommitData() {
 }
 
 bool CPasswordDlg::CommitOldPassword() {
-    if (!CheckCurrentPassword(*m_pSession, m_editFirst->text())) {
+    bool current = false;
+    if (!AdminGuarded(
+            this, [&] { current = CheckCurrentPassword(*m_pSession, m_editFirst->text(), &m_strChecked); }))
+        return false;
+    if (!current) {
         platform::MessageBox(QStringLiteral("老口令校验不能通过！"), QString(),
                              platform::MB_OK | platform::MB_ICONERROR, this);
         m_editFirst->setFocus();
@@ -103,8 +107,9 @@ bool CPasswordDlg::CommitNewPassword() {
         return false;
     }
     PasswordChange change = PasswordChange::Unchanged;
-    if (!AdminGuarded(
-            this, [&] { change = ChangeOperatorPassword(*m_pSession, m_editFirst->text(), AppLog(this)); }))
+    if (!AdminGuarded(this, [&] {
+            change = ChangeOperatorPassword(*m_pSession, m_strChecked, m_editFirst->text(), AppLog(this));
+        }))
         return false;
     if (change == PasswordChange::Invalid) {
         platform::MessageBox(QStringLiteral("口令只能由数字和小写字母组成，最多10位！"), QString(),
@@ -112,7 +117,7 @@ bool CPasswordDlg::CommitNewPassword() {
         m_editFirst->setFocus();
         return false;
     }
-    if (change == PasswordChange::Gone) {
+    if (change == PasswordChange::Gone || change == PasswordChange::Changed) {
         platform::MessageBox(PasswordChangeMessage(change), QString(),
                              platform::MB_OK | platform::MB_ICONERROR, this);
         return true;

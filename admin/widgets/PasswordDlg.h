@@ -33,4 +33,6 @@ private:
     bool CommitOldPassword();
     bool CommitNewPassword();
     CLoginSession *m_pSession;
+    // The stored form the old password was checked against: the change replaces only that.
+    QString m_strChecked;
 };

@@ -72,11 +72,19 @@ void CYearFileInfoDlg::OnInitDialog() {
         e.edit->setMaxLength(e.width);
     }
     m_strYear = QString::number(m_pSession->GetYear());
-    m_strSupervisor = m_pSession->GetSupervisor();
-    m_strUnitName = m_pSession->GetUnitName();
-    m_strIdentCode = m_pSession->GetIdentCode();
+    // The header as the file holds it now: what another copy changed since the login is shown,
+    // and is what OK compares with.
+    m_loaded = CurrentYearFileHeader(*m_pSession);
+    try {
+        m_loaded = ReadYearFileHeader(*m_pSession);
+    } catch (const platform::DbError &) {
+        // Not readable now: the login's header is shown, and OK tells what fails.
+    }
+    m_strSupervisor = m_loaded.supervisor;
+    m_strUnitName = m_loaded.unitName;
+    m_strIdentCode = m_loaded.identCode;
     m_strFilePath = m_pSession->GetFilePath();
-    m_strLegalRep = m_pSession->GetLegalRepresentative();
+    m_strLegalRep = m_loaded.legalRep;
     DoDataExchange(false);
     (LogSwitchOn(this) ? m_radioLogOn : m_radioLogOff)->setChecked(true);
     UpdateOkButton();
@@ -102,8 +110,7 @@ bool CYearFileInfoDlg::DoDataExchange(bool save) {
 void CYearFileInfoDlg::UpdateOkButton() {
     const YearFileHeader typed{m_editUnitName->text().trimmed(), m_editSupervisor->text().trimmed(),
                                m_editIdentCode->text().trimmed(), m_editLegalRep->text().trimmed()};
-    const bool changed =
-        typed != CurrentYearFileHeader(*m_pSession) || m_radioLogOn->isChecked() != LogSwitchOn(this);
+    const bool changed = typed != m_loaded || m_radioLogOn->isChecked() != LogSwitchOn(this);
     m_btnOk->setEnabled(changed && !typed.unitName.isEmpty() && !typed.supervisor.isEmpty());
 }
 
@@ -114,14 +121,16 @@ bool CYearFileInfoDlg::CommitData() {
     // A database error ends the save with a message; the dialog stays open to try again.
     try {
         CFrameworkApp *app = AppOf(this);
-        if (app && header != CurrentYearFileHeader(*m_pSession)) {
-            SaveYearFileHeader(*m_pSession, header, app->GetLog());
-            platform::ReportAction(QStringLiteral("已存盘：年度文件信息（") + header.unitName +
+        const bool logSwitched = app && m_radioLogOn->isChecked() != app->GetLog().IsOn();
+        if (app && SaveYearFileHeader(*m_pSession, m_loaded, header, app->GetLog())) {
+            m_loaded = CurrentYearFileHeader(*m_pSession);
+            platform::ReportAction(QStringLiteral("已存盘：年度文件信息（") + m_loaded.unitName +
                                    QStringLiteral("）"));
+        } else if (!logSwitched) {
+            platform::ReportAction(QStringLiteral("未存盘：年度文件信息（未修改）"));
         }
         // A log switched on that could not be opened has said so instead.
-        if (app && m_radioLogOn->isChecked() != app->GetLog().IsOn() &&
-            SetOperationLogSwitch(*app, m_radioLogOn->isChecked()))
+        if (logSwitched && SetOperationLogSwitch(*app, m_radioLogOn->isChecked()))
             platform::ReportAction(m_radioLogOn->isChecked() ? QStringLiteral("已存盘：操作日志开启")
                                                              : QStringLiteral("已存盘：操作日志关闭"));
     } catch (const platform::DbError &e) {

@@ -2,6 +2,7 @@
 // representative) and the operation-log switch.
 #pragma once
 
+#include "admin/YearFileInfo.h"
 #include "ui/widgets/TqDlg.h"
 
 class CFilterEdit;
@@ -19,8 +20,13 @@ public:
     void OnInitDialog() override;
     bool DoDataExchange(bool save) override;
     bool CommitData() override;
-    // OK only with a change, and with a unit name and a supervisor.
+    // OK only with a change from what the dialog opened with, and with a unit name and a
+    // supervisor.
     void UpdateOkButton();
+
+    // The header as the file held it when the dialog opened (or as stored last by it): what OK
+    // compares each field with, writing only those changed.
+    YearFileHeader m_loaded;
 
     CLoginSession *m_pSession;
     QString m_strYear;

@@ -17,6 +17,16 @@ CDepreciationVoucherDlg::CDepreciationVoucherDlg(platform::Database *db, const Q
                                   "因此，在生成固定资产折旧凭证前应当确保固定资产卡片内容准确无误。");
 }
 
+bool CDepreciationVoucherDlg::CommitData() {
+    try {
+        return CVoucherMakeDlg::CommitData();
+    } catch (const CDepreciationVoucherRefused &refused) {
+        // The voucher's transaction is rolled back by now.
+        Refuse(refused.Message(), nullptr);
+        return false;
+    }
+}
+
 bool CDepreciationVoucherDlg::BuildLines() {
     const QString tt = m_voucher.TT;
     const QString booked = FindDepreciationVoucher(tt, *m_pDb);

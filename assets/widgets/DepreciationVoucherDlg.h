@@ -13,6 +13,10 @@ public:
     CDepreciationVoucherDlg(platform::Database *db, const QString &month, int year,
                             QWidget *parent = nullptr);
 
+    // The voucher-making dialog's save; a voucher refused under its write lock (the cards or the
+    // booked depreciation changed meanwhile) is told as the refusal it is, once the lock is given
+    // back, and the dialog stays open.
+    bool CommitData() override;
     bool BuildLines() override;
     void OnVoucherSaved() override;
 

@@ -14,13 +14,17 @@ protected:
         rs.Open(QStringLiteral("SELECT PSD, iif(PSD Is Null,1,0) FROM OPR WHERE OPNO='%1'").arg(opno));
         return rs.GetLong(1) ? QStringLiteral("<NULL>") : rs.GetText(0);
     }
+    // Sets password, the current one checked as the stored form the session knows.
+    PasswordChange Change(const QString &password) {
+        return ChangeOperatorPassword(Session(), Session().GetOperatorPassword(), password, Log());
+    }
 };
 
 TEST_F(OperatorPasswordTest, SetChangeAndClear) {
     EXPECT_TRUE(CheckCurrentPassword(Session(), QString())); // no password yet
     EXPECT_FALSE(CheckCurrentPassword(Session(), "abc"));
 
-    EXPECT_EQ(ChangeOperatorPassword(Session(), "abc123", Log()), PasswordChange::Set);
+    EXPECT_EQ(Change("abc123"), PasswordChange::Set);
     const QString stored = StoredPassword("101");
     EXPECT_TRUE(IsPasswordHash(stored));
     EXPECT_FALSE(stored.contains("abc123"));
@@ -29,12 +33,12 @@ TEST_F(OperatorPasswordTest, SetChangeAndClear) {
     EXPECT_FALSE(CheckCurrentPassword(Session(), QString()));
 
     // The current password again: nothing written, nothing logged.
-    EXPECT_EQ(ChangeOperatorPassword(Session(), "abc123", Log()), PasswordChange::Unchanged);
+    EXPECT_EQ(Change("abc123"), PasswordChange::Unchanged);
     EXPECT_EQ(StoredPassword("101"), stored);
 
     // A fresh salt for each setting.
-    EXPECT_EQ(ChangeOperatorPassword(Session(), "x9", Log()), PasswordChange::Set);
-    EXPECT_EQ(ChangeOperatorPassword(Session(), "abc123", Log()), PasswordChange::Set);
+    EXPECT_EQ(Change("x9"), PasswordChange::Set);
+    EXPECT_EQ(Change("abc123"), PasswordChange::Set);
     EXPECT_NE(StoredPassword("101"), stored);
 
     // A later login checks the new password.
@@ -42,7 +46,7 @@ TEST_F(OperatorPasswordTest, SetChangeAndClear) {
     EXPECT_FALSE(Session().VerifyOperatorPassword("x9"));
     EXPECT_TRUE(Session().VerifyOperatorPassword("abc123"));
 
-    EXPECT_EQ(ChangeOperatorPassword(Session(), QString(), Log()), PasswordChange::Cleared);
+    EXPECT_EQ(Change(QString()), PasswordChange::Cleared);
     EXPECT_EQ(StoredPassword("101"), "<NULL>");
     EXPECT_TRUE(CheckCurrentPassword(Session(), QString()));
     EXPECT_EQ(StoredPassword("102"), QString()); // others untouched
@@ -63,15 +67,24 @@ TEST_F(OperatorPasswordTest, OnlyDigitsAndLowerCaseUpToTenCharacters) {
                           {"Abc", false}, {"a b", false},       {"a'b", false},       {"a%1", false}};
     for (const Case &c : cases)
         EXPECT_EQ(IsValidPasswordText(QString::fromLatin1(c.text)), c.valid) << c.text;
-    EXPECT_EQ(ChangeOperatorPassword(Session(), "Secret", Log()), PasswordChange::Invalid);
+    EXPECT_EQ(Change("Secret"), PasswordChange::Invalid);
     EXPECT_EQ(StoredPassword("101"), QString());
 }
 
 TEST_F(OperatorPasswordTest, AFileThatCannotBeWrittenChangesNothing) {
     Session().m_database.Execute("DROP TABLE OPR", platform::dbFailOnError);
-    EXPECT_THROW(ChangeOperatorPassword(Session(), "abc", Log()), platform::DbError);
+    EXPECT_THROW(Change("abc"), platform::DbError);
     EXPECT_EQ(Session().GetOperatorPassword(), QString());
     EXPECT_TRUE(LogNotes(3).isEmpty());
+}
+
+// The current password is checked against the file's, not the one the login read: a password
+// set since in another copy is the one to give, and the empty one is no longer accepted.
+TEST_F(OperatorPasswordTest, TheCurrentPasswordIsTheOneStoredNow) {
+    Db().Execute(QStringLiteral("UPDATE OPR SET PSD=? WHERE OPNO='101'"), {HashPassword("x9")},
+                 platform::dbFailOnError);
+    EXPECT_FALSE(CheckCurrentPassword(Session(), QString()));
+    EXPECT_TRUE(CheckCurrentPassword(Session(), "x9"));
 }
 
 } // namespace

@@ -225,6 +225,9 @@ TEST_F(AssetCardRecordTest, ASaveReplacesTheCardInOneUnitOrWritesNothing) {
 // only while it is stored as it was then; a code holding a card another window stored stays.
 TEST_F(AssetCardRecordTest, ASaveNeverReplacesACardItsWindowDidNotLoad) {
     File().AddOperator("108", "卡片员", {"0130"});
+    // The free code a card is stored under is a lowest-level subject too: the save finds it so
+    // under its write lock.
+    AddSubjects({{"1501-4", "仓库"}});
     CLoginSession login;
     ASSERT_TRUE(login.Open(File().Path(), "108", false, "hsd"));
     ASSERT_TRUE(login.LoadRights());

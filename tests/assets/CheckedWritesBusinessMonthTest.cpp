@@ -60,4 +60,52 @@ TEST(CheckedWritesTest, BusinessMonthCommands) {
     }
 }
 
+// A calendar the operator kept broken (its row of March missing, 否 to the repair, so that each
+// later month stands one place before its number): a change is checked under the lock by the
+// month's own row and the rows beside it, as the window showed them. Nothing another copy did is
+// no reason to refuse; a neighbour another copy moved past the new date still is.
+TEST(CheckedWritesTest, ABrokenCalendarKeptIsChangedWhereItsRowsStand) {
+    const struct {
+        const char *command;
+        const char *otherCopy;
+        bool changed;
+        const char *refusal; // nullptr: none
+    } rows[] = {
+        {"业务月 → 修改（另一程序未改业务月）", "Update SysCsTab Set CsVal='20260901' Where Cs=4 And Csn=9",
+         true, nullptr},
+        {"业务月 → 修改（另一程序把六月起始日移到新日期之前）",
+         "Update SysCsTab Set CsVal='20260502' Where Cs=4 And Csn=6", false,
+         "业务月已被其他窗口或其他程序修改，未存盘！请核对后重新设置五月起始日。"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.command);
+        TestYearFile file(2026);
+        platform::Database &db = file.Db();
+        db.Execute(QStringLiteral("Delete From SysCsTab Where Cs=4 And Csn=3"), platform::dbFailOnError);
+        // What the window shows and checks the new date of May against.
+        CBusinessMonthArray shown;
+        ASSERT_EQ(LoadBusinessMonths(shown, &db), 12);
+        ASSERT_EQ(shown[3].nMonth, 5);
+        QString message;
+        EXPECT_EQ(CheckBusinessMonthDate(shown, 3, QStringLiteral("20260503"), 2026, message),
+                  BusinessMonthCheck::Accepted);
+        CRecordedLog log;
+        platform::ScriptedMessageBoxes boxes;
+        bool changed = false;
+        {
+            testsupport::AnotherCopy other(file.Path(), [&](platform::Database &otherDb) {
+                otherDb.Execute(QString::fromUtf8(row.otherCopy), platform::dbFailOnError);
+            });
+            other.WaitOn(db);
+            changed = ChangeBusinessMonth(db, 5, BusinessMonthLabel(5), QStringLiteral("20260503"),
+                                          QStringLiteral("20260501"), {}, log);
+            EXPECT_TRUE(other.Committed());
+        }
+        EXPECT_EQ(changed, row.changed);
+        EXPECT_EQ(QueryStringValue(db, QStringLiteral("Select CsVal From SysCsTab Where Cs=4 And Csn=5")),
+                  row.changed ? QStringLiteral("20260503") : QStringLiteral("20260501"));
+        EXPECT_EQ(boxes.Texts(), row.refusal ? QStringList{QString::fromUtf8(row.refusal)} : QStringList());
+    }
+}
+
 } // namespace

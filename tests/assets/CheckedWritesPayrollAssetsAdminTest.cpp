@@ -7,8 +7,10 @@
 #include "accounting/VoucherMake.h"
 #include "admin/OperatorPassword.h"
 #include "admin/OperatorRights.h"
+#include "admin/YearFileInfo.h"
 #include "app/BusinessMonths.h"
 #include "app/LoginSession.h"
+#include "app/PasswordHash.h"
 #include "assets/Depreciation.h"
 #include "payroll/GzDataType.h"
 #include "payroll/GzMonthRecords.h"
@@ -104,6 +106,25 @@ TEST(CheckedWritesTest, PayrollAssetsAdminCommands) {
                        QStringList{"0101"});
              EXPECT_TRUE(log.rows.isEmpty());
          }},
+        {"操作员 → 删除: the other copy deletes the operator and gives its code to another",
+         [](PaaFiles &f) { f.File().AddOperator(QStringLiteral("105"), QStringLiteral("会计"), {"0101"}); },
+         [](platform::Database &db) {
+             PaaExec(db, {"Delete From OPR Where OPNO='105'", "Delete From PWR Where OPNO='105'",
+                          "Insert Into OPR(OPNO,NA,PSD) Values('105','出纳','')",
+                          "Insert Into PWR(OPNO,PWR) Values('105','0201')"});
+         },
+         [](platform::Database &db, CLoginSession &, PaaFiles &f, CRecordedLog &log) {
+             EXPECT_EQ(DeleteOperator(db, "105", "会计", {&f.Zw()}, log), OperatorDeleteResult::Changed);
+             return QStringList();
+         },
+         {},
+         [](PaaFiles &f, const CRecordedLog &log) {
+             EXPECT_EQ(testsupport::TrimmedRows(f.Db(), "Select NA From OPR Where OPNO='105'"),
+                       QStringList{"出纳"});
+             EXPECT_EQ(testsupport::TrimmedRows(f.Db(), "Select PWR From PWR Where OPNO='105'"),
+                       QStringList{"0201"});
+             EXPECT_TRUE(log.rows.isEmpty());
+         }},
         {"操作员 → 增加: the other copy adds an operator of the same code",
          [](PaaFiles &) {},
          [](platform::Database &db) {
@@ -139,6 +160,24 @@ TEST(CheckedWritesTest, PayrollAssetsAdminCommands) {
              EXPECT_EQ(testsupport::TrimmedRows(f.Db(), "Select OPNO From PWR Where OPNO In ('105','110')"),
                        QStringList{"105"});
          }},
+        {"操作员 → 修改代码: the other copy renames the operator",
+         [](PaaFiles &f) { f.File().AddOperator(QStringLiteral("105"), QStringLiteral("会计"), {"0101"}); },
+         [](platform::Database &db) { PaaExec(db, {"Update OPR Set NA='主管会计' Where OPNO='105'"}); },
+         [](platform::Database &db, CLoginSession &, PaaFiles &f, CRecordedLog &log) {
+             const OperatorEditResult result =
+                 SaveOperator(db, false, "105", "会计", "110", "会计", {&f.Zw()}, log);
+             EXPECT_EQ(result, OperatorEditResult::Written);
+             return QStringList{OperatorEditMessage(result)};
+         },
+         {},
+         [](PaaFiles &f, const CRecordedLog &log) {
+             // The code moved; the name is the one the other copy gave.
+             EXPECT_EQ(testsupport::TrimmedRows(f.Db(), "Select NA From OPR Where OPNO In ('105','110')"),
+                       QStringList{"主管会计"});
+             EXPECT_EQ(testsupport::TrimmedRows(f.Db(), "Select OPNO From PWR Where OPNO In ('105','110')"),
+                       QStringList{"110"});
+             EXPECT_EQ(log.rows, (QList<CRecordedLog::Row>{{10, "修改操作员(105)为：主管会计(110)"}}));
+         }},
         {"操作员 → 修改姓名: the other copy deletes the operator",
          [](PaaFiles &f) { f.File().AddOperator(QStringLiteral("105"), QStringLiteral("会计"), {}); },
          [](platform::Database &db) { PaaExec(db, {"Delete From OPR Where OPNO='105'"}); },
@@ -171,12 +210,51 @@ TEST(CheckedWritesTest, PayrollAssetsAdminCommands) {
          [](PaaFiles &) {},
          [](platform::Database &db) { PaaExec(db, {"Delete From OPR Where OPNO='102'"}); },
          [](platform::Database &, CLoginSession &login, PaaFiles &, CRecordedLog &log) {
-             return QStringList{PasswordChangeMessage(ChangeOperatorPassword(login, "abc123", log))};
+             return QStringList{PasswordChangeMessage(
+                 ChangeOperatorPassword(login, login.GetOperatorPassword(), "abc123", log))};
          },
          {"您的操作员代码已被其他窗口或其他程序删除，口令未存盘！"},
          [](PaaFiles &f, const CRecordedLog &log) {
              EXPECT_TRUE(testsupport::TrimmedRows(f.Db(), "Select NA From OPR Where OPNO='102'").isEmpty());
              EXPECT_TRUE(log.rows.isEmpty());
+         }},
+        {"设置或更改口令: the other copy sets a password for the operator logged in",
+         [](PaaFiles &) {},
+         [](platform::Database &db) {
+             db.Execute(QStringLiteral("Update OPR Set PSD=? Where OPNO='102'"), {HashPassword("x9")},
+                        platform::dbFailOnError);
+         },
+         [](platform::Database &, CLoginSession &login, PaaFiles &, CRecordedLog &log) {
+             // The old password, none, was checked before the other copy set x9.
+             QString checked;
+             EXPECT_TRUE(CheckCurrentPassword(login, QString(), &checked));
+             return QStringList{PasswordChangeMessage(ChangeOperatorPassword(login, checked, "abc", log))};
+         },
+         {"您的口令已被其他窗口或其他程序修改，口令未存盘！"},
+         [](PaaFiles &f, const CRecordedLog &log) {
+             const QStringList stored =
+                 testsupport::TrimmedRows(f.Db(), "Select PSD From OPR Where OPNO='102'");
+             ASSERT_EQ(stored.size(), 1);
+             EXPECT_TRUE(VerifyPassword(stored[0], "x9"));
+             EXPECT_TRUE(log.rows.isEmpty());
+         }},
+        {"年度文件信息 → 确定: the other copy changes the identification code",
+         [](PaaFiles &f) { PaaExec(f.Db(), {"Update SYSTAB Set AN='A2026'"}); },
+         [](platform::Database &db) { PaaExec(db, {"Update SYSTAB Set AN='B2026'"}); },
+         [](platform::Database &, CLoginSession &login, PaaFiles &, CRecordedLog &log) {
+             // The dialog read the header when it opened; only the unit name is typed.
+             const YearFileHeader loaded = ReadYearFileHeader(login);
+             YearFileHeader typed = loaded;
+             typed.unitName = QStringLiteral("西河镇中心校");
+             EXPECT_TRUE(SaveYearFileHeader(login, loaded, typed, log));
+             EXPECT_EQ(login.GetIdentCode(), QStringLiteral("B2026"));
+             return QStringList();
+         },
+         {},
+         [](PaaFiles &f, const CRecordedLog &) {
+             EXPECT_EQ(testsupport::TrimmedRows(f.Db(), "Select AN From SYSTAB"), QStringList{"B2026"});
+             EXPECT_EQ(testsupport::TrimmedRows(f.Db(), "Select NA From SYSTAB"),
+                       QStringList{"西河镇中心校"});
          }},
         {"员工代码长度: the other copy adds an employee of a longer code",
          [](PaaFiles &f) { PaaPayroll(f.Db()); },
@@ -328,6 +406,49 @@ TEST(CheckedWritesTest, PayrollAssetsAdminCommands) {
          [](PaaFiles &f, const CRecordedLog &) {
              EXPECT_EQ(testsupport::TrimmedRows(f.Db(), "Select bz From AST Where KNO='1501-1'"),
                        QStringList{""});
+         }},
+        {"固定资产卡片 → 存盘: the expense subject had a sub-subject before the save already",
+         [](PaaFiles &f) {
+             f.AddCard(f.Card("1501-1", kStraightLine, 5, 0, 1, "202512"));
+             PaaExec(f.Db(), {"Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) "
+                              "Values('5001-1-1','房屋折旧费',3,'0','0','','0',0,0,'','','')"});
+         },
+         [](platform::Database &db) {
+             PaaExec(db, {"Update SUBT Set NA='设备折旧费' Where KNO='5001-1-1'"});
+         },
+         [](platform::Database &db, CLoginSession &login, PaaFiles &, CRecordedLog &) {
+             CLoadedCard loaded = LoadStoredCard(QStringLiteral("1501-1"), db);
+             CAssetCardRecord card = loaded.Get().card;
+             card.bz = QStringLiteral("大修后");
+             EXPECT_EQ(SaveAssetCard(card, loaded, login, db), AssetCardSave::Invalid);
+             return QStringList();
+         },
+         {"折旧费科目应为最低级会计科目！"},
+         [](PaaFiles &f, const CRecordedLog &) {
+             EXPECT_EQ(testsupport::TrimmedRows(f.Db(), "Select bz From AST Where KNO='1501-1'"),
+                       QStringList{""});
+         }},
+        {"固定资产卡片 → 删除: the other copy deletes the card and makes another of its code",
+         [](PaaFiles &f) { f.AddCard(f.Card("1501-1", kStraightLine, 5, 0, 1, "202512")); },
+         [](platform::Database &db) {
+             PaaExec(db, {"Delete From AST Where KNO='1501-1'",
+                          "Insert Into AST(uy,nu,mmy,Amy,zy,zt,my,K,KNO,ggtz,cfdd,sybm,dw,MO,ZO,BT,gb,bz) "
+                          "Values(8,1,200000,0,0,1,0,'0','1501-1','汽车','','','辆','1502-1','5001-1',"
+                          "'202601','','')"});
+         },
+         [](platform::Database &db, CLoginSession &login, PaaFiles &, CRecordedLog &) {
+             // The list showed the card 1501-1 as it was before.
+             const QList<CStoredCard> listed = ReadStoredCards({QStringLiteral("1501-1")}, db).values();
+             EXPECT_FALSE(DeleteAssetCards(listed, login, db));
+             return QStringList();
+         },
+         {"固定资产卡片1501-1已被其他窗口或其他程序修改或删除，未删除！"},
+         [](PaaFiles &f, const CRecordedLog &) {
+             EXPECT_EQ(testsupport::TrimmedRows(f.Db(), "Select ggtz From AST Where KNO='1501-1'"),
+                       QStringList{"汽车"});
+             EXPECT_EQ(
+                 testsupport::TrimmedRows(f.Db(), "Select money_cents(mmy) From AST Where KNO='1501-1'"),
+                 QStringList{"20000000"});
          }},
         {"固定资产折旧凭证: the other copy raises the card's residual value",
          [](PaaFiles &f) {

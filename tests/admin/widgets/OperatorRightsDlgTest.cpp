@@ -233,4 +233,21 @@ TEST_F(OperatorRightsDlgTest, ModifyAndDelete) {
                                             QStringLiteral("已删除操作员：110 李四")}));
 }
 
+// The delete removes the operator only as the list showed it: one another copy renamed since stays,
+// the administrator is told, and the list shows the operators as stored.
+TEST_F(OperatorRightsDlgTest, ADeleteRemovesOnlyTheOperatorAsListed) {
+    File().AddOperator("103", QStringLiteral("李四"), {"0006"});
+    COperatorRightsDlg dlg(*m_app);
+    dlg.show();
+    Db().Execute("UPDATE OPR SET NA='王五' WHERE OPNO='103'", platform::dbFailOnError);
+    platform::ScriptedMessageBoxes boxes({platform::IDOK});
+    SelectOperator(dlg, 2);
+    dlg.m_operatorList->OnCommand(ListCmd::Delete);
+    EXPECT_EQ(boxes.Texts(),
+              QStringList{QStringLiteral("操作员103已被其他窗口或其他程序修改或删除，未删除！")});
+    EXPECT_EQ(Rights("103"), QStringList{"0006"});
+    EXPECT_EQ(dlg.m_operatorList->GetItemText(2, 1), QStringLiteral("王五"));
+    EXPECT_TRUE(LogNotes(10).isEmpty());
+}
+
 } // namespace

@@ -73,6 +73,44 @@ TEST(YearFileInfoDlgTest, HeaderAndLogSwitch) {
     app.GetLoginSession().CloseDatabase();
 }
 
+// The dialog starts from the header as the file holds it when it opens, not as the login read it,
+// and OK writes only the fields typed: an identification code another copy set after this copy's
+// login stays. An OK with nothing changed writes nothing and says so.
+TEST(YearFileInfoDlgTest, OkWritesOnlyTheFieldsTypedOverWhatTheFileHeldAtOpening) {
+    TestYearFile file(2026);
+    file.Db().Close();
+    CFrameworkApp app;
+    ASSERT_TRUE(app.GetLoginSession().Open(file.Path(), "101", false, "hsd"));
+    platform::Database &db = app.GetLoginSession().m_database;
+    // Another copy, after this one's login.
+    db.Execute("Update SYSTAB Set AN='B2026',T1='李四'", platform::dbFailOnError);
+
+    CYearFileInfoDlg dlg(&app.GetLoginSession());
+    SetWindowApp(&dlg, &app);
+    dlg.show();
+    EXPECT_EQ(dlg.m_editIdentCode->text(), QStringLiteral("B2026"));
+    EXPECT_FALSE(dlg.m_btnOk->isEnabled()); // nothing changed from what the file holds
+    dlg.m_editUnitName->setText(QStringLiteral("西河镇中心校"));
+    // And another copy again, while the dialog is open.
+    db.Execute("Update SYSTAB Set AN='C2026'", platform::dbFailOnError);
+    platform::ScopedActionReports reports;
+    dlg.accept();
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(reports.Texts(), QStringList{QStringLiteral("已存盘：年度文件信息（西河镇中心校）")});
+    EXPECT_EQ(QueryStringValue(db, "SELECT Trim(NA) FROM SYSTAB"), QStringLiteral("西河镇中心校"));
+    EXPECT_EQ(QueryStringValue(db, "SELECT Trim(AN) FROM SYSTAB"), QStringLiteral("C2026"));
+    EXPECT_EQ(QueryStringValue(db, "SELECT Trim(T1) FROM SYSTAB"), QStringLiteral("李四"));
+    EXPECT_EQ(app.GetLoginSession().GetIdentCode(), QStringLiteral("C2026"));
+
+    CYearFileInfoDlg again(&app.GetLoginSession());
+    SetWindowApp(&again, &app);
+    again.show();
+    platform::ScopedActionReports unchanged;
+    again.accept();
+    EXPECT_EQ(unchanged.Texts(), QStringList{QStringLiteral("未存盘：年度文件信息（未修改）")});
+    app.GetLoginSession().CloseDatabase();
+}
+
 // Switching the log on where none can be made, with a document the operator keeps when asked to
 // save it: the program goes on, unlogged, and says so rather than that the log was switched on.
 TEST(YearFileInfoDlgTest, ALogSwitchedOnThatCannotBeOpenedKeepsTheDocuments) {

@@ -466,6 +466,42 @@ TEST_F(AstCardFrmViewTest, ASaveNeverOverwritesACardTheWindowDidNotLoad) {
     EXPECT_EQ(first->m_editLife->text(), QStringLiteral("8"));
 }
 
+// The list's delete removes a card only as the window showed it: a card another copy made anew under
+// the code since stays, the operator is told, and the list shows the cards as stored. Chosen again,
+// the new card is the one shown, and its delete goes through.
+TEST_F(AstCardFrmViewTest, ADeleteRemovesOnlyTheCardTheWindowShowed) {
+    CAstCardFrmView *view = Open("108");
+    ASSERT_NE(view, nullptr);
+    Select(view, 1);
+    EXPECT_EQ(view->m_editCode->text(), QStringLiteral("1501-2"));
+    Exec("Delete From AST Where KNO='1501-2'");
+    Exec("Insert Into AST(uy,nu,mmy,Amy,zy,zt,my,K,KNO,ggtz,cfdd,sybm,dw,MO,ZO,BT,gb,bz) "
+         "Values(8,1,200000,0,0,1,0,'0','1501-2','汽车','','','辆','1502-1','5001','202601','','')");
+    {
+        platform::ScriptedMessageBoxes boxes({platform::IDYES});
+        view->m_list->setFocus();
+        QTest::keyClick(view->m_list, Qt::Key_Delete);
+        EXPECT_EQ(boxes.Texts(),
+                  (QStringList{"真的要删除被选择固定资产卡片吗？",
+                               "固定资产卡片1501-2已被其他窗口或其他程序修改或删除，未删除！"}));
+    }
+    EXPECT_EQ(Stored("ggtz", "1501-2"), QStringLiteral("汽车"));
+    EXPECT_EQ(view->m_list->topLevelItemCount(), 2);
+    {
+        platform::ScriptedMessageBoxes boxes({platform::IDNO});
+        Select(view, 0);
+        Select(view, 1);
+    }
+    {
+        platform::ScriptedMessageBoxes boxes({platform::IDYES});
+        view->m_list->setFocus();
+        QTest::keyClick(view->m_list, Qt::Key_Delete);
+        EXPECT_EQ(boxes.Texts(), QStringList{"真的要删除被选择固定资产卡片吗？"});
+    }
+    EXPECT_TRUE(Stored("KNO", "1501-2").isEmpty());
+    EXPECT_EQ(Stored("KNO", "1501-1"), QStringLiteral("1501-1"));
+}
+
 // A card whose row is gone. Deleted by another window or copy, a save asks whether to store it
 // anew: 否 stores nothing and says 未存盘, 是 stores it. Deleted by this window, a save stores it
 // anew. A save that finds the card stored as shown writes nothing and says 未存盘 too.

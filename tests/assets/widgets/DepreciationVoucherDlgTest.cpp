@@ -5,6 +5,7 @@
 #include "assets/AssetCardRecord.h"
 #include "platform/shell/ModalDialog.h"
 #include "tests/accounting/widgets/AccountingWidgetFixture.h"
+#include "tests/support/AnotherCopy.h"
 
 #include "ui/widgets/FilterEdit.h"
 #include <functional>
@@ -135,6 +136,22 @@ TEST_F(DepreciationVoucherDlgTest, ARefusalIsNotShownUnderTheWaitBox) {
     EXPECT_EQ(seen, QStringList{"03月的固定资产折旧已生成凭证A001，不能重复计提！"});
 }
 
+// Another copy raises a card's residual value while the voucher waits for the file: the voucher is
+// refused under its lock and the operator is told that refusal, once the lock is given back, in its
+// own words (not as a failing database); nothing is booked.
+TEST_F(DepreciationVoucherDlgTest, ARefusalUnderTheLockIsToldAsTheRefusalItIs) {
+    testsupport::AnotherCopy other(File().Path(), [](platform::Database &db) {
+        db.Execute(QStringLiteral("Update AST Set zy=6000 Where KNO='1501-1'"), platform::dbFailOnError);
+    });
+    other.WaitOn(m_app->GetLoginSession().m_database);
+    EXPECT_EQ(RunForMarch(),
+              QStringList{"固定资产卡片或已提折旧已被其他窗口或其他程序修改，03月的折旧凭证未生成！"
+                          "请重新生成。"});
+    EXPECT_TRUE(other.Committed());
+    EXPECT_EQ(Count("CERDIR Where TT='03'"), 0);
+    EXPECT_EQ(Count("P0 Where TT='03'"), 0);
+}
+
 // The depreciation command and the card save and delete check the operator's right themselves:
 // called by an operator without it they refuse, say so and change nothing, whatever enabled them.
 TEST_F(DepreciationVoucherDlgTest, EachRightIsCheckedInsideItsFunction) {
@@ -151,7 +168,8 @@ TEST_F(DepreciationVoucherDlgTest, EachRightIsCheckedInsideItsFunction) {
         return SaveAssetCard(changed, loaded, m_app->GetLoginSession(), Db()) == AssetCardSave::Stored;
     };
     const auto deleteCard = [this] {
-        return DeleteAssetCards({QStringLiteral("1501-3")}, m_app->GetLoginSession(), Db());
+        return DeleteAssetCards({ReadStoredCard(QStringLiteral("1501-3"), Db())}, m_app->GetLoginSession(),
+                                Db());
     };
     const auto depreciate = [this] {
         platform::ScriptedDialogs dialogs;
