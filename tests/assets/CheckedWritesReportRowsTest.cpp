@@ -1,11 +1,14 @@
-// Commands that store a report under a number, delete a report or sub-table from the tree, or delete
-// or change a report group or group format row, while another copy commits a change of its own: when
-// the number dialog or a question is open, or while the command waits for the write lock.
+// Commands that store a report or a new sub-table under a number, rename or renumber a report or
+// sub-table, delete a report or sub-table from the tree, or delete or change a report group or group
+// format row, while another copy commits a change of its own: when the number dialog, a question or
+// the window is open, or while the command waits for the write lock.
 //
 // A new report is stored under a number that is free under the lock; a report found there is
 // replaced only after the operator agreed to replace that one, and asked about again when it changed
-// meanwhile. A delete removes only the item its list showed, and asks for the report's write
-// password as it is stored when the delete runs. A group's change writes only the fields changed.
+// meanwhile. A new sub-table never replaces one another copy made under its number. A delete removes
+// only the item its list showed, and asks for the report's write password as it is stored when the
+// delete runs. A change goes against the item as its dialog loaded it, and a group's or group format
+// row's change writes only the fields changed.
 #include "platform/db/Database.h"
 #include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"

@@ -1,5 +1,6 @@
 // Numbers and names of reports and sub-tables as they are stored, created or renamed: the next
-// free numbers by level, the proposed name, and the checks of what the operator typed.
+// free numbers by level, the proposed name, the checks of what the operator typed, and the line a
+// rename or renumbering leaves.
 #include "reports/BbSaveTable.h"
 #include "tests/reports/ReportsFixture.h"
 
