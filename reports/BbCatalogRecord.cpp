@@ -98,6 +98,13 @@ bool CBbCatalogRecord::HasSubTableValues(int number, Database &db) {
     return QueryCount(db, QStringLiteral("Select Count(*) From bbInfo6 Where nNo=?"), {number}) > 0;
 }
 
+QString CBbCatalogRecord::Label(const QString &reportName) const {
+    const QString report = QStringLiteral("报表(%1)").arg(nNo);
+    if (sSubNo.isEmpty())
+        return report + sNa;
+    return report + reportName + kLevel + sSubNo + QLatin1Char(' ') + sNa;
+}
+
 bool CBbCatalogRecord::ApplyChange(const CBbCatalogRecord &old, Database &db) const {
     if (*this == old)
         return true;

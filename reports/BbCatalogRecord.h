@@ -40,6 +40,9 @@ public:
     // "3\1\2" gives 3 and "1\2"; an empty number gives -1 and an empty rest.
     static void SplitFirstLevel(const QString &subNo, int &first, QString &rest);
     static bool HasSubTableValues(int nNo, platform::Database &db);
+    // The item as the status bar names what was stored or deleted: "报表(3)资产负债表" for a report,
+    // "报表(3)资产负债表\12 十二月" for a sub-table (reportName: the name of its report).
+    QString Label(const QString &reportName) const;
 
     // Gives the report or sub-table that old describes this record's number, name and upload
     // number: a report with its tables and variables, a sub-table with its values and every

@@ -3,6 +3,7 @@
 #include "app/TextChecks.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
+#include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
 
 #include <QStringList>
@@ -111,6 +112,11 @@ CBbSaveTable::CBbSaveTable(int mode, int nNo, const QString &subNo, platform::Da
     } else if (mode == ModifySubTable) {
         m_sub.ReadOne(nNo, given, db);
     }
+    if (mode == ModifyReport || mode == ModifySubTable) {
+        m_loaded = mode == ModifyReport ? m_main : m_sub;
+        m_loaded.nNo = nNo;
+        m_loaded.sSubNo = mode == ModifyReport ? QString() : given;
+    }
 }
 
 bool CBbSaveTable::Accept(int &focus) {
@@ -138,15 +144,26 @@ bool CBbSaveTable::Accept(int &focus) {
             if (!parent.ReadOne(m_sub.nNo, m_sub.sSubNo.left(cut), m_db))
                 return Refuse("该子表无父级！", SubNumberEdit, focus);
         }
+        // A new sub-table never takes the number of one stored already (its first save looks
+        // again under the write lock).
+        CBbCatalogRecord present;
+        if (m_nMode == NewSubTable && present.ReadOne(m_sub.nNo, m_sub.sSubNo, m_db))
+            return Refuse("该子表已存在！", SubNumberEdit, focus);
     }
     if (m_nMode != ModifyReport && m_nMode != ModifySubTable)
         return true;
-    CBbCatalogRecord old;
-    const QString oldSubNo = m_nMode == ModifyReport ? QString() : m_opened.sSubNo;
-    if (!old.ReadOne(m_opened.nNo, oldSubNo, m_db)) {
-        old.nNo = m_opened.nNo;
-        old.sSubNo = oldSubNo;
+    // The change goes against the row as the dialog loaded it: one another window or copy changed
+    // since is refused, not written back over.
+    const CBbCatalogRecord &changed = m_nMode == ModifyReport ? m_main : m_sub;
+    const QString reportName = m_main.sNa;
+    if (changed == m_loaded) {
+        platform::ReportAction(QStringLiteral("未存盘：") + changed.Label(reportName) +
+                               QStringLiteral("（未修改）"));
+        return true;
     }
     focus = m_nMode == ModifyReport ? ReportNumberEdit : SubNumberEdit;
-    return (m_nMode == ModifyReport ? m_main : m_sub).ApplyChange(old, m_db);
+    if (!changed.ApplyChange(m_loaded, m_db))
+        return false;
+    platform::ReportAction(QStringLiteral("已存盘：") + changed.Label(reportName));
+    return true;
 }

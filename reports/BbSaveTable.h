@@ -37,8 +37,11 @@ public:
     static bool IsValidSubTableNumber(const QString &subNo);
 
     // The OK of the dialog: the report number is taken from numberText; a refusal is said
-    // (error icon), focus gets the control concerned and the result is false. In modes 3 and 4
-    // the change is applied to the catalogue.
+    // (error icon), focus gets the control concerned and the result is false. In mode 2 a
+    // sub-table number the catalogue holds already is refused. In modes 3 and 4 the change is
+    // applied to the catalogue while the item is still stored as the dialog loaded it (else
+    // refused, nothing written); the status bar says "已存盘：报表(n)名…", or
+    // "未存盘：报表(n)名…（未修改）" for an OK that changed nothing, which writes nothing.
     bool Accept(int &focus);
 
     int m_nMode;
@@ -46,6 +49,8 @@ public:
     CBbCatalogRecord m_main;
     CBbCatalogRecord m_sub;
     CBbCatalogRecord m_opened;
+    // Modes 3 and 4: the report's or sub-table's catalogue row as the dialog loaded it.
+    CBbCatalogRecord m_loaded;
 
 private:
     platform::Database &m_db;

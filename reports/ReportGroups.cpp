@@ -53,6 +53,16 @@ QString FormatRowName(int level, int nFormat, int nKey, int nNo) {
         .arg(QString::number(nFormat), QString::number(nKey), QString::number(nNo));
 }
 
+// The row with its name as the status bar names a save: "组格式(9)的关键字(1)年".
+QString FormatRowLabel(int level, int nFormat, int nKey, int nNo, const QString &name) {
+    QString label = QStringLiteral("组格式(%1)").arg(level == 0 ? nNo : nFormat);
+    if (level >= 1)
+        label += QStringLiteral("的关键字(%1)").arg(level == 1 ? nNo : nKey);
+    if (level == 2)
+        label += QStringLiteral("的值(%1)").arg(nNo);
+    return label + name;
+}
+
 // A format row another window or copy deleted while a row was being saved in it or under it.
 QString FormatRowGoneText(int level, int nFormat, int nKey, int nNo) {
     return FormatRowName(level, nFormat, nKey, nNo) + QStringLiteral("已被其他窗口或其他程序删除，未存盘！");
@@ -300,6 +310,31 @@ bool SaveFormatRow(const FormatEdit &edit, Database &db, CLogWriter &log, int &s
     const int level = edit.nLevel, f = edit.nFormat, k = edit.nKey;
     if ((level >= 1 && f < 0) || (level == 2 && k < 0))
         return true;
+    // A change writes only the number or the name that differs from the row as the dialog loaded
+    // it, so that another copy's change of the other stays; one that differs in neither writes
+    // nothing.
+    const char *const numberColumn = level == 0 ? "N1" : level == 1 ? "N2" : "N3";
+    QStringList columns;
+    QVariantList values;
+    if (!edit.bAdd) {
+        if (number != edit.nOldNo) {
+            columns << QString::fromLatin1(numberColumn) + QStringLiteral("=?");
+            values << number;
+        }
+        if (name != edit.loaded.sName.trimmed()) {
+            columns << QStringLiteral("Na=?");
+            values << name;
+        }
+        if (columns.isEmpty()) {
+            savedNo = edit.nOldNo;
+            platform::ReportAction(QStringLiteral("未存盘：") +
+                                   FormatRowLabel(level, f, k, edit.nOldNo, name) +
+                                   QStringLiteral("（未修改）"));
+            return true;
+        }
+    }
+    const QString update =
+        QStringLiteral("Update Fmt%1 Set ").arg(level + 1) + columns.join(QLatin1Char(','));
 
     // The format or key the row goes under, and the row changed, are looked at under the write
     // lock: another copy may delete them while this one waits for it, and a row under nothing is
@@ -330,16 +365,16 @@ bool SaveFormatRow(const FormatEdit &edit, Database &db, CLogWriter &log, int &s
             if (edit.bAdd)
                 ReportGroupsRun(db, QStringLiteral("Insert Into Fmt1(N1,Na) Values(?,?)"), {number, name});
             else
-                ReportGroupsRun(db, QStringLiteral("Update Fmt1 Set N1=?,Na=? Where N1=?"),
-                                {number, name, edit.nOldNo});
+                ReportGroupsRun(db, update + QStringLiteral(" Where N1=?"),
+                                values + QVariantList{edit.nOldNo});
             count = QueryCount(db, QStringLiteral("Select Count(*) From Fmt1 Where N1=?"), {number});
         } else if (level == 1) {
             if (edit.bAdd)
                 ReportGroupsRun(db, QStringLiteral("Insert Into Fmt2(N1,N2,Na) Values(?,?,?)"),
                                 {f, number, name});
             else
-                ReportGroupsRun(db, QStringLiteral("Update Fmt2 Set N2=?,Na=? Where N1=? And N2=?"),
-                                {number, name, f, edit.nOldNo});
+                ReportGroupsRun(db, update + QStringLiteral(" Where N1=? And N2=?"),
+                                values + QVariantList{f, edit.nOldNo});
             count =
                 QueryCount(db, QStringLiteral("Select Count(*) From Fmt2 Where N1=? And N2=?"), {f, number});
         } else {
@@ -347,8 +382,8 @@ bool SaveFormatRow(const FormatEdit &edit, Database &db, CLogWriter &log, int &s
                 ReportGroupsRun(db, QStringLiteral("Insert Into Fmt3(N1,N2,N3,Na) Values(?,?,?,?)"),
                                 {f, k, number, name});
             else
-                ReportGroupsRun(db, QStringLiteral("Update Fmt3 Set N3=?,Na=? Where N1=? And N2=? And N3=?"),
-                                {number, name, f, k, edit.nOldNo});
+                ReportGroupsRun(db, update + QStringLiteral(" Where N1=? And N2=? And N3=?"),
+                                values + QVariantList{f, k, edit.nOldNo});
             count = QueryCount(db, QStringLiteral("Select Count(*) From Fmt3 Where N1=? And N2=? And N3=?"),
                                {f, k, number});
         }
@@ -388,6 +423,7 @@ bool SaveFormatRow(const FormatEdit &edit, Database &db, CLogWriter &log, int &s
                    .arg(QString::number(f), QString::number(k), QString::number(edit.nOldNo),
                         QString::number(number), name);
     log.Write(kReportModule, kFormatOperation, note);
+    platform::ReportAction(QStringLiteral("已存盘：") + FormatRowLabel(level, f, k, number, name));
     return true;
 }
 

@@ -94,9 +94,14 @@ struct FormatEdit {
     int nOldNo = -1;
     QString strNumber;
     QString strName;
+    // The row as the dialog loaded it (a change): only the fields that differ from it are written.
+    CGroupFormatRow loaded = {};
 };
 // Saves a format, key or value row. True with savedNo -1 when its level lacks the current
-// format or key (nothing to save under); false with a message (focus as for groups).
+// format or key (nothing to save under); false with a message (focus as for groups). A change
+// writes only the number or name that differs from edit.loaded, and one that differs in neither
+// writes nothing and says "未存盘：组格式(f)的关键字(n)名（未修改）"; a save says
+// "已存盘：组格式(f)的关键字(n)名".
 bool SaveFormatRow(const FormatEdit &edit, platform::Database &db, CLogWriter &log, int &savedNo, int &focus);
 // Asks, then deletes a format (refused while a group uses it), a key or a value the list showed as
 // shown, each with the rows below it, only while the row is still stored so (looked at under the

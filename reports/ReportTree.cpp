@@ -8,6 +8,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/ScopedTransaction.h"
+#include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
 #include "reports/TqbbData.h"
 
@@ -342,8 +343,10 @@ DeleteResult DeleteShownItem(const CBbCatalogRecord &shown, Database &db,
             return storedPassword(nullptr) == password ? CWriteRefusal() : CWriteRefusal::AskAgain();
         };
         if (RunCheckedWrite(
-                db, check, [&] { CBbCatalogRecord::DeleteItem(shown.nNo, shown.sSubNo, db); }, &refused))
+                db, check, [&] { CBbCatalogRecord::DeleteItem(shown.nNo, shown.sSubNo, db); }, &refused)) {
+            platform::ReportAction(QStringLiteral("已删除：") + shown.Label(name));
             return DeleteResult::Deleted;
+        }
         if (refused.askAgain)
             continue;
         platform::ShowMessage(refused.text, refused.style);

@@ -109,7 +109,8 @@ using PasswordCheck = std::function<bool(const QString &name, const QString &exp
 // report with its tables and variables, or a sub-table with every sub-table below it. Asks
 // "真的要删除此表吗？", then for the report's write password as it is stored then, if it has one;
 // under the write lock the catalogue row must still be as shown (else nothing is deleted and the
-// user is told) and the password still the one typed (else it is asked for again).
+// user is told) and the password still the one typed (else it is asked for again). A delete says
+// "已删除：报表(n)名" (a sub-table: "已删除：报表(n)名\子表号 子表名").
 DeleteResult DeleteShownItem(const CBbCatalogRecord &shown, platform::Database &db,
                              const PasswordCheck &checkPassword);
 

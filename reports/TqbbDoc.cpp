@@ -16,6 +16,7 @@
 #include "platform/message/MessageService.h"
 #include "platform/text/GbkText.h"
 #include "reports/BbCatalogRecord.h"
+#include "reports/BbSaveTable.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -440,6 +441,8 @@ bool CTqbbDoc::SaveReport(const QString &path, int number) {
 
 bool CTqbbDoc::SaveToYearFile(int number) {
     m_bSaveChangesOnly = 1;
+    if (number >= 0 && number == m_nReportNo && m_bNewSubTable)
+        return StoreNewSubTable();
     if (number >= 0 && !m_structureChanges.isEmpty()) {
         if (!SaveStructureChanges())
             return false;
@@ -573,6 +576,57 @@ CTqbbDoc::NumberedSave CTqbbDoc::WriteUnderConfirmedNumber() {
     return NumberedSave::Stored;
 }
 
+CWriteRefusal CTqbbDoc::NewSubTableNumberTaken(platform::Database &db) const {
+    CBbCatalogRecord listed;
+    return m_bNewSubTable && listed.ReadOne(m_nReportNo, m_strSubNo, db) ? CWriteRefusal::AskAgain()
+                                                                         : CWriteRefusal();
+}
+
+bool CTqbbDoc::StoreNewSubTable() {
+    if (!m_pYearDb)
+        return false;
+    platform::Database &db = *m_pYearDb;
+    for (;;) {
+        const bool restructured = !m_structureChanges.isEmpty();
+        if (restructured ? SaveStructureChanges() : WriteToYearFile()) {
+            if (restructured) {
+                TakeSnapshot();
+                m_bSaveChangesOnly = 1;
+            }
+            return true;
+        }
+        // Refused under the lock because another window or copy made a sub-table under this number
+        // meanwhile (any other refusal has been told): that sub-table stays, and this one may take
+        // the next free number, asked with no lock held and looked at again under the lock.
+        QString next;
+        try {
+            if (!NewSubTableNumberTaken(db).askAgain)
+                return false;
+            const int cut = int(m_strSubNo.lastIndexOf(QLatin1Char('\\')));
+            next =
+                CBbSaveTable::NextSubTableNumber(m_nReportNo, cut > 0 ? m_strSubNo.left(cut) : QString(), db);
+        } catch (const platform::DbError &e) {
+            platform::ReportError(DbErrorText(e));
+            return false;
+        }
+        if (!platform::AskYesNo(QStringLiteral("报表") + NumberedName(m_nReportNo, m_data.sNa) +
+                                    QStringLiteral("的子表%1已被其他窗口或其他程序新建。\n存为子表%2吗？")
+                                        .arg(m_strSubNo, next),
+                                platform::MB_ICONQUESTION))
+            return false;
+        try {
+            m_loaded = RowsAsStored(db, m_nReportNo, next);
+        } catch (const platform::DbError &e) {
+            platform::ReportError(DbErrorText(e));
+            return false;
+        }
+        m_strSubNo = next;
+        m_nLoadedNo = m_nReportNo;
+        m_strLoadedSubNo = next;
+        SetPathName(QString());
+    }
+}
+
 bool CTqbbDoc::WriteToYearFile() {
     if (!m_pYearDb || m_nReportNo < 0)
         return false;
@@ -582,9 +636,27 @@ bool CTqbbDoc::WriteToYearFile() {
     try {
         // The save replaces what the window loaded or stored last.
         CLoadedRows<CStoredReportCells> loaded = *m_loaded;
-        if (!m_data.SaveChangedToDatabase(loaded, m_stored, m_bSaveChangesOnly != 0, m_nReportNo, m_strSubNo,
-                                          *m_pYearDb))
+        if (m_bNewSubTable) {
+            // A new sub-table's catalogue row is written only while its number is still free.
+            platform::Database &db = *m_pYearDb;
+            const auto write = [&]() -> CWriteRefusal {
+                QString reason;
+                if (m_data.SaveChangedToDatabase(loaded, m_stored, m_bSaveChangesOnly != 0, m_nReportNo,
+                                                 m_strSubNo, db, &reason))
+                    return CWriteRefusal();
+                return CWriteRefusal(reason, platform::MB_OK | platform::MB_ICONERROR);
+            };
+            CWriteRefusal refused;
+            if (!RunCheckedWrite(
+                    db, [&] { return NewSubTableNumberTaken(db); }, write, &refused)) {
+                if (!refused.askAgain && !refused.text.isEmpty())
+                    platform::ShowMessage(refused.text, refused.style);
+                return false;
+            }
+        } else if (!m_data.SaveChangedToDatabase(loaded, m_stored, m_bSaveChangesOnly != 0, m_nReportNo,
+                                                 m_strSubNo, *m_pYearDb)) {
             return false;
+        }
         m_loaded = std::move(loaded);
     } catch (const platform::DbError &e) {
         platform::ReportError(DbErrorText(e));
@@ -597,6 +669,7 @@ bool CTqbbDoc::WriteToYearFile() {
 }
 
 void CTqbbDoc::AfterYearFileSave() {
+    m_bNewSubTable = false;
     if (m_pUi)
         m_pUi->ReportStored(m_nReportNo, m_strSubNo);
     ClearChangeCounters();

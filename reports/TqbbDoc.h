@@ -9,6 +9,7 @@
 // and tests script.
 #pragma once
 
+#include "app/CheckedWrite.h"
 #include "app/LoadedRows.h"
 #include "forms/FormPageSettings.h"
 #include "reports/BbUndo.h"
@@ -384,6 +385,11 @@ public:
                                                         const QString &subNo);
     int m_nLoadedNo = -1;
     QString m_strLoadedSubNo;
+    // A sub-table the report tree made that is not stored yet: its first save writes its catalogue
+    // row only while no catalogue row holds its number under the write lock. When another window or
+    // copy made a sub-table under that number meanwhile, that one stays and the operator is asked,
+    // with no lock held, whether to store this one under the next free number instead.
+    bool m_bNewSubTable = false;
     int m_bSaveChangesOnly = 1;
     int m_nRowPrintState = 0;
     int m_nColPrintState = 0;
@@ -436,6 +442,11 @@ protected:
     // took the number before the lock. Declined: nothing stored, the number may be asked again.
     enum class NumberedSave { Stored, Failed, Declined };
     NumberedSave WriteUnderConfirmedNumber();
+    // The first save of a new sub-table (m_bNewSubTable), with or without structure changes.
+    bool StoreNewSubTable();
+    // Under the write lock: a new sub-table's number holds a catalogue row (another window or copy
+    // made a sub-table under it), so that the save asks again.
+    CWriteRefusal NewSubTableNumberTaken(platform::Database &db) const;
     bool SaveToFile(const QString &path);
     void ResetForNewReport();
     bool AskPassword(const QString &expected, const QString &reportName);

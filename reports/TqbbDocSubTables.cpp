@@ -344,6 +344,8 @@ bool CTqbbDoc::SaveStructureChanges() {
         loaded = sameRows ? *m_loaded : RowsAsStored(*m_pYearDb, m_nReportNo, m_strSubNo);
         platform::Database &db = *m_pYearDb;
         const auto check = [&]() -> CWriteRefusal {
+            if (const CWriteRefusal taken = NewSubTableNumberTaken(db); taken.Refused())
+                return taken;
             if (!loaded->StillStored(db))
                 return CWriteRefusal(m_data.ChangedElsewhereText(m_nReportNo, m_strSubNo),
                                      platform::MB_OK | platform::MB_ICONERROR);

@@ -531,6 +531,8 @@ bool CGroupFormatEditDlg::CommitData() {
     edit.nOldNo = m_bAdd || m_nRow < 0 ? -1 : m_list.m_rows.at(m_nRow).nNo;
     edit.strNumber = m_editNumber->text();
     edit.strName = m_editName->text();
+    if (!m_bAdd && m_nRow >= 0 && m_nRow < m_list.m_rows.size())
+        edit.loaded = m_list.m_rows.at(m_nRow);
     int focus = 0;
     bool saved = false;
     platform::GuardDbErrors(

@@ -339,6 +339,7 @@ void CTqbbTree::OnNewItem() {
                                                           sub.nNo, sub.sSubNo, false)) {
             doc->m_data.sTitle = sub.sNa;
             doc->m_data.srptNo = sub.srptNo;
+            doc->m_bNewSubTable = true;
         }
     });
 }

@@ -1,11 +1,14 @@
-// Commands that store a report under a number, delete a report or sub-table from the tree, or delete
-// or change a report group or group format row, while another copy commits a change of its own: when
-// the number dialog or a question is open, or while the command waits for the write lock.
+// Commands that store a report or a new sub-table under a number, rename or renumber a report or
+// sub-table, delete a report or sub-table from the tree, or delete or change a report group or group
+// format row, while another copy commits a change of its own: when the number dialog, a question or
+// the window is open, or while the command waits for the write lock.
 //
 // A new report is stored under a number that is free under the lock; a report found there is
 // replaced only after the operator agreed to replace that one, and asked about again when it changed
-// meanwhile. A delete removes only the item its list showed, and asks for the report's write
-// password as it is stored when the delete runs. A group's change writes only the fields changed.
+// meanwhile. A new sub-table never replaces one another copy made under its number. A delete removes
+// only the item its list showed, and asks for the report's write password as it is stored when the
+// delete runs. A change goes against the item as its dialog loaded it, and a group's or group format
+// row's change writes only the fields changed.
 #include "platform/db/Database.h"
 #include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
@@ -497,11 +500,31 @@ bool CwrrChangeGroup(platform::Database &db, CLogWriter &log, const char *name, 
     return reportgroups::SaveGroup(edit, db, log, saved, focus);
 }
 
+// A format (level 0, format 9) or key (level 1, key 1 of format 9) the dialog loaded as loadedName,
+// given number and name.
+bool CwrrChangeFormatRow(platform::Database &db, CLogWriter &log, int level, int number, const char *name,
+                         const char *loadedName) {
+    reportgroups::FormatEdit edit;
+    edit.nLevel = level;
+    edit.bAdd = false;
+    edit.nFormat = level == 0 ? -1 : 9;
+    edit.nOldNo = level == 0 ? 9 : 1;
+    edit.strNumber = QString::number(number);
+    edit.strName = QString::fromUtf8(name);
+    edit.loaded = {edit.nOldNo, QString::fromUtf8(loadedName)};
+    int saved = -1, focus = 0;
+    return reportgroups::SaveFormatRow(edit, db, log, saved, focus);
+}
+
 TEST(CheckedWritesTest, ReportGroupRows) {
     const char *const groups = "Select N1,N2,Na,Pth From SheetTab Order By N1";
     const char *const formats =
         "Select 1,N1,0,0,Na From Fmt1 Where N1=9 Union All Select 2,N1,N2,0,Na From Fmt2 "
         "Where N1=9 Union All Select 3,N1,N2,N3,Na From Fmt3 Where N1=9 Order By 1,2,3,4";
+    const char *const everyFormat = "Select 1,N1,0,0,Na From Fmt1 Where N1>6 Union All Select 2,N1,N2,0,Na "
+                                    "From Fmt2 Where N1>6 Union All "
+                                    "Select 3,N1,N2,N3,Na From Fmt3 Where N1>6 Union All Select 4,N2,N1,0,Na "
+                                    "From SheetTab Order By 1,2,3,4";
     const auto deleteGroup = [](platform::Database &db, CLogWriter &log) {
         return reportgroups::DeleteGroup(CwrrListedGroup(db, 4), db, log);
     };
@@ -595,6 +618,46 @@ TEST(CheckedWritesTest, ReportGroupRows) {
          0,
          groups,
          {"4|9|季报组|D:\\<1>.QZV", "5|9|年报组|E:\\<1>.QZV"}},
+        {"组格式改号: 另一程序等锁时改了格式名",
+         {"Update Fmt1 Set Na='年度格式' Where N1=9"},
+         true,
+         [](platform::Database &db, CLogWriter &log) {
+             return CwrrChangeFormatRow(db, log, 0, 7, "格式九", "格式九");
+         },
+         {},
+         true,
+         {},
+         {"已存盘：组格式(7)格式九"},
+         1,
+         everyFormat,
+         {"1|7|0|0|年度格式", "2|7|1|0|年", "3|7|1|1|2026", "3|7|1|2|2027", "4|7|4|0|月报组",
+          "4|7|5|0|年报组"}},
+        {"组格式关键字改号: 另一程序等锁时改了关键字名",
+         {"Update Fmt2 Set Na='年度' Where N1=9 And N2=1"},
+         true,
+         [](platform::Database &db, CLogWriter &log) {
+             return CwrrChangeFormatRow(db, log, 1, 3, "年", "年");
+         },
+         {},
+         true,
+         {},
+         {"已存盘：组格式(9)的关键字(3)年"},
+         1,
+         formats,
+         {"1|9|0|0|格式九", "2|9|3|0|年度", "3|9|3|1|2026", "3|9|3|2|2027"}},
+        {"组格式关键字修改: 未修改的确定",
+         {"Update Fmt2 Set Na='年度' Where N1=9 And N2=1"},
+         false,
+         [](platform::Database &db, CLogWriter &log) {
+             return CwrrChangeFormatRow(db, log, 1, 1, "年", "年");
+         },
+         {},
+         true,
+         {},
+         {"未存盘：组格式(9)的关键字(1)年（未修改）"},
+         0,
+         formats,
+         {"1|9|0|0|格式九", "2|9|1|0|年度", "3|9|1|1|2026", "3|9|1|2|2027"}},
     };
     for (const CwrrGroupRow &row : rows) {
         SCOPED_TRACE(row.command);
@@ -623,6 +686,226 @@ TEST(CheckedWritesTest, ReportGroupRows) {
         EXPECT_EQ(log.rows.size(), row.logged);
         EXPECT_EQ(CwrrRows(db, row.sql), CwrrText(row.rows));
         EXPECT_FALSE(db.InTransaction());
+    }
+}
+
+// Reports 1 资产负债表 with sub-tables 1 一月 and 2 二月, and 2 利润表.
+void CwrrStoreCatalogue(platform::Database &db) {
+    CwrrStoreReport(db, 1, "资产负债表", "甲");
+    CwrrStoreReport(db, 2, "利润表", "乙");
+    CwrrRuns({"Insert Into bbInfo7(nNo,sSubNo,sNa,srptNo) Values(1,'1','一月','')",
+              "Insert Into bbInfo7(nNo,sSubNo,sNa,srptNo) Values(1,'2','二月','')"})(db);
+}
+
+struct CwrrCatalogueRow {
+    const char *command;
+    const char *subNo; // the item changed: a sub-table of report 1, or (empty) report 1
+    CwrrWhen when;     // DialogOpen or LockWait
+    CwrrChange other;
+    const char *number; // typed: the report number, or the sub-table number
+    const char *name;
+    QStringList told;
+    QStringList lines;
+    QStringList catalogue;
+};
+
+// The 修改母表 / 修改子表 dialog changes the item as it loaded it: a name or number another copy
+// changed while the dialog was open is not written back.
+TEST(CheckedWritesTest, ReportCatalogueChanges) {
+    const CwrrCatalogueRow rows[] = {
+        {"子表改名: 另一程序在对话框打开时改了子表名",
+         "2",
+         CwrrWhen::DialogOpen,
+         CwrrRuns({"Update bbInfo7 Set sNa='十二月' Where nNo=1 And sSubNo='2'"}),
+         "2",
+         "二月份",
+         {"报表(1)的子表2已被其他窗口或其他程序修改或删除，未存盘！"},
+         {},
+         {"1||资产负债表", "1|1|一月", "1|2|十二月", "2||利润表"}},
+        {"子表改号: 另一程序在对话框打开时改了子表名",
+         "2",
+         CwrrWhen::DialogOpen,
+         CwrrRuns({"Update bbInfo7 Set sNa='十二月' Where nNo=1 And sSubNo='2'"}),
+         "3",
+         "二月",
+         {"报表(1)的子表2已被其他窗口或其他程序修改或删除，未存盘！"},
+         {},
+         {"1||资产负债表", "1|1|一月", "1|2|十二月", "2||利润表"}},
+        {"报表改号: 另一程序在对话框打开时改了报表名",
+         "",
+         CwrrWhen::DialogOpen,
+         CwrrRuns({"Update bbInfo Set sNa='资产表' Where nNo=1",
+                   "Update bbInfo7 Set sNa='资产表' Where nNo=1 And sSubNo=''"}),
+         "5",
+         "资产负债表",
+         {"报表(1)资产负债表已被其他窗口或其他程序修改或删除，未存盘！"},
+         {},
+         {"1||资产表", "1|1|一月", "1|2|二月", "2||利润表"}},
+        {"子表改名: 另一程序等锁时改了另一子表",
+         "2",
+         CwrrWhen::LockWait,
+         CwrrRuns({"Update bbInfo7 Set sNa='正月' Where nNo=1 And sSubNo='1'"}),
+         "2",
+         "二月份",
+         {},
+         {"已存盘：报表(1)资产负债表\\2 二月份"},
+         {"1||资产负债表", "1|1|正月", "1|2|二月份", "2||利润表"}},
+    };
+    for (const CwrrCatalogueRow &row : rows) {
+        SCOPED_TRACE(row.command);
+        CBbDataType module;
+        TestYearFile file(2026, {&module});
+        platform::Database &db = file.Db();
+        CwrrStoreCatalogue(db);
+        const QString subNo = QString::fromUtf8(row.subNo);
+        CBbSaveTable table(subNo.isEmpty() ? CBbSaveTable::ModifyReport : CBbSaveTable::ModifySubTable, 1,
+                           subNo, db);
+        if (subNo.isEmpty()) {
+            table.m_strNumber = QString::fromUtf8(row.number);
+            table.m_main.sNa = QString::fromUtf8(row.name);
+        } else {
+            table.m_sub.sSubNo = QString::fromUtf8(row.number);
+            table.m_sub.sNa = QString::fromUtf8(row.name);
+        }
+        platform::ScopedActionReports lines;
+        platform::ScriptedMessageBoxes boxes;
+        {
+            testsupport::AnotherCopy other(file.Path(), row.other);
+            if (row.when == CwrrWhen::LockWait)
+                other.WaitOn(db);
+            else
+                other.CommitNow();
+            int focus = 0;
+            EXPECT_EQ(table.Accept(focus), row.told.isEmpty());
+            EXPECT_TRUE(other.Committed());
+        }
+        EXPECT_EQ(CwrrText(boxes.Texts()), CwrrText(row.told));
+        EXPECT_EQ(CwrrText(lines.Texts()), CwrrText(row.lines));
+        EXPECT_EQ(CwrrRows(db, "Select nNo,sSubNo,sNa From bbInfo7 Order By nNo,sSubNo"),
+                  CwrrText(row.catalogue));
+        EXPECT_FALSE(db.InTransaction());
+    }
+}
+
+struct CwrrNewSubTableRow {
+    const char *command;
+    CwrrWhen when; // LockWait, or DialogOpen: committed after the window opened, before the save
+    CwrrChange other;
+    QList<int> answers;
+    QStringList told;
+    bool stored;
+    const char *subNo; // the window's sub-table afterwards
+    QStringList catalogue;
+    QStringList values;
+    // The window inserted a row at the end of the report first (a save that lays out every sub-table).
+    bool rowInserted = false;
+};
+
+// The report tree's 新增子表 opens a window on a sub-table number the catalogue did not hold; its
+// first save never replaces a sub-table another copy made under that number meanwhile.
+TEST(CheckedWritesTest, NewSubTableFirstSave) {
+    const CwrrChange madeThree =
+        CwrrRuns({"Insert Into bbInfo7(nNo,sSubNo,sNa,srptNo) Values(1,'3','其他','')",
+                  "Insert Into bbInfo6(nNo,sSubNo,nx,ny,sValue) Values(1,'3',2,1,'乙')"});
+    const QString asked =
+        QStringLiteral("报表(1)资产负债表的子表3已被其他窗口或其他程序新建。\n存为子表4吗？");
+    const CwrrNewSubTableRow rows[] = {
+        {"新增子表存盘",
+         CwrrWhen::LockWait,
+         CwrrRuns({}),
+         {},
+         {},
+         true,
+         "3",
+         {"1||资产负债表", "1|1|一月", "1|2|二月", "1|3|三月", "2||利润表"},
+         {"3|2|1|新"}},
+        {"新增子表存盘: 另一程序等锁时新建了子表3, 是",
+         CwrrWhen::LockWait,
+         madeThree,
+         {platform::IDYES},
+         {asked},
+         true,
+         "4",
+         {"1||资产负债表", "1|1|一月", "1|2|二月", "1|3|其他", "1|4|三月", "2||利润表"},
+         {"3|2|1|乙", "4|2|1|新"}},
+        {"新增子表存盘: 另一程序等锁时新建了子表3, 否",
+         CwrrWhen::LockWait,
+         madeThree,
+         {platform::IDNO},
+         {asked},
+         false,
+         "3",
+         {"1||资产负债表", "1|1|一月", "1|2|二月", "1|3|其他", "2||利润表"},
+         {"3|2|1|乙"}},
+        {"新增子表加行存盘: 另一程序等锁时新建了子表3, 是",
+         CwrrWhen::LockWait,
+         madeThree,
+         {platform::IDYES},
+         {asked},
+         true,
+         "4",
+         {"1||资产负债表", "1|1|一月", "1|2|二月", "1|3|其他", "1|4|三月", "2||利润表"},
+         {"3|2|1|乙", "4|2|1|新"},
+         true},
+        {"新增子表存盘: 另一程序在窗口打开后新建了子表3, 是",
+         CwrrWhen::DialogOpen,
+         madeThree,
+         {platform::IDYES},
+         {asked},
+         true,
+         "4",
+         {"1||资产负债表", "1|1|一月", "1|2|二月", "1|3|其他", "1|4|三月", "2||利润表"},
+         {"3|2|1|乙", "4|2|1|新"}},
+    };
+    for (const CwrrNewSubTableRow &row : rows) {
+        SCOPED_TRACE(row.command);
+        CBbDataType module;
+        TestYearFile file(2026, {&module});
+        platform::Database &db = file.Db();
+        CwrrStoreCatalogue(db);
+
+        // As the tree opens it: sub-table 3 of report 1, named 三月, with a value typed.
+        CwrrNumberUi ui;
+        CTqbbDoc doc(&db, &ui);
+        doc.m_nStorage = CTqbbDoc::StorageDatabase;
+        doc.m_nReportNo = 1;
+        doc.m_strSubNo = QStringLiteral("3");
+        ASSERT_TRUE(doc.OnOpenDocument(QString()));
+        doc.SetPathName(QString());
+        doc.m_data.sTitle = QStringLiteral("三月");
+        doc.m_bNewSubTable = true;
+        doc.m_nEditState = CTqbbDoc::EditSubTable;
+        doc.SetCellText(1, 0, QStringLiteral("新"));
+        doc.NoteChange(0);
+        if (row.rowInserted) {
+            ASSERT_TRUE(doc.ChangeRowsColumns(0, 1, 0, 1));
+        }
+
+        testsupport::AnotherCopy other(file.Path(), row.other);
+        if (row.when == CwrrWhen::LockWait)
+            other.WaitOn(db);
+        else
+            other.CommitNow();
+        platform::ScriptedMessageBoxes boxes(row.answers);
+        EXPECT_EQ(doc.DoFileSave(), row.stored);
+        other.CommitNow();
+
+        EXPECT_EQ(CwrrText(boxes.Texts()), CwrrText(row.told));
+        EXPECT_EQ(boxes.Remaining(), 0);
+        EXPECT_EQ(doc.m_strSubNo, QString::fromUtf8(row.subNo));
+        EXPECT_EQ(doc.IsModified(), !row.stored);
+        EXPECT_EQ(CwrrRows(db, "Select nNo,sSubNo,sNa From bbInfo7 Order By nNo,sSubNo"),
+                  CwrrText(row.catalogue));
+        EXPECT_EQ(CwrrRows(db, "Select sSubNo,nx,ny,sValue From bbInfo6 Where nNo=1 Order By 1,2,3"),
+                  CwrrText(row.values));
+        EXPECT_FALSE(db.InTransaction());
+        // Saved again, the window stores into its own sub-table and asks nothing.
+        if (row.stored) {
+            doc.SetCellText(1, 0, QStringLiteral("再"));
+            doc.NoteChange(0);
+            EXPECT_TRUE(doc.DoFileSave());
+            EXPECT_EQ(boxes.Texts().size(), row.told.size());
+        }
     }
 }
 

@@ -1,8 +1,10 @@
 // Numbers and names of reports and sub-tables as they are stored, created or renamed: the next
-// free numbers by level, the proposed name, and the checks of what the operator typed.
+// free numbers by level, the proposed name, the checks of what the operator typed, and the line a
+// rename or renumbering leaves.
 #include "reports/BbSaveTable.h"
 #include "tests/reports/ReportsFixture.h"
 
+#include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +15,9 @@ class BbSaveTableTest : public ReportsFixture {
 protected:
     void SetUp() override {
         ReportsFixture::SetUp();
+        InsertCatalogue();
+    }
+    void InsertCatalogue() {
         const QList<QStringList> rows = {
             {"4", "", "月报", "R4"}, {"4", "3", "三月", ""},     {"4", "3\\1", "一", ""},
             {"4", "3\\2", "二", ""}, {"4", "3\\2\\9", "深", ""}, {"4", "12", "十二", ""},
@@ -85,6 +90,8 @@ TEST_F(BbSaveTableTest, TypedNumbersAndNamesAreChecked) {
         {CBbSaveTable::NewSubTable, "4", "月报", "5\\1", "该子表无父级！", 1048},
         {CBbSaveTable::NewSubTable, "4", "月报", "3\\2\\9\\1", nullptr, 0},
         {CBbSaveTable::NewSubTable, "4", "月报", "3/5", nullptr, 0},
+        {CBbSaveTable::NewSubTable, "4", "月报", "12", "该子表已存在！", 1048},
+        {CBbSaveTable::NewSubTable, "4", "月报", "3/2", "该子表已存在！", 1048},
         {CBbSaveTable::NewReportAndSubTable, "8", "", "1", "母表名不能为空！", 1046},
     };
     for (const Case &c : cases) {
@@ -104,13 +111,74 @@ TEST_F(BbSaveTableTest, TypedNumbersAndNamesAreChecked) {
     }
 }
 
-TEST_F(BbSaveTableTest, ModifyingRenamesInTheCatalogue) {
-    CBbSaveTable table(CBbSaveTable::ModifySubTable, 4, QStringLiteral("3/2"), Db());
-    EXPECT_EQ(table.m_sub.sNa, QStringLiteral("二"));
-    table.m_sub.sNa = QStringLiteral("第二");
-    table.m_sub.sSubNo = QStringLiteral("3\\5");
-    int focus = 0;
-    ASSERT_TRUE(table.Accept(focus));
-    EXPECT_EQ(Rows(QStringLiteral("Select sSubNo,sNa From bbInfo7 Where nNo=4 Order By sSubNo")),
-              (QStringList{"|月报", "12|十二", "3|三月", "3\\1|一", "3\\5|第二", "3\\5\\9|深"}));
+// A change of a report or sub-table in the catalogue, and the line it leaves in the status bar and
+// the information box; an OK that changed nothing writes nothing.
+TEST_F(BbSaveTableTest, ModifyingRenamesInTheCatalogueAndSaysWhatItStored) {
+    struct Case {
+        const char *command;
+        int mode;
+        int nNo;
+        const char *subNo;
+        const char *number; // typed: the report number, or the sub-table number
+        const char *name;
+        const char *line;
+        QStringList catalogue;
+    };
+    const QStringList before = {"4||月报",   "4|12|十二",    "4|3|三月", "4|3\\1|一",
+                                "4|3\\2|二", "4|3\\2\\9|深", "7||年报",  "7|1|甲"};
+    const Case cases[] = {
+        {"子表改名、改号",
+         CBbSaveTable::ModifySubTable,
+         4,
+         "3/2",
+         "3\\5",
+         "第二",
+         "已存盘：报表(4)月报\\3\\5 第二",
+         {"4||月报", "4|12|十二", "4|3|三月", "4|3\\1|一", "4|3\\5|第二", "4|3\\5\\9|深", "7||年报",
+          "7|1|甲"}},
+        {"子表未修改", CBbSaveTable::ModifySubTable, 4, "3/2", "3\\2", "二",
+         "未存盘：报表(4)月报\\3\\2 二（未修改）", before},
+        {"报表改名",
+         CBbSaveTable::ModifyReport,
+         7,
+         "",
+         "7",
+         "决算",
+         "已存盘：报表(7)决算",
+         {"4||月报", "4|12|十二", "4|3|三月", "4|3\\1|一", "4|3\\2|二", "4|3\\2\\9|深", "7||决算", "7|1|甲"}},
+        {"报表改号",
+         CBbSaveTable::ModifyReport,
+         7,
+         "",
+         "8",
+         "年报",
+         "已存盘：报表(8)年报",
+         {"4||月报", "4|12|十二", "4|3|三月", "4|3\\1|一", "4|3\\2|二", "4|3\\2\\9|深", "8||年报", "8|1|甲"}},
+        {"报表未修改", CBbSaveTable::ModifyReport, 7, "", "7", "年报", "未存盘：报表(7)年报（未修改）",
+         before},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.command);
+        for (const char *table :
+             {"bbInfo", "bbInfo1", "bbInfo2", "bbInfo3", "bbInfo4", "bbInfo5", "bbInfo6", "bbInfo7"})
+            Exec(QStringLiteral("Delete From ") + QString::fromLatin1(table));
+        InsertCatalogue();
+        SaveTestReport(Db(), 7, QStringLiteral("年报"));
+        CBbSaveTable table(c.mode, c.nNo, QString::fromUtf8(c.subNo), Db());
+        if (c.mode == CBbSaveTable::ModifyReport) {
+            table.m_strNumber = QString::fromUtf8(c.number);
+            table.m_main.sNa = QString::fromUtf8(c.name);
+        } else {
+            table.m_sub.sSubNo = QString::fromUtf8(c.number);
+            table.m_sub.sNa = QString::fromUtf8(c.name);
+        }
+        platform::ScopedActionReports lines;
+        platform::ScriptedMessageBoxes boxes;
+        int focus = 0;
+        EXPECT_TRUE(table.Accept(focus));
+        EXPECT_EQ(lines.Texts(), QStringList{QString::fromUtf8(c.line)});
+        EXPECT_EQ(Rows(QStringLiteral("Select nNo,sSubNo,sNa From bbInfo7 Order By nNo,sSubNo")),
+                  c.catalogue);
+        EXPECT_TRUE(boxes.Texts().isEmpty());
+    }
 }

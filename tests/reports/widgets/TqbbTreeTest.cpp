@@ -4,6 +4,7 @@
 #include "reports/widgets/TqbbTree.h"
 
 #include "frame/widgets/AppIcons.h"
+#include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
 #include "platform/shell/ModalDialog.h"
 #include "reports/widgets/BbPasswordDlgs.h"
@@ -146,9 +147,11 @@ TEST_F(TqbbTreeTest, DeleteAsksTheQuestionAndThenForThePassword) {
         dlg.accept();
     });
     platform::ScriptedMessageBoxes boxes({platform::IDYES});
+    platform::ScopedActionReports lines;
     QTest::keyClick(m_tree.get(), Qt::Key_Delete);
     EXPECT_EQ(dialogs.Runs().size(), 1);
     EXPECT_EQ(boxes.Texts(), QStringList{"真的要删除此表吗？"});
+    EXPECT_EQ(lines.Texts(), QStringList{"已删除：报表(3)月报\\2 子2"});
     EXPECT_EQ(Rows("Select sSubNo From bbInfo7 Where nNo=3 Order By sSubNo"), (QStringList{"", "1", "3"}));
     // The selection lands on the nearest remaining sibling.
     EXPECT_EQ(SelectedPath(), (QStringList{"3", "3"}));
@@ -160,9 +163,11 @@ TEST_F(TqbbTreeTest, DeleteKeepsAReportChangedSinceTheTreeListedIt) {
     Select({"5"});
     Db().Execute("Update bbInfo7 Set sNa='决算' Where nNo=5 And sSubNo=''", platform::dbFailOnError);
     platform::ScriptedMessageBoxes boxes({platform::IDYES});
+    platform::ScopedActionReports lines;
     QTest::keyClick(m_tree.get(), Qt::Key_Delete);
     EXPECT_EQ(boxes.Texts(),
               (QStringList{"真的要删除此表吗？", "报表(5)年报已被其他窗口或其他程序修改或删除，未删除！"}));
+    EXPECT_TRUE(lines.Texts().isEmpty());
     EXPECT_EQ(Rows("Select Count(*) From bbInfo Where nNo=5"), QStringList{"1"});
     EXPECT_EQ(m_tree->currentItem()->text(0), "(5)决算");
 }
@@ -185,7 +190,9 @@ TEST_F(TqbbTreeTest, CopyAndPasteAReportThenDeleteTheCopy) {
     EXPECT_EQ(m_tree->currentItem()->childCount(), 3);
 
     platform::ScriptedMessageBoxes boxes({platform::IDYES});
+    platform::ScopedActionReports lines;
     QTest::keyClick(m_tree.get(), Qt::Key_Delete);
+    EXPECT_EQ(lines.Texts(), QStringList{"已删除：报表(6)复件_年报"});
     EXPECT_EQ(Rows("Select Count(*) From bbInfo7 Where nNo=6"), QStringList{"0"});
     EXPECT_EQ(Rows("Select Count(*) From bbInfo Where nNo=6"), QStringList{"0"});
     EXPECT_EQ(SelectedPath(), QStringList{"5"});

@@ -434,6 +434,34 @@ protected:
     CWindowServices m_windows; // the program's windows, with the 报表 tab's report list
 };
 
+// 新增子表 from the tree opens a window on the sub-table numbered in the dialog, which its first
+// save stores only under a number no other sub-table holds then.
+TEST_F(ReportWindowTest, TheTreeOpensANewSubTableToBeStoredUnderAFreeNumber) {
+    CTqbbData report;
+    MakeGrid(report, 4, 3);
+    report.sNa = QStringLiteral("资产负债表");
+    ASSERT_TRUE(report.SaveToDatabase(7, QString(), false, Db()));
+    QWidget box;
+    ASSERT_TRUE(m_bb.CreateTemplateList(&box));
+    IReportList *list = m_bb.GetReportList();
+    ASSERT_NE(list, nullptr);
+    list->Fill(&Db());
+    auto *tree = qobject_cast<CTqbbTree *>(list->Window());
+    ASSERT_NE(tree, nullptr);
+    tree->setCurrentItem(tree->topLevelItem(0)->child(0));
+
+    platform::ScriptedDialogs dialogs;
+    dialogs.Accept();
+    tree->OnNewItem();
+    ASSERT_EQ(dialogs.Runs().size(), 1);
+    const QList<const CTqbbDoc *> opened = TheReportWindows().OpenReports();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.first()->m_nReportNo, 7);
+    EXPECT_EQ(opened.first()->m_strSubNo, QStringLiteral("1"));
+    EXPECT_EQ(opened.first()->m_data.sTitle, QStringLiteral("月"));
+    EXPECT_TRUE(opened.first()->m_bNewSubTable);
+}
+
 TEST_F(ReportWindowTest, OpensAReportOfTheYearFileFromTheList) {
     CTqbbData report;
     MakeGrid(report, 4, 3);
