@@ -294,7 +294,8 @@ TEST(CheckedWritesTest, InventoryFileCommands) {
          GenInvGoods,
          GenInvStatements({"Insert Into P3(Yw,GNo,CNo,KNo,Nu,F,My) Values('0','000001','01','1-2',1,1,10)"}),
          [](platform::Database &inv, const QString &) {
-             const CInvItemSeries deleted = DeleteGoodsItems({QStringLiteral("1-2")}, kGenInvClerk, inv);
+             const CInvItemSeries deleted =
+                 DeleteGoodsItems(LoadGoodsChildren(QStringLiteral("1"), inv), kGenInvClerk, inv);
              EXPECT_TRUE(deleted.done.isEmpty());
              return deleted.refusals;
          },
@@ -557,6 +558,23 @@ TEST(CheckedWritesTest, InventoryFileCommands) {
                        QStringList{"000001|02"});
          },
          {QStringLiteral("结算单“000001”已被其他窗口或其他程序修改或删除，未删除！")},
+         {}},
+        {"存货 → 删除（已修改）",
+         GenInvGoods,
+         GenInvStatements(
+             {"Delete From CH Where KNO='1-2'",
+              "Insert Into CH(KNO,NA,CLAS,ISGOODS,BEN,TAXRATE) Values('1-2','螺纹钢',2,'1',0,13)"}),
+         [](platform::Database &inv, const QString &) {
+             const CInvItemSeries deleted =
+                 DeleteGoodsItems(LoadGoodsChildren(QStringLiteral("1"), inv), kGenInvClerk, inv);
+             EXPECT_TRUE(deleted.done.isEmpty());
+             return deleted.refusals;
+         },
+         [](platform::Database &inv) {
+             EXPECT_EQ(testsupport::TrimmedRows(inv, "Select KNO & '|' & NA From CH Order By KNO"),
+                       (QStringList{"1|原料", "1-2|螺纹钢"}));
+         },
+         {QStringLiteral("存货“1-2”已被其他窗口或其他程序修改或删除，未删除！")},
          {}},
     };
     for (const GenInvFileRow &row : rows) {

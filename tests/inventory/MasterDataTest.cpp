@@ -46,6 +46,10 @@ protected:
         }
         return rows;
     }
+    // The goods row a list would show for code, as stored now.
+    CChSubt ListedGoods(const QString &code) {
+        return LoadGoodsRecord(code, Inv()).Get().row.value_or(CChSubt());
+    }
     QString Count(const QString &sql, const QVariantList &values = {}) { return m_inv->Text(sql, values); }
     // The first column of every row, joined by commas.
     QString Rows(const QString &sql) {
@@ -241,7 +245,7 @@ TEST_F(MasterDataTest, ChangesNeedTheOperatorsRight) {
         {"warehouse delete",
          [&] { return DeleteWarehouse(ListedWarehouses({"01"}).first(), kNoRights, reason, Inv()); }},
         {"goods insert", [&] { return InsertGoods(goods, kNoRights, reason, Inv()); }},
-        {"goods delete", [&] { return DeleteGoods("1", kNoRights, reason, Inv()); }},
+        {"goods delete", [&] { return DeleteGoods(ListedGoods("1"), kNoRights, reason, Inv()); }},
         {"opening stock",
          [&] {
              CLoadedOpeningStock stock = LoadOpeningStock("01", "1", Inv());
@@ -396,7 +400,8 @@ TEST_F(MasterDataTest, EveryChangeIsLoggedOnceInTheOperatorsLog) {
              return SaveGoodsOpeningBalance({"20260101", "", false}, Quantity::FromText(u"1"),
                                             Amount::FromText(u"2"), stock, op, reason, Inv());
          }},
-        {"goods delete", [&] { return DeleteGoods("1", op, reason, Inv()) || reason.contains(u"引用"); }},
+        {"goods delete",
+         [&] { return DeleteGoods(ListedGoods("1"), op, reason, Inv()) || reason.contains(u"引用"); }},
         {"cost sheet", [&] { return DeleteCostSheetWithRight(3, op, reason, Inv()); }},
     };
     for (const auto &c : changes)
