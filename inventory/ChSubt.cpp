@@ -454,6 +454,10 @@ CGoodsSeries DeleteGoodsItems(const QList<CChSubt> &listed, const CInvOperator &
                              return DeleteGoods(*row, one, reason, db) ? code : QString();
                          });
     std::reverse(series.notDone.begin(), series.notDone.end());
+    // The status line says what was deleted; the refusals are told by the caller.
+    QStringList asked = lastFirst;
+    std::reverse(asked.begin(), asked.end());
+    series.ReportDone(QStringLiteral("删除"), asked);
     return series;
 }
 

@@ -123,7 +123,8 @@ using CGoodsSeries = CInvItemSeries;
 CGoodsSeries PasteGoodsItems(const QStringList &keys, const QString &sourcePath, bool move,
                              const QString &groupCode, const CInvOperator &op, platform::Database &db);
 // Deletes the records listed (DeleteGoods) from the last to the first, with the same waits; notDone
-// is in their order.
+// is in their order. The status line says what was deleted ("已删除：存货 …", or "未删除：存货 …"
+// when none was).
 CGoodsSeries DeleteGoodsItems(const QList<CChSubt> &listed, const CInvOperator &op, platform::Database &db);
 
 // What OK in the goods edit dialog stores: the record as typed, new or changed from the one
