@@ -88,6 +88,7 @@ bool CCashAccountRecord::Insert(const CCashAccountRecord &record, const CInvOper
                platform::dbFailOnError);
     t.Commit();
     op.Log(inv_log::kSettlements, inv_log::kCashAccounts, QStringLiteral("新增：") + r.KNo);
+    platform::ReportAction(QStringLiteral("已存盘：结算账户 ") + r.KNo + QLatin1Char(' ') + r.Na);
     return true;
 }
 
@@ -193,5 +194,7 @@ CInvItemSeries CCashAccountRecord::DeleteMany(const QList<CCashAccountRecord> &l
     }
     if (!note.isEmpty())
         op.Log(inv_log::kSettlements, inv_log::kCashAccounts, QStringLiteral("删除：") + note);
+    // The status line says what was deleted; the refusals are told by the caller.
+    series.ReportDone(QStringLiteral("删除"), codes);
     return series;
 }

@@ -35,7 +35,7 @@ public:
     // which). Insert and Update are each one transaction; Update moves the settlement lines of
     // a changed code with it, and writes only the code and the name where they differ from old
     // (the account as the window loaded it): nothing changed, nothing is written
-    // ("未存盘：…（未修改）").
+    // ("未存盘：…（未修改）"); an account added or changed says "已存盘：结算账户 <code> <name>".
     static bool Insert(const CCashAccountRecord &record, const CInvOperator &op, QString &reason,
                        platform::Database &db);
     static bool Update(const CCashAccountRecord &old, const CCashAccountRecord &record,
@@ -49,7 +49,8 @@ public:
     // transaction under the wait for a file another program holds (RunInvItemSeries, items called
     // "结算账户"): 重试 goes on with the item that found the file held, and nothing done is done
     // again; refusals has the reason of each other. The deleted codes are logged in one row:
-    // "删除：" and two blanks before each code, a line feed after every twentieth.
+    // "删除：" and two blanks before each code, a line feed after every twentieth; the status line
+    // says what was deleted ("已删除：结算账户 …", or "未删除：结算账户 …" when none was).
     static CInvItemSeries DeleteMany(const QList<CCashAccountRecord> &listed, const CInvOperator &op,
                                      platform::Database &db);
 };

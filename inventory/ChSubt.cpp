@@ -316,10 +316,11 @@ bool ModifyGoods(CChSubt &record, CLoadedGoods &loaded, const CInvOperator &op, 
     return true;
 }
 
-bool DeleteGoods(const QString &code, const CInvOperator &op, QString &reason, platform::Database &db) {
+bool DeleteGoods(const CChSubt &listed, const CInvOperator &op, QString &reason, platform::Database &db) {
     reason.clear();
     if (!CheckInventoryRight(op, inv_rights::kGoods, reason))
         return false;
+    const QString code = listed.Text(CChSubt::KNO);
     CChSubt record;
     record.Text(CChSubt::KNO) = code;
     // Whether the item is still there is asked under the write lock the deletion takes; whether a
@@ -329,9 +330,14 @@ bool DeleteGoods(const QString &code, const CInvOperator &op, QString &reason, p
     if (!RunCheckedWrite(
             db,
             [&]() -> QString {
-                return code.isEmpty() || record.LoadFirst(&db, CTqData::ExactRecord, false) == 0
-                           ? QStringLiteral("“%1”已不存在！").arg(code)
-                           : QString();
+                if (code.isEmpty() || record.LoadFirst(&db, CTqData::ExactRecord, false) == 0)
+                    return QStringLiteral("“%1”已不存在！").arg(code);
+                // The record deleted is the one the list showed: another window or program may have
+                // changed it, or deleted it and made another under its code, while the list was open.
+                if (!(CStoredGoods{code, record} == CStoredGoods{code, listed}))
+                    return QStringLiteral("%1“%2”已被其他窗口或其他程序修改或删除，未删除！")
+                        .arg(listed.IsGoods() ? QStringLiteral("存货") : QStringLiteral("类组"), code);
+                return QString();
             },
             [&]() -> QString { return record.DeleteRecord(&db) ? QString() : record.LastMessage(); },
             &refusal)) {
@@ -435,15 +441,23 @@ CGoodsSeries PasteGoodsItems(const QStringList &keys, const QString &sourcePath,
                             });
 }
 
-CGoodsSeries DeleteGoodsItems(const QStringList &codes, const CInvOperator &op, platform::Database &db) {
-    QStringList lastFirst = codes;
-    std::reverse(lastFirst.begin(), lastFirst.end());
+CGoodsSeries DeleteGoodsItems(const QList<CChSubt> &listed, const CInvOperator &op, platform::Database &db) {
+    QStringList lastFirst;
+    for (const CChSubt &row : listed)
+        lastFirst.prepend(row.Text(CChSubt::KNO));
     CGoodsSeries series =
         RunInvItemSeries(QStringLiteral("存货"), lastFirst, QStringLiteral("删除"), op, db,
                          [&](const QString &code, const CInvOperator &one, QString &reason) {
-                             return DeleteGoods(code, one, reason, db) ? code : QString();
+                             const auto row =
+                                 std::find_if(listed.begin(), listed.end(),
+                                              [&](const CChSubt &r) { return r.Text(CChSubt::KNO) == code; });
+                             return DeleteGoods(*row, one, reason, db) ? code : QString();
                          });
     std::reverse(series.notDone.begin(), series.notDone.end());
+    // The status line says what was deleted; the refusals are told by the caller.
+    QStringList asked = lastFirst;
+    std::reverse(asked.begin(), asked.end());
+    series.ReportDone(QStringLiteral("删除"), asked);
     return series;
 }
 

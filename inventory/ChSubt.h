@@ -97,7 +97,9 @@ bool InsertGoods(CChSubt &record, const CInvOperator &op, QString &reason, platf
 bool GoodsRecordUnchanged(CChSubt typed, const CChSubt &stored);
 bool ModifyGoods(CChSubt &record, CLoadedGoods &loaded, const CInvOperator &op, QString &reason,
                  platform::Database &db);
-bool DeleteGoods(const QString &code, const CInvOperator &op, QString &reason, platform::Database &db);
+// Deletes the record listed (as the list read it) with everything below it; refused when it is gone
+// or no longer stored as listed, both found under the write lock the deletion takes.
+bool DeleteGoods(const CChSubt &listed, const CInvOperator &op, QString &reason, platform::Database &db);
 // Copies sourceCode with everything below it from the inventory file at sourcePath under
 // groupCode (next free child code). The source is opened read-only and never changed, also for
 // a cut. Answers the code written, empty when refused.
@@ -120,9 +122,10 @@ using CGoodsSeries = CInvItemSeries;
 // item done is logged as it logs alone.
 CGoodsSeries PasteGoodsItems(const QStringList &keys, const QString &sourcePath, bool move,
                              const QString &groupCode, const CInvOperator &op, platform::Database &db);
-// Deletes codes (DeleteGoods) from the last to the first, with the same waits; notDone is in the
-// order of codes.
-CGoodsSeries DeleteGoodsItems(const QStringList &codes, const CInvOperator &op, platform::Database &db);
+// Deletes the records listed (DeleteGoods) from the last to the first, with the same waits; notDone
+// is in their order. The status line says what was deleted ("已删除：存货 …", or "未删除：存货 …"
+// when none was).
+CGoodsSeries DeleteGoodsItems(const QList<CChSubt> &listed, const CInvOperator &op, platform::Database &db);
 
 // What OK in the goods edit dialog stores: the record as typed, new or changed from the one
 // loaded, and in the warehouse mode the item's opening stock in one warehouse. What the dialog

@@ -235,6 +235,7 @@ bool InsertCustomer(const CFrd &r, const CInvOperator &op, QString &reason, plat
         return false;
     op.Log(inv_log::kSettlements, inv_log::kCustomers,
            QStringLiteral("增加：") + KindText(r.YW.toInt()) + u'_' + r.KNO);
+    platform::ReportAction(QStringLiteral("已存盘：客户 ") + r.KNO + QLatin1Char(' ') + r.NA);
     return true;
 }
 
@@ -445,6 +446,11 @@ CInvItemSeries DeleteCustomers(int kind, const CFrdArray &listed, const CInvOper
                              return DeleteCustomer(kind, *row, one, reason, inv) ? code : QString();
                          });
     std::reverse(series.notDone.begin(), series.notDone.end());
+    // The status line says what was deleted; the refusals are told by the caller.
+    QStringList asked;
+    for (const CFrd &row : listed)
+        asked << row.KNO;
+    series.ReportDone(QStringLiteral("删除"), asked);
     return series;
 }
 
@@ -483,11 +489,6 @@ CInvItemSeries PasteCustomers(int kind, const QStringList &codes, const QString 
             return ChangeCustomer(moved, old, one, why, inv) == CustomerChange::Stored ? target : QString();
         });
     // The status line says what the series did; the refusals are told by the caller.
-    if (!series.done.isEmpty())
-        platform::ReportAction(QStringLiteral("已") + verb + QStringLiteral("：客户 ") +
-                               series.done.join(QStringLiteral("、")));
-    else if (!codes.isEmpty())
-        platform::ReportAction(QStringLiteral("未") + verb + QStringLiteral("：客户 ") +
-                               codes.join(QStringLiteral("、")));
+    series.ReportDone(verb, codes);
     return series;
 }

@@ -51,7 +51,8 @@ bool IsCustomerReferenced(int kind, const QString &code, platform::Database &inv
 bool DeleteCustomer(int kind, const CFrd &listed, const CInvOperator &op, QString &reason,
                     platform::Database &inv);
 // Adds a customer or class group under its parent (which must exist unless the code is top
-// level); a code of more than 14 characters, one in use, or a customer as parent is refused.
+// level); a code of more than 14 characters, one in use, or a customer as parent is refused. A
+// record added says so: "已存盘：客户 <code> <name>".
 bool InsertCustomer(const CFrd &record, const CInvOperator &op, QString &reason, platform::Database &inv);
 // Changes the code or name of old (a customer or class group of old's kind) to record's; kind,
 // ISGOODS and FNO stay as they were. A changed code takes the descendants along (old-x becomes
@@ -75,6 +76,7 @@ QString PasteCustomer(int kind, platform::Database &source, int sourceKind, cons
 // program holds (RunInvItemSeries, items called "客户"): 重试 goes on with the item that found the
 // file held, and nothing done is done again.
 // Deletes the rows listed (DeleteCustomer) from the last to the first; notDone is in their order.
+// The status line says what was deleted ("已删除：客户 …", or "未删除：客户 …" when none was).
 CInvItemSeries DeleteCustomers(int kind, const CFrdArray &listed, const CInvOperator &op,
                                platform::Database &inv);
 // Pastes codes of sourceKind under groupCode ("" the top level) of kind: each takes the part of its

@@ -5,6 +5,7 @@
 #include "app/DbErrorText.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
+#include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
 
 #include <QDir>
@@ -21,6 +22,14 @@ QString CInvItemSeries::StopReport(const QString &verb, const QString &note) con
         return QString();
     return stop + QLatin1Char('\n') +
            QStringLiteral("以下%1未能%2%3：%4").arg(noun, verb, note, notDone.join(QStringLiteral("、")));
+}
+
+void CInvItemSeries::ReportDone(const QString &verb, const QStringList &asked) const {
+    if (!done.isEmpty())
+        platform::ReportAction(QStringLiteral("已%1：%2 ").arg(verb, noun) + done.join(QStringLiteral("、")));
+    else if (!asked.isEmpty())
+        platform::ReportAction(QStringLiteral("未%1：%2 ").arg(verb, noun) +
+                               asked.join(QStringLiteral("、")));
 }
 
 void CInvHeldLog::WriteTo(const CInvOperator &op) const {

@@ -32,6 +32,9 @@ struct CInvItemSeries {
     QString Report(const QString &verb, const QString &note = QString()) const;
     // The same without the refusals: empty unless the series stopped.
     QString StopReport(const QString &verb, const QString &note = QString()) const;
+    // Tells in the status bar and the information box what the series did: "已" verb "：", noun and
+    // the codes done, or, when none was done, "未" verb "：", noun and the items asked for.
+    void ReportDone(const QString &verb, const QStringList &asked) const;
 };
 
 // Log rows held back until the change they tell of is committed.

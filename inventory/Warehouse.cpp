@@ -126,12 +126,13 @@ int GetWarehouseRowIndex(const QString &code, platform::Database &db) {
     return n < 1 ? -1 : n - 1;
 }
 
-bool InsertWarehouse(const CWarehouseRecord &record, const CInvOperator &op, QString &reason,
-                     platform::Database &db) {
+namespace {
+// InsertWarehouse without its status line (a paste tells of its series as a whole); r takes the
+// code as written.
+bool AddWarehouse(CWarehouseRecord &r, const CInvOperator &op, QString &reason, platform::Database &db) {
     reason.clear();
     if (!CheckInventoryRight(op, inv_rights::kWarehouses, reason))
         return false;
-    CWarehouseRecord r = record;
     if (!WarehouseCheckRecord(r, reason))
         return false;
     platform::ScopedTransaction t(&db);
@@ -142,6 +143,16 @@ bool InsertWarehouse(const CWarehouseRecord &record, const CInvOperator &op, QSt
     InsertRow(r, db);
     t.Commit();
     op.Log(inv_log::kInventory, inv_log::kWarehouses, QStringLiteral("增加：") + r.code);
+    return true;
+}
+} // namespace
+
+bool InsertWarehouse(const CWarehouseRecord &record, const CInvOperator &op, QString &reason,
+                     platform::Database &db) {
+    CWarehouseRecord r = record;
+    if (!AddWarehouse(r, op, reason, db))
+        return false;
+    platform::ReportAction(QStringLiteral("已存盘：仓库 ") + r.code + QLatin1Char(' ') + r.name);
     return true;
 }
 
@@ -243,6 +254,8 @@ CInvItemSeries DeleteWarehouses(const CWarehouseArray &listed, const CInvOperato
     if (!series.done.isEmpty())
         op.Log(inv_log::kInventory, inv_log::kWarehouses,
                QStringLiteral("删除：") + series.done.join(u' ') + u' ');
+    // The status line says what was deleted; the refusals are told by the caller.
+    series.ReportDone(QStringLiteral("删除"), codes);
     return series;
 }
 
@@ -281,7 +294,7 @@ CInvItemSeries PasteWarehouses(const QStringList &keys, const QString &sourcePat
                                  why = QStringLiteral("仓库代码已到99，仓库“%1”未粘贴！").arg(key);
                                  return QString();
                              }
-                             if (!InsertWarehouse(r, quiet, why, db)) {
+                             if (!AddWarehouse(r, quiet, why, db)) {
                                  why = key + QLatin1Char(':') + why;
                                  return QString();
                              }
@@ -295,6 +308,8 @@ CInvItemSeries PasteWarehouses(const QStringList &keys, const QString &sourcePat
     if (!series.done.isEmpty())
         op.Log(inv_log::kInventory, inv_log::kWarehouses,
                (move ? QStringLiteral("移动：") : QStringLiteral("复制：")) + series.done.join(u' '));
+    // The status line says what the series did; the refusals are told by the caller.
+    series.ReportDone(move ? QStringLiteral("移动") : QStringLiteral("粘贴"), keys);
     return series;
 }
 

@@ -51,7 +51,7 @@ QString ProposeWarehouseCode(platform::Database &db);
 int GetWarehouseRowIndex(const QString &code, platform::Database &db);
 
 // Each refuses (reason says why) without the right, for a bad code, an empty name or a
-// duplicate; one transaction each.
+// duplicate; one transaction each. A warehouse added says so: "已存盘：仓库 <code> <name>".
 bool InsertWarehouse(const CWarehouseRecord &record, const CInvOperator &op, QString &reason,
                      platform::Database &db);
 bool UpdateWarehouse(const CWarehouseRecord &old, const CWarehouseRecord &record, const CInvOperator &op,
@@ -65,14 +65,16 @@ bool DeleteWarehouse(const CWarehouseRecord &listed, const CInvOperator &op, QSt
 // another program holds (RunInvItemSeries, items called "仓库"): 重试 goes on with the item that
 // found the file held, and nothing done is done again.
 // Deletes each of the warehouses listed that may go, in the order given; refusals has the reason
-// of each other. The deleted codes are logged in one row, "删除：" and each code followed by a blank.
+// of each other. The deleted codes are logged in one row, "删除：" and each code followed by a blank,
+// and said in the status line (CInvItemSeries::ReportDone, "已删除：仓库 …" or "未删除：仓库 …").
 CInvItemSeries DeleteWarehouses(const CWarehouseArray &listed, const CInvOperator &op,
                                 platform::Database &db);
 // Pastes the warehouses keys of the inventory file at sourcePath under the next free codes.
 // From another file a cut is taken as a copy: nothing is deleted there. Within this file a cut
 // moves the warehouse in one transaction with its copy; one still in use stays as well, and a
 // refusal says so. Past code 99 each key is refused. The codes written are logged in one row,
-// "复制：" (or "移动：") and the codes with a blank between them.
+// "复制：" (or "移动：") and the codes with a blank between them, and said in the status line
+// ("已粘贴：仓库 …", "已移动：仓库 …", or with "未" the keys when none was written).
 CInvItemSeries PasteWarehouses(const QStringList &keys, const QString &sourcePath, bool cut,
                                const CInvOperator &op, platform::Database &db);
 

@@ -906,7 +906,12 @@ void CGoodsDlg::DeleteSelected() {
         WarnRefusal(reason, this);
         return;
     }
-    const CGoodsSeries deleted = DeleteGoodsItems(keys, m_op, m_inv);
+    QList<CChSubt> listed;
+    for (const QString &key : keys)
+        for (const CChSubt &row : m_rows)
+            if (row.Text(CChSubt::KNO) == key)
+                listed << row;
+    const CGoodsSeries deleted = DeleteGoodsItems(listed, m_op, m_inv);
     WarnRefusal(deleted.Report(QStringLiteral("删除")), this);
     if (!deleted.done.isEmpty())
         platform::GuardDbErrors([this] { FillList(); });

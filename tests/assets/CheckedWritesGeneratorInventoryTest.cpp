@@ -294,7 +294,8 @@ TEST(CheckedWritesTest, InventoryFileCommands) {
          GenInvGoods,
          GenInvStatements({"Insert Into P3(Yw,GNo,CNo,KNo,Nu,F,My) Values('0','000001','01','1-2',1,1,10)"}),
          [](platform::Database &inv, const QString &) {
-             const CInvItemSeries deleted = DeleteGoodsItems({QStringLiteral("1-2")}, kGenInvClerk, inv);
+             const CInvItemSeries deleted =
+                 DeleteGoodsItems(LoadGoodsChildren(QStringLiteral("1"), inv), kGenInvClerk, inv);
              EXPECT_TRUE(deleted.done.isEmpty());
              return deleted.refusals;
          },
@@ -305,7 +306,7 @@ TEST(CheckedWritesTest, InventoryFileCommands) {
                        QStringList{"000001|1-2"});
          },
          {QStringLiteral("“1-2”已被引用，不能删除！")},
-         {}},
+         {QStringLiteral("未删除：存货 1-2")}},
         // The goods window opened 1-2; another copy deleted it before the opening stock was saved.
         {"存货期初余额 → 存盘（存货已删除）",
          GenInvGoods,
@@ -356,7 +357,7 @@ TEST(CheckedWritesTest, InventoryFileCommands) {
              EXPECT_EQ(testsupport::TrimmedRows(inv, "Select KNo From GdLib"), QStringList());
          },
          {QStringLiteral("源对象“01”已不存在，不能粘贴！")},
-         {}},
+         {QStringLiteral("未移动：仓库 01")}},
         // The account window opened 0001; another copy deleted it before the change was saved.
         {"结算账户 → 修改",
          [](TestInventoryFile &inv) { inv.AddCashAccount(QStringLiteral("0001"), QStringLiteral("现金")); },
@@ -489,7 +490,7 @@ TEST(CheckedWritesTest, InventoryFileCommands) {
              EXPECT_EQ(testsupport::TrimmedRows(inv, "Select NA From Frd"), QStringList{"西湖商店"});
          },
          {QStringLiteral("客户“1”已被其他窗口或其他程序修改或删除，未删除！")},
-         {}},
+         {QStringLiteral("未删除：客户 1")}},
         {"仓库 → 删除",
          GenInvGoods,
          GenInvStatements({"Update GdLib Set Na='成品库' Where KNo='01'"}),
@@ -504,7 +505,7 @@ TEST(CheckedWritesTest, InventoryFileCommands) {
              EXPECT_EQ(testsupport::TrimmedRows(inv, "Select Na From GdLib"), QStringList{"成品库"});
          },
          {QStringLiteral("仓库“01”已被其他窗口或其他程序修改或删除，未删除！")},
-         {}},
+         {QStringLiteral("未删除：仓库 01")}},
         {"结算账户 → 删除",
          [](TestInventoryFile &inv) { inv.AddCashAccount(QStringLiteral("0001"), QStringLiteral("现金")); },
          GenInvStatements({"Update MoneyDir Set NA='银行存款' Where KNO='0001'"}),
@@ -519,7 +520,7 @@ TEST(CheckedWritesTest, InventoryFileCommands) {
              EXPECT_EQ(testsupport::TrimmedRows(inv, "Select NA From MoneyDir"), QStringList{"银行存款"});
          },
          {QStringLiteral("结算账户“0001”已被其他窗口或其他程序修改或删除，未删除！")},
-         {}},
+         {QStringLiteral("未删除：结算账户 0001")}},
         {"存货单据 → 删除",
          [](TestInventoryFile &inv) {
              inv.AddBill(0, QStringLiteral("000001"), QStringLiteral("04"), QStringLiteral("01"),
@@ -558,6 +559,23 @@ TEST(CheckedWritesTest, InventoryFileCommands) {
          },
          {QStringLiteral("结算单“000001”已被其他窗口或其他程序修改或删除，未删除！")},
          {}},
+        {"存货 → 删除（已修改）",
+         GenInvGoods,
+         GenInvStatements(
+             {"Delete From CH Where KNO='1-2'",
+              "Insert Into CH(KNO,NA,CLAS,ISGOODS,BEN,TAXRATE) Values('1-2','螺纹钢',2,'1',0,13)"}),
+         [](platform::Database &inv, const QString &) {
+             const CInvItemSeries deleted =
+                 DeleteGoodsItems(LoadGoodsChildren(QStringLiteral("1"), inv), kGenInvClerk, inv);
+             EXPECT_TRUE(deleted.done.isEmpty());
+             return deleted.refusals;
+         },
+         [](platform::Database &inv) {
+             EXPECT_EQ(testsupport::TrimmedRows(inv, "Select KNO & '|' & NA From CH Order By KNO"),
+                       (QStringList{"1|原料", "1-2|螺纹钢"}));
+         },
+         {QStringLiteral("存货“1-2”已被其他窗口或其他程序修改或删除，未删除！")},
+         {QStringLiteral("未删除：存货 1-2")}},
     };
     for (const GenInvFileRow &row : rows) {
         SCOPED_TRACE(row.command);

@@ -148,7 +148,10 @@ TEST_F(RightsTest, EachRightCarryingFunctionRefusesWithoutItsRight) {
              CLoadedGoods loaded = LoadGoodsRecord("1", inv);
              return ModifyGoods(renamed, loaded, op(r), reason, inv);
          }},
-        {"DeleteGoods", "0702", [&](const QString &r) { return DeleteGoods("1", op(r), reason, inv); }},
+        {"DeleteGoods", "0702",
+         [&](const QString &r) {
+             return DeleteGoods(*LoadGoodsRecord("1", inv).Get().row, op(r), reason, inv);
+         }},
         {"PasteGoods", "0702",
          [&](const QString &r) { return !PasteGoods("5", other.Path(), "", op(r), reason, inv).isEmpty(); }},
         {"DeleteCostSheetWithRight", "0703",

@@ -4,9 +4,11 @@
 // compared exactly.
 #include "inventory/CashAccount.h"
 #include "inventory/ChSubt.h"
+#include "inventory/Customers.h"
 #include "inventory/InventoryRights.h"
 #include "inventory/Warehouse.h"
 #include "platform/db/Recordset.h"
+#include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
 #include "tests/support/InventoryFile.h"
 #include "tests/support/RecordedLog.h"
@@ -45,6 +47,10 @@ protected:
                                                   : CCashAccountRecord{code, QString(), QString()});
         }
         return rows;
+    }
+    // The goods row a list would show for code, as stored now.
+    CChSubt ListedGoods(const QString &code) {
+        return LoadGoodsRecord(code, Inv()).Get().row.value_or(CChSubt());
     }
     QString Count(const QString &sql, const QVariantList &values = {}) { return m_inv->Text(sql, values); }
     // The first column of every row, joined by commas.
@@ -241,7 +247,7 @@ TEST_F(MasterDataTest, ChangesNeedTheOperatorsRight) {
         {"warehouse delete",
          [&] { return DeleteWarehouse(ListedWarehouses({"01"}).first(), kNoRights, reason, Inv()); }},
         {"goods insert", [&] { return InsertGoods(goods, kNoRights, reason, Inv()); }},
-        {"goods delete", [&] { return DeleteGoods("1", kNoRights, reason, Inv()); }},
+        {"goods delete", [&] { return DeleteGoods(ListedGoods("1"), kNoRights, reason, Inv()); }},
         {"opening stock",
          [&] {
              CLoadedOpeningStock stock = LoadOpeningStock("01", "1", Inv());
@@ -396,7 +402,8 @@ TEST_F(MasterDataTest, EveryChangeIsLoggedOnceInTheOperatorsLog) {
              return SaveGoodsOpeningBalance({"20260101", "", false}, Quantity::FromText(u"1"),
                                             Amount::FromText(u"2"), stock, op, reason, Inv());
          }},
-        {"goods delete", [&] { return DeleteGoods("1", op, reason, Inv()) || reason.contains(u"引用"); }},
+        {"goods delete",
+         [&] { return DeleteGoods(ListedGoods("1"), op, reason, Inv()) || reason.contains(u"引用"); }},
         {"cost sheet", [&] { return DeleteCostSheetWithRight(3, op, reason, Inv()); }},
     };
     for (const auto &c : changes)
@@ -413,6 +420,107 @@ TEST_F(MasterDataTest, EveryChangeIsLoggedOnceInTheOperatorsLog) {
                                                   {701, QStringLiteral("修改：1-1->1-2")},
                                                   {702, QStringLiteral("修改余额：01_1-2")},
                                                   {714, QStringLiteral("删除 3 月份成本计算单。")}}));
+}
+
+// Each addition, deletion and paste of the master data names what it did in the status bar and
+// the information box; one that did nothing says so.
+TEST_F(MasterDataTest, EachAddDeleteAndPasteLeavesItsLine) {
+    const CInvOperator keeper{QStringLiteral("102"), QStringLiteral("0701 0702 0801 0802 ")};
+    QTemporaryDir otherDir;
+    TestInventoryFile other(otherDir.path(), 2026);
+    other.AddWarehouse("07", "外库");
+    const struct {
+        const char *command;
+        std::function<void(TestInventoryFile &inv)> run;
+        QStringList reports;
+    } rows[] = {
+        {"客户 → 增加",
+         [&](TestInventoryFile &inv) {
+             QString reason;
+             EXPECT_TRUE(InsertCustomer({1, "0", "02", "新户", "1", "", {}}, keeper, reason, inv.Db()));
+         },
+         {QStringLiteral("已存盘：客户 02 新户")}},
+        {"仓库 → 增加",
+         [&](TestInventoryFile &inv) {
+             QString reason;
+             EXPECT_TRUE(InsertWarehouse({"2", "新库", {}}, keeper, reason, inv.Db()));
+         },
+         {QStringLiteral("已存盘：仓库 02 新库")}},
+        {"结算账户 → 增加",
+         [&](TestInventoryFile &inv) {
+             QString reason;
+             EXPECT_TRUE(CCashAccountRecord::Insert({"2", "银行", ""}, keeper, reason, inv.Db()));
+         },
+         {QStringLiteral("已存盘：结算账户 0002 银行")}},
+        {"存货 → 删除",
+         [&](TestInventoryFile &inv) {
+             EXPECT_EQ(DeleteGoodsItems(LoadGoodsChildren("1", inv.Db()), keeper, inv.Db()).done,
+                       QStringList{"1-2"});
+         },
+         {QStringLiteral("已删除：存货 1-2")}},
+        {"客户 → 删除",
+         [&](TestInventoryFile &inv) {
+             CFrdArray listed;
+             LoadCustomers(0, listed, inv.Db());
+             EXPECT_EQ(DeleteCustomers(0, listed, keeper, inv.Db()).done, QStringList{"01"});
+         },
+         {QStringLiteral("已删除：客户 01")}},
+        {"仓库 → 删除",
+         [&](TestInventoryFile &inv) {
+             CWarehouseArray listed;
+             LoadWarehouses(listed, inv.Db());
+             EXPECT_EQ(DeleteWarehouses(listed, keeper, inv.Db()).done, QStringList{"01"});
+         },
+         {QStringLiteral("已删除：仓库 01")}},
+        // A warehouse in use stays.
+        {"仓库 → 删除（已使用）",
+         [&](TestInventoryFile &inv) {
+             inv.AddOpeningStock("01", "1-2", 1, 10);
+             CWarehouseArray listed;
+             LoadWarehouses(listed, inv.Db());
+             EXPECT_TRUE(DeleteWarehouses(listed, keeper, inv.Db()).done.isEmpty());
+         },
+         {QStringLiteral("未删除：仓库 01")}},
+        {"结算账户 → 删除",
+         [&](TestInventoryFile &inv) {
+             CCashAccountArray listed;
+             CCashAccountRecord::LoadAll(listed, inv.Db());
+             EXPECT_EQ(CCashAccountRecord::DeleteMany(listed, keeper, inv.Db()).done, QStringList{"0001"});
+         },
+         {QStringLiteral("已删除：结算账户 0001")}},
+        {"仓库 → 粘贴",
+         [&](TestInventoryFile &inv) {
+             EXPECT_EQ(PasteWarehouses({"07"}, other.Path(), false, keeper, inv.Db()).done,
+                       QStringList{"02"});
+         },
+         {QStringLiteral("已粘贴：仓库 02")}},
+        {"仓库 → 剪切后粘贴",
+         [&](TestInventoryFile &inv) {
+             EXPECT_EQ(PasteWarehouses({"01"}, inv.Path(), true, keeper, inv.Db()).done, QStringList{"02"});
+         },
+         {QStringLiteral("已移动：仓库 02")}},
+        // 09 is not there to paste.
+        {"仓库 → 粘贴（源已删除）",
+         [&](TestInventoryFile &inv) {
+             EXPECT_TRUE(PasteWarehouses({"09"}, other.Path(), false, keeper, inv.Db()).done.isEmpty());
+         },
+         {QStringLiteral("未粘贴：仓库 09")}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.command);
+        QTemporaryDir dir;
+        TestInventoryFile inv(dir.path(), 2026);
+        inv.AddWarehouse("01", "原料库");
+        inv.AddCashAccount("0001", "现金");
+        inv.AddGoodsGroup("1", "原料");
+        inv.AddGoods("1-2", "圆钢");
+        inv.AddCustomer(0, "01", "供应商");
+        platform::ScriptedMessageBoxes boxes;
+        platform::ScopedActionReports reports;
+        row.run(inv);
+        EXPECT_EQ(reports.Texts(), row.reports);
+        EXPECT_TRUE(boxes.Texts().isEmpty());
+    }
 }
 
 TEST_F(MasterDataTest, TaxRatesAreComparedExactlyToTheTenThousandth) {
