@@ -8,6 +8,7 @@
 #include "app/SysCsRecord.h"
 #include "platform/db/Database.h"
 #include "platform/db/ScopedTransaction.h"
+#include "platform/message/ActionReport.h"
 #include "platform/text/CFormat.h"
 
 #include <algorithm>
@@ -110,41 +111,98 @@ bool DeletePrintField(platform::Database *db, int form, int number) {
     return true;
 }
 
-bool ReplacePrintField(platform::Database *db, int form, int oldNumber, const CPrintTextItem &item) {
-    if (!db || !IsUsableFormNumber(form))
-        return false;
-    platform::ScopedTransaction trans(db);
-    CSysCsRecord row(db);
-    row.Delete(form, oldNumber);
-    row.Set(form, item.m_nField, item.m_strName, item.StoredValue());
-    row.Insert(row, db, platform::dbFailOnError);
-    trans.Commit();
-    return true;
+namespace {
+
+// "字域1001 金额": the field as the lines on its save name it.
+QString FieldLabel(const CPrintTextItem &item) {
+    return CFormat("字域%d ", item.m_nField) + item.m_strName;
 }
 
-bool StorePrintField(platform::Database *db, int form, bool adding, int openedNumber,
+// The stored field with the properties the dialog changed (item against loaded) put in.
+CPrintTextItem WithChanges(const CPrintTextItem &stored, const CPrintTextItem &loaded,
+                           const CPrintTextItem &item) {
+    CPrintTextItem merged = stored;
+    const auto take = [&](auto member) {
+        if (item.*member != loaded.*member)
+            merged.*member = item.*member;
+    };
+    take(&CPrintTextItem::m_nField);
+    take(&CPrintTextItem::m_strName);
+    take(&CPrintTextItem::m_nX);
+    take(&CPrintTextItem::m_nY);
+    take(&CPrintTextItem::m_nHeight);
+    take(&CPrintTextItem::m_nWeight);
+    take(&CPrintTextItem::m_bItalic);
+    take(&CPrintTextItem::m_nUnderline);
+    take(&CPrintTextItem::m_nWidth);
+    take(&CPrintTextItem::m_strFace);
+    return merged;
+}
+
+// Writes the columns of the row of field number that differ between stored and merged.
+void UpdatePrintField(platform::Database &db, int form, int number, const CPrintTextItem &stored,
+                      const CPrintTextItem &merged) {
+    QStringList sets;
+    QVariantList values;
+    if (merged.m_nField != stored.m_nField) {
+        sets << QStringLiteral("CsN=?");
+        values << merged.m_nField;
+    }
+    if (merged.m_strName != stored.m_strName) {
+        sets << QStringLiteral("CsNa=?");
+        values << merged.m_strName;
+    }
+    if (merged.StoredValue() != stored.StoredValue()) {
+        sets << QStringLiteral("CsVal=?");
+        values << merged.StoredValue();
+    }
+    if (sets.isEmpty())
+        return;
+    values << form << number;
+    db.Execute(QStringLiteral("Update SysCsTab Set ") + sets.join(QLatin1Char(',')) +
+                   QStringLiteral(" Where Cs=? And CsN=?"),
+               values, platform::dbFailOnError);
+}
+
+bool SameProperties(const CPrintTextItem &a, const CPrintTextItem &b) {
+    return a.m_nField == b.m_nField && a.m_strName == b.m_strName && a.StoredValue() == b.StoredValue();
+}
+
+} // namespace
+
+bool StorePrintField(platform::Database *db, int form, bool adding, const CPrintTextItem &loaded,
                      const CPrintTextItem &item) {
     if (!db || !IsUsableFormNumber(form))
         return false;
-    // Another copy may take the number, or delete the field changed, while this one waits for the
-    // write lock: a second row of one number would leave the field printed twice, and a change of
-    // a deleted field would bring it back.
-    return RunCheckedWrite(
+    const int openedNumber = loaded.m_nField;
+    if (!adding && SameProperties(item, loaded)) {
+        platform::ReportAction(QStringLiteral("未存盘：") + FieldLabel(loaded) +
+                               QStringLiteral("（未修改）"));
+        return true;
+    }
+    // Another copy may take the number, or delete or change the field, while this one waits for the
+    // write lock: a second row of one number would leave the field printed twice, a change of a
+    // deleted field would bring it back, and a property this dialog did not change is that copy's.
+    CPrintTextItem stored, merged = item;
+    const bool saved = RunCheckedWrite(
         *db,
         [&]() -> QString {
-            if (const QString refusal = CheckFieldNumber(db, form, adding, openedNumber, item.m_nField);
-                !refusal.isEmpty())
-                return refusal;
-            if (!adding && !FieldExists(db, form, openedNumber))
+            if (adding)
+                return CheckFieldNumber(db, form, true, openedNumber, item.m_nField);
+            if (LoadPrintField(db, form, openedNumber, stored) != 1)
                 return CFormat("字域%d已被其他窗口或其他程序删除，未存盘！", openedNumber);
-            return QString();
+            merged = WithChanges(stored, loaded, item);
+            return CheckFieldNumber(db, form, false, openedNumber, merged.m_nField);
         },
         [&] {
             if (adding)
                 SavePrintField(db, form, item);
             else
-                ReplacePrintField(db, form, openedNumber, item);
+                UpdatePrintField(*db, form, openedNumber, stored, merged);
         });
+    if (saved)
+        platform::ReportAction(QStringLiteral("已存盘：") + FieldLabel(merged));
+    return saved;
 }
 
 QString FormEntryText(int form, const QString &name) {

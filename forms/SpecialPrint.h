@@ -39,15 +39,15 @@ bool FieldExists(platform::Database *db, int form, int number);
 int NextUserFieldNumber(platform::Database *db, int form);
 // Deletes a field's row; false for a refused form.
 bool DeletePrintField(platform::Database *db, int form, int number);
-// Replaces the row of field oldNumber by the item's row, in one transaction, so that a failing
-// insert keeps the old row.
-bool ReplacePrintField(platform::Database *db, int form, int oldNumber, const CPrintTextItem &item);
-
-// Stores the field dialog's item: added (adding) or in place of field openedNumber, only while
-// CheckFieldNumber still lets it and the field changed is still there, both looked at under the
-// write lock. False, nothing written, when refused (told once the lock is given back) or for a
-// refused form.
-bool StorePrintField(platform::Database *db, int form, bool adding, int openedNumber,
+// Stores the field dialog's item, under the write lock. Adding: the item's row, while
+// CheckFieldNumber still lets it. Changing the field loaded.m_nField: only the properties that
+// differ from loaded (the field as the dialog loaded it) are written onto the field's row as it is
+// stored then (the number, the name, and the print properties), so that another copy's change of a
+// property this dialog left alone stays; refused when the field is no longer there or the new
+// number is taken. An item equal to loaded writes nothing. The line that says what was stored, or
+// that nothing was, is reported. False, nothing written, when refused (told once the lock is given
+// back) or for a refused form.
+bool StorePrintField(platform::Database *db, int form, bool adding, const CPrintTextItem &loaded,
                      const CPrintTextItem &item);
 
 // The form list's entry of a form: "%-5d%s" of number and name.

@@ -15,6 +15,7 @@
 #include "forms/TqDocTemplate.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
+#include "platform/message/ActionReport.h"
 #include "platform/text/CFormat.h"
 
 #include <QFile>
@@ -53,35 +54,90 @@ bool LoadStored(platform::Database &db, int nFlag, int nForm, StoredForm &out,
     return true;
 }
 
-// Writes the definition and its page settings under a form number, in one transaction that may
-// also remove the form stored there before (replace). A new form whose number another form holds
-// by the time the write lock is taken (another copy may store one while this one waits for it)
-// goes under the next free number instead, taken under the same lock, so that no stored form is
-// mixed with it. The number used; -1, nothing written, when no number is free.
-int StoreAs(StoredForm &form, platform::Database &db, int nForm, int nOpen, bool replace) {
+// Every stored row of a form, in all the tables its definition and page settings take: what a
+// replace is asked about, read with no lock held and compared again under the write lock.
+QStringList StoredFormRows(platform::Database &db, int nFlag, int nForm) {
+    QStringList rows;
+    const QString mode = QString::number(nForm);
+    const struct {
+        const char *sql;
+        QVariantList values;
+    } tables[] = {
+        {"SELECT * FROM TqFormList WHERE nFlag=? AND nForm=?", {nFlag, nForm}},
+        {"SELECT * FROM TqFormFormula WHERE nFlag=? AND nForm=?", {nFlag, nForm}},
+        {"SELECT * FROM TqFormTopWord WHERE nFlag=? AND nForm=?", {nFlag, nForm}},
+        {"SELECT * FROM TqFormHeadNote WHERE nFlag=? AND nForm=?", {nFlag, nForm}},
+        {"SELECT * FROM FIELDWIDTH WHERE nFlag=? AND RTrim(SFIELDMODE)=?", {nFlag, mode}},
+        {"SELECT * FROM TQPAGESET WHERE nFlag=? AND SFIELDMODE=?", {nFlag, mode}},
+        {"SELECT * FROM TQFONT WHERE nFlag=? AND SFIELDMODE=?", {nFlag, mode}},
+    };
+    for (const auto &table : tables) {
+        QStringList found;
+        platform::Recordset rs(&db);
+        for (rs.Open(QString::fromLatin1(table.sql), table.values); !rs.IsEOF(); rs.MoveNext()) {
+            QStringList fields;
+            for (int i = 0; i < rs.GetFieldCount(); ++i)
+                fields << rs.GetText(i);
+            found << fields.join(QChar(u'\x1f'));
+        }
+        found.sort();
+        rows << QString::fromLatin1(table.sql) << found;
+    }
+    return rows;
+}
+
+// The name a question about the form under a number gives: the stored one, else the listed one.
+QString HeldName(platform::Database &db, int nFlag, int nForm, const QString &listed) {
+    CFormDefinition held;
+    held.SetKeys(&db, nFlag, nForm);
+    return held.LoadListRow() ? held.sFna : listed;
+}
+
+// Writes the definition and its page settings under a form number, in one transaction. A new
+// form whose number another form holds by the time the write lock is taken (another copy may
+// store one while this one waits for it) goes under the next free number instead, taken under the
+// same lock, so that no stored form is mixed with it. Given replacing (the stored rows the
+// operator agreed to replace, as read when asked), the form stored under the number is replaced,
+// only while it is still stored so under the lock; otherwise nothing is written and askAgain is
+// set, so that the operator is asked about what is there now. The number used; -1, nothing
+// written, when no number is free or when asked again.
+int StoreAs(StoredForm &form, platform::Database &db, int nForm, int nOpen,
+            const QStringList *replacing = nullptr, bool *askAgain = nullptr) {
     const int nFlag = form.def.nFlag;
     int target = nForm;
-    CWriteRefusal full;
+    CWriteRefusal refused;
     const bool stored = RunCheckedWrite(
         db,
-        [&]() -> QString {
+        [&]() -> CWriteRefusal {
             target = nForm;
-            if (!replace &&
-                QueryCount(db, QStringLiteral("SELECT Count(*) FROM TqFormList WHERE nFlag=? AND nForm=?"),
+            if (replacing)
+                return StoredFormRows(db, nFlag, nForm) == *replacing ? CWriteRefusal()
+                                                                      : CWriteRefusal::AskAgain();
+            if (QueryCount(db, QStringLiteral("SELECT Count(*) FROM TqFormList WHERE nFlag=? AND nForm=?"),
                            {nFlag, nForm}) > 0)
                 target = NextFreeForm(db, nFlag, nForm);
-            return target < 0 ? QStringLiteral("no free form number") : QString();
+            return target < 0 ? CWriteRefusal(QStringLiteral("no free form number")) : CWriteRefusal();
         },
         [&] {
-            if (replace)
+            if (replacing)
                 CFormDefinition::Delete(nFlag, target, &db);
             form.def.SetKeys(&db, nFlag, target);
             form.def.nOpen = nOpen;
             form.def.Store();
             form.settings.Save(&db, nFlag, QString::number(target));
         },
-        &full);
+        &refused);
+    if (askAgain)
+        *askAgain = refused.askAgain;
     return stored ? target : -1;
+}
+
+// The line a stored form leaves: "已存盘：文档模板“复件_汇总表”".
+void ReportStored(const QStringList &names) {
+    QStringList quoted;
+    for (const QString &name : names)
+        quoted << QStringLiteral("“") + name + QStringLiteral("”");
+    platform::ReportAction(QStringLiteral("已存盘：文档模板") + quoted.join(QStringLiteral("、")));
 }
 
 bool SamePath(const QString &a, const QString &b) {
@@ -139,7 +195,7 @@ bool ExportForms(CFormDataType &module, const QList<int> &rows, platform::Databa
             if (!module.GetFormAt(row, nFlag, item) ||
                 !LoadStored(db, nFlag, item.nForm, form, module.GetModules()))
                 continue;
-            StoreAs(form, transfer, item.nForm, form.def.nOpen, false);
+            StoreAs(form, transfer, item.nForm, form.def.nOpen);
             ++copied;
         }
         trans.Commit();
@@ -291,6 +347,7 @@ bool ImportForms(CFormDataType &module, platform::Database &db, const QString &p
         forms::Message(QStringLiteral("没有可载入的文档结构！"), forms::kIconError);
         return false;
     }
+    QStringList storedNames;
     for (const auto &[nFlag, nForm] : keys) {
         StoredForm form;
         try {
@@ -304,15 +361,21 @@ bool ImportForms(CFormDataType &module, platform::Database &db, const QString &p
                 forms::kIconError);
             continue;
         }
-        const auto store = [&](int target, int nOpen, bool replace) {
+        // True when the form under the number changed after the question about it: it is asked again.
+        const auto store = [&](int target, int nOpen, const QStringList *replacing = nullptr) {
             if (target < 0) {
                 forms::Message(form.def.sFna + QStringLiteral("\n\n　　") +
                                    kFormsFullText.arg(kMaxFormNumber),
                                forms::kIconError);
-                return;
+                return false;
             }
             try {
-                if (StoreAs(form, db, target, nOpen, replace) < 0)
+                bool askAgain = false;
+                if (StoreAs(form, db, target, nOpen, replacing, &askAgain) >= 0)
+                    storedNames << form.def.sFna;
+                else if (askAgain)
+                    return true;
+                else
                     forms::Message(form.def.sFna + QStringLiteral("\n\n　　") +
                                        kFormsFullText.arg(kMaxFormNumber),
                                    forms::kIconError);
@@ -320,35 +383,47 @@ bool ImportForms(CFormDataType &module, platform::Database &db, const QString &p
                 forms::Message(form.def.sFna + QStringLiteral("\n\n　　未载入：") + DbErrorText(e),
                                forms::kIconError);
             }
+            return false;
         };
         CTemplateFormItem existing;
         CTqDocTemplate *tpl = module.FindForm(existing, nFlag, nForm);
         if (!tpl) {
             // A number some stored form of the kind holds already is not taken over.
             const bool taken =
-                QueryCount(db, CFormat("SELECT Count(*) FROM TqFormList WHERE nFlag=%d AND nForm=%d", nFlag,
-                                       nForm)) > 0;
-            store(taken ? NextFreeForm(db, nFlag, nForm) : nForm, form.def.nOpen, false);
+                QueryCount(db, QStringLiteral("SELECT Count(*) FROM TqFormList WHERE nFlag=? AND nForm=?"),
+                           {nFlag, nForm}) > 0;
+            store(taken ? NextFreeForm(db, nFlag, nForm) : nForm, form.def.nOpen);
             continue;
         }
-        const int answer = forms::Message(existing.strName + QStringLiteral("\n\n　　已存在，覆盖吗？"),
-                                          forms::kYesNoCancel | forms::kIconQuestion);
-        if (answer == forms::kAnswerYes) {
-            store(nForm, existing.bUserForm ? kOpenUserForm : 0, true);
-        } else if (answer == forms::kAnswerNo) {
-            if (!tpl->m_bUserForms) {
-                forms::Message(existing.strName + QStringLiteral("\n\n　　系统不能产生该种文档模扳的复件！"),
-                               forms::kIconInformation);
-                continue;
+        // The question is about the form stored under the number as it is read now; a Yes replaces
+        // only that form, and is asked again when another copy changed or replaced it meanwhile.
+        QString name = existing.strName;
+        for (;;) {
+            const QStringList asked = StoredFormRows(db, nFlag, nForm);
+            const int answer = forms::Message(name + QStringLiteral("\n\n　　已存在，覆盖吗？"),
+                                              forms::kYesNoCancel | forms::kIconQuestion);
+            if (answer == forms::kAnswerYes) {
+                if (store(nForm, existing.bUserForm ? kOpenUserForm : 0, &asked)) {
+                    name = HeldName(db, nFlag, nForm, existing.strName);
+                    continue;
+                }
+            } else if (answer == forms::kAnswerNo) {
+                if (!tpl->m_bUserForms) {
+                    forms::Message(existing.strName +
+                                       QStringLiteral("\n\n　　系统不能产生该种文档模扳的复件！"),
+                                   forms::kIconInformation);
+                } else if (tpl->m_forms.isEmpty()) {
+                    forms::Message(existing.strName + QStringLiteral("\n\n　　文档模扳异常！"),
+                                   forms::kIconInformation);
+                } else {
+                    store(NextFreeForm(db, nFlag, tpl->m_forms.last().nForm), kOpenUserForm);
+                }
             }
-            if (tpl->m_forms.isEmpty()) {
-                forms::Message(existing.strName + QStringLiteral("\n\n　　文档模扳异常！"),
-                               forms::kIconInformation);
-                continue;
-            }
-            store(NextFreeForm(db, nFlag, tpl->m_forms.last().nForm), kOpenUserForm, false);
+            break;
         }
     }
+    if (!storedNames.isEmpty())
+        ReportStored(storedNames);
     transfer.Close();
     forms::Message(QStringLiteral("已成功地从文件：%1中载入文档结构！").arg(path), forms::kIconInformation);
     return true;
@@ -377,12 +452,13 @@ int AddCopy(CTqDocTemplate &tpl, platform::Database &db, CLogWriter &log,
         return -1;
     }
     form.def.sFna = CopyName(form.def.sFna);
-    const int stored = StoreAs(form, db, nForm, kOpenUserForm, false);
+    const int stored = StoreAs(form, db, nForm, kOpenUserForm);
     if (stored < 0) {
         forms::Message(kFormsFullText.arg(kMaxFormNumber), forms::kIconError);
         return -1;
     }
     log.Write(kOpFormTemplate, QStringLiteral("增加文档模板：") + form.def.sFna);
+    ReportStored({form.def.sFna});
     return stored;
 }
 
@@ -489,16 +565,19 @@ bool Paste(CFormDataType &module, const QStringList &keys, const QString &source
 
     int target = -1;
     int nOpen = kOpenUserForm;
-    bool replace = false;
     CTemplateFormItem existing;
     if (!sameFile && module.FindForm(existing, srcFlag, srcForm)) {
-        if (forms::Message(QStringLiteral("该文档模扳已存在，覆盖吗？"),
-                           forms::kYesNo | forms::kIconQuestion) != forms::kAnswerYes)
-            return false;
-        target = srcForm;
-        replace = true;
         // A registered form stays one: it is not listed again as the operator's own.
         nOpen = existing.bUserForm ? kOpenUserForm : 0;
+        // The question is about the form stored under the number as it is read now; a Yes replaces
+        // only that form, and is asked again when another copy changed or replaced it meanwhile.
+        for (bool askAgain = true; askAgain;) {
+            const QStringList asked = StoredFormRows(db, srcFlag, srcForm);
+            if (forms::Message(QStringLiteral("该文档模扳已存在，覆盖吗？"),
+                               forms::kYesNo | forms::kIconQuestion) != forms::kAnswerYes)
+                return false;
+            target = StoreAs(form, db, srcForm, nOpen, &asked, &askAgain);
+        }
     } else {
         CTqDocTemplate *tpl = module.FindTemplate(srcFlag);
         if (!tpl) {
@@ -514,8 +593,8 @@ bool Paste(CFormDataType &module, const QStringList &keys, const QString &source
             return false;
         }
         const bool taken =
-            QueryCount(db, CFormat("SELECT Count(*) FROM TqFormList WHERE nFlag=%d AND nForm=%d", srcFlag,
-                                   srcForm)) > 0;
+            QueryCount(db, QStringLiteral("SELECT Count(*) FROM TqFormList WHERE nFlag=? AND nForm=?"),
+                       {srcFlag, srcForm}) > 0;
         if (sameFile || taken || srcForm == 0 || srcForm > kMaxFormNumber)
             target = NextFreeForm(db, srcFlag, tpl->m_forms.last().nForm);
         else
@@ -526,14 +605,15 @@ bool Paste(CFormDataType &module, const QStringList &keys, const QString &source
         }
         if (sameFile)
             form.def.sFna = CopyName(form.def.sFna);
+        target = StoreAs(form, db, target, nOpen);
     }
-    target = StoreAs(form, db, target, nOpen, replace);
     if (target < 0) {
         forms::Message(kFormsFullText.arg(kMaxFormNumber), forms::kIconError);
         return false;
     }
     log.Write(kOpFormTemplate,
               QStringLiteral("从") + sourcePath + QStringLiteral("粘贴文档模板：") + form.def.sFna);
+    ReportStored({form.def.sFna});
     nFlag = srcFlag;
     nForm = target;
     return true;

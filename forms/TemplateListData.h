@@ -22,7 +22,8 @@ class Database;
 namespace templatelist {
 
 // Stores a copy of the template's last form under a new number (name prefixed "复件_"), with
-// its page settings, and logs it. The new form number, -1 when nothing was stored.
+// its page settings, logs it and reports the line that says what was stored. The new form number,
+// -1 when nothing was stored.
 // A page row the form lacks is made from the defaults with the changes of modules.
 int AddCopy(CTqDocTemplate &tpl, platform::Database &db, CLogWriter &log,
             const QList<CTqDataType *> *modules);
@@ -36,7 +37,10 @@ bool DeleteRows(CFormDataType &module, const QList<int> &rows, platform::Databas
                 QList<QPair<int, int>> &keptForms, CLogWriter &log);
 
 // Pastes the one form named by keys ("nFlag nForm") from the source file into the module's
-// stored forms. On success nFlag and nForm name the pasted form.
+// stored forms and reports what was stored. A form of another file whose number a listed form
+// has replaces the form stored under it after the operator agreed, only while that form is stored
+// as it was when asked (compared under the write lock); otherwise the operator is asked again. On
+// success nFlag and nForm name the pasted form.
 bool Paste(CFormDataType &module, const QStringList &keys, const QString &sourcePath, platform::Database &db,
            int &nFlag, int &nForm, CLogWriter &log);
 
@@ -47,10 +51,10 @@ bool Paste(CFormDataType &module, const QStringList &keys, const QString &source
 bool ExportForms(CFormDataType &module, const QList<int> &rows, platform::Database &db, const QString &path,
                  int productNo, int year);
 // Reads the forms of a structure file of this product and year into the year data file,
-// asking for each form that exists already. The file is untrusted: a file that is not a
-// structure file, one of another product or year, or one whose tables, rows or form keys are not
-// what an export writes loads nothing, and a message says why. The path is remembered as
-// SysCsTab 9009/11.
+// asking for each form that exists already (a Yes replaces it only while it is stored as it was
+// when asked, and asks again otherwise), and reports the forms stored. The file is untrusted: a file that is
+// not a structure file, one of another product or year, or one whose tables, rows or form keys are not what
+// an export writes loads nothing, and a message says why. The path is remembered as SysCsTab 9009/11.
 bool ImportForms(CFormDataType &module, platform::Database &db, const QString &path, int productNo, int year);
 // The remembered export (10) or import (11) path in the parameter database, empty when none.
 QString RememberedStructurePath(platform::Database *params, int which);

@@ -11,6 +11,7 @@
 #include "forms/TqDoc.h"
 #include "platform/db/Database.h"
 #include "platform/db/ScopedTransaction.h"
+#include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
 #include "platform/text/CFormat.h"
 
@@ -41,13 +42,13 @@ CTqPublicSheetModel::CTqPublicSheetModel(CTqDoc *doc) : m_pDoc(doc) {
     const auto reader = [doc](platform::Database &file) {
         return TqPublicSheetStoredColumns(file, doc->m_definition.nFlag, doc->m_definition.nForm);
     };
-    if (db && db->IsOpen() && m_working.LoadListRow()) {
+    m_bLoadedStored = db && db->IsOpen() && m_working.LoadListRow();
+    if (m_bLoadedStored) {
         m_working.LoadColumns();
         if (watched)
             m_loadedColumns.emplace(reader, m_working.m_columns);
         m_working.LoadTopWords();
         m_working.LoadHeadNotes();
-        doc->NormaliseColumns(m_working);
     } else {
         // A form that was never stored is edited from what the document made of it.
         m_working = doc->m_definition;
@@ -56,6 +57,17 @@ CTqPublicSheetModel::CTqPublicSheetModel(CTqDoc *doc) : m_pDoc(doc) {
         if (watched)
             m_loadedColumns.emplace(*db, reader);
     }
+    doc->NormaliseColumns(m_working);
+    m_loaded = m_working;
+}
+
+QString CTqPublicSheetModel::ReportedName() const {
+    return QStringLiteral("“%1”的文档属性").arg(m_working.sFna);
+}
+
+bool CTqPublicSheetModel::Changed() {
+    m_pDoc->NormaliseColumns(m_working);
+    return m_working != m_loaded;
 }
 
 QString CTqPublicSheetModel::ColumnsChangedText() const {
@@ -87,8 +99,8 @@ CTqPublicSheetModel::CommitResult CTqPublicSheetModel::Commit() {
     m_bStored = false;
     QString warning;
     // A save that cannot go through asks nothing; the save itself looks again under the lock.
-    if (m_loadedColumns && m_working != m_pDoc->m_definition && m_working.GetDatabase() &&
-        !m_loadedColumns->StillStored(*m_working.GetDatabase())) {
+    if (m_loadedColumns && Changed() && m_working.m_columns != m_loaded.m_columns &&
+        m_working.GetDatabase() && !m_loadedColumns->StillStored(*m_working.GetDatabase())) {
         platform::ReportError(ColumnsChangedText());
         return kStay;
     }
@@ -102,10 +114,13 @@ CTqPublicSheetModel::CommitResult CTqPublicSheetModel::Commit() {
         return kStayOnFormNumber;
     }
     const bool retitled = m_working.sFna != current.sFna;
-    if (m_working != current) {
+    if (Changed()) {
         if (!Store(m_pDoc->m_pSystemDb))
             return kStay;
         m_bStored = true;
+        platform::ReportAction(QStringLiteral("已存盘：") + ReportedName());
+    } else {
+        platform::ReportAction(QStringLiteral("未存盘：") + ReportedName() + QStringLiteral("（未修改）"));
     }
     if (!renumbered && !retitled)
         return kClosed;
@@ -130,12 +145,16 @@ bool CTqPublicSheetModel::Store(platform::Database *paramDb) {
     const bool renumbered = newForm != oldForm;
     if (!db || !db->IsOpen())
         return true;
+    m_pDoc->NormaliseColumns(m_working);
+    const bool columnsChanged = m_working.m_columns != m_loaded.m_columns;
 
     // The parameter database's transaction encloses the year data file's, so that a failure
     // of either leaves both as they were (short of the last commit).
     std::optional<platform::ScopedTransaction> paramTrans;
     if (renumbered && paramDb && paramDb->IsOpen())
         paramTrans.emplace(paramDb);
+    // Whether the form has a list row under the write lock.
+    bool held = false;
     const auto write = [&] {
         if (renumbered) {
             for (const char *table : {"TQPAGESET", "TQFONT", "FIELDWIDTH"})
@@ -154,21 +173,56 @@ bool CTqPublicSheetModel::Store(platform::Database *paramDb) {
                      QString::number(oldForm)},
                     kTqPublicSheetModelFail);
             }
+            // The definition's rows go to the new number as stored; rows left there by an earlier
+            // form belong to nobody.
+            for (const char *table : {"TqFormList", "TqFormFormula", "TqFormTopWord", "TqFormHeadNote"}) {
+                db->Execute(
+                    QStringLiteral("DELETE FROM %1 WHERE nFlag=? AND nForm=?").arg(QLatin1String(table)),
+                    {flag, newForm}, kTqPublicSheetModelFail);
+                db->Execute(QStringLiteral("UPDATE %1 SET nForm=? WHERE nFlag=? AND nForm=?")
+                                .arg(QLatin1String(table)),
+                            {newForm, flag, oldForm}, kTqPublicSheetModelFail);
+            }
         }
-        m_pDoc->NormaliseColumns(m_working);
         m_working.SetKeys(db, flag, newForm);
-        const QString fieldMode = QString::number(newForm);
-        CFormPageSettings settings;
-        settings.m_pModules = m_pDoc->m_pModules;
-        settings.Load(db, flag, fieldMode);
-        CFormDefinition::Delete(flag, oldForm, db);
-        db->Execute(QStringLiteral("DELETE FROM TqFormList WHERE nFlag=? AND nForm=?"), {flag, newForm},
-                    kTqPublicSheetModelFail);
-        m_working.InsertListRow();
-        m_working.SaveColumns();
-        m_working.SaveTopWords();
-        m_working.SaveHeadNotes();
-        settings.Save(db, flag, fieldMode);
+        if (!held) {
+            // The form's first store: every part of it, with its page settings as they read now.
+            const QString fieldMode = QString::number(newForm);
+            CFormPageSettings settings;
+            settings.m_pModules = m_pDoc->m_pModules;
+            settings.Load(db, flag, fieldMode);
+            m_working.InsertListRow();
+            m_working.SaveColumns();
+            m_working.SaveTopWords();
+            m_working.SaveHeadNotes();
+            settings.Save(db, flag, fieldMode);
+        } else {
+            // Only the parts this sheet changed; what another copy changed of the others stays.
+            QStringList sets;
+            QVariantList values;
+            if (m_working.GetStoredName() != m_loaded.GetStoredName()) {
+                sets << QStringLiteral("sFna=?");
+                values << m_working.GetStoredName();
+            }
+            if (m_working.nOpen != m_loaded.nOpen) {
+                sets << QStringLiteral("nOpen=?");
+                values << m_working.nOpen;
+            }
+            if (m_working.nTopNum != m_loaded.nTopNum) {
+                sets << QStringLiteral("nTopNum=?");
+                values << m_working.nTopNum;
+            }
+            if (!sets.isEmpty())
+                db->Execute(QStringLiteral("UPDATE TqFormList SET ") + sets.join(QLatin1Char(',')) +
+                                QStringLiteral(" WHERE nFlag=? AND nForm=?"),
+                            values << flag << newForm, kTqPublicSheetModelFail);
+            if (columnsChanged)
+                m_working.SaveColumns();
+            if (m_working.m_topWords != m_loaded.m_topWords)
+                m_working.SaveTopWords();
+            if (m_working.m_headNotes != m_loaded.m_headNotes)
+                m_working.SaveHeadNotes();
+        }
         // The columns as the file now keeps them, under the number they went to.
         return m_loadedColumns ? TqPublicSheetStoredColumns(*db, flag, newForm) : QList<CFormColumn>();
     };
@@ -178,13 +232,20 @@ bool CTqPublicSheetModel::Store(platform::Database *paramDb) {
     const bool stored = RunCheckedWrite(
         *db,
         [&] {
-            return renumbered && IsFormNumberTaken(newForm)
-                       ? CWriteRefusal(QStringLiteral("文档模板的序号已被使用，返回修改！"),
-                                       platform::MB_OK | platform::MB_ICONERROR)
-                       : CWriteRefusal();
+            if (renumbered && IsFormNumberTaken(newForm))
+                return CWriteRefusal(QStringLiteral("文档模板的序号已被使用，返回修改！"),
+                                     platform::MB_OK | platform::MB_ICONERROR);
+            CFormDefinition current;
+            current.SetKeys(db, flag, oldForm);
+            held = current.LoadListRow();
+            if (!held && m_bLoadedStored)
+                // A save would bring back a form another copy deleted.
+                return CWriteRefusal(
+                    QStringLiteral("文档模板“%1”已被其他窗口或其他程序删除，未存盘！").arg(m_loaded.sFna));
+            return CWriteRefusal();
         },
         [&] {
-            if (!m_loadedColumns) {
+            if (!m_loadedColumns || !columnsChanged) {
                 write();
                 return CWriteRefusal();
             }

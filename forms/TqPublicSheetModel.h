@@ -2,9 +2,9 @@
 // document's form definition, which every page edits, and on OK checks the header blocks and a
 // new form number, then stores the copy.
 //
-// Nothing reaches the year data file before the operator's OK; then the move of the form's
-// print settings to a new number (TQPAGESET, TQFONT, FIELDWIDTH) and the rewrite of the whole
-// definition run in one transaction of the year data file. The documents' saved open parameters
+// Nothing reaches the year data file before the operator's OK; then the move of the form to a
+// new number and the parts of its definition the operator changed are written in one transaction
+// of the year data file. The documents' saved open parameters
 // (SysCsTab 9000 of the parameter database, a file of its own) move in a transaction of that
 // database which commits right after the year data file's, and is rolled back when the year
 // data file's fails.
@@ -47,11 +47,17 @@ public:
     // form number, storing, and the template list. Database errors reach the caller; nothing
     // has been written then.
     CommitResult Commit();
-    // Moves the print settings of a new form number and stores the working copy, in one
-    // transaction (see the top of the file). paramDb may be none. False when the columns were
-    // changed elsewhere since the sheet loaded them: nothing is stored, and the operator is told
-    // once the transactions are rolled back.
+    // Moves the form of a new form number (its definition's rows and print settings) and stores
+    // the parts of the working copy the operator changed (the list row's title, marks and
+    // head-line count field by field; the columns, the blocks and the notes each whole), in one
+    // transaction (see the top of the file); the parts left alone keep what is stored under the
+    // write lock, another copy's change included. A form never stored is stored whole. paramDb
+    // may be none. False when the columns changed were changed elsewhere since the sheet loaded
+    // them, or the form was deleted meanwhile: nothing is stored, and the operator is told once the
+    // transactions are rolled back.
     bool Store(platform::Database *paramDb);
+    // Whether the working copy differs from the definition as the sheet loaded it.
+    bool Changed();
     // The refusal of a save over columns changed elsewhere.
     QString ColumnsChangedText() const;
 
@@ -63,7 +69,14 @@ public:
     bool m_bStored = false;
 
 private:
+    // "“汇总表”的文档属性", as the lines of a save name it.
+    QString ReportedName() const;
+
     CTqDoc *m_pDoc;
+    // The definition as the sheet loaded it (the document's own for a form never stored), and
+    // whether the form was stored then.
+    CFormDefinition m_loaded;
+    bool m_bLoadedStored = false;
     // The form's columns as stored when the sheet loaded them, for a form whose codes name stored
     // data; none for other forms, whose definition the last save decides.
     std::optional<CLoadedRows<QList<CFormColumn>>> m_loadedColumns;

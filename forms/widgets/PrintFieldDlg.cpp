@@ -144,7 +144,7 @@ bool CPrintFieldDlg::CommitData() {
     item.m_strFace = m_pFace->currentIndex() >= 0 ? m_pFace->currentText() : CPrintTextItem().m_strFace;
     item.m_bItalic = m_pItalic->isChecked() ? 1 : 0;
     item.m_nUnderline = m_pUnderline->isChecked() ? 1 : 0;
-    if (!specialprint::StorePrintField(m_pDatabase, m_nForm, m_bAdding, m_nNumber, item)) {
+    if (!specialprint::StorePrintField(m_pDatabase, m_nForm, m_bAdding, m_item, item)) {
         m_pNumber->setFocus();
         return false;
     }

@@ -389,11 +389,12 @@ bool RufSaveFormatRow(platform::Database &db, const reportgroups::FormatEdit &ed
 // A field of special print form 801, 金额, as its dialog stores it: added as field 1002, or
 // changed from field 1001, which the dialog opened.
 bool RufStorePrintField(platform::Database &db, bool adding) {
-    CPrintTextItem item;
+    CPrintTextItem loaded;
+    loaded.ReadStored(1001, QStringLiteral("金额"), QStringLiteral("10 10"));
+    CPrintTextItem item = loaded;
     item.m_nField = adding ? 1002 : 1001;
-    item.m_strName = QStringLiteral("金额");
     item.m_nX = 120;
-    return specialprint::StorePrintField(&db, 801, adding, 1001, item);
+    return specialprint::StorePrintField(&db, 801, adding, loaded, item);
 }
 
 } // namespace

@@ -1,9 +1,15 @@
-// Special print settings rows: fields and paper stored per form, and form numbers that would
-// overwrite the framework's own parameter rows refused.
+// Special print settings rows: fields and paper stored per form, form numbers that would
+// overwrite the framework's own parameter rows refused, and a field's change written onto the
+// field as stored.
 #include "forms/SpecialPrint.h"
 #include "app/DataAccess.h"
+#include "platform/message/ActionReport.h"
+#include "platform/message/MessageService.h"
+#include "tests/support/AnotherCopy.h"
+#include "tests/support/QueryRows.h"
 #include "tests/support/YearFileFixture.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace specialprint;
@@ -79,4 +85,82 @@ TEST_F(SpecialPrintTest, FormNumbersOfTheFrameworksOwnCodesAreRefused) {
     QList<CPrintTextItem> items;
     EXPECT_EQ(LoadPrintFields(&Db(), 4, items), 0);
     EXPECT_EQ(RefusedFormText(4), "打印项目编号 4 与系统参数代码冲突，不能使用！");
+}
+
+// The field dialog's OK writes the properties its operator changed onto the field as stored when
+// the write lock is taken: another copy's change of another property, committed while this one
+// waits for the lock, stays. An OK that changed nothing writes nothing; each OK says which.
+TEST_F(SpecialPrintTest, AChangedFieldKeepsWhatAnotherCopyChangedOfItsOtherProperties) {
+    const struct {
+        const char *dialog;
+        std::function<void(CPrintTextItem &)> type;
+        const char *otherCopy; // SQL committed at the lock wait; none: no other copy
+        QStringList rows;      // CsN|CsNa|CsVal of form 801 afterwards
+        QString line;
+        bool adding = false;
+    } cases[] = {
+        {"renames it while the other copy moves it",
+         [](CPrintTextItem &item) { item.m_strName = QStringLiteral("合计"); },
+         "Update SysCsTab Set CsVal='300 20 16 400 0 0 宋体' Where Cs=801 And CsN=1001",
+         {"1001|合计|300 20 16 400 0 0 宋体"},
+         QStringLiteral("已存盘：字域1001 合计")},
+        {"moves it while the other copy renames it",
+         [](CPrintTextItem &item) { item.m_nX = 50; },
+         "Update SysCsTab Set CsNa='总额' Where Cs=801 And CsN=1001",
+         {"1001|总额|50 20 16 400 0 0 宋体"},
+         QStringLiteral("已存盘：字域1001 总额")},
+        {"renumbers it while the other copy sets italic",
+         [](CPrintTextItem &item) { item.m_nField = 1005; },
+         "Update SysCsTab Set CsVal='10 20 16 400 1 0 宋体' Where Cs=801 And CsN=1001",
+         {"1005|金额|10 20 16 400 1 0 宋体"},
+         QStringLiteral("已存盘：字域1005 金额")},
+        {"sets the face while the other copy sets the width and underline",
+         [](CPrintTextItem &item) { item.m_strFace = QStringLiteral("黑体"); },
+         "Update SysCsTab Set CsVal='10 20 16 400 0 121 宋体' Where Cs=801 And CsN=1001",
+         {"1001|金额|10 20 16 400 0 121 黑体"},
+         QStringLiteral("已存盘：字域1001 金额")},
+        {"changes nothing while the other copy moves it",
+         [](CPrintTextItem &) {},
+         "Update SysCsTab Set CsVal='300 20 16 400 0 0 宋体' Where Cs=801 And CsN=1001",
+         {"1001|金额|300 20 16 400 0 0 宋体"},
+         QStringLiteral("未存盘：字域1001 金额（未修改）")},
+        {"adds field 1002",
+         [](CPrintTextItem &item) {
+             item.m_nField = 1002;
+             item.m_strName = QStringLiteral("日期");
+         },
+         nullptr,
+         {"1001|金额|10 20 16 400 0 0 宋体", "1002|日期|10 20 16 400 0 0 宋体"},
+         QStringLiteral("已存盘：字域1002 日期"),
+         true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.dialog);
+        Db().Execute(QStringLiteral("Delete From SysCsTab Where Cs=801"), platform::dbFailOnError);
+        Db().Execute(
+            QStringLiteral(
+                "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(801,1001,'金额','10 20 16 400 0 0 宋体')"),
+            platform::dbFailOnError);
+        CPrintTextItem loaded;
+        ASSERT_EQ(LoadPrintField(&Db(), 801, 1001, loaded), 1);
+        CPrintTextItem item = loaded;
+        c.type(item);
+        platform::ScriptedMessageBoxes boxes;
+        platform::ScopedActionReports reports;
+        if (c.otherCopy) {
+            const QString sql = QString::fromUtf8(c.otherCopy);
+            testsupport::AnotherCopy other(
+                Db().GetName(), [&sql](platform::Database &db) { db.Execute(sql, platform::dbFailOnError); });
+            other.WaitOn(Db());
+            EXPECT_TRUE(StorePrintField(&Db(), 801, c.adding, loaded, item));
+            other.CommitNow();
+        } else {
+            EXPECT_TRUE(StorePrintField(&Db(), 801, c.adding, loaded, item));
+        }
+        EXPECT_TRUE(boxes.Texts().isEmpty());
+        EXPECT_EQ(reports.Texts(), QStringList{c.line});
+        EXPECT_EQ(
+            testsupport::TrimmedRows(Db(), "Select CsN,CsNa,CsVal From SysCsTab Where Cs=801 Order By CsN"),
+            c.rows);
+    }
 }

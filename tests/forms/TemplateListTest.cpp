@@ -10,6 +10,7 @@
 #include "forms/TqDocTemplate.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlText.h"
+#include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
 #include "tests/support/AnotherCopy.h"
 #include "tests/support/ScriptedApp.h"
@@ -567,4 +568,154 @@ TEST_F(TemplateListTest, FormNumbersEndAtTheHighestAllowed) {
     db.Execute("UPDATE TqFormList SET nForm=2147483647 WHERE nFlag=200", platform::dbFailOnError);
     EXPECT_EQ(templatelist::NextFreeForm(db, 200, 0), -1);
     EXPECT_EQ(templatelist::NextFreeForm(db, 201, 0), 1);
+}
+
+// Pasting a form from another file and loading a structure file replace a form of this file only
+// after the operator agreed to replace it, and only while it is stored as it was when asked: one
+// another copy changed or replaced while this one waited for the write lock is asked about again.
+// Each command that stored a form says so.
+TEST_F(TemplateListTest, AReplaceIsAskedAgainWhenAnotherCopyChangedTheFormMeanwhile) {
+    Start(QStringLiteral("103"));
+    platform::Database &db = Db();
+    const auto store = [&db](int nForm, const QString &name, const QString &column) {
+        CFormDefinition def;
+        def.SetKeys(&db, 200, nForm);
+        def.sFna = name;
+        def.nOpen = nForm == 0 ? 0 : kOpenUserForm;
+        CFormColumn c;
+        c.Set(101, 2020, 0, 0, column + QStringLiteral("/MDBSTRING/LEFT"));
+        def.m_columns << c;
+        def.Store();
+    };
+    const auto stored = [&db] {
+        QStringList forms;
+        platform::Recordset rs(&db);
+        for (rs.Open("SELECT l.nForm,Trim(l.sFna),Trim(f.sFormula) FROM TqFormList l LEFT JOIN TqFormFormula "
+                     "f ON "
+                     "f.nFlag=l.nFlag AND f.nForm=l.nForm WHERE l.nFlag=200 ORDER BY l.nForm");
+             !rs.IsEOF(); rs.MoveNext())
+            forms << rs.GetText(0) + u':' + rs.GetText(1) + u'/' + rs.GetText(2).section(u'/', 0, 0);
+        return forms;
+    };
+    // The form 4 of the other year's file, and the same in a structure file of this year.
+    std::unique_ptr<platform::Database> lastYear = File().CreateSibling(QStringLiteral("2025.hsd"), 2025);
+    const QString lastYearPath = lastYear->GetName();
+    {
+        CFormDefinition foreign;
+        foreign.SetKeys(lastYear.get(), 200, 4);
+        foreign.sFna = QStringLiteral("外来表");
+        CFormColumn c;
+        c.Set(101, 2020, 0, 0, QStringLiteral("外来/MDBSTRING/LEFT"));
+        foreign.m_columns << c;
+        foreign.Store();
+        lastYear->Close();
+    }
+    const QString structure = File().Folder() + QStringLiteral("forms.hsdtempl");
+    store(4, QStringLiteral("外来表"), QStringLiteral("外来"));
+    m_module->PrepareRows();
+    {
+        platform::ScriptedMessageBoxes boxes;
+        ASSERT_TRUE(templatelist::ExportForms(*m_module, {1}, db, structure, 10, 2026));
+    }
+    const auto paste = [&](const QString &path) {
+        return [this, path, &db] {
+            int nFlag = 0, nForm = 0;
+            templatelist::Paste(*m_module, {"200 4"}, path, db, nFlag, nForm, m_app->GetLog());
+        };
+    };
+    const auto import = [this, &db, &structure] {
+        templatelist::ImportForms(*m_module, db, structure, 10, 2026);
+    };
+    const QString pasteQuestion = QStringLiteral("该文档模扳已存在，覆盖吗？");
+    const QString loaded = QStringLiteral("已成功地从文件：%1中载入文档结构！").arg(structure);
+    const struct {
+        const char *command;
+        const char *otherCopy; // SQL committed while the command waits for the write lock
+        QList<int> answers;
+        std::function<void()> run;
+        QStringList boxes;
+        QStringList after; // nForm:name/first column of kind 200
+        QStringList lines;
+    } cases[] = {
+        {"粘贴 over form 4 the other copy renames, then 否",
+         "UPDATE TqFormList SET sFna='改名表' WHERE nFlag=200 AND nForm=4",
+         {platform::IDYES, platform::IDNO},
+         paste(lastYearPath),
+         {pasteQuestion, pasteQuestion},
+         {"0:汇总表/名称", "4:改名表/本地"},
+         {}},
+        {"粘贴 over form 4 the other copy replaces by its own, then 是",
+         "DELETE FROM TqFormFormula WHERE nFlag=200 AND nForm=4; UPDATE TqFormList SET sFna='别的表' WHERE "
+         "nFlag=200 AND nForm=4",
+         {platform::IDYES, platform::IDYES},
+         paste(lastYearPath),
+         {pasteQuestion, pasteQuestion},
+         {"0:汇总表/名称", "4:外来表/外来"},
+         {QStringLiteral("已存盘：文档模板“外来表”")}},
+        {"粘贴 over form 4 while the other copy renames form 0",
+         "UPDATE TqFormList SET sFna='总表' WHERE nFlag=200 AND nForm=0",
+         {platform::IDYES},
+         paste(lastYearPath),
+         {pasteQuestion},
+         {"0:总表/名称", "4:外来表/外来"},
+         {QStringLiteral("已存盘：文档模板“外来表”")}},
+        {"载入 over form 4 the other copy renames, then 否",
+         "UPDATE TqFormList SET sFna='改名表' WHERE nFlag=200 AND nForm=4",
+         {platform::IDYES, platform::IDNO},
+         import,
+         {QStringLiteral("本地表\n\n　　已存在，覆盖吗？"), QStringLiteral("改名表\n\n　　已存在，覆盖吗？"),
+          loaded},
+         {"0:汇总表/名称", "4:改名表/本地", "5:外来表/外来"},
+         {QStringLiteral("已存盘：文档模板“外来表”")}},
+        {"载入 over form 4 whose column the other copy changes, then 是",
+         "UPDATE TqFormFormula SET sFormula='改栏/MDBSTRING/LEFT' WHERE nFlag=200 AND nForm=4",
+         {platform::IDYES, platform::IDYES},
+         import,
+         {QStringLiteral("本地表\n\n　　已存在，覆盖吗？"), QStringLiteral("本地表\n\n　　已存在，覆盖吗？"),
+          loaded},
+         {"0:汇总表/名称", "4:外来表/外来"},
+         {QStringLiteral("已存盘：文档模板“外来表”")}},
+        {"复制 form 4",
+         nullptr,
+         {},
+         [this, &db] {
+             templatelist::AddCopy(*m_module->FindTemplate(200), db, m_app->GetLog(), &m_app->GetDataTypes());
+         },
+         {},
+         {"0:汇总表/名称", "4:本地表/本地", "5:复件_本地表/本地"},
+         {QStringLiteral("已存盘：文档模板“复件_本地表”")}},
+        {"粘贴 form 4 within the file",
+         nullptr,
+         {},
+         paste(db.GetName()),
+         {},
+         {"0:汇总表/名称", "4:本地表/本地", "5:复件_本地表/本地"},
+         {QStringLiteral("已存盘：文档模板“复件_本地表”")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.command);
+        for (const char *table : {"TqFormList", "TqFormFormula", "TqFormTopWord", "TqFormHeadNote"})
+            db.Execute(QStringLiteral("DELETE FROM %1 WHERE nFlag=200").arg(QLatin1String(table)),
+                       platform::dbFailOnError);
+        store(0, QStringLiteral("汇总表"), QStringLiteral("名称"));
+        store(4, QStringLiteral("本地表"), QStringLiteral("本地"));
+        m_module->PrepareRows();
+        platform::ScriptedMessageBoxes boxes(c.answers);
+        platform::ScopedActionReports reports;
+        if (c.otherCopy) {
+            const QString sql = QString::fromUtf8(c.otherCopy);
+            testsupport::AnotherCopy other(db.GetName(), [&sql](platform::Database &otherDb) {
+                for (const QString &statement : sql.split(u';'))
+                    otherDb.Execute(statement, platform::dbFailOnError);
+            });
+            other.WaitOn(db);
+            c.run();
+            EXPECT_TRUE(other.Committed());
+        } else {
+            c.run();
+        }
+        EXPECT_EQ(boxes.Texts(), c.boxes);
+        EXPECT_EQ(stored(), c.after);
+        EXPECT_EQ(reports.Texts(), c.lines);
+    }
 }

@@ -10,13 +10,16 @@
 #include "forms/TqDocTemplate.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlText.h"
+#include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
 #include "platform/text/CFormat.h"
 #include "tests/support/AnotherCopy.h"
+#include "tests/support/QueryRows.h"
 #include "tests/support/ScriptedApp.h"
 #include "tests/support/StubMainFrame.h"
 #include "tests/support/YearFileFixture.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 using platform::CFormat;
@@ -269,7 +272,7 @@ TEST_F(TqPublicSheetModelTest, ANumberAnotherCopyTookWhileTheSaveWaitedIsNotWrit
     EXPECT_EQ(m_doc->m_formItem.nForm, 3);
 }
 
-TEST_F(TqPublicSheetModelTest, NoChangeWritesNothingAndATitleChangeRewritesUnderTheSameNumber) {
+TEST_F(TqPublicSheetModelTest, NoChangeWritesNothingAndATitleChangeWritesOnlyTheTitle) {
     StoreUserForm(7, false); // no print settings of its own yet
     auto doc = OpenDocument(7);
     {
@@ -289,8 +292,8 @@ TEST_F(TqPublicSheetModelTest, NoChangeWritesNothingAndATitleChangeRewritesUnder
                    QStringLiteral("SELECT Count(*) FROM TqFormList WHERE nFlag=? AND nForm=7 AND sFna=?"),
                    {kFlag, QStringLiteral("\t新标题")}),
         1);
-    // The page settings come back as they were read: here the defaults.
-    EXPECT_EQ(RowsOf(7).mid(4, 3), (QList<int>{1, 4, 0}));
+    // The page settings, left alone, are not written: the form still reads the defaults.
+    EXPECT_EQ(RowsOf(7).mid(4, 3), (QList<int>{0, 0, 0}));
     EXPECT_EQ(m_list.m_fills, 1);
 }
 
@@ -315,4 +318,102 @@ TEST_F(TqPublicSheetModelTest, AFailedSaveLeavesBothFilesAsTheyWere) {
                    CFormat("SELECT Count(*) FROM SysCsTab WHERE Cs=9000 AND CsN=%d AND CsNa='3'", kFlag)),
         2);
     EXPECT_EQ(m_doc->m_formItem.nForm, 3);
+}
+
+// The sheet's OK writes the parts of the definition its operator changed onto the form as stored
+// when the write lock is taken: what another copy changed of the other parts, committed while this
+// one waits for the lock, stays. An OK that changed nothing writes nothing; a form another copy
+// deleted meanwhile is not brought back. Each OK says what it stored, or that nothing changed.
+TEST_F(TqPublicSheetModelTest, AnOkWritesOnlyThePartsItsOperatorChanged) {
+    const auto stored = [this] {
+        QStringList rows;
+        for (const char *sql : {"SELECT sFna,nOpen,nTopNum FROM TqFormList WHERE nFlag=200 AND nForm=3",
+                                "SELECT nCol,nFact,sFormula FROM TqFormFormula WHERE nFlag=200 AND nForm=3 "
+                                "ORDER BY nCol",
+                                "SELECT sWords FROM TqFormTopWord WHERE nFlag=200 AND nForm=3",
+                                "SELECT sNote,sWords FROM TqFormHeadNote WHERE nFlag=200 AND nForm=3"})
+            rows << testsupport::TrimmedRows(Db(), sql);
+        return rows;
+    };
+    const QStringList listed{"复件_汇总表3|1|1"};
+    const QStringList columns{"0|2020|名称/MDBSTRING/LEFT", "1|1210|金额/NUMBER/RIGHT/11/0/"};
+    const QStringList words{"全部"}, notes{"说明|文字"};
+    const struct {
+        const char *sheet;
+        std::function<void(CFormDefinition &)> type;
+        QStringList otherCopy; // committed while the OK waits for the write lock
+        CTqPublicSheetModel::CommitResult result;
+        QStringList after;
+        QStringList boxes;
+        QStringList lines;
+    } cases[] = {
+        {"retitles it while the other copy changes a column and the blocks",
+         [](CFormDefinition &def) { def.sFna = QStringLiteral("新标题"); },
+         {"UPDATE TqFormFormula SET sFormula='名目/MDBSTRING/LEFT' WHERE nFlag=200 AND nForm=3 AND nCol=0",
+          "UPDATE TqFormTopWord SET sWords='合计' WHERE nFlag=200 AND nForm=3"},
+         CTqPublicSheetModel::kClosed,
+         QStringList{"新标题|1|1", "0|2020|名目/MDBSTRING/LEFT", columns[1], "合计"} + notes,
+         {},
+         {QStringLiteral("已存盘：“新标题”的文档属性")}},
+        {"changes a column while the other copy retitles it and changes a note",
+         [](CFormDefinition &def) { def.m_columns[1].nFact = 1515; },
+         {"UPDATE TqFormList SET sFna='别名' WHERE nFlag=200 AND nForm=3",
+          "UPDATE TqFormHeadNote SET sWords='附注' WHERE nFlag=200 AND nForm=3"},
+         CTqPublicSheetModel::kClosed,
+         QStringList{"别名|1|1", columns[0], "1|1515|金额/NUMBER/RIGHT/11/0/"} + words +
+             QStringList{"说明|附注"},
+         {},
+         {QStringLiteral("已存盘：“复件_汇总表3”的文档属性")}},
+        {"changes the blocks while the other copy sets the head lines and the default mark",
+         [](CFormDefinition &def) { def.m_topWords[0].sWords = QStringLiteral("小计"); },
+         {"UPDATE TqFormList SET nTopNum=2,nOpen=3 WHERE nFlag=200 AND nForm=3"},
+         CTqPublicSheetModel::kClosed,
+         QStringList{"复件_汇总表3|3|2"} + columns + QStringList{"小计"} + notes,
+         {},
+         {QStringLiteral("已存盘：“复件_汇总表3”的文档属性")}},
+        {"changes nothing while the other copy retitles it",
+         [](CFormDefinition &) {},
+         {"UPDATE TqFormList SET sFna='别名' WHERE nFlag=200 AND nForm=3"},
+         CTqPublicSheetModel::kClosed,
+         QStringList{"别名|1|1"} + columns + words + notes,
+         {},
+         {QStringLiteral("未存盘：“复件_汇总表3”的文档属性（未修改）")}},
+        {"retitles it while the other copy deletes it",
+         [](CFormDefinition &def) { def.sFna = QStringLiteral("新标题"); },
+         {"DELETE FROM TqFormList WHERE nFlag=200 AND nForm=3",
+          "DELETE FROM TqFormFormula WHERE nFlag=200 AND nForm=3",
+          "DELETE FROM TqFormTopWord WHERE nFlag=200 AND nForm=3",
+          "DELETE FROM TqFormHeadNote WHERE nFlag=200 AND nForm=3"},
+         CTqPublicSheetModel::kStay,
+         {},
+         {QStringLiteral("文档模板“复件_汇总表3”已被其他窗口或其他程序删除，未存盘！")},
+         {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.sheet);
+        for (const char *table : {"TqFormList", "TqFormFormula", "TqFormTopWord", "TqFormHeadNote"})
+            Db().Execute(
+                QStringLiteral("DELETE FROM %1 WHERE nFlag=200 AND nForm=3").arg(QLatin1String(table)),
+                platform::dbFailOnError);
+        Params().Execute(QStringLiteral("DELETE FROM SysCsTab WHERE Cs=9000"), platform::dbFailOnError);
+        StoreUserForm(3, false);
+        ASSERT_EQ(stored(), listed + columns + words + notes);
+        m_doc = OpenDocument(3);
+        CTqPublicSheetModel model(m_doc.get());
+        c.type(model.m_working);
+        platform::ScriptedMessageBoxes boxes({platform::IDOK});
+        platform::ScopedActionReports reports;
+        {
+            testsupport::AnotherCopy other(File().Path(), [&c](platform::Database &db) {
+                for (const QString &sql : c.otherCopy)
+                    db.Execute(sql, platform::dbFailOnError);
+            });
+            other.WaitOn(Db());
+            EXPECT_EQ(model.Commit(), c.result);
+            other.CommitNow();
+        }
+        EXPECT_EQ(stored(), c.after);
+        EXPECT_EQ(boxes.Texts(), c.boxes);
+        EXPECT_EQ(reports.Texts(), c.lines);
+    }
 }
