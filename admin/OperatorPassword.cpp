@@ -8,6 +8,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlText.h"
+#include "platform/message/ActionReport.h"
 
 namespace {
 constexpr int kLogPasswordChange = 3;
@@ -69,9 +70,13 @@ PasswordChange ChangeOperatorPassword(CLoginSession &session, const QString &cur
                                       const QString &newPassword, CLogWriter &log) {
     if (!IsValidPasswordText(newPassword))
         return PasswordChange::Invalid;
-    if (VerifyPassword(current, newPassword))
-        return PasswordChange::Unchanged;
     const QString opno = session.GetOperatorNo();
+    // The line names whose password it is, never the password.
+    const QString what = QStringLiteral("操作员 ") + opno + QStringLiteral(" 的口令");
+    if (VerifyPassword(current, newPassword)) {
+        platform::ReportAction(QStringLiteral("未存盘：") + what + QStringLiteral("（未修改）"));
+        return PasswordChange::Unchanged;
+    }
     platform::Database &db = session.m_database;
     // The operator and its password are read again under the write lock: another copy may have
     // deleted the operator, and a change of no row must not be reported as set; or it may have set
@@ -93,13 +98,17 @@ PasswordChange ChangeOperatorPassword(CLoginSession &session, const QString &cur
                 db.Execute(QStringLiteral("Update OPR Set PSD=? Where OPNO=?"),
                            {stored.isEmpty() ? QVariant() : QVariant(stored), opno}, platform::dbFailOnError);
             },
-            &refused))
+            &refused)) {
+        platform::ReportAction(QStringLiteral("未存盘：") + what);
         return refusal;
+    }
     session.SetOperatorPassword(stored);
     if (newPassword.isEmpty()) {
+        platform::ReportAction(QStringLiteral("已存盘：") + what + QStringLiteral("（已取消）"));
         log.Write(kLogPasswordChange, QStringLiteral("操作员(") + opno + QStringLiteral(")取消口令"));
         return PasswordChange::Cleared;
     }
+    platform::ReportAction(QStringLiteral("已存盘：") + what);
     log.Write(kLogPasswordChange, QStringLiteral("操作员(") + opno + QStringLiteral(")设置口令"));
     return PasswordChange::Set;
 }

@@ -35,6 +35,9 @@ QString PasswordChangeMessage(PasswordChange change);
 // lock the operator must still be stored (else Gone) with that stored form (else Changed: another
 // copy set the password since, and the password checked is no longer the current one); nothing is
 // written then. Unchanged when newPassword is the one checked. Raises platform::DbError when the
-// file cannot be written (nothing changed then).
+// file cannot be written (nothing changed then). Says once, naming the operator and never the
+// password: "已存盘：操作员 N 的口令" (with "（已取消）" when cleared), "未存盘：操作员 N 的口令"
+// when refused under the lock, "…（未修改）" when unchanged; nothing for an Invalid entry, which
+// the dialog keeps to be typed again.
 PasswordChange ChangeOperatorPassword(CLoginSession &session, const QString &current,
                                       const QString &newPassword, CLogWriter &log);

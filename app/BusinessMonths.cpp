@@ -12,6 +12,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlText.h"
+#include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
 #include "platform/text/CFormat.h"
 
@@ -126,7 +127,7 @@ bool RestoreDefaultBusinessMonths(platform::Database &db, int year, const CBusin
     };
     // The calendar is read again under the write lock: one another copy set or repaired since the
     // operator was asked was never offered to be replaced.
-    return RunCheckedWrite(
+    const bool restored = RunCheckedWrite(
         db,
         [&]() -> QString {
             CBusinessMonthArray now;
@@ -136,6 +137,13 @@ bool RestoreDefaultBusinessMonths(platform::Database &db, int year, const CBusin
             return QStringLiteral("业务月已被其他窗口或其他程序修改，未恢复默认值！请核对。");
         },
         [&] { CreateDefaultBusinessMonths(db, year); });
+    const QString what = QStringLiteral("业务月恢复默认值");
+    if (restored)
+        platform::ReportAction(QStringLiteral("已存盘：") + what +
+                               CFormat("（%d年各月1日起始，12月31日结束）", year));
+    else
+        platform::ReportAction(QStringLiteral("未存盘：") + what);
+    return restored;
 }
 
 namespace {
@@ -283,8 +291,10 @@ bool ChangeBusinessMonth(platform::Database &db, int csn, const QString &label, 
     // Asked first with no lock held, so that a refusal is said at once; asked again under the
     // change's write lock, where a voucher or line another copy dated in the range meanwhile is
     // found and the change writes nothing.
-    if (!broadcast::CanChangeBusinessMonths(csn, newDate, oldDate, modules))
+    if (!broadcast::CanChangeBusinessMonths(csn, newDate, oldDate, modules)) {
+        platform::ReportAction(QStringLiteral("未存盘：业务月 ") + label + u' ' + newDate);
         return false;
+    }
     // The modules' follow-up changes (opening rows moved to a new start) and the calendar row go
     // together or not at all. The row and its neighbours are read again under the write lock: the
     // change was checked against the calendar the window read, and another copy may have moved
@@ -319,8 +329,12 @@ bool ChangeBusinessMonth(platform::Database &db, int csn, const QString &label, 
             broadcast::OnBusinessMonthsChanged(csn, newDate, oldDate, modules);
             CSysCsRecord(&db).SetValue(kCalendarCs, csn, newDate);
         });
-    if (!changed)
+    const QString what = QStringLiteral("业务月 ") + label + u' ' + newDate;
+    if (!changed) {
+        platform::ReportAction(QStringLiteral("未存盘：") + what);
         return false;
+    }
+    platform::ReportAction(QStringLiteral("已存盘：") + what);
     try {
         log.Write(7, QStringLiteral("修改业务月") + label + QStringLiteral("为：") + newDate);
     } catch (const platform::DbError &) {

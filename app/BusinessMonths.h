@@ -57,13 +57,14 @@ int LoadBusinessMonths(CBusinessMonthArray &rows, platform::Database *db);
 // Outcome of checking a new date for one calendar row.
 enum class BusinessMonthCheck {
     Accepted,  // a valid change
-    Unchanged, // the same date as now: nothing to do, nothing to say
+    Unchanged, // the same date as now: nothing to write
     Refused,   // message says why
 };
 // The maintenance dialog's restore of a broken calendar: CreateDefaultBusinessMonths, only while
 // the calendar is still stored as asked (the rows the operator was asked about, or found empty),
 // read again under the write lock. False, with nothing written and the operator told, when another
-// copy changed it since.
+// copy changed it since. Says "已存盘：业务月恢复默认值（Y年各月1日起始，12月31日结束）", or
+// "未存盘：业务月恢复默认值" when refused.
 bool RestoreDefaultBusinessMonths(platform::Database &db, int year, const CBusinessMonthArray &asked);
 
 // Checks newDate for rows[index] (0 to 12) of the calendar of the file's year: eight digits,
@@ -80,7 +81,7 @@ BusinessMonthCheck CheckBusinessMonthDate(const CBusinessMonthArray &rows, int i
 // calendar holds more than one row csn (told). The row is found by its number, its neighbours are
 // the rows beside it in CsN order, as the window's check took them: a calendar kept broken (a row
 // missing) is changed where its rows stand. Raises platform::DbError when the calendar cannot be
-// changed.
+// changed. Says what it did: "已存盘：业务月 <label> <newDate>", or "未存盘：…" when refused.
 bool ChangeBusinessMonth(platform::Database &db, int csn, const QString &label, const QString &newDate,
                          const QString &oldDate, const QList<CTqDataType *> &modules, CLogWriter &log);
 

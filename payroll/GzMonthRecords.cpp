@@ -10,6 +10,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/ScopedTransaction.h"
+#include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
 
 #include <QHash>
@@ -392,12 +393,38 @@ int CGzMenRecord::GetMinCodeLength(Database *db) {
                          QStringLiteral("SELECT iif(Count(*)>0,Len(Trim(str(max(val(KNO))))),0) FROM GzMen"));
 }
 
-bool CGzMenRecord::SetCodeLength(int length, Database *db, const CLoginSession *login) {
-    if (!GzCheckRight(login, kGzRightCodeLength))
+namespace {
+
+// Whether the file already reads as having every employee code of this length: the length stored
+// as such (none stored reads as 2) and no code of GzMen or GzVal of another length.
+bool HoldsCodeLength(int length, Database *db) {
+    QStringList values;
+    CSysCsRecord(db).LoadValuesByName(kCodeLengthCs, 1, values);
+    const bool stored =
+        values.isEmpty() ? length == 2 : values.size() == 1 && values[0].trimmed() == QString::number(length);
+    if (!stored)
         return false;
+    for (const char *table : {"GzMen", "GzVal"})
+        if (QueryIntValue(
+                *db,
+                QStringLiteral("Select Count(*) From %1 Where Len(Trim(KNO))<>?").arg(QLatin1String(table)),
+                {length}) > 0)
+            return false;
+    return true;
+}
+
+} // namespace
+
+bool CGzMenRecord::SetCodeLength(int length, Database *db, const CLoginSession *login) {
+    const QString what = QStringLiteral("员工代码长度 %1").arg(length);
+    if (!GzCheckRight(login, kGzRightCodeLength)) {
+        platform::ReportAction(QStringLiteral("未存盘：") + what);
+        return false;
+    }
     // The longest code is looked at under the write lock: an employee another copy adds
     // meanwhile with a longer code would otherwise be cut to another person's code.
-    return RunCheckedWrite(
+    bool unchanged = false;
+    const bool written = RunCheckedWrite(
         *db,
         [&]() -> CWriteRefusal {
             if (const int least = GetMinCodeLength(db); length < least)
@@ -406,6 +433,9 @@ bool CGzMenRecord::SetCodeLength(int length, Database *db, const CLoginSession *
             return {};
         },
         [&] {
+            // A file that holds the length already, codes and all, is left as it is.
+            if ((unchanged = HoldsCodeLength(length, db)))
+                return;
             // Every code is brought to the length itself, leading zeros added or dropped,
             // whatever length was stored: codes that do not have the stored length (a file whose
             // stored length reads otherwise than its codes were written) end with it too.
@@ -421,6 +451,13 @@ bool CGzMenRecord::SetCodeLength(int length, Database *db, const CLoginSession *
             row.Set(kCodeLengthCs, 1, QStringLiteral("员工代码长度"), QString::number(length));
             sys.Insert(row);
         });
+    if (!written)
+        platform::ReportAction(QStringLiteral("未存盘：") + what);
+    else if (unchanged)
+        platform::ReportAction(QStringLiteral("未存盘：") + what + QStringLiteral("（未修改）"));
+    else
+        platform::ReportAction(QStringLiteral("已存盘：") + what);
+    return written;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -84,7 +84,10 @@ public:
     // Brings every code of GzMen and GzVal to the length (leading zeros added or dropped, also
     // where a code did not have the stored length) and stores it, in one transaction;
     // refused (told) for an operator without the right to set the code length, and for a length
-    // shorter than the longest code found under the write lock.
+    // shorter than the longest code found under the write lock. A file that holds the length
+    // already (stored as such, every code of it) is left unwritten. Says once what it did:
+    // "已存盘：员工代码长度 N", "未存盘：员工代码长度 N（未修改）" (true) or, refused,
+    // "未存盘：员工代码长度 N".
     static bool SetCodeLength(int length, platform::Database *db, const CLoginSession *login);
 
     QString m_strCode, m_strDw, m_strFmt, m_strName, m_strBank, m_strMonth;

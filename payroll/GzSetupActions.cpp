@@ -295,12 +295,21 @@ QStringList GzPasteEmployees(const QStringList &lines, const CGzMenRecord &place
 
 namespace {
 
-// Each row as its list showed it, on its own; the codes of those deleted.
-template <class Record> QStringList DeleteEach(const QList<Record> &rows, Database &db) {
-    QStringList deleted;
+// Each row as its list showed it, on its own; the codes of those deleted, and the line that names
+// them ("已删除：工资表格式 2 工人、3 临时工") once the command is done. A command none of whose rows
+// went leaves no line: each refusal was told in its own words.
+template <class Record>
+QStringList DeleteEach(const QList<Record> &rows, Database &db, const QString &what,
+                       const std::function<QString(const Record &)> &label, const QString &tail = QString()) {
+    QStringList deleted, labels;
     for (const Record &row : rows)
-        if (row.Delete(&db))
+        if (row.Delete(&db)) {
             deleted << row.m_strCode;
+            labels << label(row);
+        }
+    if (!deleted.isEmpty())
+        platform::ReportAction(QStringLiteral("已删除：") + what + u' ' + labels.join(QStringLiteral("、")) +
+                               tail);
     return deleted;
 }
 
@@ -310,7 +319,9 @@ QStringList GzDeleteFormats(const QList<CGzFmtRecord> &formats, Database &db, co
                             CLogWriter *log) {
     if (!GzCheckRight(login, kGzRightFormatsItems))
         return {};
-    const QStringList deleted = DeleteEach(formats, db);
+    const QStringList deleted =
+        DeleteEach<CGzFmtRecord>(formats, db, QStringLiteral("工资表格式"),
+                                 [](const CGzFmtRecord &f) { return f.m_strCode + u' ' + f.m_strName; });
     if (!deleted.isEmpty())
         WriteLog(log, kGzLogFormatsItems, QStringLiteral("删除工资格式：") + CodeList(deleted));
     return deleted;
@@ -320,7 +331,10 @@ QStringList GzDeleteItems(const QList<CGzColRecord> &items, Database &db, const 
                           CLogWriter *log) {
     if (!GzCheckRight(login, kGzRightFormatsItems))
         return {};
-    const QStringList deleted = DeleteEach(items, db);
+    const QStringList deleted =
+        DeleteEach<CGzColRecord>(items, db, QStringLiteral("工资项目"), [](const CGzColRecord &item) {
+            return item.m_strFormat + u'-' + item.m_strCode + u' ' + item.m_strName;
+        });
     if (!deleted.isEmpty())
         WriteLog(log, kGzLogFormatsItems,
                  QStringLiteral("删除格式“") + items.first().m_strFormat + QStringLiteral("”下的项目：") +
@@ -332,7 +346,9 @@ QStringList GzDeleteDepartments(const QList<CGzDwRecord> &departments, Database 
                                 const CLoginSession *login, CLogWriter *log) {
     if (!GzCheckRight(login, kGzRightDepartmentsEmployees))
         return {};
-    const QStringList deleted = DeleteEach(departments, db);
+    const QStringList deleted =
+        DeleteEach<CGzDwRecord>(departments, db, QStringLiteral("部门"),
+                                [](const CGzDwRecord &d) { return d.m_strCode + u' ' + d.m_strName; });
     if (!deleted.isEmpty())
         WriteLog(log, kGzLogDepartmentsEmployees, QStringLiteral("删除部门：") + CodeList(deleted));
     return deleted;
@@ -342,11 +358,15 @@ QStringList GzDeleteEmployees(const QList<CGzMenRecord> &employees, Database &db
                               CLogWriter *log) {
     if (!GzCheckRight(login, kGzRightDepartmentsEmployees))
         return {};
-    const QStringList deleted = DeleteEach(employees, db);
+    // The employees of one list are those of one month.
+    const QString month = employees.isEmpty() ? QString() : employees.first().m_strMonth;
+    const QStringList deleted = DeleteEach<CGzMenRecord>(
+        employees, db, QStringLiteral("员工"),
+        [](const CGzMenRecord &e) { return e.m_strCode + u' ' + e.m_strName; },
+        QStringLiteral("（") + month + QStringLiteral("月）"));
     if (!deleted.isEmpty())
         WriteLog(log, kGzLogDepartmentsEmployees,
-                 QStringLiteral("删除") + employees.first().m_strMonth + QStringLiteral("月份员工：") +
-                     CodeList(deleted));
+                 QStringLiteral("删除") + month + QStringLiteral("月份员工：") + CodeList(deleted));
     return deleted;
 }
 

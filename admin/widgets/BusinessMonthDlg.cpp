@@ -3,6 +3,7 @@
 #include "app/DbErrorText.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
+#include "platform/message/ActionReport.h"
 #include "platform/shell/MessageBox.h"
 #include "ui/widgets/ListServices.h"
 
@@ -50,8 +51,14 @@ void CBusinessMonthList::OnModifyItem() {
 bool CBusinessMonthList::ApplyMonthDate(int index, const QString &date) {
     QString message;
     const BusinessMonthCheck check = CheckBusinessMonthDate(m_rows, index, date, m_nYear, message);
-    if (check == BusinessMonthCheck::Unchanged)
+    if (check == BusinessMonthCheck::Unchanged) {
+        // Nothing is written; said, so that an earlier "已存盘" line does not stand for it.
+        const CBusinessMonthRow &row = m_rows[index];
+        const QString label = BusinessMonthLabel(row.nMonth);
+        platform::ReportAction(QStringLiteral("未存盘：业务月 ") + (label.isEmpty() ? row.strLabel : label) +
+                               u' ' + date + QStringLiteral("（未修改）"));
         return false;
+    }
     if (check == BusinessMonthCheck::Refused) {
         platform::MessageBox(message, QString(), platform::MB_OK, this);
         return false;

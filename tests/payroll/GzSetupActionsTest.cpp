@@ -3,6 +3,8 @@
 // entries of deletes and pastes, and the copy of a month that replaces its target whole or not
 // at all.
 #include "payroll/GzSetupActions.h"
+#include "admin/OperatorPassword.h"
+#include "app/BusinessMonths.h"
 #include "payroll/GzPaySheet.h"
 #include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
@@ -270,7 +272,11 @@ TEST_F(GzSetupActionsTest, ReplacingAMonthIsWholeOrNothing) {
 // Every payroll function that changes data checks the operator's right itself: called directly
 // by an operator who holds every payroll right but that one, it says so and changes nothing;
 // the same call by an operator with the right changes the file (so each case would show a gap).
+// The set-up of pay and of the file (code length, business months, the operator's password):
+// each save, delete or change leaves one line that names what it stored or deleted, or that it
+// stored nothing. The rows run in order on one file.
 TEST_F(GzSetupActionsTest, EachSaveOfTheSetUpDialogsSaysWhatItStoredOnce) {
+    AddItem("2", "03", "奖金");
     CGzMenRecord employee;
     employee.m_strMonth = QStringLiteral("03");
     employee.m_strCode = QStringLiteral("0009");
@@ -316,12 +322,88 @@ TEST_F(GzSetupActionsTest, EachSaveOfTheSetUpDialogsSaysWhatItStoredOnce) {
         // March's two employees and 0009 saved above.
         {"employees copied into an empty month", [&] { return GzCopyIntoEmptyMonth("03", "04", Db()); },
          QStringLiteral("已存盘：从03月复制到04月的工资信息（3名员工）")},
+        // Deletes name what went; format 1, which has items, stays and is told in a box.
+        {"formats deleted",
+         [&] {
+             platform::ScriptedMessageBoxes boxes({IDOK});
+             return GzDeleteFormats(ListedFormats({"1", "6"}), Db(), login, &m_log) == QStringList{"6"};
+         },
+         QStringLiteral("已删除：工资表格式 6 新格式")},
+        {"item deleted",
+         [&] { return !GzDeleteItems(ListedItems("2", {"03"}), Db(), login, &m_log).isEmpty(); },
+         QStringLiteral("已删除：工资项目 2-03 奖金")},
+        {"department deleted",
+         [&] { return !GzDeleteDepartments(ListedDepartments({"04"}), Db(), login, &m_log).isEmpty(); },
+         QStringLiteral("已删除：部门 04 新部门")},
+        {"employee deleted",
+         [&] { return !GzDeleteEmployees(ListedEmployees("03", {"0009"}), Db(), login, &m_log).isEmpty(); },
+         QStringLiteral("已删除：员工 0009 赵九（03月）")},
+        {"business month changed",
+         [&] {
+             return ChangeBusinessMonth(Db(), 5, BusinessMonthLabel(5), QStringLiteral("20260503"),
+                                        QStringLiteral("20260501"), {}, m_log);
+         },
+         QStringLiteral("已存盘：业务月 五月起始日 20260503")},
+        {"business month refused",
+         [&] {
+             platform::ScriptedMessageBoxes boxes({IDOK});
+             return ChangeBusinessMonth(Db(), 6, BusinessMonthLabel(6), QStringLiteral("20260603"),
+                                        QStringLiteral("20260602"), {}, m_log);
+         },
+         QStringLiteral("未存盘：业务月 六月起始日 20260603")},
+        {"business months restored",
+         [&] {
+             CBusinessMonthArray shown;
+             LoadBusinessMonths(shown, &Db());
+             return RestoreDefaultBusinessMonths(Db(), 2026, shown);
+         },
+         QStringLiteral("已存盘：业务月恢复默认值（2026年各月1日起始，12月31日结束）")},
+        {"password set",
+         [&] {
+             return ChangeOperatorPassword(*login, login->GetOperatorPassword(), QStringLiteral("x9"),
+                                           m_log) == PasswordChange::Set;
+         },
+         QStringLiteral("已存盘：操作员 102 的口令")},
+        {"password unchanged",
+         [&] {
+             return ChangeOperatorPassword(*login, login->GetOperatorPassword(), QStringLiteral("x9"),
+                                           m_log) == PasswordChange::Unchanged;
+         },
+         QStringLiteral("未存盘：操作员 102 的口令（未修改）")},
+        {"password cleared",
+         [&] {
+             return ChangeOperatorPassword(*login, login->GetOperatorPassword(), QString(), m_log) ==
+                    PasswordChange::Cleared;
+         },
+         QStringLiteral("已存盘：操作员 102 的口令（已取消）")},
+        // Last: they change every code the rows above name. The length row of an unchanged OK
+        // is not written again (its name here marks it).
+        {"code length unchanged",
+         [&] {
+             Exec(QStringLiteral("Update SysCsTab Set CsNa='原行' Where Cs=9120"));
+             const bool saved = CGzMenRecord::SetCodeLength(4, &Db(), login);
+             EXPECT_EQ(Text(QStringLiteral("Select CsNa From SysCsTab Where Cs=9120")),
+                       QStringLiteral("原行"));
+             return saved;
+         },
+         QStringLiteral("未存盘：员工代码长度 4（未修改）")},
+        {"code length too short",
+         [&] {
+             AddEmployee("05", "12345", "01", "1", "郑一");
+             platform::ScriptedMessageBoxes boxes({IDOK});
+             return CGzMenRecord::SetCodeLength(4, &Db(), login);
+         },
+         QStringLiteral("未存盘：员工代码长度 4")},
+        {"code length", [&] { return CGzMenRecord::SetCodeLength(5, &Db(), login); },
+         QStringLiteral("已存盘：员工代码长度 5")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         platform::ScopedActionReports reports;
         const bool saved = c.save();
-        EXPECT_EQ(saved, c.report.startsWith(QStringLiteral("已存盘")));
+        // An unchanged OK ends its dialog as a save does.
+        EXPECT_EQ(saved, !c.report.startsWith(QStringLiteral("未存盘")) ||
+                             c.report.endsWith(QStringLiteral("（未修改）")));
         EXPECT_EQ(reports.Texts(), QStringList{c.report});
     }
 }

@@ -4,6 +4,7 @@
 
 #include "app/FrameworkApp.h"
 #include "app/TqDataType.h"
+#include "platform/message/ActionReport.h"
 #include "platform/shell/MessageBox.h"
 #include "tests/support/RecordedLog.h"
 #include "tests/support/YearFileFixture.h"
@@ -62,10 +63,14 @@ TEST_F(BusinessMonthDlgTest, ChangesAreCheckedAndWrittenAtOnce) {
     }
     {
         platform::ScriptedMessageBoxes boxes;
-        Edit(dlg, 4, "20260501"); // unchanged: nothing said, nothing written
+        platform::ScopedActionReports reports;
+        Edit(dlg, 4, "20260501"); // unchanged: no box, nothing written, and a line that says so
         EXPECT_TRUE(boxes.Shown().isEmpty());
         Edit(dlg, 4, "20260503");
         EXPECT_TRUE(boxes.Shown().isEmpty());
+        EXPECT_EQ(reports.Texts(),
+                  (QStringList{QStringLiteral("未存盘：业务月 五月起始日 20260501（未修改）"),
+                               QStringLiteral("已存盘：业务月 五月起始日 20260503")}));
         EXPECT_EQ(FormatBusinessMonthDate(&Db(), 5, false), "20260503");
         EXPECT_EQ(dlg.m_list->GetItemText(4, 1), "20260503");
         EXPECT_FALSE(dlg.m_btnConfirm->isEnabled());
