@@ -153,7 +153,7 @@ void CFormPageSettings::Save(platform::Database *db, int flag, const QString &fi
             QStringLiteral("DELETE FROM %1 WHERE nFlag=? AND SFIELDMODE = ?").arg(QLatin1String(table)),
             {flag, mode}, kFormPageSettingsFail);
 
-    // One ? for each value after the first ones.
+    // "?,?,…": one mark for each of count values.
     const auto marks = [](qsizetype count) { return QStringList(count, QStringLiteral("?")).join(u','); };
     QVariantList values{flag, mode};
     const QList<const int *> numbers = Numbers();
