@@ -42,7 +42,7 @@ QString JoinDate(int y, int m, int d) {
 
 QString ReadCalendarValue(platform::Database *db, int csn) {
     platform::Recordset rs(db);
-    rs.Open(CFormat("Select RTrim(CsVal) From SysCsTab Where CS=4 And Csn=%d", csn));
+    rs.Open(QStringLiteral("Select RTrim(CsVal) From SysCsTab Where CS=4 And Csn=?"), {csn});
     if (rs.IsEOF())
         return QString();
     return rs.GetText(0).trimmed();

@@ -3,9 +3,6 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/SqlText.h"
-#include "platform/text/CFormat.h"
-
-using platform::CFormat;
 
 QStringList ParameterTableStatements() {
     return {
@@ -89,10 +86,9 @@ void CreateSystemTableSet(platform::Database &db) {
 
 void InsertSystemDefaultRows(platform::Database &db, int year, const QStringList &rightCodes) {
     const int fail = platform::dbFailOnError;
-    db.Execute(
-        CFormat("INSERT INTO SYSTAB(NA,KJ,PY,MM,JT,T1,T13) \t\tVALUES('××单位','×××',%d,0,'031','×××','')",
-                year),
-        fail);
+    db.Execute(QStringLiteral(
+                   "INSERT INTO SYSTAB(NA,KJ,PY,MM,JT,T1,T13) \t\tVALUES('××单位','×××',?,0,'031','×××','')"),
+               {year}, fail);
     // An empty password means none: a new file must be usable before any password is set.
     db.Execute(QStringLiteral("INSERT INTO OPR(OPNO,NA,PSD) VALUES('101','管理员','')"), fail);
     db.Execute(QStringLiteral("INSERT INTO OPR(OPNO,NA,PSD) VALUES('102','×××','')"), fail);

@@ -5,9 +5,6 @@
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlText.h"
-#include "platform/text/CFormat.h"
-
-using platform::CFormat;
 
 bool CFindRequest::Matches(const QString &cellText) const {
     if (strFind.isEmpty())
@@ -26,7 +23,7 @@ bool CFindRequest::ReplaceIn(const QString &cellText, QString &result) const {
 QStringList CFindHistory::Load(platform::Database *db, int cs) {
     QStringList texts;
     platform::Recordset rs(db);
-    rs.Open(CFormat("Select RTrim(CsVal) From SysCsTab Where Cs=%d Order By CsN", cs));
+    rs.Open(QStringLiteral("Select RTrim(CsVal) From SysCsTab Where Cs=? Order By CsN"), {cs});
     for (; !rs.IsEOF(); rs.MoveNext())
         texts.append(rs.GetText(0));
     return texts;
@@ -34,7 +31,7 @@ QStringList CFindHistory::Load(platform::Database *db, int cs) {
 
 bool CFindHistory::LoadWholeCell(platform::Database *db) {
     const QString value = QueryStringValue(
-        *db, CFormat("Select RTrim(CsVal) From SysCsTab Where Cs=%d And CsN=0", kCsWholeCell));
+        *db, QStringLiteral("Select RTrim(CsVal) From SysCsTab Where Cs=? And CsN=0"), {kCsWholeCell});
     return value.trimmed().toInt() != 0;
 }
 
@@ -43,8 +40,9 @@ bool CFindHistory::Add(platform::Database *db, int cs, const QString &text) {
         if (held.compare(text, Qt::CaseInsensitive) == 0)
             return false;
     platform::ScopedTransaction trans(db);
-    db->Execute(CFormat("Update SysCsTab Set CsN=CsN+1 Where Cs=%d", cs), platform::dbFailOnError);
-    db->Execute(CFormat("Delete From SysCsTab Where Cs=%d And CsN>%d", cs, kOldest), platform::dbFailOnError);
+    db->Execute(QStringLiteral("Update SysCsTab Set CsN=CsN+1 Where Cs=?"), {cs}, platform::dbFailOnError);
+    db->Execute(QStringLiteral("Delete From SysCsTab Where Cs=? And CsN>?"), {cs, kOldest},
+                platform::dbFailOnError);
     db->Execute(QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(?,0,'',?)"), {cs, text},
                 platform::dbFailOnError);
     trans.Commit();
@@ -53,9 +51,10 @@ bool CFindHistory::Add(platform::Database *db, int cs, const QString &text) {
 
 void CFindHistory::SaveWholeCell(platform::Database *db, bool wholeCell) {
     platform::ScopedTransaction trans(db);
-    db->Execute(CFormat("Delete From SysCsTab Where Cs=%d And CsN=0", kCsWholeCell), platform::dbFailOnError);
-    db->Execute(CFormat("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(%d,0,'','%d')", kCsWholeCell,
-                        wholeCell ? 1 : 0),
+    db->Execute(QStringLiteral("Delete From SysCsTab Where Cs=? And CsN=0"), {kCsWholeCell},
+                platform::dbFailOnError);
+    db->Execute(QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(?,0,'',?)"),
+                {kCsWholeCell, wholeCell ? QStringLiteral("1") : QStringLiteral("0")},
                 platform::dbFailOnError);
     trans.Commit();
 }

@@ -12,9 +12,6 @@
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/message/MessageService.h"
-#include "platform/text/CFormat.h"
-
-using platform::CFormat;
 
 namespace {
 
@@ -191,10 +188,10 @@ QList<CTemplateRow> CFormDataType::PrepareRows() {
         // The operator's own forms of the kind: never the registered ones (the built-in form 0
         // among them), whatever their default mark says.
         platform::Recordset rs(db);
-        rs.Open(
-            CFormat("SELECT Trim(sFna),nForm FROM TqFormList WHERE nFlag=%d And (nOpen=%d Or nOpen=%d) And "
-                    "nForm<>0 ORDER BY nForm",
-                    tpl->m_nFlag, kOpenUserForm, kOpenUserForm + kOpenDefault));
+        rs.Open(QStringLiteral(
+                    "SELECT Trim(sFna),nForm FROM TqFormList WHERE nFlag=? And (nOpen=? Or nOpen=?) And "
+                    "nForm<>0 ORDER BY nForm"),
+                {tpl->m_nFlag, kOpenUserForm, kOpenUserForm + kOpenDefault});
         for (; !rs.IsEOF(); rs.MoveNext()) {
             const int nForm = rs.GetLong(1);
             if (std::any_of(registered.begin(), registered.end(),

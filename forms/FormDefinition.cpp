@@ -5,9 +5,6 @@
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlText.h"
-#include "platform/text/CFormat.h"
-
-using platform::CFormat;
 
 #include <algorithm>
 
@@ -32,10 +29,10 @@ int LeadingNumber(const QString &text) {
 
 // Stored forms or field modes above a number, ascending, read from one statement's first column
 // as decimal texts; texts that are not plain numbers are left alone.
-QList<int> NumbersAbove(platform::Database *db, const QString &sql, int above) {
+QList<int> NumbersAbove(platform::Database *db, const QString &sql, const QVariantList &values, int above) {
     QList<int> numbers;
     platform::Recordset rs(db);
-    for (rs.Open(sql); !rs.IsEOF(); rs.MoveNext()) {
+    for (rs.Open(sql, values); !rs.IsEOF(); rs.MoveNext()) {
         bool ok = false;
         const int n = rs.GetText(0).trimmed().toInt(&ok);
         if (ok && n > above && !numbers.contains(n))
@@ -173,8 +170,8 @@ bool CFormDefinition::LoadListRow() {
     sFna.clear();
     bPageTotals = 0;
     platform::Recordset rs(m_db);
-    rs.Open(CFormat("SELECT Trim(sFna),nOpen,nTopNum FROM TqFormList \t\tWHERE nFlag=%d AND nForm=%d", nFlag,
-                    nForm));
+    rs.Open(QStringLiteral("SELECT Trim(sFna),nOpen,nTopNum FROM TqFormList \t\tWHERE nFlag=? AND nForm=?"),
+            {nFlag, nForm});
     if (rs.IsEOF())
         return false;
     nOpen = rs.GetLong(1);
@@ -191,9 +188,10 @@ void CFormDefinition::InsertListRow() {
 int CFormDefinition::LoadColumns() {
     m_columns.clear();
     platform::Recordset rs(m_db);
-    rs.Open(CFormat("Select nType,nFact,nLess,nMore,Trim(sFormula) From TqFormFormula \t\tWhere nFlag=%d And "
-                    "nForm=%d Order By nCol",
-                    nFlag, nForm));
+    rs.Open(QStringLiteral(
+                "Select nType,nFact,nLess,nMore,Trim(sFormula) From TqFormFormula \t\tWhere nFlag=? And "
+                "nForm=? Order By nCol"),
+            {nFlag, nForm});
     for (; !rs.IsEOF(); rs.MoveNext()) {
         CFormColumn c;
         c.Set(rs.GetLong(0), rs.GetLong(1), rs.GetLong(2), rs.GetLong(3), rs.GetText(4));
@@ -205,9 +203,10 @@ int CFormDefinition::LoadColumns() {
 int CFormDefinition::LoadTopWords() {
     m_topWords.clear();
     platform::Recordset rs(m_db);
-    rs.Open(CFormat("Select nCol1,nRow1,nCol2,nRow2,Trim(sWords) From TqFormTopWord \t\tWhere nFlag=%d And "
-                    "nForm=%d Order By nCol1,nRow1",
-                    nFlag, nForm));
+    rs.Open(
+        QStringLiteral("Select nCol1,nRow1,nCol2,nRow2,Trim(sWords) From TqFormTopWord \t\tWhere nFlag=? And "
+                       "nForm=? Order By nCol1,nRow1"),
+        {nFlag, nForm});
     for (; !rs.IsEOF(); rs.MoveNext()) {
         CFormTopWord w;
         w.Set(rs.GetLong(0), rs.GetLong(1), rs.GetLong(2), rs.GetLong(3), rs.GetText(4));
@@ -219,10 +218,10 @@ int CFormDefinition::LoadTopWords() {
 int CFormDefinition::LoadHeadNotes() {
     m_headNotes.clear();
     platform::Recordset rs(m_db);
-    rs.Open(CFormat(
-        "Select bIsTail,nRow,nColPecent,bIsUse,bIsSystem,Trim(sNote),\t\tTrim(sWords) From "
-        "TqFormHeadNote Where nFlag=%d And nForm=%d Order By \t\tbIsTail,nRow,Right(100+nColPecent,2)",
-        nFlag, nForm));
+    rs.Open(QStringLiteral(
+                "Select bIsTail,nRow,nColPecent,bIsUse,bIsSystem,Trim(sNote),\t\tTrim(sWords) From "
+                "TqFormHeadNote Where nFlag=? And nForm=? Order By \t\tbIsTail,nRow,Right(100+nColPecent,2)"),
+            {nFlag, nForm});
     for (; !rs.IsEOF(); rs.MoveNext()) {
         CFormHeadNote n;
         n.Set(rs.GetLong(0), rs.GetLong(1), rs.GetLong(2), rs.GetLong(3), rs.GetLong(4), rs.GetText(5),
@@ -233,7 +232,8 @@ int CFormDefinition::LoadHeadNotes() {
 }
 
 void CFormDefinition::SaveColumns() {
-    m_db->Execute(CFormat("Delete From TqFormFormula WHERE nFlag=%d AND nForm=%d", nFlag, nForm), kFail);
+    m_db->Execute(QStringLiteral("Delete From TqFormFormula WHERE nFlag=? AND nForm=?"), {nFlag, nForm},
+                  kFail);
     for (int i = 0; i < m_columns.size(); ++i) {
         const CFormColumn &c = m_columns[i];
         m_db->Execute(
@@ -244,7 +244,8 @@ void CFormDefinition::SaveColumns() {
 }
 
 void CFormDefinition::SaveTopWords() {
-    m_db->Execute(CFormat("Delete From TqFormTopWord WHERE nFlag=%d AND nForm=%d", nFlag, nForm), kFail);
+    m_db->Execute(QStringLiteral("Delete From TqFormTopWord WHERE nFlag=? AND nForm=?"), {nFlag, nForm},
+                  kFail);
     for (const CFormTopWord &w : m_topWords)
         m_db->Execute(QStringLiteral("INSERT INTO TqFormTopWord(nFlag,nForm,nCol1,nRow1,nCol2,nRow2,sWords) "
                                      "VALUES(?,?,?,?,?,?,?)"),
@@ -252,7 +253,8 @@ void CFormDefinition::SaveTopWords() {
 }
 
 void CFormDefinition::SaveHeadNotes() {
-    m_db->Execute(CFormat("Delete From TqFormHeadNote WHERE nFlag=%d AND nForm=%d", nFlag, nForm), kFail);
+    m_db->Execute(QStringLiteral("Delete From TqFormHeadNote WHERE nFlag=? AND nForm=?"), {nFlag, nForm},
+                  kFail);
     for (const CFormHeadNote &n : m_headNotes)
         m_db->Execute(
             QStringLiteral("INSERT INTO TqFormHeadNote(nFlag,nForm,bIsTail,nRow,nColPecent,bIsUse,bIsSystem,"
@@ -273,7 +275,7 @@ bool CFormDefinition::LoadAll() {
 
 void CFormDefinition::Store() {
     ScopedTransaction trans(m_db);
-    m_db->Execute(CFormat("Delete From TqFormList WHERE nFlag=%d And nForm=%d", nFlag, nForm), kFail);
+    m_db->Execute(QStringLiteral("Delete From TqFormList WHERE nFlag=? And nForm=?"), {nFlag, nForm}, kFail);
     InsertListRow();
     SaveColumns();
     SaveTopWords();
@@ -290,7 +292,7 @@ int CFormDefinition::CountNoteLines(int side, bool all) const {
 }
 
 void CFormDefinition::SelectOpenForm() {
-    if (QueryCount(*m_db, CFormat("SELECT Count(*) FROM TqFormList\tWHERE nFlag=%d", nFlag)) == 0) {
+    if (QueryCount(*m_db, QStringLiteral("SELECT Count(*) FROM TqFormList\tWHERE nFlag=?"), {nFlag}) == 0) {
         nForm = 0;
         nOpen = kOpenDefault;
         bPageTotals = 0;
@@ -298,23 +300,21 @@ void CFormDefinition::SelectOpenForm() {
         return;
     }
     platform::Recordset rs(m_db);
-    rs.Open(CFormat("SELECT nForm FROM TqFormList WHERE nFlag=%d AND nOpen>=%d ORDER BY nForm", nFlag,
-                    kOpenDefault));
+    rs.Open(QStringLiteral("SELECT nForm FROM TqFormList WHERE nFlag=? AND nOpen>=? ORDER BY nForm"),
+            {nFlag, kOpenDefault});
     ScopedTransaction trans(m_db);
     if (rs.IsEOF()) {
         rs.Close();
         nForm = 0;
         m_db->Execute(
-            CFormat("Update TqFormList Set nOpen = nOpen+%d WHERE nFlag=%d AND nForm=0 AND nOpen<%d",
-                    kOpenDefault, nFlag, kOpenDefault),
-            kFail);
+            QStringLiteral("Update TqFormList Set nOpen = nOpen+? WHERE nFlag=? AND nForm=0 AND nOpen<?"),
+            {kOpenDefault, nFlag, kOpenDefault}, kFail);
     } else {
         nForm = rs.GetLong(0);
         rs.Close();
         m_db->Execute(
-            CFormat("Update TqFormList Set nOpen = nOpen-%d WHERE nFlag=%d AND nForm<>%d AND nOpen>=%d",
-                    kOpenDefault, nFlag, nForm, kOpenDefault),
-            kFail);
+            QStringLiteral("Update TqFormList Set nOpen = nOpen-? WHERE nFlag=? AND nForm<>? AND nOpen>=?"),
+            {kOpenDefault, nFlag, nForm, kOpenDefault}, kFail);
     }
     trans.Commit();
 }
@@ -327,11 +327,14 @@ bool CFormDefinition::LoadOpenForm() {
 void CFormDefinition::Delete(int flag, int form, platform::Database *db) {
     ScopedTransaction trans(db);
     for (const char *table : {"TqFormList", "TqFormFormula", "TqFormTopWord", "TqFormHeadNote"})
-        db->Execute(CFormat("Delete From %s WHERE nFlag=%d And nForm=%d", table, flag, form), kFail);
-    db->Execute(CFormat("DELETE FROM FIELDWIDTH WHERE nFlag=%d AND RTrim(SFIELDMODE) = '%d'", flag, form),
-                kFail);
-    db->Execute(CFormat("DELETE FROM TQPAGESET WHERE nFlag=%d AND SFIELDMODE='%d'", flag, form), kFail);
-    db->Execute(CFormat("DELETE FROM TQFONT WHERE nFlag=%d AND SFIELDMODE='%d'", flag, form), kFail);
+        db->Execute(QStringLiteral("Delete From %1 WHERE nFlag=? And nForm=?").arg(QLatin1String(table)),
+                    {flag, form}, kFail);
+    // The field modes are texts: the form's number is compared as its decimal text.
+    const QString mode = QString::number(form);
+    db->Execute(QStringLiteral("DELETE FROM FIELDWIDTH WHERE nFlag=? AND RTrim(SFIELDMODE) = ?"),
+                {flag, mode}, kFail);
+    db->Execute(QStringLiteral("DELETE FROM TQPAGESET WHERE nFlag=? AND SFIELDMODE=?"), {flag, mode}, kFail);
+    db->Execute(QStringLiteral("DELETE FROM TQFONT WHERE nFlag=? AND SFIELDMODE=?"), {flag, mode}, kFail);
     trans.Commit();
 }
 
@@ -340,19 +343,21 @@ void CFormDefinition::DeleteAndRenumber(int form, platform::Database *paramDb) {
         ScopedTransaction trans(m_db);
         Delete(nFlag, form, m_db);
         for (const char *table : {"TqFormList", "TqFormFormula", "TqFormTopWord", "TqFormHeadNote"})
-            m_db->Execute(
-                CFormat("Update %s Set nForm=nForm-1 WHERE nFlag=%d And nForm>%d", table, nFlag, form),
-                kFail);
+            m_db->Execute(QStringLiteral("Update %1 Set nForm=nForm-1 WHERE nFlag=? And nForm>?")
+                              .arg(QLatin1String(table)),
+                          {nFlag, form}, kFail);
         // Field modes move one by one from the lowest up, so that no two forms share one
         // number on the way.
         for (const char *table : {"FIELDWIDTH", "TQPAGESET", "TQFONT"}) {
+            const QString name = QLatin1String(table);
             const QList<int> modes = NumbersAbove(
-                m_db, CFormat("SELECT DISTINCT sFieldMode FROM %s WHERE nFlag=%d", table, nFlag), form);
+                m_db, QStringLiteral("SELECT DISTINCT sFieldMode FROM %1 WHERE nFlag=?").arg(name), {nFlag},
+                form);
             for (int mode : modes)
                 m_db->Execute(
-                    CFormat("Update %s Set sFieldMode='%d' WHERE nFlag=%d AND Trim(sFieldMode)='%d'", table,
-                            mode - 1, nFlag, mode),
-                    kFail);
+                    QStringLiteral("Update %1 Set sFieldMode=? WHERE nFlag=? AND Trim(sFieldMode)=?")
+                        .arg(name),
+                    {QString::number(mode - 1), nFlag, QString::number(mode)}, kFail);
         }
         trans.Commit();
     }
@@ -361,15 +366,13 @@ void CFormDefinition::DeleteAndRenumber(int form, platform::Database *paramDb) {
     if (!paramDb || !paramDb->IsOpen())
         return;
     ScopedTransaction trans(paramDb);
-    paramDb->Execute(
-        CFormat("Delete From SysCsTab Where Cs=%d And CsN=%d And CsNa='%d'", kCsOpenParameters, nFlag, form),
-        kFail);
-    const QList<int> keys = NumbersAbove(
-        paramDb,
-        CFormat("SELECT DISTINCT CsNa FROM SysCsTab WHERE Cs=%d AND CsN=%d", kCsOpenParameters, nFlag), form);
+    paramDb->Execute(QStringLiteral("Delete From SysCsTab Where Cs=? And CsN=? And CsNa=?"),
+                     {kCsOpenParameters, nFlag, QString::number(form)}, kFail);
+    const QList<int> keys =
+        NumbersAbove(paramDb, QStringLiteral("SELECT DISTINCT CsNa FROM SysCsTab WHERE Cs=? AND CsN=?"),
+                     {kCsOpenParameters, nFlag}, form);
     for (int key : keys)
-        paramDb->Execute(CFormat("Update SysCsTab Set CsNa='%d' Where Cs=%d And CsN=%d And CsNa='%d'",
-                                 key - 1, kCsOpenParameters, nFlag, key),
-                         kFail);
+        paramDb->Execute(QStringLiteral("Update SysCsTab Set CsNa=? Where Cs=? And CsN=? And CsNa=?"),
+                         {QString::number(key - 1), kCsOpenParameters, nFlag, QString::number(key)}, kFail);
     trans.Commit();
 }

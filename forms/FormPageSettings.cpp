@@ -7,9 +7,6 @@
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlText.h"
-#include "platform/text/CFormat.h"
-
-using platform::CFormat;
 
 namespace {
 
@@ -125,8 +122,8 @@ void CFormPageSettings::Load(platform::Database *db, int flag, const QString &fi
         platform::Recordset rs(db);
         rs.Open(QStringLiteral("SELECT ") + FontColumns().join(QLatin1Char(',')) +
                     QStringLiteral(",rtrim(lfFaceName)") +
-                    CFormat(" FROM TQFONT WHERE nFlag=%d AND nOrd=%d AND Trim(sFieldMode)=?", flag, ord),
-                {mode});
+                    QStringLiteral(" FROM TQFONT WHERE nFlag=? AND nOrd=? AND Trim(sFieldMode)=?"),
+                {flag, ord, mode});
         if (rs.IsEOF())
             continue;
         const QList<int *> numbers = FontNumbers(m_fonts[ord]);
@@ -152,10 +149,13 @@ void CFormPageSettings::Save(platform::Database *db, int flag, const QString &fi
     const QString &mode = fieldMode;
     ScopedTransaction trans(db);
     for (const char *table : {"TQPAGESET", "TQFONT", "FIELDWIDTH"})
-        db->Execute(CFormat("DELETE FROM %s WHERE nFlag=%d AND SFIELDMODE = ?", table, flag), {mode},
-                    kFormPageSettingsFail);
+        db->Execute(
+            QStringLiteral("DELETE FROM %1 WHERE nFlag=? AND SFIELDMODE = ?").arg(QLatin1String(table)),
+            {flag, mode}, kFormPageSettingsFail);
 
-    QStringList values;
+    // "?,?,…": one mark for each of count values.
+    const auto marks = [](qsizetype count) { return QStringList(count, QStringLiteral("?")).join(u','); };
+    QVariantList values{flag, mode};
     const QList<const int *> numbers = Numbers();
     for (int i = 0; i < numbers.size(); ++i) {
         int value = *numbers[i];
@@ -164,21 +164,22 @@ void CFormPageSettings::Save(platform::Database *db, int flag, const QString &fi
             value = PageLength;
         else if (PageCopies == 0 && i == 7)
             value = PageWidth;
-        values.append(QString::number(value));
+        values.append(value);
     }
     db->Execute(QStringLiteral("INSERT INTO TQPAGESET(nFlag,sFieldMode,") +
-                    PageColumns().join(QLatin1Char(',')) + CFormat(") VALUES(%d,?,", flag) +
-                    values.join(QLatin1Char(',')) + QLatin1Char(')'),
-                {mode}, kFormPageSettingsFail);
+                    PageColumns().join(QLatin1Char(',')) + QStringLiteral(") VALUES(?,?,") +
+                    marks(numbers.size()) + QLatin1Char(')'),
+                values, kFormPageSettingsFail);
     for (int ord = 0; ord < 4; ++ord) {
-        QStringList fontValues;
-        for (int *p : FontNumbers(const_cast<CLogFont &>(m_fonts[ord])))
-            fontValues.append(QString::number(*p));
+        QVariantList fontValues{flag, mode, ord};
+        const QList<int *> fontNumbers = FontNumbers(const_cast<CLogFont &>(m_fonts[ord]));
+        for (int *p : fontNumbers)
+            fontValues.append(*p);
+        fontValues.append(m_fonts[ord].lfFaceName);
         db->Execute(QStringLiteral("INSERT INTO TQFONT(nFlag,sFieldMode,nOrd,") +
-                        FontColumns().join(QLatin1Char(',')) +
-                        CFormat(",lfFaceName) VALUES(%d,?,%d,", flag, ord) +
-                        fontValues.join(QLatin1Char(',')) + QStringLiteral(",?)"),
-                    {mode, m_fonts[ord].lfFaceName}, kFormPageSettingsFail);
+                        FontColumns().join(QLatin1Char(',')) + QStringLiteral(",lfFaceName) VALUES(?,?,?,") +
+                        marks(fontNumbers.size()) + QStringLiteral(",?)"),
+                    fontValues, kFormPageSettingsFail);
     }
     for (int i = 0; i < m_widths.size(); ++i)
         db->Execute(QStringLiteral("INSERT INTO FIELDWIDTH(NFLAG,SFIELDMODE,NFIELD,NWIDTH) VALUES(?,?,?,?)"),

@@ -106,7 +106,8 @@ void CListPrintSettings::Load(platform::Database *db) {
     *this = CListPrintSettings();
     m_nKey = key;
     platform::Recordset rs(db);
-    rs.Open(CFormat("Select Val(CsNA),RTrim(CsVal) From SysCsTab Where Cs=%d And CsN=%d", kCs, m_nKey));
+    rs.Open(QStringLiteral("Select Val(CsNA),RTrim(CsVal) From SysCsTab Where Cs=? And CsN=?"),
+            {kCs, m_nKey});
     for (; !rs.IsEOF(); rs.MoveNext()) {
         const int n = int(rs.GetDouble(0));
         const QString v = rs.GetText(1);
@@ -172,7 +173,8 @@ QList<QPair<int, QString>> CListPrintSettings::RowsToWrite() const {
 void CListPrintSettings::Save(platform::Database *db) const {
     const QList<QPair<int, QString>> rows = RowsToWrite();
     platform::ScopedTransaction trans(db);
-    db->Execute(CFormat("Delete From SysCsTab Where Cs=%d And CsN=%d", kCs, m_nKey), platform::dbFailOnError);
+    db->Execute(QStringLiteral("Delete From SysCsTab Where Cs=? And CsN=?"), {kCs, m_nKey},
+                platform::dbFailOnError);
     for (const auto &row : rows)
         db->Execute(QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNA,CsVal) Values(?,?,?,?)"),
                     {kCs, m_nKey, QString::number(row.first), row.second}, platform::dbFailOnError);

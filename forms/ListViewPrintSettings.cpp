@@ -89,7 +89,8 @@ CListViewPrintSettings::CListViewPrintSettings()
 
 void CListViewPrintSettings::Load(platform::Database *db) {
     platform::Recordset rs(db);
-    rs.Open(CFormat("Select Val(CsNA),RTrim(CsVal) From SysCsTab Where Cs=%d And CsN=%d", kCs, m_nKey));
+    rs.Open(QStringLiteral("Select Val(CsNA),RTrim(CsVal) From SysCsTab Where Cs=? And CsN=?"),
+            {kCs, m_nKey});
     for (; !rs.IsEOF(); rs.MoveNext()) {
         const int code = int(rs.GetDouble(0));
         const QString value = rs.GetText(1);
@@ -177,7 +178,8 @@ QList<QPair<int, QString>> CListViewPrintSettings::RowsToWrite() const {
 void CListViewPrintSettings::Save(platform::Database *db) const {
     const QList<QPair<int, QString>> rows = RowsToWrite();
     platform::ScopedTransaction trans(db);
-    db->Execute(CFormat("Delete From SysCsTab Where Cs=%d And CsN=%d", kCs, m_nKey), platform::dbFailOnError);
+    db->Execute(QStringLiteral("Delete From SysCsTab Where Cs=? And CsN=?"), {kCs, m_nKey},
+                platform::dbFailOnError);
     for (const auto &row : rows)
         db->Execute(QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(?,?,?,?)"),
                     {kCs, m_nKey, QString::number(row.first), row.second}, platform::dbFailOnError);

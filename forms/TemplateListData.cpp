@@ -16,7 +16,6 @@
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/message/ActionReport.h"
-#include "platform/text/CFormat.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -25,8 +24,6 @@
 
 #include <algorithm>
 #include <climits>
-
-using platform::CFormat;
 
 namespace templatelist {
 
@@ -431,7 +428,7 @@ bool ImportForms(CFormDataType &module, platform::Database &db, const QString &p
 
 int NextFreeForm(platform::Database &db, int nFlag, int after) {
     const qint64 highest = QueryIntValue(
-        db, CFormat("SELECT iif(Count(*)>0,Max(nForm),0) FROM TqFormList WHERE nFlag=%d", nFlag));
+        db, QStringLiteral("SELECT iif(Count(*)>0,Max(nForm),0) FROM TqFormList WHERE nFlag=?"), {nFlag});
     const qint64 next = std::max<qint64>(after, highest) + 1;
     return next > kMaxFormNumber ? -1 : int(next);
 }

@@ -13,11 +13,8 @@
 #include "platform/db/ScopedTransaction.h"
 #include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
-#include "platform/text/CFormat.h"
 
 #include <optional>
-
-using platform::CFormat;
 
 namespace {
 constexpr int kTqPublicSheetModelFail = platform::dbFailOnError;
@@ -87,8 +84,8 @@ bool CTqPublicSheetModel::CheckHeaderBlocks(QString &warning) const {
 bool CTqPublicSheetModel::IsFormNumberTaken(int form) const {
     platform::Database *db = m_working.GetDatabase();
     if (db && db->IsOpen() &&
-        QueryCount(*db, CFormat("SELECT Count(*) FROM TqFormList WHERE nFlag=%d AND nForm=%d",
-                                m_working.nFlag, form)) > 0)
+        QueryCount(*db, QStringLiteral("SELECT Count(*) FROM TqFormList WHERE nFlag=? AND nForm=?"),
+                   {m_working.nFlag, form}) > 0)
         return true;
     CTemplateFormItem item;
     CFormDataType *module = Module();

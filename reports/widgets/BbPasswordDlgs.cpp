@@ -2,6 +2,7 @@
 
 #include "app/ProductInfo.h"
 #include "platform/message/MessageService.h"
+#include "platform/shell/ModalDialog.h"
 #include "reports/TqbbDoc.h"
 #include "ui/widgets/FilterEdit.h"
 
@@ -133,7 +134,7 @@ CPasswordSetDlg::CPasswordSetDlg(const QString &fileName, const QString &read, c
     grid->addWidget(buttons, 4, 0, 1, 2);
     m_confirmFn = [this](const QString &r, const QString &w) {
         CPasswordConfirmDlg confirm(r, w, this);
-        return confirm.exec() == QDialog::Accepted;
+        return platform::RunModalDialog(confirm) == platform::IDOK;
     };
     setWindowTitle(QStringLiteral("密码设置"));
 }

@@ -1,6 +1,7 @@
 // The audit dialog over CReportAudit.
 #include "reports/widgets/ReportAuditDlg.h"
 
+#include "platform/shell/ModalDialog.h"
 #include "reports/ReportRegions.h"
 #include "reports/TqbbDoc.h"
 
@@ -105,7 +106,7 @@ void CReportAuditDlg::OnNext() {
 
 bool CReportAuditDlg::RunAudit(CTqbbDoc &doc, CCaculateChild &eval, QWidget *parent) {
     CReportAuditDlg dlg(doc, eval, parent);
-    if (dlg.exec() != QDialog::Accepted)
+    if (platform::RunModalDialog(dlg) != platform::IDOK)
         return false;
     dlg.m_audit.WriteBack();
     return true;

@@ -1,6 +1,7 @@
 // The calculation dialog over CReportCalculation.
 #include "reports/widgets/ReportCalcDlg.h"
 
+#include "platform/shell/ModalDialog.h"
 #include "reports/ReportRegions.h"
 #include "reports/TqbbDoc.h"
 
@@ -99,7 +100,7 @@ void CReportCalcDlg::OnNext() {
 
 bool CReportCalcDlg::RunCalculation(CTqbbDoc &doc, CCaculateChild &eval, QWidget *parent) {
     CReportCalcDlg dlg(doc, eval, parent);
-    if (dlg.exec() != QDialog::Accepted)
+    if (platform::RunModalDialog(dlg) != platform::IDOK)
         return false;
     dlg.m_calc.WriteBack();
     return true;

@@ -1,6 +1,7 @@
 // The report summary dialog over CReportSummary.
 #include "reports/widgets/ReportSummaryDlg.h"
 
+#include "platform/shell/ModalDialog.h"
 #include "reports/TqbbDoc.h"
 
 #include <QCheckBox>
@@ -144,7 +145,7 @@ void CReportSummaryDlg::OnCancel() {
 
 bool CReportSummaryDlg::RunSummary(CTqbbDoc &doc, const CSummaryContext &context, QWidget *parent) {
     CReportSummaryDlg dlg(doc, context, parent);
-    if (dlg.exec() != QDialog::Accepted)
+    if (platform::RunModalDialog(dlg) != platform::IDOK)
         return false;
     CReportSummary::WriteBack(doc, dlg.m_target);
     return true;

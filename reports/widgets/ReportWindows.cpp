@@ -12,6 +12,7 @@
 #include "platform/shell/DocTemplate.h"
 #include "platform/shell/FileChooser.h"
 #include "platform/shell/MdiFrame.h"
+#include "platform/shell/ModalDialog.h"
 #include "platform/shell/ResourceRegistry.h"
 #include "platform/shell/ShellApp.h"
 #include "platform/shell/StatusBar.h"
@@ -174,12 +175,12 @@ public:
     explicit CReportPrompts(const CReportWindows &windows) : m_windows(windows) {}
     bool CheckPassword(const QString &reportName, const QString &expected) override {
         CPasswordCheckDlg dlg(reportName, expected, QApplication::activeWindow());
-        return dlg.exec() == QDialog::Accepted;
+        return platform::RunModalDialog(dlg) == platform::IDOK;
     }
     bool AskReportNumber(platform::Database &db, int mode, int &number, QString &name,
                          QString &subNo) override {
         CBbSaveTableDlg dlg(mode, number, subNo, db, QApplication::activeWindow());
-        if (dlg.exec() != QDialog::Accepted)
+        if (platform::RunModalDialog(dlg) != platform::IDOK)
             return false;
         number = dlg.MainRecord().nNo;
         name = dlg.MainRecord().sNa;

@@ -1,5 +1,6 @@
 #include "reports/widgets/TableLineDlg.h"
 
+#include "platform/shell/ModalDialog.h"
 #include "ui/widgets/ColorPickDlg.h"
 
 #include <QButtonGroup>
@@ -187,7 +188,7 @@ void CTableLineDlg::Pick(QWidget *swatch, qint32 &colour, bool &flag) {
     if (!flag)
         colour = -1;
     CColorPickDlg picker(flag ? ToColor(colour) : QColor(), at.x(), at.y(), swatch->height(), this);
-    if (picker.exec() != QDialog::Accepted)
+    if (platform::RunModalDialog(picker) != platform::IDOK)
         return;
     flag = picker.m_bPicked;
     if (flag)

@@ -8,6 +8,7 @@
 #include "platform/shell/Caret.h"
 #include "platform/shell/Clipboard.h"
 #include "platform/shell/DrawContext.h"
+#include "platform/shell/ModalDialog.h"
 #include "platform/text/GbkText.h"
 #include "reports/BbDataType.h"
 #include "reports/BbUndo.h"
@@ -109,7 +110,7 @@ void CTqbbView::OnInsertRowsColumns() {
         return;
     const CTqbbData &d = m_pDoc->m_data;
     CRowColumnDlg dlg(true, d.nRowNum, d.nColNum, d.nCurRow, d.nCurCol, this);
-    if (dlg.exec() != QDialog::Accepted)
+    if (platform::RunModalDialog(dlg) != platform::IDOK)
         return;
     CloseTypingStep();
     if (m_pDoc->ChangeRowsColumns(dlg.m_nStartColumn, dlg.m_nStartRow, dlg.m_nColumns, dlg.m_nRows))
@@ -121,7 +122,7 @@ void CTqbbView::OnDeleteRowsColumns() {
         return;
     const CTqbbData &d = m_pDoc->m_data;
     CRowColumnDlg dlg(false, d.nRowNum, d.nColNum, d.nCurRow, d.nCurCol, this);
-    if (dlg.exec() != QDialog::Accepted)
+    if (platform::RunModalDialog(dlg) != platform::IDOK)
         return;
     CloseTypingStep();
     if (m_pDoc->ChangeRowsColumns(dlg.m_nStartColumn, dlg.m_nStartRow, -dlg.m_nColumns, -dlg.m_nRows))

@@ -4,6 +4,7 @@
 // report document and leaves one undo step when something changed; none is offered for a
 // report without cells or one opened read-only.
 #include "platform/shell/CommandIds.h"
+#include "platform/shell/ModalDialog.h"
 #include "reports/BbUndo.h"
 #include "reports/TqbbDoc.h"
 #include "reports/widgets/CellAlignDlg.h"
@@ -103,7 +104,7 @@ void CTqbbView::OnFormatFont() {
     QString heads;
     m_pDoc->GetSelectionFont(font, color, heads);
     CFontSetDlg dlg(ToDialogFont(font), TqbbViewFormatToColor(color), heads, this);
-    if (dlg.exec() != QDialog::Accepted)
+    if (platform::RunModalDialog(dlg) != platform::IDOK)
         return;
     LogFont chosen = ToDialogFont(font);
     QColor colour = TqbbViewFormatToColor(color);
@@ -151,7 +152,7 @@ void CTqbbView::ApplyTableLines(int preset) {
     const QList<qint32> backs = d.arBackColor;
     if (preset == -1) {
         CTableLineDlg dlg(lines, this);
-        if (dlg.exec() != QDialog::Accepted)
+        if (platform::RunModalDialog(dlg) != platform::IDOK)
             return;
         lines = dlg.GetResult();
     } else {
@@ -187,7 +188,7 @@ void CTqbbView::ApplyAlignmentDialog() {
     bool several = false;
     m_pDoc->GetAlignment(align, same, several);
     CCellAlignDlg dlg(align.first, align.second, same.first != 0, same.second != 0, several, this);
-    if (dlg.exec() != QDialog::Accepted || (!dlg.m_bApplyHorizontal && !dlg.m_bApplyVertical))
+    if (platform::RunModalDialog(dlg) != platform::IDOK || (!dlg.m_bApplyHorizontal && !dlg.m_bApplyVertical))
         return;
     CTqbbData &d = m_pDoc->m_data;
     const QList<CBbPair> alignments = d.arAlign, starts = d.arSpanStart, ends = d.arSpanEnd;
@@ -211,7 +212,7 @@ void CTqbbView::OnRowHeightColumnWidth() {
     CTqbbData &d = m_pDoc->m_data;
     CRowHeightColumnWidthDlg dlg(rect, width, height, sameWidth, sameHeight, d.arRowHeight.mid(0, d.nRowNum),
                                  d.arColWidth.mid(0, d.nColNum), this);
-    if (dlg.exec() != QDialog::Accepted || (!dlg.m_bApplyWidths && !dlg.m_bApplyHeights))
+    if (platform::RunModalDialog(dlg) != platform::IDOK || (!dlg.m_bApplyWidths && !dlg.m_bApplyHeights))
         return;
     const QList<qint32> widths = d.arColWidth, heights = d.arRowHeight;
     m_pDoc->SetSelectionSizes(dlg.m_rect, dlg.m_nWidth, dlg.m_nHeight, dlg.m_bApplyWidths,
@@ -231,7 +232,7 @@ void CTqbbView::OnCellNumberFormat() {
     m_pDoc->GetNumberFormat(format, same);
     CCellNumberFormatDlg dlg(format.first, format.second, same, this);
     // "保持原状" leaves every cell's format as it is.
-    if (dlg.exec() != QDialog::Accepted || dlg.m_bKeep)
+    if (platform::RunModalDialog(dlg) != platform::IDOK || dlg.m_bKeep)
         return;
     const QString undo = m_pDoc->SetNumberFormat(dlg.m_nLeast, dlg.m_nMost, true);
     if (undo.isEmpty())

@@ -5,6 +5,7 @@
 #include "platform/print/PaperChoice.h"
 #include "platform/shell/CommandIds.h"
 #include "platform/shell/DrawContext.h"
+#include "platform/shell/ModalDialog.h"
 #include "reports/TqbbDoc.h"
 #include "reports/widgets/ReportPageSetupDlg.h"
 #include "reports/widgets/TqbbChildFrm.h"
@@ -236,7 +237,7 @@ bool CTqbbView::OnPageSetup() {
         return false;
     CTqbbData &d = m_pDoc->m_data;
     CReportPageSetupDlg dlg(d, this);
-    if (dlg.exec() != QDialog::Accepted)
+    if (platform::RunModalDialog(dlg) != platform::IDOK)
         return false;
     dlg.StoreInto(d);
     m_pDoc->NoteChange(0);

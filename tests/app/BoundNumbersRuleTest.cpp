@@ -24,12 +24,21 @@ QList<int> SqlNumberCallLines(const QString &source) {
 
 // The lines (1-based) of source whose statement text takes a value by hand: a placeholder
 // ("%1") or a QString::number(...) joined on right after a comparison, an In( or a Between of a
-// statement. Names (a table, a column) go in through placeholders elsewhere in a statement and
-// are left alone; a trigger's text (BEGIN ... END), which no connection can bind values into, too.
+// statement, or a CFormat conversion ("%d", "%s", "%ld", ...) there, after an arithmetic sign or
+// inside its Values(...). Names (a table, a column) go in through placeholders elsewhere in a
+// statement and are left alone; a trigger's text (BEGIN ... END), which no connection can bind
+// values into, too.
 QList<int> PastedValueLines(const QString &source) {
     static const QRegularExpression placeholder(
         QStringLiteral(R"x("[^"\n]*\b(where|and|or|set|values|having|on)\b[^"\n]*)x"
                        R"x((=|<|>|\bin\s*\(|\bbetween\s)\s*'?%\d)x"),
+        QRegularExpression::CaseInsensitiveOption);
+    // A CFormat conversion takes a value wherever it stands in a statement's condition, sum or
+    // Values(...); an arg placeholder there may stand for a list of "?" marks.
+    static const QRegularExpression conversion(
+        QStringLiteral(R"x("[^"\n]*(\b(where|and|or|set|values|having|on)\b[^"\n]*)x"
+                       R"x((=|<|>|\bin\s*\(|\bbetween\s|[\w)]\s*[-+*/])\s*|\bvalues\s*\([^)"\n]*))x"
+                       R"x('?%[-+ 0#]*\d*(\.\d+)?(l|ll|h)?[dsuixf])x"),
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression joined(
         QStringLiteral(R"x("[^"\n]*\b(where|and|or|set|values|having|on)\b[^"\n]*)x"
@@ -43,7 +52,8 @@ QList<int> PastedValueLines(const QString &source) {
     const QStringList lines = text.split(QLatin1Char('\n'));
     QList<int> found;
     for (int i = 0; i < lines.size(); ++i)
-        if ((placeholder.match(lines[i]).hasMatch() || joined.match(lines[i]).hasMatch()) &&
+        if ((placeholder.match(lines[i]).hasMatch() || conversion.match(lines[i]).hasMatch() ||
+             joined.match(lines[i]).hasMatch()) &&
             !trigger.match(lines[i]).hasMatch())
             found << i + 1;
     return found;
@@ -67,7 +77,17 @@ TEST(BoundNumbersRule, ScanFindsValuesPastedIntoStatementText) {
          false},
         {R"x(db.Execute(QStringLiteral("Delete From %1 Where KNO=?").arg(table), {code});)x", false},
         {R"x(QStringLiteral("CREATE TRIGGER t AFTER UPDATE ON P0 WHEN %1<>%2 BEGIN %3 END"))x", false},
+        {R"x(rs.Open(CFormat("SELECT nForm FROM TqFormList WHERE nFlag=%d AND nOpen>=%d", nFlag, n));)x",
+         true},
+        {R"x(db->Execute(CFormat("Delete From T Where nFlag=%d And Trim(sMode)='%d'", flag, form));)x", true},
+        {R"x(db->Execute(CFormat("Update T Set nOpen = nOpen+%d WHERE nFlag=?", n), {flag});)x", true},
+        {R"x(db->Execute(CFormat("Insert Into T(Cs,CsN,CsVal) Values(?,0,'%d')", n), {cs});)x", true},
+        {R"x(sql = CFormat("Select Count(*) From OPR Where OPNO='%s' And N<%ld", code, n);)x", true},
+        {R"x(db->Execute(CFormat("Delete From %s WHERE nFlag=? And nForm=?", table), {flag, form});)x",
+         false},
+        {R"x(sql = QStringLiteral("Insert Into %1(%2) Values(%3)").arg(table, list, marks);)x", false},
         {R"x(text = QStringLiteral("共 %1 行，Where 为空").arg(n);)x", false},
+        {R"x(message = CFormat("设置无效\n%d年没有%d月份", y, m);)x", false},
     };
     for (const Case &c : cases)
         EXPECT_EQ(!PastedValueLines(QString::fromUtf8(c.source)).isEmpty(), c.pasted) << c.source;

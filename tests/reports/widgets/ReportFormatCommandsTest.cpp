@@ -116,15 +116,16 @@ TEST(ReportFormatCommandsTest, BoldMakesAMixedRangeBoldThenNormalAndTheFontDialo
     f.Click(1, 1);
     f.Click(3, 3, Qt::ShiftModifier);
     const int steps = f.doc.m_undoList.GetSize();
-    OnModal<CFontSetDlg>([](CFontSetDlg &dlg) { dlg.reject(); });
+    platform::ScriptedDialogs dialogScript;
+    dialogScript.Then(OnModal<CFontSetDlg>([](CFontSetDlg &dlg) { dlg.reject(); }));
     f.view.ExecuteCommand(ID_FORMAT_FONT);
     EXPECT_EQ(f.doc.m_undoList.GetSize(), steps);
     QString face;
-    OnModal<CFontSetDlg>([&face](CFontSetDlg &dlg) {
+    dialogScript.Then(OnModal<CFontSetDlg>([&face](CFontSetDlg &dlg) {
         face = dlg.m_pFace->itemText(dlg.m_pFace->count() - 1);
         dlg.ChooseFace(face);
         QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
-    });
+    }));
     f.view.ExecuteCommand(ID_FORMAT_FONT);
     ASSERT_FALSE(face.isEmpty());
     EXPECT_EQ(FontOf(f.doc, 1, 3).lfFaceName, face);
@@ -174,7 +175,8 @@ TEST(ReportFormatCommandsTest, TheLineDialogKeepsWhatDiffersAndSetsWhatIsChosen)
     Formatting f;
     // The top edge mixes thin and thick.
     f.d().arLineStyle[f.d().NodeIndex(2, 1)].second = 2;
-    OnModal<CTableLineDlg>([](CTableLineDlg &dlg) {
+    platform::ScriptedDialogs dialogScript;
+    dialogScript.Then(OnModal<CTableLineDlg>([](CTableLineDlg &dlg) {
         EXPECT_TRUE(dlg.m_targets[CTableLineDlg::Top]->isChecked());
         EXPECT_TRUE(dlg.m_styles[CTableLineDlg::Keep]->isChecked()) << "the top edge differs";
         QTest::mouseClick(dlg.m_targets[CTableLineDlg::Grid], Qt::LeftButton);
@@ -183,7 +185,7 @@ TEST(ReportFormatCommandsTest, TheLineDialogKeepsWhatDiffersAndSetsWhatIsChosen)
         QTest::mouseClick(dlg.m_targets[CTableLineDlg::Left], Qt::LeftButton);
         Choose(dlg.m_styles[0]);
         QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
-    });
+    }));
     f.view.ExecuteCommand(ID_FORMAT_LINES);
     const CTqbbData &d = f.d();
     EXPECT_EQ(d.arLineStyle[d.NodeIndex(2, 1)].second, 2) << "kept";
@@ -194,11 +196,11 @@ TEST(ReportFormatCommandsTest, TheLineDialogKeepsWhatDiffersAndSetsWhatIsChosen)
     // A two by two range opens with the grid on keep.
     f.Click(1, 1);
     f.Click(2, 2, Qt::ShiftModifier);
-    OnModal<CTableLineDlg>([](CTableLineDlg &dlg) {
+    dialogScript.Then(OnModal<CTableLineDlg>([](CTableLineDlg &dlg) {
         QTest::mouseClick(dlg.m_targets[CTableLineDlg::Grid], Qt::LeftButton);
         EXPECT_TRUE(dlg.m_styles[CTableLineDlg::Keep]->isChecked());
         dlg.reject();
-    });
+    }));
     f.view.ExecuteCommand(ID_FORMAT_LINES);
     EXPECT_EQ(f.UndoKinds().size(), 1);
 }
@@ -206,13 +208,14 @@ TEST(ReportFormatCommandsTest, TheLineDialogKeepsWhatDiffersAndSetsWhatIsChosen)
 TEST(ReportFormatCommandsTest, TheAlignmentDialogLeavesAMixedDirectionAloneUnlessChosen) {
     Formatting f;
     f.d().arAlign[f.d().CellIndex(2, 2)] = {1, 0}; // one cell right-aligned, the others left
-    OnModal<CCellAlignDlg>([](CCellAlignDlg &dlg) {
+    platform::ScriptedDialogs dialogScript;
+    dialogScript.Then(OnModal<CCellAlignDlg>([](CCellAlignDlg &dlg) {
         for (QRadioButton *b : dlg.m_horizontal)
             EXPECT_FALSE(b->isChecked());
         EXPECT_TRUE(dlg.m_vertical[0]->isChecked());
         Choose(dlg.m_vertical[2]); // 靠上
         QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
-    });
+    }));
     f.view.ExecuteCommand(ID_FORMAT_ALIGNMENT);
     EXPECT_EQ(f.d().arAlign[f.d().CellIndex(2, 2)], (CBbPair{1, 2}));
     EXPECT_EQ(f.d().arAlign[f.d().CellIndex(1, 1)], (CBbPair{0, 2}));
@@ -220,30 +223,31 @@ TEST(ReportFormatCommandsTest, TheAlignmentDialogLeavesAMixedDirectionAloneUnles
     EXPECT_EQ(f.UndoKinds(), QList<int>{CBbUndoStep::KindAlignment});
 
     // Spanning across the columns of the range.
-    OnModal<CCellAlignDlg>([](CCellAlignDlg &dlg) {
+    dialogScript.Then(OnModal<CCellAlignDlg>([](CCellAlignDlg &dlg) {
         Choose(dlg.m_horizontal[6]); // 跨栏居中
         QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
-    });
+    }));
     f.view.ExecuteCommand(ID_FORMAT_ALIGNMENT);
     EXPECT_EQ(f.d().arAlign[f.d().CellIndex(2, 3)].first, 6);
     EXPECT_EQ(f.d().arSpanEnd[f.d().CellIndex(2, 3)].first, 3);
 
     // Two areas: no spanning buttons.
     f.Click(0, 5, Qt::ControlModifier);
-    OnModal<CCellAlignDlg>([](CCellAlignDlg &dlg) {
+    dialogScript.Then(OnModal<CCellAlignDlg>([](CCellAlignDlg &dlg) {
         for (int i = 4; i < 8; ++i)
             EXPECT_FALSE(dlg.m_horizontal[i]->isEnabled()) << i;
         EXPECT_FALSE(dlg.m_vertical[3]->isEnabled());
         EXPECT_TRUE(dlg.m_horizontal[0]->isEnabled());
         dlg.reject();
-    });
+    }));
     f.view.ExecuteCommand(ID_FORMAT_ALIGNMENT);
 }
 
 TEST(ReportFormatCommandsTest, SizesForTheRowsAndColumnsTyped) {
     Formatting f;
     f.d().arRowHeight[2] = 90; // the rows differ, the columns are all 300
-    OnModal<CRowHeightColumnWidthDlg>([](CRowHeightColumnWidthDlg &dlg) {
+    platform::ScriptedDialogs dialogScript;
+    dialogScript.Then(OnModal<CRowHeightColumnWidthDlg>([](CRowHeightColumnWidthDlg &dlg) {
         EXPECT_TRUE(dlg.m_checkKeepHeights->isChecked());
         EXPECT_FALSE(dlg.m_editHeight->isEnabled());
         EXPECT_TRUE(dlg.m_editStartRow->text().isEmpty());
@@ -257,7 +261,7 @@ TEST(ReportFormatCommandsTest, SizesForTheRowsAndColumnsTyped) {
         EXPECT_EQ(dlg.m_editEndColumn->text(), QStringLiteral("E")) << "the last column is the limit";
         Type(dlg.m_editWidth, QStringLiteral("200.05"));
         QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
-    });
+    }));
     f.view.ExecuteCommand(ID_FORMAT_SIZES);
     EXPECT_EQ(f.d().arColWidth, (QList<qint32>{300, 2000, 2000, 2000, 2000}));
     EXPECT_EQ(f.d().arRowHeight[2], 90);
@@ -280,7 +284,7 @@ TEST(ReportFormatCommandsTest, SizesForTheRowsAndColumnsTyped) {
     };
     for (const Case &c : cases) {
         platform::ScriptedMessageBoxes boxes({platform::IDOK});
-        OnModal<CRowHeightColumnWidthDlg>([&c](CRowHeightColumnWidthDlg &dlg) {
+        dialogScript.Then(OnModal<CRowHeightColumnWidthDlg>([&c](CRowHeightColumnWidthDlg &dlg) {
             QTest::mouseClick(dlg.m_checkKeepHeights, Qt::LeftButton, {},
                               QPoint(6, dlg.m_checkKeepHeights->height() / 2));
             QTest::mouseClick(dlg.m_checkKeepWidths, Qt::LeftButton, {},
@@ -291,19 +295,19 @@ TEST(ReportFormatCommandsTest, SizesForTheRowsAndColumnsTyped) {
             QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
             EXPECT_TRUE(dlg.isVisible()) << c.message;
             dlg.reject();
-        });
+        }));
         f.view.ExecuteCommand(ID_FORMAT_SIZES);
         EXPECT_EQ(boxes.Texts(), QStringList{QString::fromUtf8(c.message)});
     }
     // Height 0 hides the rows typed.
-    OnModal<CRowHeightColumnWidthDlg>([](CRowHeightColumnWidthDlg &dlg) {
+    dialogScript.Then(OnModal<CRowHeightColumnWidthDlg>([](CRowHeightColumnWidthDlg &dlg) {
         QTest::mouseClick(dlg.m_checkKeepHeights, Qt::LeftButton, {},
                           QPoint(6, dlg.m_checkKeepHeights->height() / 2));
         Type(dlg.m_editStartRow, QStringLiteral("5"));
         Type(dlg.m_editEndRow, QStringLiteral("6"));
         Type(dlg.m_editHeight, QStringLiteral("0"));
         QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
-    });
+    }));
     f.view.ExecuteCommand(ID_FORMAT_SIZES);
     EXPECT_EQ(f.d().arRowHeight, (QList<qint32>{70, 70, 90, 70, 0, 0}));
 }
@@ -313,7 +317,8 @@ TEST(ReportFormatCommandsTest, NumberFormatsTheTextTypeAndTheStepLimits) {
     f.Click(2, 2);
     f.d().SetCellText(2, 2, QStringLiteral("1234.5"));
     EXPECT_EQ(f.doc.GetCellDisplayText(2, 2, false, true), QStringLiteral("1,234.50"));
-    OnModal<CCellNumberFormatDlg>([](CCellNumberFormatDlg &dlg) {
+    platform::ScriptedDialogs dialogScript;
+    dialogScript.Then(OnModal<CCellNumberFormatDlg>([](CCellNumberFormatDlg &dlg) {
         EXPECT_EQ(dlg.m_editLeast->text(), QStringLiteral("2 位小数"));
         EXPECT_EQ(dlg.m_editMost->text(), QStringLiteral("2 位小数"));
         EXPECT_TRUE(dlg.m_radioNumber->isChecked());
@@ -326,17 +331,17 @@ TEST(ReportFormatCommandsTest, NumberFormatsTheTextTypeAndTheStepLimits) {
         QTest::mouseClick(dlg.m_downLeast, Qt::LeftButton);
         EXPECT_EQ(dlg.m_nLeast, 1);
         QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
-    });
+    }));
     f.view.ExecuteCommand(ID_FORMAT_NUMBER);
     EXPECT_EQ(f.d().arNumFormat[f.d().CellIndex(2, 2)], (CBbPair{1, 6}));
     EXPECT_EQ(f.doc.GetCellDisplayText(2, 2, false, true), QStringLiteral("1,234.5"));
 
     // The text type shows the text as typed.
-    OnModal<CCellNumberFormatDlg>([](CCellNumberFormatDlg &dlg) {
+    dialogScript.Then(OnModal<CCellNumberFormatDlg>([](CCellNumberFormatDlg &dlg) {
         Choose(dlg.m_radioText);
         EXPECT_FALSE(dlg.m_upLeast->isEnabled());
         QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
-    });
+    }));
     f.view.ExecuteCommand(ID_FORMAT_NUMBER);
     EXPECT_EQ(f.d().arNumFormat[f.d().CellIndex(2, 2)], (CBbPair{-1, 0}));
     EXPECT_EQ(f.doc.GetCellDisplayText(2, 2, false, true), QStringLiteral("1234.5"));
@@ -349,17 +354,17 @@ TEST(ReportFormatCommandsTest, NumberFormatsTheTextTypeAndTheStepLimits) {
     f.Click(1, 1);
     f.Click(3, 3, Qt::ShiftModifier);
     const int steps = f.doc.m_undoList.GetSize();
-    OnModal<CCellNumberFormatDlg>([](CCellNumberFormatDlg &dlg) {
+    dialogScript.Then(OnModal<CCellNumberFormatDlg>([](CCellNumberFormatDlg &dlg) {
         EXPECT_TRUE(dlg.m_checkKeep->isChecked());
         EXPECT_TRUE(dlg.m_editLeast->text().isEmpty());
         QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
-    });
+    }));
     f.view.ExecuteCommand(ID_FORMAT_NUMBER);
     EXPECT_EQ(f.d().arNumFormat[f.d().CellIndex(1, 1)], (CBbPair{2, 2}));
     EXPECT_EQ(f.d().arNumFormat[f.d().CellIndex(2, 2)], (CBbPair{1, 6}));
     f.Click(4, 4);
-    OnModal<CCellNumberFormatDlg>(
-        [](CCellNumberFormatDlg &dlg) { QTest::mouseClick(dlg.OkButton(), Qt::LeftButton); });
+    dialogScript.Then(OnModal<CCellNumberFormatDlg>(
+        [](CCellNumberFormatDlg &dlg) { QTest::mouseClick(dlg.OkButton(), Qt::LeftButton); }));
     f.view.ExecuteCommand(ID_FORMAT_NUMBER);
     EXPECT_EQ(f.doc.m_undoList.GetSize(), steps);
 }

@@ -98,13 +98,14 @@ TEST(ReportPageSetupDlgTest, EveryCheckOfOkInItsOrder) {
         const CTqbbData before = v.d();
         platform::ScriptedMessageBoxes boxes({platform::IDOK});
         bool stayedOpen = false, focused = false;
-        OnModal<Dlg>([&](Dlg &dlg) {
+        platform::ScriptedDialogs dialogScript;
+        dialogScript.Then(OnModal<Dlg>([&](Dlg &dlg) {
             c.change(dlg);
             QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
             stayedOpen = dlg.isVisible();
             focused = dlg.focusWidget() == c.focus(dlg);
             dlg.reject();
-        });
+        }));
         EXPECT_FALSE(v.view.OnPageSetup()) << c.message;
         EXPECT_EQ(boxes.Texts(), QStringList{QString::fromUtf8(c.message)});
         EXPECT_TRUE(stayedOpen) << c.message;
@@ -115,7 +116,8 @@ TEST(ReportPageSetupDlgTest, EveryCheckOfOkInItsOrder) {
 
 TEST(ReportPageSetupDlgTest, LandscapeUnitsStepsAndWhatOkStores) {
     ViewOnReport v(10, 6);
-    OnModal<CReportPageSetupDlg>([](CReportPageSetupDlg &dlg) {
+    platform::ScriptedDialogs dialogScript;
+    dialogScript.Then(OnModal<CReportPageSetupDlg>([](CReportPageSetupDlg &dlg) {
         EXPECT_EQ(dlg.m_editWidth->text(), QStringLiteral("210.00"));
         EXPECT_EQ(dlg.m_editLength->text(), QStringLiteral("297.00"));
         EXPECT_EQ(dlg.m_comboZoom->currentText(), QStringLiteral("100％"));
@@ -153,7 +155,7 @@ TEST(ReportPageSetupDlgTest, LandscapeUnitsStepsAndWhatOkStores) {
         EXPECT_TRUE(dlg.m_listRows->item(6)->isSelected());
         Pick(dlg.m_listColumns, {2});
         QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
-    });
+    }));
     ASSERT_TRUE(v.view.OnPageSetup());
     const CTqbbData &d = v.d();
     EXPECT_EQ(d.sizePaper, (CBbSize{2970, 2100}));
@@ -167,13 +169,13 @@ TEST(ReportPageSetupDlgTest, LandscapeUnitsStepsAndWhatOkStores) {
 
     // The landscape sheet opens again with its own sides; Cancel keeps everything.
     const CTqbbData before = d;
-    OnModal<CReportPageSetupDlg>([](CReportPageSetupDlg &dlg) {
+    dialogScript.Then(OnModal<CReportPageSetupDlg>([](CReportPageSetupDlg &dlg) {
         EXPECT_EQ(dlg.m_editWidth->text(), QStringLiteral("210.00"));
         EXPECT_TRUE(dlg.m_radioLandscape->isChecked());
         EXPECT_TRUE(dlg.m_listRows->item(4)->isSelected());
         TypeOver(dlg.m_editWidth, QStringLiteral("100"));
         dlg.reject();
-    });
+    }));
     EXPECT_FALSE(v.view.OnPageSetup());
     EXPECT_TRUE(d.IsSameAs(before));
 }

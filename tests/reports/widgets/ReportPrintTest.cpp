@@ -212,10 +212,11 @@ TEST_F(ReportPrintTest, AFormattedReportPrintsToPdf) {
     v.Click(1, 1);
     v.Click(4, 6, Qt::ShiftModifier);
     v.view.ExecuteCommand(43312); // 居右
-    reporttest::OnModal<CCellNumberFormatDlg>([](CCellNumberFormatDlg &dlg) {
+    platform::ScriptedDialogs dialogScript;
+    dialogScript.Then(reporttest::OnModal<CCellNumberFormatDlg>([](CCellNumberFormatDlg &dlg) {
         QTest::mouseClick(dlg.m_downLeast, Qt::LeftButton);
         QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
-    });
+    }));
     v.view.ExecuteCommand(ID_FORMAT_NUMBER);
     v.Click(0, 0);
     v.Click(5, 0, Qt::ShiftModifier);

@@ -2,13 +2,13 @@
 // of a modal dialog the view opens.
 #pragma once
 
+#include "platform/shell/ModalDialog.h"
 #include "reports/TqbbDoc.h"
 #include "reports/widgets/ReportWindows.h"
 #include "reports/widgets/TqbbView.h"
 
 #include <QApplication>
 #include <QTest>
-#include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -40,13 +40,14 @@ struct ViewOnReport {
     CTqbbView view;
 };
 
-// Runs step on the modal dialog of type T once it is shown.
-template <typename T> void OnModal(std::function<void(T &)> step) {
-    QTimer::singleShot(0, [step] {
-        auto *dlg = qobject_cast<T *>(QApplication::activeModalWidget());
-        ASSERT_NE(dlg, nullptr);
+// A step of a platform::ScriptedDialogs script that runs step on the dialog shown, which must
+// be of type T.
+template <typename T> platform::ScriptedDialogs::Step OnModal(std::function<void(T &)> step) {
+    return [step](QDialog &shown) {
+        auto *dlg = qobject_cast<T *>(&shown);
+        ASSERT_NE(dlg, nullptr) << shown.metaObject()->className();
         step(*dlg);
-    });
+    };
 }
 
 // Closes the report windows a test left open and lets Qt delete every window it closed (the

@@ -601,14 +601,7 @@ TEST_F(ReportWindowTest, AStructureChangeIsNotSavedWhileAnotherWindowShowsTheRep
     TheReportWindows().DestroyFrame(main);
 }
 
-// Runs step on the modal dialog of type T once it is shown.
-template <typename T> void OnModal(std::function<void(T &)> step) {
-    QTimer::singleShot(0, [step] {
-        auto *dlg = qobject_cast<T *>(QApplication::activeModalWidget());
-        ASSERT_NE(dlg, nullptr);
-        step(*dlg);
-    });
-}
+using reporttest::OnModal;
 
 TEST_F(ReportWindowTest, ThePromptsAskThroughTheReportDialogs) {
     CTqbbData report;
@@ -618,14 +611,15 @@ TEST_F(ReportWindowTest, ThePromptsAskThroughTheReportDialogs) {
     IReportDocUi *ui = TheReportWindows().Prompts();
 
     // A new report with a sub-table gets the next free number and the names typed.
-    OnModal<CBbSaveTableDlg>([](CBbSaveTableDlg &dlg) {
+    platform::ScriptedDialogs dialogScript;
+    dialogScript.Then(OnModal<CBbSaveTableDlg>([](CBbSaveTableDlg &dlg) {
         EXPECT_EQ(dlg.m_editNumber->text(), QStringLiteral("5"));
         EXPECT_TRUE(dlg.m_editSubNo->isEnabled());
         QTest::keyClicks(dlg.m_editName, QStringLiteral("plan"));
         dlg.m_editSubNo->setText(QStringLiteral("2"));
         dlg.m_editSubName->setText(QStringLiteral("sub"));
         QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
-    });
+    }));
     int number = -1;
     QString name;
     QString subNo;
@@ -633,11 +627,11 @@ TEST_F(ReportWindowTest, ThePromptsAskThroughTheReportDialogs) {
     EXPECT_EQ(number, 5);
     EXPECT_EQ(name, QStringLiteral("plan"));
     EXPECT_EQ(subNo, QStringLiteral("2"));
-    OnModal<CBbSaveTableDlg>([](CBbSaveTableDlg &dlg) { dlg.reject(); });
+    dialogScript.Then(OnModal<CBbSaveTableDlg>([](CBbSaveTableDlg &dlg) { dlg.reject(); }));
     EXPECT_FALSE(ui->AskReportNumber(Db(), CBbSaveTable::NewReport, number, name, subNo));
 
     // The password dialog stays open on a wrong password and lets the right one through.
-    OnModal<CPasswordCheckDlg>([](CPasswordCheckDlg &dlg) {
+    dialogScript.Then(OnModal<CPasswordCheckDlg>([](CPasswordCheckDlg &dlg) {
         QTest::keyClicks(dlg.m_edit, QStringLiteral("wrong"));
         {
             platform::ScriptedMessageBoxes boxes({platform::IDOK});
@@ -647,9 +641,9 @@ TEST_F(ReportWindowTest, ThePromptsAskThroughTheReportDialogs) {
         EXPECT_TRUE(dlg.isVisible());
         dlg.m_edit->setText(QStringLiteral("Key1"));
         QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
-    });
+    }));
     EXPECT_TRUE(ui->CheckPassword(QStringLiteral("月报"), QStringLiteral("Key1")));
-    OnModal<CPasswordCheckDlg>([](CPasswordCheckDlg &dlg) { dlg.reject(); });
+    dialogScript.Then(OnModal<CPasswordCheckDlg>([](CPasswordCheckDlg &dlg) { dlg.reject(); }));
     EXPECT_FALSE(ui->CheckPassword(QStringLiteral("月报"), QStringLiteral("Key1")));
 }
 
@@ -768,11 +762,12 @@ TEST_F(ReportWindowTest, TheFileMenuSavesAsTextAsAFileOrUnderANewNumber) {
     // Back into the year file: save as asks for a number and stores the report under it too.
     item(32850)->trigger();
     EXPECT_TRUE(item(32850)->isChecked());
-    OnModal<CBbSaveTableDlg>([](CBbSaveTableDlg &dlg) {
+    platform::ScriptedDialogs dialogScript;
+    dialogScript.Then(OnModal<CBbSaveTableDlg>([](CBbSaveTableDlg &dlg) {
         dlg.m_editNumber->setText(QStringLiteral("8"));
         dlg.m_editName->setText(QStringLiteral("收入表副本"));
         QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
-    });
+    }));
     item(57604)->trigger();
     EXPECT_EQ(Rows(QStringLiteral("Select nNo, sNa From bbInfo Order By nNo")),
               QStringList({QStringLiteral("7|收入表"), QStringLiteral("8|收入表副本")}));
@@ -799,21 +794,21 @@ TEST_F(ReportWindowTest, ANewReportSavedForTheFirstTimeTakesItsNameAndStaysUsabl
     EXPECT_EQ(frame->windowTitle(), QStringLiteral("新报表"));
     CTqbbView *view = frame->Panes().first();
 
-    OnModal<CRowColumnDlg>([](CRowColumnDlg &dlg) {
+    platform::ScriptedDialogs dialogScript;
+    dialogScript.Then(OnModal<CRowColumnDlg>([](CRowColumnDlg &dlg) {
         dlg.m_editRows->selectAll();
         QTest::keyClicks(dlg.m_editRows, QStringLiteral("4"));
         dlg.m_editColumns->selectAll();
         QTest::keyClicks(dlg.m_editColumns, QStringLiteral("3"));
         QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
-    });
+    }));
     view->ExecuteCommand(ID_INSERT_ROWS_COLUMNS);
     ASSERT_EQ(doc->m_data.nRowNum, 4);
     view->SetCurrentCell(0, 0, false, 0);
     QTest::keyClicks(view, QStringLiteral("Rev"));
     QTest::keyClick(view, Qt::Key_Return);
 
-    platform::ScriptedDialogs dialogs;
-    dialogs
+    dialogScript
         .Then([](QDialog &d) {
             auto &table = static_cast<CVarTableDlg &>(d);
             table.m_list->clearSelection();
@@ -829,11 +824,11 @@ TEST_F(ReportWindowTest, ANewReportSavedForTheFirstTimeTakesItsNameAndStaysUsabl
     view->ExecuteCommand(ID_REPORT_VARIABLES);
     ASSERT_TRUE(doc->m_data.varSet.Lookup(QStringLiteral("#rate"), nullptr));
 
-    OnModal<CBbSaveTableDlg>([](CBbSaveTableDlg &dlg) {
+    dialogScript.Then(OnModal<CBbSaveTableDlg>([](CBbSaveTableDlg &dlg) {
         EXPECT_EQ(dlg.m_editNumber->text(), QStringLiteral("1"));
         dlg.m_editName->setText(QStringLiteral("收支表"));
         QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
-    });
+    }));
     view->ExecuteCommand(platform::ID_FILE_SAVE);
     EXPECT_EQ(Rows(QStringLiteral("Select nNo, sNa From bbInfo")), QStringList{QStringLiteral("1|收支表")});
     EXPECT_FALSE(doc->IsModified());
@@ -873,11 +868,11 @@ TEST_F(ReportWindowTest, ANewReportSavedForTheFirstTimeTakesItsNameAndStaysUsabl
     frame = qobject_cast<CTqbbChildFrm *>(TheReportWindows().FrameOf(doc));
     ASSERT_NE(frame, nullptr);
     ASSERT_TRUE(doc->ChangeRowsColumns(0, 0, 2, 2));
-    OnModal<CBbSaveTableDlg>([](CBbSaveTableDlg &dlg) {
+    dialogScript.Then(OnModal<CBbSaveTableDlg>([](CBbSaveTableDlg &dlg) {
         EXPECT_EQ(dlg.m_editNumber->text(), QStringLiteral("2"));
         dlg.m_editName->setText(QStringLiteral("附表"));
         QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
-    });
+    }));
     {
         platform::ScriptedMessageBoxes boxes({platform::IDYES});
         frame->ExecuteCommand(platform::ID_FILE_CLOSE);
@@ -1138,7 +1133,8 @@ TEST(TqbbViewRowsColumnsTest, ANewReportGetsRowsAndColumnsThroughTheDialog) {
     ViewOnReport v(0, 0);
     EXPECT_TRUE(v.view.QueryCommandState(ID_INSERT_ROWS_COLUMNS).IsEnabled());
     EXPECT_FALSE(v.view.QueryCommandState(ID_DELETE_ROWS_COLUMNS).IsEnabled());
-    OnModal<CRowColumnDlg>([](CRowColumnDlg &dlg) {
+    platform::ScriptedDialogs dialogScript;
+    dialogScript.Then(OnModal<CRowColumnDlg>([](CRowColumnDlg &dlg) {
         EXPECT_EQ(dlg.m_editStartRow->text(), QStringLiteral("1"));
         EXPECT_EQ(dlg.m_editStartColumn->text(), QStringLiteral("A"));
         // Up-down steps stay within the limits: no row or column to start at yet.
@@ -1151,7 +1147,7 @@ TEST(TqbbViewRowsColumnsTest, ANewReportGetsRowsAndColumnsThroughTheDialog) {
         dlg.m_editColumns->selectAll();
         QTest::keyClicks(dlg.m_editColumns, QStringLiteral("5"));
         QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
-    });
+    }));
     v.view.ExecuteCommand(ID_INSERT_ROWS_COLUMNS);
     ASSERT_EQ(v.d().nRowNum, 10);
     ASSERT_EQ(v.d().nColNum, 5);
@@ -1176,7 +1172,7 @@ TEST(TqbbViewRowsColumnsTest, ANewReportGetsRowsAndColumnsThroughTheDialog) {
     r.doc.m_bReadOnly = 0;
     platform::ScriptedMessageBoxes boxes({platform::IDOK});
     bool stayedOpen = false;
-    OnModal<CRowColumnDlg>([&stayedOpen](CRowColumnDlg &dlg) {
+    dialogScript.Then(OnModal<CRowColumnDlg>([&stayedOpen](CRowColumnDlg &dlg) {
         QTest::mouseClick(dlg.StepButton(dlg.m_editStartRow, true), Qt::LeftButton);
         QTest::mouseClick(dlg.StepButton(dlg.m_editStartRow, true), Qt::LeftButton);
         QTest::mouseClick(dlg.StepButton(dlg.m_editStartRow, true), Qt::LeftButton);
@@ -1194,7 +1190,7 @@ TEST(TqbbViewRowsColumnsTest, ANewReportGetsRowsAndColumnsThroughTheDialog) {
         dlg.m_editRows->selectAll();
         QTest::keyClicks(dlg.m_editRows, QStringLiteral("2"));
         QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
-    });
+    }));
     r.view.ExecuteCommand(ID_DELETE_ROWS_COLUMNS);
     EXPECT_TRUE(stayedOpen);
     EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("企图删除的行数太多！")});
