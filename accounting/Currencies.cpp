@@ -167,11 +167,40 @@ CurrencySave ModifyCurrency(const CCurrencyRecord &loaded, const CCurrencyRecord
     return Result(RunCheckedWrite(db, check, write, &refused), refused, refusal);
 }
 
-void CopyCurrency(const QString &code, Database &target, Database &source) {
-    CCurrencyRecord rec;
-    rec.WNO = code;
-    if (LookupCurrency(code, rec.NA, rec.HO, source))
-        AddCurrency(rec, target);
+CCurrencyPaste CopyCurrency(const QString &code, Database &target, Database &source) {
+    CCurrencyPaste paste;
+    paste.rec.WNO = code;
+    if (!LookupCurrency(code, paste.rec.NA, paste.rec.HO, source)) {
+        paste.note = QStringLiteral("外币%1在源文件中已不存在，未粘贴！").arg(code);
+        return paste;
+    }
+    // Whether the code is free and whether the gain and loss subject is a subject of this file
+    // without children are asked under the paste's write lock: another copy may add the currency,
+    // or delete the subject or give it a child, meanwhile. A subject that is not so here is left
+    // out: the currency goes in without it, and the note says so.
+    const QString subject = paste.rec.HO.trimmed();
+    const auto check = [&]() -> QString {
+        if (CountKey(target, code) > 0)
+            return QStringLiteral("代码为") + code + QStringLiteral("的外币已存在，未粘贴！");
+        paste.rec.HO = subject;
+        paste.note.clear();
+        if (!GainLossSubjectRefusal(subject, target).isEmpty()) {
+            paste.rec.HO.clear();
+            paste.note =
+                QStringLiteral("外币%1的汇兑损益科目%2在此文件中不存在或不是最低级科目，未随外币粘贴")
+                    .arg(code, subject);
+        }
+        return QString();
+    };
+    const auto write = [&] {
+        target.Execute(QStringLiteral("Insert Into Wbt(WNO,NA,HO) Values(?,?,?)"),
+                       {paste.rec.WNO, paste.rec.NA, paste.rec.HO}, platform::dbFailOnError);
+    };
+    CWriteRefusal refused;
+    paste.pasted = RunCheckedWrite(target, check, write, &refused);
+    if (!paste.pasted)
+        paste.note = refused.text;
+    return paste;
 }
 
 bool DeleteCurrency(const CCurrencyRecord &shown, Database &db, QString *refusal) {

@@ -60,7 +60,19 @@ CurrencySave SaveNewCurrency(const CCurrencyRecord &rec, platform::Database &db,
 // taken. Refused: nothing written, refusal says why.
 CurrencySave ModifyCurrency(const CCurrencyRecord &loaded, const CCurrencyRecord &rec, platform::Database &db,
                             QString &refusal);
-void CopyCurrency(const QString &code, platform::Database &target, platform::Database &source);
+// What the paste of one currency did.
+struct CCurrencyPaste {
+    bool pasted = false;
+    CCurrencyRecord rec; // as written (its gain and loss subject left out when note names it)
+    // Not pasted: why ("代码为0002的外币已存在，未粘贴！"). Pasted: empty, or that the gain and loss
+    // subject was left out ("外币0002的汇兑损益科目5001-1在此文件中不存在或不是最低级科目，未随外币粘贴").
+    QString note;
+};
+// Pastes currency code as source (another year file) stores it into target, without its rates.
+// Under target's write lock the code must be free, or nothing is written; the gain and loss
+// subject goes with it only while target holds it as a subject without children. Nothing is
+// shown.
+CCurrencyPaste CopyCurrency(const QString &code, platform::Database &target, platform::Database &source);
 // Deletes the currency the list showed (shown: its row as listed) with its rates; false (nothing
 // deleted) when, under the delete's write lock, the currency is no longer stored as shown ("外币0002
 // 已被其他窗口或其他程序修改或删除，未删除！") or a subject or single-entry account uses it; refusal

@@ -43,6 +43,10 @@ int SubjectLogModule(int nTableFlag) {
     return nTableFlag == 1 ? 1 : 2;
 }
 
+QString SubjectNoun(int nTableFlag) {
+    return nTableFlag == 1 ? QStringLiteral("科目") : QStringLiteral("账户");
+}
+
 CSubjectListPage LoadSubjectListPage(Database &db, int nTableFlag, const QString &parent,
                                      bool bBalanceLayout) {
     CSubjectListPage page;
@@ -387,12 +391,17 @@ SubjectSaveResult SaveSubjectWithBalance(Database &db, const CSubjectSave &save,
     return SubjectSaveResult::Saved;
 }
 
-bool DeleteSubject(Database &db, int nTableFlag, const QString &code, QString &message, CLogWriter &log,
+bool DeleteSubject(Database &db, int nTableFlag, const CTqData &shown, QString &message, CLogWriter &log,
                    const QList<CTqDataType *> &modules) {
     CZwSubt subject(nTableFlag);
     subject.SetReferencingModules(modules);
+    const QString code = shown.m_texts.value(CZwSubt::KNO);
     subject.SetCode(code);
-    if (!subject.DeleteRecord(&db)) {
+    // The subject goes only while it is stored as the list showed it, read under the delete's
+    // write lock.
+    if (!subject.DeleteRecord(&db, &shown,
+                              SubjectNoun(nTableFlag) + code +
+                                  QStringLiteral("已被其他窗口或其他程序修改或删除，未删除！"))) {
         message = subject.LastMessage();
         return false;
     }
@@ -444,8 +453,34 @@ bool PasteSubject(Database &db, Database &source, int nTableFlag, const QString 
     return true;
 }
 
-bool ApplySubjectProperties(Database &db, int nTableFlag, const QStringList &codes, CZwSubt &mask,
-                            CZwSubt &values, QString &message) {
+bool KeepChangedProperties(CZwSubt &mask, const CZwSubt &values, const CZwSubt &loaded) {
+    const QString one = QStringLiteral("1"), zero = QStringLiteral("0");
+    const auto marked = [&](CZwSubt::TextField f) { return mask.Text(f) == one; };
+    // The subsidiary accounting is one setting, its kind with its unit or currency: either changed
+    // writes both (where the mask lets them), so that a unit never lands on another copy's currency.
+    const bool accountingChanged =
+        (marked(CZwSubt::FZ) && values.Text(CZwSubt::FZ) != loaded.Text(CZwSubt::FZ)) ||
+        (marked(CZwSubt::FZN) && values.Text(CZwSubt::FZN) != loaded.Text(CZwSubt::FZN));
+    if (!accountingChanged)
+        mask.Text(CZwSubt::FZ) = mask.Text(CZwSubt::FZN) = zero;
+    if (values.Text(CZwSubt::DL) == loaded.Text(CZwSubt::DL))
+        mask.Text(CZwSubt::DL) = zero;
+    for (const CZwSubt::IntField f : {CZwSubt::DLF, CZwSubt::DLW}) {
+        if (values.m_ints.value(f) == loaded.m_ints.value(f))
+            mask.Int(f) = 0;
+    }
+    return marked(CZwSubt::FZ) || marked(CZwSubt::FZN) || marked(CZwSubt::DL) ||
+           mask.Int(CZwSubt::DLF) == 1 || mask.Int(CZwSubt::DLW) == 1;
+}
+
+SubjectPropertiesSave ApplySubjectProperties(Database &db, int nTableFlag, const QStringList &codes,
+                                             CZwSubt &mask, CZwSubt &values, const CZwSubt &loaded,
+                                             QString &message) {
+    message.clear();
+    // Only what the dialog's user changed is written: a property another copy set meanwhile stays
+    // where this OK left it as it was shown.
+    if (!KeepChangedProperties(mask, values, loaded))
+        return SubjectPropertiesSave::Unchanged;
     CZwSubt prototype(nTableFlag);
     QList<CTqData> items;
     prototype.MakeRecordsForCodes(&db, codes, items);
@@ -474,7 +509,9 @@ bool ApplySubjectProperties(Database &db, int nTableFlag, const QStringList &cod
             return CWriteRefusal(why.isEmpty() ? QStringLiteral("未存盘！") : why);
         },
         &refusal);
-    if (!applied)
+    if (!applied) {
         message = refusal.text;
-    return applied;
+        return SubjectPropertiesSave::Refused;
+    }
+    return SubjectPropertiesSave::Saved;
 }

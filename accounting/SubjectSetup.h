@@ -102,9 +102,14 @@ QString SubjectVanishedText();
 // The message of a calendar that cannot date an opening balance.
 QString NoBusinessMonthsText();
 
-// Deletes the subject (merging it into its parent when it is a used only child) and logs it.
-bool DeleteSubject(platform::Database &db, int nTableFlag, const QString &code, QString &message,
+// Deletes the subject the list showed (shown: its row as listed), merging it into its parent when
+// it is a used only child, and logs it. Under the delete's write lock the subject must still be
+// stored as shown, every field of the row; otherwise nothing is deleted and message is
+// "科目1001已被其他窗口或其他程序修改或删除，未删除！" ("账户01…" for an account).
+bool DeleteSubject(platform::Database &db, int nTableFlag, const CTqData &shown, QString &message,
                    CLogWriter &log, const QList<CTqDataType *> &modules);
+// "科目" for the chart (table flag 1), "账户" for the single-entry accounts.
+QString SubjectNoun(int nTableFlag);
 
 // Copies (or, within one file, moves) the subject and its subtree from source as newCode;
 // newCode becomes the code written. Copies carry no generator link and no analysis flags.
@@ -112,9 +117,18 @@ bool PasteSubject(platform::Database &db, platform::Database &source, int nTable
                   QString &newCode, bool bMove, QString &message, CLogWriter &log,
                   const QList<CTqDataType *> &modules);
 
-// Writes the fields marked in mask from values into every listed subject that still exists,
-// all of them or none. message lists the refusals; the first listed subject gone (found under the
-// write lock) refuses the whole with SubjectVanishedText, and so does a currency the values give
-// the subjects that is no longer stored there ("外币0002已被其他窗口或其他程序删除，未存盘！").
-bool ApplySubjectProperties(platform::Database &db, int nTableFlag, const QStringList &codes, CZwSubt &mask,
-                            CZwSubt &values, QString &message);
+// Clears the marks of mask whose value in values is the one loaded holds (what the dialog showed
+// when it opened): FZ and FZN as one setting, DL, DLF and DLW each alone. False when no mark is
+// left: nothing was changed.
+bool KeepChangedProperties(CZwSubt &mask, const CZwSubt &values, const CZwSubt &loaded);
+enum class SubjectPropertiesSave { Saved, Unchanged, Refused };
+// Writes the fields marked in mask from values, those that differ from loaded only (see
+// KeepChangedProperties), into every listed subject that still exists, all of them or none; the
+// other fields stay as stored, whatever another copy made of them. Unchanged: nothing differs from
+// loaded, nothing is written and no lock taken. Refused: message lists the refusals; the first
+// listed subject gone (found under the write lock) refuses the whole with SubjectVanishedText, and
+// so does a currency the values give the subjects that is no longer stored there
+// ("外币0002已被其他窗口或其他程序删除，未存盘！").
+SubjectPropertiesSave ApplySubjectProperties(platform::Database &db, int nTableFlag, const QStringList &codes,
+                                             CZwSubt &mask, CZwSubt &values, const CZwSubt &loaded,
+                                             QString &message);

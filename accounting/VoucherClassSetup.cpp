@@ -208,6 +208,7 @@ VoucherClassPasteResult PasteVoucherClasses(Database &db, Database &source, cons
                                             QStringList &pasted, CLogWriter &log) {
     pasted.clear();
     bool lengthDiffers = false;
+    QStringList done, left; // "Y 银行" of each class pasted, the letters of each not pasted
     for (const QString &cno : letters) {
         CVoucherClassRecord rec;
         rec.CNO = cno;
@@ -228,8 +229,22 @@ VoucherClassPasteResult PasteVoucherClasses(Database &db, Database &source, cons
             return InsertVoucherClass(rec, db) ? QString() : QStringLiteral("未存盘！");
         };
         CWriteRefusal refusal;
-        if (RunCheckedWrite(db, check, write, &refusal))
+        if (RunCheckedWrite(db, check, write, &refusal)) {
             pasted << cno;
+            done << (rec.NA.trimmed().isEmpty() ? cno.trimmed()
+                                                : cno.trimmed() + QLatin1Char(' ') + rec.NA.trimmed());
+        } else {
+            left << cno.trimmed();
+        }
+    }
+    // The status bar and the information box name what went in, and what did not.
+    const QString notPasted = QStringLiteral("未粘贴：凭证类别 ") + left.join(QStringLiteral("、"));
+    if (done.isEmpty()) {
+        if (!left.isEmpty())
+            platform::ReportAction(notPasted);
+    } else {
+        platform::ReportAction(QStringLiteral("已粘贴：凭证类别 ") + done.join(QStringLiteral("、")) +
+                               (left.isEmpty() ? QString() : QStringLiteral("；") + notPasted));
     }
     if (pasted.isEmpty())
         return lengthDiffers ? VoucherClassPasteResult::LengthDiffers : VoucherClassPasteResult::Nothing;

@@ -87,7 +87,8 @@ VoucherClassPasteResult CheckVoucherClassPaste(platform::Database &db, const QSt
 // Inserts the classes named by letters, with their names read from source. pasted lists the
 // letters actually inserted (classes refused as duplicates or because vouchers exist are left
 // out) and only those are logged; Nothing when none went in, LengthDiffers when the stored classes'
-// letters, read under the write lock of each insert, have another length.
+// letters, read under the write lock of each insert, have another length. The status bar and the
+// information box say what was pasted and what was not: "已粘贴：凭证类别 Y 银行；未粘贴：凭证类别 X".
 VoucherClassPasteResult PasteVoucherClasses(platform::Database &db, platform::Database &source,
                                             const QStringList &letters, QStringList &pasted, CLogWriter &log);
 QString VoucherClassPasteText(VoucherClassPasteResult result);

@@ -112,6 +112,16 @@ bool CTqData::IsSameKey(CTqData &other) {
     return true;
 }
 
+bool CTqData::HasSameValues(const CTqData &other) const {
+    if (m_ints != other.m_ints || m_texts != other.m_texts || m_doubles.size() != other.m_doubles.size())
+        return false;
+    for (int d = 0; d < m_doubles.size(); ++d) {
+        if (std::fabs(m_doubles.at(d) - other.m_doubles.at(d)) > 1e-7)
+            return false;
+    }
+    return true;
+}
+
 void CTqData::ParseDescriptor(QString &table, CDataFieldInfo &info, QString &separator, QStringList &names,
                               QList<int> &keyFlags) {
     InitFieldCounts();

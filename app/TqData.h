@@ -105,6 +105,8 @@ public:
     virtual int CheckDeletable(platform::Database *db, QString &message);
     // Every key field equal: integers exactly, doubles within 1e-7, texts case-sensitively.
     virtual bool IsSameKey(CTqData &other);
+    // Every value equal, key or not, as IsSameKey compares keys.
+    bool HasSameValues(const CTqData &other) const;
     // A further check of one field after its input pattern passed. [TRUE]
     virtual bool ValidateField(CDataColumnDef &def);
     // The condition for codeMode, its values bound (empty without key conditions).
@@ -172,8 +174,12 @@ public:
     // parent, descendants, references of the code) run in one transaction.
     bool InsertRecord(platform::Database *db);
     bool ModifyRecord(platform::Database *db, CTqData &old);
-    // Afterwards the record holds the parent code when it was merged into its parent.
-    bool DeleteRecord(platform::Database *db);
+    // Afterwards the record holds the parent code when it was merged into its parent. shown (when
+    // given) is the row as the caller's list showed it: under the write lock the row stored under
+    // the code must still hold every value it holds, otherwise nothing is deleted and LastMessage()
+    // is changedText ("“1001”已被其他窗口或其他程序修改或删除，未删除！" when that is empty).
+    bool DeleteRecord(platform::Database *db, const CTqData *shown = nullptr,
+                      const QString &changedText = {});
     // Pastes source and everything under it from sourceDb as this record's code; onto itself in
     // one file it becomes a sibling with the next free code named "复件：...". Afterwards the
     // record holds the code it was pasted as.

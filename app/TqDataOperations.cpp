@@ -336,7 +336,7 @@ int CTqData::CheckDeletable(platform::Database *db, QString &message) {
     return 0;
 }
 
-bool CTqData::DeleteRecord(platform::Database *db) {
+bool CTqData::DeleteRecord(platform::Database *db, const CTqData *shown, const QString &changedText) {
     SetMessage(QString());
     Parsed p(*this);
     const QString code = p.info.nCodeField >= 0 ? m_texts.value(p.info.nCodeField) : QString();
@@ -350,8 +350,18 @@ bool CTqData::DeleteRecord(platform::Database *db) {
     // Whether the record is referenced, and whether a parent can take its references, is decided
     // under the write lock: a line another copy stores on the record while this one waits for the
     // lock must stop the delete (or move to the parent), never be left on a code that is gone.
+    // The row the caller's list showed is compared under the same lock: a record another copy
+    // changed, or deleted and made again under the code, meanwhile is not the one the user chose.
     int verdict = 0;
     const auto check = [&]() -> CWriteRefusal {
+        if (shown) {
+            std::unique_ptr<CTqData> stored = SameClassCopy();
+            if (stored->LoadFirst(db, ExactRecord, false) == 0 || !stored->HasSameValues(*shown))
+                return changedText.isEmpty()
+                           ? QStringLiteral("“") + code +
+                                 QStringLiteral("”已被其他窗口或其他程序修改或删除，未删除！")
+                           : changedText;
+        }
         QString message;
         verdict = CheckDeletable(db, message);
         if (verdict == 0)

@@ -143,23 +143,43 @@ void CCurrencyListCtrl::PasteItems() {
     if (GetClipboardItems(codes, isCut) == 0)
         return;
     if (QFileInfo(m_strPasteSource).canonicalFilePath() == QFileInfo(GetDatabasePath()).canonicalFilePath()) {
+        platform::ReportAction(QStringLiteral("未粘贴：外币 ") + codes.join(QStringLiteral("、")));
         platform::MessageBox(QStringLiteral("不能就地粘贴！"), QString(), platform::MB_OK, this);
         return;
     }
     platform::Database source;
     source.Open(m_strPasteSource, true);
+    // Each currency goes in a write of its own; what went, and what did not or went without its
+    // gain and loss subject, is told once every write is done, with no lock held.
     QString note = QStringLiteral("复制外币科目：");
+    QStringList pasted, left, notes;
     for (const QString &code : codes) {
-        CopyCurrency(code, *m_owner->m_pDb, source);
-        note += code + QLatin1Char(' ');
+        const CCurrencyPaste paste = CopyCurrency(code, *m_owner->m_pDb, source);
+        if (paste.pasted) {
+            pasted << paste.rec.WNO + QLatin1Char(' ') + paste.rec.NA.trimmed() +
+                          (paste.note.isEmpty() ? QString() : QStringLiteral("（未带汇兑损益科目）"));
+            note += code + QLatin1Char(' ');
+        } else {
+            left << code;
+        }
+        if (!paste.note.isEmpty())
+            notes << paste.note;
     }
     source.Close();
     Reload();
-    if (GetItemCount() > 0) {
+    if (!pasted.isEmpty()) {
         listsupport::SelectRowOnly(this, FindCurrencyIndex(codes.last(), m_currencies));
         m_owner->FollowCurrency();
         WriteAppLog(this, kLogCurrencies, note);
     }
+    const QString notPasted = QStringLiteral("未粘贴：外币 ") + left.join(QStringLiteral("、"));
+    platform::ReportAction(pasted.isEmpty()
+                               ? notPasted
+                               : QStringLiteral("已粘贴：外币 ") + pasted.join(QStringLiteral("、")) +
+                                     (left.isEmpty() ? QString() : QStringLiteral("；") + notPasted));
+    if (!notes.isEmpty())
+        platform::MessageBox(notes.join(QLatin1Char('\n')), QString(),
+                             platform::MB_OK | platform::MB_ICONWARNING, this);
 }
 
 void CCurrencyListCtrl::SelectAll() {

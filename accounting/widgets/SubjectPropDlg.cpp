@@ -107,6 +107,24 @@ void CSubjectPropDlg::OnInitDialog() {
     setWindowTitle(QStringLiteral("账户属性设置、修改"));
     platform::GuardDbErrors([this] { Prepare(); });
     UpdateEdits();
+    m_loaded = ShownValues();
+}
+
+CZwSubt CSubjectPropDlg::ShownValues() const {
+    CZwSubt values(m_nTableFlag);
+    values.Int(CZwSubt::DLW) = m_spinWidth->value();
+    values.Text(CZwSubt::FZ) = m_checkQuantity->isChecked()   ? kOne
+                               : m_checkCurrency->isChecked() ? QStringLiteral("2")
+                                                              : kZero;
+    if (m_checkQuantity->isChecked())
+        values.Text(CZwSubt::FZN) = m_editUnit->text().trimmed();
+    else if (m_checkCurrency->isChecked())
+        values.Text(CZwSubt::FZN) = m_comboCurrency->currentText().section(QLatin1Char(' '), 0, 0);
+    const Qt::CheckState side = m_checkDebit->checkState();
+    values.Int(CZwSubt::DLF) = side == Qt::Checked ? 1 : side == Qt::PartiallyChecked ? 2 : -1;
+    const Qt::CheckState multi = m_checkMulti->checkState();
+    values.Text(CZwSubt::DL) = multi == Qt::Checked ? kOne : multi == Qt::Unchecked ? kZero : QString();
+    return values;
 }
 
 void CSubjectPropDlg::Prepare() {
@@ -196,8 +214,10 @@ void CSubjectPropDlg::Prepare() {
             m_checkMulti->setCheckState(Qt::PartiallyChecked);
         }
         if (m_bColumns) {
+            // As for one subject, the list and the books: every side but -1 is the debit side.
+            // An OK writes the side only when its user changed the box from what it shows here.
             if (common.Int(CZwSubt::DLF) == 1) {
-                m_checkDebit->setChecked(first.Int(CZwSubt::DLF) == 1);
+                m_checkDebit->setChecked(first.Int(CZwSubt::DLF) != -1);
             } else {
                 m_checkDebit->setTristate(true);
                 m_checkDebit->setCheckState(Qt::PartiallyChecked);
@@ -216,16 +236,19 @@ void CSubjectPropDlg::Prepare() {
 bool CSubjectPropDlg::CommitData() {
     // A save that stores nothing says so in the status bar and the information box, so that an
     // earlier "已存盘" is not read as this one's.
-    if (Store())
+    bool unchanged = false;
+    if (Store(unchanged))
         return true;
     QString subjects = m_codes.value(0);
     if (m_codes.size() > 1)
         subjects += QStringLiteral("、") + m_codes.at(1) + QStringLiteral("等");
-    platform::ReportAction(QStringLiteral("未存盘：科目 ") + subjects + QStringLiteral("的属性"));
-    return false;
+    platform::ReportAction(QStringLiteral("未存盘：科目 ") + subjects + QStringLiteral("的属性") +
+                           (unchanged ? QStringLiteral("（未修改）") : QString()));
+    // An OK that changed nothing closes the dialog as one that stored.
+    return unchanged;
 }
 
-bool CSubjectPropDlg::Store() {
+bool CSubjectPropDlg::Store(bool &unchanged) {
     if (m_codes.isEmpty())
         return false;
     CZwSubt first(m_nTableFlag);
@@ -241,12 +264,8 @@ bool CSubjectPropDlg::Store() {
         reject();
         return false;
     }
-    CZwSubt values(m_nTableFlag);
-    values.Int(CZwSubt::DLW) = m_spinWidth->value();
-    const QString fz = m_checkQuantity->isChecked()   ? kOne
-                       : m_checkCurrency->isChecked() ? QStringLiteral("2")
-                                                      : kZero;
-    values.Text(CZwSubt::FZ) = fz;
+    CZwSubt values = ShownValues();
+    const QString fz = values.Text(CZwSubt::FZ);
     QString firstFzn = first.Text(CZwSubt::FZN);
     if (fz != first.Text(CZwSubt::FZ))
         firstFzn.clear();
@@ -264,14 +283,6 @@ bool CSubjectPropDlg::Store() {
             return false;
         }
     }
-    if (m_checkQuantity->isChecked())
-        values.Text(CZwSubt::FZN) = m_editUnit->text().trimmed();
-    else if (m_checkCurrency->isChecked())
-        values.Text(CZwSubt::FZN) = m_comboCurrency->currentText().section(QLatin1Char(' '), 0, 0);
-    const Qt::CheckState side = m_checkDebit->checkState();
-    values.Int(CZwSubt::DLF) = side == Qt::Checked ? 1 : side == Qt::PartiallyChecked ? 2 : -1;
-    const Qt::CheckState multi = m_checkMulti->checkState();
-    values.Text(CZwSubt::DL) = multi == Qt::Checked ? kOne : multi == Qt::Unchecked ? kZero : QString();
 
     CZwSubt mask(m_mask);
     if (m_codes.size() > 1) {
@@ -285,11 +296,16 @@ bool CSubjectPropDlg::Store() {
             mask.Int(CZwSubt::DLW) = 0;
     }
     QString message;
-    bool applied = false;
-    if (!platform::GuardDbErrors(
-            [&] { applied = ApplySubjectProperties(*m_pDb, m_nTableFlag, m_codes, mask, values, message); }))
+    SubjectPropertiesSave saved = SubjectPropertiesSave::Refused;
+    if (!platform::GuardDbErrors([&] {
+            saved = ApplySubjectProperties(*m_pDb, m_nTableFlag, m_codes, mask, values, m_loaded, message);
+        }))
         return false;
-    if (!applied) {
+    if (saved == SubjectPropertiesSave::Unchanged) {
+        unchanged = true;
+        return false;
+    }
+    if (saved == SubjectPropertiesSave::Refused) {
         platform::MessageBox(message, QString(), platform::MB_OK | platform::MB_ICONEXCLAMATION, this);
         // A subject deleted elsewhere since it was shown has no settings left to set.
         if (message == SubjectVanishedText())

@@ -47,6 +47,11 @@ public:
 private:
     void Prepare();
     void UpdateEdits();
-    // Checks what was set and applies it to the selected subjects; false when refused (said).
-    bool Store();
+    // The properties as the dialog's boxes show them now.
+    CZwSubt ShownValues() const;
+    // Checks what was set and applies what differs from what the dialog showed when it opened to
+    // the selected subjects; false when refused (said) or, with unchanged set, when nothing differs.
+    bool Store(bool &unchanged);
+
+    CZwSubt m_loaded; // ShownValues() when the dialog opened
 };

@@ -9,6 +9,7 @@
 #include "frame/widgets/TqhsWinApp.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
+#include "platform/message/ActionReport.h"
 #include "platform/shell/DbErrorBoundary.h"
 #include "platform/shell/MessageBox.h"
 #include "platform/shell/ModalDialog.h"
@@ -143,9 +144,11 @@ void CVoucherClassListCtrl::PasteItems() {
             CheckVoucherClassPaste(*m_pDb, keys, firstListed, m_strPasteSource);
         if (check != VoucherClassPasteResult::Pasted) {
             const QString text = VoucherClassPasteText(check);
-            if (!text.isEmpty())
+            if (!text.isEmpty()) {
+                platform::ReportAction(QStringLiteral("未粘贴：凭证类别 ") + keys.join(QStringLiteral("、")));
                 platform::MessageBox(text, kVoucherClassDlgCaption,
                                      platform::MB_OK | platform::MB_ICONEXCLAMATION, this);
+            }
             return;
         }
         platform::Database source;

@@ -213,6 +213,7 @@ unsigned CZwSubtDlg::GetListClipboardFormat() {
 
 void CZwSubtDlg::FillList() {
     const CSubjectListPage page = LoadSubjectListPage(*m_pDatabase, m_nTableFlag, m_strCode, m_bBalance);
+    m_listedSubjects = page.subjects;
     m_labelParent->setText(
         m_strCode.isEmpty() ? QString() : m_strCode + QStringLiteral("  ") + page.parent.Text(CZwSubt::NA));
     m_btnClose->setText(m_strCode.isEmpty() ? QStringLiteral("&X.关闭") : QStringLiteral("&X.后退"));
@@ -457,8 +458,16 @@ bool CZwSubtDlg::CanDeleteItem(const QString &code) {
 }
 
 bool CZwSubtDlg::DeleteItem(const QString &code) {
+    // The subject as the list read it; a code the list does not hold is compared as a row with
+    // that code alone, which no stored subject matches.
+    CZwSubt shown(m_nTableFlag);
+    shown.SetCode(code);
+    for (const CTqData &listed : m_listedSubjects) {
+        if (listed.m_texts.value(CZwSubt::KNO) == code)
+            shown.CopyValues(listed);
+    }
     QString message;
-    if (DeleteSubject(*m_pDatabase, m_nTableFlag, code, message, AppLog(this), AppModules(this)))
+    if (DeleteSubject(*m_pDatabase, m_nTableFlag, shown, message, AppLog(this), AppModules(this)))
         return true;
     Refuse(message);
     return false;

@@ -4,6 +4,7 @@
 // an account with a range of months.
 #pragma once
 
+#include "app/TqData.h"
 #include "ui/widgets/ListMaintDlg.h"
 
 #include <QStringList>
@@ -77,6 +78,9 @@ public:
     QString m_strLastMonth;
     QString m_strCurrentCode; // edit 1000
     QStringList m_selectedCodes;
+    // The subjects of the level shown, as the list read them: a delete goes only while the
+    // subject is stored so.
+    QList<CTqData> m_listedSubjects;
     QString m_strShownLevel; // the level shown when a pick began
 
     QLabel *m_labelParent = nullptr;        // 1022

@@ -91,7 +91,7 @@ TEST_F(SubjectsTest, TheModulesHandedInHoldBackADeletionAndFollowAMove) {
     CodeKeeper keeper;
     const QList<CTqDataType *> modules{&m_zw, &keeper};
     QString message;
-    EXPECT_FALSE(DeleteSubject(Db(), 1, QStringLiteral("2001"), message, Log(), modules));
+    EXPECT_FALSE(DeleteSubject(Db(), 1, Subject("2001"), message, Log(), modules));
     EXPECT_FALSE(message.isEmpty());
     EXPECT_EQ(Count("SUBT Where KNO='2001'"), 1);
     QString moved = QStringLiteral("2009");
@@ -99,8 +99,7 @@ TEST_F(SubjectsTest, TheModulesHandedInHoldBackADeletionAndFollowAMove) {
         << qPrintable(message);
     EXPECT_EQ(Column("Select KNO From KeptCodes"), QStringList{"2009"});
     // Without the module its table is not its business: the subject goes.
-    EXPECT_TRUE(DeleteSubject(Db(), 1, QStringLiteral("2009"), message, Log(), {&m_zw}))
-        << qPrintable(message);
+    EXPECT_TRUE(DeleteSubject(Db(), 1, Subject("2009"), message, Log(), {&m_zw})) << qPrintable(message);
 }
 
 // Each place that holds subject codes finds the subject (and, where children count, the codes

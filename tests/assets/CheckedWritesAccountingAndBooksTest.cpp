@@ -13,6 +13,7 @@
 #include "books/XmDataType.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
+#include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
 #include "tests/support/AnotherCopy.h"
 #include "tests/support/QueryRows.h"
@@ -51,6 +52,14 @@ void AcctBooksSubject(platform::Database &db, const char *table, const char *cod
                {QString::fromUtf8(code), QString::fromUtf8(name)}, platform::dbFailOnError);
 }
 
+// The subject (table flag 1) or account as the chart's list reads it.
+CZwSubt AcctBooksListed(platform::Database &db, int nTableFlag, const char *code) {
+    CZwSubt listed(nTableFlag);
+    listed.SetCode(QString::fromUtf8(code));
+    EXPECT_EQ(listed.LoadFirst(&db, CTqData::ExactRecord, false), 1);
+    return listed;
+}
+
 TEST(CheckedWritesTest, AccountingAndBooksCommands) {
     const AcctBooksCheckedRow rows[] = {
         {"会计科目 → 删除",
@@ -67,7 +76,7 @@ TEST(CheckedWritesTest, AccountingAndBooksCommands) {
          },
          [](platform::Database &db, CRecordedLog &log) {
              QString message;
-             EXPECT_FALSE(DeleteSubject(db, 1, QStringLiteral("1002"), message, log, {}));
+             EXPECT_FALSE(DeleteSubject(db, 1, AcctBooksListed(db, 1, "1002"), message, log, {}));
              return QStringList{message};
          },
          [](platform::Database &db) {
@@ -89,7 +98,7 @@ TEST(CheckedWritesTest, AccountingAndBooksCommands) {
          },
          [](platform::Database &db, CRecordedLog &log) {
              QString message;
-             EXPECT_FALSE(DeleteSubject(db, 2, QStringLiteral("02"), message, log, {}));
+             EXPECT_FALSE(DeleteSubject(db, 2, AcctBooksListed(db, 2, "02"), message, log, {}));
              return QStringList{message};
          },
          [](platform::Database &db) {
@@ -98,6 +107,45 @@ TEST(CheckedWritesTest, AccountingAndBooksCommands) {
              EXPECT_EQ(testsupport::TrimmedRows(db, "Select KNO From PX"), QStringList{"02"});
          },
          {QStringLiteral("“02”已被引用，不能删除！")}},
+        {"会计科目 → 删除 (another copy put another subject under the code)",
+         [](platform::Database &db) {
+             AcctBooksSubject(db, "SUBT", "1001", "现金");
+             AcctBooksSubject(db, "SUBT", "1002", "银行存款");
+         },
+         [](platform::Database &db) {
+             AcctBooksExec(db, "Delete From SUBT Where KNO='1002'");
+             AcctBooksSubject(db, "SUBT", "1002", "应收账款");
+         },
+         [](platform::Database &db, CRecordedLog &log) {
+             const CZwSubt listed = AcctBooksListed(db, 1, "1002");
+             QString message;
+             EXPECT_FALSE(DeleteSubject(db, 1, listed, message, log, {}));
+             return QStringList{message};
+         },
+         [](platform::Database &db) {
+             EXPECT_EQ(testsupport::TrimmedRows(db, "Select KNO & NA From SUBT Order By KNO"),
+                       (QStringList{QStringLiteral("1001现金"), QStringLiteral("1002应收账款")}));
+         },
+         {QStringLiteral("科目1002已被其他窗口或其他程序修改或删除，未删除！")}},
+        {"账户设置 → 删除 (another copy changed the account)",
+         [](platform::Database &db) {
+             AcctBooksSubject(db, "XM", "01", "工行");
+             AcctBooksSubject(db, "XM", "02", "农行");
+         },
+         [](platform::Database &db) {
+             AcctBooksExec(db, "Update XM Set NA='工商银行',FZ='1',FZN='元' Where KNO='02'");
+         },
+         [](platform::Database &db, CRecordedLog &log) {
+             const CZwSubt listed = AcctBooksListed(db, 2, "02");
+             QString message;
+             EXPECT_FALSE(DeleteSubject(db, 2, listed, message, log, {}));
+             return QStringList{message};
+         },
+         [](platform::Database &db) {
+             EXPECT_EQ(testsupport::TrimmedRows(db, "Select KNO & NA From XM Order By KNO"),
+                       (QStringList{QStringLiteral("01工行"), QStringLiteral("02工商银行")}));
+         },
+         {QStringLiteral("账户02已被其他窗口或其他程序修改或删除，未删除！")}},
         {"会计科目 → 剪切、粘贴",
          [](platform::Database &db) {
              AcctBooksSubject(db, "SUBT", "1001", "现金");
@@ -176,15 +224,34 @@ TEST(CheckedWritesTest, AccountingAndBooksCommands) {
              EXPECT_EQ(CheckVoucherClassPaste(db, {QStringLiteral("Y")}, QString(), sourceFile.Path()),
                        VoucherClassPasteResult::Pasted);
              QStringList pasted;
+             platform::ScopedActionReports reports;
              const VoucherClassPasteResult result =
                  PasteVoucherClasses(db, sourceFile.Db(), {QStringLiteral("Y")}, pasted, log);
              EXPECT_EQ(pasted, QStringList());
-             return QStringList{VoucherClassPasteText(result)};
+             return QStringList{VoucherClassPasteText(result)} + reports.Texts();
          },
          [](platform::Database &db) {
              EXPECT_EQ(testsupport::TrimmedRows(db, "Select CNO From CerCls"), QStringList{"XJ"});
          },
-         {QStringLiteral("类别字长度不相等，不能粘贴！")}},
+         {QStringLiteral("类别字长度不相等，不能粘贴！"), QStringLiteral("未粘贴：凭证类别 Y")}},
+        {"凭证分类设置 → 粘贴 (another copy added the class)",
+         [](platform::Database &db) { AcctBooksExec(db, "Insert Into CerCls(CNO,NA) Values('X','现金')"); },
+         [](platform::Database &db) { AcctBooksExec(db, "Insert Into CerCls(CNO,NA) Values('Y','银行')"); },
+         [](platform::Database &db, CRecordedLog &log) {
+             CZwDataType sourceModule;
+             TestYearFile sourceFile(2026, {&sourceModule});
+             AcctBooksExec(sourceFile.Db(), "Insert Into CerCls(CNO,NA) Values('Y','转账')");
+             QStringList pasted;
+             platform::ScopedActionReports reports;
+             EXPECT_EQ(PasteVoucherClasses(db, sourceFile.Db(), {QStringLiteral("Y")}, pasted, log),
+                       VoucherClassPasteResult::Nothing);
+             return reports.Texts();
+         },
+         [](platform::Database &db) {
+             EXPECT_EQ(testsupport::TrimmedRows(db, "Select CNO & NA From CerCls Order By CNO"),
+                       (QStringList{QStringLiteral("X现金"), QStringLiteral("Y银行")}));
+         },
+         {QStringLiteral("未粘贴：凭证类别 Y")}},
         {"凭证分录模板 → 修改",
          [](platform::Database &db) {
              AcctBooksExec(db, "Insert Into AutDir(N,NA,bz) Values(3,'提现','0')");

@@ -51,6 +51,15 @@ void AcctCurrencyOnSubject(platform::Database &db) {
     AcctExec(db, "Insert Into WBT(WNO,NA,HO) Values('0002','美元','5001-1')");
 }
 
+// The properties dialog of one subject as it opened on a subject without subsidiary accounting or
+// columns: FZ "0", no unit or currency, DL "0", the credit side (DLF -1) and width 0.
+CZwSubt AcctShown() {
+    CZwSubt shown(1);
+    shown.Text(CZwSubt::FZ) = shown.Text(CZwSubt::DL) = QStringLiteral("0");
+    shown.Int(CZwSubt::DLF) = -1;
+    return shown;
+}
+
 const CCurrencyRecord kDollar{QStringLiteral("0002"), QStringLiteral("美元"), QStringLiteral("5001-1")};
 
 TEST(CheckedWritesTest, AccountingCommands) {
@@ -118,7 +127,9 @@ TEST(CheckedWritesTest, AccountingCommands) {
              values.Text(CZwSubt::FZ) = QStringLiteral("1");
              values.Text(CZwSubt::FZN) = QStringLiteral("件");
              QString message;
-             EXPECT_FALSE(ApplySubjectProperties(db, 1, {QStringLiteral("1001")}, mask, values, message));
+             EXPECT_EQ(
+                 ApplySubjectProperties(db, 1, {QStringLiteral("1001")}, mask, values, AcctShown(), message),
+                 SubjectPropertiesSave::Refused);
              return QStringList{message};
          },
          [](platform::Database &db, const QStringList &told) {
@@ -226,13 +237,72 @@ TEST(CheckedWritesTest, AccountingCommands) {
              values.Text(CZwSubt::FZ) = QStringLiteral("2");
              values.Text(CZwSubt::FZN) = QStringLiteral("0002");
              QString message;
-             EXPECT_FALSE(ApplySubjectProperties(db, 1, {QStringLiteral("1001")}, mask, values, message));
+             EXPECT_EQ(
+                 ApplySubjectProperties(db, 1, {QStringLiteral("1001")}, mask, values, AcctShown(), message),
+                 SubjectPropertiesSave::Refused);
              return QStringList{message};
          },
          [](platform::Database &db, const QStringList &told) {
              EXPECT_EQ(testsupport::TrimmedRows(db, "Select KNO & '/' & FZ & '/' & FZN From SUBT"),
                        QStringList{"1001/0/"});
              EXPECT_EQ(told, QStringList{QStringLiteral("外币0002已被其他窗口或其他程序删除，未存盘！")});
+         }},
+        {"账户属性 → 确认 (only the unit changed)",
+         [](platform::Database &db) {
+             AcctSubject(db, "1001", "现金");
+             AcctSubject(db, "1001-1", "人民币");
+             AcctExec(db, "Update SUBT Set DL='1' Where KNO='1001'");
+             AcctExec(db, "Update SUBT Set DLF=-1 Where KNO='1001-1'");
+         },
+         // The other copy gives 1001-1 a multi-column page with debit columns 8 characters wide.
+         [](platform::Database &db) {
+             AcctExec(db, "Update SUBT Set DL='1',DLF=1,DLW=8 Where KNO='1001-1'");
+         },
+         [](platform::Database &db) {
+             // The dialog of 1001-1 (under a multi-column parent) offers every property; its user
+             // set quantity accounting in 件 and left the rest as shown.
+             CZwSubt mask(1);
+             mask.Text(CZwSubt::FZ) = mask.Text(CZwSubt::FZN) = mask.Text(CZwSubt::DL) = QStringLiteral("1");
+             mask.Int(CZwSubt::DLF) = mask.Int(CZwSubt::DLW) = 1;
+             CZwSubt values = AcctShown();
+             values.Text(CZwSubt::FZ) = QStringLiteral("1");
+             values.Text(CZwSubt::FZN) = QStringLiteral("件");
+             QString message;
+             EXPECT_EQ(ApplySubjectProperties(db, 1, {QStringLiteral("1001-1")}, mask, values, AcctShown(),
+                                              message),
+                       SubjectPropertiesSave::Saved);
+             return QStringList{message};
+         },
+         // The columns the other copy set stay.
+         [](platform::Database &db, const QStringList &told) {
+             EXPECT_EQ(
+                 testsupport::TrimmedRows(
+                     db, "Select FZ & FZN & '/' & DL & '/' & DLF & '/' & DLW From SUBT Where KNO='1001-1'"),
+                 QStringList{QStringLiteral("1件/1/1/8")});
+             EXPECT_EQ(told, QStringList{QString()});
+         }},
+        {"外币 → 粘贴 (the gain and loss subject deleted)",
+         [](platform::Database &db) {
+             AcctSubject(db, "5001", "汇兑损益");
+             AcctSubject(db, "5001-1", "美元");
+         },
+         [](platform::Database &db) { AcctExec(db, "Delete From SUBT Where KNO='5001-1'"); },
+         [](platform::Database &db) {
+             // Copied from another year file that holds 0002 美元 on 5001-1.
+             CZwDataType sourceModule;
+             TestYearFile sourceFile(2025, {&sourceModule});
+             AcctCurrencyOnSubject(sourceFile.Db());
+             const CCurrencyPaste paste = CopyCurrency(QStringLiteral("0002"), db, sourceFile.Db());
+             EXPECT_TRUE(paste.pasted);
+             return QStringList{paste.note};
+         },
+         // The currency is pasted without the subject, and the user is told.
+         [](platform::Database &db, const QStringList &told) {
+             EXPECT_EQ(testsupport::TrimmedRows(db, "Select WNO & NA & '/' & HO From WBT"),
+                       QStringList{QStringLiteral("0002美元/")});
+             EXPECT_EQ(told,
+                       QStringList{QStringLiteral("外币0002的汇兑损益科目5001-1在此文件中不存在或不是最低级"
+                                                  "科目，未随外币粘贴")});
          }},
         {"设置修改账户 → 只改年初余额", [](platform::Database &db) { AcctSubject(db, "1001", "现金"); },
          [](platform::Database &db) { AcctExec(db, "Update SUBT Set NA='库存现金' Where KNO='1001'"); },

@@ -85,6 +85,34 @@ TEST_F(DialogSaveLinesTest, EachOkSaysWhatItStoredOrThatItStoredNothing) {
             SaveLinesOk(dlg);
         };
     };
+    // The properties of 1001 confirmed as they opened; otherCopy: another copy gives 1001 a
+    // multi-column page while the dialog is open, and this copy's user then types the unit 箱.
+    const auto propertiesAsLoaded = [this](bool otherCopy) {
+        return [this, otherCopy] {
+            CSubjectPropDlg dlg(1, &Db(), QString(), {"1001"});
+            SaveLinesShow(dlg);
+            if (otherCopy) {
+                Exec("Update SUBT Set DL='1' Where KNO='1001'");
+                dlg.m_editUnit->setText(QStringLiteral("箱"));
+            }
+            SaveLinesOk(dlg);
+        };
+    };
+    // Currency 0005 英镑 copied in another year file, on its gain and loss subject 6001 that this
+    // file does not hold, and pasted into the currency list.
+    const auto pasteCurrency = [this] {
+        std::unique_ptr<platform::Database> other = File().CreateSibling("2025.hsd", 2025, {&m_zw});
+        ASSERT_TRUE(AddCurrency({"0005", "英镑", "6001"}, *other));
+        {
+            CCurrencyDlg source(other.get(), 2025);
+            SaveLinesShow(source);
+            listsupport::SelectRowOnly(source.m_currencyList, 0);
+            source.m_currencyList->OnCommand(ListCmd::Copy);
+        }
+        CCurrencyDlg dlg(&Db(), 2026);
+        SaveLinesShow(dlg);
+        dlg.m_currencyList->OnCommand(ListCmd::Paste);
+    };
     const auto rate = [this](const char *day) {
         return [this, day] {
             CRateEditDlg dlg(&Db(), "0002", true, CRateRecord(), 2026);
@@ -201,6 +229,9 @@ TEST_F(DialogSaveLinesTest, EachOkSaysWhatItStoredOrThatItStoredNothing) {
         {"设置修改账户 unchanged", subject("1002", "银行"), "未存盘：科目 1002 银行（未修改）", true},
         {"账户属性 stored", properties("件"), "已存盘：科目 1001的属性", true},
         {"账户属性 refused (no unit)", properties(""), "未存盘：科目 1001的属性", false},
+        {"账户属性 unchanged", propertiesAsLoaded(false), "未存盘：科目 1001的属性（未修改）", true},
+        {"账户属性 stored beside another copy's columns", propertiesAsLoaded(true), "已存盘：科目 1001的属性",
+         true},
         {"汇率 stored", rate("6"), "已存盘：外币0002在2026年01月06日的汇率", true},
         {"汇率 refused (the date has a rate)", rate("5"), "未存盘：外币0002的新汇率", false},
         {"分录模板 line stored", entryLine("\"付款\""), "已存盘：凭证分录模板1的第2号分录", true},
@@ -216,6 +247,8 @@ TEST_F(DialogSaveLinesTest, EachOkSaysWhatItStoredOrThatItStoredNothing) {
         {"分录模板 unchanged", templateAsLoaded, "未存盘：凭证分录模板1 工资（未修改）", true},
         {"分录类型 added", entryType(true), "已存盘：分录类型 0001 提现", true},
         {"分录类型 unchanged", entryType(false), "未存盘：分录类型 0001 提现（未修改）", true},
+        {"外币 pasted (without its gain and loss subject)", pasteCurrency,
+         "已粘贴：外币 0005 英镑（未带汇兑损益科目）", false},
         {"汇率 deleted", deleteFromList(true, 1), "已删除：外币0002在2026年01月06日的汇率", true},
         {"外币 deleted", deleteFromList(false, 1), "已删除：外币 0003 欧币", true},
         {"分录模板变量表 stored", variables("#rate", false), "已存盘：分录模板变量表", true},
@@ -234,7 +267,10 @@ TEST_F(DialogSaveLinesTest, EachOkSaysWhatItStoredOrThatItStoredNothing) {
     }
     EXPECT_EQ(Column("Select NA From SUBT Where KNO='1002'"), QStringList{QStringLiteral("银行")});
     EXPECT_EQ(Column("Select T From WBR Where WNO='0002' Order By T"), QStringList{"20260105"});
-    EXPECT_EQ(Column("Select WNO From WBT Order By WNO"), QStringList{"0002"});
+    EXPECT_EQ(Column("Select WNO & '/' & HO From WBT Order By WNO"), (QStringList{"0002/", "0005/"}));
+    // Only the unit was written: the multi-column page another copy set stays.
+    EXPECT_EQ(Column("Select FZ & FZN & '/' & DL From SUBT Where KNO='1001'"),
+              QStringList{QStringLiteral("1箱/1")});
     EXPECT_EQ(Column("Select RN From AUTCER Where N=1 Order By RN"), (QStringList{"1", "2"}));
     EXPECT_EQ(Column("Select N & NA From AUTDIR Order By N"),
               (QStringList{"1工资", QStringLiteral("2奖金")}));

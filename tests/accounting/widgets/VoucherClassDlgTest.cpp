@@ -162,7 +162,11 @@ TEST_F(VoucherClassDlgTest, PasteTakesClassesFromAnotherYearFileOnly) {
     }
     auto dlg = Open(Db());
     ASSERT_TRUE(dlg->m_list->IsCommandEnabled(ListCmd::Paste));
+    platform::ScopedActionReports reports;
     dlg->m_list->OnCommand(ListCmd::Paste);
+    // The status bar and the information box say what went in and what did not.
+    EXPECT_EQ(reports.Texts(),
+              QStringList{QStringLiteral("已粘贴：凭证类别 X 转、Y 调；未粘贴：凭证类别 A")});
     // A exists here and stays as it is; only X and Y are pasted and logged.
     EXPECT_EQ(Column("Select CNO+NA From CERCLS Order By CNO"),
               QStringList({QStringLiteral("A记"), QStringLiteral("X转"), QStringLiteral("Y调")}));
@@ -177,6 +181,7 @@ TEST_F(VoucherClassDlgTest, PasteTakesClassesFromAnotherYearFileOnly) {
     platform::ScriptedMessageBoxes boxes({platform::IDOK});
     dlg->m_list->OnCommand(ListCmd::Paste);
     EXPECT_EQ(boxes.Texts(), QStringList({QStringLiteral("不能就地粘贴！")}));
+    EXPECT_EQ(reports.Last(), QStringLiteral("未粘贴：凭证类别 X"));
 
     // Two-letter classes do not go into a file of one-letter classes.
     other->Execute("Delete From CERCLS", platform::dbFailOnError);

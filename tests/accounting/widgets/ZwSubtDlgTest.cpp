@@ -233,6 +233,21 @@ TEST_F(ZwSubtDlgTest, DeleteRefusesAUsedSubjectWithSiblingsAndLogsWhatWent) {
     EXPECT_EQ(LogNotes(), QStringList({"100 删除科目：1002-1"}));
 }
 
+// Another copy changes 1002-1 after the list showed it: the delete leaves it and says why; the
+// other selected subject, stored as listed, goes.
+TEST_F(ZwSubtDlgTest, DeleteLeavesASubjectChangedSinceTheListShowedIt) {
+    auto dlg = Open(0, "1002-1");
+    Select(*dlg, {"1002-1", "1002-2"});
+    Exec("Update SUBT Set NA='工商银行' Where KNO='1002-1'");
+    platform::ScriptedMessageBoxes boxes({platform::IDYES, platform::IDOK});
+    platform::ScopedActionReports reports;
+    dlg->m_btnDelete->click();
+    EXPECT_EQ(boxes.Texts().value(1), QStringLiteral("科目1002-1已被其他窗口或其他程序修改或删除，未删除！"));
+    EXPECT_EQ(reports.Texts(), QStringList{QStringLiteral("已删除科目：1002-2 建行")});
+    EXPECT_EQ(Column("Select KNO & NA From SUBT Where KNO Like '1002-*'"),
+              QStringList{QStringLiteral("1002-1工商银行")});
+}
+
 TEST_F(ZwSubtDlgTest, PasteWithinTheFileMakesACopyWithoutGeneratorLinks) {
     Exec("Update SUBT Set OP='b',K0='x' Where KNO='1002-1'");
     Exec("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) "
