@@ -176,13 +176,10 @@ bool CCashAccountRecord::Delete(const CCashAccountRecord &listed, const CInvOper
 
 CInvItemSeries CCashAccountRecord::DeleteMany(const QList<CCashAccountRecord> &listed, const CInvOperator &op,
                                               platform::Database &db) {
-    QStringList codes;
-    for (const CCashAccountRecord &row : listed)
-        codes << row.KNo;
-    CInvItemSeries series = RunInvItemSeries(
-        QStringLiteral("结算账户"), codes, QStringLiteral("删除"), op, db,
-        [&](const QString &code, const CInvOperator &one, QString &reason) {
-            return Delete(listed.at(codes.indexOf(code)), one, reason, db) ? code : QString();
+    CInvItemSeries series = RunInvListedSeries(
+        QStringLiteral("结算账户"), listed, &CCashAccountRecord::KNo, QStringLiteral("删除"), op, db,
+        [&](const CCashAccountRecord &row, const CInvOperator &one, QString &reason) {
+            return Delete(row, one, reason, db) ? row.KNo : QString();
         });
     QString note;
     for (qsizetype i = 0; i < series.done.size(); ++i) {
@@ -193,6 +190,6 @@ CInvItemSeries CCashAccountRecord::DeleteMany(const QList<CCashAccountRecord> &l
     if (!note.isEmpty())
         op.Log(inv_log::kSettlements, inv_log::kCashAccounts, QStringLiteral("删除：") + note);
     // The status line says what was deleted; the refusals are told by the caller.
-    series.ReportDone(QStringLiteral("删除"), codes);
+    series.ReportDone(QStringLiteral("删除"), InvListedCodes(listed, &CCashAccountRecord::KNo));
     return series;
 }

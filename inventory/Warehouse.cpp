@@ -237,19 +237,16 @@ bool DeleteWarehouse(const CWarehouseRecord &listed, const CInvOperator &op, QSt
 
 CInvItemSeries DeleteWarehouses(const CWarehouseArray &listed, const CInvOperator &op,
                                 platform::Database &db) {
-    QStringList codes;
-    for (const CWarehouseRecord &row : listed)
-        codes << row.code;
-    CInvItemSeries series = RunInvItemSeries(
-        QStringLiteral("仓库"), codes, QStringLiteral("删除"), op, db,
-        [&](const QString &code, const CInvOperator &one, QString &reason) {
-            return DeleteWarehouse(listed.at(codes.indexOf(code)), one, reason, db) ? code : QString();
+    CInvItemSeries series = RunInvListedSeries(
+        QStringLiteral("仓库"), listed, &CWarehouseRecord::code, QStringLiteral("删除"), op, db,
+        [&](const CWarehouseRecord &row, const CInvOperator &one, QString &reason) {
+            return DeleteWarehouse(row, one, reason, db) ? row.code : QString();
         });
     if (!series.done.isEmpty())
         op.Log(inv_log::kInventory, inv_log::kWarehouses,
                QStringLiteral("删除：") + series.done.join(u' ') + u' ');
     // The status line says what was deleted; the refusals are told by the caller.
-    series.ReportDone(QStringLiteral("删除"), codes);
+    series.ReportDone(QStringLiteral("删除"), InvListedCodes(listed, &CWarehouseRecord::code));
     return series;
 }
 
