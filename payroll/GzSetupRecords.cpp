@@ -101,6 +101,23 @@ bool DeleteAsListed(Database *db, const std::function<bool()> &listed, const QSt
     return false;
 }
 
+// The delete of a format or a department (what names it: "工资表格式", "部门") from table as its
+// list showed it (listed): refused when the row under its code no longer has that code and name.
+template <class Record>
+bool DeleteCodeNameAsListed(Database *db, const Record &listed, const QString &what, const char *table,
+                            const QList<QPair<QString, QString>> &checks,
+                            const std::function<void()> &after = {}) {
+    const QString &code = listed.m_strCode;
+    return DeleteAsListed(
+        db,
+        [&] {
+            Record now;
+            return now.Load(code, db) && now.IsSameCodeName(listed);
+        },
+        what + code + QStringLiteral("已被其他窗口或其他程序修改或删除，未删除！"),
+        QStringLiteral("Delete From %1 Where KNO=?").arg(QLatin1String(table)), {code}, checks, after);
+}
+
 // The code and the name that differ from what the dialog loaded; empty when neither does.
 platform::ChangedColumns ChangedCodeName(const QString &code, const QString &name, const QString &loadedCode,
                                          const QString &loadedName) {
@@ -189,14 +206,8 @@ bool CGzFmtRecord::Modify(const CGzFmtRecord &loaded, Database *db, CGzFmtRecord
 
 bool CGzFmtRecord::Delete(Database *db) const {
     const QString &code = m_strCode;
-    return DeleteAsListed(
-        db,
-        [&] {
-            CGzFmtRecord now;
-            return now.Load(code, db) && now.IsSameCodeName(*this);
-        },
-        QStringLiteral("工资表格式%1已被其他窗口或其他程序修改或删除，未删除！").arg(code),
-        QStringLiteral("Delete From GzFmt Where KNO=?"), {code},
+    return DeleteCodeNameAsListed(
+        db, *this, QStringLiteral("工资表格式"), "GzFmt",
         {{QStringLiteral("Select Count(*) From GzCol Where FMT=?"), QStringLiteral("此格式已定义工资项目!")},
          {QStringLiteral("Select Count(*) From GzMen Where FMT=?"),
           QStringLiteral("此格式已被部门的工资表采用!")}},
@@ -448,14 +459,8 @@ bool CGzDwRecord::Modify(const CGzDwRecord &loaded, Database *db, CGzDwRecord *s
 }
 
 bool CGzDwRecord::Delete(Database *db) const {
-    return DeleteAsListed(
-        db,
-        [&] {
-            CGzDwRecord now;
-            return now.Load(m_strCode, db) && now.IsSameCodeName(*this);
-        },
-        QStringLiteral("部门%1已被其他窗口或其他程序修改或删除，未删除！").arg(m_strCode),
-        QStringLiteral("Delete From GzDw Where KNO=?"), {m_strCode},
+    return DeleteCodeNameAsListed(
+        db, *this, QStringLiteral("部门"), "GzDw",
         {{QStringLiteral("Select Count(*) From GzMen Where DW=?"), QStringLiteral("此部门已有员工表!")}});
 }
 
