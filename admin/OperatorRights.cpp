@@ -3,6 +3,7 @@
 #include "app/CheckedWrite.h"
 #include "app/DataAccess.h"
 #include "app/LogWriter.h"
+#include "platform/db/ChangedColumns.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlText.h"
@@ -193,12 +194,10 @@ OperatorEditResult SaveOperator(platform::Database &db, bool bNew, const QString
         }
         // Only what the dialog changed is written: a name another copy gave the operator while
         // this one moved its code stays.
-        if (bCodeChanged)
-            db.Execute(QStringLiteral("Update OPR Set Opno=? Where Opno=?"), {code, oldCode},
-                       platform::dbFailOnError);
-        if (bNameChanged)
-            db.Execute(QStringLiteral("Update OPR Set Na=? Where Opno=?"), {name, code},
-                       platform::dbFailOnError);
+        platform::ChangedColumns changes;
+        changes.Set("Opno", code, oldCode);
+        changes.Set("Na", name, oldName.trimmed());
+        changes.Update(db, "OPR", "Opno=?", {oldCode});
         storedName = StoredOperatorName(db, code);
     };
     CWriteRefusal refused; // told by the dialog, which puts the focus on the field concerned

@@ -4,6 +4,7 @@
 #include "app/FrameworkApp.h"
 #include "app/LoginSession.h"
 #include "app/SysCsRecord.h"
+#include "platform/db/ChangedColumns.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/ScopedTransaction.h"
 #include "platform/db/SqlText.h"
@@ -24,29 +25,18 @@ YearFileHeader ReadYearFileHeader(CLoginSession &session) {
 
 bool SaveYearFileHeader(CLoginSession &session, const YearFileHeader &loaded, const YearFileHeader &header,
                         CLogWriter &log) {
-    // Column names from here, values bound: each field the operator changed, none other.
-    const struct {
-        const char *column;
-        const QString &was;
-        const QString &now;
-    } fields[] = {{"NA", loaded.unitName, header.unitName},
-                  {"KJ", loaded.supervisor, header.supervisor},
-                  {"AN", loaded.identCode, header.identCode},
-                  {"T1", loaded.legalRep, header.legalRep}};
-    QStringList sets;
-    QVariantList values;
-    for (const auto &field : fields)
-        if (field.now != field.was) {
-            sets << QString::fromLatin1(field.column) + QStringLiteral("=?");
-            values << field.now;
-        }
-    if (sets.isEmpty())
+    // Each field the operator changed, none other.
+    platform::ChangedColumns changes;
+    changes.Set("NA", header.unitName, loaded.unitName);
+    changes.Set("KJ", header.supervisor, loaded.supervisor);
+    changes.Set("AN", header.identCode, loaded.identCode);
+    changes.Set("T1", header.legalRep, loaded.legalRep);
+    if (changes.IsEmpty())
         return false;
     YearFileHeader stored;
     {
         ScopedTransaction trans(&session.m_database);
-        session.m_database.Execute(QStringLiteral("Update Systab Set ") + sets.join(QLatin1Char(',')), values,
-                                   platform::dbFailOnError);
+        changes.Update(session.m_database, "Systab", "1=1", {}); // its one row
         stored = ReadYearFileHeader(session);
         trans.Commit();
     }

@@ -3,6 +3,7 @@
 
 #include "app/CheckedWrite.h"
 #include "app/DataAccess.h"
+#include "platform/db/ChangedColumns.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/ScopedTransaction.h"
@@ -103,9 +104,11 @@ bool CCashAccountRecord::Update(const CCashAccountRecord &old, const CCashAccoun
     const QString &oldCode = old.KNo;
     // Only what the user changed from what the window loaded is written: a name another window or
     // program gave the account meanwhile is kept by a change of its code alone.
-    const bool renamed = r.Na != old.Na.trimmed();
+    platform::ChangedColumns changes;
+    changes.Set("KNo", r.KNo, oldCode);
+    changes.Set("Na", r.Na, old.Na.trimmed());
     const QString what = QStringLiteral("结算账户 ") + r.KNo + QLatin1Char(' ') + r.Na;
-    if (r.KNo == oldCode && !renamed) {
+    if (changes.IsEmpty()) {
         platform::ReportAction(QStringLiteral("未存盘：") + what + QStringLiteral("（未修改）"));
         return true;
     }
@@ -122,15 +125,10 @@ bool CCashAccountRecord::Update(const CCashAccountRecord &old, const CCashAccoun
             },
             [&] {
                 // The account keeps its ordering key whatever the caller's copy holds.
-                if (renamed)
-                    db.Execute(QStringLiteral("Update MoneyDir Set Na=? Where KNo=?"), {r.Na, oldCode},
-                               platform::dbFailOnError);
-                if (r.KNo != oldCode) {
-                    db.Execute(QStringLiteral("Update MoneyDir Set KNo=? Where KNo=?"), {r.KNo, oldCode},
-                               platform::dbFailOnError);
+                changes.Update(db, "MoneyDir", "KNo=?", {oldCode});
+                if (r.KNo != oldCode)
                     db.Execute(QStringLiteral("Update MoneySheet Set KNo=? Where KNo=?"), {r.KNo, oldCode},
                                platform::dbFailOnError);
-                }
             },
             &refusal)) {
         reason = refusal.text;
@@ -178,13 +176,10 @@ bool CCashAccountRecord::Delete(const CCashAccountRecord &listed, const CInvOper
 
 CInvItemSeries CCashAccountRecord::DeleteMany(const QList<CCashAccountRecord> &listed, const CInvOperator &op,
                                               platform::Database &db) {
-    QStringList codes;
-    for (const CCashAccountRecord &row : listed)
-        codes << row.KNo;
-    CInvItemSeries series = RunInvItemSeries(
-        QStringLiteral("结算账户"), codes, QStringLiteral("删除"), op, db,
-        [&](const QString &code, const CInvOperator &one, QString &reason) {
-            return Delete(listed.at(codes.indexOf(code)), one, reason, db) ? code : QString();
+    CInvItemSeries series = RunInvListedSeries(
+        QStringLiteral("结算账户"), listed, &CCashAccountRecord::KNo, QStringLiteral("删除"), op, db,
+        [&](const CCashAccountRecord &row, const CInvOperator &one, QString &reason) {
+            return Delete(row, one, reason, db) ? row.KNo : QString();
         });
     QString note;
     for (qsizetype i = 0; i < series.done.size(); ++i) {
@@ -195,6 +190,6 @@ CInvItemSeries CCashAccountRecord::DeleteMany(const QList<CCashAccountRecord> &l
     if (!note.isEmpty())
         op.Log(inv_log::kSettlements, inv_log::kCashAccounts, QStringLiteral("删除：") + note);
     // The status line says what was deleted; the refusals are told by the caller.
-    series.ReportDone(QStringLiteral("删除"), codes);
+    series.ReportDone(QStringLiteral("删除"), InvListedCodes(listed, &CCashAccountRecord::KNo));
     return series;
 }

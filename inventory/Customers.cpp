@@ -6,6 +6,7 @@
 #include "app/TqData.h"
 #include "inventory/InventoryRights.h"
 #include "inventory/PasteSource.h"
+#include "platform/db/ChangedColumns.h"
 #include "platform/db/CodeFilter.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
@@ -313,24 +314,18 @@ CustomerChange ChangeCustomer(const CFrd &record, const CFrd &old, const CInvOpe
     }
     // Only the fields the user changed from what the dialog loaded are written: a name or an extra
     // field another copy (or the inventory program) changed meanwhile keeps its text.
-    QString set;
-    QVariantList values;
-    const auto change = [&](const QString &column, const QString &value) {
-        set += (set.isEmpty() ? QString() : QStringLiteral(",")) + column + QStringLiteral("=?");
-        values << value;
-    };
+    static constexpr const char *kExtraColumns[CFrd::kExtraCount] = {"NT0", "NT1", "NT2", "NT3", "NT4",
+                                                                     "NT5", "NT6", "NT7", "NT8", "NT9"};
+    platform::ChangedColumns changes;
     const bool moved = code != old.KNO;
     if (moved) {
-        change(QStringLiteral("KNO"), code);
-        set += QStringLiteral(",CLAS=?");
-        values << int(code.count(u'-') + 1);
+        changes.SetAlways("KNO", code);
+        changes.SetAlways("CLAS", int(code.count(u'-') + 1));
     }
-    if (record.NA != old.NA)
-        change(QStringLiteral("NA"), record.NA);
+    changes.Set("NA", record.NA, old.NA);
     for (int i = 0; i < CFrd::kExtraCount && i < record.NT.size(); ++i)
-        if (record.NT.at(i) != old.NT.value(i))
-            change(QStringLiteral("NT%1").arg(i), record.NT.at(i));
-    if (set.isEmpty())
+        changes.Set(kExtraColumns[i], record.NT.at(i), old.NT.value(i));
+    if (changes.IsEmpty())
         return CustomerChange::Unchanged;
     platform::ScopedTransaction t(&inv);
     CFrd stored;
@@ -344,8 +339,7 @@ CustomerChange ChangeCustomer(const CFrd &record, const CFrd &old, const CInvOpe
             return CustomerChange::Refused;
         MoveCustomerCode(kind, stored.KNO, code, inv);
     }
-    inv.Execute(QStringLiteral("Update Frd Set ") + set + QStringLiteral(" Where YW=? And KNO=?"),
-                values + QVariantList{KindText(kind), stored.KNO}, platform::dbFailOnError);
+    changes.Update(inv, "Frd", "YW=? And KNO=?", {KindText(kind), stored.KNO});
     t.Commit();
     op.Log(inv_log::kSettlements, inv_log::kCustomers,
            QStringLiteral("修改：") + KindText(kind) + u'_' + stored.KNO + QStringLiteral("->") +

@@ -247,32 +247,30 @@ bool SameBillHeader(const CGoodsBillRecord &a, const CGoodsBillRecord &b) {
 CInvItemSeries DeleteGoodsBills(int kind, const CGoodsBillArray &listed, const CInvOperator &op, int year,
                                 platform::Database &inv) {
     const int k = ((kind % 6) + 6) % 6;
-    QStringList gnos;
-    for (const CGoodsBillRecord &bill : listed)
-        gnos << bill.GNo;
-    CInvItemSeries series = RunInvItemSeries(
-        QStringLiteral("单据"), gnos, QStringLiteral("删除"), op, inv,
-        [&](const QString &gno, const CInvOperator &one, QString &reason) {
-            platform::ScopedTransaction t(&inv);
-            CGoodsBillRecord b;
-            // A bill another window or program changed since the list read it (confirmed it, gave it
-            // another customer, deleted it and made another under its number) is not deleted.
-            if (LoadGoodsBill(k, gno, b, inv) && !SameBillHeader(b, listed.at(gnos.indexOf(gno)))) {
-                reason = BillChangedText(gno);
-                return QString();
-            }
-            if (b.GNo.isEmpty() || b.PTT.toInt() <= GetLastCostSheetMonth(inv) ||
-                !CanDeleteBill(k, gno, one.operatorNo, inv)) {
-                reason = gno;
-                return QString();
-            }
-            DeleteGoodsBill(k, gno, inv);
-            DeleteGoodsBillLines(k, gno, inv);
-            if (k == 0 || k == 1)
-                DeleteBillSettlementLines(k, gno, year, inv);
-            t.Commit();
-            return gno;
-        });
+    const auto deleteOne = [&](const CGoodsBillRecord &shown, const CInvOperator &one, QString &reason) {
+        const QString &gno = shown.GNo;
+        platform::ScopedTransaction t(&inv);
+        CGoodsBillRecord b;
+        // A bill another window or program changed since the list read it (confirmed it, gave it
+        // another customer, deleted it and made another under its number) is not deleted.
+        if (LoadGoodsBill(k, gno, b, inv) && !SameBillHeader(b, shown)) {
+            reason = BillChangedText(gno);
+            return QString();
+        }
+        if (b.GNo.isEmpty() || b.PTT.toInt() <= GetLastCostSheetMonth(inv) ||
+            !CanDeleteBill(k, gno, one.operatorNo, inv)) {
+            reason = gno;
+            return QString();
+        }
+        DeleteGoodsBill(k, gno, inv);
+        DeleteGoodsBillLines(k, gno, inv);
+        if (k == 0 || k == 1)
+            DeleteBillSettlementLines(k, gno, year, inv);
+        t.Commit();
+        return gno;
+    };
+    CInvItemSeries series = RunInvListedSeries(QStringLiteral("单据"), listed, &CGoodsBillRecord::GNo,
+                                               QStringLiteral("删除"), op, inv, deleteOne);
     if (!series.done.isEmpty()) {
         QString note = QStringLiteral("删除：");
         for (const QString &gno : series.done)

@@ -71,3 +71,37 @@ using InvItemWork = std::function<QString(const QString &item, const CInvOperato
 // rows of an item reach op's log once it is done, never those of a try the file refused.
 CInvItemSeries RunInvItemSeries(const QString &noun, const QStringList &items, const QString &verb,
                                 const CInvOperator &op, platform::Database &db, const InvItemWork &work);
+
+// The codes of rows a list showed, in its order, as code (a member or a function of a row) gives
+// them.
+template <class Row, class Code> QStringList InvListedCodes(const QList<Row> &listed, Code code) {
+    QStringList codes;
+    for (const Row &row : listed)
+        codes << std::invoke(code, row);
+    return codes;
+}
+
+// The rows among shown whose code is one of keys (those a list has selected), in the order of keys.
+template <class Row, class Code>
+QList<Row> InvRowsOfKeys(const QStringList &keys, const QList<Row> &shown, Code code) {
+    QList<Row> rows;
+    for (const QString &key : keys)
+        for (const Row &row : shown)
+            if (std::invoke(code, row) == key)
+                rows << row;
+    return rows;
+}
+
+// RunInvItemSeries over rows a list showed, the items being their codes (code gives a row's):
+// work, called as work(row, op, reason), gets the row as the list showed it in place of its code
+// (the first row of that code) and answers as InvItemWork does.
+template <class Row, class Code, class Work>
+CInvItemSeries RunInvListedSeries(const QString &noun, const QList<Row> &listed, Code code,
+                                  const QString &verb, const CInvOperator &op, platform::Database &db,
+                                  Work work) {
+    const QStringList codes = InvListedCodes(listed, code);
+    return RunInvItemSeries(noun, codes, verb, op, db,
+                            [&](const QString &item, const CInvOperator &one, QString &reason) -> QString {
+                                return work(listed.at(codes.indexOf(item)), one, reason);
+                            });
+}

@@ -133,29 +133,25 @@ bool CanDeleteSettlement(int kind, const QString &jno, const QString &operatorNo
 
 CInvItemSeries DeleteSettlements(int kind, const CSettlementArray &listed, const CInvOperator &op,
                                  platform::Database &inv) {
-    QStringList jnos;
-    for (const CSettlementRecord &sheet : listed)
-        jnos << sheet.JNo;
-    CInvItemSeries series =
-        RunInvItemSeries(QStringLiteral("单据"), jnos, QStringLiteral("删除"), op, inv,
-                         [&](const QString &jno, const CInvOperator &one, QString &reason) {
-                             platform::ScopedTransaction t(&inv);
-                             // A sheet another window or program changed since the list read it is
-                             // not deleted.
-                             CSettlementRecord stored;
-                             if (LoadSettlement(stored, kind, jno, inv) &&
-                                 !SameSettlementHeader(stored, listed.at(jnos.indexOf(jno)))) {
-                                 reason = SettlementChangedText(jno);
-                                 return QString();
-                             }
-                             if (!CanDeleteSettlement(kind, jno, one.operatorNo, inv)) {
-                                 reason = jno;
-                                 return QString();
-                             }
-                             DeleteSettlement(kind, jno, inv);
-                             t.Commit();
-                             return jno;
-                         });
+    CInvItemSeries series = RunInvListedSeries(
+        QStringLiteral("单据"), listed, &CSettlementRecord::JNo, QStringLiteral("删除"), op, inv,
+        [&](const CSettlementRecord &shown, const CInvOperator &one, QString &reason) {
+            const QString &jno = shown.JNo;
+            platform::ScopedTransaction t(&inv);
+            // A sheet another window or program changed since the list read it is not deleted.
+            CSettlementRecord stored;
+            if (LoadSettlement(stored, kind, jno, inv) && !SameSettlementHeader(stored, shown)) {
+                reason = SettlementChangedText(jno);
+                return QString();
+            }
+            if (!CanDeleteSettlement(kind, jno, one.operatorNo, inv)) {
+                reason = jno;
+                return QString();
+            }
+            DeleteSettlement(kind, jno, inv);
+            t.Commit();
+            return jno;
+        });
     if (!series.done.isEmpty())
         op.Log(inv_log::kSettlements, inv_log::kSettlementsDeleted + ((kind % 6) + 6) % 6,
                QStringLiteral("删除：") + series.done.join(u' ') + u' ');

@@ -7,6 +7,7 @@
 #include "app/SysCsRecord.h"
 #include "inventory/ItemSeries.h"
 #include "inventory/PasteSource.h"
+#include "platform/db/ChangedColumns.h"
 #include "platform/db/CodeFilter.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
@@ -166,19 +167,14 @@ bool UpdateWarehouse(const CWarehouseRecord &old, const CWarehouseRecord &record
         return false;
     // Only the fields the user changed from what the window loaded are written: a name or an extra
     // field another window or program changed meanwhile keeps its text.
-    QString set;
-    QVariantList values;
-    const auto change = [&](const QString &column, const QString &value) {
-        set += (set.isEmpty() ? QString() : QStringLiteral(",")) + column + QStringLiteral("=?");
-        values << value;
-    };
-    if (r.name != old.name)
-        change(QStringLiteral("Na"), r.name);
+    static constexpr const char *kExtraColumns[kMaxExtras] = {"Nt0", "Nt1", "Nt2", "Nt3", "Nt4",
+                                                              "Nt5", "Nt6", "Nt7", "Nt8", "Nt9"};
+    platform::ChangedColumns changes;
+    changes.Set("Na", r.name, old.name);
     for (int i = 0; i < r.extras.size() && i < kMaxExtras; ++i)
-        if (r.extras.at(i) != old.extras.value(i))
-            change(QStringLiteral("Nt%1").arg(i), r.extras.at(i));
+        changes.Set(kExtraColumns[i], r.extras.at(i), old.extras.value(i));
     const QString what = QStringLiteral("仓库 ") + r.code + QLatin1Char(' ') + r.name;
-    if (r.code == old.code && set.isEmpty()) {
+    if (r.code == old.code && changes.IsEmpty()) {
         platform::ReportAction(QStringLiteral("未存盘：") + what + QStringLiteral("（未修改）"));
         return true;
     }
@@ -199,9 +195,7 @@ bool UpdateWarehouse(const CWarehouseRecord &old, const CWarehouseRecord &record
                          {"Update P3 Set CNo=? Where CNo=?", "Update BenToZw Set CNo=? Where CNo=?",
                           "Update GdLib Set KNo=? Where KNo=?"})
                         db.Execute(QString::fromLatin1(sql), {r.code, old.code}, platform::dbFailOnError);
-                if (!set.isEmpty())
-                    db.Execute(QStringLiteral("Update GdLib Set ") + set + QStringLiteral(" Where KNo=?"),
-                               values + QVariantList{r.code}, platform::dbFailOnError);
+                changes.Update(db, "GdLib", "KNo=?", {r.code});
             },
             &refusal)) {
         reason = refusal.text;
@@ -243,19 +237,16 @@ bool DeleteWarehouse(const CWarehouseRecord &listed, const CInvOperator &op, QSt
 
 CInvItemSeries DeleteWarehouses(const CWarehouseArray &listed, const CInvOperator &op,
                                 platform::Database &db) {
-    QStringList codes;
-    for (const CWarehouseRecord &row : listed)
-        codes << row.code;
-    CInvItemSeries series = RunInvItemSeries(
-        QStringLiteral("仓库"), codes, QStringLiteral("删除"), op, db,
-        [&](const QString &code, const CInvOperator &one, QString &reason) {
-            return DeleteWarehouse(listed.at(codes.indexOf(code)), one, reason, db) ? code : QString();
+    CInvItemSeries series = RunInvListedSeries(
+        QStringLiteral("仓库"), listed, &CWarehouseRecord::code, QStringLiteral("删除"), op, db,
+        [&](const CWarehouseRecord &row, const CInvOperator &one, QString &reason) {
+            return DeleteWarehouse(row, one, reason, db) ? row.code : QString();
         });
     if (!series.done.isEmpty())
         op.Log(inv_log::kInventory, inv_log::kWarehouses,
                QStringLiteral("删除：") + series.done.join(u' ') + u' ');
     // The status line says what was deleted; the refusals are told by the caller.
-    series.ReportDone(QStringLiteral("删除"), codes);
+    series.ReportDone(QStringLiteral("删除"), InvListedCodes(listed, &CWarehouseRecord::code));
     return series;
 }
 

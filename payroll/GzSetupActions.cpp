@@ -97,20 +97,28 @@ QString ItemSaved(const CGzColRecord &item) {
     return QStringLiteral("工资项目 ") + item.m_strFormat + u'-' + item.m_strCode + u' ' + item.m_strName;
 }
 
+// The save of a format or a department (record; loaded with no code for a new one), under the
+// operator's right; labelled names it in the line the save leaves.
+template <class Record>
+bool SaveCodeName(const Record &record, const Record &loaded, Database &db, const CLoginSession *login,
+                  const char *right, QString (*labelled)(const Record &)) {
+    if (!loaded.m_strCode.isEmpty() && record.IsSameCodeName(loaded))
+        return ReportedUnchanged(labelled(loaded));
+    if (!GzCheckRight(login, right))
+        return Reported(false, labelled(record));
+    if (loaded.m_strCode.isEmpty())
+        return Reported(record.Insert(&db), labelled(record));
+    // Named as stored: a name another copy gave the row stays when only the code changed.
+    Record stored = record;
+    const bool saved = record.Modify(loaded, &db, &stored);
+    return Reported(saved, labelled(saved ? stored : record));
+}
+
 } // namespace
 
 bool GzSaveFormat(const CGzFmtRecord &format, const CGzFmtRecord &loaded, Database &db,
                   const CLoginSession *login) {
-    if (!loaded.m_strCode.isEmpty() && format.IsSameCodeName(loaded))
-        return ReportedUnchanged(FormatSaved(loaded));
-    if (!GzCheckRight(login, kGzRightFormatsItems))
-        return Reported(false, FormatSaved(format));
-    if (loaded.m_strCode.isEmpty())
-        return Reported(format.Insert(&db), FormatSaved(format));
-    // Named as stored: a name another copy gave the format stays when only the code changed.
-    CGzFmtRecord stored = format;
-    const bool saved = format.Modify(loaded, &db, &stored);
-    return Reported(saved, FormatSaved(saved ? stored : format));
+    return SaveCodeName(format, loaded, db, login, kGzRightFormatsItems, FormatSaved);
 }
 
 bool GzSaveItem(const CGzColRecord &item, Database &db, const CLoginSession *login) {
@@ -129,15 +137,7 @@ bool GzSaveItem(const CGzColRecord &item, CLoadedGzItem &loaded, Database &db, c
 
 bool GzSaveDepartment(const CGzDwRecord &department, const CGzDwRecord &loaded, Database &db,
                       const CLoginSession *login) {
-    if (!loaded.m_strCode.isEmpty() && department.IsSameCodeName(loaded))
-        return ReportedUnchanged(DepartmentSaved(loaded));
-    if (!GzCheckRight(login, kGzRightDepartmentsEmployees))
-        return Reported(false, DepartmentSaved(department));
-    if (loaded.m_strCode.isEmpty())
-        return Reported(department.Insert(&db), DepartmentSaved(department));
-    CGzDwRecord stored = department;
-    const bool saved = department.Modify(loaded, &db, &stored);
-    return Reported(saved, DepartmentSaved(saved ? stored : department));
+    return SaveCodeName(department, loaded, db, login, kGzRightDepartmentsEmployees, DepartmentSaved);
 }
 
 QString GzEmployeeSaveLabel(const CGzMenRecord &employee) {

@@ -5,6 +5,7 @@
 #include "app/DataAccess.h"
 #include "app/DbErrorText.h"
 #include "forms/FormDefinition.h"
+#include "platform/db/ChangedColumns.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/ScopedTransaction.h"
@@ -36,21 +37,21 @@ QList<QStringList> Rows(Database *db, const QString &sql, const QVariantList &va
     return rows;
 }
 
-// The change statement, then the count that proves the key unique; a count other than 1 rolls
-// everything back and shows the refusal once the write lock is given back. A change of a row
-// (gone given) that finds no row under the lock, deleted meanwhile by another window or copy, is
-// refused with gone: it must not be reported as stored, nor carry another code's rows. Returns
-// whether the change stayed. check, given, runs first under the same lock; its refusal writes
-// nothing.
-bool ChangeWithUniqueKey(Database *db, const QString &change, const QVariantList &changeValues,
-                         const QString &count, const QVariantList &countValues, const QString &refusal,
+// The change (it answers the rows it wrote), then the count that proves the key unique; a count
+// other than 1 rolls everything back and shows the refusal once the write lock is given back. A
+// change of a row (gone given) that finds no row under the lock, deleted meanwhile by another
+// window or copy, is refused with gone: it must not be reported as stored, nor carry another
+// code's rows. Returns whether the change stayed. check, given, runs first under the same lock;
+// its refusal writes nothing.
+bool ChangeWithUniqueKey(Database *db, const std::function<int()> &change, const QString &count,
+                         const QVariantList &countValues, const QString &refusal,
                          const std::function<void()> &carry = {}, const QString &gone = {},
                          const std::function<QString()> &check = {}) {
     CWriteRefusal refused;
     if (RunCheckedWrite(
             *db, [&] { return check ? check() : QString(); },
             [&]() -> QString {
-                const int changed = db->Execute(change, changeValues, dbFailOnError);
+                const int changed = change();
                 if (changed == 0 && !gone.isEmpty())
                     return gone;
                 if (QueryIntValue(*db, count, countValues) != 1)
@@ -63,6 +64,11 @@ bool ChangeWithUniqueKey(Database *db, const QString &change, const QVariantList
         return true;
     platform::ReportError(refused.text);
     return false;
+}
+
+// A change that runs sql with values.
+std::function<int()> Statement(Database *db, const QString &sql, const QVariantList &values) {
+    return [=] { return db->Execute(sql, values, dbFailOnError); };
 }
 
 // The delete of a row as its list showed it. Under the write lock, listed answers whether the
@@ -95,20 +101,30 @@ bool DeleteAsListed(Database *db, const std::function<bool()> &listed, const QSt
     return false;
 }
 
-// "Set KNO=?,NA=?" for the code and name that differ from what the dialog loaded (column names
-// from here only, values bound); empty when neither does.
-QString ChangedCodeName(const QString &code, const QString &name, const QString &loadedCode,
-                        const QString &loadedName, QVariantList &values) {
-    QStringList sets;
-    if (code != loadedCode) {
-        sets << QStringLiteral("KNO=?");
-        values << code;
-    }
-    if (name != loadedName) {
-        sets << QStringLiteral("NA=?");
-        values << name;
-    }
-    return sets.isEmpty() ? QString() : QStringLiteral(" Set ") + sets.join(u',');
+// The delete of a format or a department (what names it: "工资表格式", "部门") from table as its
+// list showed it (listed): refused when the row under its code no longer has that code and name.
+template <class Record>
+bool DeleteCodeNameAsListed(Database *db, const Record &listed, const QString &what, const char *table,
+                            const QList<QPair<QString, QString>> &checks,
+                            const std::function<void()> &after = {}) {
+    const QString &code = listed.m_strCode;
+    return DeleteAsListed(
+        db,
+        [&] {
+            Record now;
+            return now.Load(code, db) && now.IsSameCodeName(listed);
+        },
+        what + code + QStringLiteral("已被其他窗口或其他程序修改或删除，未删除！"),
+        QStringLiteral("Delete From %1 Where KNO=?").arg(QLatin1String(table)), {code}, checks, after);
+}
+
+// The code and the name that differ from what the dialog loaded; empty when neither does.
+platform::ChangedColumns ChangedCodeName(const QString &code, const QString &name, const QString &loadedCode,
+                                         const QString &loadedName) {
+    platform::ChangedColumns changes;
+    changes.Set("KNO", code, loadedCode);
+    changes.Set("NA", name, loadedName);
+    return changes;
 }
 
 // Told, and false, when the record has a text longer than its column.
@@ -144,7 +160,7 @@ bool CGzFmtRecord::Insert(Database *db) const {
     if (!Fits(LengthRefusal()))
         return false;
     return ChangeWithUniqueKey(
-        db, QStringLiteral("Insert Into GzFmt(KNO,NA) Values(?,?)"), {m_strCode, m_strName},
+        db, Statement(db, QStringLiteral("Insert Into GzFmt(KNO,NA) Values(?,?)"), {m_strCode, m_strName}),
         QStringLiteral("Select Count(*) From GzFmt Where KNO=?"), {m_strCode}, QStringLiteral("格式号重复!"));
 }
 
@@ -153,13 +169,11 @@ bool CGzFmtRecord::Modify(const CGzFmtRecord &loaded, Database *db, CGzFmtRecord
         return false;
     const QString oldCode = loaded.m_strCode, newCode = m_strCode;
     const int o = oldCode.toInt(), n = newCode.toInt();
-    QVariantList values;
-    const QString sets = ChangedCodeName(newCode, m_strName, oldCode, loaded.m_strName, values);
-    if (sets.isEmpty())
+    const platform::ChangedColumns changes = ChangedCodeName(newCode, m_strName, oldCode, loaded.m_strName);
+    if (changes.IsEmpty())
         return true;
-    values << oldCode;
     return ChangeWithUniqueKey(
-        db, QStringLiteral("Update GzFmt") + sets + QStringLiteral(" Where KNO=?"), values,
+        db, [&] { return changes.Update(*db, "GzFmt", "KNO=?", {oldCode}); },
         QStringLiteral("Select Count(*) From GzFmt Where KNO=?"), {newCode},
         QStringLiteral("格式号重复,修改失败!"),
         [&] {
@@ -192,14 +206,8 @@ bool CGzFmtRecord::Modify(const CGzFmtRecord &loaded, Database *db, CGzFmtRecord
 
 bool CGzFmtRecord::Delete(Database *db) const {
     const QString &code = m_strCode;
-    return DeleteAsListed(
-        db,
-        [&] {
-            CGzFmtRecord now;
-            return now.Load(code, db) && now.IsSameCodeName(*this);
-        },
-        QStringLiteral("工资表格式%1已被其他窗口或其他程序修改或删除，未删除！").arg(code),
-        QStringLiteral("Delete From GzFmt Where KNO=?"), {code},
+    return DeleteCodeNameAsListed(
+        db, *this, QStringLiteral("工资表格式"), "GzFmt",
         {{QStringLiteral("Select Count(*) From GzCol Where FMT=?"), QStringLiteral("此格式已定义工资项目!")},
          {QStringLiteral("Select Count(*) From GzMen Where FMT=?"),
           QStringLiteral("此格式已被部门的工资表采用!")}},
@@ -246,8 +254,9 @@ bool CGzColRecord::Insert(Database *db) const {
         return false;
     const int item = Number(), format = m_strFormat.toInt();
     return ChangeWithUniqueKey(
-        db, QStringLiteral("Insert Into GzCol(KNO,NA,FLA,Fmt,COPY,bStr) Values(?,?,?,?,?,?)"),
-        {m_strCode, m_strName, m_strFormula, m_strFormat, m_strCopy, QString::number(m_nText)},
+        db,
+        Statement(db, QStringLiteral("Insert Into GzCol(KNO,NA,FLA,Fmt,COPY,bStr) Values(?,?,?,?,?,?)"),
+                  {m_strCode, m_strName, m_strFormula, m_strFormat, m_strCopy, QString::number(m_nText)}),
         QStringLiteral("Select Count(*) From GzCol Where FMT=? And KNO=?"), {m_strFormat, m_strCode},
         QStringLiteral("工资项目号重复!"),
         [&] {
@@ -422,7 +431,7 @@ bool CGzDwRecord::Insert(Database *db) const {
     if (!Fits(LengthRefusal()))
         return false;
     return ChangeWithUniqueKey(
-        db, QStringLiteral("Insert Into GzDw(KNO,NA) Values(?,?)"), {m_strCode, m_strName},
+        db, Statement(db, QStringLiteral("Insert Into GzDw(KNO,NA) Values(?,?)"), {m_strCode, m_strName}),
         QStringLiteral("Select Count(*) From GzDw Where KNO=?"), {m_strCode}, QStringLiteral("部门号重复!"));
 }
 
@@ -430,13 +439,11 @@ bool CGzDwRecord::Modify(const CGzDwRecord &loaded, Database *db, CGzDwRecord *s
     if (!Fits(LengthRefusal()))
         return false;
     const QString &oldCode = loaded.m_strCode;
-    QVariantList values;
-    const QString sets = ChangedCodeName(m_strCode, m_strName, oldCode, loaded.m_strName, values);
-    if (sets.isEmpty())
+    const platform::ChangedColumns changes = ChangedCodeName(m_strCode, m_strName, oldCode, loaded.m_strName);
+    if (changes.IsEmpty())
         return true;
-    values << oldCode;
     return ChangeWithUniqueKey(
-        db, QStringLiteral("Update GzDw") + sets + QStringLiteral(" Where KNO=?"), values,
+        db, [&] { return changes.Update(*db, "GzDw", "KNO=?", {oldCode}); },
         QStringLiteral("Select Count(*) From GzDw Where KNO=?"), {m_strCode},
         QStringLiteral("部门号重复,修改失败!"),
         [&] {
@@ -452,14 +459,8 @@ bool CGzDwRecord::Modify(const CGzDwRecord &loaded, Database *db, CGzDwRecord *s
 }
 
 bool CGzDwRecord::Delete(Database *db) const {
-    return DeleteAsListed(
-        db,
-        [&] {
-            CGzDwRecord now;
-            return now.Load(m_strCode, db) && now.IsSameCodeName(*this);
-        },
-        QStringLiteral("部门%1已被其他窗口或其他程序修改或删除，未删除！").arg(m_strCode),
-        QStringLiteral("Delete From GzDw Where KNO=?"), {m_strCode},
+    return DeleteCodeNameAsListed(
+        db, *this, QStringLiteral("部门"), "GzDw",
         {{QStringLiteral("Select Count(*) From GzMen Where DW=?"), QStringLiteral("此部门已有员工表!")}});
 }
 

@@ -4,6 +4,7 @@
 #include "app/CheckedWrite.h"
 #include "app/DataAccess.h"
 #include "app/LogWriter.h"
+#include "platform/db/ChangedColumns.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/message/ActionReport.h"
@@ -197,20 +198,13 @@ bool SaveGroup(const GroupEdit &edit, Database &db, CLogWriter &log, int &savedN
     }
     // A change writes only the fields that differ from the group as the dialog loaded it, so that
     // what another copy changed in the others stays; one that differs in none writes nothing.
-    QStringList columns;
-    QVariantList values;
+    platform::ChangedColumns changes;
     if (!edit.bAdd) {
-        const auto changed = [&](bool differs, const char *column, const QVariant &value) {
-            if (differs) {
-                columns << QString::fromLatin1(column) + QStringLiteral("=?");
-                values << value;
-            }
-        };
-        changed(number != edit.nOldNo, "N1", number);
-        changed(edit.nFormat != edit.loaded.nFormat, "N2", edit.nFormat);
-        changed(name != edit.loaded.sName.trimmed(), "Na", name);
-        changed(path != edit.loaded.sPath.trimmed(), "Pth", path);
-        if (columns.isEmpty()) {
+        changes.Set("N1", number, edit.nOldNo);
+        changes.Set("N2", edit.nFormat, edit.loaded.nFormat);
+        changes.Set("Na", name, edit.loaded.sName.trimmed());
+        changes.Set("Pth", path, edit.loaded.sPath.trimmed());
+        if (changes.IsEmpty()) {
             savedNo = edit.nOldNo;
             platform::ReportAction(
                 QStringLiteral("未存盘：报表组(%1)%2（未修改）").arg(QString::number(edit.nOldNo), name));
@@ -236,10 +230,7 @@ bool SaveGroup(const GroupEdit &edit, Database &db, CLogWriter &log, int &savedN
                     ReportGroupsRun(db, QStringLiteral("Insert Into SheetTab(N1,N2,Na,Pth) Values(?,?,?,?)"),
                                     {number, edit.nFormat, name, path});
                 else
-                    ReportGroupsRun(db,
-                                    QStringLiteral("Update SheetTab Set ") + columns.join(QLatin1Char(',')) +
-                                        QStringLiteral(" Where N1=?"),
-                                    values + QVariantList{edit.nOldNo});
+                    changes.Update(db, "SheetTab", "N1=?", {edit.nOldNo});
                 duplicate =
                     QueryCount(db, QStringLiteral("Select Count(*) From SheetTab Where N1=?"), {number}) != 1;
                 return duplicate ? QStringLiteral("报表序号重复！") : QString();
@@ -313,19 +304,11 @@ bool SaveFormatRow(const FormatEdit &edit, Database &db, CLogWriter &log, int &s
     // A change writes only the number or the name that differs from the row as the dialog loaded
     // it, so that another copy's change of the other stays; one that differs in neither writes
     // nothing.
-    const char *const numberColumn = level == 0 ? "N1" : level == 1 ? "N2" : "N3";
-    QStringList columns;
-    QVariantList values;
+    platform::ChangedColumns changes;
     if (!edit.bAdd) {
-        if (number != edit.nOldNo) {
-            columns << QString::fromLatin1(numberColumn) + QStringLiteral("=?");
-            values << number;
-        }
-        if (name != edit.loaded.sName.trimmed()) {
-            columns << QStringLiteral("Na=?");
-            values << name;
-        }
-        if (columns.isEmpty()) {
+        changes.Set(level == 0 ? "N1" : level == 1 ? "N2" : "N3", number, edit.nOldNo);
+        changes.Set("Na", name, edit.loaded.sName.trimmed());
+        if (changes.IsEmpty()) {
             savedNo = edit.nOldNo;
             platform::ReportAction(QStringLiteral("未存盘：") +
                                    FormatRowLabel(level, f, k, edit.nOldNo, name) +
@@ -333,9 +316,6 @@ bool SaveFormatRow(const FormatEdit &edit, Database &db, CLogWriter &log, int &s
             return true;
         }
     }
-    const QString update =
-        QStringLiteral("Update Fmt%1 Set ").arg(level + 1) + columns.join(QLatin1Char(','));
-
     // The format or key the row goes under, and the row changed, are looked at under the write
     // lock: another copy may delete them while this one waits for it, and a row under nothing is
     // listed nowhere.
@@ -365,16 +345,14 @@ bool SaveFormatRow(const FormatEdit &edit, Database &db, CLogWriter &log, int &s
             if (edit.bAdd)
                 ReportGroupsRun(db, QStringLiteral("Insert Into Fmt1(N1,Na) Values(?,?)"), {number, name});
             else
-                ReportGroupsRun(db, update + QStringLiteral(" Where N1=?"),
-                                values + QVariantList{edit.nOldNo});
+                changes.Update(db, "Fmt1", "N1=?", {edit.nOldNo});
             count = QueryCount(db, QStringLiteral("Select Count(*) From Fmt1 Where N1=?"), {number});
         } else if (level == 1) {
             if (edit.bAdd)
                 ReportGroupsRun(db, QStringLiteral("Insert Into Fmt2(N1,N2,Na) Values(?,?,?)"),
                                 {f, number, name});
             else
-                ReportGroupsRun(db, update + QStringLiteral(" Where N1=? And N2=?"),
-                                values + QVariantList{f, edit.nOldNo});
+                changes.Update(db, "Fmt2", "N1=? And N2=?", {f, edit.nOldNo});
             count =
                 QueryCount(db, QStringLiteral("Select Count(*) From Fmt2 Where N1=? And N2=?"), {f, number});
         } else {
@@ -382,8 +360,7 @@ bool SaveFormatRow(const FormatEdit &edit, Database &db, CLogWriter &log, int &s
                 ReportGroupsRun(db, QStringLiteral("Insert Into Fmt3(N1,N2,N3,Na) Values(?,?,?,?)"),
                                 {f, k, number, name});
             else
-                ReportGroupsRun(db, update + QStringLiteral(" Where N1=? And N2=? And N3=?"),
-                                values + QVariantList{f, k, edit.nOldNo});
+                changes.Update(db, "Fmt3", "N1=? And N2=? And N3=?", {f, k, edit.nOldNo});
             count = QueryCount(db, QStringLiteral("Select Count(*) From Fmt3 Where N1=? And N2=? And N3=?"),
                                {f, k, number});
         }

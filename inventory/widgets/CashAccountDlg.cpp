@@ -129,12 +129,8 @@ void CCashAccountListCtrl::OnDeleteItems() {
         // operator is told which.
         const int first = GetFirstSelectedItem();
         std::reverse(keys.begin(), keys.end());
-        CCashAccountArray listed;
-        for (const QString &key : keys)
-            for (const CCashAccountRecord &row : m_rows)
-                if (row.KNo == key)
-                    listed << row;
-        const CInvItemSeries deleted = CCashAccountRecord::DeleteMany(listed, m_op, m_inv);
+        const CInvItemSeries deleted = CCashAccountRecord::DeleteMany(
+            InvRowsOfKeys(keys, m_rows, &CCashAccountRecord::KNo), m_op, m_inv);
         for (const QString &refusal : deleted.refusals)
             WarnRefusal(refusal, this);
         WarnRefusal(deleted.StopReport(QStringLiteral("删除")), this);

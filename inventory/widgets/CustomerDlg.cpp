@@ -492,12 +492,8 @@ void CCustomerDlg::DeleteSelected() {
     if (!platform::AskYesNo(QStringLiteral("真的要删除吗？")))
         return;
     const int first = m_list.GetFirstSelectedItem();
-    CFrdArray listed;
-    for (const QString &code : codes)
-        for (const CFrd &row : m_rows)
-            if (row.KNO == code)
-                listed << row;
-    const CInvItemSeries deleted = DeleteCustomers(m_nKind, listed, m_op, m_inv);
+    const CInvItemSeries deleted =
+        DeleteCustomers(m_nKind, InvRowsOfKeys(codes, m_rows, &CFrd::KNO), m_op, m_inv);
     WarnRefusal(deleted.Report(QStringLiteral("删除")), this);
     if (deleted.done.isEmpty() && deleted.refusals.isEmpty())
         return;

@@ -197,12 +197,8 @@ void CGoodsBillListCtrl::OnDeleteItems() {
             return;
         if (!platform::AskYesNo(QStringLiteral("真的要删除此单据吗？")))
             return;
-        CGoodsBillArray listed;
-        for (const QString &gno : selected)
-            for (const CGoodsBillRecord &bill : m_bills)
-                if (bill.GNo == gno)
-                    listed << bill;
-        const CInvItemSeries deleted = DeleteGoodsBills(m_nKind, listed, m_op, m_nYear, m_inv);
+        const CInvItemSeries deleted = DeleteGoodsBills(
+            m_nKind, InvRowsOfKeys(selected, m_bills, &CGoodsBillRecord::GNo), m_op, m_nYear, m_inv);
         if (const QString text = SeriesText(deleted, QStringLiteral("删除")); !text.isEmpty())
             platform::Warn(text);
         if (!deleted.done.isEmpty())

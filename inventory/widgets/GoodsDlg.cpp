@@ -906,12 +906,8 @@ void CGoodsDlg::DeleteSelected() {
         WarnRefusal(reason, this);
         return;
     }
-    QList<CChSubt> listed;
-    for (const QString &key : keys)
-        for (const CChSubt &row : m_rows)
-            if (row.Text(CChSubt::KNO) == key)
-                listed << row;
-    const CGoodsSeries deleted = DeleteGoodsItems(listed, m_op, m_inv);
+    const CGoodsSeries deleted = DeleteGoodsItems(
+        InvRowsOfKeys(keys, m_rows, [](const CChSubt &row) { return row.Text(CChSubt::KNO); }), m_op, m_inv);
     WarnRefusal(deleted.Report(QStringLiteral("删除")), this);
     if (!deleted.done.isEmpty())
         platform::GuardDbErrors([this] { FillList(); });

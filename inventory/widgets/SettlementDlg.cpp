@@ -209,12 +209,8 @@ void CSettlementListCtrl::OnDeleteItems() {
             return;
         if (!platform::AskYesNo(QStringLiteral("真的要删除此结算吗？")))
             return;
-        CSettlementArray listed;
-        for (const QString &jno : selected)
-            for (const CSettlementRecord &sheet : m_sheets)
-                if (sheet.JNo == jno)
-                    listed << sheet;
-        const CInvItemSeries deleted = DeleteSettlements(m_nKind, listed, m_op, m_inv);
+        const CInvItemSeries deleted = DeleteSettlements(
+            m_nKind, InvRowsOfKeys(selected, m_sheets, &CSettlementRecord::JNo), m_op, m_inv);
         // A sheet changed elsewhere since the list read it is named in a sentence of its own.
         QStringList lines, numbers;
         for (const QString &refusal : deleted.refusals)

@@ -102,12 +102,8 @@ void CWarehouseListCtrl::OnDeleteItems() {
         if (GetSelectedKeys(keys) <= 0)
             return;
         // No question: a warehouse in use stays, the operator is told which.
-        CWarehouseArray listed;
-        for (const QString &key : keys)
-            for (const CWarehouseRecord &row : m_rows)
-                if (row.code == key)
-                    listed << row;
-        const CInvItemSeries deleted = DeleteWarehouses(listed, m_op, m_inv);
+        const CInvItemSeries deleted =
+            DeleteWarehouses(InvRowsOfKeys(keys, m_rows, &CWarehouseRecord::code), m_op, m_inv);
         WarnRefusal(deleted.Report(QStringLiteral("删除")), this);
         if (!deleted.done.isEmpty() || !deleted.refusals.isEmpty())
             Reload();
