@@ -14,6 +14,7 @@
 #include "app/DatabaseCopy.h"
 #include "app/ExchangeText.h"
 #include "app/Money.h"
+#include "platform/db/ChangedColumns.h"
 #include "platform/db/SqlText.h"
 #include "platform/text/GbkText.h"
 
@@ -137,21 +138,12 @@ CurrencySave ModifyCurrency(const CCurrencyRecord &loaded, const CCurrencyRecord
         return QString();
     };
     const auto write = [&] {
-        // Only what this change changed: the columns are named here, their values bound.
-        QStringList columns;
-        QVariantList values;
-        const auto set = [&](const char *column, const QString &now, const QString &was) {
-            if (now == was)
-                return;
-            columns << QString::fromLatin1(column) + QStringLiteral("=?");
-            values << now;
-        };
-        set("WNO", rec.WNO, loaded.WNO);
-        set("NA", rec.NA, loaded.NA);
-        set("HO", rec.HO, loaded.HO);
-        db.Execute(QStringLiteral("Update Wbt Set ") + columns.join(QLatin1Char(',')) +
-                       QStringLiteral(" Where WNO=?"),
-                   values + QVariantList{oldCode}, platform::dbFailOnError);
+        // Only what this change changed.
+        platform::ChangedColumns changes;
+        changes.Set("WNO", rec.WNO, loaded.WNO);
+        changes.Set("NA", rec.NA, loaded.NA);
+        changes.Set("HO", rec.HO, loaded.HO);
+        changes.Update(db, "Wbt", "WNO=?", {oldCode});
         if (rec.WNO == oldCode)
             return;
         // The references move with the code in the same unit of work.

@@ -3,6 +3,7 @@
 
 #include "app/CheckedWrite.h"
 #include "app/DataAccess.h"
+#include "platform/db/ChangedColumns.h"
 #include "platform/db/SqlText.h"
 
 using platform::Database;
@@ -116,21 +117,12 @@ EntryTemplateSave ModifyEntryTemplate(const CEntryTemplateRecord &loaded, const 
         return CWriteRefusal();
     };
     const auto write = [&]() -> CWriteRefusal {
-        // Only what this change changed: the columns are named here, their values bound.
-        QStringList columns;
-        QVariantList values;
-        const auto set = [&](const QString &column, bool changed, const QVariant &value) {
-            if (!changed)
-                return;
-            columns << column + QStringLiteral("=?");
-            values << value;
-        };
-        set(QStringLiteral("N"), n != o, n);
-        set(QStringLiteral("NA"), rec.NA != loaded.NA, rec.NA);
-        set(QStringLiteral("bz"), flag != loaded.bz, QString::number(flag));
-        db.Execute(QStringLiteral("Update AutDir Set ") + columns.join(QLatin1Char(',')) +
-                       QStringLiteral(" Where N=?"),
-                   values + QVariantList{o}, platform::dbFailOnError);
+        // Only what this change changed.
+        platform::ChangedColumns changes;
+        changes.Set("N", n, o);
+        changes.Set("NA", rec.NA, loaded.NA);
+        changes.Set("bz", QString::number(flag), QString::number(loaded.bz));
+        changes.Update(db, "AutDir", "N=?", {o});
         if (EntryTemplatesCountKey(db, QStringLiteral("Select Count(*) From AutDir Where N=?"), {n}) > 1)
             return QStringLiteral("模板序号已存在，请重输!");
         // The lines follow their template in the same unit of work.

@@ -9,6 +9,7 @@
 #include "app/Money.h"
 #include "app/TextChecks.h"
 #include "app/TextFields.h"
+#include "platform/db/ChangedColumns.h"
 #include "platform/db/SqlText.h"
 #include "platform/db/TableCache.h"
 
@@ -115,22 +116,15 @@ bool CEntryTypeRecord::Update(const CEntryTypeRecord &loaded, Database &db) {
         zw::ReportError(kBadRule);
         return false;
     }
-    // Only what this change changed: the columns are named here, their values bound.
-    QStringList columns;
-    QVariantList values;
-    const auto set = [&](const char *column, const QString &now, const QString &was) {
-        if (now == was)
-            return;
-        columns << QString::fromLatin1(column) + QStringLiteral("=?");
-        values << now;
-    };
-    set("KNO", KNO, loaded.KNO);
-    set("NA", NA, loaded.NA);
-    set("KNOj", KNOJ, loaded.KNOJ);
-    set("KNOd", KNOD, loaded.KNOD);
-    set("Use0", QString::number(Use0), QString::number(loaded.Use0));
-    set("Use1", QString::number(Use1), QString::number(loaded.Use1));
-    if (columns.isEmpty())
+    // Only what this change changed.
+    platform::ChangedColumns changes;
+    changes.Set("KNO", KNO, loaded.KNO);
+    changes.Set("NA", NA, loaded.NA);
+    changes.Set("KNOj", KNOJ, loaded.KNOJ);
+    changes.Set("KNOd", KNOD, loaded.KNOD);
+    changes.Set("Use0", QString::number(Use0), QString::number(loaded.Use0));
+    changes.Set("Use1", QString::number(Use1), QString::number(loaded.Use1));
+    if (changes.IsEmpty())
         return true;
     const QString &oldCode = loaded.KNO;
     // The type must still be stored when the write lock is taken: an update of a type another copy
@@ -141,9 +135,7 @@ bool CEntryTypeRecord::Update(const CEntryTypeRecord &loaded, Database &db) {
         return CWriteRefusal();
     };
     const auto write = [&]() -> CWriteRefusal {
-        db.Execute(QStringLiteral("Update Flxz Set ") + columns.join(QLatin1Char(',')) +
-                       QStringLiteral(" Where KNO=?"),
-                   values + QVariantList{oldCode}, platform::dbFailOnError);
+        changes.Update(db, "Flxz", "KNO=?", {oldCode});
         if (CountCode(db, KNO) != 1)
             return QStringLiteral("目标顺序码已存在！");
         return CWriteRefusal();

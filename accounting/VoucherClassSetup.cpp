@@ -7,6 +7,7 @@
 #include "app/DataAccess.h"
 #include "app/LogWriter.h"
 #include "app/VoucherLineStore.h"
+#include "platform/db/ChangedColumns.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/ScopedTransaction.h"
 #include "platform/db/SqlText.h"
@@ -273,18 +274,11 @@ VoucherClassChange ModifyVoucherClass(const CVoucherClassRecord &loaded, const C
     const QString o = loaded.CNO.trimmed();
     const QString k = rec.CNO;
     const int n = int(o.size());
-    // Only what this change changed: the columns are named here, their values bound.
-    QStringList columns;
-    QVariantList values;
-    if (k != o) {
-        columns << QStringLiteral("CNO=?");
-        values << k;
-    }
-    if (rec.NA != loaded.NA) {
-        columns << QStringLiteral("NA=?");
-        values << rec.NA;
-    }
-    if (columns.isEmpty())
+    // Only what this change changed.
+    platform::ChangedColumns changes;
+    changes.Set("CNO", k, o);
+    changes.Set("NA", rec.NA, loaded.NA);
+    if (changes.IsEmpty())
         return VoucherClassChange::Done;
     VoucherClassChange result = VoucherClassChange::Done;
     // The refusal's text is never told here: the caller says why from the result.
@@ -310,9 +304,7 @@ VoucherClassChange ModifyVoucherClass(const CVoucherClassRecord &loaded, const C
     };
     bool linksRecorded = false;
     const auto write = [&]() -> CWriteRefusal {
-        db.Execute(QStringLiteral("Update CerCls Set ") + columns.join(QLatin1Char(',')) +
-                       QStringLiteral(" Where Trim(CNO)=?"),
-                   values + QVariantList{o}, platform::dbFailOnError);
+        changes.Update(db, "CerCls", "Trim(CNO)=?", {o});
         if (QueryIntValue(db, QStringLiteral("Select Count(*) From CerCls Where Trim(CNO)=?"),
                           {k.trimmed()}) > 1)
             return refuse(VoucherClassChange::Duplicate);

@@ -6,6 +6,7 @@
 #include "app/GeneralTools.h"
 #include "app/SysCsCodes.h"
 #include "app/SysCsRecord.h"
+#include "platform/db/ChangedColumns.h"
 #include "platform/db/Database.h"
 #include "platform/db/ScopedTransaction.h"
 #include "platform/message/ActionReport.h"
@@ -142,26 +143,11 @@ CPrintTextItem WithChanges(const CPrintTextItem &stored, const CPrintTextItem &l
 // Writes the columns of the row of field number that differ between stored and merged.
 void UpdatePrintField(platform::Database &db, int form, int number, const CPrintTextItem &stored,
                       const CPrintTextItem &merged) {
-    QStringList sets;
-    QVariantList values;
-    if (merged.m_nField != stored.m_nField) {
-        sets << QStringLiteral("CsN=?");
-        values << merged.m_nField;
-    }
-    if (merged.m_strName != stored.m_strName) {
-        sets << QStringLiteral("CsNa=?");
-        values << merged.m_strName;
-    }
-    if (merged.StoredValue() != stored.StoredValue()) {
-        sets << QStringLiteral("CsVal=?");
-        values << merged.StoredValue();
-    }
-    if (sets.isEmpty())
-        return;
-    values << form << number;
-    db.Execute(QStringLiteral("Update SysCsTab Set ") + sets.join(QLatin1Char(',')) +
-                   QStringLiteral(" Where Cs=? And CsN=?"),
-               values, platform::dbFailOnError);
+    platform::ChangedColumns changes;
+    changes.Set("CsN", merged.m_nField, stored.m_nField);
+    changes.Set("CsNa", merged.m_strName, stored.m_strName);
+    changes.Set("CsVal", merged.StoredValue(), stored.StoredValue());
+    changes.Update(db, "SysCsTab", "Cs=? And CsN=?", {form, number});
 }
 
 bool SameProperties(const CPrintTextItem &a, const CPrintTextItem &b) {

@@ -9,6 +9,7 @@
 #include "forms/FormMessages.h"
 #include "forms/FormPageSettings.h"
 #include "forms/TqDoc.h"
+#include "platform/db/ChangedColumns.h"
 #include "platform/db/Database.h"
 #include "platform/db/ScopedTransaction.h"
 #include "platform/message/ActionReport.h"
@@ -195,24 +196,11 @@ bool CTqPublicSheetModel::Store(platform::Database *paramDb) {
             settings.Save(db, flag, fieldMode);
         } else {
             // Only the parts this sheet changed; what another copy changed of the others stays.
-            QStringList sets;
-            QVariantList values;
-            if (m_working.GetStoredName() != m_loaded.GetStoredName()) {
-                sets << QStringLiteral("sFna=?");
-                values << m_working.GetStoredName();
-            }
-            if (m_working.nOpen != m_loaded.nOpen) {
-                sets << QStringLiteral("nOpen=?");
-                values << m_working.nOpen;
-            }
-            if (m_working.nTopNum != m_loaded.nTopNum) {
-                sets << QStringLiteral("nTopNum=?");
-                values << m_working.nTopNum;
-            }
-            if (!sets.isEmpty())
-                db->Execute(QStringLiteral("UPDATE TqFormList SET ") + sets.join(QLatin1Char(',')) +
-                                QStringLiteral(" WHERE nFlag=? AND nForm=?"),
-                            values << flag << newForm, kTqPublicSheetModelFail);
+            platform::ChangedColumns changes;
+            changes.Set("sFna", m_working.GetStoredName(), m_loaded.GetStoredName());
+            changes.Set("nOpen", m_working.nOpen, m_loaded.nOpen);
+            changes.Set("nTopNum", m_working.nTopNum, m_loaded.nTopNum);
+            changes.Update(*db, "TqFormList", "nFlag=? AND nForm=?", {flag, newForm});
             if (columnsChanged)
                 m_working.SaveColumns();
             if (m_working.m_topWords != m_loaded.m_topWords)

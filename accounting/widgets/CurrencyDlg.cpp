@@ -38,6 +38,19 @@ QString RateAmount(double v) {
     return Quantity::FromDouble(v).Format(0, 0, 4);
 }
 
+// Tells how a delete of several rows went, once every write is done and no lock is held: the log
+// and the status line name the rows that went (after what), one box says why the others stayed.
+void TellDeletes(QWidget *list, const QString &note, const QString &what, const QStringList &deleted,
+                 const QStringList &refusals) {
+    if (!deleted.isEmpty()) {
+        WriteAppLog(list, kLogCurrencies, note);
+        platform::ReportAction(QStringLiteral("已删除：") + what + deleted.join(QStringLiteral("、")));
+    }
+    if (!refusals.isEmpty())
+        platform::MessageBox(refusals.join(QLatin1Char('\n')), QString(),
+                             platform::MB_OK | platform::MB_ICONWARNING, list);
+}
+
 } // namespace
 
 // ---- currencies ----
@@ -128,13 +141,7 @@ void CCurrencyListCtrl::OnDeleteItems() {
         listsupport::SelectRowOnly(this, std::min(int(rows.size()), GetItemCount() - 1));
     m_owner->FollowCurrency();
     // The log names the currencies that went, not those that stayed.
-    if (!deleted.isEmpty()) {
-        WriteAppLog(this, kLogCurrencies, note);
-        platform::ReportAction(QStringLiteral("已删除：外币 ") + deleted.join(QStringLiteral("、")));
-    }
-    if (!refusals.isEmpty())
-        platform::MessageBox(refusals.join(QLatin1Char('\n')), QString(),
-                             platform::MB_OK | platform::MB_ICONWARNING, this);
+    TellDeletes(this, note, QStringLiteral("外币 "), deleted, refusals);
 }
 
 void CCurrencyListCtrl::PasteItems() {
@@ -289,13 +296,7 @@ void CRateListCtrl::OnDeleteItems() {
     Reload(m_strCurrency);
     if (GetItemCount() > 0)
         listsupport::SelectRowOnly(this, GetItemCount() - 1);
-    if (!deleted.isEmpty()) {
-        WriteAppLog(this, kLogCurrencies, note);
-        platform::ReportAction(QStringLiteral("已删除：") + deleted.join(QStringLiteral("、")));
-    }
-    if (!refusals.isEmpty())
-        platform::MessageBox(refusals.join(QLatin1Char('\n')), QString(),
-                             platform::MB_OK | platform::MB_ICONWARNING, this);
+    TellDeletes(this, note, QString(), deleted, refusals);
 }
 
 // ---- the dialog ----

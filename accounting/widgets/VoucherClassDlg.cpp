@@ -110,14 +110,16 @@ void CVoucherClassListCtrl::OnDeleteItems() {
         GetSelectedIndices(rows);
         if (rows.isEmpty())
             return;
-        QStringList deleted;
+        QStringList deleted, named;
         for (int row : rows) {
             const QString letters = GetItemText(row, 0);
-            if (DeleteVoucherClassIfUnused(*m_pDb, letters))
+            if (DeleteVoucherClassIfUnused(*m_pDb, letters)) {
                 deleted << letters;
-            else
+                named << letters + QLatin1Char(' ') + GetItemText(row, 1);
+            } else {
                 platform::MessageBox(VoucherClassInUseText(letters), kVoucherClassDlgCaption,
                                      platform::MB_OK | platform::MB_ICONEXCLAMATION, this);
+            }
         }
         Refresh();
         if (GetItemCount() > 0) {
@@ -126,6 +128,9 @@ void CVoucherClassListCtrl::OnDeleteItems() {
             SelectItemByText(GetItemText(row, 0), false);
         }
         LogVoucherClassesDeleted(deleted, AppLog(this));
+        // The line names the classes that went, not those kept.
+        if (!named.isEmpty())
+            platform::ReportAction(QStringLiteral("已删除：凭证类别 ") + named.join(QStringLiteral("、")));
         if (m_updateButtons)
             m_updateButtons();
     });

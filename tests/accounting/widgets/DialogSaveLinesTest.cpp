@@ -12,6 +12,7 @@
 #include "accounting/widgets/RateEditDlg.h"
 #include "accounting/widgets/SubjectEditDlg.h"
 #include "accounting/widgets/SubjectPropDlg.h"
+#include "accounting/widgets/VoucherClassDlg.h"
 #include "platform/message/ActionReport.h"
 #include "tests/accounting/widgets/AccountingWidgetFixture.h"
 #include "ui/widgets/FilterEdit.h"
@@ -200,6 +201,14 @@ TEST_F(DialogSaveLinesTest, EachOkSaysWhatItStoredOrThatItStoredNothing) {
             list->OnCommand(ListCmd::Delete);
         };
     };
+    // The voucher-class list's delete of class Z 转 (the only one, stored just before).
+    const auto deleteVoucherClass = [this] {
+        AddClasses({{"Z", "转"}});
+        CVoucherClassDlg dlg(&Db());
+        SaveLinesShow(dlg);
+        dlg.m_list->SelectAll();
+        dlg.m_btnDelete->click();
+    };
     // The variable set of the entry templates, with one variable added; otherCopy: another copy
     // stores the set while the dialog is open.
     const auto variables = [this](const char *name, bool otherCopy) {
@@ -251,6 +260,7 @@ TEST_F(DialogSaveLinesTest, EachOkSaysWhatItStoredOrThatItStoredNothing) {
          "已粘贴：外币 0005 英镑（未带汇兑损益科目）", false},
         {"汇率 deleted", deleteFromList(true, 1), "已删除：外币0002在2026年01月06日的汇率", true},
         {"外币 deleted", deleteFromList(false, 1), "已删除：外币 0003 欧币", true},
+        {"凭证类别 deleted", deleteVoucherClass, "已删除：凭证类别 Z 转", true},
         {"分录模板变量表 stored", variables("#rate", false), "已存盘：分录模板变量表", true},
         {"分录模板变量表 refused (stored elsewhere)", variables("#fee", true), "未存盘：分录模板变量表",
          false},
@@ -271,6 +281,7 @@ TEST_F(DialogSaveLinesTest, EachOkSaysWhatItStoredOrThatItStoredNothing) {
     // Only the unit was written: the multi-column page another copy set stays.
     EXPECT_EQ(Column("Select FZ & FZN & '/' & DL From SUBT Where KNO='1001'"),
               QStringList{QStringLiteral("1箱/1")});
+    EXPECT_EQ(Count("CERCLS"), 0);
     EXPECT_EQ(Column("Select RN From AUTCER Where N=1 Order By RN"), (QStringList{"1", "2"}));
     EXPECT_EQ(Column("Select N & NA From AUTDIR Order By N"),
               (QStringList{"1工资", QStringLiteral("2奖金")}));
