@@ -166,16 +166,37 @@ int CountVouchersOfClass(Database &db, const QString &letters) {
                          {int(letters.size()), letters});
 }
 
-bool DeleteVoucherClassIfUnused(Database &db, const QString &letters) {
-    // Counted and deleted under one lock: a voucher saved meanwhile by another running copy
-    // cannot lose its class.
-    ScopedTransaction transaction(&db);
-    if (CountVouchersOfClass(db, letters) > 0)
-        return false;
-    db.Execute(QStringLiteral("Delete From CerCls Where Trim(CNO)=?"), {letters.trimmed()},
-               platform::dbFailOnError);
-    transaction.Commit();
-    return true;
+VoucherClassDeleteResult DeleteVoucherClassAsListed(Database &db, const CVoucherClassRecord &listed) {
+    // Read again, counted and deleted under one lock: a voucher saved meanwhile by another running
+    // copy cannot lose its class, and a class another copy renamed, or deleted and made anew under
+    // the same letters, since the list read it is not deleted in its place.
+    VoucherClassDeleteResult result = VoucherClassDeleteResult::Deleted;
+    CWriteRefusal refused;
+    RunCheckedWrite(
+        db,
+        [&]() -> CWriteRefusal {
+            CVoucherClassRecord stored;
+            if (!LoadVoucherClass(listed.CNO.trimmed(), stored, db) || stored.NA != listed.NA.trimmed()) {
+                result = VoucherClassDeleteResult::Changed;
+                return VoucherClassChangedText(listed);
+            }
+            if (CountVouchersOfClass(db, listed.CNO.trimmed()) > 0) {
+                result = VoucherClassDeleteResult::InUse;
+                return VoucherClassInUseText(listed.CNO);
+            }
+            return CWriteRefusal();
+        },
+        [&] {
+            db.Execute(QStringLiteral("Delete From CerCls Where Trim(CNO)=?"), {listed.CNO.trimmed()},
+                       platform::dbFailOnError);
+        },
+        &refused);
+    return result;
+}
+
+QString VoucherClassChangedText(const CVoucherClassRecord &listed) {
+    return QStringLiteral("凭证类别“") + listed.CNO.trimmed() +
+           QStringLiteral("”已被其他窗口或其他程序修改或删除，未删除！");
 }
 
 QString VoucherClassInUseText(const QString &letters) {

@@ -71,9 +71,14 @@ QString VoucherClassSaveText(VoucherClassSaveResult result, int requiredLength);
 
 // The number of vouchers whose number begins with the letters (compared with case).
 int CountVouchersOfClass(platform::Database &db, const QString &letters);
-// Deletes the class when no voucher carries its letters, in one unit of work; false (nothing
-// deleted) otherwise.
-bool DeleteVoucherClassIfUnused(platform::Database &db, const QString &letters);
+enum class VoucherClassDeleteResult { Deleted, InUse, Changed };
+// Deletes the class as the list showed it (letters and name), when no voucher carries its
+// letters, in one unit of work; found under its write lock: InUse or Changed (another copy renamed
+// or replaced it since the list read it) delete nothing.
+VoucherClassDeleteResult DeleteVoucherClassAsListed(platform::Database &db,
+                                                    const CVoucherClassRecord &listed);
+// The refusal of a class that is no longer as listed.
+QString VoucherClassChangedText(const CVoucherClassRecord &listed);
 // The refusal of a class that has vouchers.
 QString VoucherClassInUseText(const QString &letters);
 // Logs the deleted classes (nothing when none went).

@@ -112,13 +112,20 @@ void CVoucherClassListCtrl::OnDeleteItems() {
             return;
         QStringList deleted, named;
         for (int row : rows) {
-            const QString letters = GetItemText(row, 0);
-            if (DeleteVoucherClassIfUnused(*m_pDb, letters)) {
-                deleted << letters;
-                named << letters + QLatin1Char(' ') + GetItemText(row, 1);
-            } else {
-                platform::MessageBox(VoucherClassInUseText(letters), kVoucherClassDlgCaption,
+            const CVoucherClassRecord listed{GetItemText(row, 0), GetItemText(row, 1)};
+            switch (DeleteVoucherClassAsListed(*m_pDb, listed)) {
+            case VoucherClassDeleteResult::Deleted:
+                deleted << listed.CNO;
+                named << listed.CNO + QLatin1Char(' ') + listed.NA;
+                break;
+            case VoucherClassDeleteResult::InUse:
+                platform::MessageBox(VoucherClassInUseText(listed.CNO), kVoucherClassDlgCaption,
                                      platform::MB_OK | platform::MB_ICONEXCLAMATION, this);
+                break;
+            case VoucherClassDeleteResult::Changed:
+                platform::MessageBox(VoucherClassChangedText(listed), kVoucherClassDlgCaption,
+                                     platform::MB_OK | platform::MB_ICONEXCLAMATION, this);
+                break;
             }
         }
         Refresh();

@@ -178,6 +178,26 @@ TEST(CheckedWritesTest, AccountingAndBooksCommands) {
              EXPECT_EQ(testsupport::TrimmedRows(db, "Select CNO From CerCls"), QStringList());
          },
          {QStringLiteral("该凭证类别已被其他窗口或其他程序修改或删除，未存盘！")}},
+        {"凭证分类设置 → 删除 (another copy renamed the class)",
+         [](platform::Database &db) {
+             AcctBooksExec(db, "Insert Into CerCls(CNO,NA) Values('A','现金')");
+             AcctBooksExec(db, "Insert Into CerCls(CNO,NA) Values('B','银行')");
+         },
+         [](platform::Database &db) { AcctBooksExec(db, "Update CerCls Set NA='现金收付' Where CNO='A'"); },
+         [](platform::Database &db, CRecordedLog &) {
+             EXPECT_EQ(DeleteVoucherClassAsListed(db, {QStringLiteral("A"), QStringLiteral("现金")}),
+                       VoucherClassDeleteResult::Changed);
+             return QStringList{VoucherClassChangedText({QStringLiteral("A"), QStringLiteral("现金")})};
+         },
+         [](platform::Database &db) {
+             EXPECT_EQ(testsupport::TrimmedRows(db, "Select CNO & NA From CerCls Order By CNO"),
+                       (QStringList{QStringLiteral("A现金收付"), QStringLiteral("B银行")}));
+             // Unchanged since the list read it, the other class goes.
+             EXPECT_EQ(DeleteVoucherClassAsListed(db, {QStringLiteral("B"), QStringLiteral("银行")}),
+                       VoucherClassDeleteResult::Deleted);
+             EXPECT_EQ(testsupport::TrimmedRows(db, "Select CNO From CerCls"), QStringList{"A"});
+         },
+         {QStringLiteral("凭证类别“A”已被其他窗口或其他程序修改或删除，未删除！")}},
         {"凭证分类设置 → 修改类别字",
          [](platform::Database &db) { AcctBooksExec(db, "Insert Into CerCls(CNO,NA) Values('A','现金')"); },
          // The other copy saves the year's first voucher: the letters' length is bound from now on.
