@@ -50,6 +50,13 @@ void CCurrencyEditDlg::OnInitDialog() {
         m_rec.WNO = QString::number(std::min(NextCurrencyCode(*m_pDb), 9999));
     } else {
         setWindowTitle(QStringLiteral("修改外币币种..."));
+        // The dialog starts from what the file holds now, not from the list's older reading: what
+        // it compares an OK with is what it showed. A currency gone meanwhile keeps the listed row,
+        // and the save refuses it.
+        CCurrencyRecord stored;
+        stored.WNO = m_rec.WNO;
+        if (LookupCurrency(stored.WNO, stored.NA, stored.HO, *m_pDb))
+            m_loaded = m_rec = stored;
     }
     DoDataExchange(false);
     m_editCode->setFocus();
@@ -92,7 +99,12 @@ bool CCurrencyEditDlg::CommitData() {
     case CurrencySave::Saved:
         break;
     }
-    QString line = QStringLiteral("已存盘：") + label;
+    // Named as the file now holds it: a name another copy gave meanwhile stays when this change
+    // left the name alone.
+    QString name, subject;
+    if (!LookupCurrency(m_rec.WNO, name, subject, *m_pDb))
+        name = m_rec.NA;
+    QString line = QStringLiteral("已存盘：外币 %1 %2").arg(m_rec.WNO, name);
     if (!m_bAdd && m_rec.WNO != m_strOldCode)
         line += QStringLiteral("（原 %1）").arg(m_strOldCode);
     platform::ReportAction(line);
@@ -112,8 +124,9 @@ CurrencySave CCurrencyEditDlg::Store() {
         Refuse(QStringLiteral("币名不能为空，请重输!"), m_editName);
         return CurrencySave::Refused;
     }
-    // Told early, with no lock held; the save looks again under its write lock.
-    if (!CheckGainLossSubject(m_rec.HO, *m_pDb)) {
+    // Told early, with no lock held; the save looks again under its write lock. A subject the
+    // operator left as loaded is not his to answer for: the change does not write it.
+    if ((m_bAdd || m_rec.HO != m_loaded.HO) && !CheckGainLossSubject(m_rec.HO, *m_pDb)) {
         Refuse(QStringLiteral("汇兑损益科目不存在或非最低明细科目，请重输！"), m_editSubject);
         return CurrencySave::Refused;
     }

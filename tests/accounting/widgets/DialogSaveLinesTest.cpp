@@ -166,6 +166,22 @@ TEST_F(DialogSaveLinesTest, EachOkSaysWhatItStoredOrThatItStoredNothing) {
             SaveLinesOk(dlg);
         };
     };
+    // The currency dialog opened on 0003 from the list's older reading (欧元, no subject), after
+    // another copy gave 0003 the subject 9999, which the chart does not hold; the name typed
+    // unless null.
+    const auto staleCurrency = [this](const char *name) {
+        return [this, name] {
+            Exec("Update WBT Set HO='9999' Where WNO='0003'");
+            CCurrencyRecord listed;
+            listed.WNO = QStringLiteral("0003");
+            listed.NA = QStringLiteral("欧元");
+            CCurrencyEditDlg dlg(&Db(), false, listed);
+            SaveLinesShow(dlg);
+            if (name)
+                dlg.m_editName->setText(QString::fromUtf8(name));
+            SaveLinesOk(dlg);
+        };
+    };
     const auto newTemplate = [this] {
         CEntryTemplateEditDlg dlg(Db(), true, CEntryTemplateRecord());
         SaveLinesShow(dlg);
@@ -252,6 +268,14 @@ TEST_F(DialogSaveLinesTest, EachOkSaysWhatItStoredOrThatItStoredNothing) {
         {"外币 unchanged", currency("0003", nullptr, nullptr), "未存盘：外币 0003 欧币（未修改）", true},
         {"外币 refused (the code is 0002's)", currency("0003", "2", nullptr), "未存盘：外币 0003 欧币",
          false},
+        // The dialog shows the currency as the file holds it, and a subject left as loaded is not
+        // checked: the change does not write it.
+        {"外币 opened from an older list, confirmed as shown", staleCurrency(nullptr),
+         "未存盘：外币 0003 欧币（未修改）", true},
+        {"外币 renamed, its subject left as stored", staleCurrency("欧洲币"), "已存盘：外币 0003 欧洲币",
+         true},
+        {"外币 renamed back beside its stored subject", currency("0003", nullptr, "欧币"),
+         "已存盘：外币 0003 欧币", true},
         {"分录模板 added", newTemplate, "已存盘：凭证分录模板2 奖金", true},
         {"分录模板 unchanged", templateAsLoaded, "未存盘：凭证分录模板1 工资（未修改）", true},
         {"分录类型 added", entryType(true), "已存盘：分录类型 0001 提现", true},
