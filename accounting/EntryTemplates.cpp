@@ -145,8 +145,10 @@ bool DeleteEntryTemplate(const CEntryTemplateRecord &shown, Database &db, QStrin
     // The template must be the one the list showed: another copy may have deleted it and stored
     // another under its number while this one waited for the lock.
     const auto check = [&]() -> CWriteRefusal {
+        // Gone is told by the number read back, not by the name: a template may be stored without one.
         CEntryTemplateRecord stored;
-        if (GetEntryTemplate(stored, shown.N, db).isEmpty() || stored.NA != shown.NA || stored.bz != shown.bz)
+        GetEntryTemplate(stored, shown.N, db);
+        if (stored.N.isEmpty() || stored.NA != shown.NA || stored.bz != shown.bz)
             return QStringLiteral("凭证分录模板%1已被其他窗口或其他程序修改或删除，未删除！").arg(n);
         return CWriteRefusal();
     };
