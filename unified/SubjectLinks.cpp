@@ -131,8 +131,11 @@ bool CSubjectLinks::DeleteLink(int unit, const QString &c, const QString &s) {
                 return QString();
             },
             [&] {
-                m_db.Execute(QStringLiteral("Delete From SysCsTab Where CS=9108 And CSN=? And CSNA=?"),
-                             {unit, c}, dbFailOnError);
+                // The row the check found, matched the same way (a text stored with trailing blanks).
+                m_db.Execute(
+                    QStringLiteral("Delete From SysCsTab Where Cs=9108 And CsN=? And RTrim(CsNa)=? And "
+                                   "RTrim(CsVal)=?"),
+                    {unit, c, s}, dbFailOnError);
             }))
         return false;
     if (m_log)

@@ -305,7 +305,8 @@ bool CBudgetSubjectEditDlg::CommitData() {
                s.NA;
     };
     // An OK that changed nothing writes and logs nothing.
-    if (!m_bNew && subject.KNO == m_strOldCode && subject.NA == m_strOldName) {
+    // Blanks around the name are not kept: a name that differs only by them is unchanged.
+    if (!m_bNew && subject.KNO == m_strOldCode && subject.NA.trimmed() == m_strOldName.trimmed()) {
         platform::ReportAction(QStringLiteral("未存盘：") + what(subject) + QStringLiteral("（未修改）"));
         m_strCode = subject.KNO;
         return true;
