@@ -5,11 +5,10 @@
 #include "app/AmountText.h"
 #include "app/DataAccess.h"
 #include "app/InputPattern.h"
+#include "app/Money.h"
 #include "app/TextChecks.h"
 #include "platform/db/CodeFilter.h"
 #include "platform/db/SqlText.h"
-
-#include <cmath>
 
 using platform::SqlCondition;
 using platform::WhereClause;
@@ -90,6 +89,14 @@ bool CTqData::ValidateField(CDataColumnDef &) {
     return true;
 }
 
+namespace {
+// A record's numbers are amounts, quantities, prices and rates, none kept to more than six
+// decimals: two are the same when they are the same figure in millionths, compared exactly.
+bool SameStoredNumber(double left, double right) {
+    return ExchangeRate::FromDouble(left) == ExchangeRate::FromDouble(right);
+}
+} // namespace
+
 bool CTqData::IsSameKey(CTqData &other) {
     auto [table, info, separator, names, keyFlags] = ParsedDescriptor();
     other.InitFieldCounts();
@@ -101,7 +108,7 @@ bool CTqData::IsSameKey(CTqData &other) {
                 return false;
         } else if (i < info.nIntCount + info.nDoubleCount) {
             const int d = i - info.nIntCount;
-            if (std::fabs(m_doubles.value(d) - other.m_doubles.value(d)) > 1e-7)
+            if (!SameStoredNumber(m_doubles.value(d), other.m_doubles.value(d)))
                 return false;
         } else {
             const int t = i - info.nIntCount - info.nDoubleCount;
@@ -116,7 +123,7 @@ bool CTqData::HasSameValues(const CTqData &other) const {
     if (m_ints != other.m_ints || m_texts != other.m_texts || m_doubles.size() != other.m_doubles.size())
         return false;
     for (int d = 0; d < m_doubles.size(); ++d) {
-        if (std::fabs(m_doubles.at(d) - other.m_doubles.at(d)) > 1e-7)
+        if (!SameStoredNumber(m_doubles.at(d), other.m_doubles.at(d)))
             return false;
     }
     return true;

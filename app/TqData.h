@@ -103,7 +103,8 @@ public:
     // 0 refused (message says why), 1 delete with everything under the code, 2 delete and
     // merge into the parent.
     virtual int CheckDeletable(platform::Database *db, QString &message);
-    // Every key field equal: integers exactly, doubles within 1e-7, texts case-sensitively.
+    // Every key field equal: integers exactly, numbers as the same figure in millionths, texts
+    // case-sensitively.
     virtual bool IsSameKey(CTqData &other);
     // Every value equal, key or not, as IsSameKey compares keys.
     bool HasSameValues(const CTqData &other) const;

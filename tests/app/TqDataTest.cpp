@@ -209,6 +209,15 @@ TEST_F(TqDataTest, BuildsItsSqlFromTheDescriptor) {
     EXPECT_EQ(order.values, QVariantList({5, 5, "-", 5, "-"}));
     r.m_doubles[0] = 0.1 + 0.2;
     EXPECT_EQ(r.BuildValueList(), QVariantList({0, 0.1 + 0.2, "1-2", "O'Brien"}));
+    // A row compared as listed: the same figure is the same however the double came about; a
+    // millionth apart is another figure.
+    CTestItem listed;
+    listed.m_ints = r.m_ints;
+    listed.m_texts = r.m_texts;
+    listed.m_doubles = {0.3};
+    EXPECT_TRUE(r.HasSameValues(listed));
+    listed.m_doubles = {0.300001};
+    EXPECT_FALSE(r.HasSameValues(listed));
 
     CTestItem item;
     item.m_ints[0] = 1;
