@@ -839,4 +839,78 @@ TEST_F(TwoWindowSavesTest, AWindowReplacesOnlyWhatItLoadedOrStoredLast) {
         }
 }
 
+// A list's delete of a stored figure (a rate, an entry-template line): the list read the row, another
+// window or copy saved over it, and the delete, compared under its write lock with what the list
+// showed, removes nothing; opened again, the list deletes what it now shows.
+struct DeleteCase {
+    const char *name;
+    Prepare prepare;
+    std::unique_ptr<SaveWindow> (*open)(CLoginSession &login);
+    // Deletes the row as the list, opened on db, read it; what the delete told.
+    std::function<std::function<bool(QString &refusal)>(platform::Database &db)> openList;
+    const char *rows; // counts the rows of the figure
+    const char *refusal;
+};
+
+// What both windows load in the save case of that name.
+Prepare PreparedAsSaveCase(const char *name) {
+    for (const SaveCase &c : kSaveCases)
+        if (std::string(c.name) == name)
+            return c.prepare;
+    ADD_FAILURE() << "no save case " << name;
+    return [](platform::Database &) {};
+}
+
+const DeleteCase kDeleteCases[] = {
+    {"外币汇率", PreparedAsSaveCase("外币汇率"), OpenWindow<RateWindow>,
+     [](platform::Database &db) {
+         const CRateRecord listed =
+             LoadRateForSave(QStringLiteral("0002"), QStringLiteral("20260105"), db).Get().value(0);
+         return std::function<bool(QString &)>([&db, listed](QString &refusal) {
+             return DeleteRate(QStringLiteral("0002"), listed, db, refusal);
+         });
+     },
+     "Select Count(*) From Wbr Where WNO='0002' And T='20260105'",
+     "外币0002在2026年01月05日的汇率已被其他窗口或其他程序修改或删除，未删除！"},
+    {"凭证分录模板分录", PreparedAsSaveCase("凭证分录模板公式"), OpenWindow<EntryLineWindow>,
+     [](platform::Database &db) {
+         const CEntryLineRecord listed =
+             LoadEntryLineForSave(QStringLiteral("1"), QStringLiteral("1"), db).Get().value(0);
+         return std::function<bool(QString &)>([&db, listed](QString &refusal) {
+             return DeleteEntryLine(QStringLiteral("1"), listed, db, refusal);
+         });
+     },
+     "Select Count(*) From AutCer Where N=1 And RN=1",
+     "凭证分录模板1的第1号分录已被其他窗口或其他程序修改或删除，未删除！"},
+};
+
+TEST_F(TwoWindowSavesTest, AListDeletesAFigureOnlyAsItShowedIt) {
+    for (const DeleteCase &c : kDeleteCases)
+        for (const bool otherCopy : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (otherCopy ? " (two copies)" : " (one program)"));
+            m_file = std::make_unique<TestYearFile>(Year(), Modules());
+            File().AddOperator(kSaver, QStringLiteral("保存员"), {QStringLiteral("0130")});
+            c.prepare(Db());
+            const std::unique_ptr<CLoginSession> login = Login();
+            const std::unique_ptr<CLoginSession> otherLogin = otherCopy ? Login() : nullptr;
+            CLoginSession &loginB = otherCopy ? *otherLogin : *login;
+            {
+                const auto deleteListed = c.openList(login->m_database);
+                const std::unique_ptr<SaveWindow> b = c.open(loginB);
+                b->Type(QStringLiteral("250"));
+                EXPECT_TRUE(b->Save());
+                QString refusal;
+                EXPECT_FALSE(deleteListed(refusal));
+                EXPECT_EQ(refusal, QString::fromUtf8(c.refusal));
+                EXPECT_EQ(QueryIntValue(Db(), QString::fromUtf8(c.rows)), 1);
+                EXPECT_FALSE(login->m_database.InTransaction());
+                EXPECT_TRUE(c.openList(login->m_database)(refusal));
+                EXPECT_EQ(QueryIntValue(Db(), QString::fromUtf8(c.rows)), 0);
+            }
+            if (otherLogin)
+                otherLogin->CloseDatabase();
+            login->CloseDatabase();
+        }
+}
+
 } // namespace
