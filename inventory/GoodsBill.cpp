@@ -216,10 +216,16 @@ QString BillChangedText(const QString &number) {
     return QStringLiteral("单据“%1”已被其他窗口或其他程序修改或删除，未删除！").arg(number);
 }
 
+namespace {
+// Only its maker deletes a bill, and only before it is confirmed, settled or in a voucher.
+bool MayDeleteBill(const CGoodsBillRecord &b, const QString &operatorNo) {
+    return b.Op0 == operatorNo && b.Op1.isEmpty() && b.Op2.isEmpty() && b.TT.isEmpty() && b.STT.isEmpty();
+}
+} // namespace
+
 bool CanDeleteBill(int kind, const QString &gno, const QString &operatorNo, platform::Database &inv) {
     CGoodsBillRecord b;
-    return LoadGoodsBill(kind, gno, b, inv) && b.Op0 == operatorNo && b.Op1.isEmpty() && b.Op2.isEmpty() &&
-           b.TT.isEmpty() && b.STT.isEmpty();
+    return LoadGoodsBill(kind, gno, b, inv) && MayDeleteBill(b, operatorNo);
 }
 
 bool CanConfirmBill(int kind, const QString &gno, const QString &operatorNo, bool lockAfterCost, int &confirm,
@@ -253,12 +259,13 @@ CInvItemSeries DeleteGoodsBills(int kind, const CGoodsBillArray &listed, const C
         CGoodsBillRecord b;
         // A bill another window or program changed since the list read it (confirmed it, gave it
         // another customer, deleted it and made another under its number) is not deleted.
-        if (LoadGoodsBill(k, gno, b, inv) && !SameBillHeader(b, shown)) {
+        const bool found = LoadGoodsBill(k, gno, b, inv);
+        if (found && !SameBillHeader(b, shown)) {
             reason = BillChangedText(gno);
             return QString();
         }
-        if (b.GNo.isEmpty() || b.PTT.toInt() <= GetLastCostSheetMonth(inv) ||
-            !CanDeleteBill(k, gno, one.operatorNo, inv)) {
+        if (!found || b.GNo.isEmpty() || b.PTT.toInt() <= GetLastCostSheetMonth(inv) ||
+            !MayDeleteBill(b, one.operatorNo)) {
             reason = gno;
             return QString();
         }

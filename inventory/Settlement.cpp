@@ -126,9 +126,16 @@ QString SettlementChangedText(const QString &number) {
     return QStringLiteral("结算单“%1”已被其他窗口或其他程序修改或删除，未删除！").arg(number);
 }
 
+namespace {
+// Only its maker deletes a sheet, and only before it is in a voucher.
+bool MayDeleteSettlement(const CSettlementRecord &sheet, const QString &operatorNo) {
+    return sheet.Op2 == operatorNo && sheet.TT.isEmpty();
+}
+} // namespace
+
 bool CanDeleteSettlement(int kind, const QString &jno, const QString &operatorNo, platform::Database &inv) {
     CSettlementRecord sheet;
-    return LoadSettlement(sheet, kind, jno, inv) && sheet.Op2 == operatorNo && sheet.TT.isEmpty();
+    return LoadSettlement(sheet, kind, jno, inv) && MayDeleteSettlement(sheet, operatorNo);
 }
 
 CInvItemSeries DeleteSettlements(int kind, const CSettlementArray &listed, const CInvOperator &op,
@@ -140,11 +147,12 @@ CInvItemSeries DeleteSettlements(int kind, const CSettlementArray &listed, const
             platform::ScopedTransaction t(&inv);
             // A sheet another window or program changed since the list read it is not deleted.
             CSettlementRecord stored;
-            if (LoadSettlement(stored, kind, jno, inv) && !SameSettlementHeader(stored, shown)) {
+            const bool found = LoadSettlement(stored, kind, jno, inv);
+            if (found && !SameSettlementHeader(stored, shown)) {
                 reason = SettlementChangedText(jno);
                 return QString();
             }
-            if (!CanDeleteSettlement(kind, jno, one.operatorNo, inv)) {
+            if (!found || !MayDeleteSettlement(stored, one.operatorNo)) {
                 reason = jno;
                 return QString();
             }

@@ -6,6 +6,7 @@
 #include "app/DataAccess.h"
 #include "app/DbErrorText.h"
 #include "app/LogWriter.h"
+#include "platform/db/ChangedColumns.h"
 #include "platform/db/Database.h"
 #include "platform/db/ScopedTransaction.h"
 #include "platform/message/ActionReport.h"
@@ -173,11 +174,14 @@ bool CSubLedgerUnits::SaveUnit(bool add, CSysCsRecord &start, const QString &sta
     return true;
 }
 
-bool CSubLedgerUnits::SameUnitStored(const CSysCsRecord &start, const QString &startCode) const {
+bool CSubLedgerUnits::SameUnitRowStored(const CSysCsRecord &start) const {
     CSysCsRecord stored;
     return CSysCsRecord(&m_db).Find(kUnitRow, start.CsN, stored) > 0 &&
-           stored.CsNa.trimmed() == start.CsNa.trimmed() && stored.CsVal.trimmed() == start.CsVal.trimmed() &&
-           IdentCode(start.CsN) == startCode.trimmed();
+           stored.CsNa.trimmed() == start.CsNa.trimmed() && stored.CsVal.trimmed() == start.CsVal.trimmed();
+}
+
+bool CSubLedgerUnits::SameUnitStored(const CSysCsRecord &start, const QString &startCode) const {
+    return SameUnitRowStored(start) && IdentCode(start.CsN) == startCode.trimmed();
 }
 
 bool CSubLedgerUnits::IsReferenced(int unit) const {
@@ -208,9 +212,7 @@ int CSubLedgerUnits::DeleteUnits(const QList<CSysCsRecord> &units) {
         if (!RunCheckedWrite(
                 m_db,
                 [&]() -> QString {
-                    CSysCsRecord stored;
-                    if (access.Find(kUnitRow, n, stored) <= 0 ||
-                        stored.CsNa.trimmed() != unit.CsNa.trimmed() || stored.CsVal.trimmed() != folder)
+                    if (!SameUnitRowStored(unit))
                         return QStringLiteral("分户账套%1 %2已被其他窗口或其他程序修改或删除，未删除！")
                             .arg(QString::number(n), unit.CsNa.trimmed());
                     if (IsReferenced(n))
@@ -317,14 +319,14 @@ bool CSubLedgerUnits::WriteOwnRows(Database &unitDb, const CSysCsRecord &unit, c
         changed = true;
     } else {
         const CSysCsRecord &stored = rows.constFirst();
-        for (const auto &[column, now, then] :
-             {std::tuple{QStringLiteral("CsNa"), unit.CsNa, stored.CsNa},
-              std::tuple{QStringLiteral("CsVal"), unit.CsVal, stored.CsVal}})
-            if (now.trimmed() != then.trimmed()) {
-                unitDb.Execute(QStringLiteral("Update SysCsTab Set %1=? Where Cs=? And CsN=?").arg(column),
-                               {now, kUnitRow, unit.CsN}, dbFailOnError);
-                changed = true;
-            }
+        // Compared without the blanks older files pad their texts with.
+        platform::ChangedColumns changes;
+        if (unit.CsNa.trimmed() != stored.CsNa.trimmed())
+            changes.SetAlways("CsNa", unit.CsNa);
+        if (unit.CsVal.trimmed() != stored.CsVal.trimmed())
+            changes.SetAlways("CsVal", unit.CsVal);
+        changes.Update(unitDb, "SysCsTab", "Cs=? And CsN=?", {kUnitRow, unit.CsN});
+        changed = changed || !changes.IsEmpty();
     }
     CSysCsRecord link;
     if (access.Find(kCentralRow, 1, link) <= 0 || link.CsVal != central) {

@@ -82,6 +82,8 @@ private:
     bool IsReferenced(int unit) const;
     // Whether the unit's row and its code are stored as start and startCode hold them (trailing
     // blanks aside).
+    // The unit's row (name and folder) stored as start holds it.
+    bool SameUnitRowStored(const CSysCsRecord &start) const;
     bool SameUnitStored(const CSysCsRecord &start, const QString &startCode) const;
     void Log(const QString &note) const;
     // Makes the unit file's 9101 rows the unit's own row alone and its 9100 row name the central

@@ -34,7 +34,6 @@ public:
     }
 
     bool IsEmpty() const { return m_columns.isEmpty(); }
-    bool Has(const char *column) const { return m_columns.contains(QString::fromLatin1(column)); }
     const QStringList &Columns() const { return m_columns; }
 
     // Runs "Update table Set c1=?,c2=? Where where" with the changed values, then whereValues.
