@@ -20,8 +20,10 @@
 
 #include <QString>
 
+#include <concepts>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <utility>
 
 // What a refused command did not do: the last words of its refusal.
@@ -58,7 +60,14 @@ public:
     // Whether the row stored under the key is the row shown.
     bool StillShown(platform::Database &db) const {
         const std::optional<Row> stored = m_load(db);
-        return stored && (m_same ? m_same(*stored, m_shown) : *stored == m_shown);
+        if (!stored)
+            return false;
+        if (m_same)
+            return m_same(*stored, m_shown);
+        if constexpr (std::equality_comparable<Row>)
+            return *stored == m_shown;
+        else
+            throw std::logic_error("CShownRow of a row without == needs its comparison");
     }
 
     // The check of a checked write, run under its lock: empty while the row is as shown.
