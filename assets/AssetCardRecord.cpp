@@ -8,6 +8,7 @@
 #include "app/DbErrorText.h"
 #include "app/LineSummary.h"
 #include "app/LoginSession.h"
+#include "app/ShownRow.h"
 #include "app/StorableValues.h"
 #include "platform/db/CodeFilter.h"
 #include "platform/db/Database.h"
@@ -404,9 +405,8 @@ QString TakenText(const QString &code) {
 }
 
 QString ChangedText(const QString &code) {
-    return QStringLiteral("固定资产卡片%1已被其他窗口或其他程序修改或删除，未存盘！"
-                          "请重新选择该卡片，或改用未使用的卡片编号存为新卡片。")
-        .arg(code);
+    return ChangedElsewhere(QStringLiteral("固定资产卡片") + code,
+                            QStringLiteral("未存盘！请重新选择该卡片，或改用未使用的卡片编号存为新卡片。"));
 }
 
 // The first of the card's three subjects that is not a lowest-level subject of the chart, said as
@@ -547,12 +547,19 @@ bool DeleteAssetCards(const QList<CStoredCard> &listed, const CLoginSession &log
     CWriteRefusal refused;
     if (RunCheckedWrite(
             db,
-            [&]() -> QString {
-                for (const CStoredCard &card : listed)
-                    if (!(ReadStoredCard(card.code, db) == card))
-                        return QStringLiteral("固定资产卡片%1已被其他窗口或其他程序修改或删除，未删除！")
-                            .arg(card.code);
-                return QString();
+            [&]() -> CWriteRefusal {
+                for (const CStoredCard &card : listed) {
+                    const QString code = card.code;
+                    const CShownRow<CStoredCard> shown(card,
+                                                       [code](Database &from) -> std::optional<CStoredCard> {
+                                                           return ReadStoredCard(code, from);
+                                                       });
+                    if (CWriteRefusal refusal =
+                            shown.Check(db, QStringLiteral("固定资产卡片") + code, ShownRowAct::Delete);
+                        refusal.Refused())
+                        return refusal;
+                }
+                return {};
             },
             [&] {
                 for (const CStoredCard &card : listed)

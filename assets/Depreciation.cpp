@@ -4,6 +4,7 @@
 #include "app/CheckedWrite.h"
 #include "app/DataAccess.h"
 #include "app/LineSummary.h"
+#include "app/ShownRow.h"
 #include "assets/AssetCardRecord.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
@@ -364,10 +365,8 @@ void RecordCheckedDepreciationVoucher(const CVoucherRecord &rec, const QList<Car
                 if (!ComputeMonthDepreciation(rec.TT, year, db, now, message))
                     return message;
                 if (now != cards)
-                    return QStringLiteral(
-                               "固定资产卡片或已提折旧已被其他窗口或其他程序修改，%1月的折旧凭证未生成！"
-                               "请重新生成。")
-                        .arg(rec.TT);
+                    return ChangedByOthers(QStringLiteral("固定资产卡片或已提折旧"),
+                                           QStringLiteral("%1月的折旧凭证未生成！请重新生成。").arg(rec.TT));
                 return QString();
             },
             [&] { RecordDepreciationVoucher(rec, cards, db); }, &refused))

@@ -199,8 +199,13 @@ bool CGzEditDoc::SaveData(bool) {
     }
     const bool computed = GetContentRevision() == m_computedRevision;
     NoteContentChanged();
+    m_bSavedUnchanged = false;
     if (!Sheet().Save(!computed))
         return false;
+    // Stored as shown already: the window is as saved, but nothing was written to log or to say
+    // as stored.
+    if ((m_bSavedUnchanged = Sheet().SavedNothing()))
+        return true;
     if (m_pLog)
         m_pLog->Write(kGzModule, kGzLogPaySheet, QStringLiteral("存盘：") + PaySheetLabel(*this));
     return true;
@@ -212,6 +217,8 @@ bool CGzEditDoc::GetSaveQuestion(QString &question) {
 }
 
 QString CGzEditDoc::SavedReport() const {
+    if (m_bSavedUnchanged)
+        return QStringLiteral("未存盘：") + PaySheetLabel(*this) + QStringLiteral("（未修改）");
     return QStringLiteral("已存盘：") + PaySheetLabel(*this);
 }
 

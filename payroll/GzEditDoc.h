@@ -51,6 +51,7 @@ public:
     bool SaveData(bool saveAs) override;
     bool GetSaveQuestion(QString &question) override;
     // "已存盘：工资表编辑(一) 2026年03月 办公室": the form, the month and the department saved;
+    // "未存盘：…（未修改）" when the save found every value stored as shown and wrote nothing;
     // "未存盘：…" the same sheet closed without saving.
     QString SavedReport() const override;
     QString UnsavedReport() const override;
@@ -80,4 +81,6 @@ private:
     quint64 m_computedRevision = ~quint64(0);
     QString m_strDepartmentName;
     std::unique_ptr<CGzPaySheet> m_sheet;
+    // The last save wrote nothing: the sheet was stored as shown.
+    bool m_bSavedUnchanged = false;
 };

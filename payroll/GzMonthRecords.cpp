@@ -4,9 +4,11 @@
 #include "app/CheckedWrite.h"
 #include "app/DataAccess.h"
 #include "app/DbErrorText.h"
+#include "app/ShownRow.h"
 #include "app/SysCsRecord.h"
 #include "payroll/GzRights.h"
 #include "payroll/GzSetupRecords.h"
+#include "payroll/GzShownDelete.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/ScopedTransaction.h"
@@ -173,9 +175,8 @@ bool CGzMenRecord::Modify(CLoadedRows<CGzMenRecord> &loaded, Database *db) const
                 GzMonthRecordsRun(db, QStringLiteral("Update GzVal Set Fmt=? Where TT=? And KNO=?"),
                                   {m_strFmt, T, N});
         },
-        QStringLiteral(
-            "%1月份员工%2已被其他窗口或其他程序修改或删除，未存盘！请关闭后重新打开该员工，再录入修改。")
-            .arg(T, O));
+        ChangedElsewhere(QStringLiteral("%1月份员工%2").arg(T, O),
+                         QStringLiteral("未存盘！请关闭后重新打开该员工，再录入修改。")));
     if (!written)
         return false;
     if (!refusal.isEmpty()) {
@@ -186,29 +187,22 @@ bool CGzMenRecord::Modify(CLoadedRows<CGzMenRecord> &loaded, Database *db) const
 }
 
 bool CGzMenRecord::Delete(Database *db) const {
-    CWriteRefusal refused;
-    if (RunCheckedWrite(
-            *db,
-            [&]() -> QString {
-                // Another window or copy may have changed the employee, or deleted it and given its
-                // code to someone else, since the list showed it.
-                CGzMenRecord now;
-                if (!now.Load(m_strMonth, m_strCode, db) || !(now == *this))
-                    return QStringLiteral("%1月份员工%2已被其他窗口或其他程序修改或删除，未删除！")
-                        .arg(m_strMonth, m_strCode);
-                if (QueryIntValue(*db, QStringLiteral("Select Count(*) From GzVal Where TT=? And KNO=?"),
-                                  {m_strMonth, m_strCode}) > 0)
-                    return QStringLiteral("此此职工本月已有工资数据!");
-                return QString();
-            },
-            [&] {
-                GzMonthRecordsRun(db, QStringLiteral("Delete From GzMen Where TT=? And KNO=?"),
-                                  {m_strMonth, m_strCode});
-            },
-            &refused))
-        return true;
-    platform::ReportError(refused.text);
-    return false;
+    // Another window or copy may have changed the employee, or deleted it and given its code to
+    // someone else, since the list showed it.
+    const QString month = m_strMonth, code = m_strCode;
+    const CShownRow<CGzMenRecord> shown(*this, [month, code](Database &from) -> std::optional<CGzMenRecord> {
+        CGzMenRecord stored;
+        if (!stored.Load(month, code, &from))
+            return std::nullopt;
+        return stored;
+    });
+    return GzDeleteShown(
+        *db, shown, QStringLiteral("%1月份员工%2").arg(month, code),
+        {{QStringLiteral("Select Count(*) From GzVal Where TT=? And KNO=?"),
+          QStringLiteral("此此职工本月已有工资数据!")}},
+        {month, code}, [&] {
+            GzMonthRecordsRun(db, QStringLiteral("Delete From GzMen Where TT=? And KNO=?"), {month, code});
+        });
 }
 
 namespace {

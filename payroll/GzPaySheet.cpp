@@ -3,6 +3,7 @@
 
 #include "app/AmountText.h"
 #include "app/LoadedRows.h"
+#include "app/ShownRow.h"
 #include "app/StorableValues.h"
 #include "app/TextChecks.h"
 #include "forms/TqDoc.h"
@@ -585,9 +586,8 @@ bool CGzPaySheet::Save(bool computeFirst) {
         platform::ReportError(refusal);
         return false;
     }
-    return StoreRows(QStringLiteral("%1年%2月的工资表已被其他窗口或其他程序修改，未存盘！"
-                                    "请关闭后重新打开该工资表，再录入修改。")
-                         .arg(QString::number(m_year), m_month));
+    return StoreRows(ChangedByOthers(QStringLiteral("%1年%2月的工资表").arg(QString::number(m_year), m_month),
+                                     QStringLiteral("未存盘！请关闭后重新打开该工资表，再录入修改。")));
 }
 
 bool CGzPaySheet::StoreRows(const QString &refusal) {
@@ -603,7 +603,8 @@ bool CGzPaySheet::StoreRows(const QString &refusal) {
             itemPositions << p;
         }
     }
-    if (itemPositions.isEmpty() || codePos < 0)
+    m_bSavedNothing = itemPositions.isEmpty() || codePos < 0;
+    if (m_bSavedNothing)
         return true; // no value to write, none to replace
     if (!m_loaded) { // nothing loaded: nothing may be replaced, an empty month may be written
         m_read = std::make_unique<MonthRead>();
@@ -805,6 +806,8 @@ CGzPaySheet::StoredMonth CGzPaySheet::WriteRows(const QList<int> &itemPositions,
         return t;
     };
     const auto amountOf = [](const Pending &w) { return Amount::FromCents(w.cents).ToDouble(); };
+    m_bSavedNothing =
+        removed.isEmpty() && added.empty() && newAmount.empty() && newText.empty() && newBoth.empty();
     m_db->ExecuteForEach(QStringLiteral("Delete From GzVal Where rowid=?"), removed.size(),
                          [&](qsizetype i, QVariantList &row) {
                              if (row.isEmpty())

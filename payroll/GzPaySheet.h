@@ -78,6 +78,9 @@ public:
     // rows stay as typed): a sheet replaces only what it loaded. Database errors reach the caller
     // with nothing changed.
     bool Save(bool computeFirst = true);
+    // Whether the last save that went through found every value stored as the sheet holds it and
+    // wrote nothing.
+    bool SavedNothing() const { return m_bSavedNothing; }
     // Sums of the number columns over rows [first, last] (texts, empty for zero and for other
     // columns) and the employees counted.
     QStringList Totals(int first, int last, int *headCount) const;
@@ -116,4 +119,5 @@ private:
     // first load.
     std::unique_ptr<MonthRead> m_read;
     std::unique_ptr<CLoadedRows<StoredMonth>> m_loaded;
+    bool m_bSavedNothing = false;
 };

@@ -4,7 +4,9 @@
 #include "app/CheckedWrite.h"
 #include "app/DataAccess.h"
 #include "app/DbErrorText.h"
+#include "app/ShownRow.h"
 #include "forms/FormDefinition.h"
+#include "payroll/GzShownDelete.h"
 #include "platform/db/ChangedColumns.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
@@ -38,22 +40,19 @@ QList<QStringList> Rows(Database *db, const QString &sql, const QVariantList &va
 }
 
 // The change (it answers the rows it wrote), then the count that proves the key unique; a count
-// other than 1 rolls everything back and shows the refusal once the write lock is given back. A
-// change of a row (gone given) that finds no row under the lock, deleted meanwhile by another
-// window or copy, is refused with gone: it must not be reported as stored, nor carry another
-// code's rows. Returns whether the change stayed. check, given, runs first under the same lock;
-// its refusal writes nothing.
+// other than 1 rolls everything back and shows the refusal once the write lock is given back.
+// check, given, runs first under the same lock (a change: the row is still the one its dialog
+// loaded; an insert: what it is stored under still exists); its refusal writes nothing. Returns
+// whether the change stayed.
 bool ChangeWithUniqueKey(Database *db, const std::function<int()> &change, const QString &count,
                          const QVariantList &countValues, const QString &refusal,
-                         const std::function<void()> &carry = {}, const QString &gone = {},
-                         const std::function<QString()> &check = {}) {
+                         const std::function<void()> &carry = {},
+                         const std::function<CWriteRefusal()> &check = {}) {
     CWriteRefusal refused;
     if (RunCheckedWrite(
-            *db, [&] { return check ? check() : QString(); },
+            *db, [&] { return check ? check() : CWriteRefusal(); },
             [&]() -> QString {
-                const int changed = change();
-                if (changed == 0 && !gone.isEmpty())
-                    return gone;
+                change();
                 if (QueryIntValue(*db, count, countValues) != 1)
                     return refusal;
                 if (carry)
@@ -71,51 +70,28 @@ std::function<int()> Statement(Database *db, const QString &sql, const QVariantL
     return [=] { return db->Execute(sql, values, dbFailOnError); };
 }
 
-// The delete of a row as its list showed it. Under the write lock, listed answers whether the
-// row is still stored so (another window or copy may have changed it, or deleted it and stored
-// another under its key), else the delete is refused with changed; then the first check whose
-// count (bound to values) is above 0 refuses with its message. A refusal deletes nothing and is
-// shown once the write lock is given back. after runs in the same transaction as the delete.
-bool DeleteAsListed(Database *db, const std::function<bool()> &listed, const QString &changed,
-                    const QString &del, const QVariantList &values,
-                    const QList<QPair<QString, QString>> &checks, const std::function<void()> &after = {}) {
-    CWriteRefusal refused;
-    if (RunCheckedWrite(
-            *db,
-            [&]() -> QString {
-                if (!listed())
-                    return changed;
-                for (const auto &[count, text] : checks)
-                    if (QueryIntValue(*db, count, values) > 0)
-                        return text;
-                return QString();
-            },
-            [&] {
-                GzSetupRecordsRun(db, del, values);
-                if (after)
-                    after();
-            },
-            &refused))
-        return true;
-    platform::ReportError(refused.text);
-    return false;
+// A format or a department as its window showed it, read again by its code: the same row while
+// its code and name are (its ==), the columns that name it to its user. A row of that code with another
+// name may be one another copy made anew under a freed code.
+template <class Record> CShownRow<Record> ShownCodeName(const Record &shown) {
+    const QString code = shown.m_strCode;
+    return CShownRow<Record>(shown, [code](Database &from) -> std::optional<Record> {
+        Record stored;
+        if (!stored.Load(code, &from))
+            return std::nullopt;
+        return stored;
+    });
 }
 
-// The delete of a format or a department (what names it: "工资表格式", "部门") from table as its
-// list showed it (listed): refused when the row under its code no longer has that code and name.
-template <class Record>
-bool DeleteCodeNameAsListed(Database *db, const Record &listed, const QString &what, const char *table,
-                            const QList<QPair<QString, QString>> &checks,
-                            const std::function<void()> &after = {}) {
-    const QString &code = listed.m_strCode;
-    return DeleteAsListed(
-        db,
-        [&] {
-            Record now;
-            return now.Load(code, db) && now.IsSameCodeName(listed);
-        },
-        what + code + QStringLiteral("已被其他窗口或其他程序修改或删除，未删除！"),
-        QStringLiteral("Delete From %1 Where KNO=?").arg(QLatin1String(table)), {code}, checks, after);
+// A pay item as its list showed it, every field.
+CShownRow<CGzColRecord> ShownItem(const CGzColRecord &shown) {
+    const QString fmt = shown.m_strFormat, code = shown.m_strCode;
+    return CShownRow<CGzColRecord>(shown, [fmt, code](Database &from) -> std::optional<CGzColRecord> {
+        CGzColRecord stored;
+        if (!stored.Load(fmt, code, &from))
+            return std::nullopt;
+        return stored;
+    });
 }
 
 // The code and the name that differ from what the dialog loaded; empty when neither does.
@@ -172,6 +148,7 @@ bool CGzFmtRecord::Modify(const CGzFmtRecord &loaded, Database *db, CGzFmtRecord
     const platform::ChangedColumns changes = ChangedCodeName(newCode, m_strName, oldCode, loaded.m_strName);
     if (changes.IsEmpty())
         return true;
+    const CShownRow<CGzFmtRecord> shown = ShownCodeName(loaded);
     return ChangeWithUniqueKey(
         db, [&] { return changes.Update(*db, "GzFmt", "KNO=?", {oldCode}); },
         QStringLiteral("Select Count(*) From GzFmt Where KNO=?"), {newCode},
@@ -201,17 +178,18 @@ bool CGzFmtRecord::Modify(const CGzFmtRecord &loaded, Database *db, CGzFmtRecord
             if (stored)
                 stored->Load(newCode, db);
         },
-        QStringLiteral("工资表格式%1已被其他窗口或其他程序删除，未存盘！").arg(oldCode));
+        [&] { return shown.Check(*db, QStringLiteral("工资表格式") + oldCode, ShownRowAct::Save); });
 }
 
 bool CGzFmtRecord::Delete(Database *db) const {
     const QString &code = m_strCode;
-    return DeleteCodeNameAsListed(
-        db, *this, QStringLiteral("工资表格式"), "GzFmt",
+    return GzDeleteShown(
+        *db, ShownCodeName(*this), QStringLiteral("工资表格式") + code,
         {{QStringLiteral("Select Count(*) From GzCol Where FMT=?"), QStringLiteral("此格式已定义工资项目!")},
          {QStringLiteral("Select Count(*) From GzMen Where FMT=?"),
           QStringLiteral("此格式已被部门的工资表采用!")}},
-        [&] {
+        {code}, [&] {
+            GzSetupRecordsRun(db, QStringLiteral("Delete From GzFmt Where KNO=?"), {code});
             for (int kind : kGzLayoutKinds)
                 CFormDefinition::Delete(kind, code.toInt(), db);
         });
@@ -282,14 +260,13 @@ bool CGzColRecord::Insert(Database *db) const {
                 def.SaveColumns();
             }
         },
-        QString(),
         // An item of a format another copy deleted meanwhile would be left to the next format
         // given its number.
-        [&]() -> QString {
+        [&]() -> CWriteRefusal {
             if (QueryIntValue(*db, QStringLiteral("Select Count(*) From GzFmt Where KNO=?"), {m_strFormat}) <
                 1)
-                return QStringLiteral("无此工资表格式!");
-            return QString();
+                return CWriteRefusal(QStringLiteral("无此工资表格式!"));
+            return {};
         });
 }
 
@@ -298,9 +275,8 @@ bool CGzColRecord::Modify(CLoadedGzItem &loaded, Database *db) const {
         return false;
     const std::optional<CGzColRecord> &stored = loaded.Get();
     const QString oldCode = stored ? stored->m_strCode : m_strCode;
-    const QString changed = QStringLiteral("工资项目%1-%2已被其他窗口或其他程序修改或删除，未存盘！"
-                                           "请关闭本窗口，重新打开后再修改。")
-                                .arg(m_strFormat, oldCode);
+    const QString changed = ChangedElsewhere(QStringLiteral("工资项目%1-%2").arg(m_strFormat, oldCode),
+                                             QStringLiteral("未存盘！请关闭本窗口，重新打开后再修改。"));
     // An item the window did not find stored, or one of another format, is not this window's.
     if (!stored || stored->m_strFormat != m_strFormat) {
         platform::ReportError(changed);
@@ -347,17 +323,13 @@ bool CGzColRecord::Modify(CLoadedGzItem &loaded, Database *db) const {
 
 bool CGzColRecord::Delete(Database *db) const {
     const int c = Number(), format = m_strFormat.toInt();
-    return DeleteAsListed(
-        db,
-        [&] {
-            CGzColRecord now;
-            return now.Load(m_strFormat, m_strCode, db) && now == *this;
-        },
-        QStringLiteral("工资项目%1-%2已被其他窗口或其他程序修改或删除，未删除！").arg(m_strFormat, m_strCode),
-        QStringLiteral("Delete From GzCol Where FMT=? And KNO=?"), {m_strFormat, m_strCode},
+    return GzDeleteShown(
+        *db, ShownItem(*this), QStringLiteral("工资项目%1-%2").arg(m_strFormat, m_strCode),
         {{QStringLiteral("Select Count(*) From GzVal Where FMT=? And COL=?"),
           QStringLiteral("此工资项目已有工资数据!")}},
-        [&] {
+        {m_strFormat, m_strCode}, [&] {
+            GzSetupRecordsRun(db, QStringLiteral("Delete From GzCol Where FMT=? And KNO=?"),
+                              {m_strFormat, m_strCode});
             GzSetupRecordsRun(
                 db,
                 QStringLiteral("Delete From TqFormFormula Where ((nFlag>=145 And nFlag<=147) Or (nFlag>=170 "
@@ -442,6 +414,7 @@ bool CGzDwRecord::Modify(const CGzDwRecord &loaded, Database *db, CGzDwRecord *s
     const platform::ChangedColumns changes = ChangedCodeName(m_strCode, m_strName, oldCode, loaded.m_strName);
     if (changes.IsEmpty())
         return true;
+    const CShownRow<CGzDwRecord> shown = ShownCodeName(loaded);
     return ChangeWithUniqueKey(
         db, [&] { return changes.Update(*db, "GzDw", "KNO=?", {oldCode}); },
         QStringLiteral("Select Count(*) From GzDw Where KNO=?"), {m_strCode},
@@ -455,13 +428,15 @@ bool CGzDwRecord::Modify(const CGzDwRecord &loaded, Database *db, CGzDwRecord *s
             if (stored)
                 stored->Load(m_strCode, db);
         },
-        QStringLiteral("部门%1已被其他窗口或其他程序删除，未存盘！").arg(oldCode));
+        [&] { return shown.Check(*db, QStringLiteral("部门") + oldCode, ShownRowAct::Save); });
 }
 
 bool CGzDwRecord::Delete(Database *db) const {
-    return DeleteCodeNameAsListed(
-        db, *this, QStringLiteral("部门"), "GzDw",
-        {{QStringLiteral("Select Count(*) From GzMen Where DW=?"), QStringLiteral("此部门已有员工表!")}});
+    return GzDeleteShown(
+        *db, ShownCodeName(*this), QStringLiteral("部门") + m_strCode,
+        {{QStringLiteral("Select Count(*) From GzMen Where DW=?"), QStringLiteral("此部门已有员工表!")}},
+        {m_strCode},
+        [&] { GzSetupRecordsRun(db, QStringLiteral("Delete From GzDw Where KNO=?"), {m_strCode}); });
 }
 
 bool CGzDwRecord::Load(const QString &code, Database *db) {

@@ -9,10 +9,11 @@
 //
 // A pay item's formula makes amounts: a change of an item replaces only the item as its dialog
 // loaded it (CLoadedGzItem), so that a formula another window or copy stored since is never put
-// back. Formats and departments hold codes and names only: a change writes only the one of the
-// two its dialog changed, so that a name another window or copy stored since stays. A delete
-// takes the row as its list showed it and deletes nothing when the row is no longer stored so
-// under the write lock: the row under that key may be another one by now.
+// back. Formats and departments hold codes and names only: a change acts only while the row under
+// the write lock still has the code and name its dialog loaded (a row renamed meanwhile cannot be
+// told from one deleted and made anew under the freed code) and writes only the one of the two its
+// dialog changed. A delete takes the row as its list showed it and deletes nothing when the row is
+// no longer stored so under the write lock: the row under that key may be another one by now.
 #pragma once
 
 #include "app/LoadedRows.h"
@@ -41,6 +42,7 @@ public:
     bool IsSameCodeName(const CGzFmtRecord &o) const {
         return m_strCode == o.m_strCode && m_strName == o.m_strName;
     }
+    bool operator==(const CGzFmtRecord &o) const { return IsSameCodeName(o); }
     bool operator!=(const CGzFmtRecord &o) const { return !IsSameCodeName(o); }
 
     // "输入的内容太长：…" for the first text longer than its column, empty when all fit. Insert
@@ -49,8 +51,9 @@ public:
     bool Insert(platform::Database *db) const;
     // The record holds the new code and name, loaded the format as its dialog loaded it: only
     // the code or the name that differs from loaded is written (nothing when neither does).
-    // Refused when format loaded.m_strCode is no longer stored under the write lock (deleted by
-    // another window or copy): nothing is reported as stored. stored, given, receives the format
+    // Refused when the format under loaded.m_strCode no longer has loaded's code and name under the
+    // write lock (renamed, or deleted and another made under its code, by another window or copy):
+    // nothing is reported as stored. stored, given, receives the format
     // as the file holds it after the change.
     bool Modify(const CGzFmtRecord &loaded, platform::Database *db, CGzFmtRecord *stored = nullptr) const;
     // Deletes the format as the list showed it (the record): refused, with nothing deleted, when
@@ -104,13 +107,14 @@ public:
     bool IsSameCodeName(const CGzDwRecord &o) const {
         return m_strCode == o.m_strCode && m_strName == o.m_strName;
     }
+    bool operator==(const CGzDwRecord &o) const { return IsSameCodeName(o); }
 
     // "输入的内容太长：…" for the first text longer than its column, empty when all fit. Insert
     // and Modify refuse such a record with it before writing; dialogs ask it to refuse at once.
     QString LengthRefusal() const;
     bool Insert(platform::Database *db) const;
     // As a format's change: only the code or name that differs from loaded is written; refused
-    // when department loaded.m_strCode is no longer stored.
+    // when the department under loaded.m_strCode no longer has loaded's code and name.
     bool Modify(const CGzDwRecord &loaded, platform::Database *db, CGzDwRecord *stored = nullptr) const;
     // Deletes the department as the list showed it: refused, with nothing deleted, when it is no
     // longer stored so, or when employees belong to it.

@@ -284,7 +284,7 @@ TEST(CheckedWritesTest, PayrollAssetsAdminCommands) {
              EXPECT_FALSE(GzSaveFormat(CGzFmtRecord{"2", "临时工"}, CGzFmtRecord{"2", "工人"}, db, &login));
              return QStringList();
          },
-         {"工资表格式2已被其他窗口或其他程序删除，未存盘！"},
+         {"工资表格式2已被其他窗口或其他程序修改或删除，未存盘！"},
          [](PaaFiles &f, const CRecordedLog &) {
              EXPECT_TRUE(testsupport::TrimmedRows(f.Db(), "Select NA From GzFmt Where KNO='2'").isEmpty());
          }},
@@ -313,7 +313,7 @@ TEST(CheckedWritesTest, PayrollAssetsAdminCommands) {
                  GzSaveDepartment(CGzDwRecord{"02", "会计科"}, CGzDwRecord{"02", "财务科"}, db, &login));
              return QStringList();
          },
-         {"部门02已被其他窗口或其他程序删除，未存盘！"},
+         {"部门02已被其他窗口或其他程序修改或删除，未存盘！"},
          [](PaaFiles &f, const CRecordedLog &) {
              EXPECT_TRUE(testsupport::TrimmedRows(f.Db(), "Select NA From GzDw Where KNO='02'").isEmpty());
          }},

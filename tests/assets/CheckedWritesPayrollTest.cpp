@@ -193,33 +193,35 @@ const PayrollCheckedRow kPayrollCheckedRows[] = {
                    QStringList{QStringLiteral("王五")});
      }},
     // The dialog loaded format 2 临时工 and moved it to 5; another copy named it 外聘人员
-    // meanwhile. The move keeps that name.
+    // meanwhile, which cannot be told from a format deleted and made anew under the freed code:
+    // the move is refused and the format stays where it is.
     {"工资表格式 → 修改代码: the other copy renamed the format",
      PayrollCheckedStatements({"Insert Into GzFmt(KNO,NA) Values('2','临时工')"}),
      PayrollCheckedStatements({"Update GzFmt Set NA='外聘人员' Where KNO='2'"}),
      [](platform::Database &db, CLoginSession &login) {
-         EXPECT_TRUE(GzSaveFormat({"5", "临时工"}, {"2", "临时工"}, db, &login));
+         EXPECT_FALSE(GzSaveFormat({"5", "临时工"}, {"2", "临时工"}, db, &login));
      },
      {},
      [](platform::Database &db, const QStringList &boxes, const QStringList &reports) {
-         EXPECT_TRUE(boxes.isEmpty());
+         EXPECT_EQ(boxes,
+                   QStringList{QStringLiteral("工资表格式2已被其他窗口或其他程序修改或删除，未存盘！")});
          EXPECT_EQ(testsupport::TrimmedRows(db, "Select KNO,NA From GzFmt Order By KNO"),
-                   (QStringList{QStringLiteral("1|干部"), QStringLiteral("5|外聘人员")}));
-         EXPECT_EQ(reports, QStringList{QStringLiteral("已存盘：工资表格式 5 外聘人员")});
+                   (QStringList{QStringLiteral("1|干部"), QStringLiteral("2|外聘人员")}));
+         EXPECT_EQ(reports, QStringList{QStringLiteral("未存盘：工资表格式 5 临时工")});
      }},
     // The same for a department moved from 02 to 07 while another copy named it 后勤.
     {"部门 → 修改代码: the other copy renamed the department",
      PayrollCheckedStatements({"Insert Into GzDw(KNO,NA) Values('02','车间')"}),
      PayrollCheckedStatements({"Update GzDw Set NA='后勤' Where KNO='02'"}),
      [](platform::Database &db, CLoginSession &login) {
-         EXPECT_TRUE(GzSaveDepartment({"07", "车间"}, {"02", "车间"}, db, &login));
+         EXPECT_FALSE(GzSaveDepartment({"07", "车间"}, {"02", "车间"}, db, &login));
      },
      {},
      [](platform::Database &db, const QStringList &boxes, const QStringList &reports) {
-         EXPECT_TRUE(boxes.isEmpty());
+         EXPECT_EQ(boxes, QStringList{QStringLiteral("部门02已被其他窗口或其他程序修改或删除，未存盘！")});
          EXPECT_EQ(testsupport::TrimmedRows(db, "Select KNO,NA From GzDw Order By KNO"),
-                   (QStringList{QStringLiteral("01|办公室"), QStringLiteral("07|后勤")}));
-         EXPECT_EQ(reports, QStringList{QStringLiteral("已存盘：部门 07 后勤")});
+                   (QStringList{QStringLiteral("01|办公室"), QStringLiteral("02|后勤")}));
+         EXPECT_EQ(reports, QStringList{QStringLiteral("未存盘：部门 07 车间")});
      }},
 };
 

@@ -514,6 +514,40 @@ TEST_F(GzPaySheetTest, AQuerySheetRefusesToSaveAndKeepsItsRows) {
               edit.SavedReport().replace(QStringLiteral("已存盘："), QStringLiteral("存盘：")));
 }
 
+// A save that finds every value stored as the sheet shows it writes nothing, leaves no log entry
+// and says "未存盘：…（未修改）", where an earlier "已存盘" line would stand for it; a save after a
+// change says 已存盘 again.
+TEST_F(GzPaySheetTest, ASaveOfASheetStoredAsShownSaysItStoredNothing) {
+    // A format whose only item has no formula: what the sheet shows is what is stored.
+    AddFormat("2", "工人");
+    AddItem("2", "01", "基本工资", 0, "");
+    AddEmployee("03", "0003", "01", "2", "王五");
+    AddValue("03", "0003", "01", "2", "01", 800);
+    CGzEditDoc doc;
+    doc.m_pDatabase = &Db();
+    doc.m_pLogin = Login();
+    doc.m_nFlag = 145;
+    CRecordedLog log;
+    doc.m_pLog = &log;
+    ASSERT_TRUE(doc.TakeParameters({"03", "2", "01"}));
+    doc.LoadFormDefinition();
+    doc.LoadRows();
+    ASSERT_EQ(doc.m_rows.size(), 1);
+    const QString label = doc.UnsavedReport().mid(4);
+    const QString before = Stored();
+    ASSERT_TRUE(doc.SaveData(false));
+    EXPECT_EQ(Stored(), before);
+    EXPECT_EQ(doc.SavedReport(), QStringLiteral("未存盘：") + label + QStringLiteral("（未修改）"));
+    EXPECT_TRUE(log.rows.isEmpty());
+    doc.m_rows[0][1] = QStringLiteral("900");
+    ASSERT_TRUE(doc.SaveData(false));
+    EXPECT_EQ(doc.SavedReport(), QStringLiteral("已存盘：") + label);
+    EXPECT_EQ(log.rows.size(), 1);
+    ASSERT_TRUE(doc.SaveData(false));
+    EXPECT_EQ(doc.SavedReport(), QStringLiteral("未存盘：") + label + QStringLiteral("（未修改）"));
+    EXPECT_EQ(log.rows.size(), 1);
+}
+
 TEST_F(GzPaySheetTest, ASaveNamesTheMonthAndTheDepartmentsItStored) {
     struct Case {
         QStringList parameters;
