@@ -3,6 +3,7 @@
 
 #include "app/CheckedWrite.h"
 #include "app/DataAccess.h"
+#include "app/ShownRow.h"
 #include "platform/db/CodeFilter.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
@@ -105,6 +106,11 @@ QString CBbCatalogRecord::Label(const QString &reportName) const {
     return report + reportName + kLevel + sSubNo + QLatin1Char(' ') + sNa;
 }
 
+QString CBbCatalogRecord::ItemName() const {
+    return sSubNo.isEmpty() ? QStringLiteral("报表(%1)%2").arg(QString::number(nNo), sNa)
+                            : QStringLiteral("报表(%1)的子表%2").arg(QString::number(nNo), sSubNo);
+}
+
 bool CBbCatalogRecord::ApplyChange(const CBbCatalogRecord &old, Database &db) const {
     if (*this == old)
         return true;
@@ -124,11 +130,7 @@ bool CBbCatalogRecord::ApplyChange(const CBbCatalogRecord &old, Database &db) co
                 ? QueryCount(db, QStringLiteral("Select Count(*) From bbInfo Where nNo=?"), {old.nNo}) > 0
                 : listed;
         if (!present || (listed && now != old))
-            return old.sSubNo.isEmpty()
-                       ? QStringLiteral("报表(%1)%2已被其他窗口或其他程序修改或删除，未存盘！")
-                             .arg(QString::number(old.nNo), old.sNa)
-                       : QStringLiteral("报表(%1)的子表%2已被其他窗口或其他程序修改或删除，未存盘！")
-                             .arg(QString::number(old.nNo), old.sSubNo);
+            return ChangedElsewhere(old.ItemName(), ShownRowAct::Save);
         if (!sSubNo.isEmpty()) {
             const platform::SqlCondition tree = SubTreeCondition(old.sSubNo);
             if (sSubNo != old.sSubNo &&

@@ -43,6 +43,8 @@ public:
     // The item as the status bar names what was stored or deleted: "报表(3)资产负债表" for a report,
     // "报表(3)资产负债表\12 十二月" for a sub-table (reportName: the name of its report).
     QString Label(const QString &reportName) const;
+    // The item as a refusal names it: "报表(3)资产负债表", a sub-table "报表(3)的子表12".
+    QString ItemName() const;
 
     // Gives the report or sub-table that old describes this record's number, name and upload
     // number: a report with its tables and variables, a sub-table with its values and every

@@ -4,6 +4,7 @@
 #include "app/DataAccess.h"
 #include "app/DatabaseCopy.h"
 #include "app/DbErrorText.h"
+#include "app/ShownRow.h"
 #include "app/SysCsRecord.h"
 #include "app/TextChecks.h"
 #include "app/TqMDBBak.h"
@@ -483,9 +484,8 @@ bool CBbExChange::Load(const QList<CBbExChangeRow> &rows, const QString &unitNam
             transaction.Commit();
     }
     if (!changed.isEmpty()) {
-        platform::ReportError(
-            QStringLiteral("报表%1已被其他窗口或其他程序修改或删除，没有载入任何报表！请重新载入。")
-                .arg(changed));
+        platform::ReportError(ChangedElsewhere(QStringLiteral("报表") + changed,
+                                               QStringLiteral("没有载入任何报表！请重新载入。")));
         return false;
     }
     if (leftOut.isEmpty()) {

@@ -4,11 +4,16 @@
 #include "app/CheckedWrite.h"
 #include "app/DataAccess.h"
 #include "app/LogWriter.h"
+#include "app/ShownRow.h"
 #include "platform/db/ChangedColumns.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
+
+#include <functional>
+#include <initializer_list>
+#include <optional>
 
 using platform::Database;
 using platform::dbFailOnError;
@@ -64,13 +69,60 @@ QString FormatRowLabel(int level, int nFormat, int nKey, int nNo, const QString 
     return label + name;
 }
 
-// A format row another window or copy deleted while a row was being saved in it or under it.
-QString FormatRowGoneText(int level, int nFormat, int nKey, int nNo) {
-    return FormatRowName(level, nFormat, nKey, nNo) + QStringLiteral("已被其他窗口或其他程序删除，未存盘！");
+// The format (level 0), key (1) or value (2) row stored under its numbers now, its name trimmed as
+// the lists show it; none when no row, or more than one, holds them.
+std::optional<CGroupFormatRow> StoredFormatRow(Database &db, int level, int nFormat, int nKey, int nNo) {
+    QString sql;
+    QVariantList values;
+    if (level == 0) {
+        sql = QStringLiteral("Select Trim(Na) From Fmt1 Where N1=?");
+        values = {nNo};
+    } else if (level == 1) {
+        sql = QStringLiteral("Select Trim(Na) From Fmt2 Where N1=? And N2=?");
+        values = {nFormat, nNo};
+    } else {
+        sql = QStringLiteral("Select Trim(Na) From Fmt3 Where N1=? And N2=? And N3=?");
+        values = {nFormat, nKey, nNo};
+    }
+    QStringList names;
+    platform::Recordset rs(&db);
+    for (rs.Open(sql, values); !rs.IsEOF(); rs.MoveNext())
+        names << rs.GetText(0);
+    if (names.size() != 1)
+        return std::nullopt;
+    return CGroupFormatRow{nNo, names.first()};
 }
 
-QString GroupFormatGoneText(int nFormat) {
-    return FormatRowGoneText(0, -1, -1, nFormat);
+// A format row as a list showed it, read again by its numbers.
+CShownRow<CGroupFormatRow> ShownFormatRow(int level, int nFormat, int nKey, const CGroupFormatRow &shown) {
+    return CShownRow<CGroupFormatRow>(shown, [level, nFormat, nKey, nNo = shown.nNo](Database &db) {
+        return StoredFormatRow(db, level, nFormat, nKey, nNo);
+    });
+}
+
+// The group stored under its number now, with its format's name; none when no row, or more than one,
+// holds the number.
+std::optional<CReportGroup> StoredGroup(Database &db, int nNo) {
+    QList<CReportGroup> now;
+    platform::Recordset rs(&db);
+    for (rs.Open(QStringLiteral("Select N2,trim(Na),trim(Pth) From SheetTab Where N1=?"), {nNo}); !rs.IsEOF();
+         rs.MoveNext())
+        now.append({nNo, int(rs.GetLong(0)), rs.GetText(1), rs.GetText(2), QString()});
+    if (now.size() != 1)
+        return std::nullopt;
+    if (const std::optional<CGroupFormatRow> format = StoredFormatRow(db, 0, -1, -1, now.first().nFormat))
+        now.first().sFormatName = format->sName;
+    return now.first();
+}
+
+// The first refusal among the checks, each made under the write lock; empty when all hold.
+CWriteRefusal FirstRefusal(std::initializer_list<std::function<CWriteRefusal()>> checks) {
+    for (const auto &check : checks) {
+        CWriteRefusal refusal = check();
+        if (refusal.Refused())
+            return refusal;
+    }
+    return {};
 }
 
 } // namespace
@@ -206,24 +258,37 @@ bool SaveGroup(const GroupEdit &edit, Database &db, CLogWriter &log, int &savedN
         changes.Set("Pth", path, edit.loaded.sPath.trimmed());
         if (changes.IsEmpty()) {
             savedNo = edit.nOldNo;
-            platform::ReportAction(
-                QStringLiteral("未存盘：报表组(%1)%2（未修改）").arg(QString::number(edit.nOldNo), name));
+            // Named as stored: another copy may have renamed the group since the dialog loaded it.
+            const std::optional<CReportGroup> stored = StoredGroup(db, edit.nOldNo);
+            platform::ReportAction(QStringLiteral("未存盘：报表组(%1)%2（未修改）")
+                                       .arg(QString::number(edit.nOldNo), stored ? stored->sName : name));
             return true;
         }
     }
     // The format chosen, and the group changed, are looked at under the write lock: another copy
-    // may delete either while this one waits for it, and a group of no format is listed nowhere.
+    // may delete or rename either, or delete it and make another under its number, while this one
+    // waits for it; a group of no format is listed nowhere. A changed group is compared by its number
+    // and name as loaded, so that what another copy changed in its other fields stays.
+    const CShownRow<CGroupFormatRow> format =
+        ShownFormatRow(0, -1, -1, CGroupFormatRow{edit.nFormat, edit.strFormatName.trimmed()});
+    const CShownRow<CReportGroup> group(
+        edit.loaded, [nNo = edit.nOldNo](Database &file) { return StoredGroup(file, nNo); },
+        [](const CReportGroup &stored, const CReportGroup &shown) {
+            return stored.nNo == shown.nNo && stored.sName == shown.sName.trimmed();
+        });
     bool duplicate = false;
     if (!RunCheckedWrite(
             db,
-            [&]() -> QString {
-                if (QueryCount(db, QStringLiteral("Select Count(*) From Fmt1 Where N1=?"), {edit.nFormat}) ==
-                    0)
-                    return GroupFormatGoneText(edit.nFormat);
-                if (!edit.bAdd && QueryCount(db, QStringLiteral("Select Count(*) From SheetTab Where N1=?"),
-                                             {edit.nOldNo}) == 0)
-                    return QStringLiteral("报表组(%1)已被其他窗口或其他程序删除，未存盘！").arg(edit.nOldNo);
-                return QString();
+            [&] {
+                return FirstRefusal(
+                    {[&] {
+                         return format.Check(db, FormatRowName(0, -1, -1, edit.nFormat), ShownRowAct::Save);
+                     },
+                     [&] {
+                         return edit.bAdd ? CWriteRefusal()
+                                          : group.Check(db, QStringLiteral("报表组(%1)").arg(edit.nOldNo),
+                                                        ShownRowAct::Save);
+                     }});
             },
             [&]() -> QString {
                 if (edit.bAdd)
@@ -253,23 +318,15 @@ bool DeleteGroup(const CReportGroup &shown, Database &db, CLogWriter &log) {
     const int nNo = shown.nNo;
     if (!platform::AskYesNo(QStringLiteral("真的要删除报表组(%1)吗？").arg(nNo), platform::MB_ICONQUESTION))
         return false;
-    // Only the group the list showed: another copy may have changed it, or deleted it and made
-    // another under its number, while the question was open or this delete waited for the lock.
-    const auto check = [&]() -> QString {
-        QList<CReportGroup> now;
-        platform::Recordset rs(&db);
-        for (rs.Open(QStringLiteral("Select N2,trim(Na),trim(Pth) From SheetTab Where N1=?"), {nNo});
-             !rs.IsEOF(); rs.MoveNext())
-            now.append({nNo, int(rs.GetLong(0)), rs.GetText(1), rs.GetText(2), QString()});
-        if (now.size() == 1 && now.first().nFormat == shown.nFormat && now.first().sName == shown.sName &&
-            now.first().sPath == shown.sPath)
-            return QString();
-        return QStringLiteral("报表组(%1)已被其他窗口或其他程序修改或删除，未删除！").arg(nNo);
-    };
-    if (!RunCheckedWrite(db, check, [&] {
+    // Only the group the list showed, every column it listed: another copy may have changed it, or
+    // deleted it and made another under its number, while the question was open or this delete
+    // waited for the lock.
+    const CShownRow<CReportGroup> listed(shown, [nNo](Database &file) { return StoredGroup(file, nNo); });
+    if (!RunWhileShown(db, listed, QStringLiteral("报表组(%1)").arg(nNo), ShownRowAct::Delete, [&] {
             ReportGroupsRun(db, QStringLiteral("Delete From SheetTab Where N1=?"), {nNo});
         }))
         return false;
+    platform::ReportAction(QStringLiteral("已删除：报表组(%1)%2").arg(QString::number(nNo), shown.sName));
     log.Write(kReportModule, kGroupOperation, QStringLiteral("删除报表组定义：(%1)").arg(nNo));
     return true;
 }
@@ -310,33 +367,37 @@ bool SaveFormatRow(const FormatEdit &edit, Database &db, CLogWriter &log, int &s
         changes.Set("Na", name, edit.loaded.sName.trimmed());
         if (changes.IsEmpty()) {
             savedNo = edit.nOldNo;
+            // Named as stored: another copy may have renamed the row since the dialog loaded it.
+            const std::optional<CGroupFormatRow> stored = StoredFormatRow(db, level, f, k, edit.nOldNo);
             platform::ReportAction(QStringLiteral("未存盘：") +
-                                   FormatRowLabel(level, f, k, edit.nOldNo, name) +
+                                   FormatRowLabel(level, f, k, edit.nOldNo, stored ? stored->sName : name) +
                                    QStringLiteral("（未修改）"));
             return true;
         }
     }
-    // The format or key the row goes under, and the row changed, are looked at under the write
-    // lock: another copy may delete them while this one waits for it, and a row under nothing is
-    // listed nowhere.
-    const auto gone = [&]() -> QString {
-        if (level >= 1 && QueryCount(db, QStringLiteral("Select Count(*) From Fmt1 Where N1=?"), {f}) == 0)
-            return GroupFormatGoneText(f);
-        if (level == 2 &&
-            QueryCount(db, QStringLiteral("Select Count(*) From Fmt2 Where N1=? And N2=?"), {f, k}) == 0)
-            return FormatRowGoneText(1, f, -1, k);
-        if (edit.bAdd)
-            return QString();
-        int present = 0;
-        if (level == 0)
-            present = QueryCount(db, QStringLiteral("Select Count(*) From Fmt1 Where N1=?"), {edit.nOldNo});
-        else if (level == 1)
-            present = QueryCount(db, QStringLiteral("Select Count(*) From Fmt2 Where N1=? And N2=?"),
-                                 {f, edit.nOldNo});
-        else
-            present = QueryCount(db, QStringLiteral("Select Count(*) From Fmt3 Where N1=? And N2=? And N3=?"),
-                                 {f, k, edit.nOldNo});
-        return present > 0 ? QString() : FormatRowGoneText(level, f, k, edit.nOldNo);
+    // The format or key the row goes under, as their lists showed them, and the row changed, by its
+    // number and name as loaded, are looked at under the write lock: another copy may delete or
+    // rename them, or delete one and make another under its number, while this one waits for it, and
+    // a row under nothing is listed nowhere.
+    const CShownRow<CGroupFormatRow> format = ShownFormatRow(0, -1, -1, {f, edit.strFormatName.trimmed()});
+    const CShownRow<CGroupFormatRow> key = ShownFormatRow(1, f, -1, {k, edit.strKeyName.trimmed()});
+    const CShownRow<CGroupFormatRow> changed =
+        ShownFormatRow(level, f, k, {edit.nOldNo, edit.loaded.sName.trimmed()});
+    const auto gone = [&] {
+        return FirstRefusal(
+            {[&] {
+                 return level >= 1 ? format.Check(db, FormatRowName(0, -1, -1, f), ShownRowAct::Save)
+                                   : CWriteRefusal();
+             },
+             [&] {
+                 return level == 2 ? key.Check(db, FormatRowName(1, f, -1, k), ShownRowAct::Save)
+                                   : CWriteRefusal();
+             },
+             [&] {
+                 return edit.bAdd
+                            ? CWriteRefusal()
+                            : changed.Check(db, FormatRowName(level, f, k, edit.nOldNo), ShownRowAct::Save);
+             }});
     };
     bool duplicate = false;
     const auto write = [&]() -> QString {
@@ -419,30 +480,16 @@ bool DeleteFormatRow(int level, int nFormat, int nKey, const CGroupFormatRow &sh
         return false;
     // Only the row the list showed, under the format and key it was listed under: another copy
     // may have renamed it, or deleted it and made another under its number, meanwhile.
-    const auto check = [&]() -> QString {
-        QString sql;
-        QVariantList values;
-        if (level == 0) {
-            sql = QStringLiteral("Select Trim(Na) From Fmt1 Where N1=?");
-            values = {nNo};
-        } else if (level == 1) {
-            sql = QStringLiteral("Select Trim(Na) From Fmt2 Where N1=? And N2=?");
-            values = {nFormat, nNo};
-        } else {
-            sql = QStringLiteral("Select Trim(Na) From Fmt3 Where N1=? And N2=? And N3=?");
-            values = {nFormat, nKey, nNo};
-        }
-        QStringList names;
-        platform::Recordset rs(&db);
-        for (rs.Open(sql, values); !rs.IsEOF(); rs.MoveNext())
-            names << rs.GetText(0);
-        if (names != QStringList{shown.sName})
-            return what + QStringLiteral("已被其他窗口或其他程序修改或删除，未删除！");
+    const CShownRow<CGroupFormatRow> listed = ShownFormatRow(level, nFormat, nKey, shown);
+    const auto check = [&]() -> CWriteRefusal {
+        const CWriteRefusal changed = listed.Check(db, what, ShownRowAct::Delete);
+        if (changed.Refused())
+            return changed;
         // A group may have taken the format since the question.
         if (level == 0 &&
             QueryCount(db, QStringLiteral("Select Count(*) From SheetTab Where N2=?"), {nNo}) > 0)
-            return QStringLiteral("该报表组格式已被引用！");
-        return QString();
+            return CWriteRefusal(QStringLiteral("该报表组格式已被引用！"), platform::MB_OK);
+        return CWriteRefusal();
     };
     const auto write = [&] {
         if (level == 0) {
@@ -463,6 +510,8 @@ bool DeleteFormatRow(int level, int nFormat, int nKey, const CGroupFormatRow &sh
         return false;
     }
     log.Write(kReportModule, kFormatOperation, QStringLiteral("删除") + what);
+    platform::ReportAction(QStringLiteral("已删除：") +
+                           FormatRowLabel(level, nFormat, nKey, nNo, shown.sName));
     return true;
 }
 

@@ -26,6 +26,7 @@ struct CReportGroup {
     QString sName;
     QString sPath;
     QString sFormatName; // the format's name (empty where the list does not join it)
+    friend bool operator==(const CReportGroup &, const CReportGroup &) = default;
 };
 
 // A key of a format with its values in number order.
@@ -40,6 +41,7 @@ struct CGroupKey {
 struct CGroupFormatRow {
     int nNo = 0;
     QString sName;
+    friend bool operator==(const CGroupFormatRow &, const CGroupFormatRow &) = default;
 };
 
 namespace reportgroups {
@@ -73,15 +75,21 @@ struct GroupEdit {
     QString strPath;
     // The group as the dialog loaded it (a change): only the fields that differ from it are written.
     CReportGroup loaded = {};
+    // The format as the dialog's list showed it (its name; nFormat its number).
+    QString strFormatName;
 };
 enum GroupField { NumberField = 1045, NameField = 1046, PathField = 1047 };
 // Saves the group; false with a message (focus: the field concerned) or, with no format
-// chosen, without one. savedNo gets the group's number. A change writes only the fields that
-// differ from edit.loaded, and one that differs in none writes nothing and says
-// "未存盘：报表组(n)名（未修改）"; a save says "已存盘：报表组(n)名".
+// chosen, without one. savedNo gets the group's number. Under the write lock the format must still
+// be stored as the dialog listed it (number and name), and a changed group still under its number
+// with the name it was loaded with: a row renamed, or deleted and made anew, meanwhile is refused
+// (ChangedElsewhere). A change writes only the fields that differ from edit.loaded, and one that
+// differs in none writes nothing and says "未存盘：报表组(n)名（未修改）"; a save says
+// "已存盘：报表组(n)名".
 bool SaveGroup(const GroupEdit &edit, platform::Database &db, CLogWriter &log, int &savedNo, int &focus);
-// Asks, then deletes the group the list showed as shown, only while it is still stored so (looked
-// at under the write lock; told otherwise). False when nothing was deleted.
+// Asks, then deletes the group the list showed as shown (every column listed, its format's name
+// too), only while it is still stored so (looked at under the write lock; told otherwise). False
+// when nothing was deleted; a delete says "已删除：报表组(n)名".
 bool DeleteGroup(const CReportGroup &shown, platform::Database &db, CLogWriter &log);
 
 // Level 0 formats, 1 keys of format, 2 values of format's key.
@@ -96,16 +104,23 @@ struct FormatEdit {
     QString strName;
     // The row as the dialog loaded it (a change): only the fields that differ from it are written.
     CGroupFormatRow loaded = {};
+    // The format (levels 1 and 2) and key (level 2) the row goes under, named as their lists showed them.
+    QString strFormatName;
+    QString strKeyName;
 };
 // Saves a format, key or value row. True with savedNo -1 when its level lacks the current
-// format or key (nothing to save under); false with a message (focus as for groups). A change
+// format or key (nothing to save under); false with a message (focus as for groups). Under the
+// write lock the format and key it goes under must still be stored as their lists showed them, and
+// a changed row still under its number with the name it was loaded with (else refused,
+// ChangedElsewhere). A change
 // writes only the number or name that differs from edit.loaded, and one that differs in neither
 // writes nothing and says "未存盘：组格式(f)的关键字(n)名（未修改）"; a save says
 // "已存盘：组格式(f)的关键字(n)名".
 bool SaveFormatRow(const FormatEdit &edit, platform::Database &db, CLogWriter &log, int &savedNo, int &focus);
 // Asks, then deletes a format (refused while a group uses it), a key or a value the list showed as
 // shown, each with the rows below it, only while the row is still stored so (looked at under the
-// write lock; told otherwise). False when nothing was deleted.
+// write lock; told otherwise). False when nothing was deleted; a delete says
+// "已删除：组格式(f)的关键字(n)名".
 bool DeleteFormatRow(int level, int nFormat, int nKey, const CGroupFormatRow &shown, platform::Database &db,
                      CLogWriter &log);
 

@@ -17,6 +17,7 @@
 #include "app/CheckedWrite.h"
 #include "app/GeneralTools.h"
 #include "app/LoadedRows.h"
+#include "app/ShownRow.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
@@ -154,12 +155,13 @@ QString StoredCellRow(const QString &text, int row) {
 }
 
 // Whether every row data changed against was is still stored as was, now that now is stored: the
-// report and its grid, each layer of a cell (and with subTable each sub-table value) the data
-// changed, and the variables when it changed them. Rows only others changed do not count.
+// report, its name (another name: the report was renamed, or another was put in its place) and
+// grid, each layer of a cell (and with subTable each sub-table value) the data changed, and the
+// variables when it changed them. Rows only others changed do not count.
 bool OnlyOthersChangedWhatIsStored(const CTqbbData &data, const CStoredReportCells &was,
                                    const CStoredReportCells &now, bool subTable) {
-    if (now.bStored != was.bStored || now.nRowNum != was.nRowNum || now.nColNum != was.nColNum ||
-        now.arCellText.size() != was.arCellText.size())
+    if (now.bStored != was.bStored || now.sName != was.sName || now.nRowNum != was.nRowNum ||
+        now.nColNum != was.nColNum || now.arCellText.size() != was.arCellText.size())
         return false;
     const int rows = subTable ? 4 : 3;
     for (qsizetype i = 0; i < was.arCellText.size(); ++i) {
@@ -677,12 +679,13 @@ CStoredReportCells CTqbbData::ReadStoredCells(int nNo, const QString &subNo, Dat
     CStoredReportCells rows;
     {
         Recordset rs(&db);
-        rs.Open(QStringLiteral("Select nRowNum,nColNum From bbInfo Where nNo=?"), {nNo});
+        rs.Open(QStringLiteral("Select nRowNum,nColNum,rtrim(sNa) From bbInfo Where nNo=?"), {nNo});
         if (rs.IsEOF())
             return rows;
         rows.bStored = true;
         rows.nRowNum = rs.GetLong(0);
         rows.nColNum = rs.GetLong(1);
+        rows.sName = rs.GetText(2);
     }
     if (rows.nRowNum >= 0 && rows.nRowNum <= kMaxRows && rows.nColNum >= 0 && rows.nColNum <= kMaxColumns) {
         CTqbbData cells;
@@ -703,8 +706,8 @@ QString CTqbbData::ChangedElsewhereText(int nNo, const QString &subNo) const {
     QString name = QLatin1Char('(') + QString::number(nNo) + QLatin1Char(')') + sNa;
     if (!subNo.isEmpty())
         name += QLatin1Char('\\') + SubNumberStored(subNo);
-    return QStringLiteral("报表") + name +
-           QStringLiteral("已被其他窗口或其他程序修改，未存盘！请关闭后重新打开该报表，再录入修改。");
+    return ChangedByOthers(QStringLiteral("报表") + name,
+                           QStringLiteral("未存盘！请关闭后重新打开该报表，再录入修改。"));
 }
 
 bool CTqbbData::SaveChangedToDatabase(CLoadedRows<CStoredReportCells> &loaded, const CTqbbData &old,

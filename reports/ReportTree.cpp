@@ -4,6 +4,7 @@
 #include "app/CheckedWrite.h"
 #include "app/DataAccess.h"
 #include "app/DbErrorText.h"
+#include "app/ShownRow.h"
 #include "platform/db/CodeFilter.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
@@ -66,6 +67,37 @@ Database *OpenSource(const QString &path, Database &db, std::unique_ptr<Database
         return nullptr;
     }
     return opened.get();
+}
+
+// A report or sub-table as the tree's delete compares it: its catalogue row, and what tells an item
+// made anew under the same number from the one listed: a report's grid, cells and variables, a
+// sub-table's values.
+struct CReportTreeItem {
+    CBbCatalogRecord row;
+    CStoredReportCells cells;
+    QStringList subValues; // "column,row,value", in row and column order
+    bool operator==(const CReportTreeItem &o) const {
+        return row == o.row && cells == o.cells && subValues == o.subValues;
+    }
+};
+
+// The item stored under the report number and sub-table number now; none without its catalogue row.
+std::optional<CReportTreeItem> ReadReportTreeItem(int nNo, const QString &subNo, Database &db) {
+    CReportTreeItem item;
+    if (!item.row.ReadOne(nNo, subNo, db))
+        return std::nullopt;
+    if (subNo.isEmpty()) {
+        item.cells = CTqbbData::ReadStoredCells(nNo, QString(), db);
+        return item;
+    }
+    platform::Recordset(&db).Scan(
+        QStringLiteral("Select nx,ny,rtrim(sValue) From bbInfo6 Where nNo=? And sSubNo=? Order By ny,nx"),
+        {nNo, subNo}, [&item](const platform::RowView &row) {
+            item.subValues << QStringLiteral("%1,%2,%3")
+                                  .arg(QString::number(row.GetInt(0)), QString::number(row.GetInt(1)),
+                                       row.GetTrimmedText(2));
+        });
+    return item;
 }
 
 } // namespace
@@ -305,18 +337,22 @@ bool PasteStructure(const QStringList &keys, const QString &sourcePath, int nNo,
 
 DeleteResult DeleteShownItem(const CBbCatalogRecord &shown, Database &db,
                              const PasswordCheck &checkPassword) {
+    // What the item holds is read as the delete is asked: the tree lists catalogue rows only.
+    const std::optional<CReportTreeItem> asked = ReadReportTreeItem(shown.nNo, shown.sSubNo, db);
     if (!platform::AskYesNo(QStringLiteral("真的要删除此表吗？"), platform::MB_ICONQUESTION))
         return DeleteResult::Declined;
-    const QString gone = shown.sSubNo.isEmpty()
-                             ? QStringLiteral("报表(%1)%2已被其他窗口或其他程序修改或删除，未删除！")
-                                   .arg(QString::number(shown.nNo), shown.sNa)
-                             : QStringLiteral("报表(%1)的子表%2已被其他窗口或其他程序修改或删除，未删除！")
-                                   .arg(QString::number(shown.nNo), shown.sSubNo);
-    // The catalogue row as the tree listed it; the report's write password as it is stored.
-    const auto stillShown = [&] {
-        CBbCatalogRecord now;
-        return now.ReadOne(shown.nNo, shown.sSubNo, db) && now == shown;
-    };
+    const QString what = shown.ItemName();
+    // The catalogue row as the tree listed it, with what the item held when the delete was asked;
+    // no item at all when the question was asked is never the one listed.
+    CReportTreeItem listed;
+    if (asked)
+        listed = *asked;
+    listed.row = shown;
+    const CShownRow<CReportTreeItem> item(
+        listed, [&shown](Database &file) { return ReadReportTreeItem(shown.nNo, shown.sSubNo, file); },
+        [known = asked.has_value()](const CReportTreeItem &stored, const CReportTreeItem &seen) {
+            return known && stored == seen;
+        });
     const auto storedPassword = [&](QString *name) {
         CTqbbData header;
         if (!header.ReadInfo(shown.nNo, db))
@@ -327,8 +363,9 @@ DeleteResult DeleteShownItem(const CBbCatalogRecord &shown, Database &db,
     };
     for (;;) {
         // Looked at before the password is asked for; looked at again under the lock.
-        if (!stillShown()) {
-            platform::ShowMessage(gone, platform::MB_OK | platform::MB_ICONWARNING);
+        if (!item.StillShown(db)) {
+            platform::ShowMessage(ChangedElsewhere(what, ShownRowAct::Delete),
+                                  platform::MB_OK | platform::MB_ICONWARNING);
             return DeleteResult::Refused;
         }
         QString name = shown.sNa;
@@ -337,8 +374,9 @@ DeleteResult DeleteShownItem(const CBbCatalogRecord &shown, Database &db,
             return DeleteResult::Declined;
         CWriteRefusal refused;
         const auto check = [&]() -> CWriteRefusal {
-            if (!stillShown())
-                return CWriteRefusal(gone);
+            const CWriteRefusal changed = item.Check(db, what, ShownRowAct::Delete);
+            if (changed.Refused())
+                return changed;
             // Another copy gave the report another password since it was typed: asked for again.
             return storedPassword(nullptr) == password ? CWriteRefusal() : CWriteRefusal::AskAgain();
         };

@@ -106,11 +106,13 @@ enum class DeleteResult { Deleted, Declined, Refused };
 // true only once the operator typed it.
 using PasswordCheck = std::function<bool(const QString &name, const QString &expected)>;
 // Deletes the report or sub-table the tree showed as shown (its catalogue row as listed): a whole
-// report with its tables and variables, or a sub-table with every sub-table below it. Asks
-// "真的要删除此表吗？", then for the report's write password as it is stored then, if it has one;
-// under the write lock the catalogue row must still be as shown (else nothing is deleted and the
-// user is told) and the password still the one typed (else it is asked for again). A delete says
-// "已删除：报表(n)名" (a sub-table: "已删除：报表(n)名\子表号 子表名").
+// report with its tables and variables, or a sub-table with every sub-table below it. Reads what the
+// item holds (a report's grid, cells and variables, a sub-table's values) as it asks
+// "真的要删除此表吗？", then asks for the report's write password as it is stored then, if it has one;
+// under the write lock the catalogue row must still be as shown and the item still hold what it held
+// at the question (else nothing is deleted and the user is told: an item deleted and made anew under
+// the number is not the one listed), and the password still the one typed (else it is asked for
+// again). A delete says "已删除：报表(n)名" (a sub-table: "已删除：报表(n)名\子表号 子表名").
 DeleteResult DeleteShownItem(const CBbCatalogRecord &shown, platform::Database &db,
                              const PasswordCheck &checkPassword);
 

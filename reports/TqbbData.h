@@ -58,19 +58,22 @@ struct CBbSize {
 };
 
 // What a report window may replace of a report in the year file, as read from it: whether the
-// report is stored, its grid, the texts of its cells (bbInfo5, the first three layers of each cell)
-// with, for a sub-table, the sub-table's values as the fourth layer (bbInfo6), and its formula
-// variables (TQVAR). The window shows the cells and variables of this read; its save replaces one of
-// these rows only while it is still stored as read (CLoadedRows, app/LoadedRows.h).
+// report is stored, its name, its grid, the texts of its cells (bbInfo5, the first three layers of
+// each cell) with, for a sub-table, the sub-table's values as the fourth layer (bbInfo6), and its
+// formula variables (TQVAR). The window shows the cells and variables of this read; its save replaces
+// one of these rows only while it is still stored as read (CLoadedRows, app/LoadedRows.h). The name
+// tells the report the window loaded or stored from one another copy put under its number since:
+// cells other copies changed are taken in, a report renamed or put in its place is not written into.
 struct CStoredReportCells {
     bool bStored = false;
+    QString sName; // bbInfo's, without trailing blanks
     qint32 nRowNum = 0;
     qint32 nColNum = 0;
     QStringList arCellText; // per cell, as CTqbbData::ReadTexts and ReadSubValues put them
     CVarSet varSet;
     friend bool operator==(const CStoredReportCells &a, const CStoredReportCells &b) {
-        return a.bStored == b.bStored && a.nRowNum == b.nRowNum && a.nColNum == b.nColNum &&
-               a.arCellText == b.arCellText && a.varSet.IsEqual(b.varSet);
+        return a.bStored == b.bStored && a.sName == b.sName && a.nRowNum == b.nRowNum &&
+               a.nColNum == b.nColNum && a.arCellText == b.arCellText && a.varSet.IsEqual(b.varSet);
     }
 };
 

@@ -260,8 +260,8 @@ bool CTqbbDoc::LoadFromYearFile() {
                 return false;
             loaded = RowsAsStored(*m_pYearDb, m_nReportNo, m_strSubNo);
             const CStoredReportCells &rows = loaded->Get();
-            if (rows.bStored && rows.nRowNum == report.nRowNum && rows.nColNum == report.nColNum &&
-                rows.arCellText.size() == report.CellCount())
+            if (rows.bStored && rows.sName == report.sNa && rows.nRowNum == report.nRowNum &&
+                rows.nColNum == report.nColNum && rows.arCellText.size() == report.CellCount())
                 break;
             if (attempt == 3) {
                 platform::ReportError(QStringLiteral("报表(%1)%2正被其他窗口或其他程序修改，请稍后重新打开。")
@@ -410,8 +410,18 @@ bool CTqbbDoc::SaveModified() {
 }
 
 bool CTqbbDoc::DoFileSave() {
+    m_bStoredNothing = false;
     if (!CanSave())
         return false;
+    // Unchanged where it lives (the rows this window loaded or stored under its number, or its
+    // file): nothing to store.
+    const bool asStored = m_nStorage != StorageFile
+                              ? m_loaded && m_nLoadedNo == m_nReportNo && m_strLoadedSubNo == m_strSubNo
+                              : QFileInfo(m_strPathName).isFile();
+    if (!IsModified() && !m_bNewSubTable && asStored) {
+        m_bStoredNothing = true;
+        return true;
+    }
     if (m_nStorage != StorageFile) {
         int stored = 0;
         if (m_pYearDb && m_nReportNo >= 0) {

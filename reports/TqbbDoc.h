@@ -120,8 +120,11 @@ public:
     // false: keep the window open (cancelled, or the save failed).
     virtual bool SaveModified();
     // Save (Ctrl+S): stores where the report lives, asking for a number or a file when it has
-    // none yet.
+    // none yet. A report unchanged since it was loaded or stored where it lives stores nothing: true,
+    // and StoredNothing says so.
     virtual bool DoFileSave();
+    // Whether the last DoFileSave found the report unchanged as stored and wrote nothing.
+    bool StoredNothing() const { return m_bStoredNothing; }
     // Stores the report: to the year file under number (below 0: ask for one), or to the file at
     // path (empty: ask for one). True when stored.
     virtual bool SaveReport(const QString &path, int number);
@@ -390,6 +393,7 @@ public:
     // copy made a sub-table under that number meanwhile, that one stays and the operator is asked,
     // with no lock held, whether to store this one under the next free number instead.
     bool m_bNewSubTable = false;
+    bool m_bStoredNothing = false;
     int m_bSaveChangesOnly = 1;
     int m_nRowPrintState = 0;
     int m_nColPrintState = 0;

@@ -353,6 +353,7 @@ bool CReportGroupEditDlg::CommitData() {
     edit.strNumber = m_editNumber->text();
     const int index = m_combo->currentIndex();
     edit.nFormat = index >= 0 && index < m_formats.size() ? m_formats.at(index).nNo : -1;
+    edit.strFormatName = index >= 0 && index < m_formats.size() ? m_formats.at(index).sName : QString();
     edit.strName = m_editName->text();
     edit.strPath = m_editPath->text();
     if (!m_bAdd && m_nRow >= 0 && m_nRow < m_groups.size())
@@ -384,6 +385,11 @@ CGroupFormatList::CGroupFormatList(CGroupFormatDlg *owner, int level)
 int CGroupFormatList::CurrentNumber() const {
     const int row = GetFirstSelectedItem();
     return row >= 0 && row < m_rows.size() ? m_rows.at(row).nNo : -1;
+}
+
+QString CGroupFormatList::CurrentName() const {
+    const int row = GetFirstSelectedItem();
+    return row >= 0 && row < m_rows.size() ? m_rows.at(row).sName : QString();
 }
 
 void CGroupFormatList::Fill() {
@@ -528,6 +534,8 @@ bool CGroupFormatEditDlg::CommitData() {
     edit.bAdd = m_bAdd;
     edit.nFormat = m_owner.m_lists[0]->CurrentNumber();
     edit.nKey = m_owner.m_lists[1]->CurrentNumber();
+    edit.strFormatName = m_owner.m_lists[0]->CurrentName();
+    edit.strKeyName = m_owner.m_lists[1]->CurrentName();
     edit.nOldNo = m_bAdd || m_nRow < 0 ? -1 : m_list.m_rows.at(m_nRow).nNo;
     edit.strNumber = m_editNumber->text();
     edit.strName = m_editName->text();

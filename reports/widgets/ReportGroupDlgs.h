@@ -122,6 +122,8 @@ public:
     void Fill();
     // The number of the first selected row, -1 without one.
     int CurrentNumber() const;
+    // The selected row's name as listed; empty without one.
+    QString CurrentName() const;
     bool IsCommandAllowed(int id) override;
     void OnNewItem() override;
     void OnModifyItem() override;

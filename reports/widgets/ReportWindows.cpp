@@ -127,7 +127,9 @@ bool CReportDocument::DoFileSave() {
     if (!m_model)
         return false;
     const bool saved = m_model->DoFileSave();
-    if (saved)
+    if (saved && m_model->StoredNothing())
+        AfterUnchanged();
+    else if (saved)
         AfterSave();
     else
         AfterUnsaved();
@@ -143,6 +145,17 @@ void CReportDocument::AfterUnsaved() {
     for (platform::ChildFrame *window : GetFrames())
         if (platform::StatusBar *status = window->GetStatusBar())
             status->SetMessage(unsaved);
+}
+
+// A save of a report unchanged as stored wrote nothing, and says so.
+void CReportDocument::AfterUnchanged() {
+    const QString unchanged =
+        QStringLiteral("未存盘：") + ReportName(*m_model) + QStringLiteral("（未修改）");
+    if (CTqMainFrm *frame = GetTqMainFrm())
+        frame->ShowActionReport(unchanged);
+    for (platform::ChildFrame *window : GetFrames())
+        if (platform::StatusBar *status = window->GetStatusBar())
+            status->SetMessage(unchanged);
 }
 
 void CReportDocument::AfterSave() {

@@ -77,6 +77,7 @@ private:
     // a report of the year file shows in the 报表 tab.
     void AfterSave();
     void AfterUnsaved();
+    void AfterUnchanged();
 
     std::unique_ptr<CTqbbDoc> m_model;
 };

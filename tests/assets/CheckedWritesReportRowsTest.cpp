@@ -496,6 +496,7 @@ bool CwrrChangeGroup(platform::Database &db, CLogWriter &log, const char *name, 
     edit.strName = QString::fromUtf8(name);
     edit.strPath = QString::fromUtf8(path);
     edit.loaded = {4, 9, QStringLiteral("月报组"), QStringLiteral("D:\\<1>.QZV"), QStringLiteral("格式九")};
+    edit.strFormatName = QStringLiteral("格式九");
     int saved = -1, focus = 0;
     return reportgroups::SaveGroup(edit, db, log, saved, focus);
 }
@@ -512,6 +513,7 @@ bool CwrrChangeFormatRow(platform::Database &db, CLogWriter &log, int level, int
     edit.strNumber = QString::number(number);
     edit.strName = QString::fromUtf8(name);
     edit.loaded = {edit.nOldNo, QString::fromUtf8(loadedName)};
+    edit.strFormatName = level == 0 ? QString() : QStringLiteral("格式九");
     int saved = -1, focus = 0;
     return reportgroups::SaveFormatRow(edit, db, log, saved, focus);
 }
@@ -559,7 +561,7 @@ TEST(CheckedWritesTest, ReportGroupRows) {
          {platform::IDYES},
          true,
          {"真的要删除报表组(4)吗？"},
-         {},
+         {"已删除：报表组(4)月报组"},
          1,
          groups,
          {"5|9|年度组|E:\\<1>.QZV"}},
@@ -614,10 +616,11 @@ TEST(CheckedWritesTest, ReportGroupRows) {
          {},
          true,
          {},
-         {"未存盘：报表组(4)月报组（未修改）"},
+         {"未存盘：报表组(4)季报组（未修改）"},
          0,
          groups,
          {"4|9|季报组|D:\\<1>.QZV", "5|9|年报组|E:\\<1>.QZV"}},
+        // Renamed meanwhile, the row cannot be told from one deleted and made anew: not renumbered.
         {"组格式改号: 另一程序等锁时改了格式名",
          {"Update Fmt1 Set Na='年度格式' Where N1=9"},
          true,
@@ -625,13 +628,13 @@ TEST(CheckedWritesTest, ReportGroupRows) {
              return CwrrChangeFormatRow(db, log, 0, 7, "格式九", "格式九");
          },
          {},
-         true,
+         false,
+         {"组格式：(9)已被其他窗口或其他程序修改或删除，未存盘！"},
          {},
-         {"已存盘：组格式(7)格式九"},
-         1,
+         0,
          everyFormat,
-         {"1|7|0|0|年度格式", "2|7|1|0|年", "3|7|1|1|2026", "3|7|1|2|2027", "4|7|4|0|月报组",
-          "4|7|5|0|年报组"}},
+         {"1|9|0|0|年度格式", "2|9|1|0|年", "3|9|1|1|2026", "3|9|1|2|2027", "4|9|4|0|月报组",
+          "4|9|5|0|年报组"}},
         {"组格式关键字改号: 另一程序等锁时改了关键字名",
          {"Update Fmt2 Set Na='年度' Where N1=9 And N2=1"},
          true,
@@ -639,12 +642,12 @@ TEST(CheckedWritesTest, ReportGroupRows) {
              return CwrrChangeFormatRow(db, log, 1, 3, "年", "年");
          },
          {},
-         true,
+         false,
+         {"组格式：(9)的关键字(1)已被其他窗口或其他程序修改或删除，未存盘！"},
          {},
-         {"已存盘：组格式(9)的关键字(3)年"},
-         1,
+         0,
          formats,
-         {"1|9|0|0|格式九", "2|9|3|0|年度", "3|9|3|1|2026", "3|9|3|2|2027"}},
+         {"1|9|0|0|格式九", "2|9|1|0|年度", "3|9|1|1|2026", "3|9|1|2|2027"}},
         {"组格式关键字修改: 未修改的确定",
          {"Update Fmt2 Set Na='年度' Where N1=9 And N2=1"},
          false,
@@ -654,7 +657,7 @@ TEST(CheckedWritesTest, ReportGroupRows) {
          {},
          true,
          {},
-         {"未存盘：组格式(9)的关键字(1)年（未修改）"},
+         {"未存盘：组格式(9)的关键字(1)年度（未修改）"},
          0,
          formats,
          {"1|9|0|0|格式九", "2|9|1|0|年度", "3|9|1|1|2026", "3|9|1|2|2027"}},

@@ -426,42 +426,49 @@ TEST(CheckedWritesTest, ReportsUnifiedFormsYearFileCommands) {
          {"Delete From Fmt3 Where N1=9", "Delete From Fmt2 Where N1=9", "Delete From Fmt1 Where N1=9",
           "Delete From SheetTab Where N2=9"},
          [](platform::Database &db) {
-             return RufSaveGroupRow(db, {true, -1, "5", 9, "年报组", "D:\\<1>.QZV"});
+             return RufSaveGroupRow(db, {true, -1, "5", 9, "年报组", "D:\\<1>.QZV", {}, "格式九"});
          },
-         {QStringLiteral("组格式：(9)已被其他窗口或其他程序删除，未存盘！")},
+         {QStringLiteral("组格式：(9)已被其他窗口或其他程序修改或删除，未存盘！")},
          "Select N1,N2,Na From SheetTab Where N2=9",
          {}},
         {"报表组 save (change): the other copy deletes the group",
          {"Delete From SheetTab Where N1=4"},
          [](platform::Database &db) {
-             return RufSaveGroupRow(db, {false, 4, "4", 9, "月报组", "D:\\<1>.QZV"});
+             return RufSaveGroupRow(db, {false,
+                                         4,
+                                         "4",
+                                         9,
+                                         "季报组",
+                                         "D:\\<1>.QZV",
+                                         {4, 9, "月报组", "D:\\<1>.QZV", "格式九"},
+                                         "格式九"});
          },
-         {QStringLiteral("报表组(4)已被其他窗口或其他程序删除，未存盘！")},
+         {QStringLiteral("报表组(4)已被其他窗口或其他程序修改或删除，未存盘！")},
          "Select N1,N2,Na From SheetTab Where N2=9",
          {}},
         {"报表组格式 key (new): the other copy deletes the format",
          {"Delete From SheetTab Where N2=9", "Delete From Fmt3 Where N1=9", "Delete From Fmt2 Where N1=9",
           "Delete From Fmt1 Where N1=9"},
          [](platform::Database &db) {
-             return RufSaveFormatRow(db, {1, true, 9, -1, -1, "2", "月"});
+             return RufSaveFormatRow(db, {1, true, 9, -1, -1, "2", "月", {}, "格式九", ""});
          },
-         {QStringLiteral("组格式：(9)已被其他窗口或其他程序删除，未存盘！")},
+         {QStringLiteral("组格式：(9)已被其他窗口或其他程序修改或删除，未存盘！")},
          formats,
          {}},
         {"报表组格式 value (new): the other copy deletes the key",
          {"Delete From Fmt3 Where N1=9 And N2=1", "Delete From Fmt2 Where N1=9 And N2=1"},
          [](platform::Database &db) {
-             return RufSaveFormatRow(db, {2, true, 9, 1, -1, "2", "2027"});
+             return RufSaveFormatRow(db, {2, true, 9, 1, -1, "2", "2027", {}, "格式九", "年"});
          },
-         {QStringLiteral("组格式：(9)的关键字(1)已被其他窗口或其他程序删除，未存盘！")},
+         {QStringLiteral("组格式：(9)的关键字(1)已被其他窗口或其他程序修改或删除，未存盘！")},
          formats,
          {"1|9|0|0|格式九"}},
         {"报表组格式 value (change): the other copy deletes the value",
          {"Delete From Fmt3 Where N1=9 And N2=1 And N3=1"},
          [](platform::Database &db) {
-             return RufSaveFormatRow(db, {2, false, 9, 1, 1, "1", "二〇二六"});
+             return RufSaveFormatRow(db, {2, false, 9, 1, 1, "1", "二〇二六", {1, "2026"}, "格式九", "年"});
          },
-         {QStringLiteral("组格式：(9)的关键字(1)的值(1)已被其他窗口或其他程序删除，未存盘！")},
+         {QStringLiteral("组格式：(9)的关键字(1)的值(1)已被其他窗口或其他程序修改或删除，未存盘！")},
          formats,
          {"1|9|0|0|格式九", "2|9|1|0|年"}},
         {"特殊打印字域 add: the other copy takes the number",

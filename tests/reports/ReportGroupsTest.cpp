@@ -43,28 +43,31 @@ TEST_F(ReportGroupsTest, PathsOfAGroupForTheChosenValues) {
 
 TEST_F(ReportGroupsTest, GroupsSaveWithUniqueNumbers) {
     int saved = -1, focus = 0;
-    ASSERT_TRUE(Save({true, -1, "7", 2, " 月报 ", "D:\\<1>\\<2>.QZV"}, saved, focus));
+    ASSERT_TRUE(Save({true, -1, "7", 2, " 月报 ", "D:\\<1>\\<2>.QZV", {}, "月报表"}, saved, focus));
     EXPECT_EQ(saved, 7);
-    ASSERT_TRUE(Save({true, -1, "", 1, "年报", "D:\\<1>.QZV"}, saved, focus));
+    ASSERT_TRUE(Save({true, -1, "", 1, "年报", "D:\\<1>.QZV", {}, "年报表"}, saved, focus));
     EXPECT_EQ(saved, 0); // an empty number is 0
     EXPECT_EQ(LoadGroups(Db()).size(), 2);
     EXPECT_EQ(LoadGroupsWithFormats(Db()).last().sFormatName, "月报表");
     const QStringList before = Groups();
     {
         platform::ScriptedMessageBoxes boxes;
-        EXPECT_FALSE(Save({true, -1, "7", 1, "另一个", "x"}, saved, focus));
+        EXPECT_FALSE(Save({true, -1, "7", 1, "另一个", "x", {}, "年报表"}, saved, focus));
         EXPECT_EQ(focus, NumberField);
-        EXPECT_FALSE(Save({false, 0, "7", 1, "年报", "x"}, saved, focus));
-        EXPECT_FALSE(Save({true, -1, "8", 1, "  ", "x"}, saved, focus));
+        EXPECT_FALSE(Save({false, 0, "7", 1, "年报", "x", {0, 1, "年报", "D:\\<1>.QZV", "年报表"}, "年报表"},
+                          saved, focus));
+        EXPECT_FALSE(Save({true, -1, "8", 1, "  ", "x", {}, "年报表"}, saved, focus));
         EXPECT_EQ(focus, NameField);
-        EXPECT_FALSE(Save({true, -1, "8", 1, "n", ""}, saved, focus));
+        EXPECT_FALSE(Save({true, -1, "8", 1, "n", "", {}, "年报表"}, saved, focus));
         EXPECT_EQ(focus, PathField);
         EXPECT_EQ(boxes.Texts(),
                   (QStringList{"报表序号重复！", "报表序号重复！", "未入报表名！", "未入报表路径格式！"}));
-        EXPECT_FALSE(Save({true, -1, "8", -1, "n", "x"}, saved, focus)); // no format: no message
+        EXPECT_FALSE(Save({true, -1, "8", -1, "n", "x", {}, ""}, saved, focus)); // no format: no message
     }
     EXPECT_EQ(Groups(), before);
-    ASSERT_TRUE(Save({false, 7, "9", 2, "月报", "E:\\<2>"}, saved, focus));
+    ASSERT_TRUE(
+        Save({false, 7, "9", 2, "月报", "E:\\<2>", {7, 2, "月报", "D:\\<1>\\<2>.QZV", "月报表"}, "月报表"},
+             saved, focus));
     {
         platform::ScriptedMessageBoxes boxes({platform::IDNO, platform::IDYES});
         EXPECT_FALSE(DeleteGroup({9, 2, "月报", "E:\\<2>", "月报表"}, Db(), m_log));
@@ -80,26 +83,31 @@ TEST_F(ReportGroupsTest, GroupsSaveWithUniqueNumbers) {
 
 TEST_F(ReportGroupsTest, FormatsRenumberAndDeleteWithTheirRows) {
     int saved = -1, focus = 0;
-    ASSERT_TRUE(Save({true, -1, "1", 2, "月报", "D:\\<1>\\<2>.QZV"}, saved, focus));
+    ASSERT_TRUE(Save({true, -1, "1", 2, "月报", "D:\\<1>\\<2>.QZV", {}, "月报表"}, saved, focus));
     // Format 2 renumbered to 5 takes its keys, values and group along.
-    ASSERT_TRUE(SaveFormatRow({0, false, -1, -1, 2, "5", "月报表"}, Db(), m_log, saved, focus));
+    ASSERT_TRUE(SaveFormatRow({0, false, -1, -1, 2, "5", "月报表", {2, "月报表"}, "", ""}, Db(), m_log, saved,
+                              focus));
     EXPECT_EQ(Rows("Select Count(*) From Fmt2 Where N1=5"), QStringList{"2"});
     EXPECT_EQ(Rows("Select Count(*) From Fmt3 Where N1=5 And N2=2"), QStringList{"12"});
     EXPECT_EQ(Groups(), QStringList{"1|5|月报|D:\\<1>\\<2>.QZV"});
     // Key 2 renumbered to 3 takes its values; the path format keeps its <2>.
-    ASSERT_TRUE(SaveFormatRow({1, false, 5, -1, 2, "3", "月份"}, Db(), m_log, saved, focus));
+    ASSERT_TRUE(SaveFormatRow({1, false, 5, -1, 2, "3", "月份", {2, "月份"}, "月报表", ""}, Db(), m_log,
+                              saved, focus));
     EXPECT_EQ(Rows("Select Count(*) From Fmt3 Where N1=5 And N2=3"), QStringList{"12"});
     EXPECT_EQ(Groups(), QStringList{"1|5|月报|D:\\<1>\\<2>.QZV"});
     // A new value; a duplicate number; no current key.
-    ASSERT_TRUE(SaveFormatRow({2, true, 5, 3, -1, "13", "年终"}, Db(), m_log, saved, focus));
+    ASSERT_TRUE(
+        SaveFormatRow({2, true, 5, 3, -1, "13", "年终", {}, "月报表", "月份"}, Db(), m_log, saved, focus));
     const QStringList before = Formats();
     {
         platform::ScriptedMessageBoxes boxes;
-        EXPECT_FALSE(SaveFormatRow({2, true, 5, 3, -1, "13", "重复"}, Db(), m_log, saved, focus));
-        EXPECT_FALSE(SaveFormatRow({0, false, -1, -1, 5, "1", "撞上"}, Db(), m_log, saved, focus));
+        EXPECT_FALSE(SaveFormatRow({2, true, 5, 3, -1, "13", "重复", {}, "月报表", "月份"}, Db(), m_log,
+                                   saved, focus));
+        EXPECT_FALSE(SaveFormatRow({0, false, -1, -1, 5, "1", "撞上", {5, "月报表"}, "", ""}, Db(), m_log,
+                                   saved, focus));
         EXPECT_EQ(boxes.Texts(), (QStringList{"序号重复！", "序号重复！"}));
     }
-    EXPECT_TRUE(SaveFormatRow({1, true, -1, -1, -1, "4", "无格式"}, Db(), m_log, saved, focus));
+    EXPECT_TRUE(SaveFormatRow({1, true, -1, -1, -1, "4", "无格式", {}, "", ""}, Db(), m_log, saved, focus));
     EXPECT_EQ(saved, -1);
     EXPECT_EQ(Formats(), before);
 
@@ -123,12 +131,13 @@ TEST_F(ReportGroupsTest, FormatsRenumberAndDeleteWithTheirRows) {
 
 TEST_F(ReportGroupsTest, ARenumberingOrDeletionThatFailsChangesNothing) {
     int saved = -1, focus = 0;
-    ASSERT_TRUE(SaveGroup({true, -1, "1", 2, "月报", "x"}, Db(), m_log, saved, focus));
+    ASSERT_TRUE(SaveGroup({true, -1, "1", 2, "月报", "x", {}, "月报表"}, Db(), m_log, saved, focus));
     const QStringList before = Formats();
     Db().ExecuteNativeSchema(
         "CREATE TRIGGER Injected BEFORE UPDATE ON SheetTab BEGIN SELECT RAISE(ABORT,'disk full'); END");
-    EXPECT_THROW(SaveFormatRow({0, false, -1, -1, 2, "5", "月报表"}, Db(), m_log, saved, focus),
-                 platform::DbError);
+    EXPECT_THROW(
+        SaveFormatRow({0, false, -1, -1, 2, "5", "月报表", {2, "月报表"}, "", ""}, Db(), m_log, saved, focus),
+        platform::DbError);
     EXPECT_EQ(Formats(), before);
     // The values go last: a failure there keeps the format and its keys too.
     Db().ExecuteNativeSchema(

@@ -144,18 +144,19 @@ TEST_F(ReportGroupDlgsTest, FormatListsFollowTheSelection) {
         EXPECT_EQ(boxes.Texts(), QStringList{"该报表组格式已被引用！"});
     }
     // Renumbering key 2 of format 2 through the edit dialog moves its values; the name another
-    // copy gave the key while the dialog was open stays.
+    // copy gave one of them while the dialog was open stays.
     platform::ScopedActionReports actions;
     platform::ScriptedDialogs dialogs;
     dialogs.Then([this](QDialog &d) {
         auto &edit = dynamic_cast<CGroupFormatEditDlg &>(d);
         EXPECT_EQ(edit.m_editNumber->text(), "2");
-        Db().Execute("Update Fmt2 Set Na='月度' Where N1=2 And N2=2", platform::dbFailOnError);
+        Db().Execute("Update Fmt3 Set Na='一月' Where N1=2 And N2=2 And N3=1", platform::dbFailOnError);
         edit.m_editNumber->setText("3");
         d.accept();
     });
     dlg.m_lists[1]->OnModifyItem();
-    EXPECT_EQ(Rows("Select N2,Na From Fmt2 Where N1=2 And N2>1"), QStringList{"3|月度"});
+    EXPECT_EQ(Rows("Select N2,Na From Fmt2 Where N1=2 And N2>1"), QStringList{"3|月份"});
+    EXPECT_EQ(Rows("Select N2,Na From Fmt3 Where N1=2 And N2>1 And N3=1"), QStringList{"3|一月"});
     EXPECT_EQ(actions.Texts(), QStringList{"已存盘：组格式(2)的关键字(3)月份"});
     EXPECT_EQ(Rows("Select Count(*) From Fmt3 Where N1=2 And N2=3"), QStringList{"12"});
     EXPECT_EQ(dlg.m_lists[1]->GetItemText(1, 0), "3");

@@ -601,6 +601,42 @@ TEST_F(ReportWindowTest, AStructureChangeIsNotSavedWhileAnotherWindowShowsTheRep
     TheReportWindows().DestroyFrame(main);
 }
 
+// Ctrl+S on a report unchanged since it was loaded, or since its last save, stores nothing and says
+// so; a change typed after it is stored again.
+TEST_F(ReportWindowTest, AnUnchangedSaveStoresNothingAndSaysSo) {
+    CTqbbData report;
+    MakeGrid(report, 2, 2);
+    report.sNa = QStringLiteral("月报");
+    ASSERT_TRUE(report.SaveToDatabase(3, QString(), false, Db()));
+    CTqbbDoc *doc = m_bb.OpenReportDocument(&Db(), QString(), CTqbbDoc::StorageDatabase, 3, QString(), false);
+    ASSERT_NE(doc, nullptr);
+    auto *frame = qobject_cast<CTqbbChildFrm *>(TheReportWindows().FrameOf(doc));
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NE(frame->GetStatusBar(), nullptr);
+    CTqbbView *view = frame->Panes().first();
+    // Any write to the report's tables would fail the save.
+    Db().ExecuteNativeSchema(
+        "CREATE TRIGGER NoWrite BEFORE INSERT ON bbInfo BEGIN SELECT RAISE(ABORT,'written'); END");
+    const QString unchanged = QStringLiteral("未存盘：报表(3)月报（未修改）");
+    {
+        platform::ScriptedMessageBoxes boxes;
+        view->ExecuteCommand(platform::ID_FILE_SAVE);
+        EXPECT_EQ(boxes.Texts(), QStringList());
+    }
+    EXPECT_EQ(frame->GetStatusBar()->PaneText(0), unchanged);
+    Db().ExecuteNativeSchema("DROP TRIGGER NoWrite");
+
+    view->SetCurrentCell(2, 1, false, 0);
+    QTest::keyClicks(view, QStringLiteral("12"));
+    QTest::keyClick(view, Qt::Key_Return);
+    view->ExecuteCommand(platform::ID_FILE_SAVE);
+    EXPECT_EQ(frame->GetStatusBar()->PaneText(0), QStringLiteral("已存盘：报表(3)月报"));
+    EXPECT_EQ(Rows(QStringLiteral("Select sValue From bbInfo5 Where nNo=3 And sFlg='0'")), QStringList{"12"});
+    view->ExecuteCommand(platform::ID_FILE_SAVE);
+    EXPECT_EQ(frame->GetStatusBar()->PaneText(0), unchanged);
+    TheReportWindows().DestroyFrame(doc);
+}
+
 using reporttest::OnModal;
 
 TEST_F(ReportWindowTest, ThePromptsAskThroughTheReportDialogs) {
