@@ -1,12 +1,16 @@
 // Data-relation check subjects, their clipboard text and the evaluation of a run.
 #include "admin/DataCheck.h"
 
+#include "app/CheckedWrite.h"
 #include "app/DataAccess.h"
 #include "app/LineSummary.h"
 #include "app/LoginSession.h"
+#include "app/ShownRow.h"
+#include "platform/db/ChangedColumns.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/ScopedTransaction.h"
+#include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
 #include "platform/text/DecimalRounding.h"
 #include "ui/CaculateChild.h"
@@ -90,45 +94,55 @@ QString TypedSubjectRefusal(const CCheckSubject &subject) {
     return QString();
 }
 
-// Writes subject in place of subject oldNo (0: none), inside the caller's transaction; the
-// refusal when its number is another subject's, then nothing is written.
-QString WriteCheckSubject(Database &db, const CCheckSubject &subject, int oldNo) {
-    if (subject.nNo != oldNo && CheckSubjectExists(db, subject.nNo))
-        return QStringLiteral("此序号的主题已存在！");
-    if (oldNo > 0)
-        db.Execute(QStringLiteral("Delete From SysCsTab Where Cs=? And CsN=?"), {kSubjectCode, oldNo},
-                   platform::dbFailOnError);
-    db.Execute(QStringLiteral("Insert Into SysCsTab (Cs,CsN,CsNa,CsVal) Values (?,?,?,?)"),
-               {kSubjectCode, subject.nNo, subject.strTitle, subject.strFormula}, platform::dbFailOnError);
-    return QString();
+// "数据关系检测主题3": a subject as the lines and refusals name it.
+QString SubjectLabel(int nNo) {
+    return QStringLiteral("数据关系检测主题%1").arg(nNo);
+}
+
+// "数据关系检测主题3 资产平衡": a stored subject as its line names it.
+QString SubjectLine(const CCheckSubject &subject) {
+    return SubjectLabel(subject.nNo) + QLatin1Char(' ') + subject.strTitle;
+}
+
+// Stored subject nNo as read now; none for the built-in check's number or a number not stored.
+std::optional<CCheckSubject> ReadCheckSubject(Database &from, int nNo) {
+    if (nNo == kBooksSummaryCheck)
+        return std::nullopt;
+    platform::Recordset rs(&from);
+    rs.Open(QStringLiteral("Select CsNa,CsVal From SysCsTab Where Cs=? And CsN=?"), {kSubjectCode, nNo});
+    if (rs.IsEOF())
+        return std::nullopt;
+    return CCheckSubject{nNo, rs.GetText(0).trimmed(), rs.GetText(1).trimmed()};
+}
+
+std::function<std::optional<CCheckSubject>(Database &)> CheckSubjectReader(int nNo) {
+    return [nNo](Database &from) { return ReadCheckSubject(from, nNo); };
 }
 
 } // namespace
 
 CLoadedCheckSubject LoadCheckSubject(Database &db, int nNo) {
-    return CLoadedCheckSubject(db, [nNo](Database &from) -> std::optional<CCheckSubject> {
-        if (nNo == kBooksSummaryCheck)
-            return std::nullopt;
-        platform::Recordset rs(&from);
-        rs.Open(QStringLiteral("Select CsNa,CsVal From SysCsTab Where Cs=? And CsN=?"), {kSubjectCode, nNo});
-        if (rs.IsEOF())
-            return std::nullopt;
-        return CCheckSubject{nNo, rs.GetText(0).trimmed(), rs.GetText(1).trimmed()};
-    });
+    return CLoadedCheckSubject(db, CheckSubjectReader(nNo));
 }
 
 bool SaveCheckSubject(Database &db, const CCheckSubject &subject) {
     QString refusal = TypedSubjectRefusal(subject);
     if (refusal.isEmpty()) {
         platform::ScopedTransaction transaction(&db);
-        refusal = WriteCheckSubject(db, subject, 0);
-        if (refusal.isEmpty())
+        if (CheckSubjectExists(db, subject.nNo)) {
+            refusal = QStringLiteral("此序号的主题已存在！");
+        } else {
+            db.Execute(QStringLiteral("Insert Into SysCsTab (Cs,CsN,CsNa,CsVal) Values (?,?,?,?)"),
+                       {kSubjectCode, subject.nNo, subject.strTitle, subject.strFormula},
+                       platform::dbFailOnError);
             transaction.Commit();
+        }
     }
     if (!refusal.isEmpty()) {
         platform::ReportError(refusal);
         return false;
     }
+    platform::ReportAction(QStringLiteral("已存盘：") + SubjectLine(subject));
     return true;
 }
 
@@ -137,31 +151,66 @@ bool SaveCheckSubject(Database &db, const CCheckSubject &subject, CLoadedCheckSu
         platform::ReportError(QStringLiteral("无此主题！"));
         return false;
     }
-    const int oldNo = loaded.Get()->nNo;
-    QString refusal = TypedSubjectRefusal(subject);
-    if (refusal.isEmpty()) {
-        // A number another subject holds declines the write under the same lock.
-        if (!loaded.Save(
-                db,
-                [&] {
-                    refusal = WriteCheckSubject(db, subject, oldNo);
-                    return refusal.isEmpty();
-                },
-                QStringLiteral("数据关系检测主题%1已被其他窗口或其他程序修改或删除，未存盘！"
-                               "请关闭后重新打开该主题，再录入修改。")
-                    .arg(oldNo)) &&
-            refusal.isEmpty())
-            return false;
+    const CCheckSubject &was = *loaded.Get();
+    if (subject == was) {
+        platform::ReportAction(QStringLiteral("未存盘：") + SubjectLine(was) + QStringLiteral("（未修改）"));
+        return true;
     }
+    QString refusal = TypedSubjectRefusal(subject);
     if (!refusal.isEmpty()) {
         platform::ReportError(refusal);
         return false;
     }
+    // Under the write lock the subject must still be the one the dialog loaded: its number and
+    // title, which name it (another copy's subject made under a number it freed is not this one),
+    // and the formula when this OK changes it, since the last save of a formula would put back one
+    // another window stored since. A field this OK leaves alone keeps what another copy stored.
+    const CShownRow<CCheckSubject> shown(
+        was, CheckSubjectReader(was.nNo), [&](const CCheckSubject &stored, const CCheckSubject &shownRow) {
+            return stored.strTitle == shownRow.strTitle &&
+                   (subject.strFormula == shownRow.strFormula || stored.strFormula == shownRow.strFormula);
+        });
+    std::optional<CCheckSubject> stored;
+    const bool saved = RunCheckedWrite(
+        db,
+        [&]() -> CWriteRefusal {
+            if (!shown.StillShown(db))
+                return CWriteRefusal(
+                    ChangedElsewhere(SubjectLabel(was.nNo),
+                                     QStringLiteral("未存盘！请关闭后重新打开该主题，再录入修改。")),
+                    platform::MB_OK | platform::MB_ICONERROR);
+            if (subject.nNo != was.nNo && CheckSubjectExists(db, subject.nNo))
+                return CWriteRefusal(QStringLiteral("此序号的主题已存在！"),
+                                     platform::MB_OK | platform::MB_ICONERROR);
+            return CWriteRefusal();
+        },
+        [&] {
+            platform::ChangedColumns changes;
+            changes.Set("CsN", subject.nNo, was.nNo);
+            changes.Set("CsNa", subject.strTitle, was.strTitle);
+            changes.Set("CsVal", subject.strFormula, was.strFormula);
+            changes.Update(db, "SysCsTab", "Cs=? And CsN=?", {kSubjectCode, was.nNo});
+            stored = ReadCheckSubject(db, subject.nNo);
+        });
+    if (!saved)
+        return false;
+    // The dialog's next save replaces what this one stored, under the number it went to.
+    loaded = CLoadedCheckSubject(CheckSubjectReader(subject.nNo), stored);
+    platform::ReportAction(QStringLiteral("已存盘：") + SubjectLine(stored.value_or(subject)));
     return true;
 }
 
-void DeleteCheckSubject(Database &db, int nNo) {
-    db.Execute(QStringLiteral("Delete From SysCsTab Where Cs=? And CsN=?"), {kSubjectCode, nNo});
+bool DeleteCheckSubject(Database &db, const CCheckSubject &listed) {
+    // Only the subject as the list showed it, looked at under the write lock: another copy may have
+    // deleted it and stored a new subject under its number.
+    const CShownRow<CCheckSubject> shown(listed, CheckSubjectReader(listed.nNo));
+    if (!RunWhileShown(db, shown, SubjectLabel(listed.nNo), ShownRowAct::Delete, [&] {
+            db.Execute(QStringLiteral("Delete From SysCsTab Where Cs=? And CsN=?"),
+                       {kSubjectCode, listed.nNo}, platform::dbFailOnError);
+        }))
+        return false;
+    platform::ReportAction(QStringLiteral("已删除：") + SubjectLine(listed));
+    return true;
 }
 
 QString CheckSubjectsClipboardText(const QList<CCheckSubject> &subjects) {

@@ -61,12 +61,20 @@ using CLoadedCheckSubject = CLoadedRows<std::optional<CCheckSubject>>;
 CLoadedCheckSubject LoadCheckSubject(platform::Database &db, int nNo);
 // Stores a new subject in one transaction. False, with "此序号的主题已存在！" shown, when another
 // subject has the number; false with a message for a number outside 1 to 9999 or a title or
-// formula over 200 characters. Refusals are told once the write lock is given back.
+// formula over 200 characters. Refusals are told once the write lock is given back. The line
+// "已存盘：数据关系检测主题3 资产平衡" says what was stored.
 bool SaveCheckSubject(platform::Database &db, const CCheckSubject &subject);
-// Replaces the subject as loaded (its number may change), as the above, only while it is stored
-// as loaded: false, nothing written, when another window or copy changed or deleted it since.
+// Changes the subject as loaded (its number may change), writing only the fields that differ from
+// loaded, and only while the subject stored under the loaded number still has the loaded title
+// and, when this save changes the formula, the loaded formula: false, nothing written, when
+// another window or copy deleted, renamed or replaced it since, or changed the formula this save
+// changes; a field another copy changed that this save leaves alone stays. A subject equal to
+// loaded writes nothing and says "未存盘：…（未修改）"; a stored one says "已存盘：…" naming it as
+// stored, and loaded becomes the subject as stored, under its number.
 bool SaveCheckSubject(platform::Database &db, const CCheckSubject &subject, CLoadedCheckSubject &loaded);
-void DeleteCheckSubject(platform::Database &db, int nNo);
+// Deletes the subject only while it is stored as listed (number, title and formula); refused,
+// nothing deleted and told once the lock is given back. "已删除：数据关系检测主题3 资产平衡" once deleted.
+bool DeleteCheckSubject(platform::Database &db, const CCheckSubject &listed);
 
 // Copied subjects: title, line feed, formula, line feed for each (the built-in check is left
 // out).

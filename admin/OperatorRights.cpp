@@ -3,6 +3,7 @@
 #include "app/CheckedWrite.h"
 #include "app/DataAccess.h"
 #include "app/LogWriter.h"
+#include "app/ShownRow.h"
 #include "platform/db/ChangedColumns.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
@@ -24,10 +25,36 @@ bool OperatorExists(platform::Database &db, const QString &code) {
     return QueryIntValue(db, QStringLiteral("SELECT Count(*) FROM OPR WHERE RTrim(OPNO)=?"), {code}) > 0;
 }
 
-// The name of operator code as stored, without the blanks around it.
-QString StoredOperatorName(platform::Database &db, const QString &code) {
-    return QueryStringValue(db, QStringLiteral("SELECT RTrim(NA) FROM OPR WHERE RTrim(OPNO)=?"), {code})
-        .trimmed();
+// Operator code as stored now (code and name without the blanks around them); none when no
+// operator holds the code.
+std::optional<COperatorRow> LoadOperator(platform::Database &db, const QString &code) {
+    platform::Recordset rs(&db);
+    rs.Open(QStringLiteral("SELECT RTrim(Opno),RTrim(Na) FROM Opr WHERE RTrim(OPNO)=?"), {code});
+    if (rs.IsEOF())
+        return std::nullopt;
+    return COperatorRow{rs.GetText(0).trimmed(), rs.GetText(1).trimmed()};
+}
+
+// The operator as the window listed it, read again by its code under the write lock. The code
+// alone does not tell it: the next new operator is proposed the largest code + 1, so the code of
+// an operator deleted by another copy comes back at once.
+CShownRow<COperatorRow> ShownOperator(const QString &code, const QString &name) {
+    return CShownRow<COperatorRow>({code, name.trimmed()},
+                                   [code](platform::Database &db) { return LoadOperator(db, code); });
+}
+
+// The refusal of a command on operator code, listed with name, that is no longer stored so: an
+// operator that still holds its name under another code was renumbered, and is said changed.
+QString OperatorNotAsShown(platform::Database &db, const QString &code, const QString &name,
+                           ShownRowAct act) {
+    const QString what = QStringLiteral("操作员") + code;
+    const bool renumbered =
+        !OperatorExists(db, code) &&
+        QueryIntValue(db, QStringLiteral("SELECT Count(*) FROM OPR WHERE RTrim(NA)=?"), {name.trimmed()}) > 0;
+    if (renumbered)
+        return ChangedByOthers(what, act == ShownRowAct::Delete ? QStringLiteral("未删除！")
+                                                                : QStringLiteral("未存盘！"));
+    return ChangedElsewhere(what, act);
 }
 
 // The numeric value of a code as far as it is digits ("abc" is 0).
@@ -75,34 +102,44 @@ QList<CRightRow> BuildRightsTab(const CRightsList &rights, const QString &prefix
     return rows;
 }
 
-bool SetOperatorRight(platform::Database &db, const QString &opno, const QString &code,
-                      const QString &rightName, bool bGrant, CLogWriter &log) {
+bool SetOperatorRight(platform::Database &db, const QString &opno, const QString &opName, const QString &code,
+                      const QString &rightName, bool bGrant, CLogWriter &log, bool *pChanged) {
+    if (pChanged)
+        *pChanged = false;
     if (opno.isEmpty() || opno == kAdministratorNo || code.size() != 4 || code == QLatin1String("0001"))
         return false;
+    // The operator must still be the one listed, looked at under the write lock: a right granted to
+    // an operator another copy deleted or renumbered meanwhile would go to whoever holds the code
+    // now, and a revoke would take the right from that operator.
+    const CShownRow<COperatorRow> shown = ShownOperator(opno, opName);
+    int removed = 0;
+    if (!RunCheckedWrite(
+            db,
+            [&]() -> QString {
+                return shown.StillShown(db) ? QString()
+                                            : OperatorNotAsShown(db, opno, opName, ShownRowAct::Save);
+            },
+            [&] {
+                if (!bGrant)
+                    removed = db.Execute(QStringLiteral("Delete From PWR Where Trim(OPNO)=? And Trim(PWR)=?"),
+                                         {opno, code}, platform::dbFailOnError);
+                else if (CountRight(db, opno, code) == 0)
+                    db.Execute(QStringLiteral("Insert Into PWR(OPNO,PWR) Values(?,?)"), {opno, code},
+                               platform::dbFailOnError);
+            }))
+        return false;
     if (bGrant) {
-        // Looked at under the write lock: a right granted to an operator another copy deleted
-        // meanwhile would pass to the next operator given that code.
-        if (!RunCheckedWrite(
-                db,
-                [&]() -> QString {
-                    if (!OperatorExists(db, opno))
-                        return QStringLiteral("操作员%1已被其他窗口或其他程序删除，未存盘！").arg(opno);
-                    return QString();
-                },
-                [&] {
-                    if (CountRight(db, opno, code) == 0)
-                        db.Execute(QStringLiteral("Insert Into PWR(OPNO,PWR) Values(?,?)"), {opno, code},
-                                   platform::dbFailOnError);
-                }))
-            return false;
         log.Write(kLogOperatorAdmin,
                   QStringLiteral("为操作员(") + opno + QStringLiteral(")授权：") + rightName);
     } else {
-        db.Execute(QStringLiteral("Delete From PWR Where Trim(OPNO)=? And Trim(PWR)=?"), {opno, code},
-                   platform::dbFailOnError);
+        // A right another copy took away already: nothing was revoked here, nothing is logged.
+        if (removed == 0)
+            return true;
         log.Write(kLogOperatorAdmin,
                   QStringLiteral("取消操作员(") + opno + QStringLiteral(")的操作权：") + rightName);
     }
+    if (pChanged)
+        *pChanged = true;
     return true;
 }
 
@@ -134,8 +171,7 @@ QString OperatorEditMessage(OperatorEditResult result) {
         return QStringLiteral("姓名最多8个字，请重输！");
     case OperatorEditResult::CodeExists:
         return QStringLiteral("该代码已存在，请重输！");
-    case OperatorEditResult::Gone:
-        return QStringLiteral("该操作员已被其他窗口或其他程序删除，未存盘！");
+    case OperatorEditResult::Changed: // the refusal names the operator: SaveOperator hands it back
     case OperatorEditResult::Written:
     case OperatorEditResult::Unchanged:
         break;
@@ -150,7 +186,8 @@ void LogOperatorAdded(CLogWriter &log, const QString &code, const QString &name)
 
 OperatorEditResult SaveOperator(platform::Database &db, bool bNew, const QString &oldCode,
                                 const QString &oldName, const QString &codeIn, const QString &nameIn,
-                                const broadcast::ModuleList &modules, CLogWriter &log) {
+                                const broadcast::ModuleList &modules, CLogWriter &log, QString *pStoredName,
+                                QString *pRefusal) {
     // The administrator keeps its code whatever the dialog held.
     const QString code = (!bNew && oldCode == kAdministratorNo) ? oldCode : codeIn.trimmed();
     const QString name = nameIn.trimmed();
@@ -168,15 +205,19 @@ OperatorEditResult SaveOperator(platform::Database &db, bool bNew, const QString
     if (!bNew && !bCodeChanged && !bNameChanged)
         return OperatorEditResult::Unchanged;
 
-    // Whether the code is free, and whether the operator changed is still stored, is looked at
-    // under the write lock: another copy may take the code, or delete the operator, while this one
-    // waits for the lock; a change of no row must not be reported as stored.
+    // Whether the code is free, and whether the operator changed is still the one the dialog
+    // loaded (its code and its name), is looked at under the write lock: another copy may take the
+    // code, or delete the operator and give its code to another, while this one waits for the
+    // lock; a change of no row, or of another operator, must not be reported as stored.
     OperatorEditResult result = OperatorEditResult::Written;
-    QString storedName = name; // the operator's name once written, for the log
+    const CShownRow<COperatorRow> shown = ShownOperator(oldCode, oldName);
+    QString storedName = name; // the operator's name once written, for the log and the line
     const auto check = [&]() -> QString {
-        if (!bNew && !OperatorExists(db, oldCode))
-            result = OperatorEditResult::Gone;
-        else if (bCodeChanged && OperatorExists(db, code))
+        if (!bNew && !shown.StillShown(db)) {
+            result = OperatorEditResult::Changed;
+            return OperatorNotAsShown(db, oldCode, oldName, ShownRowAct::Save);
+        }
+        if (bCodeChanged && OperatorExists(db, code))
             result = OperatorEditResult::CodeExists;
         return OperatorEditMessage(result);
     };
@@ -192,17 +233,22 @@ OperatorEditResult SaveOperator(platform::Database &db, bool bNew, const QString
             broadcast::UpdateValueReferences(db, QStringLiteral("OPR"), oldCode, code, nullptr, nullptr,
                                              modules);
         }
-        // Only what the dialog changed is written: a name another copy gave the operator while
-        // this one moved its code stays.
+        // Only what the dialog changed is written.
         platform::ChangedColumns changes;
         changes.Set("Opno", code, oldCode);
         changes.Set("Na", name, oldName.trimmed());
         changes.Update(db, "OPR", "Opno=?", {oldCode});
-        storedName = StoredOperatorName(db, code);
+        if (const std::optional<COperatorRow> stored = LoadOperator(db, code))
+            storedName = stored->strName;
     };
     CWriteRefusal refused; // told by the dialog, which puts the focus on the field concerned
-    if (!RunCheckedWrite(db, check, write, &refused))
+    if (!RunCheckedWrite(db, check, write, &refused)) {
+        if (pRefusal)
+            *pRefusal = refused.text;
         return result;
+    }
+    if (pStoredName)
+        *pStoredName = storedName;
     if (bNew) {
         LogOperatorAdded(log, code, name);
         return OperatorEditResult::Written;
@@ -220,15 +266,14 @@ OperatorDeleteResult DeleteOperator(platform::Database &db, const QString &code,
     // store a voucher of the operator while this one waits for the lock, and that voucher would
     // name an operator who no longer exists. The operator must still be the one listed: another
     // copy may have renamed it, or deleted it and given its code to someone else.
+    const CShownRow<COperatorRow> shown = ShownOperator(code, name);
     OperatorDeleteResult result = OperatorDeleteResult::Deleted;
     CWriteRefusal refused; // told by the list
     if (!RunCheckedWrite(
             db,
             [&]() -> QString {
-                if (!OperatorExists(db, code))
-                    result = OperatorDeleteResult::Gone;
-                else if (StoredOperatorName(db, code) != name.trimmed())
-                    result = OperatorDeleteResult::Changed;
+                if (!shown.StillShown(db))
+                    result = shown.Stored(db) ? OperatorDeleteResult::Changed : OperatorDeleteResult::Gone;
                 else if (!broadcast::IsValueUnreferenced(db, QStringLiteral("OPR"), code, nullptr, modules))
                     result = OperatorDeleteResult::InUse;
                 else
@@ -244,10 +289,6 @@ OperatorDeleteResult DeleteOperator(platform::Database &db, const QString &code,
     log.Write(kLogOperatorAdmin,
               QStringLiteral("删除操作员：") + name + QLatin1Char('(') + code + QLatin1Char(')'));
     return OperatorDeleteResult::Deleted;
-}
-
-QString OperatorChangedMessage(const QString &code) {
-    return QStringLiteral("操作员%1已被其他窗口或其他程序修改或删除，未删除！").arg(code);
 }
 
 QString OperatorInUseMessage() {

@@ -23,6 +23,7 @@ inline const QString kAdministratorNo = QStringLiteral("101");
 struct COperatorRow {
     QString strNo;
     QString strName;
+    bool operator==(const COperatorRow &) const = default;
 };
 
 // Every operator ordered by code, "101" included.
@@ -47,13 +48,16 @@ struct CRightRow {
 QList<CRightRow> BuildRightsTab(const CRightsList &rights, const QString &prefix, const QString &opno,
                                 platform::Database &db);
 
-// Grants (bGrant) or revokes one right of an operator and logs it (operation 10) once written;
-// the log note names the right by rightName. False, with nothing written, for the
-// administrator, for a code that is not four characters or for "0001", and for a grant to an
-// operator no longer stored (told). Granting a code the operator holds already writes no second
-// row.
-bool SetOperatorRight(platform::Database &db, const QString &opno, const QString &code,
-                      const QString &rightName, bool bGrant, CLogWriter &log);
+// Grants (bGrant) or revokes one right of operator opno, listed with the name opName, and logs it
+// (operation 10) once written; the log note names the right by rightName. False, with nothing
+// written, for the administrator, for a code that is not four characters or for "0001", and when
+// the code no longer holds the operator as listed (deleted, renamed or renumbered by another
+// window or copy; told once the write lock is given back). Granting a code the operator holds
+// already writes no second row. A revoke of a right the operator no longer holds removes nothing
+// and is not logged: true, with *pChanged false; *pChanged is true when the grant or revoke was
+// written.
+bool SetOperatorRight(platform::Database &db, const QString &opno, const QString &opName, const QString &code,
+                      const QString &rightName, bool bGrant, CLogWriter &log, bool *pChanged = nullptr);
 
 // The code proposed for a new operator: the highest numeric code plus one, three digits,
 // zero-padded, at least "101". When that would pass "999" the lowest free code from "101".
@@ -67,9 +71,10 @@ enum class OperatorEditResult {
     NameEmpty,    // "姓名不能为空，请重输！" (focus: name)
     NameTooWide,  // the name does not fit OPR.NA (focus: name)
     CodeExists,   // "该代码已存在，请重输！" (focus: code)
-    Gone,         // the operator modified was deleted meanwhile by another window or copy: nothing written
+    Changed,      // the operator modified is no longer stored as loaded (deleted, renamed or renumbered
+                  // by another window or copy): nothing written; SaveOperator hands the refusal back
 };
-// The message of a refusal; empty for Written and Unchanged.
+// The message of a refusal; empty for Written, Unchanged and Changed.
 QString OperatorEditMessage(OperatorEditResult result);
 
 // Logs (operation 10) that operator (code, name) was added: "增加操作员：name(code)".
@@ -78,13 +83,16 @@ void LogOperatorAdded(CLogWriter &log, const QString &code, const QString &name)
 // Adds operator (code, name) with no password (bNew), or changes operator oldCode, loaded with the
 // name oldName, to (code, name). A changed code moves the operator's PWR rows and every column the
 // modules declare for operator codes, then OPR, all in one transaction: everything moves or nothing
-// does. Only what the dialog changed is written: a code moved with the name left as loaded keeps
-// the name the file holds (another copy's rename stays), and the log names the operator so.
-// The administrator's code cannot be changed (its code is kept). That the code is free, and that
-// operator oldCode is still stored, is found under the write lock.
+// does. Only what the dialog changed is written, and only while oldCode still holds the operator
+// as loaded, code and name: an operator another copy renamed, or made under the code after
+// deleting this one, is not changed (Changed, the refusal in *pRefusal). The administrator's code
+// cannot be changed (its code is kept). That the code is free, and that the operator is as
+// loaded, is found under the write lock. *pStoredName is the operator's name as stored once
+// written, which the log and the line name.
 OperatorEditResult SaveOperator(platform::Database &db, bool bNew, const QString &oldCode,
                                 const QString &oldName, const QString &code, const QString &name,
-                                const broadcast::ModuleList &modules, CLogWriter &log);
+                                const broadcast::ModuleList &modules, CLogWriter &log,
+                                QString *pStoredName = nullptr, QString *pRefusal = nullptr);
 
 enum class OperatorDeleteResult {
     Deleted,
@@ -92,13 +100,12 @@ enum class OperatorDeleteResult {
     InUse,      // "该操作员已有操作记录，不能删除！"
     Gone,       // no such operator (deleted meanwhile by another window or copy): nothing deleted
     Changed,    // the code holds an operator named other than listed (renamed, or the code given to
-                // another, by another window or copy): nothing deleted (OperatorChangedMessage)
+                // another, by another window or copy): nothing deleted (told with ChangedElsewhere)
 };
 // Deletes operator code, listed with name, with its rights (one transaction) unless a module's
 // column holds the code; both, and that the code still holds the operator as listed, are looked
-// at under the delete's write lock. Logged once deleted.
+// at under the delete's write lock. Logged once deleted. Changed is told with
+// ChangedElsewhere("操作员105", ShownRowAct::Delete).
 OperatorDeleteResult DeleteOperator(platform::Database &db, const QString &code, const QString &name,
                                     const broadcast::ModuleList &modules, CLogWriter &log);
 QString OperatorInUseMessage();
-// "操作员105已被其他窗口或其他程序修改或删除，未删除！"
-QString OperatorChangedMessage(const QString &code);

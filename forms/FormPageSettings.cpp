@@ -4,6 +4,7 @@
 #include "app/DataAccess.h"
 #include "app/ModuleBroadcasts.h"
 #include "app/SystemTables.h"
+#include "platform/db/ChangedColumns.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlText.h"
@@ -185,6 +186,96 @@ void CFormPageSettings::Save(platform::Database *db, int flag, const QString &fi
         db->Execute(QStringLiteral("INSERT INTO FIELDWIDTH(NFLAG,SFIELDMODE,NFIELD,NWIDTH) VALUES(?,?,?,?)"),
                     {flag, mode, i, m_widths[i]}, kFormPageSettingsFail);
     trans.Commit();
+}
+
+QList<int> CFormPageSettings::StoredNumbers() const {
+    QList<int> values;
+    const QList<const int *> numbers = Numbers();
+    for (int i = 0; i < numbers.size(); ++i) {
+        int value = *numbers[i];
+        if (PageCopies == 0 && i == 6)
+            value = PageLength;
+        else if (PageCopies == 0 && i == 7)
+            value = PageWidth;
+        values.append(value);
+    }
+    return values;
+}
+
+bool CFormPageSettings::SaveChanges(platform::Database *db, int flag, const QString &fieldMode,
+                                    const CFormPageSettings &loaded) const {
+    if (*this == loaded)
+        return false;
+    const QString mode = fieldMode.trimmed();
+    const auto held = [&](const char *table, const QString &more, QVariantList values) {
+        values.prepend(mode);
+        values.prepend(flag);
+        return QueryCount(*db,
+                          QStringLiteral("SELECT Count(*) FROM ") + QLatin1String(table) +
+                              QStringLiteral(" WHERE nFlag=? AND Trim(sFieldMode)=?") + more,
+                          values) > 0;
+    };
+    const auto marks = [](qsizetype count) { return QStringList(count, QStringLiteral("?")).join(u','); };
+    ScopedTransaction trans(db);
+
+    const QList<int> numbers = StoredNumbers(), loadedNumbers = loaded.StoredNumbers();
+    if (numbers != loadedNumbers) {
+        if (held("TQPAGESET", QString(), {})) {
+            platform::ChangedColumns changes;
+            const QStringList columns = PageColumns();
+            for (int i = 0; i < numbers.size(); ++i)
+                changes.Set(columns[i].toLatin1().constData(), numbers[i], loadedNumbers[i]);
+            changes.Update(*db, "TQPAGESET", "nFlag=? AND Trim(sFieldMode)=?", {flag, mode});
+        } else {
+            QVariantList values{flag, mode};
+            for (int value : numbers)
+                values.append(value);
+            db->Execute(QStringLiteral("INSERT INTO TQPAGESET(nFlag,sFieldMode,") +
+                            PageColumns().join(QLatin1Char(',')) + QStringLiteral(") VALUES(?,?,") +
+                            marks(numbers.size()) + QLatin1Char(')'),
+                        values, kFormPageSettingsFail);
+        }
+    }
+    for (int ord = 0; ord < 4; ++ord) {
+        if (m_fonts[ord] == loaded.m_fonts[ord])
+            continue;
+        const QList<int *> now = FontNumbers(const_cast<CLogFont &>(m_fonts[ord]));
+        const QList<int *> was = FontNumbers(const_cast<CLogFont &>(loaded.m_fonts[ord]));
+        if (held("TQFONT", QStringLiteral(" AND nOrd=?"), {ord})) {
+            platform::ChangedColumns changes;
+            for (int i = 0; i < now.size(); ++i)
+                changes.Set(FontColumns()[i].toLatin1().constData(), *now[i], *was[i]);
+            changes.Set("lfFaceName", m_fonts[ord].lfFaceName, loaded.m_fonts[ord].lfFaceName);
+            changes.Update(*db, "TQFONT", "nFlag=? AND Trim(sFieldMode)=? AND nOrd=?", {flag, mode, ord});
+        } else {
+            QVariantList values{flag, mode, ord};
+            for (int *p : now)
+                values.append(*p);
+            values.append(m_fonts[ord].lfFaceName);
+            db->Execute(QStringLiteral("INSERT INTO TQFONT(nFlag,sFieldMode,nOrd,") +
+                            FontColumns().join(QLatin1Char(',')) +
+                            QStringLiteral(",lfFaceName) VALUES(?,?,?,") + marks(now.size()) +
+                            QStringLiteral(",?)"),
+                        values, kFormPageSettingsFail);
+        }
+    }
+    for (int i = 0; i < m_widths.size(); ++i) {
+        if (i < loaded.m_widths.size() && m_widths[i] == loaded.m_widths[i])
+            continue;
+        if (db->Execute(QStringLiteral("UPDATE FIELDWIDTH SET NWIDTH=? WHERE NFLAG=? AND Trim(SFIELDMODE)=? "
+                                       "AND NFIELD=?"),
+                        {m_widths[i], flag, mode, i}, kFormPageSettingsFail) == 0)
+            db->Execute(
+                QStringLiteral("INSERT INTO FIELDWIDTH(NFLAG,SFIELDMODE,NFIELD,NWIDTH) VALUES(?,?,?,?)"),
+                {flag, mode, i, m_widths[i]}, kFormPageSettingsFail);
+    }
+    // Columns this form no longer has.
+    if (m_widths.size() < loaded.m_widths.size())
+        db->Execute(
+            QStringLiteral("DELETE FROM FIELDWIDTH WHERE NFLAG=? AND Trim(SFIELDMODE)=? AND NFIELD>=?"),
+            {flag, mode, int(m_widths.size())}, kFormPageSettingsFail);
+    trans.Commit();
+    return true;
 }
 
 void CFormPageSettings::CreatePageTables(platform::Database *db) {

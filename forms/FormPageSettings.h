@@ -63,6 +63,13 @@ public:
     // Replaces the form's page, font and width rows. Database errors reach the caller; callers
     // that save with other rows hold the transaction, otherwise Save takes one of its own.
     void Save(platform::Database *db, int flag, const QString &fieldMode) const;
+    // Writes only the page numbers, font fields and column widths that differ from loaded (the
+    // settings as the window had them before its user changed them), each onto the row stored now,
+    // so that a value another copy stored meanwhile and this user left alone stays (its landscape
+    // when only a margin was typed here). A row the form does not have yet is written whole. In one
+    // transaction (the caller's when it holds one). False, nothing written, when nothing differs.
+    bool SaveChanges(platform::Database *db, int flag, const QString &fieldMode,
+                     const CFormPageSettings &loaded) const;
 
     static void CreatePageTables(platform::Database *db);
     static void CreateFontTable(platform::Database *db);
@@ -81,6 +88,8 @@ public:
     const QList<CTqDataType *> *m_pModules = nullptr;
 
 private:
+    // The 19 numbers in the order and orientation TQPAGESET keeps them (portrait).
+    QList<int> StoredNumbers() const;
     QList<int *> Numbers();
     QList<const int *> Numbers() const;
 };

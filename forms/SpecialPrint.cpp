@@ -4,6 +4,7 @@
 #include "app/CheckedWrite.h"
 #include "app/DataAccess.h"
 #include "app/GeneralTools.h"
+#include "app/ShownRow.h"
 #include "app/SysCsCodes.h"
 #include "app/SysCsRecord.h"
 #include "platform/db/ChangedColumns.h"
@@ -114,6 +115,46 @@ bool DeletePrintField(platform::Database *db, int form, int number) {
 
 namespace {
 
+// "字域1001": a field as its refusals name it.
+QString FieldWhat(int number) {
+    return CFormat("字域%d", number);
+}
+
+// The field as a window showed it, read again by its number under the write lock.
+CShownRow<CPrintTextItem> ShownField(int form, const CPrintTextItem &shown,
+                                     CShownRow<CPrintTextItem>::Same same) {
+    return CShownRow<CPrintTextItem>(
+        shown,
+        [form, number = shown.m_nField](platform::Database &from) -> std::optional<CPrintTextItem> {
+            CPrintTextItem stored;
+            if (LoadPrintField(&from, form, number, stored) != 1)
+                return std::nullopt;
+            return stored;
+        },
+        std::move(same));
+}
+
+} // namespace
+
+bool DeleteListedPrintField(platform::Database *db, int form, const CPrintTextItem &listed) {
+    if (!db || !IsUsableFormNumber(form))
+        return false;
+    // Only the field as the list showed it: another copy may have deleted it and stored a new
+    // field under its number meanwhile.
+    const CShownRow<CPrintTextItem> shown =
+        ShownField(form, listed, [](const CPrintTextItem &stored, const CPrintTextItem &row) {
+            return FieldRowTexts(stored) == FieldRowTexts(row);
+        });
+    if (!RunWhileShown(*db, shown, FieldWhat(listed.m_nField), ShownRowAct::Delete,
+                       [&] { CSysCsRecord(db).Delete(form, listed.m_nField); }))
+        return false;
+    platform::ReportAction(QStringLiteral("已删除：") + CFormat("字域%d ", listed.m_nField) +
+                           listed.m_strName);
+    return true;
+}
+
+namespace {
+
 // "字域1001 金额": the field as the lines on its save name it.
 QString FieldLabel(const CPrintTextItem &item) {
     return CFormat("字域%d ", item.m_nField) + item.m_strName;
@@ -169,14 +210,23 @@ bool StorePrintField(platform::Database *db, int form, bool adding, const CPrint
     // Another copy may take the number, or delete or change the field, while this one waits for the
     // write lock: a second row of one number would leave the field printed twice, a change of a
     // deleted field would bring it back, and a property this dialog did not change is that copy's.
+    // The field changed must still be the one the dialog loaded: its number and its name, which
+    // name it to its user (a field renamed meanwhile cannot be told from one made anew).
+    const CShownRow<CPrintTextItem> shown =
+        ShownField(form, loaded, [](const CPrintTextItem &now, const CPrintTextItem &was) {
+            return now.m_nField == was.m_nField && now.m_strName == was.m_strName;
+        });
     CPrintTextItem stored, merged = item;
     const bool saved = RunCheckedWrite(
         *db,
         [&]() -> QString {
             if (adding)
                 return CheckFieldNumber(db, form, true, openedNumber, item.m_nField);
-            if (LoadPrintField(db, form, openedNumber, stored) != 1)
-                return CFormat("字域%d已被其他窗口或其他程序删除，未存盘！", openedNumber);
+            if (!shown.StillShown(*db))
+                return shown.Stored(*db)
+                           ? ChangedElsewhere(FieldWhat(openedNumber), ShownRowAct::Save)
+                           : FieldWhat(openedNumber) + QStringLiteral("已被其他窗口或其他程序删除，未存盘！");
+            LoadPrintField(db, form, openedNumber, stored);
             merged = WithChanges(stored, loaded, item);
             return CheckFieldNumber(db, form, false, openedNumber, merged.m_nField);
         },

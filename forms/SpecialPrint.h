@@ -39,12 +39,17 @@ bool FieldExists(platform::Database *db, int form, int number);
 int NextUserFieldNumber(platform::Database *db, int form);
 // Deletes a field's row; false for a refused form.
 bool DeletePrintField(platform::Database *db, int form, int number);
+// The field list's delete: deletes the field only while it is stored as listed (every property the
+// list shows), under the write lock; refused, nothing deleted and told once the lock is given back.
+// "已删除：字域1001 金额" once deleted. False when refused or for a refused form.
+bool DeleteListedPrintField(platform::Database *db, int form, const CPrintTextItem &listed);
 // Stores the field dialog's item, under the write lock. Adding: the item's row, while
 // CheckFieldNumber still lets it. Changing the field loaded.m_nField: only the properties that
 // differ from loaded (the field as the dialog loaded it) are written onto the field's row as it is
 // stored then (the number, the name, and the print properties), so that another copy's change of a
-// property this dialog left alone stays; refused when the field is no longer there or the new
-// number is taken. An item equal to loaded writes nothing. The line that says what was stored, or
+// property this dialog left alone stays; refused when the field is no longer stored under its
+// number with the loaded name (deleted, renamed, or another field made under the number) or the
+// new number is taken. An item equal to loaded writes nothing. The line that says what was stored, or
 // that nothing was, is reported. False, nothing written, when refused (told once the lock is given
 // back) or for a refused form.
 bool StorePrintField(platform::Database *db, int form, bool adding, const CPrintTextItem &loaded,

@@ -6,6 +6,7 @@
 #include "app/DbErrorText.h"
 #include "app/FrameworkApp.h"
 #include "app/LogWriter.h"
+#include "app/ShownRow.h"
 #include "app/SysCsRecord.h"
 #include "app/SystemTables.h"
 #include "forms/FormDataType.h"
@@ -522,8 +523,8 @@ bool DeleteRows(CFormDataType &module, const QList<int> &rows, platform::Databas
     if (!changed.isEmpty()) {
         QStringList lines;
         for (const Listed &form : changed)
-            lines << QStringLiteral("文档模板“%1”已被其他窗口或其他程序修改或删除，未删除！")
-                         .arg(form.item.strName);
+            lines << ChangedElsewhere(QStringLiteral("文档模板“%1”").arg(form.item.strName),
+                                      ShownRowAct::Delete);
         forms::Message(lines.join(QLatin1Char('\n')), forms::kIconWarning);
     }
     return true;

@@ -4,6 +4,7 @@
 #include "app/CheckedWrite.h"
 #include "app/DataAccess.h"
 #include "app/FrameworkApp.h"
+#include "app/ShownRow.h"
 #include "forms/FormDataType.h"
 #include "forms/FormDefinitionEdits.h"
 #include "forms/FormMessages.h"
@@ -227,6 +228,11 @@ bool CTqPublicSheetModel::Store(platform::Database *paramDb) {
                 // A save would bring back a form another copy deleted.
                 return CWriteRefusal(
                     QStringLiteral("文档模板“%1”已被其他窗口或其他程序删除，未存盘！").arg(m_loaded.sFna));
+            // The form must still be the one the sheet loaded, by its name too: another copy may
+            // have deleted it and stored a new form under its number.
+            if (held && m_bLoadedStored && current.sFna.trimmed() != m_loaded.sFna.trimmed())
+                return CWriteRefusal(
+                    ChangedElsewhere(QStringLiteral("文档模板“%1”").arg(m_loaded.sFna), ShownRowAct::Save));
             return CWriteRefusal();
         },
         [&] {

@@ -142,7 +142,7 @@ void CDataCheckListCtrl::OnDeleteItems() {
     if (!platform::AskYesNo(QStringLiteral("真的以删除此主题吗？")))
         return;
     const int index = rows.first();
-    DeleteCheckSubject(m_dlg.m_login.m_database, m_subjects.at(index).nNo);
+    platform::GuardDbErrors([&] { DeleteCheckSubject(m_dlg.m_login.m_database, m_subjects.at(index)); });
     Reload(false);
     const int row = std::min(index, GetItemCount() - 1);
     if (row >= 0) {

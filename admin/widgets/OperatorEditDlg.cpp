@@ -57,19 +57,21 @@ bool COperatorEditDlg::DoDataExchange(bool save) {
 
 bool COperatorEditDlg::CommitData() {
     OperatorEditResult result = OperatorEditResult::Unchanged;
+    QString storedName, refusal;
     if (!AdminGuarded(this, [&] {
             result = SaveOperator(*m_pDb, m_bNew, m_strOldCode, m_strOldName, m_strCode, m_strName, m_modules,
-                                  AppLog(this));
+                                  AppLog(this), &storedName, &refusal);
         }))
         return false;
-    const QString message = OperatorEditMessage(result);
+    const QString message = result == OperatorEditResult::Changed ? refusal : OperatorEditMessage(result);
     if (message.isEmpty()) {
         m_strName = m_strName.trimmed();
         if (!m_bNew && m_strOldCode == kAdministratorNo)
             m_strCode = m_strOldCode;
+        // The line names the operator as the file holds it once written.
         if (result == OperatorEditResult::Written)
             platform::ReportAction(QStringLiteral("已存盘：操作员 ") + m_strCode.trimmed() +
-                                   QLatin1Char(' ') + m_strName);
+                                   QLatin1Char(' ') + storedName);
         else
             platform::ReportAction(QStringLiteral("未存盘：操作员 ") + m_strCode.trimmed() +
                                    QLatin1Char(' ') + m_strName + QStringLiteral("（未修改）"));

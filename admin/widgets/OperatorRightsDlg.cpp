@@ -3,6 +3,7 @@
 #include "admin/widgets/AdminGuard.h"
 #include "admin/widgets/OperatorEditDlg.h"
 #include "app/FrameworkApp.h"
+#include "app/ShownRow.h"
 #include "app/TqDataType.h"
 #include "frame/widgets/TqhsWinApp.h"
 #include "platform/message/ActionReport.h"
@@ -61,16 +62,20 @@ void CRightsListCtrl::Fill() {
 bool CRightsListCtrl::ApplyCheck(int row, bool checked) {
     if (m_strOperator == kAdministratorNo || row < 0 || row >= m_shownCodes.size())
         return false;
-    bool bDone = false;
+    bool bDone = false, bChanged = false;
     AdminGuarded(this, [&] {
-        bDone = SetOperatorRight(*m_pDb, m_strOperator, m_shownCodes[row], GetItemText(row, 0), checked,
-                                 AppLog(this));
+        bDone = SetOperatorRight(*m_pDb, m_strOperator, m_strOperatorName, m_shownCodes[row],
+                                 GetItemText(row, 0), checked, AppLog(this), &bChanged);
     });
     if (bDone) {
         m_checked[row] = checked;
-        platform::ReportAction(QStringLiteral("已存盘：操作员%1的权限“%2”%3")
-                                   .arg(m_strOperator, GetItemText(row, 0),
-                                        checked ? QStringLiteral("已授予") : QStringLiteral("已取消")));
+        // A revoke of a right another window or copy took away already removed nothing.
+        platform::ReportAction(bChanged
+                                   ? QStringLiteral("已存盘：操作员%1的权限“%2”%3")
+                                         .arg(m_strOperator, GetItemText(row, 0),
+                                              checked ? QStringLiteral("已授予") : QStringLiteral("已取消"))
+                                   : QStringLiteral("未存盘：操作员%1的权限“%2”（未修改）")
+                                         .arg(m_strOperator, GetItemText(row, 0)));
     }
     return bDone;
 }
@@ -214,8 +219,8 @@ void COperatorListCtrl::DeleteOperator() {
     if (result == OperatorDeleteResult::Changed) {
         // Another window or copy changed the operator listed: told with the lock given back, and
         // the list shows the operators as stored now.
-        platform::MessageBox(OperatorChangedMessage(row.strNo), QString(),
-                             platform::MB_OK | platform::MB_ICONERROR, this);
+        platform::MessageBox(ChangedElsewhere(QStringLiteral("操作员") + row.strNo, ShownRowAct::Delete),
+                             QString(), platform::MB_OK | platform::MB_ICONERROR, this);
         Refresh();
         SelectRow(std::min(selected, GetItemCount() - 1));
         return;
@@ -316,8 +321,10 @@ void COperatorRightsDlg::OnInitDialog() {
         m_operatorList->Refresh();
         m_operatorList->SelectRow(0);
     }
-    if (!m_operatorList->m_operators.isEmpty())
+    if (!m_operatorList->m_operators.isEmpty()) {
         m_rightsList->m_strOperator = m_operatorList->m_operators.first().strNo;
+        m_rightsList->m_strOperatorName = m_operatorList->m_operators.first().strName;
+    }
     m_rightsList->Fill();
     if (!m_operatorList->m_operators.isEmpty()) {
         const COperatorRow &first = m_operatorList->m_operators.first();
@@ -338,6 +345,7 @@ void COperatorRightsDlg::OnOperatorChanged(bool bForce) {
     if (!bForce && op.strNo == m_rightsList->m_strOperator)
         return;
     m_rightsList->m_strOperator = op.strNo;
+    m_rightsList->m_strOperatorName = op.strName;
     m_rightsList->Fill();
     m_strLabel = QStringLiteral("“") + op.strNo + op.strName + QStringLiteral("”的操作权限：");
     m_label->setText(m_strLabel);

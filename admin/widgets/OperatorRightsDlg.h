@@ -41,6 +41,7 @@ public:
     int m_nTab = 0;
     bool m_bFilling = false;
     QString m_strOperator;
+    QString m_strOperatorName; // as the operators list showed it: a grant or revoke compares it
     QStringList m_prefixes;
     CRightsList m_rights;
     QStringList m_shownCodes;

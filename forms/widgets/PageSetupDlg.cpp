@@ -7,6 +7,7 @@
 #include "forms/FormPageSettings.h"
 #include "forms/widgets/PageFonts.h"
 #include "frame/widgets/TqhsWinApp.h"
+#include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
 #include "platform/shell/ModalDialog.h"
 #include "ui/widgets/FontSetDlg.h"
@@ -379,11 +380,23 @@ bool EditFormPageSetup(CFormPageSettings &settings, int nFlag, platform::Databas
     CPageSetupDlg dlg(copy, nFlag, parent);
     if (platform::RunModalDialog(dlg) != platform::IDOK)
         return false;
+    const CFormPageSettings loaded = settings;
     if (copy != settings)
         settings = copy;
-    if (db)
-        settings.Save(db, nFlag, settings.m_strFieldMode);
+    if (!db)
+        return true;
+    // Only what this user changed is written: another copy's values of the rest stay.
+    if (!settings.SaveChanges(db, nFlag, settings.m_strFieldMode, loaded)) {
+        platform::ReportAction(PageSettingsLine(caption, false));
+        return true;
+    }
     if (log)
         log->Write(kLogPageSetup, QStringLiteral("设置了“") + caption + QStringLiteral("”的页面属性"));
+    platform::ReportAction(PageSettingsLine(caption, true));
     return true;
+}
+
+QString PageSettingsLine(const QString &caption, bool stored) {
+    return stored ? QStringLiteral("已存盘：“") + caption + QStringLiteral("”的页面属性")
+                  : QStringLiteral("未存盘：“") + caption + QStringLiteral("”的页面属性（未修改）");
 }

@@ -97,8 +97,12 @@ private:
 };
 
 // The grid views' page setup command: runs the dialog on a copy of the view's settings; on OK
-// the copy replaces them when it differs, is stored under the form kind and the settings' field
-// mode and the change is logged ("设置了“<caption>”的页面属性") in the document's log, when it has
-// one. True on OK.
+// the copy replaces them when it differs, and the values its user changed are stored under the
+// form kind and the settings' field mode (CFormPageSettings::SaveChanges), the change logged
+// ("设置了“<caption>”的页面属性") in the document's log, when it has one. The line says what was
+// stored, or "未存盘：“<caption>”的页面属性（未修改）" for an OK that changed nothing, which is not
+// logged. True on OK.
 bool EditFormPageSetup(CFormPageSettings &settings, int nFlag, platform::Database *db, const QString &caption,
                        QWidget *parent = nullptr, CLogWriter *log = nullptr);
+// "已存盘：“<caption>”的页面属性", or "未存盘：“<caption>”的页面属性（未修改）".
+QString PageSettingsLine(const QString &caption, bool stored);

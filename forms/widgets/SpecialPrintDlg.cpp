@@ -128,6 +128,7 @@ void CSpecialPrintFieldList::keyPressEvent(QKeyEvent *event) {
 
 void CSpecialPrintFieldList::Fill() {
     clear();
+    m_items.clear();
     if (m_nForm < 0 || !m_pDatabase)
         return;
     QList<CPrintTextItem> items;
@@ -140,6 +141,7 @@ void CSpecialPrintFieldList::Fill() {
     }
     for (const CPrintTextItem &item : items)
         AppendItem(specialprint::FieldRowTexts(item));
+    m_items = items;
 }
 
 bool CSpecialPrintFieldList::SelectNumber(int number) {
@@ -183,10 +185,9 @@ void CSpecialPrintFieldList::OnDeleteItems() {
     const int row = GetFirstSelectedItem();
     if (m_nForm < 0 || row < 0)
         return;
-    const int number = GetItemText(row, 0).toInt();
-    if (number < 1000)
+    if (row >= m_items.size() || m_items[row].m_nField < 1000)
         return; // the module's own fields stay
-    specialprint::DeletePrintField(m_pDatabase, m_nForm, number);
+    specialprint::DeleteListedPrintField(m_pDatabase, m_nForm, m_items[row]);
     Fill();
     const int count = GetItemCount();
     if (count == 0)

@@ -58,6 +58,7 @@ public:
 
     platform::Database *m_pDatabase = nullptr;
     int m_nForm = -1;
+    QList<CPrintTextItem> m_items; // the fields as listed, in row order: a delete compares them
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

@@ -14,6 +14,7 @@
 #include "forms/widgets/PageSetupDlg.h"
 #include "frame/widgets/TqhsWinApp.h"
 #include "platform/db/DbError.h"
+#include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
 #include "platform/print/FontDesc.h"
 #include "platform/print/PaperChoice.h"
@@ -48,6 +49,9 @@
 // ---- page setup and printing -------------------------------------------------------------------
 
 void CTqFormView::OnFilePageSetup() {
+    // The settings as the view had them: only what differs from them is stored (the widths the
+    // user dragged, and what the dialog changed).
+    const CFormPageSettings loaded = m_page;
     m_page.m_widths = m_colWidths;
     CFormPageSettings copy = m_page;
     bool ok = false;
@@ -72,15 +76,17 @@ void CTqFormView::OnFilePageSetup() {
     m_page = copy;
     SyncColumnWidths();
     UpdateScrollSizes(true);
-    if (m_pDatabase && m_pDatabase->IsOpen()) {
-        try {
-            m_page.Save(m_pDatabase, m_nFlag, m_page.m_strFieldMode);
-        } catch (const platform::DbError &e) {
-            platform::ReportError(DbErrorText(e));
-            return;
-        }
+    if (!m_pDatabase || !m_pDatabase->IsOpen())
+        return;
+    bool stored = false;
+    try {
+        stored = m_page.SaveChanges(m_pDatabase, m_nFlag, m_page.m_strFieldMode, loaded);
+    } catch (const platform::DbError &e) {
+        platform::ReportError(DbErrorText(e));
+        return;
     }
-    if (GetDocument())
+    platform::ReportAction(PageSettingsLine(GetFormName(), stored));
+    if (stored && GetDocument())
         WriteAppLog(this, 16, QStringLiteral("设置了“") + GetFormName() + QStringLiteral("”的页面属性"));
 }
 

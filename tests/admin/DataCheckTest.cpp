@@ -81,7 +81,7 @@ TEST_F(DataCheckTest, SubjectsAreRenumberedRefusedAndPasted) {
     EXPECT_EQ(PasteCheckSubjects(Db(), copied + "无公式\n"), (QList<int>{13, 14}));
     EXPECT_EQ(Stored(), (QStringList{"0|账簿月汇总与凭证行一致|（系统检测）", "8|资产平衡|1-1+0",
                                      "12|收支|2-2", "13|资产平衡|1-1+0", "14|无公式|"}));
-    DeleteCheckSubject(Db(), 12);
+    EXPECT_TRUE(DeleteCheckSubject(Db(), {12, "收支", "2-2"}));
     EXPECT_FALSE(CheckSubjectExists(Db(), 12));
 }
 

@@ -101,9 +101,12 @@ TEST_F(OperatorRightsTest, EachTabShowsItsCodesAndTheAdministratorOnlyItsOwnRigh
 
 TEST_F(OperatorRightsTest, GrantsAndRevokesAreWholeCodesAndLoggedOnceWritten) {
     File().AddOperator("103", QStringLiteral("李四"), {});
-    EXPECT_TRUE(SetOperatorRight(Db(), "103", "0104", QStringLiteral("甲"), true, Log()));
-    EXPECT_TRUE(SetOperatorRight(Db(), "103", "0203", QStringLiteral("乙"), true, Log()));
-    EXPECT_TRUE(SetOperatorRight(Db(), "103", "0203", QStringLiteral("乙"), true, Log())); // held already
+    EXPECT_TRUE(
+        SetOperatorRight(Db(), "103", QStringLiteral("李四"), "0104", QStringLiteral("甲"), true, Log()));
+    EXPECT_TRUE(
+        SetOperatorRight(Db(), "103", QStringLiteral("李四"), "0203", QStringLiteral("乙"), true, Log()));
+    EXPECT_TRUE(SetOperatorRight(Db(), "103", QStringLiteral("李四"), "0203", QStringLiteral("乙"), true,
+                                 Log())); // held already
     EXPECT_EQ(Column("SELECT PWR FROM PWR WHERE OPNO='103' ORDER BY PWR"), (QStringList{"0104", "0203"}));
 
     Login("103");
@@ -112,12 +115,16 @@ TEST_F(OperatorRightsTest, GrantsAndRevokesAreWholeCodesAndLoggedOnceWritten) {
     EXPECT_FALSE(Session().HasRight("0402")); // not a piece of "0104 0203"
     EXPECT_FALSE(Session().HasRight("04"));
 
-    EXPECT_TRUE(SetOperatorRight(Db(), "103", "0104", QStringLiteral("甲"), false, Log()));
+    EXPECT_TRUE(
+        SetOperatorRight(Db(), "103", QStringLiteral("李四"), "0104", QStringLiteral("甲"), false, Log()));
     EXPECT_EQ(Column("SELECT PWR FROM PWR WHERE OPNO='103'"), QStringList{"0203"});
     // The administrator's rights, a code that is no code and the administrator's right stay.
-    EXPECT_FALSE(SetOperatorRight(Db(), "101", "0001", QStringLiteral("系统管理"), false, Log()));
-    EXPECT_FALSE(SetOperatorRight(Db(), "103", "01", QStringLiteral("x"), true, Log()));
-    EXPECT_FALSE(SetOperatorRight(Db(), "103", "0001", QStringLiteral("系统管理"), true, Log()));
+    EXPECT_FALSE(SetOperatorRight(Db(), "101", QStringLiteral("管理员"), "0001", QStringLiteral("系统管理"),
+                                  false, Log()));
+    EXPECT_FALSE(
+        SetOperatorRight(Db(), "103", QStringLiteral("李四"), "01", QStringLiteral("x"), true, Log()));
+    EXPECT_FALSE(SetOperatorRight(Db(), "103", QStringLiteral("李四"), "0001", QStringLiteral("系统管理"),
+                                  true, Log()));
     EXPECT_EQ(Column("SELECT PWR FROM PWR WHERE OPNO='101'"), QStringList{"0001"});
 
     EXPECT_EQ(LogNotes(10),
@@ -127,7 +134,8 @@ TEST_F(OperatorRightsTest, GrantsAndRevokesAreWholeCodesAndLoggedOnceWritten) {
 
     // A grant that fails is not logged.
     Db().Execute("DROP TABLE PWR", platform::dbFailOnError);
-    EXPECT_THROW(SetOperatorRight(Db(), "103", "0006", QStringLiteral("数据备份"), true, Log()),
+    EXPECT_THROW(SetOperatorRight(Db(), "103", QStringLiteral("李四"), "0006", QStringLiteral("数据备份"),
+                                  true, Log()),
                  platform::DbError);
     EXPECT_EQ(LogNotes(10).size(), 4);
 }
@@ -152,6 +160,7 @@ TEST_F(OperatorRightsTest, AddingAndChangingAreCheckedInOrder) {
         const char *code;
         QString name;
         OperatorEditResult expected;
+        QString oldName = QStringLiteral("O'Brien"); // as the dialog loaded it
     };
     const Case cases[] = {
         {true, "", "99", QStringLiteral("张三"), OperatorEditResult::CodeTooSmall},
@@ -163,12 +172,12 @@ TEST_F(OperatorRightsTest, AddingAndChangingAreCheckedInOrder) {
         {true, "", "103", QStringLiteral("O'Brien"), OperatorEditResult::Written},
         {false, "103", "102", QStringLiteral("O'Brien"), OperatorEditResult::CodeExists},
         {false, "103", "103", QStringLiteral("O'Brien"), OperatorEditResult::Unchanged},
-        {false, "101", "105", QStringLiteral("老板"), OperatorEditResult::Written}, // keeps 101
+        {false, "101", "105", QStringLiteral("老板"), OperatorEditResult::Written,
+         QStringLiteral("管理员")}, // keeps 101
     };
     for (const Case &c : cases)
-        EXPECT_EQ(
-            SaveOperator(Db(), c.bNew, c.oldCode, QStringLiteral("O'Brien"), c.code, c.name, modules, Log()),
-            c.expected)
+        EXPECT_EQ(SaveOperator(Db(), c.bNew, c.oldCode, c.oldName, c.code, c.name, modules, Log()),
+                  c.expected)
             << c.code << " " << c.name.toStdString();
     EXPECT_EQ(Column("SELECT NA FROM OPR ORDER BY OPNO"),
               (QStringList{QStringLiteral("老板"), QStringLiteral("×××"), QStringLiteral("O'Brien")}));

@@ -164,29 +164,33 @@ TEST(CheckedWritesTest, PayrollAssetsAdminCommands) {
          [](PaaFiles &f) { f.File().AddOperator(QStringLiteral("105"), QStringLiteral("会计"), {"0101"}); },
          [](platform::Database &db) { PaaExec(db, {"Update OPR Set NA='主管会计' Where OPNO='105'"}); },
          [](platform::Database &db, CLoginSession &, PaaFiles &f, CRecordedLog &log) {
+             // A renamed operator cannot be told from one deleted and made anew under the code.
+             QString refusal;
              const OperatorEditResult result =
-                 SaveOperator(db, false, "105", "会计", "110", "会计", {&f.Zw()}, log);
-             EXPECT_EQ(result, OperatorEditResult::Written);
-             return QStringList{OperatorEditMessage(result)};
+                 SaveOperator(db, false, "105", "会计", "110", "会计", {&f.Zw()}, log, nullptr, &refusal);
+             EXPECT_EQ(result, OperatorEditResult::Changed);
+             return QStringList{refusal};
          },
-         {},
+         {"操作员105已被其他窗口或其他程序修改或删除，未存盘！"},
          [](PaaFiles &f, const CRecordedLog &log) {
-             // The code moved; the name is the one the other copy gave.
-             EXPECT_EQ(testsupport::TrimmedRows(f.Db(), "Select NA From OPR Where OPNO In ('105','110')"),
-                       QStringList{"主管会计"});
+             EXPECT_EQ(
+                 testsupport::TrimmedRows(f.Db(), "Select OPNO & NA From OPR Where OPNO In ('105','110')"),
+                 QStringList{"105主管会计"});
              EXPECT_EQ(testsupport::TrimmedRows(f.Db(), "Select OPNO From PWR Where OPNO In ('105','110')"),
-                       QStringList{"110"});
-             EXPECT_EQ(log.rows, (QList<CRecordedLog::Row>{{10, "修改操作员(105)为：主管会计(110)"}}));
+                       QStringList{"105"});
+             EXPECT_TRUE(log.rows.isEmpty());
          }},
         {"操作员 → 修改姓名: the other copy deletes the operator",
          [](PaaFiles &f) { f.File().AddOperator(QStringLiteral("105"), QStringLiteral("会计"), {}); },
          [](platform::Database &db) { PaaExec(db, {"Delete From OPR Where OPNO='105'"}); },
          [](platform::Database &db, CLoginSession &, PaaFiles &f, CRecordedLog &log) {
+             QString refusal;
              const OperatorEditResult result =
-                 SaveOperator(db, false, "105", "会计", "105", "主管", {&f.Zw()}, log);
-             return QStringList{OperatorEditMessage(result)};
+                 SaveOperator(db, false, "105", "会计", "105", "主管", {&f.Zw()}, log, nullptr, &refusal);
+             EXPECT_EQ(result, OperatorEditResult::Changed);
+             return QStringList{refusal};
          },
-         {"该操作员已被其他窗口或其他程序删除，未存盘！"},
+         {"操作员105已被其他窗口或其他程序修改或删除，未存盘！"},
          [](PaaFiles &f, const CRecordedLog &log) {
              EXPECT_TRUE(testsupport::TrimmedRows(f.Db(), "Select NA From OPR Where OPNO='105'").isEmpty());
              EXPECT_TRUE(log.rows.isEmpty());
@@ -197,10 +201,10 @@ TEST(CheckedWritesTest, PayrollAssetsAdminCommands) {
              PaaExec(db, {"Delete From OPR Where OPNO='105'", "Delete From PWR Where OPNO='105'"});
          },
          [](platform::Database &db, CLoginSession &, PaaFiles &, CRecordedLog &log) {
-             EXPECT_FALSE(SetOperatorRight(db, "105", "0101", "凭证录入", true, log));
+             EXPECT_FALSE(SetOperatorRight(db, "105", "会计", "0101", "凭证录入", true, log));
              return QStringList();
          },
-         {"操作员105已被其他窗口或其他程序删除，未存盘！"},
+         {"操作员105已被其他窗口或其他程序修改或删除，未存盘！"},
          [](PaaFiles &f, const CRecordedLog &log) {
              // A right left behind would pass to the next operator given code 105.
              EXPECT_TRUE(testsupport::TrimmedRows(f.Db(), "Select PWR From PWR Where OPNO='105'").isEmpty());

@@ -98,17 +98,20 @@ TEST_F(SpecialPrintTest, AChangedFieldKeepsWhatAnotherCopyChangedOfItsOtherPrope
         QStringList rows;      // CsN|CsNa|CsVal of form 801 afterwards
         QString line;
         bool adding = false;
+        QString refusal = QString(); // the box of a refused OK, which stores nothing
     } cases[] = {
         {"renames it while the other copy moves it",
          [](CPrintTextItem &item) { item.m_strName = QStringLiteral("合计"); },
          "Update SysCsTab Set CsVal='300 20 16 400 0 0 宋体' Where Cs=801 And CsN=1001",
          {"1001|合计|300 20 16 400 0 0 宋体"},
          QStringLiteral("已存盘：字域1001 合计")},
-        {"moves it while the other copy renames it",
+        {"moves it while the other copy renames it: a renamed field cannot be told from a new one",
          [](CPrintTextItem &item) { item.m_nX = 50; },
          "Update SysCsTab Set CsNa='总额' Where Cs=801 And CsN=1001",
-         {"1001|总额|50 20 16 400 0 0 宋体"},
-         QStringLiteral("已存盘：字域1001 总额")},
+         {"1001|总额|10 20 16 400 0 0 宋体"},
+         QString(),
+         false,
+         QStringLiteral("字域1001已被其他窗口或其他程序修改或删除，未存盘！")},
         {"renumbers it while the other copy sets italic",
          [](CPrintTextItem &item) { item.m_nField = 1005; },
          "Update SysCsTab Set CsVal='10 20 16 400 1 0 宋体' Where Cs=801 And CsN=1001",
@@ -152,13 +155,13 @@ TEST_F(SpecialPrintTest, AChangedFieldKeepsWhatAnotherCopyChangedOfItsOtherPrope
             testsupport::AnotherCopy other(
                 Db().GetName(), [&sql](platform::Database &db) { db.Execute(sql, platform::dbFailOnError); });
             other.WaitOn(Db());
-            EXPECT_TRUE(StorePrintField(&Db(), 801, c.adding, loaded, item));
+            EXPECT_EQ(StorePrintField(&Db(), 801, c.adding, loaded, item), c.refusal.isEmpty());
             other.CommitNow();
         } else {
-            EXPECT_TRUE(StorePrintField(&Db(), 801, c.adding, loaded, item));
+            EXPECT_EQ(StorePrintField(&Db(), 801, c.adding, loaded, item), c.refusal.isEmpty());
         }
-        EXPECT_TRUE(boxes.Texts().isEmpty());
-        EXPECT_EQ(reports.Texts(), QStringList{c.line});
+        EXPECT_EQ(boxes.Texts(), c.refusal.isEmpty() ? QStringList() : QStringList{c.refusal});
+        EXPECT_EQ(reports.Texts(), c.line.isEmpty() ? QStringList() : QStringList{c.line});
         EXPECT_EQ(
             testsupport::TrimmedRows(Db(), "Select CsN,CsNa,CsVal From SysCsTab Where Cs=801 Order By CsN"),
             c.rows);

@@ -150,7 +150,7 @@ TEST_F(DataCheckDlgTest, ASubjectDialogReplacesOnlyTheSubjectAsItLoadedIt) {
     EXPECT_TRUE(confirm(again, "0.8", "7"));
     EXPECT_EQ(stored(2), "(none)");
     EXPECT_EQ(stored(7), "0.8");
-    DeleteCheckSubject(Db(), 3);
+    ASSERT_TRUE(DeleteCheckSubject(Db(), {3, "错", "nosuch(1)"}));
     EXPECT_FALSE(confirm(gone, "1"));
     EXPECT_EQ(stored(3), "(none)");
     EXPECT_EQ(boxes.Texts().size(), 2);

@@ -10,6 +10,7 @@
 #include "forms/widgets/ListViewPageSetupDlg.h"
 #include "forms/widgets/PageSetupDlg.h"
 #include "forms/widgets/SaveAsTextSheet.h"
+#include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
 #include "platform/shell/ModalDialog.h"
 #include "tests/forms/FindTargetDouble.h"
@@ -225,6 +226,24 @@ TEST_F(FormDialogsTest, FormPageSetupCommandStoresTheSettingsOnlyOnOk) {
     }
     EXPECT_EQ(settings.PageTop, 300);
     EXPECT_EQ(QueryIntValue(Db(), "Select PageTop+0 From TQPAGESET Where nFlag=106 And sFieldMode='3'"), 300);
+    // Another copy turns the page; an OK that changed nothing writes nothing back and says so, and
+    // one that types the bottom margin writes only that.
+    Db().Execute("Update TQPAGESET Set PageCopies=0 Where nFlag=106", platform::dbFailOnError);
+    for (const char *bottom : {"", "25"}) {
+        ScriptedDialogs script;
+        script.Then([bottom](QDialog &d) {
+            if (*bottom)
+                Type(static_cast<CPageSetupDlg &>(d).m_pEdits[pagesetup::Bottom], bottom);
+            d.accept();
+        });
+        platform::ScopedActionReports reports;
+        EXPECT_TRUE(EditFormPageSetup(settings, 106, &Db(), "明细表"));
+        EXPECT_EQ(reports.Texts(),
+                  QStringList{*bottom ? QStringLiteral("已存盘：“明细表”的页面属性")
+                                      : QStringLiteral("未存盘：“明细表”的页面属性（未修改）")});
+    }
+    EXPECT_EQ(QueryIntValue(Db(), "Select PageCopies+0 From TQPAGESET Where nFlag=106"), 0);
+    EXPECT_EQ(QueryIntValue(Db(), "Select PageBottom+0 From TQPAGESET Where nFlag=106"), 250);
 }
 
 TEST_F(FormDialogsTest, ListViewPageSetupShowsTheStoredPaperAndSavesTheTypedOne) {

@@ -14,6 +14,7 @@
 #include "forms/widgets/TqTemplateList.h"
 #include "frame/widgets/TqTemplateBox.h"
 #include "platform/db/SqlText.h"
+#include "platform/message/ActionReport.h"
 #include "platform/shell/CommandIds.h"
 #include "platform/shell/MenuBuilder.h"
 #include "platform/shell/ModalDialog.h"
@@ -326,8 +327,20 @@ TEST_F(FormWindowsTest, FormsOpenInTheGridViewWhosePageSetupIsStoredAndLogged) {
     // The log names the whole form, however long, while the window title is cut.
     const QString longName = QStringLiteral("二〇二六年度第一季度收入支出明细记账凭证汇总");
     doc->m_formItem.strName = longName;
-    CTqFormView::SetPageSetupDialog([](CFormPageSettings &, int, int) { return true; });
+    CTqFormView::SetPageSetupDialog([](CFormPageSettings &settings, int, int) {
+        settings.PageRow = 41;
+        return true;
+    });
     EXPECT_TRUE(view->ExecuteCommand(platform::ID_FILE_PAGE_SETUP));
+    EXPECT_EQ(Logged(16, QStringLiteral("设置了“%1”的页面属性").arg(longName)), 1);
+    // An OK that changed nothing stores and logs nothing, and says so.
+    {
+        platform::ScopedActionReports reports;
+        CTqFormView::SetPageSetupDialog([](CFormPageSettings &, int, int) { return true; });
+        EXPECT_TRUE(view->ExecuteCommand(platform::ID_FILE_PAGE_SETUP));
+        EXPECT_EQ(reports.Texts(),
+                  QStringList{QStringLiteral("未存盘：“%1”的页面属性（未修改）").arg(longName)});
+    }
     CTqFormView::SetPageSetupDialog(nullptr);
     EXPECT_EQ(Logged(16, QStringLiteral("设置了“%1”的页面属性").arg(longName)), 1);
     // The form page-setup dialog itself; cancelled, nothing is stored or logged.
