@@ -100,6 +100,76 @@ std::optional<CReportTreeItem> ReadReportTreeItem(int nNo, const QString &subNo,
     return item;
 }
 
+// The numbers and names of the sub-tables a generation makes below report nNo's sub-table subNo
+// (empty: below the report), read on db under the caller's lock; the refusal when none may be made.
+QString PlanSubTables(reporttree::SubTableKind kind, int nNo, const QString &subNo, Database &db,
+                      QList<QPair<QString, QString>> &rows) {
+    const QString prefix = subNo.isEmpty() ? QString() : subNo + kReportTreeLevel;
+    const platform::SqlCondition below =
+        subNo.isEmpty() ? platform::SqlCondition{QStringLiteral("sSubNo<>''"), {}}
+                        : platform::CodesBelow(QStringLiteral("sSubNo"), subNo, kReportTreeLevel);
+    if (QueryCount(db, QStringLiteral("Select Count(*) From bbInfo7 Where nNo=? And ") + below.text,
+                   QVariantList{nNo} + below.values) > 0)
+        return QStringLiteral("该表已有子表！");
+    if (kind != reporttree::UnitSubTables) {
+        const int count = kind == reporttree::MonthSubTables ? 12 : 4;
+        if (prefix.size() + QString::number(count).size() > kReportTreeMaxSubNo)
+            return QStringLiteral("该表子表的长度不够！");
+        for (int i = 1; i <= count; ++i)
+            rows.append({prefix + QString::number(i),
+                         kind == reporttree::MonthSubTables ? QStringLiteral("月") : QStringLiteral("季")});
+        return QString();
+    }
+    // Each unit's sub-table is numbered by the value of its code, so two codes of the same value (01
+    // and 1) would make one number twice.
+    QHash<qlonglong, QString> codeOf;
+    qlonglong largest = 0;
+    platform::Recordset rs(&db);
+    for (rs.Open(QStringLiteral("Select rtrim(KNO),rtrim(Na) From CKDW Order By KNO")); !rs.IsEOF();
+         rs.MoveNext()) {
+        const QString code = rs.GetText(0);
+        const qlonglong value = LeadingValue(code);
+        if (value <= 0)
+            return QStringLiteral("单位编码“%1”不能作为子表号！").arg(code);
+        if (codeOf.contains(value))
+            return QStringLiteral("单位编码“%1”与“%2”的数值相同，不能产生单位子表！")
+                .arg(codeOf.value(value), code);
+        codeOf.insert(value, code);
+        largest = std::max(largest, value);
+        rows.append({prefix + QString::number(value), rs.GetText(1)});
+    }
+    if (rows.isEmpty())
+        return QStringLiteral("单位表中没有单位！");
+    if (prefix.size() + QString::number(largest).size() > kReportTreeMaxSubNo)
+        return QStringLiteral("该表子表的长度不够！");
+    return QString();
+}
+
+// The report or sub-table an add goes below, as the tree listed it, found again by its number: the
+// same while it holds the name listed. One deleted and made anew under the number is another; an
+// upload number another copy gave it does not make it another.
+CShownRow<CBbCatalogRecord> ReportTreeParent(const CBbCatalogRecord &listed) {
+    return CShownRow<CBbCatalogRecord>(
+        listed,
+        [listed](Database &db) -> std::optional<CBbCatalogRecord> {
+            CBbCatalogRecord stored;
+            if (!stored.ReadOne(listed.nNo, listed.sSubNo, db))
+                return std::nullopt;
+            return stored;
+        },
+        [](const CBbCatalogRecord &stored, const CBbCatalogRecord &shown) {
+            return stored.sNa == shown.sNa;
+        });
+}
+
+// The item as the status line names it, with the name of its report as stored now.
+QString StoredItemLabel(const CBbCatalogRecord &item, Database &db) {
+    CBbCatalogRecord report;
+    if (!item.sSubNo.isEmpty())
+        report.ReadOne(item.nNo, QString(), db);
+    return item.Label(report.sNa);
+}
+
 } // namespace
 
 QString CBbTreeNode::Text() const {
@@ -241,65 +311,31 @@ bool IsCommandAllowed(int id, const CommandState &state) {
     }
 }
 
-bool GenerateSubTables(SubTableKind kind, int nNo, const QString &subNo, Database &db) {
-    const QString separator = subNo.isEmpty() ? QString() : QString(kReportTreeLevel);
-    const QString prefix = subNo + separator;
+bool GenerateSubTables(SubTableKind kind, const CBbCatalogRecord &parent, Database &db) {
+    const CShownRow<CBbCatalogRecord> shown = ReportTreeParent(parent);
     QList<QPair<QString, QString>> rows; // number, name
-    std::optional<QString> refusal;
-    {
-        platform::ScopedTransaction transaction(&db);
-        const platform::SqlCondition below =
-            subNo.isEmpty() ? platform::SqlCondition{QStringLiteral("sSubNo<>''"), {}}
-                            : platform::CodesBelow(QStringLiteral("sSubNo"), subNo, kReportTreeLevel);
-        const int existing =
-            QueryCount(db, QStringLiteral("Select Count(*) From bbInfo7 Where nNo=? And ") + below.text,
-                       QVariantList{nNo} + below.values);
-        if (existing > 0) {
-            refusal = QStringLiteral("该表已有子表！");
-        } else if (kind == MonthSubTables || kind == QuarterSubTables) {
-            const int count = kind == MonthSubTables ? 12 : 4;
-            if (prefix.size() + QString::number(count).size() > kReportTreeMaxSubNo)
-                refusal = QStringLiteral("该表子表的长度不够！");
-            for (int i = 1; i <= count && !refusal; ++i)
-                rows.append({prefix + QString::number(i),
-                             kind == MonthSubTables ? QStringLiteral("月") : QStringLiteral("季")});
-        } else {
-            // Each unit's sub-table is numbered by the value of its code, so two codes of the
-            // same value (01 and 1) would make one number twice.
-            QHash<qlonglong, QString> codeOf;
-            qlonglong largest = 0;
-            platform::Recordset rs(&db);
-            for (rs.Open(QStringLiteral("Select rtrim(KNO),rtrim(Na) From CKDW Order By KNO"));
-                 !rs.IsEOF() && !refusal; rs.MoveNext()) {
-                const QString code = rs.GetText(0);
-                const qlonglong value = LeadingValue(code);
-                if (value <= 0)
-                    refusal = QStringLiteral("单位编码“%1”不能作为子表号！").arg(code);
-                else if (codeOf.contains(value))
-                    refusal = QStringLiteral("单位编码“%1”与“%2”的数值相同，不能产生单位子表！")
-                                  .arg(codeOf.value(value), code);
-                else {
-                    codeOf.insert(value, code);
-                    largest = std::max(largest, value);
-                    rows.append({prefix + QString::number(value), rs.GetText(1)});
-                }
-            }
-            if (!refusal && rows.isEmpty())
-                refusal = QStringLiteral("单位表中没有单位！");
-            else if (!refusal && prefix.size() + QString::number(largest).size() > kReportTreeMaxSubNo)
-                refusal = QStringLiteral("该表子表的长度不够！");
-        }
-        if (!refusal) {
-            for (const auto &[number, name] : rows)
-                db.Execute(QStringLiteral("Insert Into bbInfo7(nNo,sSubNo,sNa,srptNo) Values(?,?,?,'')"),
-                           {nNo, number, name}, platform::dbFailOnError);
-            transaction.Commit();
-        }
-    }
-    if (refusal) {
-        platform::ReportError(*refusal);
+    QString stored;
+    const auto check = [&]() -> CWriteRefusal {
+        if (const CWriteRefusal changed = shown.Check(db, parent.ItemName(), ShownRowAct::Save);
+            changed.Refused())
+            return changed;
+        stored = StoredItemLabel(parent, db);
+        const QString refusal = PlanSubTables(kind, parent.nNo, parent.sSubNo, db, rows);
+        return refusal.isEmpty() ? CWriteRefusal()
+                                 : CWriteRefusal(refusal, platform::MB_OK | platform::MB_ICONERROR);
+    };
+    const auto write = [&] {
+        for (const auto &[number, name] : rows)
+            db.Execute(QStringLiteral("Insert Into bbInfo7(nNo,sSubNo,sNa,srptNo) Values(?,?,?,'')"),
+                       {parent.nNo, number, name}, platform::dbFailOnError);
+    };
+    CWriteRefusal refused;
+    if (!RunCheckedWrite(db, check, write, &refused)) {
+        platform::ShowMessage(refused.text, refused.style);
         return false;
     }
+    const char *const made[] = {"的月子表", "的季子表", "的单位子表"};
+    platform::ReportAction(QStringLiteral("已存盘：") + stored + QString::fromUtf8(made[kind]));
     return true;
 }
 
@@ -321,18 +357,39 @@ bool PasteReport(const QStringList &keys, const QString &sourcePath, Database &t
     return CBbCatalogRecord::CopyReport(srcNo, newNo, targetDb, *source);
 }
 
-bool PasteStructure(const QStringList &keys, const QString &sourcePath, int nNo, const QString &subNo,
+bool PasteStructure(const QStringList &keys, const QString &sourcePath, const CBbCatalogRecord &target,
                     Database &targetDb) {
     int srcNo = -1;
     QString srcSub;
     ParseItemPath(keys, srcNo, srcSub);
-    if (srcNo < 0 || nNo < 0)
+    if (srcNo < 0 || target.nNo < 0)
         return false;
     std::unique_ptr<Database> opened;
     Database *source = OpenSource(sourcePath, targetDb, opened);
     if (!source)
         return false;
-    return CBbCatalogRecord::CopySubTableCatalogue(srcNo, srcSub, nNo, subNo, targetDb, *source);
+    const CShownRow<CBbCatalogRecord> shown = ReportTreeParent(target);
+    QString stored;
+    const auto check = [&]() -> CWriteRefusal {
+        if (const CWriteRefusal changed = shown.Check(targetDb, target.ItemName(), ShownRowAct::Save);
+            changed.Refused())
+            return changed;
+        stored = StoredItemLabel(target, targetDb);
+        return CWriteRefusal();
+    };
+    CWriteRefusal refused;
+    if (!RunCheckedWrite(
+            targetDb, check,
+            [&] {
+                CBbCatalogRecord::CopySubTableCatalogue(srcNo, srcSub, target.nNo, target.sSubNo, targetDb,
+                                                        *source);
+            },
+            &refused)) {
+        platform::ShowMessage(refused.text, refused.style);
+        return false;
+    }
+    platform::ReportAction(QStringLiteral("已存盘：") + stored + QStringLiteral("的子表结构"));
+    return true;
 }
 
 DeleteResult DeleteShownItem(const CBbCatalogRecord &shown, Database &db,

@@ -94,11 +94,14 @@ bool IsCommandAllowed(int id, const CommandState &state);
 enum SubTableKind { MonthSubTables, QuarterSubTables, UnitSubTables };
 // Creates the catalogue rows of 12 month sub-tables ("月"), 4 quarter sub-tables ("季") or one
 // sub-table per unit of the unit table CKDW (numbered by the unit code's value, named by the
-// unit) below report nNo's sub-table subNo (empty: below the report). Refused with a message
-// when the item has sub-tables already, when a number would be longer than 15 characters, and
-// for units when a code has no positive value or two codes have the same value (01 and 1). All
-// rows or none are written. True when rows were written.
-bool GenerateSubTables(SubTableKind kind, int nNo, const QString &subNo, platform::Database &db);
+// unit) below the report or sub-table parent as the tree listed it (its catalogue row). Under the
+// write lock parent must still be stored under its number with the name listed: one deleted and
+// made anew under the number is refused ("报表(2)利润表已被其他窗口或其他程序修改或删除，未存盘！").
+// Refused with a message too when the item has sub-tables already, when a number would be longer
+// than 15 characters, and for units when a code has no positive value or two codes have the same
+// value (01 and 1). All rows or none are written. True when rows were written; it then says
+// "已存盘：报表(2)利润表的月子表" (季子表, 单位子表; below a sub-table "报表(1)资产负债表\1 一月的月子表").
+bool GenerateSubTables(SubTableKind kind, const CBbCatalogRecord &parent, platform::Database &db);
 
 // What a delete from the tree came to.
 enum class DeleteResult { Deleted, Declined, Refused };
@@ -123,8 +126,10 @@ DeleteResult DeleteShownItem(const CBbCatalogRecord &shown, platform::Database &
 bool PasteReport(const QStringList &keys, const QString &sourcePath, platform::Database &targetDb,
                  int &newNo);
 // Copies the catalogue rows of the sub-tables below the item named by keys in the year file at
-// sourcePath to below report nNo's sub-table subNo of targetDb.
-bool PasteStructure(const QStringList &keys, const QString &sourcePath, int nNo, const QString &subNo,
+// sourcePath to below the report or sub-table target as the tree listed it (its catalogue row). Under
+// the write lock target must still be stored under its number with the name listed, else nothing is
+// copied and the user is told. A paste says "已存盘：报表(2)利润表的子表结构".
+bool PasteStructure(const QStringList &keys, const QString &sourcePath, const CBbCatalogRecord &target,
                     platform::Database &targetDb);
 
 } // namespace reporttree

@@ -37,7 +37,7 @@ constexpr int kShownRecordRole = Qt::UserRole + 1;
 void AddItems(QTreeWidgetItem *parent, const QList<CBbTreeNode> &nodes, const QList<QIcon> &images) {
     for (const CBbTreeNode &node : nodes) {
         auto *item = new QTreeWidgetItem(parent, {node.Text()});
-        // The catalogue row as listed: what a delete of the item may remove.
+        // The catalogue row as listed: what a delete of the item may remove, what an add below it goes under.
         item->setData(0, kShownRecordRole, QStringList{node.record.sNa, node.record.srptNo});
         const int image = node.record.sSubNo.isEmpty() ? ReportImage : SubTableImage;
         if (image < images.size())
@@ -376,13 +376,8 @@ void CTqbbTree::OnModifyItem() {
 void CTqbbTree::OnDeleteItem() {
     Guarded([this] {
         CBbCatalogRecord shown;
-        if (!m_pDb || !GetSelected(shown.nNo, shown.sSubNo) || !currentItem())
+        if (!m_pDb || !ShownSelected(shown))
             return;
-        const QStringList listed = currentItem()->data(0, kShownRecordRole).toStringList();
-        if (listed.size() == 2) {
-            shown.sNa = listed.at(0);
-            shown.srptNo = listed.at(1);
-        }
         const auto checkPassword = [this](const QString &name, const QString &expected) {
             CPasswordCheckDlg dlg(name, expected, window());
             return platform::RunModalDialog(dlg) == platform::IDOK;
@@ -420,28 +415,36 @@ void CTqbbTree::PasteItems() {
 
 void CTqbbTree::PasteStructure() {
     Guarded([this] {
-        QStringList keys, path;
+        QStringList keys;
         bool isCut = false;
-        if (!m_pDb || GetItemPath(path) < 1 || !GetClipboardItems(keys, isCut) || keys.isEmpty())
+        CBbCatalogRecord target;
+        if (!m_pDb || !ShownSelected(target) || !GetClipboardItems(keys, isCut) || keys.isEmpty())
             return;
-        int nNo = -1;
-        QString subNo;
-        ParseItemPath(path, nNo, subNo);
-        if (!reporttree::PasteStructure(keys, m_strPasteSource, nNo, subNo, *m_pDb))
-            return;
-        m_rememberedPath = path;
+        // Refused, the tree shows the catalogue as it is now.
+        RememberSelected();
+        reporttree::PasteStructure(keys, m_strPasteSource, target, *m_pDb);
         LoadTree();
     });
 }
 
 void CTqbbTree::GenerateSubTables(SubTableKind kind) {
     Guarded([this, kind] {
-        int nNo = -1;
-        QString subNo;
-        if (!m_pDb || !GetSelected(nNo, subNo))
+        CBbCatalogRecord parent;
+        if (!m_pDb || !ShownSelected(parent))
             return;
-        reporttree::GenerateSubTables(kind, nNo, subNo, *m_pDb);
+        reporttree::GenerateSubTables(kind, parent, *m_pDb);
         RememberSelected();
         LoadTree();
     });
+}
+
+bool CTqbbTree::ShownSelected(CBbCatalogRecord &shown) const {
+    if (!GetSelected(shown.nNo, shown.sSubNo) || !currentItem())
+        return false;
+    const QStringList listed = currentItem()->data(0, kShownRecordRole).toStringList();
+    if (listed.size() == 2) {
+        shown.sNa = listed.at(0);
+        shown.srptNo = listed.at(1);
+    }
+    return true;
 }

@@ -80,6 +80,8 @@ private:
     CFrameworkApp *ModuleApp() const;
     // Asks for the selected report's modify password when it has one; false when not given.
     bool CheckModifyPassword(int nNo);
+    // The selected report or sub-table as the tree listed it: its catalogue row. False without one.
+    bool ShownSelected(CBbCatalogRecord &shown) const;
     void Guarded(const std::function<void()> &action);
 
     CBbDataType *m_pModule;

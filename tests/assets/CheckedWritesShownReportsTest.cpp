@@ -137,6 +137,29 @@ ShownRepCommand ShownRepRename(platform::Database &db, const char *subNo, const 
     };
 }
 
+// Report nNo's item subNo as the tree listed it.
+CBbCatalogRecord ShownRepListed(platform::Database &db, int nNo, const char *subNo) {
+    CBbCatalogRecord listed;
+    EXPECT_TRUE(listed.ReadOne(nNo, QString::fromUtf8(subNo), db));
+    return listed;
+}
+
+// The tree's 产生当前报表的月子表 / 季子表 / 单位子表 below report nNo's item subNo as listed.
+ShownRepCommand ShownRepGenerate(platform::Database &db, reporttree::SubTableKind kind, int nNo,
+                                 const char *subNo) {
+    return [&db, kind, listed = ShownRepListed(db, nNo, subNo)] {
+        return reporttree::GenerateSubTables(kind, listed, db);
+    };
+}
+
+// The tree's 粘贴子表结构 of report 1 (its sub-tables 1 一月 and 2 二月, copied in this file) onto report
+// nNo's item subNo as listed.
+ShownRepCommand ShownRepPasteStructure(platform::Database &db, int nNo, const char *subNo) {
+    return [&db, listed = ShownRepListed(db, nNo, subNo)] {
+        return reporttree::PasteStructure({QStringLiteral("1")}, QString(), listed, db);
+    };
+}
+
 ShownRepCommand ShownRepGroupSave(platform::Database &db, reportgroups::GroupEdit edit) {
     return [&db, edit] {
         CRecordedLog log;
@@ -356,6 +379,79 @@ TEST(CheckedWritesTest, ReportsActOnlyOnTheRowShown) {
          {},
          kShownRepCatalogue,
          {"1||收入支出表", "2||利润表"}},
+        // 产生当前报表的月子表 / 季子表 / 单位子表 (an add below the item listed)
+        {"月子表: control, another copy gave report 2 an upload number",
+         [](platform::Database &db) { return ShownRepGenerate(db, reporttree::MonthSubTables, 2, ""); },
+         ShownRepRuns({"Update bbInfo7 Set srptNo='L02' Where nNo=2 And sSubNo=''"}),
+         true,
+         {},
+         {"已存盘：报表(2)利润表的月子表"},
+         "Select Count(*),min(sSubNo),max(sNa) From bbInfo7 Where nNo=2 And sSubNo<>''",
+         {"12|1|月"}},
+        {"月子表: report 2 deleted, 收入支出表 stored under 2",
+         [](platform::Database &db) { return ShownRepGenerate(db, reporttree::MonthSubTables, 2, ""); },
+         ShownRepReplaces(2, "收入支出表", "丙"),
+         false,
+         {"报表(2)利润表已被其他窗口或其他程序修改或删除，未存盘！"},
+         {},
+         kShownRepCatalogue,
+         {"1||资产负债表", "1|1|一月", "1|2|二月", "2||收入支出表"}},
+        {"季子表 below sub-table 1: control",
+         [](platform::Database &db) { return ShownRepGenerate(db, reporttree::QuarterSubTables, 1, "1"); },
+         otherReport,
+         true,
+         {},
+         {"已存盘：报表(1)资产负债表\\1 一月的季子表"},
+         kShownRepCatalogue,
+         {"1||资产负债表", "1|1|一月", "1|1\\1|季", "1|1\\2|季", "1|1\\3|季", "1|1\\4|季", "1|2|二月",
+          "2||利润表"}},
+        {"季子表 below sub-table 1: sub-table 1 deleted, 十二月 made under 1",
+         [](platform::Database &db) { return ShownRepGenerate(db, reporttree::QuarterSubTables, 1, "1"); },
+         ShownRepRuns({"Delete From bbInfo7 Where nNo=1 And sSubNo='1'",
+                       "Insert Into bbInfo7(nNo,sSubNo,sNa,srptNo) Values(1,'1','十二月','')"}),
+         false,
+         {"报表(1)的子表1已被其他窗口或其他程序修改或删除，未存盘！"},
+         {},
+         kShownRepCatalogue,
+         {"1||资产负债表", "1|1|十二月", "1|2|二月", "2||利润表"}},
+        {"单位子表: report 2 deleted, 收入支出表 stored under 2",
+         [](platform::Database &db) {
+             ShownRepRuns({"Create Table CKDW (KNO CHAR(4),Na CHAR(40),Path CHAR(255))",
+                           "Insert Into CKDW(KNO,Na) Values('01','一局')"})(db);
+             return ShownRepGenerate(db, reporttree::UnitSubTables, 2, "");
+         },
+         ShownRepReplaces(2, "收入支出表", "丙"),
+         false,
+         {"报表(2)利润表已被其他窗口或其他程序修改或删除，未存盘！"},
+         {},
+         kShownRepCatalogue,
+         {"1||资产负债表", "1|1|一月", "1|2|二月", "2||收入支出表"}},
+        // 粘贴子表结构 (an add below the item listed)
+        {"粘贴子表结构: control",
+         [](platform::Database &db) { return ShownRepPasteStructure(db, 2, ""); },
+         otherReport,
+         true,
+         {},
+         {"已存盘：报表(2)利润表的子表结构"},
+         kShownRepCatalogue,
+         {"1||资产负债表", "1|1|一月", "1|2|二月", "2||利润表", "2|1|一月", "2|2|二月"}},
+        {"粘贴子表结构: report 2 deleted, 收入支出表 stored under 2",
+         [](platform::Database &db) { return ShownRepPasteStructure(db, 2, ""); },
+         ShownRepReplaces(2, "收入支出表", "丙"),
+         false,
+         {"报表(2)利润表已被其他窗口或其他程序修改或删除，未存盘！"},
+         {},
+         kShownRepCatalogue,
+         {"1||资产负债表", "1|1|一月", "1|2|二月", "2||收入支出表"}},
+        {"粘贴子表结构 onto sub-table 2: sub-table 2 deleted, 十二月 made under 2",
+         [](platform::Database &db) { return ShownRepPasteStructure(db, 1, "2"); },
+         ShownRepRuns({"Delete From bbInfo7 Where nNo=1 And sSubNo='2'",
+                       "Insert Into bbInfo7(nNo,sSubNo,sNa,srptNo) Values(1,'2','十二月','')"}),
+         false,
+         {"报表(1)的子表2已被其他窗口或其他程序修改或删除，未存盘！"},
+         {},
+         kShownRepCatalogue,
+         {"1||资产负债表", "1|1|一月", "1|2|十二月", "2||利润表"}},
         // 报表组
         {"报表组修改: control",
          [](platform::Database &db) { return ShownRepGroupSave(db, ShownRepGroupEdit(false, "季报组")); },

@@ -15,6 +15,12 @@ protected:
         Db().Execute(QStringLiteral("Insert Into bbInfo7(nNo,sSubNo,sNa,srptNo) Values(?,?,?,'')"),
                      {nNo, subNo, name}, platform::dbFailOnError);
     }
+    // The catalogue row of the item as the tree lists it.
+    CBbCatalogRecord Listed(int nNo, const QString &subNo) {
+        CBbCatalogRecord row;
+        EXPECT_TRUE(row.ReadOne(nNo, subNo, Db()));
+        return row;
+    }
     QStringList Catalogue() { return Rows("Select nNo,sSubNo,sNa From bbInfo7 Order By nNo,sSubNo"); }
     // The tree as indented texts, depth first.
     static QStringList Shown(const QList<CBbTreeNode> &nodes, const QString &indent = {}) {
@@ -135,7 +141,7 @@ TEST_F(ReportTreeTest, CommandsFollowTheSelectionRightsAndOperator) {
 
 TEST_F(ReportTreeTest, MonthAndQuarterSubTablesWithinTheLengthLimit) {
     AddRow(4, "", "月报");
-    ASSERT_TRUE(GenerateSubTables(MonthSubTables, 4, "", Db()));
+    ASSERT_TRUE(GenerateSubTables(MonthSubTables, Listed(4, ""), Db()));
     const QStringList months =
         Rows("Select sSubNo,sNa From bbInfo7 Where nNo=4 And sSubNo<>'' Order By val(sSubNo)");
     ASSERT_EQ(months.size(), 12);
@@ -143,12 +149,12 @@ TEST_F(ReportTreeTest, MonthAndQuarterSubTablesWithinTheLengthLimit) {
     EXPECT_EQ(months.last(), "12|月");
     {
         platform::ScriptedMessageBoxes boxes;
-        EXPECT_FALSE(GenerateSubTables(QuarterSubTables, 4, "", Db()));
+        EXPECT_FALSE(GenerateSubTables(QuarterSubTables, Listed(4, ""), Db()));
         EXPECT_EQ(boxes.Texts(), QStringList{"该表已有子表！"});
         EXPECT_EQ(boxes.Shown().first().style & platform::MB_ICONMASK, unsigned(platform::MB_ICONERROR));
     }
     // Sub-table 1 has none yet.
-    ASSERT_TRUE(GenerateSubTables(MonthSubTables, 4, "1", Db()));
+    ASSERT_TRUE(GenerateSubTables(MonthSubTables, Listed(4, "1"), Db()));
     EXPECT_EQ(Rows("Select Count(*) From bbInfo7 Where nNo=4 And Left(sSubNo,2)='1\\'"), QStringList{"12"});
 
     // Twelve characters leave room for "\12"; thirteen do not. Quarters need one digit.
@@ -167,7 +173,7 @@ TEST_F(ReportTreeTest, MonthAndQuarterSubTablesWithinTheLengthLimit) {
         AddRow(++nNo, "", "r");
         AddRow(nNo, c.parent, "p");
         platform::ScriptedMessageBoxes boxes;
-        EXPECT_EQ(GenerateSubTables(c.kind, nNo, c.parent, Db()), c.made) << c.parent.toStdString();
+        EXPECT_EQ(GenerateSubTables(c.kind, Listed(nNo, c.parent), Db()), c.made) << c.parent.toStdString();
         EXPECT_EQ(boxes.Texts(), c.made ? QStringList() : QStringList{"该表子表的长度不够！"});
         EXPECT_EQ(Rows(QStringLiteral("Select Count(*) From bbInfo7 Where nNo=%1").arg(nNo)).first().toInt(),
                   c.made ? (c.kind == MonthSubTables ? 14 : 6) : 2);
@@ -179,7 +185,7 @@ TEST_F(ReportTreeTest, UnitSubTablesAreNumberedByTheCodesValue) {
     Exec("Insert Into CKDW(KNO,Na) Values('9','九局')");
     Exec("Insert Into CKDW(KNO,Na) Values('010','十局')");
     AddRow(1, "", "r");
-    ASSERT_TRUE(GenerateSubTables(UnitSubTables, 1, "", Db()));
+    ASSERT_TRUE(GenerateSubTables(UnitSubTables, Listed(1, ""), Db()));
     EXPECT_EQ(Catalogue(), (QStringList{"1||r", "1|10|十局", "1|9|九局"}));
 
     // The largest code is 10 by value though "9" sorts after "010" as a text: "\10" does not fit
@@ -188,7 +194,7 @@ TEST_F(ReportTreeTest, UnitSubTablesAreNumberedByTheCodesValue) {
     AddRow(2, "1234567890123", "p");
     {
         platform::ScriptedMessageBoxes boxes;
-        EXPECT_FALSE(GenerateSubTables(UnitSubTables, 2, "1234567890123", Db()));
+        EXPECT_FALSE(GenerateSubTables(UnitSubTables, Listed(2, "1234567890123"), Db()));
         EXPECT_EQ(boxes.Texts(), QStringList{"该表子表的长度不够！"});
     }
     // Two codes of one value would make one sub-table number twice: nothing is written.
@@ -196,7 +202,7 @@ TEST_F(ReportTreeTest, UnitSubTablesAreNumberedByTheCodesValue) {
     AddRow(3, "", "r");
     {
         platform::ScriptedMessageBoxes boxes;
-        EXPECT_FALSE(GenerateSubTables(UnitSubTables, 3, "", Db()));
+        EXPECT_FALSE(GenerateSubTables(UnitSubTables, Listed(3, ""), Db()));
         EXPECT_EQ(boxes.Texts(), QStringList{"单位编码“09”与“9”的数值相同，不能产生单位子表！"});
     }
     EXPECT_EQ(Rows("Select Count(*) From bbInfo7 Where nNo=3"), QStringList{"1"});
@@ -228,7 +234,7 @@ TEST_F(ReportTreeTest, PastesAReportFromAnotherYearFile) {
 
     // The structure of 6 below 8\1 of this file: names only, no values.
     AddRow(8, "1", "上级");
-    ASSERT_TRUE(PasteStructure({"6"}, otherPath, 8, "1", Db()));
+    ASSERT_TRUE(PasteStructure({"6"}, otherPath, Listed(8, "1"), Db()));
     EXPECT_EQ(Rows("Select sSubNo,sNa From bbInfo7 Where nNo=8 Order By sSubNo"),
               (QStringList{"|本年的表", "1|上级", "1\\1|子1", "1\\2|子2"}));
     EXPECT_EQ(Rows("Select Count(*) From bbInfo6 Where nNo=8"), QStringList{"0"});
