@@ -352,6 +352,17 @@ TEST(CheckedWritesShownTest, AccountingWritersActOnlyOnTheRowsTheirWindowsShowed
            {},
            {"1工资分配/3"}},
           {"the template made anew", templateAnew, {changedTemplate + "未存盘！"}, {"1折旧/0"}}}},
+        {"凭证分录模板 → 增加", wageTemplate,
+         [](platform::Database &db) {
+             return ShownAcctSaved(QString(),
+                                   AddEntryTemplate({QStringLiteral("3"), QStringLiteral("福利"), 0}, db));
+         },
+         "Select N & NA From AutDir Order By N",
+         {{"another template", otherTemplate, {}, {"1工资", "2折旧", "3福利"}},
+          {"a template under the number",
+           [](platform::Database &db) { ShownAcctExec(db, "Insert Into AutDir(N,NA,bz) Values(3,'其他','0')"); },
+           {"（未存盘）"},
+           {"1工资", "3其他"}}}},
         {"凭证分录模板 → 删除", wageTemplate,
          [](platform::Database &db) {
              QString refusal;
