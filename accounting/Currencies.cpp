@@ -14,6 +14,7 @@
 #include "app/DatabaseCopy.h"
 #include "app/ExchangeText.h"
 #include "app/Money.h"
+#include "app/ShownRow.h"
 #include "platform/db/ChangedColumns.h"
 #include "platform/db/SqlText.h"
 #include "platform/text/GbkText.h"
@@ -100,6 +101,28 @@ QString GainLossSubjectRefusal(const QString &subject, Database &db) {
         .arg(subject.trimmed());
 }
 
+// The currency stored under code now (none when there is none).
+std::optional<CCurrencyRecord> StoredCurrency(Database &db, const QString &code) {
+    CCurrencyRecord stored{code, QString(), QString()};
+    if (!LookupCurrency(code, stored.NA, stored.HO, db))
+        return std::nullopt;
+    return stored;
+}
+
+// The currency a window showed, found again under its code; same (when given) compares the columns
+// a change or an add goes by instead of the whole row.
+CShownRow<CCurrencyRecord> ShownCurrency(const CCurrencyRecord &shown,
+                                         CShownRow<CCurrencyRecord>::Same same = {}) {
+    const QString code = shown.WNO;
+    return CShownRow<CCurrencyRecord>(
+        shown, [code](Database &db) { return StoredCurrency(db, code); }, std::move(same));
+}
+
+// A currency is named to its user by its code and name.
+bool SameCodeAndName(const CCurrencyRecord &stored, const CCurrencyRecord &shown) {
+    return stored.WNO == shown.WNO && stored.NA == shown.NA;
+}
+
 CurrencySave Result(bool written, const CWriteRefusal &refused, QString &refusal) {
     if (written)
         return CurrencySave::Saved;
@@ -128,9 +151,15 @@ CurrencySave ModifyCurrency(const CCurrencyRecord &loaded, const CCurrencyRecord
     if (rec == loaded)
         return CurrencySave::Unchanged;
     const QString &oldCode = loaded.WNO;
+    // The currency changed is the one the dialog loaded, its code and name: one renamed meanwhile
+    // cannot be told from one deleted and made anew under the code, which this change must not
+    // rename. A subject another copy chose for it stays unless this change chose one.
+    const CShownRow<CCurrencyRecord> shown = ShownCurrency(loaded, SameCodeAndName);
     const auto check = [&]() -> QString {
-        if (CountKey(db, oldCode) == 0)
-            return QStringLiteral("外币%1已被其他窗口或其他程序修改或删除，未存盘！").arg(oldCode);
+        if (const CWriteRefusal changed =
+                shown.Check(db, QStringLiteral("外币") + oldCode, ShownRowAct::Save);
+            !changed.text.isEmpty())
+            return changed.text;
         if (rec.WNO != oldCode && CountKey(db, rec.WNO) > 0)
             return CodeTakenText(rec.WNO);
         if (rec.HO != loaded.HO)
@@ -201,10 +230,12 @@ bool DeleteCurrency(const CCurrencyRecord &shown, Database &db, QString *refusal
     // is asked, under the delete's write lock: another copy may replace the currency, or give a
     // subject the currency, while this one waits for the lock; that subject would keep a currency
     // that no longer exists, without rates.
+    const CShownRow<CCurrencyRecord> listed = ShownCurrency(shown);
     const auto check = [&]() -> QString {
-        CCurrencyRecord stored{code, QString(), QString()};
-        if (!LookupCurrency(code, stored.NA, stored.HO, db) || stored != shown)
-            return QStringLiteral("外币%1已被其他窗口或其他程序修改或删除，未删除！").arg(code);
+        if (const CWriteRefusal changed =
+                listed.Check(db, QStringLiteral("外币") + code, ShownRowAct::Delete);
+            !changed.text.isEmpty())
+            return changed.text;
         const struct { const char *table, *kind; } users[] = {{"SUBT", "科目"}, {"XM", "账户"}};
         for (const auto &user : users) {
             const QString table = QString::fromLatin1(user.table);
@@ -284,21 +315,46 @@ int CountRates(const QString &code, const QString &date, Database &db) {
 }
 } // namespace
 
+RateSave AddRate(const CCurrencyRecord &currency, const CRateRecord &rate, Database &db, QString &refusal) {
+    refusal.clear();
+    // The rate goes to the currency the list showed, its code and name, found under the write
+    // lock: a rate kept for a currency another copy deleted would be taken by the next one made
+    // under its code.
+    const CShownRow<CCurrencyRecord> shown = ShownCurrency(currency, SameCodeAndName);
+    RateSave result = RateSave::ChangedElsewhere;
+    const auto check = [&]() -> CWriteRefusal {
+        if (!shown.StillShown(db))
+            return ChangedElsewhere(QStringLiteral("外币") + currency.WNO, ShownRowAct::Save);
+        if (CountRates(currency.WNO, rate.T, db) > 0) {
+            result = RateSave::DateTaken;
+            return RateDateTakenText();
+        }
+        return CWriteRefusal();
+    };
+    CWriteRefusal refused;
+    if (RunCheckedWrite(
+            db, check, [&] { InsertRate(currency.WNO, rate, db); }, &refused))
+        return RateSave::Saved;
+    refusal = refused.text;
+    return result;
+}
+
 bool AddRate(const QString &code, const CRateRecord &rate, Database &db) {
-    ScopedTransaction transaction(&db);
-    InsertRate(code, rate, db);
-    if (CountRates(code, rate.T, db) >= 2)
+    CCurrencyRecord currency{code, QString(), QString()};
+    if (!LookupCurrency(code, currency.NA, currency.HO, db))
         return false;
-    transaction.Commit();
-    return true;
+    QString refusal;
+    return AddRate(currency, rate, db, refusal) == RateSave::Saved;
+}
+
+QString RateDateTakenText() {
+    return QStringLiteral("当前设置日期的汇率已存在，重新指定一个日期！");
 }
 
 RateSave ReplaceRate(const QString &code, const QString &oldDate, const CRateRecord &rate,
                      CLoadedRate &loaded, Database &db, QString &refusal) {
-    const QString changed =
-        QStringLiteral("外币%1在%2年%3月%4日的汇率已被其他窗口或其他程序修改或删除，未存盘！"
-                       "请关闭本窗口，重新打开该汇率后再录入。")
-            .arg(code, oldDate.mid(0, 4), oldDate.mid(4, 2), oldDate.mid(6, 2));
+    const QString changed = ChangedElsewhere(
+        RateName(code, oldDate), QStringLiteral("未存盘！请关闭本窗口，重新打开该汇率后再录入。"));
     // A rate gone when it was loaded has nothing the save may replace.
     if (loaded.Get().isEmpty()) {
         refusal = changed;
@@ -329,9 +385,7 @@ bool DeleteRate(const QString &code, const CRateRecord &shown, Database &db, QSt
         db.Execute(QStringLiteral("Delete From Wbr Where WNO=? And T=?"), {code, shown.T},
                    platform::dbFailOnError);
     };
-    return loaded.Save(db, write,
-                       RateName(code, shown.T) + QStringLiteral("已被其他窗口或其他程序修改或删除，未删除！"),
-                       &refusal);
+    return loaded.Save(db, write, ChangedElsewhere(RateName(code, shown.T), ShownRowAct::Delete), &refusal);
 }
 
 QString RateName(const QString &code, const QString &date) {

@@ -53,11 +53,12 @@ enum class CurrencySave { Saved, Unchanged, Refused };
 // before. Refused: nothing written, refusal says why.
 CurrencySave SaveNewCurrency(const CCurrencyRecord &rec, platform::Database &db, QString &refusal);
 // The currency dialog's change of the currency it loaded: writes only the fields that differ from
-// loaded (a subject or name another copy stored meanwhile stays when this change left it alone),
-// and a new code carries the rates and the references of SUBT.FZN and XM.FZN, all in one unit of
-// work. Under the write lock the currency must still be stored, a new code be free and a changed
-// subject be as SaveNewCurrency asks. Unchanged (rec equals loaded): nothing is written and no lock
-// taken. Refused: nothing written, refusal says why.
+// loaded (a subject another copy stored meanwhile stays when this change left it alone), and a new
+// code carries the rates and the references of SUBT.FZN and XM.FZN, all in one unit of work. Under
+// the write lock the currency must still be stored under its code with the name loaded (a currency
+// renamed meanwhile cannot be told from one made anew: "外币0002已被其他窗口或其他程序修改或删除，
+// 未存盘！"), a new code be free and a changed subject be as SaveNewCurrency asks. Unchanged (rec equals
+// loaded): nothing is written and no lock taken. Refused: nothing written, refusal says why.
 CurrencySave ModifyCurrency(const CCurrencyRecord &loaded, const CCurrencyRecord &rec, platform::Database &db,
                             QString &refusal);
 // What the paste of one currency did.
@@ -81,12 +82,22 @@ CCurrencyPaste CopyCurrency(const QString &code, platform::Database &target, pla
 bool DeleteCurrency(const CCurrencyRecord &shown, platform::Database &db, QString *refusal = nullptr);
 
 int LoadRates(const QString &code, CRateArray &out, platform::Database &db);
+enum class RateSave { Saved, DateTaken, ChangedElsewhere };
+// Adds a rate to the currency the window showed (currency: as shown). Under the write lock the
+// currency must still be stored with that code and name (ChangedElsewhere otherwise: "外币0002
+// 已被其他窗口或其他程序修改或删除，未存盘！") and the date be free (DateTaken, RateDateTakenText).
+// Refused: nothing written, refusal says why. Nothing is shown.
+RateSave AddRate(const CCurrencyRecord &currency, const CRateRecord &rate, platform::Database &db,
+                 QString &refusal);
+// The same for the currency as stored under code now (a copy's or an import's rates); false
+// (nothing written) when there is none or the date is taken.
 bool AddRate(const QString &code, const CRateRecord &rate, platform::Database &db);
+// "当前设置日期的汇率已存在，重新指定一个日期！"
+QString RateDateTakenText();
 // The currency's rate of that date as stored now (none when there is none): what a dialog that
 // changes it shows, and what its save may replace.
 using CLoadedRate = CLoadedRows<CRateArray>;
 CLoadedRate LoadRateForSave(const QString &code, const QString &date, platform::Database &db);
-enum class RateSave { Saved, DateTaken, ChangedElsewhere };
 // Replaces the rate of oldDate by rate in one unit of work, only while it is stored as loaded
 // holds it: otherwise (changed, or deleted, also before it was loaded) nothing is written,
 // ChangedElsewhere is answered and refusal says so. DateTaken (nothing written) when another rate

@@ -3,6 +3,7 @@
 
 #include "app/CheckedWrite.h"
 #include "app/DataAccess.h"
+#include "app/ShownRow.h"
 #include "platform/db/ChangedColumns.h"
 #include "platform/db/SqlText.h"
 
@@ -23,6 +24,30 @@ int TextToFlag(const QString &text) {
     bool ok = false;
     const int value = text.trimmed().toInt(&ok);
     return ok ? value : 0;
+}
+
+// "凭证分录模板3"
+QString TemplateName(int n) {
+    return QStringLiteral("凭证分录模板%1").arg(n);
+}
+
+// The template a window showed, found again by its number (gone is told by the number read back,
+// not by the name: a template may be stored without one); same (when given) compares the columns a
+// change goes by instead of the whole row.
+CShownRow<CEntryTemplateRecord> ShownTemplate(const CEntryTemplateRecord &shown,
+                                              CShownRow<CEntryTemplateRecord>::Same same = {}) {
+    const QString n = shown.N;
+    return CShownRow<CEntryTemplateRecord>(
+        shown,
+        [n](Database &db) -> std::optional<CEntryTemplateRecord> {
+            CEntryTemplateRecord stored;
+            GetEntryTemplate(stored, n, db);
+            if (stored.N.isEmpty())
+                return std::nullopt;
+            stored.N = n; // the number as the window wrote it ("03" is template 3)
+            return stored;
+        },
+        std::move(same));
 }
 
 } // namespace
@@ -109,13 +134,15 @@ EntryTemplateSave ModifyEntryTemplate(const CEntryTemplateRecord &loaded, const 
     const int flag = qBound(0, rec.bz, 9);
     if (n == o && rec.NA == loaded.NA && flag == loaded.bz)
         return EntryTemplateSave::Unchanged;
-    // The template must still be stored when the write lock is taken: one another copy deleted
-    // meanwhile would change nothing and be reported as saved.
-    const auto check = [&]() -> CWriteRefusal {
-        if (EntryTemplatesCountKey(db, QStringLiteral("Select Count(*) From AutDir Where N=?"), {o}) == 0)
-            return QStringLiteral("凭证分录模板%1已被其他窗口或其他程序修改或删除，未存盘！").arg(o);
-        return CWriteRefusal();
-    };
+    // The template must still be stored under its number with the name the dialog loaded when the
+    // write lock is taken: one another copy deleted meanwhile would change nothing and be reported
+    // as saved, and one it renamed cannot be told from one made anew under the number. A flag it
+    // set stays unless this change set one.
+    const CShownRow<CEntryTemplateRecord> shown =
+        ShownTemplate(loaded, [](const CEntryTemplateRecord &stored, const CEntryTemplateRecord &row) {
+            return stored.N == row.N && stored.NA == row.NA;
+        });
+    const auto check = [&] { return shown.Check(db, TemplateName(o), ShownRowAct::Save); };
     const auto write = [&]() -> CWriteRefusal {
         // Only what this change changed.
         platform::ChangedColumns changes;
@@ -144,14 +171,8 @@ bool DeleteEntryTemplate(const CEntryTemplateRecord &shown, Database &db, QStrin
     const int n = Number(shown.N);
     // The template must be the one the list showed: another copy may have deleted it and stored
     // another under its number while this one waited for the lock.
-    const auto check = [&]() -> CWriteRefusal {
-        // Gone is told by the number read back, not by the name: a template may be stored without one.
-        CEntryTemplateRecord stored;
-        GetEntryTemplate(stored, shown.N, db);
-        if (stored.N.isEmpty() || stored.NA != shown.NA || stored.bz != shown.bz)
-            return QStringLiteral("凭证分录模板%1已被其他窗口或其他程序修改或删除，未删除！").arg(n);
-        return CWriteRefusal();
-    };
+    const CShownRow<CEntryTemplateRecord> listed = ShownTemplate(shown);
+    const auto check = [&] { return listed.Check(db, TemplateName(n), ShownRowAct::Delete); };
     const auto write = [&] {
         db.Execute(QStringLiteral("Delete From AutDir Where N=?"), {n}, platform::dbFailOnError);
         db.Execute(QStringLiteral("Delete From AutCer Where N=?"), {n}, platform::dbFailOnError);
@@ -256,7 +277,7 @@ bool AddEntryLine(const QString &n, const CEntryLineRecord &line, Database &db, 
     // copy deleted meanwhile would be stored under no template.
     const auto check = [&]() -> CWriteRefusal {
         if (EntryTemplatesCountKey(db, QStringLiteral("Select Count(*) From AutDir Where N=?"), {tn}) == 0)
-            return QStringLiteral("凭证分录模板%1已被其他窗口或其他程序修改或删除，未存盘！").arg(tn);
+            return ChangedElsewhere(TemplateName(tn), ShownRowAct::Save);
         return CWriteRefusal();
     };
     const auto write = [&]() -> CWriteRefusal {
@@ -281,9 +302,8 @@ EntryLineSave ModifyEntryLine(const QString &n, const QString &oldRn, const CEnt
         return EntryLineSave::NumberTaken;
     const int tn = Number(n), rn = Number(line.RN), old = Number(oldRn);
     const QString changed =
-        QStringLiteral("凭证分录模板%1的第%2号分录已被其他窗口或其他程序修改或删除，未存盘！"
-                       "请关闭本窗口，重新打开该分录后再录入。")
-            .arg(QString::number(tn), QString::number(old));
+        ChangedElsewhere(TemplateName(tn) + QStringLiteral("的第%1号分录").arg(old),
+                         QStringLiteral("未存盘！请关闭本窗口，重新打开该分录后再录入。"));
     // A line gone when it was loaded has nothing the save may replace.
     if (loaded.Get().isEmpty()) {
         refusal = changed;
@@ -318,10 +338,11 @@ bool DeleteEntryLine(const QString &n, const CEntryLineRecord &shown, Database &
         db.Execute(QStringLiteral("Delete From AutCer Where N=? And RN=?"), {Number(n), Number(shown.RN)},
                    platform::dbFailOnError);
     };
-    return loaded.Save(db, write,
-                       QStringLiteral("凭证分录模板%1的第%2号分录已被其他窗口或其他程序修改或删除，未删除！")
-                           .arg(QString::number(Number(n)), QString::number(Number(shown.RN))),
-                       &refusal);
+    return loaded.Save(
+        db, write,
+        ChangedElsewhere(TemplateName(Number(n)) + QStringLiteral("的第%1号分录").arg(Number(shown.RN)),
+                         ShownRowAct::Delete),
+        &refusal);
 }
 
 QString CopyEntryLine(const QString &n, Database &target, const QString &m, const QString &rn,

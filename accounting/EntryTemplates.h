@@ -72,8 +72,9 @@ enum class EntryTemplateSave { Saved, Unchanged, Refused };
 // number, all at once. Only the fields that differ from loaded are written: a name or flag another
 // copy stored meanwhile stays when this change left it alone. Refused (nothing changed, the
 // operator's words in refusal) when the new number exists already, a number is not one, or the
-// template is no longer stored (checked under the write lock). Unchanged (rec equals loaded):
-// nothing is written and no lock taken.
+// template is no longer stored under its number with the name loaded (checked under the write
+// lock: a template renamed meanwhile cannot be told from one made anew under the number). Unchanged (rec
+// equals loaded): nothing is written and no lock taken.
 EntryTemplateSave ModifyEntryTemplate(const CEntryTemplateRecord &loaded, const CEntryTemplateRecord &rec,
                                       platform::Database &db, QString &refusal);
 // The template the list showed (shown: as listed) and its lines, at once, only while the template

@@ -2,11 +2,11 @@
 #include "accounting/EntryTypeRecord.h"
 
 #include "accounting/AccountingMessages.h"
-#include "accounting/SetupChecks.h"
 #include "accounting/VoucherClasses.h"
 #include "app/CheckedWrite.h"
 #include "app/DataAccess.h"
 #include "app/Money.h"
+#include "app/ShownRow.h"
 #include "app/TextChecks.h"
 #include "app/TextFields.h"
 #include "platform/db/ChangedColumns.h"
@@ -61,6 +61,26 @@ int CountCode(Database &db, const QString &code) {
 }
 
 const QString kBadRule = QStringLiteral("分录限制只能是√或×（反向分录还可以不指定）！");
+
+// The type a window showed, found again by its code; same (when given) compares the columns a change
+// goes by instead of the whole row.
+CShownRow<CEntryTypeRecord> ShownType(const CEntryTypeRecord &shown,
+                                      CShownRow<CEntryTypeRecord>::Same same = {}) {
+    const QString code = shown.KNO;
+    return CShownRow<CEntryTypeRecord>(
+        shown,
+        [code](Database &db) -> std::optional<CEntryTypeRecord> {
+            CEntryTypeRecord stored;
+            if (!stored.Load(code, db))
+                return std::nullopt;
+            return stored;
+        },
+        std::move(same));
+}
+
+QString TypeName(const QString &code) {
+    return QStringLiteral("分录类型") + code;
+}
 
 } // namespace
 
@@ -127,13 +147,14 @@ bool CEntryTypeRecord::Update(const CEntryTypeRecord &loaded, Database &db) {
     if (changes.IsEmpty())
         return true;
     const QString &oldCode = loaded.KNO;
-    // The type must still be stored when the write lock is taken: an update of a type another copy
-    // deleted meanwhile changes nothing and must not be reported as saved.
-    const auto check = [&]() -> CWriteRefusal {
-        if (CountCode(db, oldCode) == 0)
-            return QStringLiteral("分录类型%1已被其他窗口或其他程序修改或删除，未存盘！").arg(oldCode);
-        return CWriteRefusal();
-    };
+    // The type must still be stored under its code with the name the dialog loaded when the write
+    // lock is taken: an update of a type another copy deleted meanwhile changes nothing and must not
+    // be reported as saved, and one it renamed cannot be told from one made anew under the code.
+    const CShownRow<CEntryTypeRecord> shown =
+        ShownType(loaded, [](const CEntryTypeRecord &stored, const CEntryTypeRecord &row) {
+            return stored.KNO == row.KNO && stored.NA == row.NA;
+        });
+    const auto check = [&] { return shown.Check(db, TypeName(oldCode), ShownRowAct::Save); };
     const auto write = [&]() -> CWriteRefusal {
         changes.Update(db, "Flxz", "KNO=?", {oldCode});
         if (CountCode(db, KNO) != 1)
@@ -148,16 +169,10 @@ bool CEntryTypeRecord::Update(const CEntryTypeRecord &loaded, Database &db) {
 }
 
 bool DeleteEntryType(const CEntryTypeRecord &shown, Database &db, QString &refusal) {
-    // The type must be the one the list showed: another copy may have changed its rules, or
-    // deleted it and stored another under its code, while this one waited for the lock.
-    const auto check = [&]() -> CWriteRefusal {
-        CEntryTypeRecord stored;
-        if (!stored.Load(shown.KNO, db) || stored.NA != shown.NA || stored.KNOJ != shown.KNOJ ||
-            stored.KNOD != shown.KNOD ||
-            EntryTypeUseMarks(stored.Use0, stored.Use1) != EntryTypeUseMarks(shown.Use0, shown.Use1))
-            return QStringLiteral("分录类型%1已被其他窗口或其他程序修改或删除，未删除！").arg(shown.KNO);
-        return CWriteRefusal();
-    };
+    // The type must be the one the list showed, every column: another copy may have changed its
+    // rules, or deleted it and stored another under its code, while this one waited for the lock.
+    const CShownRow<CEntryTypeRecord> listed = ShownType(shown);
+    const auto check = [&] { return listed.Check(db, TypeName(shown.KNO), ShownRowAct::Delete); };
     const auto write = [&] {
         db.Execute(QStringLiteral("Delete From Flxz Where KNO=?"), {shown.KNO}, platform::dbFailOnError);
     };

@@ -41,7 +41,8 @@ public:
     bool Insert(platform::Database &db);
     // Changes the type a dialog loaded (loaded: as it loaded it) into this one, writing only the
     // fields that differ from loaded: a rule or pattern another copy stored meanwhile stays when
-    // this change left it alone. The type must still be stored under the write lock, and a new
+    // this change left it alone. Under the write lock the type must still be stored under its code
+    // with the name loaded (one renamed meanwhile cannot be told from one made anew), and a new
     // code be free there. Nothing differs: nothing is written.
     bool Update(const CEntryTypeRecord &loaded, platform::Database &db);
 
@@ -60,8 +61,9 @@ public:
 QString NextEntryTypeCode(platform::Database &db);
 // The types the filter lets through (all for an empty one), in code order.
 int LoadEntryTypes(CEntryTypeArray &out, platform::Database &db, const platform::SqlCondition &filter = {});
-// Deletes the type the list showed (shown: as listed), only while it is stored so under the write
-// lock; otherwise nothing is deleted and refusal says so. Nothing is shown.
+// Deletes the type the list showed (shown: the record the list read), only while it is stored so,
+// every field, under the write lock; otherwise nothing is deleted and refusal says so. Nothing is
+// shown.
 bool DeleteEntryType(const CEntryTypeRecord &shown, platform::Database &db, QString &refusal);
 // True when no two types overlap; else the first overlapping pair (lower index first).
 bool CheckDisjoint(const CEntryTypeArray &types, int &first, int &second);

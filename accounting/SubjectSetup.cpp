@@ -1,6 +1,7 @@
 // The chart-of-accounts dialogs' work on the year file; see the header.
 #include "accounting/SubjectSetup.h"
 
+#include "accounting/Currencies.h"
 #include "accounting/OpeningBalance.h"
 #include "app/AmountText.h"
 #include "app/ChartStore.h"
@@ -9,6 +10,7 @@
 #include "app/LogWriter.h"
 #include "app/ModuleBroadcasts.h"
 #include "app/Money.h"
+#include "app/ShownRow.h"
 #include "platform/db/CodeFilter.h"
 #include "platform/db/SqlText.h"
 #include "platform/message/ActionReport.h"
@@ -31,6 +33,33 @@ platform::SqlCondition CodeAndBelow(const QString &code) {
 // A number for editing and lists: no thousands separators.
 QString Plain(const QString &text) {
     return ReplaceAll(text, QStringLiteral(","), QString());
+}
+
+// The name of the subject stored under code (none when no subject is): what names the subject to
+// its user beside its code.
+CShownRow<QString>::Loader SubjectNameReader(int nTableFlag, const QString &code) {
+    return [nTableFlag, code](Database &db) -> std::optional<QString> {
+        CZwSubt subject(nTableFlag);
+        subject.SetCode(code);
+        if (subject.LoadFirst(&db, CTqData::ExactRecord, false) == 0)
+            return std::nullopt;
+        return subject.Text(CZwSubt::NA);
+    };
+}
+
+QString ParentNoun(int nTableFlag) {
+    return QStringLiteral("上级") + SubjectNoun(nTableFlag);
+}
+
+// Under the write lock of an add or a paste: the parent a subject is stored under must be the
+// parent its window showed (its code and name), not one another copy deleted or made anew under
+// the code meanwhile. Empty while it is; a top-level subject has no parent to look at.
+QString ParentRefusal(Database &db, int nTableFlag, const QString &code, const QString &shownParentName) {
+    const QString parent = CTqData::ParentCode(code);
+    if (parent.isEmpty())
+        return QString();
+    const CShownRow<QString> shown(shownParentName, SubjectNameReader(nTableFlag, parent));
+    return shown.Check(db, ParentNoun(nTableFlag) + parent, ShownRowAct::Save).text;
 }
 
 } // namespace
@@ -277,11 +306,30 @@ SubjectSaveResult SaveSubjectWithBalance(Database &db, const CSubjectSave &save,
     CZwSubt old(save.nTableFlag);
     old.SetReferencingModules(modules);
     const auto check = [&]() -> CWriteRefusal {
-        if (save.bAdd)
-            return CWriteRefusal();
+        if (save.bAdd) {
+            // What the new subject is stored under and refers to must be what the dialog showed.
+            message = ParentRefusal(db, save.nTableFlag, save.strFullCode, save.strParentName);
+            if (message.isEmpty() && save.strFz.trimmed() == QLatin1String("2") &&
+                !save.strFzn.trimmed().isEmpty()) {
+                const QString currency = save.strFzn.trimmed();
+                const CShownRow<QString> shown(save.strFznName, [currency](Database &file) {
+                    QString name, subject;
+                    return LookupCurrency(currency, name, subject, file) ? std::optional<QString>(name)
+                                                                         : std::nullopt;
+                });
+                message = shown.Check(db, QStringLiteral("外币") + currency, ShownRowAct::Save).text;
+            }
+            return message.isEmpty() ? CWriteRefusal() : refuse(SubjectSaveResult::Refused);
+        }
         old.SetCode(save.strGivenCode);
         if (old.LoadFirst(&db, CTqData::ExactRecord, false) == 0) {
             message = QStringLiteral("源对象“") + save.strGivenCode + QStringLiteral("”已不存在，不能修改！");
+            return refuse(SubjectSaveResult::Refused);
+        }
+        // A subject renamed meanwhile cannot be told from one deleted and made anew under the
+        // code: the change is for the subject the dialog loaded, its code and name.
+        if (old.Text(CZwSubt::NA) != save.strLoadedName) {
+            message = ChangedElsewhere(SubjectNoun(save.nTableFlag) + save.strGivenCode, ShownRowAct::Save);
             return refuse(SubjectSaveResult::Refused);
         }
         return CWriteRefusal();
@@ -335,12 +383,10 @@ SubjectSaveResult SaveSubjectWithBalance(Database &db, const CSubjectSave &save,
             if (!saveBalance(save.strGivenCode, *loadedBalance, refused))
                 return refuse(refused);
         }
-        // A name the dialog left as it loaded it is not written: one another copy gave the subject
-        // meanwhile stays.
+        // The other fields stay as stored: what another copy set meanwhile is kept.
         CZwSubt subject(old);
         subject.Text(CZwSubt::KNO) = save.strFullCode;
-        if (save.strName != save.strLoadedName)
-            subject.Text(CZwSubt::NA) = save.strName;
+        subject.Text(CZwSubt::NA) = save.strName;
         newName = subject.Text(CZwSubt::NA);
         changed = save.strFullCode != save.strGivenCode || newName != oldName;
         if (changed && !subject.ModifyRecord(&db, old)) {
@@ -400,8 +446,7 @@ bool DeleteSubject(Database &db, int nTableFlag, const CTqData &shown, QString &
     // The subject goes only while it is stored as the list showed it, read under the delete's
     // write lock.
     if (!subject.DeleteRecord(&db, &shown,
-                              SubjectNoun(nTableFlag) + code +
-                                  QStringLiteral("已被其他窗口或其他程序修改或删除，未删除！"))) {
+                              ChangedElsewhere(SubjectNoun(nTableFlag) + code, ShownRowAct::Delete))) {
         message = subject.LastMessage();
         return false;
     }
@@ -410,7 +455,8 @@ bool DeleteSubject(Database &db, int nTableFlag, const CTqData &shown, QString &
 }
 
 bool PasteSubject(Database &db, Database &source, int nTableFlag, const QString &oldCode, QString &newCode,
-                  bool bMove, QString &message, CLogWriter &log, const QList<CTqDataType *> &modules) {
+                  bool bMove, QString &message, CLogWriter &log, const QList<CTqDataType *> &modules,
+                  const QString &shownParentName) {
     message.clear();
     CZwSubt original(nTableFlag);
     original.SetReferencingModules(modules);
@@ -423,7 +469,8 @@ bool PasteSubject(Database &db, Database &source, int nTableFlag, const QString 
     const auto check = [&]() -> CWriteRefusal {
         if (original.LoadFirst(&source, CTqData::ExactRecord, false) == 0)
             return QStringLiteral("源对象“") + oldCode + QStringLiteral("”已不存在，不能粘贴！");
-        return CWriteRefusal();
+        // The subject the list pastes under must be the one it showed.
+        return ParentRefusal(db, nTableFlag, newCode, shownParentName);
     };
     const auto write = [&]() -> CWriteRefusal {
         bool done = false;

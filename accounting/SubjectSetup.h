@@ -72,9 +72,11 @@ struct CSubjectSave {
     QString strGivenCode; // change: the subject's code before the change
     QString strFullCode;  // the code written
     QString strName;
-    QString strLoadedName; // change: the name as the dialog loaded it (a name left so is not written)
+    QString strLoadedName; // change: the name as the dialog loaded it
+    QString strParentName; // add: the name of the parent (the code's parent) as the list showed it
     QString strFz = QStringLiteral("0"); // add: subsidiary accounting of the new subject
     QString strFzn;
+    QString strFznName; // add with a currency (strFz "2"): the currency's name as the dialog showed it
     bool bSaveBalance = false;
     int nDirection = 1;
     Quantity quantity;
@@ -83,7 +85,11 @@ struct CSubjectSave {
     QString strOperatorNo;
 };
 enum class SubjectSaveResult { Saved, Refused, NoBusinessMonths, BalanceChanged };
-// Writes the subject and its opening balance together or not at all. A change that saves a
+// Writes the subject and its opening balance together or not at all. Under the write lock a change
+// finds the subject under the given code still named as loaded (strLoadedName: a subject renamed
+// meanwhile cannot be told from one made anew, "科目1001已被其他窗口或其他程序修改或删除，未存盘！"),
+// and an add finds its parent and its currency as the dialog showed them
+// ("上级科目5601已被其他窗口或其他程序修改或删除，未存盘！", "外币0002…"). A change that saves a
 // balance replaces only the opening rows loadedBalance holds (the subject's own rows under the
 // given code, as the dialog loaded them; without them it is refused), a new subject only its
 // having none: the rows a first child takes over from its parent are never deleted unseen.
@@ -112,10 +118,13 @@ bool DeleteSubject(platform::Database &db, int nTableFlag, const CTqData &shown,
 QString SubjectNoun(int nTableFlag);
 
 // Copies (or, within one file, moves) the subject and its subtree from source as newCode;
-// newCode becomes the code written. Copies carry no generator link and no analysis flags.
+// newCode becomes the code written. Copies carry no generator link and no analysis flags. Under
+// the write lock the parent of newCode must be stored as the list showed it (shownParentName; a
+// top-level code has none): otherwise nothing is written and message is
+// "上级科目5601已被其他窗口或其他程序修改或删除，未存盘！".
 bool PasteSubject(platform::Database &db, platform::Database &source, int nTableFlag, const QString &oldCode,
                   QString &newCode, bool bMove, QString &message, CLogWriter &log,
-                  const QList<CTqDataType *> &modules);
+                  const QList<CTqDataType *> &modules, const QString &shownParentName);
 
 // Clears the marks of mask whose value in values is the one loaded holds (what the dialog showed
 // when it opened): FZ and FZN as one setting, DL, DLF and DLW each alone. False when no mark is

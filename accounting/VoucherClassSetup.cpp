@@ -6,6 +6,7 @@
 #include "app/CheckedWrite.h"
 #include "app/DataAccess.h"
 #include "app/LogWriter.h"
+#include "app/ShownRow.h"
 #include "app/VoucherLineStore.h"
 #include "platform/db/ChangedColumns.h"
 #include "platform/db/Recordset.h"
@@ -39,6 +40,22 @@ bool ClassExists(Database &db, const QString &letters) {
 // A log note of at most 230 characters, else its first 230 and "……".
 QString CutLogText(const QString &text) {
     return text.size() > 230 ? text.left(230) + QStringLiteral("……") : text;
+}
+
+// The class a window showed (its letters and name, all a class holds), found again by its letters.
+CShownRow<CVoucherClassRecord> ShownClass(const CVoucherClassRecord &shown) {
+    const QString letters = shown.CNO.trimmed();
+    return CShownRow<CVoucherClassRecord>(
+        shown,
+        [letters](Database &db) -> std::optional<CVoucherClassRecord> {
+            CVoucherClassRecord stored;
+            if (!LoadVoucherClass(letters, stored, db))
+                return std::nullopt;
+            return stored;
+        },
+        [](const CVoucherClassRecord &stored, const CVoucherClassRecord &row) {
+            return stored.CNO.trimmed() == row.CNO.trimmed() && stored.NA.trimmed() == row.NA.trimmed();
+        });
 }
 
 // Whether letters of length size break the length in force, set in requiredLength.
@@ -154,7 +171,7 @@ QString VoucherClassSaveText(VoucherClassSaveResult result, int requiredLength) 
     case VoucherClassSaveResult::NoSourceLinks:
         return QStringLiteral("该类别有凭证生成器生成的凭证，未装入凭证生成器时不能修改类别字!");
     case VoucherClassSaveResult::Vanished:
-        return QStringLiteral("该凭证类别已被其他窗口或其他程序修改或删除，未存盘！");
+        return ChangedElsewhere(QStringLiteral("该凭证类别"), ShownRowAct::Save);
     case VoucherClassSaveResult::Saved:
         break;
     }
@@ -172,11 +189,11 @@ VoucherClassDeleteResult DeleteVoucherClassAsListed(Database &db, const CVoucher
     // the same letters, since the list read it is not deleted in its place.
     VoucherClassDeleteResult result = VoucherClassDeleteResult::Deleted;
     CWriteRefusal refused;
+    const CShownRow<CVoucherClassRecord> shown = ShownClass(listed);
     RunCheckedWrite(
         db,
         [&]() -> CWriteRefusal {
-            CVoucherClassRecord stored;
-            if (!LoadVoucherClass(listed.CNO.trimmed(), stored, db) || stored.NA != listed.NA.trimmed()) {
+            if (!shown.StillShown(db)) {
                 result = VoucherClassDeleteResult::Changed;
                 return VoucherClassChangedText(listed);
             }
@@ -195,8 +212,8 @@ VoucherClassDeleteResult DeleteVoucherClassAsListed(Database &db, const CVoucher
 }
 
 QString VoucherClassChangedText(const CVoucherClassRecord &listed) {
-    return QStringLiteral("凭证类别“") + listed.CNO.trimmed() +
-           QStringLiteral("”已被其他窗口或其他程序修改或删除，未删除！");
+    return ChangedElsewhere(QStringLiteral("凭证类别“") + listed.CNO.trimmed() + QStringLiteral("”"),
+                            ShownRowAct::Delete);
 }
 
 QString VoucherClassInUseText(const QString &letters) {
@@ -307,10 +324,13 @@ VoucherClassChange ModifyVoucherClass(const CVoucherClassRecord &loaded, const C
         result = why;
         return CWriteRefusal(QStringLiteral("未存盘！"));
     };
-    // Read under the write lock: a class another copy deleted meanwhile is not reported as saved, a
-    // class or voucher it added binds the letters' length, and a month it closed keeps its numbers.
+    // Read under the write lock: a class another copy deleted, renamed, or deleted and made anew
+    // under the letters meanwhile is not changed (its letters and name are what the dialog
+    // loaded), a class or voucher it added binds the letters' length, and a month it closed keeps
+    // its numbers.
+    const CShownRow<CVoucherClassRecord> shown = ShownClass(loaded);
     const auto check = [&]() -> CWriteRefusal {
-        if (!ClassExists(db, o))
+        if (!shown.StillShown(db))
             return refuse(VoucherClassChange::Vanished);
         if (requiredLength && VoucherClassLengthWrong(db, false, k.size(), *requiredLength))
             return refuse(VoucherClassChange::WrongLength);

@@ -17,6 +17,7 @@
 #include "app/LogTask.h"
 #include "app/LoginSession.h"
 #include "app/Money.h"
+#include "app/ShownRow.h"
 #include "app/StorableValues.h"
 #include "forms/FormDataType.h"
 #include "forms/TqDocTemplate.h"
@@ -687,11 +688,11 @@ QString CTqzwpzDoc::StoredStateRefusal(StoredState state) const {
         break;
     }
     // What was typed stays in the window: a voucher made by hand can still be kept as a new one.
-    return QStringLiteral("凭证%1_%2已被其他窗口或其他程序修改或删除，未存盘！")
-               .arg(m_saved.TT, m_saved.CER) +
-           (m_current.LY.trimmed() == QLatin1String("0")
-                ? QStringLiteral("请重新打开该凭证，或用“另存为”存为新凭证。")
-                : QStringLiteral("请重新打开该凭证。"));
+    return ChangedElsewhere(QStringLiteral("凭证%1_%2").arg(m_saved.TT, m_saved.CER),
+                            QStringLiteral("未存盘！") +
+                                (m_current.LY.trimmed() == QLatin1String("0")
+                                     ? QStringLiteral("请重新打开该凭证，或用“另存为”存为新凭证。")
+                                     : QStringLiteral("请重新打开该凭证。")));
 }
 
 bool CTqzwpzDoc::IsNumberTaken(const QString &tt, const QString &cer, bool asCopy) {

@@ -89,13 +89,9 @@ bool CTqData::ValidateField(CDataColumnDef &) {
     return true;
 }
 
-namespace {
-// A record's numbers are amounts, quantities, prices and rates, none kept to more than six
-// decimals: two are the same when they are the same figure in millionths, compared exactly.
 bool SameStoredNumber(double left, double right) {
     return ExchangeRate::FromDouble(left) == ExchangeRate::FromDouble(right);
 }
-} // namespace
 
 bool CTqData::IsSameKey(CTqData &other) {
     auto [table, info, separator, names, keyFlags] = ParsedDescriptor();

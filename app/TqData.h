@@ -64,6 +64,10 @@ struct CParsedDescriptor {
     QList<int> keyFlags;
 };
 
+// A record's numbers are amounts, quantities, prices and rates, none kept to more than six
+// decimals: two are the same when they are the same figure in millionths, compared exactly.
+bool SameStoredNumber(double left, double right);
+
 class CTqData {
 public:
     // codeMode of the SQL builders and loaders: which rows relative to the record's code.
@@ -108,6 +112,7 @@ public:
     virtual bool IsSameKey(CTqData &other);
     // Every value equal, key or not, as IsSameKey compares keys.
     bool HasSameValues(const CTqData &other) const;
+    bool operator==(const CTqData &other) const { return HasSameValues(other); }
     // A further check of one field after its input pattern passed. [TRUE]
     virtual bool ValidateField(CDataColumnDef &def);
     // The condition for codeMode, its values bound (empty without key conditions).
@@ -173,6 +178,8 @@ public:
 
     // Each of these changes all or nothing: the change and its follow-ups (references of the
     // parent, descendants, references of the code) run in one transaction.
+    // Insert refuses, under its write lock, a key that is taken and a parent code that is not
+    // stored ("上级代码“5601”已被其他窗口或其他程序修改或删除，未存盘！").
     bool InsertRecord(platform::Database *db);
     bool ModifyRecord(platform::Database *db, CTqData &old);
     // Afterwards the record holds the parent code when it was merged into its parent. shown (when
@@ -185,7 +192,8 @@ public:
     // one file it becomes a sibling with the next free code named "复件：...". Afterwards the
     // record holds the code it was pasted as.
     bool PasteRecord(platform::Database *target, platform::Database *sourceDb, CTqData &source);
-    // Prepares an edit of several records: common marks the fields equal in all of them.
+    // Prepares an edit of several records: common marks the fields equal in all of them (numbers
+    // as SameStoredNumber compares them).
     void ReloadAndMarkCommon(platform::Database *db, CTqData &common, CTqData &first, QList<CTqData> &items);
     // Writes the fields marked in mask from values into every item; false when an item was
     // refused (LastMessage() lists the refusals, one a line).

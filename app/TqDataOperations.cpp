@@ -8,6 +8,7 @@
 
 #include "app/CheckedWrite.h"
 #include "app/DataAccess.h"
+#include "app/ShownRow.h"
 #include "platform/db/SqlText.h"
 
 #include <cmath>
@@ -229,14 +230,25 @@ bool CTqData::InsertRecord(platform::Database *db) {
         SetMessage(QStringLiteral("产生重码，不能插入！"));
         return false;
     }
+    // Nor is a row stored under a parent that is gone: another copy may delete the parent while
+    // this one waits for the lock, and the row would stand in the hierarchy under no record.
+    const QString parent = p.info.nCodeField >= 0 ? ParentCode(code) : QString();
+    if (!parent.isEmpty()) {
+        std::unique_ptr<CTqData> parentRecord = SameClassCopy();
+        parentRecord->SetCode(parent);
+        if (parentRecord->LoadFirst(db, ExactRecord, false) == 0) {
+            SetMessage(ChangedElsewhere(QStringLiteral("上级代码“") + parent + QStringLiteral("”"),
+                                        ShownRowAct::Save));
+            return false;
+        }
+    }
     const int rows = ExecuteInsert(platform::dbDenyWrite, db);
     if (rows != 1) {
         SetMessage(rows < 2 ? QStringLiteral("插入失败，可能是某些字段不合要求！")
                             : QStringLiteral("产生重码，不能插入！"));
         return false;
     }
-    const QString parent = ParentCode(code);
-    if (p.info.nCodeField >= 0 && !parent.isEmpty()) {
+    if (!parent.isEmpty()) {
         std::unique_ptr<CTqData> parentRecord = SameClassCopy();
         parentRecord->SetCode(parent);
         if (parentRecord->LoadFirst(db, DirectChildren, false) == 1) {
@@ -355,11 +367,17 @@ bool CTqData::DeleteRecord(platform::Database *db, const CTqData *shown, const Q
     int verdict = 0;
     const auto check = [&]() -> CWriteRefusal {
         if (shown) {
-            std::unique_ptr<CTqData> stored = SameClassCopy();
-            if (stored->LoadFirst(db, ExactRecord, false) == 0 || !stored->HasSameValues(*shown))
+            const CShownRow<CTqData> listed(*shown,
+                                            [this](platform::Database &file) -> std::optional<CTqData> {
+                                                std::unique_ptr<CTqData> stored = SameClassCopy();
+                                                if (stored->LoadFirst(&file, ExactRecord, false) == 0)
+                                                    return std::nullopt;
+                                                return *stored;
+                                            });
+            if (!listed.StillShown(*db))
                 return changedText.isEmpty()
-                           ? QStringLiteral("“") + code +
-                                 QStringLiteral("”已被其他窗口或其他程序修改或删除，未删除！")
+                           ? ChangedElsewhere(QStringLiteral("“") + code + QStringLiteral("”"),
+                                              ShownRowAct::Delete)
                            : changedText;
         }
         QString message;
@@ -493,7 +511,7 @@ void CTqData::ReloadAndMarkCommon(platform::Database *db, CTqData &common, CTqDa
                 common.m_ints[i] = 0;
         }
         for (int j = 0; j < p.info.nDoubleCount; ++j) {
-            if (std::fabs(item.m_doubles.value(j) - first.m_doubles.value(j)) > 1e-6)
+            if (!SameStoredNumber(item.m_doubles.value(j), first.m_doubles.value(j)))
                 common.m_doubles[j] = 0.0;
         }
         for (int k = 0; k < p.info.nTextCount; ++k) {

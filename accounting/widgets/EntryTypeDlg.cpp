@@ -42,21 +42,15 @@ QString CEntryTypeListCtrl::GetDatabasePath() {
 
 void CEntryTypeListCtrl::Fill() {
     clear();
-    CEntryTypeArray types;
-    LoadEntryTypes(types, *m_pDb);
-    for (const CEntryTypeRecord &t : types)
+    m_types.clear();
+    LoadEntryTypes(m_types, *m_pDb);
+    for (const CEntryTypeRecord &t : std::as_const(m_types))
         AppendItem({t.KNO.trimmed(), EntryTypeUseMarks(t.Use0, t.Use1), t.NA.trimmed(), t.KNOJ.trimmed(),
                     t.KNOD.trimmed()});
 }
 
 CEntryTypeRecord CEntryTypeListCtrl::RowType(int row) const {
-    CEntryTypeRecord t;
-    t.KNO = GetItemText(row, 0);
-    ParseEntryTypeUseMarks(GetItemText(row, 1), t.Use0, t.Use1);
-    t.NA = GetItemText(row, 2);
-    t.KNOJ = GetItemText(row, 3);
-    t.KNOD = GetItemText(row, 4);
-    return t;
+    return m_types.value(row);
 }
 
 QList<CEntryTypeRecord> CEntryTypeListCtrl::SelectedTypes() const {

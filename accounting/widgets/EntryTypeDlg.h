@@ -20,7 +20,7 @@ public:
     CEntryTypeListCtrl(platform::Database *pDb, bool bCanEdit, QWidget *parent = nullptr);
 
     void Fill();
-    // The entry type a row shows.
+    // The entry type a row shows, as the list read it (row i shows m_types[i]).
     CEntryTypeRecord RowType(int row) const;
     QList<CEntryTypeRecord> SelectedTypes() const;
 
@@ -44,6 +44,8 @@ public:
 
 private:
     void SelectCode(const QString &code);
+
+    CEntryTypeArray m_types; // the types listed, in the list's order
 };
 
 class CEntryTypeDlg : public CTqDlg {

@@ -32,6 +32,11 @@ CRateEditDlg::CRateEditDlg(platform::Database *pDb, const QString &currency, boo
         m_loaded.emplace(LoadRateForSave(currency, rec.T, *pDb));
         if (!m_loaded->Get().isEmpty())
             m_rec = m_loaded->Get().first();
+    } else {
+        // The currency a new rate goes to, as it stands when the dialog opens: the add goes only
+        // while it is stored so.
+        m_currency.WNO = currency;
+        LookupCurrency(currency, m_currency.NA, m_currency.HO, *pDb);
     }
     auto *form = new QFormLayout(this);
     m_editYear = new CFilterEdit(this);
@@ -132,9 +137,9 @@ bool CRateEditDlg::Store() {
         return true;
     }
     QString refusal;
-    const RateSave saved =
-        m_bAdd ? (AddRate(m_strCurrency, rate, *m_pDb) ? RateSave::Saved : RateSave::DateTaken)
-               : ReplaceRate(m_strCurrency, m_strOldDate, rate, *m_loaded, *m_pDb, refusal);
+    const RateSave saved = m_bAdd
+                               ? AddRate(m_currency, rate, *m_pDb, refusal)
+                               : ReplaceRate(m_strCurrency, m_strOldDate, rate, *m_loaded, *m_pDb, refusal);
     if (saved == RateSave::ChangedElsewhere) {
         platform::MessageBox(refusal, kRateEditDlgCaption, platform::MB_OK | platform::MB_ICONEXCLAMATION,
                              this);
@@ -142,8 +147,7 @@ bool CRateEditDlg::Store() {
         return false;
     }
     if (saved == RateSave::DateTaken) {
-        platform::MessageBox(QStringLiteral("当前设置日期的汇率已存在，重新指定一个日期！"),
-                             kRateEditDlgCaption, platform::MB_OK, this);
+        platform::MessageBox(RateDateTakenText(), kRateEditDlgCaption, platform::MB_OK, this);
         m_editYear->setFocus();
         return false;
     }

@@ -23,6 +23,7 @@ public:
 
     platform::Database *m_pDb;
     QString m_strCurrency;
+    CCurrencyRecord m_currency; // an add: the currency as it stood when the dialog opened
     bool m_bAdd;
     int m_nYear;
     QString m_strOldDate;

@@ -1,6 +1,7 @@
 // The subject edit dialog; see the header.
 #include "accounting/widgets/SubjectEditDlg.h"
 
+#include "accounting/Currencies.h"
 #include "accounting/OpeningBalance.h"
 #include "accounting/SubjectClass.h"
 #include "accounting/SubjectSetup.h"
@@ -184,6 +185,15 @@ void CSubjectEditDlg::Prepare() {
         }
         if (m_strFz.isEmpty())
             m_strFz = QStringLiteral("0");
+        if (!parent.isEmpty() && m_strParentName.isEmpty()) {
+            CZwSubt shownParent(m_nTableFlag);
+            shownParent.SetCode(parent);
+            if (shownParent.LoadFirst(m_pDb, CTqData::ExactRecord, false) > 0)
+                m_strParentName = shownParent.Text(CZwSubt::NA);
+        }
+        QString subject;
+        if (m_strFz == QLatin1String("2"))
+            LookupCurrency(m_strFzn.trimmed(), m_strFznName, subject, *m_pDb);
         m_bBalanceAllowed = NewSubjectMayTakeBalance(*m_pDb, m_nTableFlag, parent);
     } else {
         subject.SetCode(m_strGivenCode);
@@ -416,8 +426,10 @@ bool CSubjectEditDlg::Store() {
     save.strFullCode = m_strPrefix + m_strCodePart;
     save.strName = m_strName;
     save.strLoadedName = m_strOldName;
+    save.strParentName = m_strParentName;
     save.strFz = m_strFz;
     save.strFzn = m_strFzn;
+    save.strFznName = m_strFznName;
     save.nDirection = m_nDirection;
     save.strOperatorNo = OperatorNo(this);
     // Quantities belong only to subjects with quantity or currency accounting.

@@ -44,6 +44,9 @@ public:
     QString m_strPrefix; // parent code and "-"; after OK the full code written
     QString m_strGivenCode;
     QString m_strOldName;
+    // Add: the parent's name as the list showed it (set by the caller; read when the dialog opens
+    // when it is not). The save goes only while the parent is stored so.
+    QString m_strParentName;
     bool m_bBalanceFlag = false; // opening balances may be entered (set by the caller)
     int m_nDirection = 1;        // the direction shown: the stored row's or the class's; out: the one chosen
     int m_nFocusKind = 0;        // 0 no balance fields, 1 amount only, 2 quantity, price and amount
@@ -51,6 +54,7 @@ public:
     bool m_bDirectionChosen = false;       // the operator clicked a side himself
     QString m_strFz = QStringLiteral("0"); // subsidiary accounting of the subject shown
     QString m_strFzn;
+    QString m_strFznName; // the name of the currency m_strFzn (strFz "2") as shown
 
     QString m_strCodePart;
     QString m_strName;

@@ -214,6 +214,7 @@ unsigned CZwSubtDlg::GetListClipboardFormat() {
 void CZwSubtDlg::FillList() {
     const CSubjectListPage page = LoadSubjectListPage(*m_pDatabase, m_nTableFlag, m_strCode, m_bBalance);
     m_listedSubjects = page.subjects;
+    m_strParentName = page.parent.Text(CZwSubt::NA);
     m_labelParent->setText(
         m_strCode.isEmpty() ? QString() : m_strCode + QStringLiteral("  ") + page.parent.Text(CZwSubt::NA));
     m_btnClose->setText(m_strCode.isEmpty() ? QStringLiteral("&X.关闭") : QStringLiteral("&X.后退"));
@@ -430,6 +431,7 @@ bool CZwSubtDlg::EditItem(QString &code, bool isNew) {
         return false;
     CSubjectEditDlg dlg(m_nTableFlag, m_pDatabase, m_strCode, code, isNew, this);
     dlg.m_bBalanceFlag = m_bBalance;
+    dlg.m_strParentName = m_strParentName;
     if (platform::RunModalDialog(dlg) != platform::IDOK)
         return false;
     code = dlg.m_strPrefix;
@@ -477,7 +479,7 @@ bool CZwSubtDlg::PasteItem(platform::Database *sourceDb, const QString &oldCode,
                            bool isCut) {
     QString message;
     if (!PasteSubject(*m_pDatabase, *sourceDb, m_nTableFlag, oldCode, newCode, isCut, message, AppLog(this),
-                      AppModules(this))) {
+                      AppModules(this), m_strParentName)) {
         Refuse(message);
         return false;
     }

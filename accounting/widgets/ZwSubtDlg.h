@@ -81,6 +81,9 @@ public:
     // The subjects of the level shown, as the list read them: a delete goes only while the
     // subject is stored so.
     QList<CTqData> m_listedSubjects;
+    // The name of the parent shown (m_strCode): an add or a paste under it goes only while it is
+    // stored so.
+    QString m_strParentName;
     QString m_strShownLevel; // the level shown when a pick began
 
     QLabel *m_labelParent = nullptr;        // 1022

@@ -26,12 +26,10 @@ protected:
         rec.HO = holder;
         ASSERT_TRUE(::AddCurrency(rec, Db()));
     }
+    // Stored as given, also for a currency the table lacks (left so by older versions).
     void Rate(const QString &code, const QString &date, double rate) {
-        CRateRecord r;
-        r.T = date;
-        r.MY1 = Amount::FromCents(100);
-        r.MY2 = Amount::FromDouble(rate);
-        ASSERT_TRUE(AddRate(code, r, Db()));
+        Db().Execute(QStringLiteral("Insert Into Wbr(WNO,T,MY1,MY2) Values(?,?,1,?)"), {code, date, rate},
+                     platform::dbFailOnError);
     }
     // A voucher line: amount in base currency, foreign amount; mk "4" is posted.
     void Post(const QString &kno, const QString &tt, int f, double my, double nu, const QString &mk = "4") {

@@ -95,7 +95,7 @@ TEST_F(SubjectsTest, TheModulesHandedInHoldBackADeletionAndFollowAMove) {
     EXPECT_FALSE(message.isEmpty());
     EXPECT_EQ(Count("SUBT Where KNO='2001'"), 1);
     QString moved = QStringLiteral("2009");
-    ASSERT_TRUE(PasteSubject(Db(), Db(), 1, QStringLiteral("2001"), moved, true, message, Log(), modules))
+    ASSERT_TRUE(PasteSubject(Db(), Db(), 1, QStringLiteral("2001"), moved, true, message, Log(), modules, {}))
         << qPrintable(message);
     EXPECT_EQ(Column("Select KNO From KeptCodes"), QStringList{"2009"});
     // Without the module its table is not its business: the subject goes.
@@ -328,7 +328,7 @@ TEST_F(SubjectsTest, StrayParentOpeningRowsAreShownClearedAndRemoved) {
     CSubjectSave save;
     save.bAdd = false;
     save.strGivenCode = save.strFullCode = "1001-1-1";
-    save.strName = "零钱";
+    save.strLoadedName = save.strName = "零钱";
     save.bSaveBalance = true;
     save.amount = Amount::FromCents(800);
     save.strOperatorNo = "102";
@@ -361,6 +361,7 @@ TEST_F(SubjectsTest, ANewFirstChildDoesNotReplaceAParentBalanceStoredSince) {
     CSubjectSave save;
     save.strFullCode = "2001-1";
     save.strName = "短期";
+    save.strParentName = "借款";
     save.bSaveBalance = true;
     save.amount = Amount::FromCents(500);
     save.strOperatorNo = "102";

@@ -218,6 +218,10 @@ TEST_F(TqDataTest, BuildsItsSqlFromTheDescriptor) {
     EXPECT_TRUE(r.HasSameValues(listed));
     listed.m_doubles = {0.300001};
     EXPECT_FALSE(r.HasSameValues(listed));
+    // Where a double is coarser than a ten-millionth the sum still names the same figure.
+    r.m_doubles[0] = 1e9 + 0.1 + 0.2;
+    listed.m_doubles = {1000000000.3};
+    EXPECT_TRUE(r.HasSameValues(listed));
 
     CTestItem item;
     item.m_ints[0] = 1;
@@ -300,6 +304,10 @@ TEST_F(TqDataTest, InsertUnderALeafMovesItsReferencesToTheFirstChild) {
     CTestSubt noName(QStringLiteral("2-1-3"), QString());
     EXPECT_FALSE(noName.InsertRecord(&Db()));
     EXPECT_EQ(noName.LastMessage(), "“名称”不能为空！");
+    // A row is never stored under a parent that is not.
+    CTestSubt orphan(QStringLiteral("7-1"), QStringLiteral("孤"));
+    EXPECT_FALSE(orphan.InsertRecord(&Db()));
+    EXPECT_EQ(orphan.LastMessage(), QStringLiteral("上级代码“7”已被其他窗口或其他程序修改或删除，未存盘！"));
     EXPECT_EQ(Rows().size(), 9);
 }
 
@@ -553,6 +561,30 @@ TEST_F(TqDataTest, TextKeysWithQuotesAndPatternCharactersFindOnlyTheirOwnRows) {
             i % 2 == 0 ? QStringList{"1 1 " + kind + "/1", "2 1 " + kind + "/1-1", "2-1 2 " + kind + "/1-1-1"}
                        : QStringList{"1 1 " + kind + "/1", "1-1 2 " + kind + "/1-1"};
         EXPECT_EQ(rowsOf(kind), expected) << qPrintable(kind);
+    }
+}
+
+// Two records' numbers are common when they are the same figure, however the doubles came about,
+// and not when they are two figures, however close.
+TEST_F(TqDataTest, CommonNumbersAreTheSameFigureExactly) {
+    const struct Case {
+        double first, second;
+        bool common;
+    } cases[] = {
+        {0.1 + 0.2, 0.3, true},
+        {1e9 + 0.1 + 0.2, 1000000000.3, true},
+        {0.1234564, 0.1234566, false},
+        {0.3, 0.300001, false},
+    };
+    for (const Case &c : cases) {
+        Db().Execute("Delete From KM", platform::dbFailOnError);
+        AddRow(Db(), "5", "甲", c.first);
+        AddRow(Db(), "6", "乙", c.second);
+        QList<CTqData> items{CTestSubt("5", ""), CTestSubt("6", "")};
+        CTestSubt proto, common, first;
+        proto.ReloadAndMarkCommon(&Db(), common, first, items);
+        ASSERT_EQ(items.size(), 2);
+        EXPECT_EQ(common.m_doubles[0], c.common ? 1.0 : 0.0) << c.first << " " << c.second;
     }
 }
 

@@ -75,7 +75,7 @@ void Rename(BookedDepreciationFollowsTest &t, const char *from, const char *to, 
     save.bAdd = false;
     save.strGivenCode = QString::fromUtf8(from);
     save.strFullCode = QString::fromUtf8(to);
-    save.strName = QString::fromUtf8(name);
+    save.strLoadedName = save.strName = QString::fromUtf8(name);
     save.strOperatorNo = QStringLiteral("101");
     QString message;
     EXPECT_EQ(SaveSubjectWithBalance(t.Db(), save, nullptr, message, t.Log(), t.Product()),

@@ -154,7 +154,8 @@ TEST(CheckedWritesTest, AccountingAndBooksCommands) {
          [](platform::Database &db) { AcctBooksExec(db, "Delete From SUBT Where KNO='1002'"); },
          [](platform::Database &db, CRecordedLog &log) {
              QString message, newCode = QStringLiteral("1003");
-             EXPECT_FALSE(PasteSubject(db, db, 1, QStringLiteral("1002"), newCode, true, message, log, {}));
+             EXPECT_FALSE(
+                 PasteSubject(db, db, 1, QStringLiteral("1002"), newCode, true, message, log, {}, {}));
              return QStringList{message};
          },
          // The subject the other copy deleted does not come back under the new code.
@@ -502,21 +503,21 @@ TEST(CheckedWritesTest, AccountingAndBooksCommands) {
         {"凭证分类设置 → 修改类别字 (the letters only)",
          [](platform::Database &db) { AcctBooksExec(db, "Insert Into CerCls(CNO,NA) Values('A','现金')"); },
          [](platform::Database &db) { AcctBooksExec(db, "Update CerCls Set NA='现金收付' Where CNO='A'"); },
-         [](platform::Database &db, CRecordedLog &) {
+         [](platform::Database &db, CRecordedLog &log) {
              int length = 0;
-             CRecordedLog saveLog; // the save is logged
-             EXPECT_EQ(SaveVoucherClass(db, false, {QStringLiteral("A"), QStringLiteral("现金")},
-                                        {QStringLiteral("B"), QStringLiteral("现金")}, length, saveLog,
-                                        nullptr),
-                       VoucherClassSaveResult::Saved);
-             return QStringList();
+             const VoucherClassSaveResult result =
+                 SaveVoucherClass(db, false, {QStringLiteral("A"), QStringLiteral("现金")},
+                                  {QStringLiteral("B"), QStringLiteral("现金")}, length, log, nullptr);
+             EXPECT_EQ(result, VoucherClassSaveResult::Vanished);
+             return QStringList{VoucherClassSaveText(result, length)};
          },
-         // The name another copy gave the class stays.
+         // A class renamed meanwhile cannot be told from one made anew under the letters: it keeps
+         // its letters.
          [](platform::Database &db) {
              EXPECT_EQ(testsupport::TrimmedRows(db, "Select CNO & NA From CerCls"),
-                       QStringList{QStringLiteral("B现金收付")});
+                       QStringList{QStringLiteral("A现金收付")});
          },
-         {}},
+         {QStringLiteral("该凭证类别已被其他窗口或其他程序修改或删除，未存盘！")}},
     };
     for (const AcctBooksCheckedRow &row : rows) {
         SCOPED_TRACE(row.command);

@@ -101,7 +101,7 @@ TEST(CheckedWritesTest, AccountingCommands) {
              save.bAdd = false;
              save.strGivenCode = QStringLiteral("1001");
              save.strFullCode = QStringLiteral("1009");
-             save.strName = QStringLiteral("现金");
+             save.strLoadedName = save.strName = QStringLiteral("现金");
              QString message;
              CRecordedLog log;
              EXPECT_EQ(SaveSubjectWithBalance(db, save, nullptr, message, log, {}),
@@ -318,16 +318,19 @@ TEST(CheckedWritesTest, AccountingCommands) {
              save.strOperatorNo = QStringLiteral("101");
              QString message;
              CRecordedLog log;
-             EXPECT_EQ(SaveSubjectWithBalance(db, save, &loaded, message, log, {}), SubjectSaveResult::Saved);
+             EXPECT_EQ(SaveSubjectWithBalance(db, save, &loaded, message, log, {}),
+                       SubjectSaveResult::Refused);
              return QStringList{message};
          },
-         // The name another copy gave the subject stays; the balance is stored.
+         // A subject renamed meanwhile cannot be told from one made anew under the code: the
+         // balance is not stored under it.
          [](platform::Database &db, const QStringList &told) {
              EXPECT_EQ(testsupport::TrimmedRows(db, "Select KNO & NA From SUBT"),
                        QStringList{QStringLiteral("1001库存现金")});
              EXPECT_EQ(testsupport::TrimmedRows(db, "Select KNO & '/' & MY From P0 Where Trim(CER)=''"),
-                       QStringList{"1001/100"});
-             EXPECT_EQ(told, QStringList{QString()});
+                       QStringList());
+             EXPECT_EQ(told,
+                       QStringList{QStringLiteral("科目1001已被其他窗口或其他程序修改或删除，未存盘！")});
          }},
         {"年初科目余额 → 清除上级科目自身的余额",
          [](platform::Database &db) {

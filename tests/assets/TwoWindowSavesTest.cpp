@@ -399,7 +399,7 @@ public:
         save.nTableFlag = TableFlag;
         save.bAdd = false;
         save.strGivenCode = save.strFullCode = kCode;
-        save.strName = QStringLiteral("现金");
+        save.strLoadedName = save.strName = QStringLiteral("现金");
         save.bSaveBalance = true;
         save.amount = m_typed;
         save.strOperatorNo = kSaver;

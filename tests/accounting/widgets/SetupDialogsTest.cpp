@@ -111,6 +111,27 @@ TEST_F(SetupDialogsTest, RateDialogRefusesDatesAndAmounts) {
     EXPECT_EQ(Column("Select T From Wbr Order By T"), (QStringList{"20260105", "20280229"}));
 }
 
+// A new rate goes to the currency the dialog opened on: one another copy deleted and made anew
+// under the code since is told as such, not as a date taken, and keeps no rate of the old one.
+TEST_F(SetupDialogsTest, RateDialogTellsTheCurrencyChangedElsewhere) {
+    ASSERT_TRUE(AddCurrency({"0002", "美元", ""}, Db()));
+    CRateEditDlg dlg(&Db(), "0002", true, CRateRecord(), 2026);
+    dlg.show();
+    Exec("Delete From Wbt Where WNO='0002'");
+    ASSERT_TRUE(AddCurrency({"0002", "英镑", ""}, Db()));
+    const char *values[] = {"2026", "3", "1", "100", "915"};
+    CFilterEdit *fields[] = {dlg.m_editYear, dlg.m_editMonth, dlg.m_editDay, dlg.m_editForeign,
+                             dlg.m_editBase};
+    for (int i = 0; i < 5; ++i)
+        Type(fields[i], QString::fromUtf8(values[i]));
+    ScriptedMessageBoxes boxes;
+    dlg.accept();
+    EXPECT_EQ(boxes.Texts(),
+              QStringList{QStringLiteral("外币0002已被其他窗口或其他程序修改或删除，未存盘！")});
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(Column("Select T From Wbr"), QStringList());
+}
+
 TEST_F(SetupDialogsTest, CurrencyDialogChecksCodeNameAndSubject) {
     struct Case {
         const char *code, *name, *subject;
@@ -306,6 +327,35 @@ TEST_F(SetupDialogsTest, EntryTypesGoOnlyAfterAQuestionAndPasteAsCopies) {
     ASSERT_EQ(dialogs.Runs().size(), 1);
     EXPECT_EQ(dialogs.Runs()[0].title, QStringLiteral("修改分录类型"));
     EXPECT_TRUE(dlg.isVisible());
+}
+
+// The list deletes the type as it read it, not as its cells read back: a rule another program
+// stored outside the marks (no mark shown) is the rule listed, and another copy's change of the
+// rule behind the same marks refuses the delete.
+TEST_F(SetupDialogsTest, EntryTypeListDeletesTheTypeAsItReadIt) {
+    Exec("Insert Into Flxz(KNO,NA,KNOj,KNOd,Use0,Use1) Values('0001','收款','1001','4001','1','5')");
+    Exec("Insert Into Flxz(KNO,NA,KNOj,KNOd,Use0,Use1) Values('0002','存款','1002','1001','1','2')");
+    CEntryTypeDlg dlg(&Db(), true);
+    dlg.show();
+    CEntryTypeListCtrl *list = dlg.m_list;
+    ASSERT_EQ(list->GetItemCount(), 2);
+    EXPECT_EQ(list->GetItemText(0, 1), QStringLiteral("√"));
+    listsupport::SelectRowOnly(list, 0);
+    {
+        ScriptedMessageBoxes boxes({platform::IDYES});
+        list->OnCommand(ListCmd::Delete);
+        EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("确实要删除分录类型(0001)收款吗？")});
+        EXPECT_EQ(Types(), QStringList{"0002"});
+    }
+    // Another copy leaves the type's marks as shown ("√", no mark for the reverse) but changes its rule.
+    Exec("Update Flxz Set Use1='7' Where KNO='0002'");
+    listsupport::SelectRowOnly(list, 0);
+    ScriptedMessageBoxes boxes({platform::IDYES, platform::IDOK});
+    list->OnCommand(ListCmd::Delete);
+    EXPECT_EQ(boxes.Texts(),
+              (QStringList{QStringLiteral("确实要删除分录类型(0002)存款吗？"),
+                           QStringLiteral("分录类型0002已被其他窗口或其他程序修改或删除，未删除！")}));
+    EXPECT_EQ(Types(), QStringList{"0002"});
 }
 
 TEST_F(SetupDialogsTest, UniquenessAndVoucherChecks) {
