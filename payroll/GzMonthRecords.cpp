@@ -43,6 +43,17 @@ QString MonthConditions(const QString &month, const QString &dw, const QString &
     return where;
 }
 
+// Why an employee cannot be stored under the format or department code: gone, or, with shown (the
+// row its window showed), another row under that code now. Only reads.
+template <class Record>
+QString StoredUnderRefusal(Database *db, const QString &code, const Record *shown, const QString &gone,
+                           const QString &what) {
+    if (shown && shown->m_strCode == code)
+        return GzStoredUnderRefusal(*db, GzShownCodeName(*shown), gone, what);
+    Record stored;
+    return stored.Load(code, db) ? QString() : gone;
+}
+
 QString TwoDigits(int n) {
     return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
 }
@@ -64,7 +75,7 @@ QString CGzMenRecord::LengthRefusal() const {
     return QString();
 }
 
-QString CGzMenRecord::InsertChecked(Database *db) const {
+QString CGzMenRecord::InsertChecked(Database *db, const CGzShownPlace *shown) const {
     if (QString refusal = LengthRefusal(); !refusal.isEmpty())
         return refusal;
     // The checks come before the row, so that a refusal inside a caller's transaction (a copy
@@ -80,20 +91,25 @@ QString CGzMenRecord::InsertChecked(Database *db) const {
             return QStringLiteral("%1月份%2已使用该代码,修改失败!").arg(month, name);
     }
     rs.Close();
-    if (QueryIntValue(*db, QStringLiteral("Select Count(*) From GzFmt Where KNO=?"), {m_strFmt}) < 1)
-        return QStringLiteral("无此工资表格式!");
-    if (QueryIntValue(*db, QStringLiteral("Select Count(*) From GzDw Where KNO=?"), {m_strDw}) < 1)
-        return QStringLiteral("无此部门!");
+    if (QString refusal =
+            StoredUnderRefusal(db, m_strFmt, shown ? &shown->fmt : nullptr, QStringLiteral("无此工资表格式!"),
+                               QStringLiteral("工资表格式") + m_strFmt);
+        !refusal.isEmpty())
+        return refusal;
+    if (QString refusal = StoredUnderRefusal(db, m_strDw, shown ? &shown->dw : nullptr,
+                                             QStringLiteral("无此部门!"), QStringLiteral("部门") + m_strDw);
+        !refusal.isEmpty())
+        return refusal;
     GzMonthRecordsRun(db, QStringLiteral("Insert Into GzMen(KNO,DW,Fmt,NA,TT,BANK) Values(?,?,?,?,?,?)"),
                       {m_strCode, m_strDw, m_strFmt, m_strName, m_strMonth, m_strBank});
     return QString();
 }
 
-bool CGzMenRecord::Insert(Database *db) const {
+bool CGzMenRecord::Insert(Database *db, const CGzShownPlace *shown) const {
     QString refusal;
     {
         ScopedTransaction transaction(db);
-        refusal = InsertChecked(db);
+        refusal = InsertChecked(db, shown);
         if (refusal.isEmpty()) {
             transaction.Commit();
             return true;
@@ -107,7 +123,8 @@ namespace {
 
 // Why the employee stored as was cannot become changed; empty when it can. Only reads, so that a
 // refusal under the write lock leaves nothing to roll back.
-QString EmployeeChangeRefusal(const CGzMenRecord &was, const CGzMenRecord &changed, Database *db) {
+QString EmployeeChangeRefusal(const CGzMenRecord &was, const CGzMenRecord &changed, Database *db,
+                              const CGzShownPlace *shown) {
     const QString &T = was.m_strMonth, &O = was.m_strCode, &N = changed.m_strCode;
     if (N != O) {
         // The code changes in every month: no month may have both.
@@ -119,10 +136,18 @@ QString EmployeeChangeRefusal(const CGzMenRecord &was, const CGzMenRecord &chang
         if (!clash.trimmed().isEmpty())
             return QStringLiteral("%1月份已有人使用此代码,修改失败!").arg(clash.trimmed());
     }
-    if (QueryIntValue(*db, QStringLiteral("Select Count(*) From GzFmt Where KNO=?"), {changed.m_strFmt}) < 1)
-        return QStringLiteral("无此工资表格式,修改失败!");
-    if (QueryIntValue(*db, QStringLiteral("Select Count(*) From GzDw Where KNO=?"), {changed.m_strDw}) < 1)
-        return QStringLiteral("无此部门,修改失败!");
+    // A move goes into the format and department the window showed; those the employee stays in
+    // are not written.
+    if (QString refusal = StoredUnderRefusal(
+            db, changed.m_strFmt, shown && changed.m_strFmt != was.m_strFmt ? &shown->fmt : nullptr,
+            QStringLiteral("无此工资表格式,修改失败!"), QStringLiteral("工资表格式") + changed.m_strFmt);
+        !refusal.isEmpty())
+        return refusal;
+    if (QString refusal = StoredUnderRefusal(
+            db, changed.m_strDw, shown && changed.m_strDw != was.m_strDw ? &shown->dw : nullptr,
+            QStringLiteral("无此部门,修改失败!"), QStringLiteral("部门") + changed.m_strDw);
+        !refusal.isEmpty())
+        return refusal;
     if (changed.m_strFmt != was.m_strFmt &&
         QueryIntValue(*db, QStringLiteral("Select Count(*) From GzVal Where TT=? And KNO=?"), {T, O}) > 0)
         return QStringLiteral("已有本月工资数据,不能修改工资表格式,修改失败!");
@@ -139,7 +164,7 @@ CLoadedRows<CGzMenRecord> CGzMenRecord::LoadStored(const QString &month, const Q
     });
 }
 
-bool CGzMenRecord::Modify(CLoadedRows<CGzMenRecord> &loaded, Database *db) const {
+bool CGzMenRecord::Modify(CLoadedRows<CGzMenRecord> &loaded, Database *db, const CGzShownPlace *shown) const {
     if (const QString refusal = LengthRefusal(); !refusal.isEmpty()) {
         platform::ReportError(refusal);
         return false;
@@ -154,7 +179,7 @@ bool CGzMenRecord::Modify(CLoadedRows<CGzMenRecord> &loaded, Database *db) const
     const bool written = loaded.Save(
         *db,
         [&] {
-            refusal = EmployeeChangeRefusal(was, *this, db);
+            refusal = EmployeeChangeRefusal(was, *this, db, shown);
             if (!refusal.isEmpty())
                 return;
             if (m_strBank != was.m_strBank)
@@ -319,6 +344,29 @@ void CGzMenRecord::DeleteMonthValues(const QString &code, const QString &fmt, co
                                      Database *db) {
     GzMonthRecordsRun(db, QStringLiteral("Delete From GzVal Where TT=? And KNO=? And Fmt=?"),
                       {month, code, fmt});
+}
+
+bool CGzMenRecord::ClearMonthValues(const QString &fmt, Database *db) const {
+    // The employee named as shown: the values of another person given the code are not the ones
+    // asked about.
+    const CShownRow<CGzMenRecord> shown(
+        *this,
+        [month = m_strMonth, code = m_strCode](Database &from) -> std::optional<CGzMenRecord> {
+            CGzMenRecord stored;
+            if (!stored.Load(month, code, &from))
+                return std::nullopt;
+            return stored;
+        },
+        [](const CGzMenRecord &stored, const CGzMenRecord &listed) {
+            return stored.m_strCode == listed.m_strCode && stored.m_strName == listed.m_strName;
+        });
+    CWriteRefusal refused;
+    if (RunWhileShown(
+            *db, shown, QStringLiteral("%1月份员工%2").arg(m_strMonth, m_strCode), ShownRowAct::Delete,
+            [&] { DeleteMonthValues(m_strCode, fmt, m_strMonth, db); }, &refused))
+        return true;
+    platform::ReportError(refused.text);
+    return false;
 }
 
 int CGzMenRecord::CopyMonth(const QString &fromMonth, const QString &toMonth, Database *source,

@@ -8,6 +8,7 @@
 
 #include "app/LoadedRows.h"
 #include "app/Money.h"
+#include "payroll/GzSetupRecords.h"
 
 #include <QList>
 #include <QString>
@@ -21,6 +22,13 @@ class Database;
 
 class CLoginSession;
 
+// The department and the format as the window that adds or moves an employee showed them (code
+// and name): what the employee is to be stored under.
+struct CGzShownPlace {
+    CGzDwRecord dw;
+    CGzFmtRecord fmt;
+};
+
 class CGzMenRecord {
 public:
     void Clear() { *this = CGzMenRecord(); }
@@ -29,7 +37,10 @@ public:
     // "输入的内容太长：…" for the first text longer than its column, empty when all fit. Insert
     // and Modify refuse such a record with it before writing; dialogs ask it to refuse at once.
     QString LengthRefusal() const;
-    bool Insert(platform::Database *db) const;
+    // Refused, with nothing written, when the record's format or department is gone ("无此工资表格式!",
+    // "无此部门!") or, with shown, when the one under its code no longer has the code and name its
+    // window showed (another copy may have made another under a freed code).
+    bool Insert(platform::Database *db, const CGzShownPlace *shown = nullptr) const;
     // The employee of a month as stored now, as the dialog that changes it loads it: an empty
     // record (no code) when there is none.
     static CLoadedRows<CGzMenRecord> LoadStored(const QString &month, const QString &code,
@@ -38,8 +49,10 @@ public:
     // as loaded: the month's pay values follow the department, and a dialog that loaded an older
     // row would move them back. Refused, nothing is written and the reason is told once the write
     // lock is given up. After a change of code the loaded rows name the old code: a dialog ends
-    // with its save.
-    bool Modify(CLoadedRows<CGzMenRecord> &loaded, platform::Database *db) const;
+    // with its save. With shown, a move into another department or format is refused as well when
+    // the one under its code is no longer the one the window showed.
+    bool Modify(CLoadedRows<CGzMenRecord> &loaded, platform::Database *db,
+                const CGzShownPlace *shown = nullptr) const;
     // Deletes the employee of its month as the list showed it (the record): refused, with nothing
     // deleted, when it is no longer stored so under the write lock, or when it has pay values in
     // the month.
@@ -64,6 +77,10 @@ public:
     static QString NextCode(int width, platform::Database *db);
     static void DeleteMonthValues(const QString &code, const QString &fmt, const QString &month,
                                   platform::Database *db);
+    // The values of format fmt of the employee as its list showed it in its month, only while the
+    // employee of that month under its code has the code and name shown under the write lock:
+    // refused, told, with nothing deleted, otherwise. True when cleared.
+    bool ClearMonthValues(const QString &fmt, platform::Database *db) const;
     // Inserts the employees of fromMonth of source as toMonth into target (refused ones are left
     // out) in one transaction of the target; the number loaded. The refusals go to refusals, or
     // are told once the transaction is over; refusedEmployees, given, receives "<code> <name>" of
@@ -94,7 +111,7 @@ public:
 
 private:
     // Inserts the employee, or answers why not (nothing written); only the caller shows it.
-    QString InsertChecked(platform::Database *db) const;
+    QString InsertChecked(platform::Database *db, const CGzShownPlace *shown = nullptr) const;
 };
 
 class CGzValRecord {

@@ -8,7 +8,6 @@
 #include "payroll/GzSetupRecords.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
-#include "platform/db/ScopedTransaction.h"
 #include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
 
@@ -121,10 +120,11 @@ bool GzSaveFormat(const CGzFmtRecord &format, const CGzFmtRecord &loaded, Databa
     return SaveCodeName(format, loaded, db, login, kGzRightFormatsItems, FormatSaved);
 }
 
-bool GzSaveItem(const CGzColRecord &item, Database &db, const CLoginSession *login) {
+bool GzSaveItem(const CGzColRecord &item, const CGzFmtRecord &format, Database &db,
+                const CLoginSession *login) {
     if (!GzCheckRight(login, kGzRightFormatsItems))
         return Reported(false, ItemSaved(item));
-    return Reported(item.Insert(&db), ItemSaved(item));
+    return Reported(item.Insert(&db, &format), ItemSaved(item));
 }
 
 bool GzSaveItem(const CGzColRecord &item, CLoadedGzItem &loaded, Database &db, const CLoginSession *login) {
@@ -145,19 +145,20 @@ QString GzEmployeeSaveLabel(const CGzMenRecord &employee) {
            employee.m_strMonth + QStringLiteral("月）");
 }
 
-bool GzSaveEmployee(const CGzMenRecord &employee, Database &db, const CLoginSession *login) {
+bool GzSaveEmployee(const CGzMenRecord &employee, const CGzShownPlace &place, Database &db,
+                    const CLoginSession *login) {
     if (!GzCheckRight(login, kGzRightDepartmentsEmployees))
         return Reported(false, GzEmployeeSaveLabel(employee));
-    return Reported(employee.Insert(&db), GzEmployeeSaveLabel(employee));
+    return Reported(employee.Insert(&db, &place), GzEmployeeSaveLabel(employee));
 }
 
 bool GzSaveEmployee(const CGzMenRecord &employee, CLoadedRows<CGzMenRecord> &loaded, Database &db,
-                    const CLoginSession *login) {
+                    const CLoginSession *login, const CGzShownPlace *place) {
     if (!loaded.Get().m_strCode.isEmpty() && employee == loaded.Get())
         return ReportedUnchanged(GzEmployeeSaveLabel(employee));
     if (!GzCheckRight(login, kGzRightDepartmentsEmployees))
         return Reported(false, GzEmployeeSaveLabel(employee));
-    return Reported(employee.Modify(loaded, &db), GzEmployeeSaveLabel(employee));
+    return Reported(employee.Modify(loaded, &db, place), GzEmployeeSaveLabel(employee));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -375,47 +376,64 @@ QStringList GzDeleteEmployees(const QList<CGzMenRecord> &employees, Database &db
 
 namespace {
 
-// One delete per key in one transaction, then the entry naming them all.
-void ClearEach(Database &db, const QStringList &keys, const std::function<void(const QString &)> &clear,
-               CLogWriter *log, int op, const QString &note) {
-    if (keys.isEmpty())
-        return;
-    platform::ScopedTransaction transaction(&db);
-    for (const QString &key : keys)
-        clear(key);
-    transaction.Commit();
-    WriteLog(log, op, note + CodeList(keys));
+// Clears each row as its list showed it, on its own (one refused is told and left); then one line
+// names those cleared ("已删除：<what> <labels><tail>") and one log entry their codes. The codes cleared.
+template <class Row>
+QStringList ClearEach(const QList<Row> &rows, const std::function<bool(const Row &)> &clear,
+                      const std::function<QString(const Row &)> &label, const QString &what,
+                      const QString &tail, CLogWriter *log, int op, const QString &note) {
+    QStringList cleared, labels;
+    for (const Row &row : rows)
+        if (clear(row)) {
+            cleared << row.m_strCode;
+            labels << label(row);
+        }
+    if (!cleared.isEmpty()) {
+        platform::ReportAction(QStringLiteral("已删除：") + what + u' ' + labels.join(QStringLiteral("、")) +
+                               tail);
+        WriteLog(log, op, note + CodeList(cleared));
+    }
+    return cleared;
 }
 
 } // namespace
 
-void GzClearItemValues(const QString &fmt, const QStringList &numbers, Database &db,
-                       const CLoginSession *login, CLogWriter *log) {
-    if (!GzCheckRight(login, kGzRightFormatsItems))
-        return;
-    CGzColRecord item;
-    item.m_strFormat = fmt;
-    ClearEach(
-        db, numbers, [&](const QString &number) { item.DeleteValues(number, &db); }, log, kGzLogFormatsItems,
+QStringList GzClearItemValues(const QList<CGzColRecord> &items, Database &db, const CLoginSession *login,
+                              CLogWriter *log) {
+    if (!GzCheckRight(login, kGzRightFormatsItems) || items.isEmpty())
+        return {};
+    const QString fmt = items.first().m_strFormat;
+    return ClearEach<CGzColRecord>(
+        items, [&](const CGzColRecord &item) { return item.ClearValues(&db); },
+        [](const CGzColRecord &item) {
+            return item.m_strFormat + u'-' + item.m_strCode + u' ' + item.m_strName;
+        },
+        QStringLiteral("工资项目"), QStringLiteral("的全年数据"), log, kGzLogFormatsItems,
         QStringLiteral("清空格式“") + fmt + QStringLiteral("”下的下列项目的全年数据："));
 }
 
-void GzClearDepartmentMonth(const QString &month, const QString &fmt, const QStringList &dws, Database &db,
-                            const CLoginSession *login, CLogWriter *log) {
+QStringList GzClearDepartmentMonth(const QString &month, const QString &fmt, const QList<CGzDwRecord> &dws,
+                                   Database &db, const CLoginSession *login, CLogWriter *log) {
     if (!GzCheckRight(login, kGzRightDepartmentsEmployees))
-        return;
-    ClearEach(
-        db, dws, [&](const QString &dw) { CGzDwRecord::DeleteMonthValues(dw, fmt, month, &db); }, log,
-        kGzLogDepartmentsEmployees, QStringLiteral("清空下列部门") + month + QStringLiteral("月份的数据："));
+        return {};
+    return ClearEach<CGzDwRecord>(
+        dws, [&](const CGzDwRecord &dw) { return dw.ClearMonthValues(fmt, month, &db); },
+        [](const CGzDwRecord &dw) { return dw.m_strCode + u' ' + dw.m_strName; }, QStringLiteral("部门"),
+        QStringLiteral("的%1格式%2月份的工资数据").arg(fmt, month), log, kGzLogDepartmentsEmployees,
+        QStringLiteral("清空下列部门") + month + QStringLiteral("月份的数据："));
 }
 
-void GzClearEmployeeMonth(const QString &month, const QString &fmt, const QStringList &codes, Database &db,
-                          const CLoginSession *login, CLogWriter *log) {
-    if (!GzCheckRight(login, kGzRightDepartmentsEmployees))
-        return;
-    ClearEach(
-        db, codes, [&](const QString &code) { CGzMenRecord::DeleteMonthValues(code, fmt, month, &db); }, log,
-        kGzLogDepartmentsEmployees, QStringLiteral("清空下列员工") + month + QStringLiteral("月份的数据："));
+QStringList GzClearEmployeeMonth(const QString &fmt, const QList<CGzMenRecord> &employees, Database &db,
+                                 const CLoginSession *login, CLogWriter *log) {
+    if (!GzCheckRight(login, kGzRightDepartmentsEmployees) || employees.isEmpty())
+        return {};
+    // The employees of one list are those of one month.
+    const QString month = employees.first().m_strMonth;
+    return ClearEach<CGzMenRecord>(
+        employees, [&](const CGzMenRecord &e) { return e.ClearMonthValues(fmt, &db); },
+        [](const CGzMenRecord &e) { return e.m_strCode + u' ' + e.m_strName; }, QStringLiteral("员工"),
+        QStringLiteral("的%1格式%2月份的工资数据").arg(fmt, month), log, kGzLogDepartmentsEmployees,
+        QStringLiteral("清空下列员工") + month + QStringLiteral("月份的数据："));
 }
 
 GzMonthContents GzReadMonthContents(const QString &month, Database &db) {

@@ -62,8 +62,10 @@ QString GzProposedItemCode(const QString &fmt, platform::Database &db);
 // as an action report ---
 bool GzSaveFormat(const CGzFmtRecord &format, const CGzFmtRecord &loaded, platform::Database &db,
                   const CLoginSession *login);
-// A new item.
-bool GzSaveItem(const CGzColRecord &item, platform::Database &db, const CLoginSession *login);
+// A new item of the format as its window showed it (code and name): refused, with nothing written,
+// when the format is gone or another is stored under its code now.
+bool GzSaveItem(const CGzColRecord &item, const CGzFmtRecord &format, platform::Database &db,
+                const CLoginSession *login);
 // The item its window loaded (loaded, Modify's) changed into item; refused, with nothing written,
 // when another window or copy changed or deleted it since.
 bool GzSaveItem(const CGzColRecord &item, CLoadedGzItem &loaded, platform::Database &db,
@@ -72,12 +74,15 @@ bool GzSaveDepartment(const CGzDwRecord &department, const CGzDwRecord &loaded, 
                       const CLoginSession *login);
 // How the employee's saves name it: "员工 <code> <name>（<month>月）".
 QString GzEmployeeSaveLabel(const CGzMenRecord &employee);
-// A new employee of its month.
-bool GzSaveEmployee(const CGzMenRecord &employee, platform::Database &db, const CLoginSession *login);
-// The employee as loaded changed into employee, only while it is stored as loaded (see
-// CGzMenRecord::Modify).
-bool GzSaveEmployee(const CGzMenRecord &employee, CLoadedRows<CGzMenRecord> &loaded, platform::Database &db,
+// A new employee of its month, under the department and format as its window showed them (place):
+// refused, with nothing written, when either is gone or another is stored under its code now.
+bool GzSaveEmployee(const CGzMenRecord &employee, const CGzShownPlace &place, platform::Database &db,
                     const CLoginSession *login);
+// The employee as loaded changed into employee, only while it is stored as loaded (see
+// CGzMenRecord::Modify); with place, a move into another department or format only while the one
+// under its code is the one its window showed.
+bool GzSaveEmployee(const CGzMenRecord &employee, CLoadedRows<CGzMenRecord> &loaded, platform::Database &db,
+                    const CLoginSession *login, const CGzShownPlace *place = nullptr);
 
 // --- pastes ---
 // The formats codes of sourcePath, each with all its items; a format whose code exists here is
@@ -114,16 +119,19 @@ QStringList GzDeleteDepartments(const QList<CGzDwRecord> &departments, platform:
 QStringList GzDeleteEmployees(const QList<CGzMenRecord> &employees, platform::Database &db,
                               const CLoginSession *login, CLogWriter *log);
 
-// --- clearing pay values (one transaction each) ---
-// Every month's values of the items of a format.
-void GzClearItemValues(const QString &fmt, const QStringList &numbers, platform::Database &db,
-                       const CLoginSession *login, CLogWriter *log);
+// --- clearing pay values: each row as its list showed it (code and name, compared under the write
+// lock), on its own, in a transaction of its own; a row no longer stored so keeps its values and
+// the operator is told why. One line names what was cleared ("已删除：…"), the log entry lists the
+// codes cleared, and the answer is those codes ---
+// Every month's values of the items of one format.
+QStringList GzClearItemValues(const QList<CGzColRecord> &items, platform::Database &db,
+                              const CLoginSession *login, CLogWriter *log);
 // A month's values of the departments paid by the format.
-void GzClearDepartmentMonth(const QString &month, const QString &fmt, const QStringList &dws,
-                            platform::Database &db, const CLoginSession *login, CLogWriter *log);
-// A month's values of the employees paid by the format.
-void GzClearEmployeeMonth(const QString &month, const QString &fmt, const QStringList &codes,
-                          platform::Database &db, const CLoginSession *login, CLogWriter *log);
+QStringList GzClearDepartmentMonth(const QString &month, const QString &fmt, const QList<CGzDwRecord> &dws,
+                                   platform::Database &db, const CLoginSession *login, CLogWriter *log);
+// The month's values of the employees of one month paid by the format.
+QStringList GzClearEmployeeMonth(const QString &fmt, const QList<CGzMenRecord> &employees,
+                                 platform::Database &db, const CLoginSession *login, CLogWriter *log);
 
 // What a month holds: its employees and its pay values, each row as one text (amounts in cents),
 // sorted. The copy into a month asks before it replaces them and hands its write what it asked

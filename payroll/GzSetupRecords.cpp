@@ -70,19 +70,6 @@ std::function<int()> Statement(Database *db, const QString &sql, const QVariantL
     return [=] { return db->Execute(sql, values, dbFailOnError); };
 }
 
-// A format or a department as its window showed it, read again by its code: the same row while
-// its code and name are (its ==), the columns that name it to its user. A row of that code with another
-// name may be one another copy made anew under a freed code.
-template <class Record> CShownRow<Record> ShownCodeName(const Record &shown) {
-    const QString code = shown.m_strCode;
-    return CShownRow<Record>(shown, [code](Database &from) -> std::optional<Record> {
-        Record stored;
-        if (!stored.Load(code, &from))
-            return std::nullopt;
-        return stored;
-    });
-}
-
 // A pay item as its list showed it, every field.
 CShownRow<CGzColRecord> ShownItem(const CGzColRecord &shown) {
     const QString fmt = shown.m_strFormat, code = shown.m_strCode;
@@ -148,7 +135,7 @@ bool CGzFmtRecord::Modify(const CGzFmtRecord &loaded, Database *db, CGzFmtRecord
     const platform::ChangedColumns changes = ChangedCodeName(newCode, m_strName, oldCode, loaded.m_strName);
     if (changes.IsEmpty())
         return true;
-    const CShownRow<CGzFmtRecord> shown = ShownCodeName(loaded);
+    const CShownRow<CGzFmtRecord> shown = GzShownCodeName(loaded);
     return ChangeWithUniqueKey(
         db, [&] { return changes.Update(*db, "GzFmt", "KNO=?", {oldCode}); },
         QStringLiteral("Select Count(*) From GzFmt Where KNO=?"), {newCode},
@@ -184,7 +171,7 @@ bool CGzFmtRecord::Modify(const CGzFmtRecord &loaded, Database *db, CGzFmtRecord
 bool CGzFmtRecord::Delete(Database *db) const {
     const QString &code = m_strCode;
     return GzDeleteShown(
-        *db, ShownCodeName(*this), QStringLiteral("工资表格式") + code,
+        *db, GzShownCodeName(*this), QStringLiteral("工资表格式") + code,
         {{QStringLiteral("Select Count(*) From GzCol Where FMT=?"), QStringLiteral("此格式已定义工资项目!")},
          {QStringLiteral("Select Count(*) From GzMen Where FMT=?"),
           QStringLiteral("此格式已被部门的工资表采用!")}},
@@ -227,7 +214,7 @@ QString CGzColRecord::LengthRefusal() const {
     return FirstRefusal({{u"序号", m_strCode, 2}, {u"名称", m_strName, 20}, {u"公式", m_strFormula, 240}});
 }
 
-bool CGzColRecord::Insert(Database *db) const {
+bool CGzColRecord::Insert(Database *db, const CGzFmtRecord *shownFormat) const {
     if (!Fits(LengthRefusal()))
         return false;
     const int item = Number(), format = m_strFormat.toInt();
@@ -261,11 +248,15 @@ bool CGzColRecord::Insert(Database *db) const {
             }
         },
         // An item of a format another copy deleted meanwhile would be left to the next format
-        // given its number.
+        // given its number, or to the one another copy made under it.
         [&]() -> CWriteRefusal {
+            const QString gone = QStringLiteral("无此工资表格式!");
+            if (shownFormat && shownFormat->m_strCode == m_strFormat)
+                return GzStoredUnderRefusal(*db, GzShownCodeName(*shownFormat), gone,
+                                            QStringLiteral("工资表格式") + m_strFormat);
             if (QueryIntValue(*db, QStringLiteral("Select Count(*) From GzFmt Where KNO=?"), {m_strFormat}) <
                 1)
-                return CWriteRefusal(QStringLiteral("无此工资表格式!"));
+                return CWriteRefusal(gone);
             return {};
         });
 }
@@ -392,6 +383,37 @@ void CGzColRecord::DeleteValues(const QString &code, Database *db) const {
     GzSetupRecordsRun(db, QStringLiteral("Delete From GzVal Where FMT=? And Col=?"), {m_strFormat, code});
 }
 
+namespace {
+
+// Told once the write lock is given back, and false, when refused.
+bool GzToldUnlessRun(bool ran, const CWriteRefusal &refused) {
+    if (!ran)
+        platform::ReportError(refused.text);
+    return ran;
+}
+
+} // namespace
+
+bool CGzColRecord::ClearValues(Database *db) const {
+    // The item named as shown: its values under another item's name are not the ones asked about.
+    const CShownRow<CGzColRecord> shown(
+        *this,
+        [fmt = m_strFormat, code = m_strCode](Database &from) -> std::optional<CGzColRecord> {
+            CGzColRecord stored;
+            if (!stored.Load(fmt, code, &from))
+                return std::nullopt;
+            return stored;
+        },
+        [](const CGzColRecord &stored, const CGzColRecord &listed) {
+            return stored.m_strCode == listed.m_strCode && stored.m_strName == listed.m_strName;
+        });
+    CWriteRefusal refused;
+    return GzToldUnlessRun(RunWhileShown(
+                               *db, shown, QStringLiteral("工资项目%1-%2").arg(m_strFormat, m_strCode),
+                               ShownRowAct::Delete, [&] { DeleteValues(m_strCode, db); }, &refused),
+                           refused);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Departments
 
@@ -414,7 +436,7 @@ bool CGzDwRecord::Modify(const CGzDwRecord &loaded, Database *db, CGzDwRecord *s
     const platform::ChangedColumns changes = ChangedCodeName(m_strCode, m_strName, oldCode, loaded.m_strName);
     if (changes.IsEmpty())
         return true;
-    const CShownRow<CGzDwRecord> shown = ShownCodeName(loaded);
+    const CShownRow<CGzDwRecord> shown = GzShownCodeName(loaded);
     return ChangeWithUniqueKey(
         db, [&] { return changes.Update(*db, "GzDw", "KNO=?", {oldCode}); },
         QStringLiteral("Select Count(*) From GzDw Where KNO=?"), {m_strCode},
@@ -433,7 +455,7 @@ bool CGzDwRecord::Modify(const CGzDwRecord &loaded, Database *db, CGzDwRecord *s
 
 bool CGzDwRecord::Delete(Database *db) const {
     return GzDeleteShown(
-        *db, ShownCodeName(*this), QStringLiteral("部门") + m_strCode,
+        *db, GzShownCodeName(*this), QStringLiteral("部门") + m_strCode,
         {{QStringLiteral("Select Count(*) From GzMen Where DW=?"), QStringLiteral("此部门已有员工表!")}},
         {m_strCode},
         [&] { GzSetupRecordsRun(db, QStringLiteral("Delete From GzDw Where KNO=?"), {m_strCode}); });
@@ -465,6 +487,15 @@ void CGzDwRecord::DeleteMonthValues(const QString &dw, const QString &fmt, const
                                     Database *db) {
     GzSetupRecordsRun(db, QStringLiteral("Delete From GzVal Where TT=? And DW=? And Fmt=?"),
                       {month, dw, fmt});
+}
+
+bool CGzDwRecord::ClearMonthValues(const QString &fmt, const QString &month, Database *db) const {
+    CWriteRefusal refused;
+    return GzToldUnlessRun(RunWhileShown(
+                               *db, GzShownCodeName(*this), QStringLiteral("部门") + m_strCode,
+                               ShownRowAct::Delete, [&] { DeleteMonthValues(m_strCode, fmt, month, db); },
+                               &refused),
+                           refused);
 }
 
 QStringList CGzDwRecord::ComboEntries(Database *db) {

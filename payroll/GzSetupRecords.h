@@ -76,7 +76,10 @@ public:
     // "输入的内容太长：…" for the first text longer than its column, empty when all fit. Insert
     // and Modify refuse such a record with it before writing; dialogs ask it to refuse at once.
     QString LengthRefusal() const;
-    bool Insert(platform::Database *db) const;
+    // Refused, with nothing written, when the record's format is gone ("无此工资表格式!") or, with
+    // shownFormat (the format as the window that adds the item showed it), when the format under its
+    // code no longer has the code and name shown: another copy may have made another under it.
+    bool Insert(platform::Database *db, const CGzFmtRecord *shownFormat = nullptr) const;
     // The record holds the format and the new values; loaded is the item as its window loaded or
     // stored it last, under its old number. Refused, with nothing written, when the item is no
     // longer stored so (changed or deleted by another window or copy). After a change of number
@@ -91,6 +94,10 @@ public:
     static int LoadAllCodes(QList<CGzColRecord> &out, platform::Database *db);
     // Every month's values of this item of the record's format.
     void DeleteValues(const QString &code, platform::Database *db) const;
+    // Every month's values of the item as its list showed it, only while the item under its number
+    // has the number and name shown under the write lock: refused, told, with nothing deleted,
+    // otherwise (another copy may have made another item under the number). True when cleared.
+    bool ClearValues(platform::Database *db) const;
     int Number() const { return m_strCode.toInt(); }
 
     QString m_strCode;    // "01" to "96"
@@ -125,6 +132,10 @@ public:
                        const QString &month = QString());
     static void DeleteMonthValues(const QString &dw, const QString &fmt, const QString &month,
                                   platform::Database *db);
+    // The month's values of format fmt of the department as its list showed it, only while the
+    // department under its code has the code and name shown under the write lock: refused, told, with
+    // nothing deleted, otherwise. True when cleared.
+    bool ClearMonthValues(const QString &fmt, const QString &month, platform::Database *db) const;
     // Combo-box entries: the code directly followed by the name.
     static QStringList ComboEntries(platform::Database *db);
     // The largest code plus one, two digits; once "99" is taken the lowest code not in use;

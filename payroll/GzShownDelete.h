@@ -3,7 +3,8 @@
 // the listed key is not the listed row: under the write lock the row is read again by its key and
 // compared with the list's (CShownRow), then each use that forbids the delete is counted; the first
 // that finds a row refuses with its own words. A refusal deletes nothing and is told once the write
-// lock is given back.
+// lock is given back. The same comparison serves the clears of pay values and what an add or a move
+// is stored under (an item's format, an employee's department and format).
 #pragma once
 
 #include "app/DataAccess.h"
@@ -16,6 +17,31 @@
 #include <QVariantList>
 
 #include <functional>
+#include <optional>
+
+// A payroll row named by its code alone (a format, a department) as its window showed it, read again
+// by that code: the same row while its code and name are (its ==). A row of that code with another
+// name may be one another copy made anew under a freed code.
+template <class Record> CShownRow<Record> GzShownCodeName(const Record &shown) {
+    const QString code = shown.m_strCode;
+    return CShownRow<Record>(shown, [code](platform::Database &from) -> std::optional<Record> {
+        Record stored;
+        if (!stored.Load(code, &from))
+            return std::nullopt;
+        return stored;
+    });
+}
+
+// Why what a new or moved row is stored under is not as its window showed it, read under the write
+// lock: gone is told in the command's own words (gone), another row under its key by
+// ChangedElsewhere(what, 未存盘); empty while it is as shown.
+template <class Row>
+QString GzStoredUnderRefusal(platform::Database &db, const CShownRow<Row> &shown, const QString &gone,
+                             const QString &what) {
+    if (!shown.Stored(db))
+        return gone;
+    return shown.StillShown(db) ? QString() : ChangedElsewhere(what, ShownRowAct::Save);
+}
 
 // A count of rows that use the row (bound to the delete's values) and the refusal when it is above 0.
 using GzDeleteUse = QPair<QString, QString>;

@@ -130,8 +130,13 @@ bool CGzMenEditDlg::DoDataExchange(bool save) {
         m_record.m_strName = m_editName->text();
         m_record.m_strBank = m_editBank->text();
         const int fmt = m_comboFormat->currentIndex(), dw = m_comboDw->currentIndex();
-        m_record.m_strFmt = fmt >= 0 ? m_comboFormat->itemText(fmt).left(1) : QString();
-        m_record.m_strDw = dw >= 0 ? m_comboDw->itemText(dw).left(2) : QString();
+        // The entries read "1 干部" and "01办公室": code and name as the boxes were filled.
+        const QString fmtEntry = fmt >= 0 ? m_comboFormat->itemText(fmt) : QString();
+        const QString dwEntry = dw >= 0 ? m_comboDw->itemText(dw) : QString();
+        m_place.fmt = {fmtEntry.left(1), fmtEntry.mid(2)};
+        m_place.dw = {dwEntry.left(2), dwEntry.mid(2)};
+        m_record.m_strFmt = m_place.fmt.m_strCode;
+        m_record.m_strDw = m_place.dw.m_strCode;
     } else {
         m_editCode->setText(m_record.m_strCode);
         m_editName->setText(m_record.m_strName);
@@ -167,8 +172,8 @@ bool CGzMenEditDlg::CommitData() {
     if (m_record.m_strDw.isEmpty())
         return refuse(QStringLiteral("未选择部门!"), m_comboDw);
     // The save says what it stored, or that it stored nothing.
-    const bool ok = m_loaded ? GzSaveEmployee(m_record, *m_loaded, *m_pDatabase, m_pLogin)
-                             : GzSaveEmployee(m_record, *m_pDatabase, m_pLogin);
+    const bool ok = m_loaded ? GzSaveEmployee(m_record, *m_loaded, *m_pDatabase, m_pLogin, &m_place)
+                             : GzSaveEmployee(m_record, m_place, *m_pDatabase, m_pLogin);
     if (!ok) {
         m_editCode->setFocus();
         return false;

@@ -57,6 +57,7 @@ public:
     platform::Database *m_pDatabase;
     const CLoginSession *m_pLogin; // whose right the write needs
     CGzMenRecord m_record;         // the values written
+    CGzShownPlace m_place;         // the department and format chosen, as their boxes show them
     QString m_strOldCode;
     int m_nCodeLength;
     bool m_bNew;

@@ -127,16 +127,21 @@ void CGzDwEditListCtrl::OnDeleteItems() {
 }
 
 void CGzDwEditListCtrl::ClearMonth() {
-    QStringList codes;
-    GetSelectedKeys(codes);
-    if (codes.isEmpty())
+    QList<int> rows;
+    GetSelectedIndices(rows);
+    if (rows.isEmpty())
         return;
     const QString question =
         QStringLiteral("数据被清空后，不能恢复！\n\n真的要清空这%1个部门的%2格式%3月份的工资数据吗？")
-            .arg(QString::number(codes.size()), m_strFormat, m_strMonth);
+            .arg(QString::number(rows.size()), m_strFormat, m_strMonth);
     if (!platform::AskYesNo(question))
         return;
-    GzClearDepartmentMonth(m_strMonth, m_strFormat, codes, *m_pDatabase, m_owner->m_pLogin, m_owner->m_pLog);
+    // The departments as the list shows them: one another copy replaced meanwhile keeps its values.
+    QList<CGzDwRecord> departments;
+    for (int row : rows)
+        departments << CGzDwRecord{CodeAt(row), GetItemText(row, 1)};
+    GzClearDepartmentMonth(m_strMonth, m_strFormat, departments, *m_pDatabase, m_owner->m_pLogin,
+                           m_owner->m_pLog);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -348,8 +353,12 @@ void CGzMenListCtrl::ClearMonth() {
             .arg(QString::number(codes.size()), m_strFormat, m_strMonth);
     if (!platform::AskYesNo(question))
         return;
-    GzClearEmployeeMonth(m_strMonth, m_strFormat, codes, *m_owner->m_pDatabase, m_owner->m_pLogin,
-                         m_owner->m_pLog);
+    // The employees as the list shows them: one another copy replaced meanwhile keeps its values.
+    QList<CGzMenRecord> employees;
+    for (const CGzMenRecord &e : std::as_const(m_employees))
+        if (codes.contains(e.m_strCode))
+            employees << e;
+    GzClearEmployeeMonth(m_strFormat, employees, *m_owner->m_pDatabase, m_owner->m_pLogin, m_owner->m_pLog);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -128,8 +128,7 @@ void CGzFmtListCtrl::PasteItems() {
     Reload();
     GzSelectKeysOnly(this, pasted);
     // The items shown are those of the first format of the list.
-    m_owner->m_colList.m_strFormat = m_formats.isEmpty() ? QString() : m_formats.first().m_strCode;
-    m_owner->m_colList.Reload();
+    m_owner->m_colList.ShowFormat(m_formats.isEmpty() ? CGzFmtRecord() : m_formats.first());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -145,6 +144,12 @@ unsigned CGzColListCtrl::GetClipboardFormat() {
 
 QString CGzColListCtrl::GetDatabasePath() {
     return m_owner->m_pDatabase->GetName();
+}
+
+void CGzColListCtrl::ShowFormat(const CGzFmtRecord &format) {
+    m_format = format;
+    m_strFormat = format.m_strCode;
+    Reload();
 }
 
 void CGzColListCtrl::Reload() {
@@ -199,7 +204,7 @@ void CGzColListCtrl::OnNewItem() {
     record.m_strFormat = m_strFormat;
     QStringList added;
     for (;;) {
-        CGzColEditDlg dlg(m_owner->m_pDatabase, m_owner->m_pLogin, record, true, m_owner);
+        CGzColEditDlg dlg(m_owner->m_pDatabase, m_owner->m_pLogin, record, m_format, true, m_owner);
         if (platform::RunModalDialog(dlg) != platform::IDOK)
             break;
         added << record.m_strCode;
@@ -216,7 +221,7 @@ void CGzColListCtrl::OnModifyItem() {
         return;
     const CGzColRecord old = m_items.value(row);
     CGzColRecord record = old;
-    CGzColEditDlg dlg(m_owner->m_pDatabase, m_owner->m_pLogin, record, false, m_owner);
+    CGzColEditDlg dlg(m_owner->m_pDatabase, m_owner->m_pLogin, record, m_format, false, m_owner);
     if (platform::RunModalDialog(dlg) != platform::IDOK || record == old)
         return;
     Reload();
@@ -266,15 +271,19 @@ void CGzColListCtrl::PasteItems() {
 }
 
 void CGzColListCtrl::ClearValues() {
-    QStringList numbers;
-    GetSelectedKeys(numbers);
-    if (numbers.isEmpty())
+    QList<int> rows;
+    GetSelectedIndices(rows);
+    if (rows.isEmpty())
         return;
     const QString question =
-        QStringLiteral("数据被清空后，不能恢复！\n\n真的要清空这 %1 项的全年数据吗？").arg(numbers.size());
+        QStringLiteral("数据被清空后，不能恢复！\n\n真的要清空这 %1 项的全年数据吗？").arg(rows.size());
     if (!platform::AskYesNo(question))
         return;
-    GzClearItemValues(m_strFormat, numbers, *m_owner->m_pDatabase, m_owner->m_pLogin, m_owner->m_pLog);
+    // The items as the list shows them: one another copy replaced meanwhile keeps its values.
+    QList<CGzColRecord> items;
+    for (int row : rows)
+        items << m_items.value(row);
+    GzClearItemValues(items, *m_owner->m_pDatabase, m_owner->m_pLogin, m_owner->m_pLog);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -329,8 +338,8 @@ void CGzFmtColDlg::OnInitDialog() {
 void CGzFmtColDlg::FollowFormat() {
     QList<int> rows;
     m_fmtList.GetSelectedIndices(rows);
-    m_colList.m_strFormat = rows.size() == 1 ? m_fmtList.m_formats.value(rows.first()).m_strCode : QString();
-    platform::GuardDbErrors([this] { m_colList.Reload(); });
+    const CGzFmtRecord format = rows.size() == 1 ? m_fmtList.m_formats.value(rows.first()) : CGzFmtRecord();
+    platform::GuardDbErrors([this, &format] { m_colList.ShowFormat(format); });
 }
 
 bool CGzFmtColDlg::CommitData() {

@@ -61,8 +61,12 @@ public:
     void OnCommand(int id) override;
     void ClearValues();
 
+    // Shows the items of the format (none for an empty one).
+    void ShowFormat(const CGzFmtRecord &format);
+
     CGzFmtColDlg *m_owner;
     QString m_strFormat;
+    CGzFmtRecord m_format; // the format whose items are shown, as the format list shows it
     QList<CGzColRecord> m_items;
 };
 

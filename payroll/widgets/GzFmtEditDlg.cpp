@@ -73,9 +73,9 @@ bool CGzFmtEditDlg::CommitData() {
 // Item
 
 CGzColEditDlg::CGzColEditDlg(platform::Database *db, const CLoginSession *login, CGzColRecord &record,
-                             bool bNew, QWidget *parent)
-    : CPlacementDlg(IDD, parent), m_pDatabase(db), m_pLogin(login), m_record(record), m_old(record),
-      m_bNew(bNew), m_edit(record) {
+                             const CGzFmtRecord &format, bool bNew, QWidget *parent)
+    : CPlacementDlg(IDD, parent), m_pDatabase(db), m_pLogin(login), m_record(record), m_format(format),
+      m_old(record), m_bNew(bNew), m_edit(record) {
     if (!bNew) {
         m_loaded.emplace(LoadGzItem(*db, record.m_strFormat, record.m_strCode));
         if (const std::optional<CGzColRecord> &stored = m_loaded->Get()) {
@@ -158,7 +158,7 @@ bool CGzColEditDlg::CommitData() {
     CGzColRecord written = m_edit;
     written.m_strFormat = m_record.m_strFormat; // an item never leaves its format here
     // An OK that changed nothing writes nothing and says so.
-    const bool ok = m_bNew ? GzSaveItem(written, *m_pDatabase, m_pLogin)
+    const bool ok = m_bNew ? GzSaveItem(written, m_format, *m_pDatabase, m_pLogin)
                            : GzSaveItem(written, *m_loaded, *m_pDatabase, m_pLogin);
     if (!ok) {
         m_editCode->setFocus();

@@ -48,8 +48,10 @@ class CGzColEditDlg : public CPlacementDlg {
     Q_OBJECT
 public:
     enum { IDD = 907 };
-    CGzColEditDlg(platform::Database *db, const CLoginSession *login, CGzColRecord &record, bool bNew,
-                  QWidget *parent = nullptr);
+    // format: the item's format as the window that opens the dialog shows it (code and name); a new
+    // item is stored only while that format is stored so.
+    CGzColEditDlg(platform::Database *db, const CLoginSession *login, CGzColRecord &record,
+                  const CGzFmtRecord &format, bool bNew, QWidget *parent = nullptr);
 
     void OnInitDialog() override;
     bool DoDataExchange(bool save) override;
@@ -58,7 +60,8 @@ public:
     platform::Database *m_pDatabase;
     const CLoginSession *m_pLogin; // whose right the write needs
     CGzColRecord &m_record;
-    CGzColRecord m_old; // in modify mode the item as stored when the dialog opened
+    CGzFmtRecord m_format; // as the list showed it
+    CGzColRecord m_old;    // in modify mode the item as stored when the dialog opened
     bool m_bNew;
     std::optional<CLoadedGzItem> m_loaded; // modify mode: what OK may replace
     CGzColRecord m_edit;                   // the fields as typed

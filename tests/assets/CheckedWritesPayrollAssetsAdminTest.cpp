@@ -301,7 +301,7 @@ TEST(CheckedWritesTest, PayrollAssetsAdminCommands) {
              item.m_strCode = QStringLiteral("01");
              item.m_strName = QStringLiteral("奖金");
              item.m_strCopy = QStringLiteral("1");
-             EXPECT_FALSE(GzSaveItem(item, db, &login));
+             EXPECT_FALSE(GzSaveItem(item, {"2", "工人"}, db, &login));
              return QStringList();
          },
          {"无此工资表格式!"},

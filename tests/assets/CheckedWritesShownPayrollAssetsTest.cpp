@@ -80,6 +80,21 @@ CGzColRecord ShownPayItem(const char *fmt, const char *code, const char *name, c
 }
 
 const CGzMenRecord kShownPayLisi{"0002", "02", "1", "李四", "", "03"};
+const CGzMenRecord kShownPayZhang{"0001", "01", "1", "张三", "", "03"};
+// Department 03 仓库 and format 1 干部 as the employee dialog's boxes show them.
+const CGzShownPlace kShownPayStore{{"03", "仓库"}, {"1", "干部"}};
+// Li Si moved into department 03.
+CGzMenRecord ShownPayLisiMoved() {
+    CGzMenRecord moved = kShownPayLisi;
+    moved.m_strDw = QStringLiteral("03");
+    return moved;
+}
+
+// Another copy deletes a row and stores another under its key.
+const ShownPayStep kShownPayFormat2Anew = ShownPayStatements(
+    {"Delete From GzFmt Where KNO='2'", "Insert Into GzFmt(KNO,NA) Values('2','外聘人员')"});
+const ShownPayStep kShownPayDepartment03Anew =
+    ShownPayStatements({"Delete From GzDw Where KNO='03'", "Insert Into GzDw(KNO,NA) Values('03','财务科')"});
 
 // The sheet of March, format 1, department 01, showing items 01 and 02, loaded now.
 std::unique_ptr<CGzPaySheet> ShownPaySheet(platform::Database &db, CLoginSession &login) {
@@ -143,7 +158,7 @@ const ShownPayRow kShownPayRows[] = {
     {"工资项目 → 增加: control",
      kShownPayUnrelated,
      [](platform::Database &db, CLoginSession &login, ShownPayFiles &) {
-         EXPECT_TRUE(GzSaveItem(ShownPayItem("2", "01", "日工资", "1"), db, &login));
+         EXPECT_TRUE(GzSaveItem(ShownPayItem("2", "01", "日工资", "1"), {"2", "临时工"}, db, &login));
      },
      {"已存盘：工资项目 2-01 日工资"},
      "Select FMT,KNO,NA From GzCol Where FMT='2'",
@@ -151,9 +166,17 @@ const ShownPayRow kShownPayRows[] = {
     {"工资项目 → 增加: its format deleted",
      ShownPayStatements({"Delete From GzFmt Where KNO='2'"}),
      [](platform::Database &db, CLoginSession &login, ShownPayFiles &) {
-         EXPECT_FALSE(GzSaveItem(ShownPayItem("2", "01", "日工资", "1"), db, &login));
+         EXPECT_FALSE(GzSaveItem(ShownPayItem("2", "01", "日工资", "1"), {"2", "临时工"}, db, &login));
      },
      {"无此工资表格式!", "未存盘：工资项目 2-01 日工资"},
+     "Select FMT,KNO From GzCol Where FMT='2'",
+     {}},
+    {"工资项目 → 增加: its format deleted and another made under its code",
+     kShownPayFormat2Anew,
+     [](platform::Database &db, CLoginSession &login, ShownPayFiles &) {
+         EXPECT_FALSE(GzSaveItem(ShownPayItem("2", "01", "日工资", "1"), {"2", "临时工"}, db, &login));
+     },
+     {"工资表格式2已被其他窗口或其他程序修改或删除，未存盘！", "未存盘：工资项目 2-01 日工资"},
      "Select FMT,KNO From GzCol Where FMT='2'",
      {}},
     {"工资项目 → 修改: control",
@@ -233,7 +256,7 @@ const ShownPayRow kShownPayRows[] = {
     {"员工 → 增加: control",
      kShownPayUnrelated,
      [](platform::Database &db, CLoginSession &login, ShownPayFiles &) {
-         EXPECT_TRUE(GzSaveEmployee({"0003", "03", "1", "王五", "", "03"}, db, &login));
+         EXPECT_TRUE(GzSaveEmployee({"0003", "03", "1", "王五", "", "03"}, kShownPayStore, db, &login));
      },
      {"已存盘：员工 0003 王五（03月）"},
      "Select KNO,DW From GzMen Where KNO='0003'",
@@ -241,9 +264,26 @@ const ShownPayRow kShownPayRows[] = {
     {"员工 → 增加: its department deleted",
      ShownPayStatements({"Delete From GzDw Where KNO='03'"}),
      [](platform::Database &db, CLoginSession &login, ShownPayFiles &) {
-         EXPECT_FALSE(GzSaveEmployee({"0003", "03", "1", "王五", "", "03"}, db, &login));
+         EXPECT_FALSE(GzSaveEmployee({"0003", "03", "1", "王五", "", "03"}, kShownPayStore, db, &login));
      },
      {"无此部门!", "未存盘：员工 0003 王五（03月）"},
+     "Select KNO From GzMen Where KNO='0003'",
+     {}},
+    {"员工 → 增加: its department deleted and another made under its code",
+     kShownPayDepartment03Anew,
+     [](platform::Database &db, CLoginSession &login, ShownPayFiles &) {
+         EXPECT_FALSE(GzSaveEmployee({"0003", "03", "1", "王五", "", "03"}, kShownPayStore, db, &login));
+     },
+     {"部门03已被其他窗口或其他程序修改或删除，未存盘！", "未存盘：员工 0003 王五（03月）"},
+     "Select KNO From GzMen Where KNO='0003'",
+     {}},
+    {"员工 → 增加: its format deleted and another made under its code",
+     ShownPayStatements(
+         {"Delete From GzFmt Where KNO='1'", "Insert Into GzFmt(KNO,NA) Values('1','退休人员')"}),
+     [](platform::Database &db, CLoginSession &login, ShownPayFiles &) {
+         EXPECT_FALSE(GzSaveEmployee({"0003", "03", "1", "王五", "", "03"}, kShownPayStore, db, &login));
+     },
+     {"工资表格式1已被其他窗口或其他程序修改或删除，未存盘！", "未存盘：员工 0003 王五（03月）"},
      "Select KNO From GzMen Where KNO='0003'",
      {}},
     {"员工 → 修改: control",
@@ -270,6 +310,24 @@ const ShownPayRow kShownPayRows[] = {
       "未存盘：员工 0002 李四（03月）"},
      "Select NA,BANK From GzMen Where KNO='0002'",
      {"赵六|"}},
+    {"员工 → 修改 into another department: control",
+     kShownPayUnrelated,
+     [](platform::Database &db, CLoginSession &login, ShownPayFiles &) {
+         CLoadedRows<CGzMenRecord> loaded = CGzMenRecord::LoadStored("03", "0002", &db);
+         EXPECT_TRUE(GzSaveEmployee(ShownPayLisiMoved(), loaded, db, &login, &kShownPayStore));
+     },
+     {"已存盘：员工 0002 李四（03月）"},
+     "Select DW From GzMen Where KNO='0002'",
+     {"03"}},
+    {"员工 → 修改 into another department: that department deleted and another made under its code",
+     kShownPayDepartment03Anew,
+     [](platform::Database &db, CLoginSession &login, ShownPayFiles &) {
+         CLoadedRows<CGzMenRecord> loaded = CGzMenRecord::LoadStored("03", "0002", &db);
+         EXPECT_FALSE(GzSaveEmployee(ShownPayLisiMoved(), loaded, db, &login, &kShownPayStore));
+     },
+     {"部门03已被其他窗口或其他程序修改或删除，未存盘！", "未存盘：员工 0002 李四（03月）"},
+     "Select DW From GzMen Where KNO='0002'",
+     {"02"}},
     {"员工 → 删除: control",
      kShownPayUnrelated,
      [](platform::Database &db, CLoginSession &login, ShownPayFiles &) {
@@ -287,6 +345,64 @@ const ShownPayRow kShownPayRows[] = {
      {"03月份员工0002已被其他窗口或其他程序修改或删除，未删除！"},
      "Select NA From GzMen Where KNO='0002'",
      {"赵六"}},
+    // 清空: March holds 1,000.00 of item 1-01 for 0001 张三 of department 01.
+    {"工资项目 → 清空所选项目的全年数据: control",
+     kShownPayUnrelated,
+     [](platform::Database &db, CLoginSession &login, ShownPayFiles &) {
+         EXPECT_EQ(GzClearItemValues({ShownPayItem("1", "01", "基本工资", "1")}, db, &login, nullptr),
+                   QStringList{"01"});
+     },
+     {"已删除：工资项目 1-01 基本工资的全年数据"},
+     "Select KNO From GzVal",
+     {}},
+    {"工资项目 → 清空所选项目的全年数据: the item deleted and another made under its number",
+     ShownPayStatements(
+         {"Delete From GzCol Where FMT='1' And KNO='01'",
+          "Insert Into GzCol(FMT,KNO,NA,COPY,bSTR,FLA) Values('1','01','岗位工资','1','0','')"}),
+     [](platform::Database &db, CLoginSession &login, ShownPayFiles &) {
+         EXPECT_TRUE(
+             GzClearItemValues({ShownPayItem("1", "01", "基本工资", "1")}, db, &login, nullptr).isEmpty());
+     },
+     {"工资项目1-01已被其他窗口或其他程序修改或删除，未删除！"},
+     "Select KNO,Money_Cents(My) From GzVal",
+     {"0001|100000"}},
+    {"部门 → 清空所选部门和格式的月数据: control",
+     kShownPayUnrelated,
+     [](platform::Database &db, CLoginSession &login, ShownPayFiles &) {
+         EXPECT_EQ(GzClearDepartmentMonth("03", "1", {{"01", "办公室"}}, db, &login, nullptr),
+                   QStringList{"01"});
+     },
+     {"已删除：部门 01 办公室的1格式03月份的工资数据"},
+     "Select KNO From GzVal",
+     {}},
+    {"部门 → 清空所选部门和格式的月数据: the department deleted and another made under its code",
+     ShownPayStatements(
+         {"Delete From GzDw Where KNO='01'", "Insert Into GzDw(KNO,NA) Values('01','人事科')"}),
+     [](platform::Database &db, CLoginSession &login, ShownPayFiles &) {
+         EXPECT_TRUE(GzClearDepartmentMonth("03", "1", {{"01", "办公室"}}, db, &login, nullptr).isEmpty());
+     },
+     {"部门01已被其他窗口或其他程序修改或删除，未删除！"},
+     "Select KNO,Money_Cents(My) From GzVal",
+     {"0001|100000"}},
+    {"员工 → 清空所选员工的月数据: control",
+     kShownPayUnrelated,
+     [](platform::Database &db, CLoginSession &login, ShownPayFiles &) {
+         EXPECT_EQ(GzClearEmployeeMonth("1", {kShownPayZhang}, db, &login, nullptr), QStringList{"0001"});
+     },
+     {"已删除：员工 0001 张三的1格式03月份的工资数据"},
+     "Select KNO From GzVal",
+     {}},
+    {"员工 → 清空所选员工的月数据: the employee deleted and another given its code",
+     ShownPayStatements(
+         {"Delete From GzVal Where TT='03' And KNO='0001'", "Delete From GzMen Where TT='03' And KNO='0001'",
+          "Insert Into GzMen(TT,KNO,DW,Fmt,NA,BANK) Values('03','0001','01','1','赵六','')",
+          "Insert Into GzVal(TT,KNO,DW,FMT,COL,My,SY) Values('03','0001','01','1','01',800,'')"}),
+     [](platform::Database &db, CLoginSession &login, ShownPayFiles &) {
+         EXPECT_TRUE(GzClearEmployeeMonth("1", {kShownPayZhang}, db, &login, nullptr).isEmpty());
+     },
+     {"03月份员工0001已被其他窗口或其他程序修改或删除，未删除！"},
+     "Select KNO,Money_Cents(My) From GzVal",
+     {"0001|80000"}},
     // 工资表编辑: the sheet loaded 0001 张三 with 1,000.00 and the user types 1,200.00.
     {"工资表编辑 → 存盘: control",
      kShownPayUnrelated,

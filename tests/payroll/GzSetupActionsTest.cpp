@@ -89,6 +89,13 @@ protected:
                 rows << row;
         return rows;
     }
+    // The department and format as a window showing them now would.
+    CGzShownPlace ShownPlace(const QString &dw, const QString &fmt) {
+        CGzShownPlace place;
+        place.dw.Load(dw, &Db());
+        place.fmt.Load(fmt, &Db());
+        return place;
+    }
     CRecordedLog m_log;
 };
 
@@ -234,7 +241,7 @@ TEST_F(GzSetupActionsTest, DeletesAreLoggedAsFarAsTheyWentThrough) {
     }
     // With their values cleared the employees of month 03 go, and the entry names both.
     m_log.rows.clear();
-    GzClearEmployeeMonth("03", "1", {"0001", "0002"}, Db(), Login(), &m_log);
+    GzClearEmployeeMonth("1", ListedEmployees("03", {"0001", "0002"}), Db(), Login(), &m_log);
     EXPECT_EQ(GzDeleteEmployees(ListedEmployees("03", {"0001", "0002"}), Db(), Login(), &m_log),
               (QStringList{"0001", "0002"}));
     EXPECT_EQ(m_log.rows,
@@ -305,7 +312,7 @@ TEST_F(GzSetupActionsTest, EachSaveOfTheSetUpDialogsSaysWhatItStoredOnce) {
              return GzSaveDepartment({"04", "新部门"}, {}, Db(), login);
          },
          QStringLiteral("已存盘：部门 04 新部门")},
-        {"new employee", [&] { return GzSaveEmployee(employee, Db(), login); },
+        {"new employee", [&] { return GzSaveEmployee(employee, ShownPlace("01", "1"), Db(), login); },
          QStringLiteral("已存盘：员工 0009 赵九（03月）")},
         {"refused duplicate department",
          [&] {
@@ -316,7 +323,7 @@ TEST_F(GzSetupActionsTest, EachSaveOfTheSetUpDialogsSaysWhatItStoredOnce) {
         {"employee without the right",
          [&] {
              platform::ScriptedMessageBoxes boxes;
-             return GzSaveEmployee(employee, Db(), LoginWith("109", {}));
+             return GzSaveEmployee(employee, ShownPlace("01", "1"), Db(), LoginWith("109", {}));
          },
          QStringLiteral("未存盘：员工 0009 赵九（03月）")},
         // March's two employees and 0009 saved above.
@@ -476,7 +483,7 @@ TEST_F(GzSetupActionsTest, EachChangeChecksItsOwnRightInside) {
              e.m_strDw = QStringLiteral("01");
              e.m_strFmt = QStringLiteral("1");
              e.m_strName = QStringLiteral("赵九");
-             return GzSaveEmployee(e, Db(), login);
+             return GzSaveEmployee(e, ShownPlace("01", "1"), Db(), login);
          }},
         {"paste formats", "0601", "工资表格式和工资项目",
          [&](CLoginSession *login) {
@@ -496,17 +503,17 @@ TEST_F(GzSetupActionsTest, EachChangeChecksItsOwnRightInside) {
          }},
         {"clear employees' month", "0602", "部门与员工",
          [&](CLoginSession *login) {
-             GzClearEmployeeMonth("03", "1", {"0002"}, Db(), login, &m_log);
+             GzClearEmployeeMonth("1", ListedEmployees("03", {"0002"}), Db(), login, &m_log);
              return true;
          }},
         {"clear departments' month", "0602", "部门与员工",
          [&](CLoginSession *login) {
-             GzClearDepartmentMonth("03", "1", {"01"}, Db(), login, &m_log);
+             GzClearDepartmentMonth("03", "1", ListedDepartments({"01"}), Db(), login, &m_log);
              return true;
          }},
         {"clear items' values", "0601", "工资表格式和工资项目",
          [&](CLoginSession *login) {
-             GzClearItemValues("1", {"01"}, Db(), login, &m_log);
+             GzClearItemValues(ListedItems("1", {"01"}), Db(), login, &m_log);
              return true;
          }},
         {"paste employees", "0602", "部门与员工",

@@ -318,6 +318,48 @@ TEST_F(GzSetupDlgTest, AnEmployeeDialogOpenedBeforeAnotherSaveMovesNoValuesBack)
     EXPECT_EQ(reports.Texts().value(2), QStringLiteral("未存盘：员工 01 （03月）"));
 }
 
+// A new item goes under the format its list showed, a new employee under the department its dialog's
+// box showed: another copy that deletes either while the dialog is open and makes another under its
+// code gets nothing stored under the new one, and the dialog stays with what was typed.
+TEST_F(GzSetupDlgTest, ANewRowGoesOnlyUnderTheFormatOrDepartmentItsWindowShowed) {
+    CGzFmtColDlg items(&Db(), Login(), &m_log);
+    items.show();
+    ASSERT_EQ(items.m_colList.m_strFormat, QStringLiteral("1"));
+    CGzDwMenDlg employees(&Db(), Login(), &m_log);
+    employees.show();
+    platform::ScopedActionReports reports;
+    ScriptedDialogs dialogs;
+    ScriptedMessageBoxes boxes({IDOK, IDOK});
+    dialogs
+        .Then([&](QDialog &d) {
+            static_cast<CGzColEditDlg &>(d).m_editName->setText(QStringLiteral("岗位津贴"));
+            Exec(QStringLiteral("Delete From GzFmt Where KNO='1'"));
+            Exec(QStringLiteral("Insert Into GzFmt(KNO,NA) Values('1','退休人员')"));
+            d.accept();
+            EXPECT_TRUE(d.isVisible());
+        })
+        .Then([&](QDialog &d) {
+            auto &edit = static_cast<CGzMenEditDlg &>(d);
+            EXPECT_EQ(edit.m_comboDw->currentText(), QStringLiteral("02车间"));
+            edit.m_editName->setText(QStringLiteral("王五"));
+            Exec(QStringLiteral("Update GzMen Set DW='09' Where DW='02'"));
+            Exec(QStringLiteral("Delete From GzDw Where KNO='02'"));
+            Exec(QStringLiteral("Insert Into GzDw(KNO,NA) Values('02','仓库')"));
+            d.accept();
+            EXPECT_TRUE(d.isVisible());
+        });
+    items.m_colList.OnCommand(ListCmd::New);
+    employees.m_menList.OnCommand(ListCmd::New);
+    EXPECT_EQ(dialogs.LeftOpen(), 2);
+    EXPECT_EQ(boxes.Texts(),
+              (QStringList{QStringLiteral("工资表格式1已被其他窗口或其他程序修改或删除，未存盘！"),
+                           QStringLiteral("部门02已被其他窗口或其他程序修改或删除，未存盘！")}));
+    EXPECT_EQ(reports.Texts(), (QStringList{QStringLiteral("未存盘：工资项目 1-03 岗位津贴"),
+                                            QStringLiteral("未存盘：员工 03 王五（03月）")}));
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From GzCol Where NA='岗位津贴'")), 0);
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From GzMen Where NA='王五'")), 0);
+}
+
 TEST_F(GzSetupDlgTest, EmployeesAreEnteredAndCopiedBetweenMonths) {
     CGzDwMenDlg dlg(&Db(), Login(), &m_log);
     dlg.show();
