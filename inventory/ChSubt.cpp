@@ -8,6 +8,7 @@
 #include "app/DbErrorText.h"
 #include "app/LogWriter.h"
 #include "app/LoginSession.h"
+#include "app/ShownRow.h"
 #include "app/StorableValues.h"
 #include "app/SysCsRecord.h"
 #include "inventory/InvDataSettings.h"
@@ -288,9 +289,8 @@ bool ModifyGoods(CChSubt &record, CLoadedGoods &loaded, const CInvOperator &op, 
     if (record.Cost() != old.Cost() && !CheckCost(record, reason))
         return false;
     const QString what = old.IsGoods() ? QStringLiteral("存货") : QStringLiteral("类组");
-    const QString changedElsewhere = QStringLiteral("%1%2已被其他窗口或其他程序修改或删除，未存盘！"
-                                                    "请关闭本窗口，重新打开该%1后再录入。")
-                                         .arg(what, stored.code);
+    const QString changedElsewhere = ChangedElsewhere(
+        what + stored.code, QStringLiteral("未存盘！请关闭本窗口，重新打开该%1后再录入。").arg(what));
     // Every field of the record is written again, so it is written only over the record loaded: a
     // figure another window or program stored since (a reference cost, a tax rate) is never put
     // back. After a change of code, loaded holds what is stored under the old one: nothing.
@@ -335,8 +335,10 @@ bool DeleteGoods(const CChSubt &listed, const CInvOperator &op, QString &reason,
                 // The record deleted is the one the list showed: another window or program may have
                 // changed it, or deleted it and made another under its code, while the list was open.
                 if (!(CStoredGoods{code, record} == CStoredGoods{code, listed}))
-                    return QStringLiteral("%1“%2”已被其他窗口或其他程序修改或删除，未删除！")
-                        .arg(listed.IsGoods() ? QStringLiteral("存货") : QStringLiteral("类组"), code);
+                    return ChangedElsewhere(
+                        QStringLiteral("%1“%2”").arg(
+                            listed.IsGoods() ? QStringLiteral("存货") : QStringLiteral("类组"), code),
+                        ShownRowAct::Delete);
                 return QString();
             },
             [&]() -> QString { return record.DeleteRecord(&db) ? QString() : record.LastMessage(); },
