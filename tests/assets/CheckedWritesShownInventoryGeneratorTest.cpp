@@ -5,6 +5,9 @@
 // an add, what it is stored under deleted (refused), and where its window showed that (a customer's
 // class group), deleted and made anew under its code (refused). A warehouse or a cash account is
 // stored under nothing: its add has the first way only.
+#include "accounting/ZwDataType.h"
+#include "generator/DataRelationEdit.h"
+#include "generator/PzMakerSettings.h"
 #include "inventory/CashAccount.h"
 #include "inventory/ChSubt.h"
 #include "inventory/Customers.h"
@@ -18,6 +21,8 @@
 #include "tests/support/AnotherCopy.h"
 #include "tests/support/InventoryFile.h"
 #include "tests/support/QueryRows.h"
+#include "tests/support/RecordedLog.h"
+#include "tests/support/YearFileFixture.h"
 
 #include <QTemporaryDir>
 
@@ -428,6 +433,129 @@ TEST(CheckedWritesTest, ShownInventoryRowsUnderTheLock) {
                     EXPECT_FALSE(line.startsWith(QStringLiteral("已"))) << line.toStdString();
             }
             EXPECT_TRUE(boxes.Texts().isEmpty()) << boxes.Texts().join('|').toStdString();
+        }
+    }
+}
+
+// ---- the voucher generator's data relations (PzMakerKno of the year file) ---------------------------
+
+struct ShownInvRelationWriter {
+    const char *command;
+    // The relation dialog's category: 0 (存货(资产类)) shows 1211 related, 1 (存货销售收入) nothing.
+    int category;
+    std::function<void(CPzMakerSettings &settings, CDataRelationEdit &edit)> run;
+    std::vector<const char *> unrelated, replaced, subjectGone;
+    QStringList afterUnrelated, afterReplaced, afterSubjectGone;
+    QStringList replacedBoxes, subjectGoneBoxes;
+};
+
+TEST(CheckedWritesTest, ShownGeneratorRelationsUnderTheLock) {
+    const QString changed =
+        QStringLiteral("数据关联“存货(资产类) 1211”已被其他窗口或其他程序修改或删除，未存盘！"
+                       "请重新打开数据关联，对照后再修改。");
+    const QString notFree = QStringLiteral("符合条件的会计科目不存在！");
+    // Another copy's relation of 1211 under the same (empty) keys made anew for 1213.
+    const std::vector<const char *> madeAnew = {
+        "Delete From PzMakerKno",
+        "Insert Into PzMakerKno(Fn,Rn,ZWNO,FNO1,FNO2,FNO3,FNO4,FNO5) Values(0,0,'1213','','','','','')"};
+    const ShownInvRelationWriter writers[] = {
+        {"数据关联 → 删除",
+         0,
+         [](CPzMakerSettings &settings, CDataRelationEdit &) {
+             settings.DeleteDataRelation(0, 0, {QStringLiteral("1211"), QString(), QString()});
+         },
+         {"Update SUBT Set NA='其他商品' Where KNO='1213'"},
+         madeAnew,
+         {},
+         {},
+         {"0|1213"},
+         {},
+         {changed},
+         {}},
+        {"数据关联 → 修改",
+         0,
+         [](CPzMakerSettings &, CDataRelationEdit &edit) {
+             edit.Store(false, {QStringLiteral("1211"), QString(), QString()},
+                        {QStringLiteral("1212"), QString(), QString()});
+         },
+         {"Update SUBT Set NA='其他商品' Where KNO='1213'"},
+         madeAnew,
+         {"Delete From SUBT Where KNO='1212'"},
+         {"0|1212"},
+         {"0|1213"},
+         {"0|1211"},
+         {changed},
+         {notFree}},
+        {"数据关联 → 增加",
+         1,
+         [](CPzMakerSettings &, CDataRelationEdit &edit) {
+             edit.Store(true, {}, {QStringLiteral("1212"), QString()});
+         },
+         {"Update SUBT Set NA='其他商品' Where KNO='1213'"},
+         {},
+         {"Delete From SUBT Where KNO='1212'"},
+         {"0|1211", "1|1212"},
+         {},
+         {"0|1211"},
+         {},
+         {notFree}},
+    };
+    for (const ShownInvRelationWriter &writer : writers) {
+        for (const ShownInvWay way :
+             {ShownInvWay::Unrelated, ShownInvWay::Replaced, ShownInvWay::ParentGone}) {
+            const std::vector<const char *> &change = way == ShownInvWay::Unrelated  ? writer.unrelated
+                                                      : way == ShownInvWay::Replaced ? writer.replaced
+                                                                                     : writer.subjectGone;
+            if (change.empty())
+                continue;
+            SCOPED_TRACE(testing::Message() << writer.command
+                                            << (way == ShownInvWay::Unrelated  ? " / unrelated change"
+                                                : way == ShownInvWay::Replaced ? " / relation made anew"
+                                                                               : " / subject deleted"));
+            CZwDataType zw;
+            TestYearFile file(2026, {&zw});
+            platform::Database &db = file.Db();
+            for (const char *code : {"1211", "1212", "1213"})
+                db.Execute(QStringLiteral("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) "
+                                          "Values(?,'商品',1,'0','0','','0',0,0,'','','')"),
+                           {QString::fromLatin1(code)}, platform::dbFailOnError);
+            db.Execute(QStringLiteral("Insert Into PzMakerKno(Fn,Rn,ZWNO,FNO1,FNO2,FNO3,FNO4,FNO5) "
+                                      "Values(0,0,'1211','','','','','')"),
+                       platform::dbFailOnError);
+            db.Execute(QStringLiteral("Update SUBT Set OP='1' Where KNO='1211'"), platform::dbFailOnError);
+            CPzMakerSettings settings;
+            settings.Load(db);
+            settings.SetOperatorRights(QStringLiteral("0127 "));
+            // No key is given: the inventory file is not looked at.
+            platform::Database related;
+            CRecordedLog log;
+            CDataRelationEdit edit(settings, related, log, 0, writer.category);
+            platform::ScriptedMessageBoxes boxes;
+            platform::ScopedActionReports reports;
+            {
+                testsupport::AnotherCopy other(file.Path(), [&change](platform::Database &copy) {
+                    for (const char *sql : change)
+                        copy.Execute(QString::fromUtf8(sql), platform::dbFailOnError);
+                });
+                other.WaitOn(db);
+                writer.run(settings, edit);
+                EXPECT_TRUE(other.Committed());
+            }
+            EXPECT_FALSE(db.InTransaction());
+            const QStringList &after = way == ShownInvWay::Unrelated  ? writer.afterUnrelated
+                                       : way == ShownInvWay::Replaced ? writer.afterReplaced
+                                                                      : writer.afterSubjectGone;
+            EXPECT_EQ(testsupport::TrimmedRows(db, "Select Rn & '|' & ZWNO From PzMakerKno Order By ZWNO"),
+                      after);
+            const QStringList none;
+            EXPECT_EQ(boxes.Texts(), way == ShownInvWay::Unrelated  ? none
+                                     : way == ShownInvWay::Replaced ? writer.replacedBoxes
+                                                                    : writer.subjectGoneBoxes);
+            if (way != ShownInvWay::Unrelated) {
+                for (const QString &line : reports.Texts())
+                    EXPECT_FALSE(line.startsWith(QStringLiteral("已"))) << line.toStdString();
+                EXPECT_TRUE(log.rows.isEmpty());
+            }
         }
     }
 }
