@@ -205,14 +205,20 @@ QString ProposeGoodsCode(const QString &groupCode, QString &reason, platform::Da
 
 namespace {
 // With old, the record as loaded: a tax rate left as it was stays as the file holds it.
+// With shownParent, the parent must be the class group the window showed.
 bool CheckParentAndRate(CChSubt &record, QString &reason, platform::Database &db,
-                        const CChSubt *old = nullptr) {
+                        const CChSubt *old = nullptr, const CChSubt *shownParent = nullptr) {
     const QString parentCode = CTqData::ParentCode(record.Text(CChSubt::KNO));
     if (!parentCode.isEmpty()) {
         CChSubt parent;
         parent.Text(CChSubt::KNO) = parentCode;
         if (parent.LoadFirst(&db, CTqData::ExactRecord, false) == 0 || parent.IsGoods()) {
             reason = QStringLiteral("代码“%1”的上级类组不存在！").arg(record.Text(CChSubt::KNO));
+            return false;
+        }
+        if (shownParent && (parent.Text(CChSubt::KNO) != shownParent->Text(CChSubt::KNO) ||
+                            parent.Text(CChSubt::NA) != shownParent->Text(CChSubt::NA))) {
+            reason = ChangedElsewhere(QStringLiteral("上级类组“%1”").arg(parentCode), ShownRowAct::Save);
             return false;
         }
     }
@@ -250,12 +256,13 @@ bool GoodsRecordUnchanged(CChSubt typed, const CChSubt &stored) {
            typed.Cost() == stored.Cost();
 }
 
-bool InsertGoods(CChSubt &record, const CInvOperator &op, QString &reason, platform::Database &db) {
+bool InsertGoods(CChSubt &record, const CInvOperator &op, QString &reason, platform::Database &db,
+                 const CChSubt *shownParent) {
     reason.clear();
     if (!CheckInventoryRight(op, inv_rights::kGoods, reason))
         return false;
     platform::ScopedTransaction t(&db);
-    if (!CheckParentAndRate(record, reason, db) || !CheckCost(record, reason))
+    if (!CheckParentAndRate(record, reason, db, nullptr, shownParent) || !CheckCost(record, reason))
         return false;
     if (!record.InsertRecord(&db)) {
         reason = record.LastMessage();
@@ -504,7 +511,8 @@ bool SaveGoodsEdit(CGoodsEdit &edit, const CInvOperator &op, QString &reason, pl
                 platform::ScopedTransaction t(&db);
                 written = edit.record;
                 if (edit.isNew) {
-                    if (edit.writeRecord && !InsertGoods(written, holding, reason, db))
+                    if (edit.writeRecord &&
+                        !InsertGoods(written, holding, reason, db, edit.parent ? &*edit.parent : nullptr))
                         return;
                     // A new item's opening stock: nothing the dialog showed was stored.
                     if (edit.stock)

@@ -269,18 +269,22 @@ TEST(CheckedWritesTest, ShownInventoryRowsUnderTheLock) {
              added.Text(CChSubt::NA) = QStringLiteral("角钢");
              added.Text(CChSubt::ISGOODS) = QStringLiteral("1");
              CGoodsEdit edit(added);
+             // The dialog opened under the class group 1 as the list showed it.
+             edit.parent = ShownInvLoadedGoods(inv, QStringLiteral("1"));
              QString reason;
              SaveGoodsEdit(edit, kShownInvClerk, reason, inv);
              return reason;
          },
          "Select KNO & '|' & NA From CH Order By KNO",
          {"Update CH Set NA='螺纹钢' Where KNO='1-2'"},
-         {},
+         // The class group shown deleted and another made under its code.
+         {"Delete From CH Where KNO='1'",
+          "Insert Into CH(KNO,NA,CLAS,ISGOODS,BEN,TAXRATE) Values('1','成品',1,'0',0,0)"},
          {"Delete From CH Where KNO='1'"},
          {"1|原料", "1-2|螺纹钢", "1-3|角钢"},
-         {},
+         {"1|成品", "1-2|圆钢"},
          {"1-2|圆钢"},
-         {},
+         QStringLiteral("上级类组“1”已被其他窗口或其他程序修改或删除，未存盘！"),
          QStringLiteral("代码“1-3”的上级类组不存在！")},
         {"存货单据 → 删除",
          [](TestInventoryFile &inv) {
