@@ -135,7 +135,10 @@ bool CCashAccountRecord::Update(const CCashAccountRecord &old, const CCashAccoun
     changes.Set("Na", r.Na, old.Na.trimmed());
     const QString what = QStringLiteral("结算账户 ") + r.KNo + QLatin1Char(' ') + r.Na;
     if (changes.IsEmpty()) {
-        platform::ReportAction(QStringLiteral("未存盘：") + what + QStringLiteral("（未修改）"));
+        // Nothing written: the line names the account as stored, which another copy may have renamed.
+        const std::optional<CCashAccountRecord> stored = ShownCashAccount(old).Stored(db);
+        platform::ReportAction(QStringLiteral("未存盘：结算账户 ") + r.KNo + QLatin1Char(' ') +
+                               (stored ? stored->Na : r.Na) + QStringLiteral("（未修改）"));
         return true;
     }
     // The account changed is the one the window opened, its code and name as loaded: one another

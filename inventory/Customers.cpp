@@ -382,10 +382,16 @@ bool ModifyCustomer(const CFrd &record, const CFrd &old, const CInvOperator &op,
     const CustomerChange done = ChangeCustomer(record, old, op, reason, inv);
     if (done == CustomerChange::Refused)
         return false;
-    const QString what = QStringLiteral("客户 ") + record.KNO.trimmed() + QLatin1Char(' ') + record.NA;
-    platform::ReportAction(done == CustomerChange::Stored
-                               ? QStringLiteral("已存盘：") + what
-                               : QStringLiteral("未存盘：") + what + QStringLiteral("（未修改）"));
+    const QString what = QStringLiteral("客户 ") + record.KNO.trimmed() + QLatin1Char(' ');
+    if (done == CustomerChange::Stored) {
+        platform::ReportAction(QStringLiteral("已存盘：") + what + record.NA);
+        return true;
+    }
+    // Nothing written: the line names the customer as stored, which another copy may have renamed.
+    CFrd stored;
+    platform::ReportAction(QStringLiteral("未存盘：") + what +
+                           (LoadCustomer(old.YW.toInt(), old.KNO, stored, inv) ? stored.NA : record.NA) +
+                           QStringLiteral("（未修改）"));
     return true;
 }
 

@@ -197,7 +197,11 @@ bool UpdateWarehouse(const CWarehouseRecord &old, const CWarehouseRecord &record
         changes.Set(kExtraColumns[i], r.extras.at(i), old.extras.value(i));
     const QString what = QStringLiteral("仓库 ") + r.code + QLatin1Char(' ') + r.name;
     if (r.code == old.code && changes.IsEmpty()) {
-        platform::ReportAction(QStringLiteral("未存盘：") + what + QStringLiteral("（未修改）"));
+        // Nothing written: the line names the warehouse as stored, which another copy may have renamed.
+        CWarehouseRecord stored;
+        platform::ReportAction(QStringLiteral("未存盘：仓库 ") + r.code + QLatin1Char(' ') +
+                               (LoadWarehouse(old.code, stored, db) ? stored.name : r.name) +
+                               QStringLiteral("（未修改）"));
         return true;
     }
     // The warehouse changed is the one the window opened, its code and name as loaded: one another
