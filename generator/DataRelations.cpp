@@ -8,6 +8,7 @@
 #include "app/DataAccess.h"
 #include "app/DbErrorText.h"
 #include "app/LoadedRows.h"
+#include "app/ShownRow.h"
 #include "inventory/StoredNumbers.h"
 #include "platform/db/CodeFilter.h"
 #include "platform/db/Database.h"
@@ -40,9 +41,8 @@ QString RelationChangedText(const QString &categoryName, const CDataRelation &re
         if (!part.trimmed().isEmpty())
             parts << part.trimmed();
     parts.removeAll(QString());
-    return QStringLiteral("数据关联“%1”已被其他窗口或其他程序修改或删除，未存盘！"
-                          "请重新打开数据关联，对照后再修改。")
-        .arg(parts.join(QLatin1Char(' ')));
+    return ChangedElsewhere(QStringLiteral("数据关联“%1”").arg(parts.join(QLatin1Char(' '))),
+                            QStringLiteral("未存盘！请重新打开数据关联，对照后再修改。"));
 }
 
 // A relation as the window read it (its list's row), to be replaced only while it is still stored

@@ -148,17 +148,23 @@ bool CGeneratorSetup::SaveSources(const QStringList &shown, const QStringList &p
     QStringList storedNames;
     for (int i = 0; i < m_settings.m_dataSources.size(); ++i) {
         const QString typed = paths.value(i);
-        // A path left as the dialog showed it is written only while the file holds none yet (the
-        // default shown): a path another copy stored meanwhile, leading to another inventory file,
-        // is not put back, nor is the back-link of either file touched.
         const bool typedHere = typed != shown.value(i);
-        if (!typedHere && holdsPath(i))
+        // A path left as the dialog showed it is written into the year file only while the file
+        // holds none yet (the default shown). One another copy stored meanwhile in place of the path
+        // shown leads to that copy's inventory file: it is not put back, and neither file's link is
+        // touched. A path still stored as shown is proved again all the same, and its file linked
+        // again where its back-link names another account set (the account folder moved).
+        const QString stored = CSysCsRecord(yearDb).GetValue(CPzMakerSettings::kPathCs, i).trimmed();
+        if (!typedHere && !stored.isEmpty() && stored != typed.trimmed())
             continue;
+        const bool writesYearRow = typedHere || stored.isEmpty();
         m_settings.m_dataSources[i].path = typed;
         // The year file's row is checked before either file is written: the back-link goes into
         // the related file first, and a path the year file then refused would leave that file
         // linked to this account set while the year file still names the old one.
-        if (const QString refusal = YearRowRefusal(*yearDb, m_settings.m_dataSources.at(i).name, typed);
+        if (const QString refusal = writesYearRow
+                                        ? YearRowRefusal(*yearDb, m_settings.m_dataSources.at(i).name, typed)
+                                        : QString();
             !refusal.isEmpty()) {
             platform::ReportError(refusal);
             failed << i;
@@ -177,6 +183,19 @@ bool CGeneratorSetup::SaveSources(const QStringList &shown, const QStringList &p
             continue;
         }
         const QString relatedPath = m_settings.m_dataSources.at(i).path;
+        if (!writesYearRow) {
+            // Only the back-link may be stale; a file linked to this year file already is left as is.
+            if (CSysCsRecord(&related).GetValue(0, 0).trimmed() == BackLinkText())
+                continue;
+            QList<CSysCsRecord> replacedLink;
+            if (!WriteBackLink(related, relatedPath, replacedLink)) {
+                failed << i;
+                continue;
+            }
+            storedNames << m_settings.m_dataSources.at(i).name + QLatin1Char(' ') + typed +
+                               QStringLiteral("中会计账套的路径");
+            continue;
+        }
         QList<CSysCsRecord> replacedLink;
         if (!WriteBackLink(related, relatedPath, replacedLink)) {
             failed << i;
@@ -227,14 +246,17 @@ bool CGeneratorSetup::SaveSources(const QStringList &shown, const QStringList &p
 
 bool CGeneratorSetup::SaveGeneratorInUse(int shown, int generator) {
     const auto valid = [](int g) { return g >= 0 && g < CPzMakerSettings::kGeneratorCount ? g : -1; };
+    const auto nameOf = [this](int g) {
+        return g >= 0 && g < m_settings.m_generators.size() ? m_settings.m_generators.at(g).name
+                                                            : QStringLiteral("无");
+    };
     generator = valid(generator);
-    const QString name = generator >= 0 && generator < m_settings.m_generators.size()
-                             ? m_settings.m_generators.at(generator).name
-                             : QStringLiteral("无");
+    const QString name = nameOf(generator);
     // Compared with the choice the dialog showed: a selection left as it was keeps whatever another
-    // copy chose meanwhile.
+    // copy chose meanwhile, and the line names that choice as the file holds it.
     if (generator == valid(shown)) {
-        platform::ReportAction(QStringLiteral("未存盘：当前在使用凭证生成器（%1）（未修改）").arg(name));
+        platform::ReportAction(QStringLiteral("未存盘：当前在使用凭证生成器（%1）（未修改）")
+                                   .arg(nameOf(m_settings.ReadGeneratorInUse())));
         return false;
     }
     if (!m_settings.CheckRight(CPzMakerSettings::kInUseRight))

@@ -31,7 +31,10 @@ public:
 
     // Stores paths[i] as data source i's path where the user changed it from shown[i] (what the
     // dialog showed), or where it is the path shown while the year file holds none yet (the
-    // default); a path left as shown is otherwise not written, nor is its back-link. A path is
+    // default). A path left as shown and still stored so is opened all the same (one that leads
+    // nowhere is told and listed in failed) and its file gets the back-link again where it holds
+    // another; it is not written into the year file. A path left as shown that another copy
+    // replaced meanwhile is that copy's: neither file is touched for it. A path is
     // stored where the file it leads to opens and takes the back-link (SysCsTab 0 of the related
     // file, one transaction there, then 9130 of the year file in one transaction). A path longer
     // than the year file keeps, one that leads nowhere, or to a file that cannot be written or
@@ -39,7 +42,9 @@ public:
     // is told to the operator, stored neither side (the old back-link stays), and listed in
     // failed; so is a path the year file still fails to store after the back-link was written,
     // which is then put back as it was. True when no path failed; the log gets a row when any was
-    // stored, and a confirmation that stored nothing and failed nothing says "（未修改）".
+    // stored or linked again, the status line names each ("存货账套 ./*.CHD", or "存货账套
+    // ./*.CHD中会计账套的路径" for a back-link alone), and a confirmation that wrote nothing and failed
+    // nothing says "（未修改）".
     bool SaveSources(const QStringList &shown, const QStringList &paths, QList<int> &failed);
 
     // Stores the generator in use (-1: none) when it differs from shown, the choice the dialog

@@ -3,6 +3,7 @@
 
 #include "app/CheckedWrite.h"
 #include "app/DataAccess.h"
+#include "app/ShownRow.h"
 #include "platform/db/ChangedColumns.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
@@ -32,6 +33,31 @@ bool CheckRecord(CCashAccountRecord &r, QString &reason) {
 
 QString DuplicateText(const QString &code) {
     return QStringLiteral("账户代码“%1”已存在！重输。").arg(code);
+}
+
+QString CashAccountWhat(const QString &code) {
+    return QStringLiteral("结算账户“%1”").arg(code);
+}
+
+// The account as a window showed it, read again by its code under the write lock (the first row,
+// as the list reads them, when another program stored the code twice); same compares the columns
+// that name it (a change), or every column (a delete) when empty.
+CShownRow<CCashAccountRecord> ShownCashAccount(const CCashAccountRecord &shown,
+                                               CShownRow<CCashAccountRecord>::Same same = {}) {
+    return CShownRow<CCashAccountRecord>(
+        shown,
+        [code = shown.KNo](platform::Database &db) -> std::optional<CCashAccountRecord> {
+            if (code.isEmpty())
+                return std::nullopt;
+            platform::Recordset rs(&db);
+            rs.Open(
+                QStringLiteral("Select Trim(KNO),RTrim(NA),Trim(MNO) From MoneyDir Where KNO=? Order By MNo"),
+                {code});
+            if (rs.IsEOF())
+                return std::nullopt;
+            return CCashAccountRecord{rs.GetText(0), rs.GetText(1), rs.GetText(2)};
+        },
+        std::move(same));
 }
 
 } // namespace
@@ -109,18 +135,28 @@ bool CCashAccountRecord::Update(const CCashAccountRecord &old, const CCashAccoun
     changes.Set("Na", r.Na, old.Na.trimmed());
     const QString what = QStringLiteral("结算账户 ") + r.KNo + QLatin1Char(' ') + r.Na;
     if (changes.IsEmpty()) {
-        platform::ReportAction(QStringLiteral("未存盘：") + what + QStringLiteral("（未修改）"));
+        // Nothing written: the line names the account as stored, which another copy may have renamed.
+        const std::optional<CCashAccountRecord> stored = ShownCashAccount(old).Stored(db);
+        platform::ReportAction(QStringLiteral("未存盘：结算账户 ") + r.KNo + QLatin1Char(' ') +
+                               (stored ? stored->Na : r.Na) + QStringLiteral("（未修改）"));
         return true;
     }
-    // The account changed is the one the window opened: one another window or program deleted
-    // meanwhile would take the change nowhere and still be said stored. Both it and the new code
-    // are looked at under the write lock the change takes.
+    // The account changed is the one the window opened, its code and name as loaded: one another
+    // window or program deleted meanwhile would take the change nowhere, and one it made anew under
+    // the freed code would be renamed here. Both it and the new code are looked at under the write
+    // lock the change takes.
+    const CShownRow<CCashAccountRecord> shown =
+        ShownCashAccount(old, [](const CCashAccountRecord &stored, const CCashAccountRecord &loaded) {
+            return stored.KNo == loaded.KNo && stored.Na == loaded.Na.trimmed();
+        });
     CWriteRefusal refusal;
     if (!RunCheckedWrite(
             db,
-            [&]() -> QString {
-                if (oldCode.isEmpty() || CountCode(oldCode, db) == 0)
-                    return QStringLiteral("结算账户“%1”已被其他窗口或其他程序删除，未存盘！").arg(oldCode);
+            [&]() -> CWriteRefusal {
+                if (const CWriteRefusal changed =
+                        shown.Check(db, CashAccountWhat(oldCode), ShownRowAct::Save);
+                    changed.Refused())
+                    return changed;
                 return r.KNo != oldCode && CountCode(r.KNo, db) > 0 ? DuplicateText(r.KNo) : QString();
             },
             [&] {
@@ -153,16 +189,17 @@ bool CCashAccountRecord::Delete(const CCashAccountRecord &listed, const CInvOper
         return false;
     }
     // Renamed, or deleted and made again under its code, since the list read it: the list's row is
-    // no longer there to delete.
-    bool asListed = true;
+    // no longer there to delete. Every row under the code must be the row listed, for all of them go.
+    const CCashAccountRecord asListed{code, listed.Na, listed.MNo};
+    bool same = true;
     {
         platform::Recordset rs(&db);
-        rs.Open(QStringLiteral("Select RTrim(NA),Trim(MNO) From MoneyDir Where KNO=?"), {code});
+        rs.Open(QStringLiteral("Select Trim(KNO),RTrim(NA),Trim(MNO) From MoneyDir Where KNO=?"), {code});
         for (; !rs.IsEOF(); rs.MoveNext())
-            asListed = asListed && rs.GetText(0) == listed.Na && rs.GetText(1) == listed.MNo;
+            same = same && CCashAccountRecord{rs.GetText(0), rs.GetText(1), rs.GetText(2)} == asListed;
     }
-    if (!asListed) {
-        reason = QStringLiteral("结算账户“%1”已被其他窗口或其他程序修改或删除，未删除！").arg(code);
+    if (!same) {
+        reason = ChangedElsewhere(CashAccountWhat(code), ShownRowAct::Delete);
         return false;
     }
     if (QueryIntValue(db, QStringLiteral("Select Count(*) From MoneySheet Where KNO=?"), {code}) > 0) {

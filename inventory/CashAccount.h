@@ -20,6 +20,7 @@ class CCashAccountRecord {
 public:
     QString KNo, Na, MNo;
     void Clear() { *this = CCashAccountRecord(); }
+    bool operator==(const CCashAccountRecord &other) const = default;
 
     // The accounts in code order; answers how many.
     static int LoadAll(QList<CCashAccountRecord> &out, platform::Database &db);
@@ -34,8 +35,11 @@ public:
     // Refused without the right, for an empty code or name, or a duplicate code (reason says
     // which). Insert and Update are each one transaction; Update moves the settlement lines of
     // a changed code with it, and writes only the code and the name where they differ from old
-    // (the account as the window loaded it): nothing changed, nothing is written
-    // ("未存盘：…（未修改）"); an account added or changed says "已存盘：结算账户 <code> <name>".
+    // (the account as the window loaded it), and only while the account under old's code still has
+    // old's code and name, found under the write lock (one renamed, or deleted and made anew under
+    // the code, is refused: "结算账户“<code>”已被其他窗口或其他程序修改或删除，未存盘！"): nothing
+    // changed, nothing is written ("未存盘：…（未修改）"); an account added or changed says
+    // "已存盘：结算账户 <code> <name>".
     static bool Insert(const CCashAccountRecord &record, const CInvOperator &op, QString &reason,
                        platform::Database &db);
     static bool Update(const CCashAccountRecord &old, const CCashAccountRecord &record,

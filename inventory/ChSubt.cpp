@@ -8,6 +8,7 @@
 #include "app/DbErrorText.h"
 #include "app/LogWriter.h"
 #include "app/LoginSession.h"
+#include "app/ShownRow.h"
 #include "app/StorableValues.h"
 #include "app/SysCsRecord.h"
 #include "inventory/InvDataSettings.h"
@@ -204,14 +205,20 @@ QString ProposeGoodsCode(const QString &groupCode, QString &reason, platform::Da
 
 namespace {
 // With old, the record as loaded: a tax rate left as it was stays as the file holds it.
+// With shownParent, the parent must be the class group the window showed.
 bool CheckParentAndRate(CChSubt &record, QString &reason, platform::Database &db,
-                        const CChSubt *old = nullptr) {
+                        const CChSubt *old = nullptr, const CChSubt *shownParent = nullptr) {
     const QString parentCode = CTqData::ParentCode(record.Text(CChSubt::KNO));
     if (!parentCode.isEmpty()) {
         CChSubt parent;
         parent.Text(CChSubt::KNO) = parentCode;
         if (parent.LoadFirst(&db, CTqData::ExactRecord, false) == 0 || parent.IsGoods()) {
             reason = QStringLiteral("代码“%1”的上级类组不存在！").arg(record.Text(CChSubt::KNO));
+            return false;
+        }
+        if (shownParent && (parent.Text(CChSubt::KNO) != shownParent->Text(CChSubt::KNO) ||
+                            parent.Text(CChSubt::NA) != shownParent->Text(CChSubt::NA))) {
+            reason = ChangedElsewhere(QStringLiteral("上级类组“%1”").arg(parentCode), ShownRowAct::Save);
             return false;
         }
     }
@@ -249,12 +256,13 @@ bool GoodsRecordUnchanged(CChSubt typed, const CChSubt &stored) {
            typed.Cost() == stored.Cost();
 }
 
-bool InsertGoods(CChSubt &record, const CInvOperator &op, QString &reason, platform::Database &db) {
+bool InsertGoods(CChSubt &record, const CInvOperator &op, QString &reason, platform::Database &db,
+                 const CChSubt *shownParent) {
     reason.clear();
     if (!CheckInventoryRight(op, inv_rights::kGoods, reason))
         return false;
     platform::ScopedTransaction t(&db);
-    if (!CheckParentAndRate(record, reason, db) || !CheckCost(record, reason))
+    if (!CheckParentAndRate(record, reason, db, nullptr, shownParent) || !CheckCost(record, reason))
         return false;
     if (!record.InsertRecord(&db)) {
         reason = record.LastMessage();
@@ -288,9 +296,8 @@ bool ModifyGoods(CChSubt &record, CLoadedGoods &loaded, const CInvOperator &op, 
     if (record.Cost() != old.Cost() && !CheckCost(record, reason))
         return false;
     const QString what = old.IsGoods() ? QStringLiteral("存货") : QStringLiteral("类组");
-    const QString changedElsewhere = QStringLiteral("%1%2已被其他窗口或其他程序修改或删除，未存盘！"
-                                                    "请关闭本窗口，重新打开该%1后再录入。")
-                                         .arg(what, stored.code);
+    const QString changedElsewhere = ChangedElsewhere(
+        what + stored.code, QStringLiteral("未存盘！请关闭本窗口，重新打开该%1后再录入。").arg(what));
     // Every field of the record is written again, so it is written only over the record loaded: a
     // figure another window or program stored since (a reference cost, a tax rate) is never put
     // back. After a change of code, loaded holds what is stored under the old one: nothing.
@@ -335,8 +342,10 @@ bool DeleteGoods(const CChSubt &listed, const CInvOperator &op, QString &reason,
                 // The record deleted is the one the list showed: another window or program may have
                 // changed it, or deleted it and made another under its code, while the list was open.
                 if (!(CStoredGoods{code, record} == CStoredGoods{code, listed}))
-                    return QStringLiteral("%1“%2”已被其他窗口或其他程序修改或删除，未删除！")
-                        .arg(listed.IsGoods() ? QStringLiteral("存货") : QStringLiteral("类组"), code);
+                    return ChangedElsewhere(
+                        QStringLiteral("%1“%2”").arg(
+                            listed.IsGoods() ? QStringLiteral("存货") : QStringLiteral("类组"), code),
+                        ShownRowAct::Delete);
                 return QString();
             },
             [&]() -> QString { return record.DeleteRecord(&db) ? QString() : record.LastMessage(); },
@@ -502,7 +511,8 @@ bool SaveGoodsEdit(CGoodsEdit &edit, const CInvOperator &op, QString &reason, pl
                 platform::ScopedTransaction t(&db);
                 written = edit.record;
                 if (edit.isNew) {
-                    if (edit.writeRecord && !InsertGoods(written, holding, reason, db))
+                    if (edit.writeRecord &&
+                        !InsertGoods(written, holding, reason, db, edit.parent ? &*edit.parent : nullptr))
                         return;
                     // A new item's opening stock: nothing the dialog showed was stored.
                     if (edit.stock)

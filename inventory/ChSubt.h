@@ -92,7 +92,11 @@ bool TaxRateFits(Quantity rate);
 // changed or deleted by another window or program since is kept, nothing is written and reason
 // says so. An unchanged record writes nothing. Each change is logged (module 7, operation 1) in
 // the operator's log.
-bool InsertGoods(CChSubt &record, const CInvOperator &op, QString &reason, platform::Database &db);
+// With shownParent (the class group as the window showed it), the parent stored under the write lock
+// must have its code and name: one deleted and made anew under the code is refused
+// ("上级类组“<code>”已被其他窗口或其他程序修改或删除，未存盘！").
+bool InsertGoods(CChSubt &record, const CInvOperator &op, QString &reason, platform::Database &db,
+                 const CChSubt *shownParent = nullptr);
 // Whether typed, a change of stored, leaves the record as it is stored (a change writes nothing).
 bool GoodsRecordUnchanged(CChSubt typed, const CChSubt &stored);
 bool ModifyGoods(CChSubt &record, CLoadedGoods &loaded, const CInvOperator &op, QString &reason,
@@ -153,6 +157,7 @@ struct CGoodsEdit {
     bool writeRecord = true;        // false: only the opening stock
     CChSubt record;                 // as typed, KNO the full code; without writeRecord the record as loaded
     CLoadedGoods *loaded = nullptr; // a change: the record as the dialog loaded it
+    std::optional<CChSubt> parent;  // a new record: its class group as the dialog showed it
     struct Stock {
         COpeningRowContext row;
         Quantity quantity;

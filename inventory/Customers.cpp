@@ -2,6 +2,7 @@
 #include "inventory/Customers.h"
 
 #include "app/DataAccess.h"
+#include "app/ShownRow.h"
 #include "app/SysCsRecord.h"
 #include "app/TqData.h"
 #include "inventory/InventoryRights.h"
@@ -149,16 +150,32 @@ bool IsCustomerReferenced(int kind, const QString &code, platform::Database &inv
     return !ReferencingTable(kind, code, inv).isEmpty();
 }
 
-namespace {
-// Whether two readings of a row are alike field for field (the extra fields as ten texts).
-bool SameCustomerRow(const CFrd &a, const CFrd &b) {
-    if (a.CLAS != b.CLAS || a.YW != b.YW || a.KNO != b.KNO || a.NA != b.NA || a.ISGOODS != b.ISGOODS ||
-        a.FNO != b.FNO)
+bool CFrd::operator==(const CFrd &b) const {
+    if (CLAS != b.CLAS || YW != b.YW || KNO != b.KNO || NA != b.NA || ISGOODS != b.ISGOODS || FNO != b.FNO)
         return false;
-    for (int i = 0; i < CFrd::kExtraCount; ++i)
-        if (a.NT.value(i) != b.NT.value(i))
+    for (int i = 0; i < kExtraCount; ++i)
+        if (NT.value(i) != b.NT.value(i))
             return false;
     return true;
+}
+
+namespace {
+// The row as a window showed it, read again by its code under the write lock; same compares the
+// columns that name it (a change), or every column (a delete) when empty.
+CShownRow<CFrd> ShownCustomer(int kind, const CFrd &shown, CShownRow<CFrd>::Same same = {}) {
+    return CShownRow<CFrd>(
+        shown,
+        [kind, code = shown.KNO](platform::Database &db) -> std::optional<CFrd> {
+            CFrd stored;
+            if (code.isEmpty() || !LoadCustomer(kind, code, stored, db))
+                return std::nullopt;
+            return stored;
+        },
+        std::move(same));
+}
+
+QString CustomerWhat(const QString &code) {
+    return QStringLiteral("客户“%1”").arg(code);
 }
 } // namespace
 
@@ -169,15 +186,15 @@ bool DeleteCustomer(int kind, const CFrd &listed, const CInvOperator &op, QStrin
         return false;
     const QString code = listed.KNO;
     platform::ScopedTransaction t(&inv);
-    CFrd stored;
-    if (code.isEmpty() || !LoadCustomer(kind, code, stored, inv)) {
+    const CShownRow<CFrd> shown = ShownCustomer(kind, listed);
+    if (!shown.Stored(inv)) {
         reason = QStringLiteral("“%1”已不存在！").arg(code);
         return false;
     }
     // The row deleted is the one the list showed: another window or program may have renamed it,
     // or deleted it and put another under its code, while the list was open.
-    if (!SameCustomerRow(stored, listed)) {
-        reason = QStringLiteral("客户“%1”已被其他窗口或其他程序修改或删除，未删除！").arg(code);
+    if (!shown.StillShown(inv)) {
+        reason = ChangedElsewhere(CustomerWhat(code), ShownRowAct::Delete);
         return false;
     }
     if (!ReferencingTable(kind, code, inv).isEmpty()) {
@@ -194,8 +211,10 @@ bool DeleteCustomer(int kind, const CFrd &listed, const CInvOperator &op, QStrin
 }
 
 namespace {
-// Writes one Frd row after its checks; the caller holds the right and logs.
-bool InsertCustomerRow(const CFrd &r, QString &reason, platform::Database &inv) {
+// Writes one Frd row after its checks; the caller holds the right and logs. With shownParent, the
+// parent must be the class group the window showed.
+bool InsertCustomerRow(const CFrd &r, QString &reason, platform::Database &inv,
+                       const CFrd *shownParent = nullptr) {
     reason.clear();
     const int kind = r.YW.toInt();
     if (r.KNO.isEmpty() || r.KNO.size() > 14) {
@@ -215,6 +234,10 @@ bool InsertCustomerRow(const CFrd &r, QString &reason, platform::Database &inv) 
             reason = QStringLiteral("代码“%1”的上级类组不存在！").arg(r.KNO);
             return false;
         }
+        if (shownParent && (parent.KNO != shownParent->KNO || parent.NA != shownParent->NA)) {
+            reason = ChangedElsewhere(QStringLiteral("上级类组“%1”").arg(parent.KNO), ShownRowAct::Save);
+            return false;
+        }
     }
     inv.Execute(
         QStringLiteral("Insert Into Frd(CLAS,YW,KNO,NA,ISGOODS,FNO,NT0,NT1,NT2,NT3,NT4,NT5,NT6,NT7,NT8,"
@@ -228,11 +251,12 @@ bool InsertCustomerRow(const CFrd &r, QString &reason, platform::Database &inv) 
 }
 } // namespace
 
-bool InsertCustomer(const CFrd &r, const CInvOperator &op, QString &reason, platform::Database &inv) {
+bool InsertCustomer(const CFrd &r, const CInvOperator &op, QString &reason, platform::Database &inv,
+                    const CFrd *shownParent) {
     reason.clear();
     if (!CheckInventoryRight(op, inv_rights::kCustomers, reason))
         return false;
-    if (!InsertCustomerRow(r, reason, inv))
+    if (!InsertCustomerRow(r, reason, inv, shownParent))
         return false;
     op.Log(inv_log::kSettlements, inv_log::kCustomers,
            QStringLiteral("增加：") + KindText(r.YW.toInt()) + u'_' + r.KNO);
@@ -328,21 +352,26 @@ CustomerChange ChangeCustomer(const CFrd &record, const CFrd &old, const CInvOpe
     if (changes.IsEmpty())
         return CustomerChange::Unchanged;
     platform::ScopedTransaction t(&inv);
-    CFrd stored;
-    // An empty old code would select every row below the top level.
-    if (old.KNO.isEmpty() || !LoadCustomer(kind, old.KNO, stored, inv)) {
-        reason = QStringLiteral("源对象“") + old.KNO + QStringLiteral("”已不存在，不能修改！");
+    // The row changed is the one the window loaded: its code still names it and its name is as
+    // loaded. Another window or program (the inventory program too) may have deleted it and made
+    // another under the freed code, which a rename here would take over with its bills. An empty
+    // old code would select every row below the top level, and is never found.
+    const CShownRow<CFrd> shown = ShownCustomer(kind, old, [](const CFrd &stored, const CFrd &loaded) {
+        return stored.KNO == loaded.KNO && stored.NA == loaded.NA;
+    });
+    if (!shown.StillShown(inv)) {
+        reason = ChangedElsewhere(CustomerWhat(old.KNO), ShownRowAct::Save);
         return CustomerChange::Refused;
     }
     if (moved) {
-        if (!CanMoveCustomerCode(kind, stored.KNO, code, reason, inv))
+        if (!CanMoveCustomerCode(kind, old.KNO, code, reason, inv))
             return CustomerChange::Refused;
-        MoveCustomerCode(kind, stored.KNO, code, inv);
+        MoveCustomerCode(kind, old.KNO, code, inv);
     }
-    changes.Update(inv, "Frd", "YW=? And KNO=?", {KindText(kind), stored.KNO});
+    changes.Update(inv, "Frd", "YW=? And KNO=?", {KindText(kind), old.KNO});
     t.Commit();
     op.Log(inv_log::kSettlements, inv_log::kCustomers,
-           QStringLiteral("修改：") + KindText(kind) + u'_' + stored.KNO + QStringLiteral("->") +
+           QStringLiteral("修改：") + KindText(kind) + u'_' + old.KNO + QStringLiteral("->") +
                KindText(kind) + u'_' + code);
     return CustomerChange::Stored;
 }
@@ -353,10 +382,16 @@ bool ModifyCustomer(const CFrd &record, const CFrd &old, const CInvOperator &op,
     const CustomerChange done = ChangeCustomer(record, old, op, reason, inv);
     if (done == CustomerChange::Refused)
         return false;
-    const QString what = QStringLiteral("客户 ") + record.KNO.trimmed() + QLatin1Char(' ') + record.NA;
-    platform::ReportAction(done == CustomerChange::Stored
-                               ? QStringLiteral("已存盘：") + what
-                               : QStringLiteral("未存盘：") + what + QStringLiteral("（未修改）"));
+    const QString what = QStringLiteral("客户 ") + record.KNO.trimmed() + QLatin1Char(' ');
+    if (done == CustomerChange::Stored) {
+        platform::ReportAction(QStringLiteral("已存盘：") + what + record.NA);
+        return true;
+    }
+    // Nothing written: the line names the customer as stored, which another copy may have renamed.
+    CFrd stored;
+    platform::ReportAction(QStringLiteral("未存盘：") + what +
+                           (LoadCustomer(old.YW.toInt(), old.KNO, stored, inv) ? stored.NA : record.NA) +
+                           QStringLiteral("（未修改）"));
     return true;
 }
 

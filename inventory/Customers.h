@@ -23,6 +23,8 @@ public:
     QString YW, KNO, NA, ISGOODS, FNO;
     QStringList NT; // the extra fields NT0 onward, as many as were read or set
     bool IsGroup() const { return ISGOODS != QLatin1String("1"); }
+    // Alike field for field, the extra fields as ten texts (one not read counts as empty).
+    bool operator==(const CFrd &other) const;
 };
 using CFrdArray = QList<CFrd>;
 
@@ -51,12 +53,19 @@ bool IsCustomerReferenced(int kind, const QString &code, platform::Database &inv
 bool DeleteCustomer(int kind, const CFrd &listed, const CInvOperator &op, QString &reason,
                     platform::Database &inv);
 // Adds a customer or class group under its parent (which must exist unless the code is top
-// level); a code of more than 14 characters, one in use, or a customer as parent is refused. A
-// record added says so: "已存盘：客户 <code> <name>".
-bool InsertCustomer(const CFrd &record, const CInvOperator &op, QString &reason, platform::Database &inv);
-// Changes the code or name of old (a customer or class group of old's kind) to record's; kind,
-// ISGOODS and FNO stay as they were. A changed code takes the descendants along (old-x becomes
-// new-x, their levels follow) and the bills, bill lines and settlements of the same kind that
+// level); a code of more than 14 characters, one in use, or a customer as parent is refused. With
+// shownParent (the class group as the window showed it), the parent stored under the write lock
+// must have its code and name: one another window or program deleted and made anew under the
+// code is refused ("上级类组“<code>”已被其他窗口或其他程序修改或删除，未存盘！"). A record added says
+// so: "已存盘：客户 <code> <name>".
+bool InsertCustomer(const CFrd &record, const CInvOperator &op, QString &reason, platform::Database &inv,
+                    const CFrd *shownParent = nullptr);
+// Changes the code or name of old (a customer or class group of old's kind, as the window loaded
+// it) to record's; kind, ISGOODS and FNO stay as they were. Only while the row under old's code
+// still has old's code and name, found under the write lock: one renamed, or deleted and made anew
+// under the code, by another window or program is refused (客户“<code>”已被其他窗口或其他程序修改或
+// 删除，未存盘！). Only the fields changed from old are written. A changed code takes the descendants along
+// (old-x becomes new-x, their levels follow) and the bills, bill lines and settlements of the same kind that
 // name the code or a descendant. Refused, changing nothing, when the new code is in use (also
 // by an orphan below it), lies below the old one, has no class group as parent, or would make a
 // descendant's code longer than 14 characters. One transaction.

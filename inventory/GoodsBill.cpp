@@ -4,6 +4,7 @@
 #include "app/DataAccess.h"
 #include "app/SysCsRecord.h"
 #include "inventory/CostSheet.h"
+#include "inventory/ListedDeletes.h"
 #include "inventory/Settlement.h"
 #include "inventory/StoredNumbers.h"
 #include "platform/db/CodeFilter.h"
@@ -212,10 +213,6 @@ int GetBillExtraCaptions(int kind, QStringList &out, platform::Database &inv) {
     return CSysCsRecord(&inv).GetCountedList(40 + (((kind % 6) + 6) % 6), out);
 }
 
-QString BillChangedText(const QString &number) {
-    return QStringLiteral("单据“%1”已被其他窗口或其他程序修改或删除，未删除！").arg(number);
-}
-
 namespace {
 // Only its maker deletes a bill, and only before it is confirmed, settled or in a voucher.
 bool MayDeleteBill(const CGoodsBillRecord &b, const QString &operatorNo) {
@@ -240,66 +237,75 @@ bool CanConfirmBill(int kind, const QString &gno, const QString &operatorNo, boo
     return b.Op2.isEmpty() && (b.Op3.isEmpty() || !lockAfterCost) && b.Op1 == operatorNo;
 }
 
-namespace {
-// Whether two readings of a bill's header are alike field for field.
-bool SameBillHeader(const CGoodsBillRecord &a, const CGoodsBillRecord &b) {
-    return a.Yw == b.Yw && a.GNo == b.GNo && a.PTT == b.PTT && a.PT == b.PT && a.TT == b.TT && a.T == b.T &&
-           a.Cer == b.Cer && a.STT == b.STT && a.ST == b.ST && a.SCer == b.SCer && a.DPY == b.DPY &&
-           a.DNo == b.DNo && a.FNo == b.FNo && a.Op0 == b.Op0 && a.Op1 == b.Op1 && a.Op2 == b.Op2 &&
-           a.Op3 == b.Op3 && a.extra == b.extra;
-}
-} // namespace
-
 CInvItemSeries DeleteGoodsBills(int kind, const CGoodsBillArray &listed, const CInvOperator &op, int year,
                                 platform::Database &inv) {
     const int k = ((kind % 6) + 6) % 6;
-    const auto deleteOne = [&](const CGoodsBillRecord &shown, const CInvOperator &one, QString &reason) {
-        const QString &gno = shown.GNo;
-        platform::ScopedTransaction t(&inv);
-        CGoodsBillRecord b;
-        // A bill another window or program changed since the list read it (confirmed it, gave it
-        // another customer, deleted it and made another under its number) is not deleted.
-        const bool found = LoadGoodsBill(k, gno, b, inv);
-        if (found && !SameBillHeader(b, shown)) {
-            reason = BillChangedText(gno);
-            return QString();
-        }
-        if (!found || b.GNo.isEmpty() || b.PTT.toInt() <= GetLastCostSheetMonth(inv) ||
-            !MayDeleteBill(b, one.operatorNo)) {
-            reason = gno;
-            return QString();
-        }
-        DeleteGoodsBill(k, gno, inv);
-        DeleteGoodsBillLines(k, gno, inv);
-        if (k == 0 || k == 1)
-            DeleteBillSettlementLines(k, gno, year, inv);
-        t.Commit();
-        return gno;
+    CInvListedDelete<CGoodsBillRecord> bills;
+    bills.noun = QStringLiteral("单据");
+    bills.number = &CGoodsBillRecord::GNo;
+    bills.logModule = inv_log::kInventory;
+    bills.logOp = inv_log::kBillsDeleted + k;
+    bills.load = [k](const QString &gno, platform::Database &db) -> std::optional<CGoodsBillRecord> {
+        CGoodsBillRecord stored;
+        if (!LoadGoodsBill(k, gno, stored, db))
+            return std::nullopt;
+        return stored;
     };
-    CInvItemSeries series = RunInvListedSeries(QStringLiteral("单据"), listed, &CGoodsBillRecord::GNo,
-                                               QStringLiteral("删除"), op, inv, deleteOne);
-    if (!series.done.isEmpty()) {
-        QString note = QStringLiteral("删除：");
-        for (const QString &gno : series.done)
-            note += gno + u' ';
-        op.Log(inv_log::kInventory, inv_log::kBillsDeleted + k, note);
-    }
-    return series;
+    // A bill of a month a cost sheet has closed stays.
+    bills.may = [&inv](const CGoodsBillRecord &b, const CInvOperator &one) {
+        return !b.GNo.isEmpty() && b.PTT.toInt() > GetLastCostSheetMonth(inv) &&
+               MayDeleteBill(b, one.operatorNo);
+    };
+    bills.erase = [k, year](const QString &gno, platform::Database &db) {
+        DeleteGoodsBill(k, gno, db);
+        DeleteGoodsBillLines(k, gno, db);
+        if (k == 0 || k == 1)
+            DeleteBillSettlementLines(k, gno, year, db);
+    };
+    return DeleteInvListed(bills, listed, op, inv);
 }
 
-CInvItemSeries ConfirmGoodsBills(int kind, const QStringList &gnos, const CInvOperator &op,
+CInvItemSeries ConfirmGoodsBills(int kind, const CGoodsBillArray &listed, const CInvOperator &op,
                                  bool lockAfterCost, platform::Database &inv) {
-    return RunInvItemSeries(QStringLiteral("单据"), gnos, QStringLiteral("变动"), op, inv,
-                            [&](const QString &gno, const CInvOperator &one, QString &reason) {
-                                // Read and changed under one lock: a bill is turned once.
-                                platform::ScopedTransaction t(&inv);
-                                int confirm = 1;
-                                if (!CanConfirmBill(kind, gno, one.operatorNo, lockAfterCost, confirm, inv)) {
-                                    reason = gno;
-                                    return QString();
-                                }
-                                SetGoodsBillConfirmed(kind, gno, confirm ? one.operatorNo : QString(), inv);
-                                t.Commit();
-                                return gno;
-                            });
+    const int k = ((kind % 6) + 6) % 6;
+    return RunInvListedSeries(
+        QStringLiteral("单据"), listed, &CGoodsBillRecord::GNo, QStringLiteral("变动"), op, inv,
+        [&](const CGoodsBillRecord &row, const CInvOperator &one, QString &reason) -> QString {
+            const QString gno = row.GNo;
+            // The bill turned is the one the list showed: another window or program may have deleted
+            // it and made another under its number, or confirmed or cancelled it, meanwhile. Its
+            // date, customer, maker and confirmation name it; a voucher the list laid over it from
+            // the year file does not.
+            const CShownRow<CGoodsBillRecord> shown(
+                row,
+                [k, gno](platform::Database &db) -> std::optional<CGoodsBillRecord> {
+                    CGoodsBillRecord stored;
+                    if (!LoadGoodsBill(k, gno, stored, db))
+                        return std::nullopt;
+                    return stored;
+                },
+                [](const CGoodsBillRecord &stored, const CGoodsBillRecord &loaded) {
+                    return stored.GNo == loaded.GNo && stored.PTT == loaded.PTT && stored.PT == loaded.PT &&
+                           stored.FNo == loaded.FNo && stored.Op0 == loaded.Op0 && stored.Op1 == loaded.Op1;
+                });
+            // Read and changed under one lock: a bill is turned once.
+            CWriteRefusal refusal;
+            const bool turned = RunCheckedWrite(
+                inv,
+                [&]() -> CWriteRefusal {
+                    if (!shown.StillShown(inv))
+                        return ChangedElsewhere(QStringLiteral("单据“%1”").arg(gno), ShownRowAct::Save);
+                    int confirm = 1;
+                    if (!CanConfirmBill(k, gno, one.operatorNo, lockAfterCost, confirm, inv))
+                        return CWriteRefusal(gno);
+                    SetGoodsBillConfirmed(k, gno, confirm ? one.operatorNo : QString(), inv);
+                    return CWriteRefusal();
+                },
+                [] {}, &refusal);
+            if (!turned) {
+                reason = refusal.text;
+                return QString();
+            }
+            return gno;
+        });
 }

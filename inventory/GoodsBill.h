@@ -30,6 +30,7 @@ public:
     // while there is none.
     QString VoucherText() const;
     bool HasVoucher() const;
+    bool operator==(const CGoodsBillRecord &other) const = default;
 };
 using CGoodsBillArray = QList<CGoodsBillRecord>;
 
@@ -97,11 +98,13 @@ bool CanConfirmBill(int kind, const QString &gno, const QString &operatorNo, boo
 // month is after the last cost sheet, each with its lines and, for purchase and sales bills, its
 // settlement lines of year; the numbers deleted are logged together (module 7, operation 9 +
 // kind). A bill refused has its number in refusals, one stored otherwise than listed, found under
-// the write lock, BillChangedText.
+// the write lock, "单据“<number>”已被其他窗口或其他程序修改或删除，未删除！" (inventory/ListedDeletes.h).
 CInvItemSeries DeleteGoodsBills(int kind, const CGoodsBillArray &listed, const CInvOperator &op, int year,
                                 platform::Database &inv);
-// "单据“<number>”已被其他窗口或其他程序修改或删除，未删除！"
-QString BillChangedText(const QString &number);
-// Confirms or cancels (as CanConfirmBill finds it then) each bill op may change, once.
-CInvItemSeries ConfirmGoodsBills(int kind, const QStringList &gnos, const CInvOperator &op,
+// Confirms or cancels (as CanConfirmBill finds it then) each bill listed that op may change, once,
+// and only while its number, date, customer, maker and confirmation are as the list read them,
+// found under the write lock: a bill stored otherwise is refused with
+// "单据“<number>”已被其他窗口或其他程序修改或删除，未存盘！", one op may not change has its number
+// in refusals.
+CInvItemSeries ConfirmGoodsBills(int kind, const CGoodsBillArray &listed, const CInvOperator &op,
                                  bool lockAfterCost, platform::Database &inv);

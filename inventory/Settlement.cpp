@@ -1,6 +1,7 @@
 // Settlement sheet headers and lines.
 #include "inventory/Settlement.h"
 
+#include "inventory/ListedDeletes.h"
 #include "inventory/StoredNumbers.h"
 #include "platform/db/CodeFilter.h"
 #include "platform/db/Database.h"
@@ -116,17 +117,6 @@ void DeleteSettlement(int kind, const QString &jno, platform::Database &inv) {
 }
 
 namespace {
-bool SameSettlementHeader(const CSettlementRecord &a, const CSettlementRecord &b) {
-    return a.Yw == b.Yw && a.JTT == b.JTT && a.JT == b.JT && a.JNo == b.JNo && a.FNo == b.FNo &&
-           a.Op2 == b.Op2 && a.TT == b.TT && a.Cer == b.Cer && a.Op3 == b.Op3;
-}
-} // namespace
-
-QString SettlementChangedText(const QString &number) {
-    return QStringLiteral("结算单“%1”已被其他窗口或其他程序修改或删除，未删除！").arg(number);
-}
-
-namespace {
 // Only its maker deletes a sheet, and only before it is in a voucher.
 bool MayDeleteSettlement(const CSettlementRecord &sheet, const QString &operatorNo) {
     return sheet.Op2 == operatorNo && sheet.TT.isEmpty();
@@ -140,30 +130,22 @@ bool CanDeleteSettlement(int kind, const QString &jno, const QString &operatorNo
 
 CInvItemSeries DeleteSettlements(int kind, const CSettlementArray &listed, const CInvOperator &op,
                                  platform::Database &inv) {
-    CInvItemSeries series = RunInvListedSeries(
-        QStringLiteral("单据"), listed, &CSettlementRecord::JNo, QStringLiteral("删除"), op, inv,
-        [&](const CSettlementRecord &shown, const CInvOperator &one, QString &reason) {
-            const QString &jno = shown.JNo;
-            platform::ScopedTransaction t(&inv);
-            // A sheet another window or program changed since the list read it is not deleted.
-            CSettlementRecord stored;
-            const bool found = LoadSettlement(stored, kind, jno, inv);
-            if (found && !SameSettlementHeader(stored, shown)) {
-                reason = SettlementChangedText(jno);
-                return QString();
-            }
-            if (!found || !MayDeleteSettlement(stored, one.operatorNo)) {
-                reason = jno;
-                return QString();
-            }
-            DeleteSettlement(kind, jno, inv);
-            t.Commit();
-            return jno;
-        });
-    if (!series.done.isEmpty())
-        op.Log(inv_log::kSettlements, inv_log::kSettlementsDeleted + ((kind % 6) + 6) % 6,
-               QStringLiteral("删除：") + series.done.join(u' ') + u' ');
-    return series;
+    CInvListedDelete<CSettlementRecord> sheets;
+    sheets.noun = QStringLiteral("结算单");
+    sheets.number = &CSettlementRecord::JNo;
+    sheets.logModule = inv_log::kSettlements;
+    sheets.logOp = inv_log::kSettlementsDeleted + ((kind % 6) + 6) % 6;
+    sheets.load = [kind](const QString &jno, platform::Database &db) -> std::optional<CSettlementRecord> {
+        CSettlementRecord stored;
+        if (!LoadSettlement(stored, kind, jno, db))
+            return std::nullopt;
+        return stored;
+    };
+    sheets.may = [](const CSettlementRecord &sheet, const CInvOperator &one) {
+        return MayDeleteSettlement(sheet, one.operatorNo);
+    };
+    sheets.erase = [kind](const QString &jno, platform::Database &db) { DeleteSettlement(kind, jno, db); };
+    return DeleteInvListed(sheets, listed, op, inv);
 }
 
 void DeleteBillSettlementLines(int kind, const QString &gno, int year, platform::Database &inv) {

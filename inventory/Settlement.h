@@ -19,6 +19,7 @@ class CSettlementRecord {
 public:
     QString Yw, JTT, JT, JNo, FNo, Op2, TT, Cer, Op3;
     void Clear() { *this = CSettlementRecord(); }
+    bool operator==(const CSettlementRecord &other) const = default;
 };
 using CSettlementArray = QList<CSettlementRecord>;
 
@@ -57,12 +58,11 @@ bool CanDeleteSettlement(int kind, const QString &jno, const QString &operatorNo
 // delete, each with its lines, item by item, each its own transaction under the wait for a file
 // another program holds (RunInvItemSeries, items called "单据"): 重试 goes on with the sheet that
 // found the file held, and nothing done is done again; refusals holds the numbers of the others,
-// and SettlementChangedText for a sheet stored otherwise than listed, found under the write lock.
+// and "结算单“<number>”已被其他窗口或其他程序修改或删除，未删除！" for a sheet stored otherwise than
+// listed, found under the write lock (inventory/ListedDeletes.h).
 // The numbers deleted are logged together ("删除：" and each number with a blank; module 8,
 // operation 4 + kind).
 CInvItemSeries DeleteSettlements(int kind, const CSettlementArray &listed, const CInvOperator &op,
                                  platform::Database &inv);
-// "结算单“<number>”已被其他窗口或其他程序修改或删除，未删除！"
-QString SettlementChangedText(const QString &number);
 // The settlement lines of a bill of kind (0 or 1) of year: F -1 for purchase bills, 1 else.
 void DeleteBillSettlementLines(int kind, const QString &gno, int year, platform::Database &inv);

@@ -3,6 +3,7 @@
 
 #include "app/CheckedWrite.h"
 #include "app/DataAccess.h"
+#include "app/ShownRow.h"
 #include "app/StorableValues.h"
 #include "app/SysCsRecord.h"
 #include "inventory/ItemSeries.h"
@@ -50,6 +51,10 @@ bool WarehouseCheckRecord(CWarehouseRecord &r, QString &reason) {
 
 const QString kDuplicate = QStringLiteral("该代码对应的仓库已存在，请重新给定代码！");
 
+QString WarehouseWhat(const QString &code) {
+    return QStringLiteral("仓库“%1”").arg(code);
+}
+
 void InsertRow(const CWarehouseRecord &r, platform::Database &db) {
     QVariantList values = {r.code, r.name};
     for (int i = 0; i < kMaxExtras; ++i)
@@ -96,6 +101,23 @@ bool LoadWarehouse(const QString &code, CWarehouseRecord &out, platform::Databas
         out.extras << rs.GetText(2 + i);
     return true;
 }
+
+namespace {
+// The warehouse as a window showed it, read again by its code under the write lock; same compares
+// the columns that name it (a change), or every column (a delete) when empty.
+CShownRow<CWarehouseRecord> ShownWarehouse(const CWarehouseRecord &shown,
+                                           CShownRow<CWarehouseRecord>::Same same = {}) {
+    return CShownRow<CWarehouseRecord>(
+        shown,
+        [code = shown.code](platform::Database &db) -> std::optional<CWarehouseRecord> {
+            CWarehouseRecord stored;
+            if (code.isEmpty() || !LoadWarehouse(code, stored, db))
+                return std::nullopt;
+            return stored;
+        },
+        std::move(same));
+}
+} // namespace
 
 bool NormaliseWarehouseCode(QString &code) {
     QString text = code.trimmed();
@@ -175,18 +197,28 @@ bool UpdateWarehouse(const CWarehouseRecord &old, const CWarehouseRecord &record
         changes.Set(kExtraColumns[i], r.extras.at(i), old.extras.value(i));
     const QString what = QStringLiteral("仓库 ") + r.code + QLatin1Char(' ') + r.name;
     if (r.code == old.code && changes.IsEmpty()) {
-        platform::ReportAction(QStringLiteral("未存盘：") + what + QStringLiteral("（未修改）"));
+        // Nothing written: the line names the warehouse as stored, which another copy may have renamed.
+        CWarehouseRecord stored;
+        platform::ReportAction(QStringLiteral("未存盘：仓库 ") + r.code + QLatin1Char(' ') +
+                               (LoadWarehouse(old.code, stored, db) ? stored.name : r.name) +
+                               QStringLiteral("（未修改）"));
         return true;
     }
-    // The warehouse changed is the one the window opened: one another window or program deleted
-    // meanwhile would take the change nowhere and still be said stored. Both it and the new code
-    // are looked at under the write lock the change takes.
+    // The warehouse changed is the one the window opened, its code and name as loaded: one another
+    // window or program deleted meanwhile would take the change nowhere, and one it made anew under
+    // the freed code would be renamed here. Both it and the new code are looked at under the write
+    // lock the change takes.
+    const CShownRow<CWarehouseRecord> shown =
+        ShownWarehouse(old, [](const CWarehouseRecord &stored, const CWarehouseRecord &loaded) {
+            return stored.code == loaded.code && stored.name == loaded.name;
+        });
     CWriteRefusal refusal;
     if (!RunCheckedWrite(
             db,
-            [&]() -> QString {
-                if (old.code.isEmpty() || WarehouseCountCode(old.code, db) == 0)
-                    return QStringLiteral("仓库“%1”已被其他窗口或其他程序删除，未存盘！").arg(old.code);
+            [&]() -> CWriteRefusal {
+                if (const CWriteRefusal changed = shown.Check(db, WarehouseWhat(old.code), ShownRowAct::Save);
+                    changed.Refused())
+                    return changed;
                 return r.code != old.code && WarehouseCountCode(r.code, db) > 0 ? kDuplicate : QString();
             },
             [&] {
@@ -214,16 +246,16 @@ bool DeleteWarehouse(const CWarehouseRecord &listed, const CInvOperator &op, QSt
         return false;
     const QString &code = listed.code;
     platform::ScopedTransaction t(&db);
+    const CShownRow<CWarehouseRecord> shown = ShownWarehouse(listed);
     // Deleted by another window or program meanwhile: nothing is deleted here.
-    CWarehouseRecord stored;
-    if (code.isEmpty() || !LoadWarehouse(code, stored, db)) {
+    if (!shown.Stored(db)) {
         reason = QStringLiteral("仓库“%1”已不存在！").arg(code);
         return false;
     }
     // Renamed, or deleted and made again under its code, since the list read it: the list's row is
     // no longer there to delete.
-    if (!stored.IsEqual(listed)) {
-        reason = QStringLiteral("仓库“%1”已被其他窗口或其他程序修改或删除，未删除！").arg(code);
+    if (!shown.StillShown(db)) {
+        reason = ChangedElsewhere(WarehouseWhat(code), ShownRowAct::Delete);
         return false;
     }
     if (QueryIntValue(db, QStringLiteral("Select Count(*) From P3 Where CNo=?"), {code}) > 0) {
@@ -373,9 +405,8 @@ bool SaveGoodsOpeningBalance(const COpeningRowContext &c, Quantity quantity, Amo
     // files keep.
     CheckStorableLine(QStringLiteral("存货%1在仓库%2的期初余额").arg(goodsCode, warehouse), amount, quantity);
     const QString refusal =
-        QStringLiteral("存货%1在仓库%2的期初余额已被其他窗口或其他程序修改或删除，未存盘！"
-                       "请关闭本窗口，重新打开该存货后再录入。")
-            .arg(goodsCode, warehouse);
+        ChangedElsewhere(QStringLiteral("存货%1在仓库%2的期初余额").arg(goodsCode, warehouse),
+                         QStringLiteral("未存盘！请关闭本窗口，重新打开该存货后再录入。"));
     const auto write = [&] {
         db.Execute(QStringLiteral("Delete From P3 Where KNO=? And CNO=? And ") + kOpeningRow,
                    {goodsCode, warehouse}, platform::dbFailOnError);

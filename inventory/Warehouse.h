@@ -25,9 +25,7 @@ class CWarehouseRecord {
 public:
     QString code, name;
     QStringList extras; // one text per extra field in use
-    bool IsEqual(const CWarehouseRecord &other) const {
-        return code == other.code && name == other.name && extras == other.extras;
-    }
+    bool operator==(const CWarehouseRecord &other) const = default;
 };
 using CWarehouseArray = QList<CWarehouseRecord>;
 
@@ -54,6 +52,10 @@ int GetWarehouseRowIndex(const QString &code, platform::Database &db);
 // duplicate; one transaction each. A warehouse added says so: "已存盘：仓库 <code> <name>".
 bool InsertWarehouse(const CWarehouseRecord &record, const CInvOperator &op, QString &reason,
                      platform::Database &db);
+// Changes old (as the window loaded it) to record, writing only the fields changed from old, and
+// only while the warehouse under old's code still has old's code and name, found under the write
+// lock: one renamed, or deleted and made anew under the code, is refused
+// ("仓库“<code>”已被其他窗口或其他程序修改或删除，未存盘！").
 bool UpdateWarehouse(const CWarehouseRecord &old, const CWarehouseRecord &record, const CInvOperator &op,
                      QString &reason, platform::Database &db);
 // Deletes the warehouse as the list read it (listed). Refused without the right, for a warehouse

@@ -108,6 +108,9 @@ void CCustomerEditDlg::OnInitDialog() {
             m_code->setText(part);
             m_record.ISGOODS = m_bCustomer ? QStringLiteral("1") : QStringLiteral("0");
             m_record.FNO.clear();
+            CFrd parent;
+            if (!m_strPrefix.isEmpty() && LoadCustomer(m_nKind, m_strPrefix.chopped(1), parent, m_inv))
+                m_parent = parent;
         } else {
             m_old = m_record;
             const QString part = m_strCode.mid(prefixLength);
@@ -177,7 +180,7 @@ bool CCustomerEditDlg::CommitData() {
             record.NT[i] = m_extras.at(i)->text().trimmed();
         }
         QString reason;
-        ok = m_bNew ? InsertCustomer(record, m_op, reason, m_inv)
+        ok = m_bNew ? InsertCustomer(record, m_op, reason, m_inv, m_parent ? &*m_parent : nullptr)
                     : ModifyCustomer(record, m_old, m_op, reason, m_inv);
         if (!ok) {
             platform::Warn(reason);

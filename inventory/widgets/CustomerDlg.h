@@ -15,6 +15,8 @@
 
 #include <QPoint>
 
+#include <optional>
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -58,6 +60,8 @@ private:
     bool m_bNew, m_bCustomer;
     int m_nCount = 0;
     CFrd m_old;
+    // A new record's class group as the dialog opened under it (none at the top level).
+    std::optional<CFrd> m_parent;
 };
 
 class CCustomerDlg : public CListMaintDlg {

@@ -211,7 +211,8 @@ void CGoodsBillListCtrl::ConfirmSelected() {
         QStringList selected;
         if (!m_bMaintain || GetSelectedKeys(selected) <= 0)
             return;
-        const CInvItemSeries changed = ConfirmGoodsBills(m_nKind, selected, m_op, m_bLockAfterCost, m_inv);
+        const CInvItemSeries changed = ConfirmGoodsBills(
+            m_nKind, InvRowsOfKeys(selected, m_bills, &CGoodsBillRecord::GNo), m_op, m_bLockAfterCost, m_inv);
         if (const QString text = SeriesText(changed, QStringLiteral("变动")); !text.isEmpty())
             platform::Warn(text);
         if (changed.done.isEmpty())

@@ -253,6 +253,7 @@ bool CGoodsEditDlg::Load() {
     QStringList captions;
     std::optional<CLoadedGoods> record;
     std::optional<CLoadedOpeningStock> stock;
+    std::optional<CChSubt> group;
     QString proposal;
     int longest = 0;
     FileWaitResult state = FileWaitResult::Done;
@@ -265,6 +266,7 @@ bool CGoodsEditDlg::Load() {
             if (m_bNew) {
                 QString reason;
                 proposal = ProposeGoodsCode(m_strGroup, reason, m_inv);
+                group = m_strGroup.isEmpty() ? std::nullopt : LoadGoodsRecord(m_strGroup, m_inv).Get().row;
             } else if (record->Get().row) {
                 CChSubt stored = *record->Get().row;
                 longest = stored.GetMaxCodeLength(&m_inv);
@@ -291,6 +293,7 @@ bool CGoodsEditDlg::Load() {
     // A new record starts from the one selected, when there is one.
     m_old = record->Get().row.value_or(CChSubt());
     m_strProposal = proposal;
+    m_parent = group;
     m_nLongest = longest;
     if (!m_bNew) {
         m_loaded = std::move(record);
@@ -469,6 +472,8 @@ bool CGoodsEditDlg::CommitData() {
         return false;
     }
     CGoodsEdit edit = m_bNew ? CGoodsEdit(typed) : CGoodsEdit(typed, *m_loaded, writeRecord);
+    if (m_bNew)
+        edit.parent = m_parent;
     if (!m_strWarehouse.isEmpty() && m_op.HasRight(inv_rights::kOpeningStock)) {
         QString refusal;
         const std::optional<Quantity> quantity = TypedFigure<4>(m_quantity, refusal);

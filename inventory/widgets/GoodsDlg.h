@@ -121,6 +121,8 @@ private:
     // A change: the record and, in the warehouse mode, its opening stock as loaded, which the save
     // expects to find stored.
     std::optional<CLoadedGoods> m_loaded;
+    // A new record's class group as the dialog opened under it (none at the top level).
+    std::optional<CChSubt> m_parent;
     std::optional<CLoadedOpeningStock> m_loadedStock;
     CQuantityPriceAmount m_figures;
     bool m_bProductTooLarge = false; // the amount was emptied: price × quantity did not fit

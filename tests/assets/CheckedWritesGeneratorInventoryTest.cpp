@@ -212,7 +212,7 @@ TEST(CheckedWritesTest, GeneratorSetupCommands) {
              EXPECT_EQ(testsupport::TrimmedRows(year, "Select CsVal From SysCsTab Where Cs=9131"),
                        QStringList{"3"});
          },
-         {QStringLiteral("未存盘：当前在使用凭证生成器（存货销售成本）（未修改）")},
+         {QStringLiteral("未存盘：当前在使用凭证生成器（存货领用）（未修改）")},
          0},
     };
     for (const GenSetupRow &row : rows) {
@@ -340,7 +340,7 @@ TEST(CheckedWritesTest, InventoryFileCommands) {
          [](platform::Database &inv) {
              EXPECT_EQ(testsupport::TrimmedRows(inv, "Select KNo From GdLib"), QStringList());
          },
-         {QStringLiteral("仓库“01”已被其他窗口或其他程序删除，未存盘！")},
+         {QStringLiteral("仓库“01”已被其他窗口或其他程序修改或删除，未存盘！")},
          {}},
         // 01 was cut here and deleted by another copy before the paste had the file: it is not
         // brought back under a new code.
@@ -372,7 +372,7 @@ TEST(CheckedWritesTest, InventoryFileCommands) {
          [](platform::Database &inv) {
              EXPECT_EQ(testsupport::TrimmedRows(inv, "Select KNO From MoneyDir"), QStringList());
          },
-         {QStringLiteral("结算账户“0001”已被其他窗口或其他程序删除，未存盘！")},
+         {QStringLiteral("结算账户“0001”已被其他窗口或其他程序修改或删除，未存盘！")},
          {}},
         // Customer 1, copied here, was deleted by another copy before the paste had the file.
         {"客户 → 粘贴",
@@ -455,23 +455,24 @@ TEST(CheckedWritesTest, InventoryFileCommands) {
          {},
          {QStringLiteral("已存盘：仓库 01 材料库")}},
         // The account window loaded 0001 现金; another copy renamed it 库存现金 before this copy's
-        // change of its code alone was saved.
+        // change of its code alone was saved: a row renamed meanwhile cannot be told from one made
+        // anew under the code, so the change is refused and the other copy's name stays.
         {"结算账户 → 修改（改代码）",
          [](TestInventoryFile &inv) { inv.AddCashAccount(QStringLiteral("0001"), QStringLiteral("现金")); },
          GenInvStatements({"Update MoneyDir Set NA='库存现金' Where KNO='0001'"}),
          [](platform::Database &inv, const QString &) {
              QString reason;
-             EXPECT_TRUE(CCashAccountRecord::Update({QStringLiteral("0001"), QStringLiteral("现金"), {}},
-                                                    {QStringLiteral("0002"), QStringLiteral("现金"), {}},
-                                                    kGenInvClerk, reason, inv));
+             EXPECT_FALSE(CCashAccountRecord::Update({QStringLiteral("0001"), QStringLiteral("现金"), {}},
+                                                     {QStringLiteral("0002"), QStringLiteral("现金"), {}},
+                                                     kGenInvClerk, reason, inv));
              return reason.isEmpty() ? QStringList() : QStringList{reason};
          },
          [](platform::Database &inv) {
              EXPECT_EQ(testsupport::TrimmedRows(inv, "Select KNO & '|' & NA From MoneyDir"),
-                       QStringList{"0002|库存现金"});
+                       QStringList{"0001|库存现金"});
          },
-         {},
-         {QStringLiteral("已存盘：结算账户 0002 现金")}},
+         {QStringLiteral("结算账户“0001”已被其他窗口或其他程序修改或删除，未存盘！")},
+         {}},
         // Each list showed a row that another copy changed, or deleted and made again under its
         // code, before the delete had the file: nothing is deleted, and the operator is told.
         {"客户 → 删除",

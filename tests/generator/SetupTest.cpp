@@ -276,6 +276,58 @@ TEST_F(SetupTest, AYearFileThatFailsAfterTheBackLinkGetsTheOldLinkBack) {
     }
 }
 
+// An OK with the path left as stored proves it again: one that leads nowhere is told and keeps the
+// dialog open, and the file of one that opens gets the back-link again where it names another
+// account set (the account folder moved), which the status line says; the year file keeps its row.
+TEST_F(SetupTest, AnUntouchedPathIsOpenedAndItsStaleBackLinkWrittenAgain) {
+    struct Case {
+        const char *name;
+        QString stored;
+        QString backLink; // empty: this year file's own
+        bool ok;
+        QStringList boxes;
+        QStringList reports;
+        int logRows;
+    };
+    const QString source = Settings().m_dataSources.at(0).name;
+    const QString own = CGeneratorSetup(Settings(), m_log).BackLinkText();
+    const QString gone =
+        "数据文件“./gone/*.CHD”描述不正确！\n文件“" +
+        QDir::toNativeSeparators(QFileInfo(m_inv->Path()).absolutePath() + "/gone/2026.CHD") + "”不存在。";
+    const Case cases[] = {
+        {"stored path leads nowhere", "./gone/*.CHD", "", false, {gone}, {}, 0},
+        {"stale back-link",
+         "./*.CHD",
+         "D:/moved/*.hsd",
+         true,
+         {},
+         {"已存盘：凭证生成器的数据源文件（" + source + " ./*.CHD中会计账套的路径）"},
+         1},
+        {"linked already", "./*.CHD", "", true, {}, {"未存盘：凭证生成器的数据源文件（未修改）"}, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CSysCsRecord(&Db()).Delete(CPzMakerSettings::kPathCs, 0);
+        CSysCsRecord row;
+        row.Set(CPzMakerSettings::kPathCs, 0, source, c.stored);
+        CSysCsRecord(&Db()).Insert(row);
+        m_inv->SetParameter(0, 0, "会计账套", c.backLink.isEmpty() ? own : c.backLink);
+        m_log.rows.clear();
+        platform::ScriptedMessageBoxes boxes;
+        platform::ScopedActionReports reports;
+        CGeneratorSetup setup(Settings(), m_log);
+        QList<int> failed;
+        EXPECT_EQ(setup.SaveSources({c.stored}, {c.stored}, failed), c.ok);
+        EXPECT_EQ(failed, c.ok ? QList<int>() : QList<int>{0});
+        EXPECT_EQ(boxes.Texts(), c.boxes) << boxes.Texts().join("|").toStdString();
+        EXPECT_EQ(reports.Texts(), c.reports) << reports.Texts().join("|").toStdString();
+        EXPECT_EQ(YearPath(), c.stored);
+        EXPECT_EQ(BackLink(), c.backLink.isEmpty() || c.ok ? own : c.backLink);
+        EXPECT_EQ(BackLinkRows(), 1);
+        EXPECT_EQ(m_log.rows.size(), c.logRows);
+    }
+}
+
 TEST_F(SetupTest, GeneratorInUseIsStoredAndLoggedOnlyWhenChanged) {
     platform::ScopedActionReports reports;
     CGeneratorSetup setup(Settings(), m_log);
@@ -286,12 +338,19 @@ TEST_F(SetupTest, GeneratorInUseIsStoredAndLoggedOnlyWhenChanged) {
     EXPECT_EQ(Settings().ReadGeneratorInUse(), 3);
     EXPECT_TRUE(setup.SaveGeneratorInUse(3, -1));
     EXPECT_EQ(Settings().ReadGeneratorInUse(), -1);
+    // Another copy chose 存货销售成本 while this dialog showed none: an OK that left the selection
+    // names the choice stored, not the one the dialog loaded.
+    UseGenerator(1);
+    EXPECT_FALSE(setup.SaveGeneratorInUse(-1, -1));
+    EXPECT_EQ(Settings().ReadGeneratorInUse(), 1);
+    UseGenerator(-1);
     EXPECT_EQ(QueryIntValue(Db(), QStringLiteral("Select Count(*) From SysCsTab Where Cs=9131")), 0);
     EXPECT_EQ(m_log.rows, (QList<CRecordedLog::Row>{{111, QString()}, {111, QString()}}));
     EXPECT_EQ(reports.Texts(), (QStringList{"未存盘：当前在使用凭证生成器（无）（未修改）",
                                             "已存盘：当前在使用凭证生成器（存货领用）",
                                             "未存盘：当前在使用凭证生成器（存货领用）（未修改）",
-                                            "已存盘：当前在使用凭证生成器（无）"}));
+                                            "已存盘：当前在使用凭证生成器（无）",
+                                            "未存盘：当前在使用凭证生成器（存货销售成本）（未修改）"}));
 }
 
 } // namespace

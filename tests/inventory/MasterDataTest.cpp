@@ -523,6 +523,52 @@ TEST_F(MasterDataTest, EachAddDeleteAndPasteLeavesItsLine) {
     }
 }
 
+// An OK that changed nothing writes nothing, and its line names the row as the file holds it: a
+// name another program gave it since the dialog opened, not the one the dialog loaded.
+TEST_F(MasterDataTest, AnUnchangedOkNamesTheRowAsStored) {
+    const CInvOperator keeper{QStringLiteral("102"), QStringLiteral("0701 0801 0802 ")};
+    const struct {
+        const char *command;
+        const char *renamed; // another program's rename after the dialog loaded the row
+        std::function<bool(platform::Database &inv, QString &reason)> ok;
+        QString report;
+    } rows[] = {
+        {"客户 → 确认", "Update Frd Set NA='新华书店' Where KNO='5'",
+         [&](platform::Database &inv, QString &reason) {
+             const CFrd loaded{1, "1", "5", "华联商厦", "1", "", {}};
+             return ModifyCustomer(loaded, loaded, keeper, reason, inv);
+         },
+         QStringLiteral("未存盘：客户 5 新华书店（未修改）")},
+        {"仓库 → 确认", "Update GdLib Set Na='门市库' Where KNo='02'",
+         [&](platform::Database &inv, QString &reason) {
+             const CWarehouseRecord loaded{"02", "成品库", {}};
+             return UpdateWarehouse(loaded, loaded, keeper, reason, inv);
+         },
+         QStringLiteral("未存盘：仓库 02 门市库（未修改）")},
+        {"结算账户 → 确认", "Update MoneyDir Set NA='建行' Where KNO='0002'",
+         [&](platform::Database &inv, QString &reason) {
+             const CCashAccountRecord loaded{"0002", "工行", ""};
+             return CCashAccountRecord::Update(loaded, loaded, keeper, reason, inv);
+         },
+         QStringLiteral("未存盘：结算账户 0002 建行（未修改）")},
+    };
+    m_inv->AddCustomer(1, "5", "华联商厦");
+    m_inv->AddWarehouse("02", "成品库");
+    m_inv->AddCashAccount("0002", "工行");
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.command);
+        Inv().Execute(QString::fromUtf8(row.renamed), platform::dbFailOnError);
+        platform::ScopedActionReports reports;
+        QString reason;
+        EXPECT_TRUE(row.ok(Inv(), reason));
+        EXPECT_EQ(reason, QString());
+        EXPECT_EQ(reports.Texts(), QStringList{row.report});
+    }
+    EXPECT_EQ(Rows("Select NA From Frd"), "新华书店");
+    EXPECT_EQ(Rows("Select Na From GdLib"), "门市库");
+    EXPECT_EQ(Rows("Select NA From MoneyDir"), "建行");
+}
+
 TEST_F(MasterDataTest, TaxRatesAreComparedExactlyToTheTenThousandth) {
     AddGoods("3", "原料", true, 17);
     AddGoods("3-1", "钢材", false, 17);

@@ -1,0 +1,567 @@
+// Every writer of the related inventory file's master data and documents, tried the same ways while
+// another copy of the program (or the inventory program) commits at the moment the command waits
+// for its write lock: an unrelated change (the command goes through), the row the window showed
+// deleted and another stored under its code with another name (refused, nothing written), and for
+// an add, what it is stored under deleted (refused), and where its window showed that (a customer's
+// class group), deleted and made anew under its code (refused). A warehouse or a cash account is
+// stored under nothing: its add has the first way only.
+#include "accounting/ZwDataType.h"
+#include "generator/DataRelationEdit.h"
+#include "generator/PzMakerSettings.h"
+#include "inventory/CashAccount.h"
+#include "inventory/ChSubt.h"
+#include "inventory/Customers.h"
+#include "inventory/GoodsBill.h"
+#include "inventory/InventoryRights.h"
+#include "inventory/Settlement.h"
+#include "inventory/Warehouse.h"
+#include "platform/db/Database.h"
+#include "platform/message/ActionReport.h"
+#include "platform/message/MessageService.h"
+#include "tests/support/AnotherCopy.h"
+#include "tests/support/InventoryFile.h"
+#include "tests/support/QueryRows.h"
+#include "tests/support/RecordedLog.h"
+#include "tests/support/YearFileFixture.h"
+
+#include <QTemporaryDir>
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+const CInvOperator kShownInvClerk{QStringLiteral("102"), QStringLiteral("0701 0702 0705 0801 0802 ")};
+
+enum class ShownInvWay {
+    Unrelated, // another copy changes another row: the command goes through
+    Replaced,  // the row shown deleted and another made under its code with another name: refused
+    ParentGone // an add: what it is stored under deleted: refused
+};
+
+struct ShownInvWriter {
+    const char *command;
+    std::function<void(TestInventoryFile &inv)> prepare;
+    // The command as its window runs it on the row prepared; the reason it gives (empty: done).
+    std::function<QString(platform::Database &inv)> run;
+    // The rows of the command's table, one text each, as a query gives them.
+    const char *rows;
+    // Another copy's statements for each way (none for ParentGone: the writer is no add).
+    std::vector<const char *> unrelated, replaced, parentGone;
+    // The table's rows after each way.
+    QStringList afterUnrelated, afterReplaced, afterParentGone;
+    QString replacedRefusal, parentRefusal;
+};
+
+QString ShownInvSeriesReason(const CInvItemSeries &series) {
+    return series.refusals.join(u'\n');
+}
+
+void ShownInvGoods(TestInventoryFile &inv) {
+    inv.AddGoodsGroup(QStringLiteral("1"), QStringLiteral("原料"));
+    inv.AddGoods(QStringLiteral("1-2"), QStringLiteral("圆钢"));
+}
+
+CChSubt ShownInvLoadedGoods(platform::Database &inv, const QString &code) {
+    return *LoadGoodsRecord(code, inv).Get().row;
+}
+
+TEST(CheckedWritesTest, ShownInventoryRowsUnderTheLock) {
+    const ShownInvWriter writers[] = {
+        {"客户 → 修改（改名）",
+         [](TestInventoryFile &inv) {
+             inv.AddCustomer(1, QStringLiteral("4"), QStringLiteral("东风商店"));
+             inv.AddCustomer(1, QStringLiteral("5"), QStringLiteral("华联商厦"));
+         },
+         [](platform::Database &inv) {
+             CFrd old;
+             LoadCustomer(1, QStringLiteral("5"), old, inv);
+             CFrd renamed = old;
+             renamed.NA = QStringLiteral("华联商厦集团");
+             QString reason;
+             ModifyCustomer(renamed, old, kShownInvClerk, reason, inv);
+             return reason;
+         },
+         "Select KNO & '|' & NA From Frd Order By KNO",
+         {"Update Frd Set NA='东风百货' Where KNO='4'"},
+         {"Delete From Frd Where KNO='5'",
+          "Insert Into Frd(CLAS,YW,KNO,NA,ISGOODS,FNO,NT0) Values(1,'1','5','新华书店','1','','建行 2002')"},
+         {},
+         {"4|东风百货", "5|华联商厦集团"},
+         {"4|东风商店", "5|新华书店"},
+         {},
+         QStringLiteral("客户“5”已被其他窗口或其他程序修改或删除，未存盘！"),
+         {}},
+        {"客户 → 删除",
+         [](TestInventoryFile &inv) {
+             inv.AddCustomer(1, QStringLiteral("4"), QStringLiteral("东风商店"));
+             inv.AddCustomer(1, QStringLiteral("5"), QStringLiteral("华联商厦"));
+         },
+         [](platform::Database &inv) {
+             CFrd listed;
+             LoadCustomer(1, QStringLiteral("5"), listed, inv);
+             return ShownInvSeriesReason(DeleteCustomers(1, {listed}, kShownInvClerk, inv));
+         },
+         "Select KNO & '|' & NA From Frd Order By KNO",
+         {"Update Frd Set NA='东风百货' Where KNO='4'"},
+         {"Delete From Frd Where KNO='5'",
+          "Insert Into Frd(CLAS,YW,KNO,NA,ISGOODS,FNO) Values(1,'1','5','新华书店','1','')"},
+         {},
+         {"4|东风百货"},
+         {"4|东风商店", "5|新华书店"},
+         {},
+         QStringLiteral("客户“5”已被其他窗口或其他程序修改或删除，未删除！"),
+         {}},
+        {"客户 → 增加（类组下）",
+         [](TestInventoryFile &inv) {
+             inv.AddCustomer(1, QStringLiteral("2"), QStringLiteral("批发"), true);
+             inv.AddCustomer(1, QStringLiteral("4"), QStringLiteral("东风商店"));
+         },
+         [](platform::Database &inv) {
+             CFrd added;
+             added.YW = QStringLiteral("1");
+             added.KNO = QStringLiteral("2-1");
+             added.NA = QStringLiteral("华联商厦");
+             added.ISGOODS = QStringLiteral("1");
+             // The dialog opened under the class group 2 as the list showed it.
+             CFrd group;
+             LoadCustomer(1, QStringLiteral("2"), group, inv);
+             QString reason;
+             InsertCustomer(added, kShownInvClerk, reason, inv, &group);
+             return reason;
+         },
+         "Select KNO & '|' & NA From Frd Order By KNO",
+         {"Update Frd Set NA='东风百货' Where KNO='4'"},
+         // The class group shown deleted and another made under its code.
+         {"Delete From Frd Where KNO='2'",
+          "Insert Into Frd(CLAS,YW,KNO,NA,ISGOODS,FNO) Values(1,'1','2','零售','0','')"},
+         {"Delete From Frd Where KNO='2'"},
+         {"2|批发", "2-1|华联商厦", "4|东风百货"},
+         {"2|零售", "4|东风商店"},
+         {"4|东风商店"},
+         QStringLiteral("上级类组“2”已被其他窗口或其他程序修改或删除，未存盘！"),
+         QStringLiteral("代码“2-1”的上级类组不存在！")},
+        {"仓库 → 修改（改名）",
+         [](TestInventoryFile &inv) {
+             inv.AddWarehouse(QStringLiteral("01"), QStringLiteral("原料库"));
+             inv.AddWarehouse(QStringLiteral("02"), QStringLiteral("成品库"));
+         },
+         [](platform::Database &inv) {
+             QString reason;
+             UpdateWarehouse({QStringLiteral("02"), QStringLiteral("成品库"), {}},
+                             {QStringLiteral("02"), QStringLiteral("半成品库"), {}}, kShownInvClerk, reason,
+                             inv);
+             return reason;
+         },
+         "Select KNo & '|' & Na From GdLib Order By KNo",
+         {"Update GdLib Set Na='材料库' Where KNo='01'"},
+         {"Delete From GdLib Where KNo='02'", "Insert Into GdLib(KNo,Na) Values('02','门市库')"},
+         {},
+         {"01|材料库", "02|半成品库"},
+         {"01|原料库", "02|门市库"},
+         {},
+         QStringLiteral("仓库“02”已被其他窗口或其他程序修改或删除，未存盘！"),
+         {}},
+        {"仓库 → 删除",
+         [](TestInventoryFile &inv) {
+             inv.AddWarehouse(QStringLiteral("01"), QStringLiteral("原料库"));
+             inv.AddWarehouse(QStringLiteral("02"), QStringLiteral("成品库"));
+         },
+         [](platform::Database &inv) {
+             return ShownInvSeriesReason(DeleteWarehouses(
+                 {{QStringLiteral("02"), QStringLiteral("成品库"), {}}}, kShownInvClerk, inv));
+         },
+         "Select KNo & '|' & Na From GdLib Order By KNo",
+         {"Update GdLib Set Na='材料库' Where KNo='01'"},
+         {"Delete From GdLib Where KNo='02'", "Insert Into GdLib(KNo,Na) Values('02','门市库')"},
+         {},
+         {"01|材料库"},
+         {"01|原料库", "02|门市库"},
+         {},
+         QStringLiteral("仓库“02”已被其他窗口或其他程序修改或删除，未删除！"),
+         {}},
+        {"结算账户 → 修改（改代码）",
+         [](TestInventoryFile &inv) {
+             inv.AddCashAccount(QStringLiteral("0001"), QStringLiteral("现金"));
+             inv.AddCashAccount(QStringLiteral("0002"), QStringLiteral("工行"));
+         },
+         [](platform::Database &inv) {
+             QString reason;
+             CCashAccountRecord::Update({QStringLiteral("0002"), QStringLiteral("工行"), {}},
+                                        {QStringLiteral("0003"), QStringLiteral("工行"), {}}, kShownInvClerk,
+                                        reason, inv);
+             return reason;
+         },
+         "Select KNO & '|' & NA From MoneyDir Order By KNO",
+         {"Update MoneyDir Set NA='库存现金' Where KNO='0001'"},
+         {"Delete From MoneyDir Where KNO='0002'",
+          "Insert Into MoneyDir(KNO,NA,MNO) Values('0002','建行','')"},
+         {},
+         {"0001|库存现金", "0003|工行"},
+         {"0001|现金", "0002|建行"},
+         {},
+         QStringLiteral("结算账户“0002”已被其他窗口或其他程序修改或删除，未存盘！"),
+         {}},
+        {"结算账户 → 删除",
+         [](TestInventoryFile &inv) {
+             inv.AddCashAccount(QStringLiteral("0001"), QStringLiteral("现金"));
+             inv.AddCashAccount(QStringLiteral("0002"), QStringLiteral("工行"));
+         },
+         [](platform::Database &inv) {
+             CCashAccountArray listed;
+             CCashAccountRecord::LoadAll(listed, inv);
+             listed.removeFirst();
+             return ShownInvSeriesReason(CCashAccountRecord::DeleteMany(listed, kShownInvClerk, inv));
+         },
+         "Select KNO & '|' & NA From MoneyDir Order By KNO",
+         {"Update MoneyDir Set NA='库存现金' Where KNO='0001'"},
+         {"Delete From MoneyDir Where KNO='0002'",
+          "Insert Into MoneyDir(KNO,NA,MNO) Values('0002','建行','')"},
+         {},
+         {"0001|库存现金"},
+         {"0001|现金", "0002|建行"},
+         {},
+         QStringLiteral("结算账户“0002”已被其他窗口或其他程序修改或删除，未删除！"),
+         {}},
+        {"存货 → 修改（改名）",
+         ShownInvGoods,
+         [](platform::Database &inv) {
+             CLoadedGoods loaded = LoadGoodsRecord(QStringLiteral("1-2"), inv);
+             CChSubt typed = *loaded.Get().row;
+             typed.Text(CChSubt::NA) = QStringLiteral("螺纹圆钢");
+             CGoodsEdit edit(typed, loaded, true);
+             QString reason;
+             SaveGoodsEdit(edit, kShownInvClerk, reason, inv);
+             return reason;
+         },
+         "Select KNO & '|' & NA From CH Order By KNO",
+         {"Update CH Set NA='材料' Where KNO='1'"},
+         {"Delete From CH Where KNO='1-2'",
+          "Insert Into CH(KNO,NA,CLAS,ISGOODS,BEN,TAXRATE) Values('1-2','螺纹钢',2,'1',0,13)"},
+         {},
+         {"1|材料", "1-2|螺纹圆钢"},
+         {"1|原料", "1-2|螺纹钢"},
+         {},
+         QStringLiteral(
+             "存货1-2已被其他窗口或其他程序修改或删除，未存盘！请关闭本窗口，重新打开该存货后再录入。"),
+         {}},
+        {"存货 → 删除",
+         ShownInvGoods,
+         [](platform::Database &inv) {
+             return ShownInvSeriesReason(
+                 DeleteGoodsItems({ShownInvLoadedGoods(inv, QStringLiteral("1-2"))}, kShownInvClerk, inv));
+         },
+         "Select KNO & '|' & NA From CH Order By KNO",
+         {"Update CH Set NA='材料' Where KNO='1'"},
+         {"Delete From CH Where KNO='1-2'",
+          "Insert Into CH(KNO,NA,CLAS,ISGOODS,BEN,TAXRATE) Values('1-2','螺纹钢',2,'1',0,13)"},
+         {},
+         {"1|材料"},
+         {"1|原料", "1-2|螺纹钢"},
+         {},
+         QStringLiteral("存货“1-2”已被其他窗口或其他程序修改或删除，未删除！"),
+         {}},
+        {"存货 → 增加（类组下）",
+         ShownInvGoods,
+         [](platform::Database &inv) {
+             CChSubt added;
+             added.Text(CChSubt::KNO) = QStringLiteral("1-3");
+             added.Text(CChSubt::NA) = QStringLiteral("角钢");
+             added.Text(CChSubt::ISGOODS) = QStringLiteral("1");
+             CGoodsEdit edit(added);
+             // The dialog opened under the class group 1 as the list showed it.
+             edit.parent = ShownInvLoadedGoods(inv, QStringLiteral("1"));
+             QString reason;
+             SaveGoodsEdit(edit, kShownInvClerk, reason, inv);
+             return reason;
+         },
+         "Select KNO & '|' & NA From CH Order By KNO",
+         {"Update CH Set NA='螺纹钢' Where KNO='1-2'"},
+         // The class group shown deleted and another made under its code.
+         {"Delete From CH Where KNO='1'",
+          "Insert Into CH(KNO,NA,CLAS,ISGOODS,BEN,TAXRATE) Values('1','成品',1,'0',0,0)"},
+         {"Delete From CH Where KNO='1'"},
+         {"1|原料", "1-2|螺纹钢", "1-3|角钢"},
+         {"1|成品", "1-2|圆钢"},
+         {"1-2|圆钢"},
+         QStringLiteral("上级类组“1”已被其他窗口或其他程序修改或删除，未存盘！"),
+         QStringLiteral("代码“1-3”的上级类组不存在！")},
+        {"存货单据 → 删除",
+         [](TestInventoryFile &inv) {
+             inv.AddBill(0, QStringLiteral("000001"), QStringLiteral("04"), QStringLiteral("01"),
+                         {TestInventoryFile::Line{"1", "01", 10}});
+             inv.AddBill(0, QStringLiteral("000002"), QStringLiteral("04"), QStringLiteral("01"),
+                         {TestInventoryFile::Line{"1", "01", 20}});
+         },
+         [](platform::Database &inv) {
+             CGoodsBillArray listed;
+             LoadGoodsBills(listed, 0, CGoodsBillFilter(), inv);
+             listed.removeFirst();
+             return ShownInvSeriesReason(DeleteGoodsBills(0, listed, kShownInvClerk, 2026, inv));
+         },
+         "Select GNo & '|' & FNo From GdDir Order By GNo",
+         {"Update GdDir Set FNo='03' Where GNo='000001'"},
+         {"Delete From GdDir Where GNo='000002'",
+          "Insert Into GdDir(Yw,GNo,PTT,PT,TT,T,Cer,STT,ST,SCer,DPY,DNo,FNo,Op0,Op1,Op2,Op3) "
+          "Values('0','000002','04','20260416','','','','','','','','','02','102','','','')"},
+         {},
+         {"000001|03"},
+         {"000001|01", "000002|02"},
+         {},
+         QStringLiteral("单据“000002”已被其他窗口或其他程序修改或删除，未删除！"),
+         {}},
+        {"存货单据 → 审核",
+         [](TestInventoryFile &inv) {
+             inv.AddBill(0, QStringLiteral("000001"), QStringLiteral("04"), QStringLiteral("01"),
+                         {TestInventoryFile::Line{"1", "01", 10}});
+             inv.AddBill(0, QStringLiteral("000002"), QStringLiteral("04"), QStringLiteral("01"),
+                         {TestInventoryFile::Line{"1", "01", 20}});
+         },
+         [](platform::Database &inv) {
+             CGoodsBillArray listed;
+             LoadGoodsBills(listed, 0, CGoodsBillFilter(), inv);
+             listed.removeFirst();
+             return ShownInvSeriesReason(ConfirmGoodsBills(0, listed, kShownInvClerk, false, inv));
+         },
+         "Select GNo & '|' & FNo & '|' & Op1 From GdDir Order By GNo",
+         {"Update GdDir Set FNo='03' Where GNo='000001'"},
+         {"Delete From GdDir Where GNo='000002'",
+          "Insert Into GdDir(Yw,GNo,PTT,PT,TT,T,Cer,STT,ST,SCer,DPY,DNo,FNo,Op0,Op1,Op2,Op3) "
+          "Values('0','000002','04','20260416','','','','','','','','','02','102','','','')"},
+         {},
+         {"000001|03|", "000002|01|102"},
+         {"000001|01|", "000002|02|"},
+         {},
+         QStringLiteral("单据“000002”已被其他窗口或其他程序修改或删除，未存盘！"),
+         {}},
+        {"仓库 → 增加",
+         [](TestInventoryFile &inv) { inv.AddWarehouse(QStringLiteral("01"), QStringLiteral("原料库")); },
+         [](platform::Database &inv) {
+             QString reason;
+             InsertWarehouse({QStringLiteral("02"), QStringLiteral("成品库"), {}}, kShownInvClerk, reason,
+                             inv);
+             return reason;
+         },
+         "Select KNo & '|' & Na From GdLib Order By KNo",
+         {"Update GdLib Set Na='材料库' Where KNo='01'"},
+         {},
+         {},
+         {"01|材料库", "02|成品库"},
+         {},
+         {},
+         {},
+         {}},
+        {"结算账户 → 增加",
+         [](TestInventoryFile &inv) { inv.AddCashAccount(QStringLiteral("0001"), QStringLiteral("现金")); },
+         [](platform::Database &inv) {
+             QString reason;
+             CCashAccountRecord::Insert({QStringLiteral("0002"), QStringLiteral("工行"), {}}, kShownInvClerk,
+                                        reason, inv);
+             return reason;
+         },
+         "Select KNO & '|' & NA From MoneyDir Order By KNO",
+         {"Update MoneyDir Set NA='库存现金' Where KNO='0001'"},
+         {},
+         {},
+         {"0001|库存现金", "0002|工行"},
+         {},
+         {},
+         {},
+         {}},
+        {"结算单 → 删除",
+         [](TestInventoryFile &inv) {
+             inv.AddSettlement(0, QStringLiteral("000001"), QStringLiteral("03"), QStringLiteral("01"),
+                               {{"0001", 10, "000009"}});
+             inv.AddSettlement(0, QStringLiteral("000002"), QStringLiteral("03"), QStringLiteral("01"),
+                               {{"0001", 20, "000009"}});
+         },
+         [](platform::Database &inv) {
+             CSettlementArray listed;
+             LoadSettlements(0, CSettlementFilter(), listed, inv);
+             listed.removeFirst();
+             return ShownInvSeriesReason(DeleteSettlements(0, listed, kShownInvClerk, inv));
+         },
+         "Select JNo & '|' & FNo From MoneySheetDir Order By JNo",
+         {"Update MoneySheetDir Set FNo='03' Where JNo='000001'"},
+         {"Delete From MoneySheetDir Where JNo='000002'",
+          "Insert Into MoneySheetDir(Yw,JTT,JT,JNo,FNo,Op2,TT,Cer,Op3) "
+          "Values('0','03','20260321','000002','02','102','','','')"},
+         {},
+         {"000001|03"},
+         {"000001|01", "000002|02"},
+         {},
+         QStringLiteral("结算单“000002”已被其他窗口或其他程序修改或删除，未删除！"),
+         {}},
+    };
+    for (const ShownInvWriter &writer : writers) {
+        for (const ShownInvWay way :
+             {ShownInvWay::Unrelated, ShownInvWay::Replaced, ShownInvWay::ParentGone}) {
+            const std::vector<const char *> &change = way == ShownInvWay::Unrelated  ? writer.unrelated
+                                                      : way == ShownInvWay::Replaced ? writer.replaced
+                                                                                     : writer.parentGone;
+            if (change.empty())
+                continue;
+            SCOPED_TRACE(testing::Message() << writer.command
+                                            << (way == ShownInvWay::Unrelated  ? " / unrelated change"
+                                                : way == ShownInvWay::Replaced ? " / row made anew"
+                                                                               : " / parent deleted"));
+            QTemporaryDir dir;
+            TestInventoryFile file(dir.path(), 2026);
+            file.AddCalendar(2026);
+            writer.prepare(file);
+            platform::Database &inv = file.Db();
+            platform::ScriptedMessageBoxes boxes;
+            platform::ScopedActionReports reports;
+            QString reason;
+            {
+                testsupport::AnotherCopy other(file.Path(), [&change](platform::Database &db) {
+                    for (const char *sql : change)
+                        db.Execute(QString::fromUtf8(sql), platform::dbFailOnError);
+                });
+                other.WaitOn(inv);
+                reason = writer.run(inv);
+                EXPECT_TRUE(other.Committed());
+            }
+            EXPECT_FALSE(inv.InTransaction());
+            const QStringList &after = way == ShownInvWay::Unrelated  ? writer.afterUnrelated
+                                       : way == ShownInvWay::Replaced ? writer.afterReplaced
+                                                                      : writer.afterParentGone;
+            EXPECT_EQ(testsupport::TrimmedRows(inv, writer.rows), after);
+            const QString &refusal = way == ShownInvWay::Unrelated  ? QString()
+                                     : way == ShownInvWay::Replaced ? writer.replacedRefusal
+                                                                    : writer.parentRefusal;
+            EXPECT_EQ(reason, refusal);
+            // A refused command says nothing is stored or deleted.
+            if (way != ShownInvWay::Unrelated) {
+                for (const QString &line : reports.Texts())
+                    EXPECT_FALSE(line.startsWith(QStringLiteral("已"))) << line.toStdString();
+            }
+            EXPECT_TRUE(boxes.Texts().isEmpty()) << boxes.Texts().join('|').toStdString();
+        }
+    }
+}
+
+// ---- the voucher generator's data relations (PzMakerKno of the year file) ---------------------------
+
+struct ShownInvRelationWriter {
+    const char *command;
+    // The relation dialog's category: 0 (存货(资产类)) shows 1211 related, 1 (存货销售收入) nothing.
+    int category;
+    std::function<void(CPzMakerSettings &settings, CDataRelationEdit &edit)> run;
+    std::vector<const char *> unrelated, replaced, subjectGone;
+    QStringList afterUnrelated, afterReplaced, afterSubjectGone;
+    QStringList replacedBoxes, subjectGoneBoxes;
+};
+
+TEST(CheckedWritesTest, ShownGeneratorRelationsUnderTheLock) {
+    const QString changed =
+        QStringLiteral("数据关联“存货(资产类) 1211”已被其他窗口或其他程序修改或删除，未存盘！"
+                       "请重新打开数据关联，对照后再修改。");
+    const QString notFree = QStringLiteral("符合条件的会计科目不存在！");
+    // Another copy's relation of 1211 under the same (empty) keys made anew for 1213.
+    const std::vector<const char *> madeAnew = {
+        "Delete From PzMakerKno",
+        "Insert Into PzMakerKno(Fn,Rn,ZWNO,FNO1,FNO2,FNO3,FNO4,FNO5) Values(0,0,'1213','','','','','')"};
+    const ShownInvRelationWriter writers[] = {
+        {"数据关联 → 删除",
+         0,
+         [](CPzMakerSettings &settings, CDataRelationEdit &) {
+             settings.DeleteDataRelation(0, 0, {QStringLiteral("1211"), QString(), QString()});
+         },
+         {"Update SUBT Set NA='其他商品' Where KNO='1213'"},
+         madeAnew,
+         {},
+         {},
+         {"0|1213"},
+         {},
+         {changed},
+         {}},
+        {"数据关联 → 修改",
+         0,
+         [](CPzMakerSettings &, CDataRelationEdit &edit) {
+             edit.Store(false, {QStringLiteral("1211"), QString(), QString()},
+                        {QStringLiteral("1212"), QString(), QString()});
+         },
+         {"Update SUBT Set NA='其他商品' Where KNO='1213'"},
+         madeAnew,
+         {"Delete From SUBT Where KNO='1212'"},
+         {"0|1212"},
+         {"0|1213"},
+         {"0|1211"},
+         {changed},
+         {notFree}},
+        {"数据关联 → 增加",
+         1,
+         [](CPzMakerSettings &, CDataRelationEdit &edit) {
+             edit.Store(true, {}, {QStringLiteral("1212"), QString()});
+         },
+         {"Update SUBT Set NA='其他商品' Where KNO='1213'"},
+         {},
+         {"Delete From SUBT Where KNO='1212'"},
+         {"0|1211", "1|1212"},
+         {},
+         {"0|1211"},
+         {},
+         {notFree}},
+    };
+    for (const ShownInvRelationWriter &writer : writers) {
+        for (const ShownInvWay way :
+             {ShownInvWay::Unrelated, ShownInvWay::Replaced, ShownInvWay::ParentGone}) {
+            const std::vector<const char *> &change = way == ShownInvWay::Unrelated  ? writer.unrelated
+                                                      : way == ShownInvWay::Replaced ? writer.replaced
+                                                                                     : writer.subjectGone;
+            if (change.empty())
+                continue;
+            SCOPED_TRACE(testing::Message() << writer.command
+                                            << (way == ShownInvWay::Unrelated  ? " / unrelated change"
+                                                : way == ShownInvWay::Replaced ? " / relation made anew"
+                                                                               : " / subject deleted"));
+            CZwDataType zw;
+            TestYearFile file(2026, {&zw});
+            platform::Database &db = file.Db();
+            for (const char *code : {"1211", "1212", "1213"})
+                db.Execute(QStringLiteral("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) "
+                                          "Values(?,'商品',1,'0','0','','0',0,0,'','','')"),
+                           {QString::fromLatin1(code)}, platform::dbFailOnError);
+            db.Execute(QStringLiteral("Insert Into PzMakerKno(Fn,Rn,ZWNO,FNO1,FNO2,FNO3,FNO4,FNO5) "
+                                      "Values(0,0,'1211','','','','','')"),
+                       platform::dbFailOnError);
+            db.Execute(QStringLiteral("Update SUBT Set OP='1' Where KNO='1211'"), platform::dbFailOnError);
+            CPzMakerSettings settings;
+            settings.Load(db);
+            settings.SetOperatorRights(QStringLiteral("0127 "));
+            // No key is given: the inventory file is not looked at.
+            platform::Database related;
+            CRecordedLog log;
+            CDataRelationEdit edit(settings, related, log, 0, writer.category);
+            platform::ScriptedMessageBoxes boxes;
+            platform::ScopedActionReports reports;
+            {
+                testsupport::AnotherCopy other(file.Path(), [&change](platform::Database &copy) {
+                    for (const char *sql : change)
+                        copy.Execute(QString::fromUtf8(sql), platform::dbFailOnError);
+                });
+                other.WaitOn(db);
+                writer.run(settings, edit);
+                EXPECT_TRUE(other.Committed());
+            }
+            EXPECT_FALSE(db.InTransaction());
+            const QStringList &after = way == ShownInvWay::Unrelated  ? writer.afterUnrelated
+                                       : way == ShownInvWay::Replaced ? writer.afterReplaced
+                                                                      : writer.afterSubjectGone;
+            EXPECT_EQ(testsupport::TrimmedRows(db, "Select Rn & '|' & ZWNO From PzMakerKno Order By ZWNO"),
+                      after);
+            const QStringList none;
+            EXPECT_EQ(boxes.Texts(), way == ShownInvWay::Unrelated  ? none
+                                     : way == ShownInvWay::Replaced ? writer.replacedBoxes
+                                                                    : writer.subjectGoneBoxes);
+            if (way != ShownInvWay::Unrelated) {
+                for (const QString &line : reports.Texts())
+                    EXPECT_FALSE(line.startsWith(QStringLiteral("已"))) << line.toStdString();
+                EXPECT_TRUE(log.rows.isEmpty());
+            }
+        }
+    }
+}
+
+} // namespace
