@@ -284,9 +284,8 @@ bool CTgRestDoc::SaveData(bool) {
     }
     const QString unit = m_strUnitName.isEmpty() ? QString::number(m_nUnit) : m_strUnitName;
     const QString item = m_strItemName.isEmpty() ? QString::number(m_nItem) : m_strItemName;
-    const QString refusal = QStringLiteral("上年结余表（%1，%2）的结余数已被其他窗口或其他程序修改，未存盘！"
-                                           "请关闭后重新打开该表，再录入修改。")
-                                .arg(unit, item);
+    const QString refusal = ChangedByOthers(QStringLiteral("上年结余表（%1，%2）的结余数").arg(unit, item),
+                                            QStringLiteral("未存盘！请关闭后重新打开该表，再录入修改。"));
     // A table that loaded nothing replaces nothing.
     if (!m_loaded) {
         platform::ReportError(refusal);

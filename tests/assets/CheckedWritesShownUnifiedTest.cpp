@@ -13,6 +13,7 @@
 #include "unified/SubLedgerUnits.h"
 #include "unified/SubjectLinks.h"
 #include "unified/TgLedgerTools.h"
+#include "unified/TgUploadFile.h"
 #include "unified/Tqsx.h"
 
 #include <functional>
@@ -28,6 +29,7 @@ public:
     platform::Database &Central() { return *m_central; }
     platform::Database &Unit1() { return *m_unit1; }
     platform::Database &Unit2() { return *m_unit2; }
+    using UnifiedFixture::AddP1;
     using UnifiedFixture::AddSubjects;
     using UnifiedFixture::Column;
     using UnifiedFixture::Count;
@@ -160,6 +162,18 @@ bool ShownTgRenameUnit2(ShownTgFiles &f) {
     return CSubLedgerUnits(f.Central(), nullptr)
         .SaveUnit(false, start, QString(), {"2", "二号单位改", f.Folder("unit2"), QString()},
                   CTgLedgerTools::ForYearFile(f.Central()));
+}
+
+// Unit 1's May of item 5 (0101, 10.00) in an upload file, received for unit 2.
+bool ShownTgReceiveForUnit2(ShownTgFiles &f) {
+    ShownTgLinkItem5(f);
+    ShownTgFiles::AddP1(f.Central(), 1, "05", 5, "0101", "", -1, 10);
+    if (!CTgUploadFile(f.Central(), nullptr)
+             .Write(f.Folder("may.szh"), QStringLiteral("05"), {1}, CTgUploadFile::kUnchanged))
+        return false;
+    platform::Database file;
+    file.Open(f.Folder("may.szh"), true);
+    return CTgUploadFile(f.Central(), nullptr).Receive(file, 2, CTgUploadFile::kUnchanged, QString()) == 1;
 }
 
 CSysCsRecord ShownTgUnit2(ShownTgFiles &f) {
@@ -473,6 +487,24 @@ TEST(CheckedWritesTest, UnifiedCommandsActOnlyOnTheRowShown) {
          false,
          {QStringLiteral("分户账套2 二号单位已被其他窗口或其他程序修改或删除，未粘贴！")},
          ShownTgRows("Select CsNa&CsVal From SysCsTab Where Cs=9104 And CsN=5", "10101")},
+
+        // 上报数据 接受: a month stored under a unit.
+        {"上报数据 接受 for unit 2: control",
+         [](ShownTgFiles &) {},
+         ShownTgUnrelated,
+         ShownTgReceiveForUnit2,
+         true,
+         {},
+         ShownTgRows("Select Dw From P1 Order By Dw", "1 2")},
+        {"上报数据 接受 for unit 2: the other copy deletes unit 2",
+         [](ShownTgFiles &) {},
+         [](platform::Database &db) {
+             ShownTgFiles::Exec(db, "Delete From SysCsTab Where Cs=9101 And CsN=2");
+         },
+         ShownTgReceiveForUnit2,
+         false,
+         {QStringLiteral("分户账套2已被其他窗口或其他程序修改或删除，没有接受任何数据！")},
+         ShownTgRows("Select Dw From P1", "1")},
 
         // 会计科目关联: 新增 under a unit, 修改 and 删除.
         {"会计科目关联 新增: control",
