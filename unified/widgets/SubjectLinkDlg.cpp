@@ -9,6 +9,7 @@
 #include "ui/widgets/ListPopupCommands.h"
 #include "ui/widgets/ListServices.h"
 #include "ui/widgets/ListSupport.h"
+#include "unified/ListedParamRows.h"
 #include "unified/SubLedgerUnits.h"
 #include "unified/SubjectLinks.h"
 #include "unified/TgLedgerTools.h"
@@ -141,10 +142,10 @@ bool CSubjectLinkDlg::Edit(bool isNew, QString &c, QString &s) {
     }
     // The links are those of the unit the combo shows: one another copy renamed, or deleted and
     // made anew under its number, is not it.
-    if (row.CsNa.trimmed() != ShownUnitName(m_comboUnit).trimmed()) {
-        platform::ShowMessage(ChangedElsewhere(
-            QStringLiteral("分户账套%1 %2").arg(unit).arg(ShownUnitName(m_comboUnit).trimmed()),
-            ShownRowAct::Save));
+    CSysCsRecord shown = row;
+    shown.CsNa = ShownUnitName(m_comboUnit);
+    if (row.CsNa.trimmed() != shown.CsNa.trimmed()) {
+        platform::ShowMessage(ChangedElsewhere(ParamRowNoun(shown), ShownRowAct::Save));
         return false;
     }
     platform::Database unitDb;
