@@ -4,6 +4,7 @@
 #include "app/CheckedWrite.h"
 #include "app/DataAccess.h"
 #include "app/DbErrorText.h"
+#include "app/ShownRow.h"
 #include "app/SysCsRecord.h"
 #include "platform/db/Database.h"
 #include "platform/db/ScopedTransaction.h"
@@ -235,9 +236,8 @@ CCodeWidthChange::Result CCodeWidthChange::Change(int level, int newWidth) {
     const auto changedSince = [&](const QString &noted) -> QString {
         const QString what = LevelLabel(level).chopped(1);
         if (!(LoadWidths() == widths))
-            return QStringLiteral(
-                       "预算科目代码长度已被其他窗口或其他程序修改，%1未修改！请重新打开后再修改。")
-                .arg(what);
+            return ChangedByOthers(QStringLiteral("预算科目代码长度"),
+                                   QStringLiteral("%1未修改！请重新打开后再修改。").arg(what));
         CSysCsRecord now;
         const bool found = access.Find(kRecodeCs, kPendingRow, now) > 0;
         if (found != !noted.isEmpty() || (found && now.CsNa.trimmed() != noted))

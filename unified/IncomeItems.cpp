@@ -5,11 +5,13 @@
 #include "app/DataAccess.h"
 #include "app/DbErrorText.h"
 #include "app/LogWriter.h"
+#include "platform/db/ChangedColumns.h"
 #include "platform/db/Database.h"
 #include "platform/db/ScopedTransaction.h"
 #include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
 #include "platform/text/GbkText.h"
+#include "unified/ListedParamRows.h"
 #include "unified/P1Store.h"
 
 using platform::dbFailOnError;
@@ -30,12 +32,6 @@ QString ItemsNote(const QString &head, const QList<int> &items) {
 }
 
 } // namespace
-
-bool CIncomeItems::SameItemStored(const CSysCsRecord &start) const {
-    CSysCsRecord stored;
-    return CSysCsRecord(&m_db).Find(kItemRow, start.CsN, stored) > 0 &&
-           stored.CsNa.trimmed() == start.CsNa.trimmed() && stored.CsVal.trimmed() == start.CsVal.trimmed();
-}
 
 CIncomeItems::CIncomeItems(platform::Database &centralDb, CLogWriter *log) : m_db(centralDb), m_log(log) {}
 
@@ -106,13 +102,12 @@ bool CIncomeItems::SaveItem(bool add, CSysCsRecord &start, const QString &number
     // asked for, and again under it, for another copy may store them while this one waits.
     int field = kNoField;
     const auto fileRefusal = [&]() -> QString {
-        // A change replaces the item as the dialog loaded it: one another window or copy changed
-        // or deleted since would be written over, or the change would write nothing.
+        // A change acts on the item the dialog loaded, known by its number and name: one another
+        // window or copy renamed, or deleted and made anew under its number, is not it.
         field = kNoField;
-        if (!add && !SameItemStored(start))
-            return QStringLiteral(
-                       "收支项目%1已被其他窗口或其他程序修改或删除，未存盘！请重新打开该收支项目，再修改。")
-                .arg(start.CsN);
+        if (!add && !NamedParamRow(start).StillShown(m_db))
+            return ChangedElsewhere(QStringLiteral("收支项目%1").arg(start.CsN),
+                                    QStringLiteral("未存盘！请重新打开该收支项目，再修改。"));
         field = kNumberField;
         if (numberChanged &&
             QueryIntValue(m_db, QStringLiteral("Select Count(*) From SysCsTab Where CS=9102 And CSN=?"),
@@ -137,25 +132,32 @@ bool CIncomeItems::SaveItem(bool add, CSysCsRecord &start, const QString &number
     if (const QString refusal = fileRefusal(); !refusal.isEmpty())
         return refuse(refusal, field);
     CWriteRefusal refused;
+    CSysCsRecord stored = row;
     if (!RunCheckedWrite(
             m_db, fileRefusal,
             [&] {
                 if (add) {
                     CSysCsRecord(&m_db).Insert(row, nullptr, dbFailOnError);
                 } else {
-                    m_db.Execute(
-                        QStringLiteral("Update SysCsTab Set CSN=?,CSNA=?,CSVAL=? Where CS=9102 And CSN=?"),
-                        {row.CsN, row.CsNa, row.CsVal, start.CsN}, dbFailOnError);
-                    m_db.Execute(
-                        QStringLiteral("Update SysCsTab Set CSN=? Where (CS=9103 Or CS=9104) And CSN=?"),
-                        {row.CsN, start.CsN}, dbFailOnError);
-                    if (row.CsN != start.CsN)
+                    // Only what the user changed is written: a kind another copy stored meanwhile,
+                    // and this one left as loaded, stays.
+                    platform::ChangedColumns changes;
+                    changes.Set("CsN", row.CsN, start.CsN);
+                    changes.Set("CsNa", row.CsNa, start.CsNa);
+                    changes.Set("CsVal", row.CsVal, start.CsVal);
+                    changes.Update(m_db, "SysCsTab", "Cs=9102 And CsN=?", {start.CsN});
+                    if (row.CsN != start.CsN) {
+                        m_db.Execute(
+                            QStringLiteral("Update SysCsTab Set CSN=? Where (CS=9103 Or CS=9104) And CSN=?"),
+                            {row.CsN, start.CsN}, dbFailOnError);
                         RenumberP1Item(m_db, row.CsN, start.CsN);
+                    }
                 }
+                CSysCsRecord(&m_db).Find(kItemRow, row.CsN, stored);
             },
             &refused))
         return refuse(refused.text, field);
-    start = row;
+    start = stored;
     if (m_log)
         m_log->Write(kLogItems, QString());
     platform::ReportAction(QStringLiteral("已存盘：") + what);
@@ -163,34 +165,24 @@ bool CIncomeItems::SaveItem(bool add, CSysCsRecord &start, const QString &number
 }
 
 int CIncomeItems::DeleteItems(const QList<CSysCsRecord> &items) {
+    // An item goes only as the list showed it: another copy may have deleted the listed top item and
+    // added another under its number. Amounts another copy summarises under the item while this one
+    // waits for the write lock keep the item too.
     QList<int> deleted;
-    QStringList gone; // "number name" of each item deleted
-    for (const CSysCsRecord &item : items) {
-        const int n = item.CsN;
-        // The item goes only as the list showed it: a new item takes the highest number + 1, so
-        // another copy may have deleted the listed top item and added another under its number.
-        // Amounts another copy summarises under the item while this one waits for the write lock
-        // keep the item too: the checks run under the lock, and the refusal is told after it.
-        if (!RunCheckedWrite(
-                m_db,
-                [&]() -> QString {
-                    if (!SameItemStored(item))
-                        return QStringLiteral("收支项目%1 %2已被其他窗口或其他程序修改或删除，未删除！")
-                            .arg(QString::number(n), item.CsNa.trimmed());
-                    if (QueryIntValue(m_db, QStringLiteral("Select Count(*) From P1 Where PNO=?"), {n}) > 0)
-                        return QStringLiteral("科目“%1”已存在汇总数据，不能删除！").arg(n);
-                    return QString();
-                },
-                [&] {
-                    m_db.Execute(QStringLiteral("Delete From SysCsTab Where CS=9102 And CSN=?"), {n},
-                                 dbFailOnError);
-                    m_db.Execute(QStringLiteral("Delete From SysCsTab Where CS>=9103 And CS<=9104 And CSN=?"),
-                                 {n}, dbFailOnError);
-                }))
-            continue;
-        deleted << n;
-        gone << QString::number(n) + u' ' + item.CsNa.trimmed();
-    }
+    const QStringList gone = DeleteListedParamRows(
+        m_db, items,
+        [this](const CSysCsRecord &item) {
+            if (QueryIntValue(m_db, QStringLiteral("Select Count(*) From P1 Where PNO=?"), {item.CsN}) > 0)
+                return QStringLiteral("科目“%1”已存在汇总数据，不能删除！").arg(item.CsN);
+            return QString();
+        },
+        [this, &deleted](const CSysCsRecord &item) {
+            m_db.Execute(QStringLiteral("Delete From SysCsTab Where CS=9102 And CSN=?"), {item.CsN},
+                         dbFailOnError);
+            m_db.Execute(QStringLiteral("Delete From SysCsTab Where CS>=9103 And CS<=9104 And CSN=?"),
+                         {item.CsN}, dbFailOnError);
+            deleted << item.CsN;
+        });
     if (deleted.isEmpty())
         return 0;
     if (m_log)

@@ -55,9 +55,6 @@ public:
     bool ClearItems(const QList<int> &items);
 
 private:
-    // Whether the item's row is stored as start holds it (trailing blanks aside).
-    bool SameItemStored(const CSysCsRecord &start) const;
-
     platform::Database &m_db;
     CLogWriter *m_log;
 };

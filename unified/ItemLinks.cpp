@@ -12,6 +12,7 @@
 #include "platform/db/ScopedTransaction.h"
 #include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
+#include "unified/ListedParamRows.h"
 #include "unified/P1Store.h"
 #include "unified/TgLedgerTools.h"
 #include "unified/Tqsx.h"
@@ -31,9 +32,9 @@ QString ChangedLinksText(const CItemLinkRows &rows) {
     QStringList items;
     for (int item : rows.items)
         items << QString::number(item);
-    return QStringLiteral("收支项目%1在单位%2的关联已被其他窗口或其他程序修改或删除，未存盘！"
-                          "请关闭后重新打开该关联，再录入修改。")
-        .arg(items.join(QStringLiteral("、")), QString::number(rows.unit));
+    return ChangedElsewhere(QStringLiteral("收支项目%1在单位%2的关联")
+                                .arg(items.join(QStringLiteral("、")), QString::number(rows.unit)),
+                            QStringLiteral("未存盘！请关闭后重新打开该关联，再录入修改。"));
 }
 
 } // namespace
@@ -107,18 +108,46 @@ void CItemLinks::WriteLink(Database &db, int item, int unit, const QString &subj
                {item, unitText, code}, dbFailOnError);
 }
 
+QString CItemLinks::OwnersRefusal(const CItemLinkRows &rows) const {
+    CSysCsRecord unit;
+    unit.Set(9101, rows.unit, rows.unitName, QString());
+    if (const CWriteRefusal gone = NamedParamRow(unit).Check(m_db, ParamRowNoun(unit), ShownRowAct::Save);
+        gone.Refused())
+        return gone.text;
+    for (int i = 0; i < rows.items.size(); ++i) {
+        CSysCsRecord item;
+        item.Set(9102, rows.items.at(i), rows.itemNames.value(i), QString());
+        if (const CWriteRefusal gone = NamedParamRow(item).Check(m_db, ParamRowNoun(item), ShownRowAct::Save);
+            gone.Refused())
+            return gone.text;
+    }
+    return QString();
+}
+
+namespace {
+
+// The links of items for unit as stored in from, with the items' and the unit's names.
+CItemLinkRows ReadItemLinks(Database &from, const QList<int> &items, int unit) {
+    const CSysCsRecord rows(&from);
+    CItemLinkRows links;
+    links.unit = unit;
+    links.items = items;
+    for (int item : items) {
+        links.subjects << rows.GetValueByName(9103, item, QString::number(unit)).trimmed();
+        links.budgetCodes << rows.GetValueByName(9104, item, QString::number(unit)).trimmed();
+        CSysCsRecord itemRow;
+        links.itemNames << (rows.Find(9102, item, itemRow) > 0 ? itemRow.CsNa.trimmed() : QString());
+    }
+    CSysCsRecord unitRow;
+    if (rows.Find(9101, unit, unitRow) > 0)
+        links.unitName = unitRow.CsNa.trimmed();
+    return links;
+}
+
+} // namespace
+
 CLoadedItemLinks CItemLinks::LoadLinks(const QList<int> &items, int unit) const {
-    return CLoadedItemLinks(m_db, [items, unit](Database &from) {
-        const CSysCsRecord rows(&from);
-        CItemLinkRows links;
-        links.unit = unit;
-        links.items = items;
-        for (int item : items) {
-            links.subjects << rows.GetValueByName(9103, item, QString::number(unit)).trimmed();
-            links.budgetCodes << rows.GetValueByName(9104, item, QString::number(unit)).trimmed();
-        }
-        return links;
-    });
+    return CLoadedItemLinks(m_db, [items, unit](Database &from) { return ReadItemLinks(from, items, unit); });
 }
 
 bool CItemLinks::SaveLink(CLoadedItemLinks &loaded, const QString &subject, const QString &budgetCode,
@@ -178,6 +207,8 @@ bool CItemLinks::SaveLink(CLoadedItemLinks &loaded, const QString &subject, cons
     if (!loaded.Save(
             m_db,
             [&] {
+                if (const QString owners = OwnersRefusal(loaded.Get()); !owners.isEmpty())
+                    return decline(owners, kNoField);
                 if (!IsLeafBudgetCode(budgetCode))
                     return decline(
                         QStringLiteral("类款项科目代码不存在或非最低级，请输入一个有效的类款项科目代码！"),
@@ -187,8 +218,9 @@ bool CItemLinks::SaveLink(CLoadedItemLinks &loaded, const QString &subject, cons
                     return decline(QStringLiteral("%1：\n\t本账套无此收支项目！").arg(item), kNoField);
                 // The subject was checked by the item's kind and depth as read before the lock.
                 if (kindNow != csVal)
-                    return decline(QStringLiteral("收支项目%1已被其他窗口或其他程序修改，未存盘！").arg(item),
-                                   kNoField);
+                    return decline(
+                        ChangedByOthers(QStringLiteral("收支项目%1").arg(item), QStringLiteral("未存盘！")),
+                        kNoField);
                 if (!csVal.startsWith(u'2'))
                     if (const QString refusal = CheckSubject(item, unit, subject, csVal, *unitDb, false);
                         !refusal.isEmpty())
@@ -231,9 +263,13 @@ bool CItemLinks::SaveBudgetCodes(CLoadedItemLinks &loaded, const QString &budget
     // The budget code is looked at again under the write lock: another copy may add a code
     // below it while this one waits for the lock.
     bool stillLeaf = true;
+    QString owners;
     if (!loaded.Save(
             m_db,
             [&] {
+                owners = OwnersRefusal(rows);
+                if (!owners.isEmpty())
+                    return false;
                 if (!IsLeafBudgetCode(budgetCode)) {
                     stillLeaf = false;
                     return false;
@@ -253,6 +289,8 @@ bool CItemLinks::SaveBudgetCodes(CLoadedItemLinks &loaded, const QString &budget
             },
             ChangedLinksText(rows))) {
         // Said once the write lock is given up.
+        if (!owners.isEmpty())
+            platform::ShowMessage(owners);
         if (!stillLeaf) {
             platform::ShowMessage(
                 QStringLiteral("类款项科目代码不存在或非最低级，请输入一个有效的类款项科目代码！"));
@@ -272,15 +310,22 @@ bool CItemLinks::DeleteLink(int item, int unit, const QString &subject, const QS
     // The link goes only as the list showed it: one another copy changed meanwhile stays. Amounts
     // another copy summarises for the item and unit while this one waits for the write lock keep
     // the link too: the checks run under the lock, and the refusal is told after it.
+    CItemLinkRows listed;
+    listed.unit = unit;
+    listed.items = {item};
+    listed.subjects = {subject.trimmed()};
+    listed.budgetCodes = {budgetCode.trimmed()};
+    const CShownRow<CItemLinkRows> shown(listed, [item, unit](Database &db) {
+        return std::optional<CItemLinkRows>(ReadItemLinks(db, {item}, unit));
+    });
     QString kind;
     if (!RunCheckedWrite(
             m_db,
             [&]() -> QString {
-                if (SubjectOf(item, unit) != subject.trimmed() ||
-                    BudgetCodeOf(item, unit) != budgetCode.trimmed())
-                    return QStringLiteral(
-                               "收支项目%1在单位%2的关联已被其他窗口或其他程序修改或删除，未删除！")
-                        .arg(QString::number(item), QString::number(unit));
+                if (!shown.StillShown(m_db))
+                    return ChangedElsewhere(QStringLiteral("收支项目%1在单位%2的关联")
+                                                .arg(QString::number(item), QString::number(unit)),
+                                            ShownRowAct::Delete);
                 if (QueryIntValue(m_db, QStringLiteral("Select Count(*) From P1 Where Dw=? And PNO=?"),
                                   {unit, item}) > 0)
                     return QStringLiteral("项目：“%1”已存在汇总数据，不能删除！").arg(item);
@@ -424,11 +469,18 @@ QStringList CItemLinks::Paste(const Clip &clip, int currentUnit, const CTgLedger
     try {
         platform::ScopedTransaction transaction(&m_db);
         const CSysCsRecord sourceRows(source);
+        // The links go to the unit read when the paste began: one another copy deleted, or made
+        // anew under its number, gets none.
+        if (!plan.isEmpty() && !NamedParamRow(unitRow).StillShown(m_db)) {
+            later << ChangedElsewhere(ParamRowNoun(unitRow), QStringLiteral("未粘贴！"));
+            plan.clear();
+        }
         for (const Planned &p : plan) {
             if (ItemKind(p.item) != p.csVal ||
                 sourceRows.GetValueByName(9103, p.item, sourceUnit).trimmed() != p.subject ||
                 sourceRows.GetValueByName(9104, p.item, sourceUnit).trimmed() != p.code) {
-                later << QStringLiteral("收支项目%1的关联已被其他窗口或其他程序修改，未粘贴！").arg(p.item);
+                later << ChangedByOthers(QStringLiteral("收支项目%1的关联").arg(p.item),
+                                         QStringLiteral("未粘贴！"));
                 continue;
             }
             const QString refusal = CheckSubject(p.item, currentUnit, p.subject, p.csVal, unitDb, true);

@@ -25,13 +25,22 @@ class CLogWriter;
 class CTgLedgerTools;
 
 // The links of some items for one unit as stored, each item's subject (9103) and budget code
-// (9104), empty without a row: what the link dialog shows, and what its save may replace.
+// (9104), empty without a row: what the link dialog shows, and what its save may replace. Beside
+// them the items' names and the unit's name as the dialog read them (empty when gone): a link is
+// stored only under the items and the unit shown, which the save compares on its own, so that its
+// refusal names the item or unit that is no longer so.
 struct CItemLinkRows {
     int unit = -1;
     QList<int> items;
     QStringList subjects;
     QStringList budgetCodes;
-    bool operator==(const CItemLinkRows &) const = default;
+    QStringList itemNames;
+    QString unitName;
+    // The links alone.
+    bool operator==(const CItemLinkRows &other) const {
+        return unit == other.unit && items == other.items && subjects == other.subjects &&
+               budgetCodes == other.budgetCodes;
+    }
 };
 using CLoadedItemLinks = CLoadedRows<CItemLinkRows>;
 
@@ -99,6 +108,9 @@ public:
 
 private:
     QString Value(int cs, int item, int unit) const;
+    // Why links cannot be stored under the items and the unit of rows now: one of them gone, or
+    // not stored under its number with the name the dialog read. Empty when they are as shown.
+    QString OwnersRefusal(const CItemLinkRows &rows) const;
     bool IsLeafBudgetCode(const QString &code) const;
     // The checks of a kind 0/1 item's subject in the unit's chart; the refusal text, or empty. A
     // subject held by one of the items rewritten (whose links a paste writes anew before this

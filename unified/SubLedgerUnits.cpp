@@ -11,6 +11,7 @@
 #include "platform/db/ScopedTransaction.h"
 #include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
+#include "unified/ListedParamRows.h"
 #include "unified/P1Store.h"
 #include "unified/TgLedgerTools.h"
 
@@ -108,14 +109,12 @@ bool CSubLedgerUnits::SaveUnit(bool add, CSysCsRecord &start, const QString &sta
     // while this one waits.
     int field = kNoField;
     const auto fileRefusal = [&]() -> QString {
-        // A change replaces the unit as the dialog loaded it, with its code: one another window or
-        // copy changed or deleted since would be written over, or the change would write nothing.
+        // A change acts on the unit the dialog loaded, known by its number and name: one another
+        // window or copy renamed, or deleted and made anew under its number, is not it.
         field = kNoField;
-        if (!add && !SameUnitStored(start, startCode))
-            return QStringLiteral(
-                       "序号为：%1 "
-                       "的单位已被其他窗口或其他程序修改或删除，未存盘！请重新打开该单位，再修改。")
-                .arg(start.CsN);
+        if (!add && !NamedParamRow(start).StillShown(m_db))
+            return ChangedElsewhere(QStringLiteral("序号为：%1 的单位").arg(start.CsN),
+                                    QStringLiteral("未存盘！请重新打开该单位，再修改。"));
         field = kNumberField;
         if (numberChanged && HasUnit(row.CsN))
             return QStringLiteral("序号：“") + input.number.trimmed() +
@@ -141,16 +140,26 @@ bool CSubLedgerUnits::SaveUnit(bool add, CSysCsRecord &start, const QString &sta
         return refuse(refusal, field);
 
     CWriteRefusal refused;
+    CSysCsRecord stored = row;
     if (!RunCheckedWrite(
             m_db, fileRefusal,
             [&] {
                 const CSysCsRecord access(&m_db);
                 if (add) {
                     access.Insert(row, nullptr, dbFailOnError);
+                    CSysCsRecord code;
+                    code.Set(kCodeRow, row.CsN, row.CsNa, input.code);
+                    access.Insert(code, nullptr, dbFailOnError);
                 } else {
-                    m_db.Execute(
-                        QStringLiteral("Update SysCsTab Set CSN=?,CSNA=?,CSVAL=? Where CS=9101 And CSN=?"),
-                        {row.CsN, row.CsNa, row.CsVal, start.CsN}, dbFailOnError);
+                    // Only what the user changed is written: a folder or code another copy stored
+                    // meanwhile, and this one left as loaded, stays.
+                    const bool codeChanged = input.code != startCode;
+                    const QString code = codeChanged ? input.code : IdentCode(start.CsN);
+                    platform::ChangedColumns changes;
+                    changes.Set("CsN", row.CsN, start.CsN);
+                    changes.Set("CsNa", row.CsNa, start.CsNa);
+                    changes.Set("CsVal", row.CsVal, start.CsVal);
+                    changes.Update(m_db, "SysCsTab", "Cs=9101 And CsN=?", {start.CsN});
                     if (row.CsN != start.CsN) {
                         // Everything that carries the unit's number follows it.
                         m_db.Execute(QStringLiteral(
@@ -160,28 +169,22 @@ bool CSubLedgerUnits::SaveUnit(bool add, CSysCsRecord &start, const QString &sta
                                      {row.CsN, start.CsN}, dbFailOnError);
                         RenumberP1Unit(m_db, row.CsN, start.CsN);
                     }
-                    access.Delete(kCodeRow, start.CsN);
+                    // The code row carries the unit's number and name beside the code.
+                    if (!changes.IsEmpty() || codeChanged) {
+                        access.Delete(kCodeRow, start.CsN);
+                        CSysCsRecord codeRow;
+                        codeRow.Set(kCodeRow, row.CsN, row.CsNa, code);
+                        access.Insert(codeRow, nullptr, dbFailOnError);
+                    }
                 }
-                CSysCsRecord code;
-                code.Set(kCodeRow, row.CsN, row.CsNa, input.code);
-                access.Insert(code, nullptr, dbFailOnError);
+                access.Find(kUnitRow, row.CsN, stored);
             },
             &refused))
         return refuse(refused.text, field);
-    start = row;
+    start = stored;
     Log(QString());
     platform::ReportAction(QStringLiteral("已存盘：") + what);
     return true;
-}
-
-bool CSubLedgerUnits::SameUnitRowStored(const CSysCsRecord &start) const {
-    CSysCsRecord stored;
-    return CSysCsRecord(&m_db).Find(kUnitRow, start.CsN, stored) > 0 &&
-           stored.CsNa.trimmed() == start.CsNa.trimmed() && stored.CsVal.trimmed() == start.CsVal.trimmed();
-}
-
-bool CSubLedgerUnits::SameUnitStored(const CSysCsRecord &start, const QString &startCode) const {
-    return SameUnitRowStored(start) && IdentCode(start.CsN) == startCode.trimmed();
 }
 
 bool CSubLedgerUnits::IsReferenced(int unit) const {
@@ -193,42 +196,33 @@ bool CSubLedgerUnits::IsReferenced(int unit) const {
 }
 
 int CSubLedgerUnits::DeleteUnits(const QList<CSysCsRecord> &units) {
-    QStringList gone; // "number name" of each unit deleted
+    // A unit goes only as the list showed it (its name and folder): one another copy changed, or
+    // deleted and added again under its number, stays. Links or amounts another copy stores for
+    // the unit while this one waits for the write lock keep it too.
     const CSysCsRecord access(&m_db);
-    for (const CSysCsRecord &unit : units) {
-        const int n = unit.CsN;
-        const QString folder = unit.CsVal.trimmed();
-        // A folder that cannot be found may only be out of reach for now (a share not
-        // mounted): its unit keeps its links and rows.
-        if (!folder.isEmpty() && !QFileInfo::exists(ChopSeparator(folder))) {
-            platform::ShowMessage(QStringLiteral("序号为：%1 的账套路径“%2”不存在，不能删除！")
-                                      .arg(QString::number(n), folder));
-            continue;
-        }
-        // The unit goes only as the list showed it (its name and folder): one another copy
-        // changed, or deleted and added again under its number, stays. Links or amounts another
-        // copy stores for the unit while this one waits for the write lock keep it too: the
-        // checks run under the lock, and the refusal is told after it.
-        if (!RunCheckedWrite(
-                m_db,
-                [&]() -> QString {
-                    if (!SameUnitRowStored(unit))
-                        return QStringLiteral("分户账套%1 %2已被其他窗口或其他程序修改或删除，未删除！")
-                            .arg(QString::number(n), unit.CsNa.trimmed());
-                    if (IsReferenced(n))
-                        return QStringLiteral("序号为：%1 的账套已被关联表引用，不能删除！").arg(n);
-                    if (QueryIntValue(m_db, QStringLiteral("Select Count(*) From P1 Where DW=?"), {n}) > 0)
-                        return QStringLiteral("序号为：%1 的账套已有收支表数据，不能删除！").arg(n);
-                    return QString();
-                },
-                [&] {
-                    access.Delete(kUnitRow, n);
-                    access.Delete(kCodeRow, n);
-                },
-                nullptr))
-            continue;
-        gone << QString::number(n) + u' ' + unit.CsNa.trimmed();
-    }
+    const QStringList gone = DeleteListedParamRows(
+        m_db, units,
+        [this](const CSysCsRecord &unit) {
+            const int n = unit.CsN;
+            if (IsReferenced(n))
+                return QStringLiteral("序号为：%1 的账套已被关联表引用，不能删除！").arg(n);
+            if (QueryIntValue(m_db, QStringLiteral("Select Count(*) From P1 Where DW=?"), {n}) > 0)
+                return QStringLiteral("序号为：%1 的账套已有收支表数据，不能删除！").arg(n);
+            return QString();
+        },
+        [&access](const CSysCsRecord &unit) {
+            access.Delete(kUnitRow, unit.CsN);
+            access.Delete(kCodeRow, unit.CsN);
+        },
+        [](const CSysCsRecord &unit) {
+            // A folder that cannot be found may only be out of reach for now (a share not
+            // mounted): its unit keeps its links and rows.
+            const QString folder = unit.CsVal.trimmed();
+            if (!folder.isEmpty() && !QFileInfo::exists(ChopSeparator(folder)))
+                return QStringLiteral("序号为：%1 的账套路径“%2”不存在，不能删除！")
+                    .arg(QString::number(unit.CsN), folder);
+            return QString();
+        });
     if (gone.isEmpty())
         return 0;
     Log(QStringLiteral("删除"));

@@ -80,11 +80,6 @@ private:
     // Whether two folder texts name one folder (a trailing separator and "." parts aside).
     static bool SameFolder(const QString &a, const QString &b);
     bool IsReferenced(int unit) const;
-    // Whether the unit's row and its code are stored as start and startCode hold them (trailing
-    // blanks aside).
-    // The unit's row (name and folder) stored as start holds it.
-    bool SameUnitRowStored(const CSysCsRecord &start) const;
-    bool SameUnitStored(const CSysCsRecord &start, const QString &startCode) const;
     void Log(const QString &note) const;
     // Makes the unit file's 9101 rows the unit's own row alone and its 9100 row name the central
     // folder, writing only what differs; whether anything was written. In the caller's

@@ -10,11 +10,33 @@
 #include "platform/db/SqlText.h"
 #include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
+#include "unified/ListedParamRows.h"
 #include "unified/UnitChart.h"
 
 #include <algorithm>
 
 using platform::dbFailOnError;
+
+namespace {
+
+// The link of central subject c for unit as a list showed it (to unit subject s), read again by
+// the unit and the central subject; texts stored with trailing blanks read without them.
+CShownRow<CSysCsRecord> ShownSubjectLink(int unit, const QString &c, const QString &s) {
+    CSysCsRecord shown;
+    shown.Set(9108, unit, c.trimmed(), s.trimmed());
+    return CShownRow<CSysCsRecord>(shown, [unit, c](platform::Database &db) -> std::optional<CSysCsRecord> {
+        platform::Recordset rs(&db);
+        rs.Open(QStringLiteral("Select CsVal From SysCsTab Where Cs=9108 And CsN=? And RTrim(CsNa)=?"),
+                {unit, c.trimmed()});
+        if (rs.IsEOF())
+            return std::nullopt;
+        CSysCsRecord stored;
+        stored.Set(9108, unit, c.trimmed(), rs.GetText(0).trimmed());
+        return stored;
+    });
+}
+
+} // namespace
 
 CSubjectLinks::CSubjectLinks(platform::Database &centralDb, CLogWriter *log) : m_db(centralDb), m_log(log) {}
 
@@ -42,21 +64,28 @@ QList<CSysCsRecord> CSubjectLinks::LoadLinks(int unit) const {
     return rows;
 }
 
-QString CSubjectLinks::SaveRefusal(bool isNew, int unit, const QString &c, const QString &s,
-                                   const QString &c0, const QString &s0, platform::Database &unitDb) const {
+QString CSubjectLinks::SaveRefusal(bool isNew, const CSysCsRecord &unitShown, const QString &c,
+                                   const QString &s, const QString &c0, const QString &s0,
+                                   platform::Database &unitDb) const {
+    // The link belongs to the unit the window showed: one another copy deleted, or deleted and made
+    // anew under its number, would get a link to a chart that is not its own.
+    if (const CWriteRefusal gone =
+            NamedParamRow(unitShown).Check(m_db, ParamRowNoun(unitShown), ShownRowAct::Save);
+        gone.Refused())
+        return gone.text;
+    const int unit = unitShown.CsN;
     if (unitchart::CountSubjectTree(m_db, c) != 1)
         return QStringLiteral("统管账会计科目不存在或非最低级！");
     if (unitchart::CountSubjectTree(unitDb, s) != 1)
         return QStringLiteral("分户账会计科目不存在或非最低级！");
     // The link being changed must still be the one the dialog showed: another copy may have
     // changed or deleted it, and an update would then write nothing or undo that change.
-    if (!isNew &&
-        QueryIntValue(
-            m_db,
-            QStringLiteral("Select Count(*) From SysCsTab Where Cs=9108 And CsN=? And RTrim(CsNa)=? And "
-                           "RTrim(CsVal)=?"),
-            {unit, c0, s0}) == 0)
-        return QStringLiteral("统管账会计科目“%1”的关联已被其他窗口或其他程序修改或删除，未存盘！").arg(c0);
+    if (!isNew)
+        if (const CWriteRefusal changed =
+                ShownSubjectLink(unit, c0, s0)
+                    .Check(m_db, QStringLiteral("统管账会计科目“%1”的关联").arg(c0), ShownRowAct::Save);
+            changed.Refused())
+            return changed.text;
     const int centralUsed = QueryIntValue(
         m_db, QStringLiteral("Select Count(*) From SysCsTab Where Cs=9108 And CsN=? And CsNa=?"), {unit, c});
     const int unitUsed = QueryIntValue(
@@ -74,8 +103,9 @@ QString CSubjectLinks::SaveRefusal(bool isNew, int unit, const QString &c, const
     return QString();
 }
 
-bool CSubjectLinks::SaveLink(bool isNew, int unit, const QString &c, const QString &s, const QString &c0,
-                             const QString &s0, platform::Database &unitDb) {
+bool CSubjectLinks::SaveLink(bool isNew, const CSysCsRecord &unitShown, const QString &c, const QString &s,
+                             const QString &c0, const QString &s0, platform::Database &unitDb) {
+    const int unit = unitShown.CsN;
     // Every save says in the status bar and the information box what it stored, or that it
     // stored nothing.
     const QString what =
@@ -93,7 +123,7 @@ bool CSubjectLinks::SaveLink(bool isNew, int unit, const QString &c, const QStri
     // voucher line another copy stores while this one waits for the lock is seen, and the
     // refusal is told once the lock is given back.
     if (!RunCheckedWrite(
-            m_db, [&] { return SaveRefusal(isNew, unit, c, s, c0, s0, unitDb); },
+            m_db, [&] { return SaveRefusal(isNew, unitShown, c, s, c0, s0, unitDb); },
             [&] {
                 if (isNew)
                     m_db.Execute(QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9108,?,?,?)"),
@@ -118,14 +148,13 @@ bool CSubjectLinks::DeleteLink(int unit, const QString &c, const QString &s) {
     // The link goes only as the list showed it: one another copy changed meanwhile stays. A
     // voucher line another copy posts to the central subject while this one waits for the write
     // lock keeps the link too: the checks run under the lock, the refusal is told after it.
+    const CShownRow<CSysCsRecord> shown = ShownSubjectLink(unit, c, s);
     if (!RunCheckedWrite(
             m_db,
             [&]() -> QString {
-                if (QueryIntValue(m_db,
-                                  QStringLiteral("Select Count(*) From SysCsTab Where Cs=9108 And CsN=? And "
-                                                 "RTrim(CsNa)=? And RTrim(CsVal)=?"),
-                                  {unit, c, s}) == 0)
-                    return what + QStringLiteral("已被其他窗口或其他程序修改或删除，未删除！");
+                if (const CWriteRefusal changed = shown.Check(m_db, what, ShownRowAct::Delete);
+                    changed.Refused())
+                    return changed.text;
                 if (unitchart::CountBookLines(m_db, c) > 0)
                     return QStringLiteral("科目“%1”已在使用，不能删除！").arg(c);
                 return QString();

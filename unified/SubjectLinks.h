@@ -26,11 +26,12 @@ public:
     // The links of the unit, by the numeric order of the central code.
     QList<CSysCsRecord> LoadLinks(int unit) const;
 
-    // Adds (isNew) or changes the link (c0, s0) of unit to central c and unit subject s; unitDb
-    // is the unit's file. A refusal is shown and the result is false; a change that changes
-    // nothing writes nothing and gives true. Every check is made again under the write lock; a
-    // change of a link that is no longer stored as (c0, s0) is refused.
-    bool SaveLink(bool isNew, int unit, const QString &c, const QString &s, const QString &c0,
+    // Adds (isNew) or changes the link (c0, s0) of unit (its 9101 row as the window showed it) to
+    // central c and unit subject s; unitDb is the unit's file. A refusal is shown and the result is
+    // false; a change that changes nothing writes nothing and gives true. Every check is made again
+    // under the write lock; a change of a link that is no longer stored as (c0, s0), or a link of a
+    // unit no longer stored under its number and name, is refused.
+    bool SaveLink(bool isNew, const CSysCsRecord &unit, const QString &c, const QString &s, const QString &c0,
                   const QString &s0, platform::Database &unitDb);
     // Removes the link of central subject c to unit subject s as the list showed it, and says so,
     // unless it is stored otherwise now or the central subject has book lines in the central
@@ -39,8 +40,8 @@ public:
 
 private:
     // Why the link cannot be saved as the file is now; empty when it can.
-    QString SaveRefusal(bool isNew, int unit, const QString &c, const QString &s, const QString &c0,
-                        const QString &s0, platform::Database &unitDb) const;
+    QString SaveRefusal(bool isNew, const CSysCsRecord &unitShown, const QString &c, const QString &s,
+                        const QString &c0, const QString &s0, platform::Database &unitDb) const;
 
     platform::Database &m_db;
     CLogWriter *m_log;

@@ -11,6 +11,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/message/MessageService.h"
 #include "unified/IncomeItems.h"
+#include "unified/ListedParamRows.h"
 #include "unified/P1Store.h"
 #include "unified/RowLoadWait.h"
 #include "unified/Tqsx.h"
@@ -106,15 +107,23 @@ QString CTgRestDoc::NotLowestText(const QStringList &codes) {
 
 QString CTgRestDoc::GoneTarget(platform::Database &db, const QList<Stored> &rows, const QString &unitName,
                                const QString &itemName, unsigned &style) const {
-    const CSysCsRecord access(&db);
-    CSysCsRecord row;
     style = platform::MB_OK | platform::MB_ICONERROR;
-    if (access.Find(9101, m_nUnit, row) <= 0)
-        return QStringLiteral("分户账套“%1”已被其他窗口或其他程序删除，上年结余表的结余数未存盘！")
-            .arg(unitName);
-    if (access.Find(9102, m_nItem, row) <= 0 || !CIncomeItems::IsBalanceItem(row.CsVal.trimmed()))
-        return QStringLiteral("结余项目“%1”已被其他窗口或其他程序修改或删除，上年结余表的结余数未存盘！")
-            .arg(itemName);
+    const QString notSaved = QStringLiteral("上年结余表的结余数未存盘！");
+    // The unit and the item as the table named them when it opened (when it found their names): one
+    // another copy renamed, or deleted and made anew under its number, is not the one the balances
+    // were typed for.
+    CSysCsRecord unitShown, itemShown;
+    unitShown.Set(9101, m_nUnit, m_strUnitName, QString());
+    itemShown.Set(9102, m_nItem, m_strItemName, QString());
+    const CShownRow<CSysCsRecord> unit = NamedParamRow(unitShown), item = NamedParamRow(itemShown);
+    if (!unit.Stored(db))
+        return QStringLiteral("分户账套“%1”已被其他窗口或其他程序删除，").arg(unitName) + notSaved;
+    if (!m_strUnitName.isEmpty() && !unit.StillShown(db))
+        return ChangedElsewhere(QStringLiteral("分户账套“%1”").arg(unitName), notSaved);
+    const std::optional<CSysCsRecord> itemNow = item.Stored(db);
+    if (!itemNow || (!m_strItemName.isEmpty() && !item.StillShown(db)) ||
+        !CIncomeItems::IsBalanceItem(itemNow->CsVal.trimmed()))
+        return ChangedElsewhere(QStringLiteral("结余项目“%1”").arg(itemName), notSaved);
     QStringList notLowest;
     for (const Stored &r : rows)
         if (!IsLowestCode(r.code) && !notLowest.contains(r.code))
@@ -275,9 +284,8 @@ bool CTgRestDoc::SaveData(bool) {
     }
     const QString unit = m_strUnitName.isEmpty() ? QString::number(m_nUnit) : m_strUnitName;
     const QString item = m_strItemName.isEmpty() ? QString::number(m_nItem) : m_strItemName;
-    const QString refusal = QStringLiteral("上年结余表（%1，%2）的结余数已被其他窗口或其他程序修改，未存盘！"
-                                           "请关闭后重新打开该表，再录入修改。")
-                                .arg(unit, item);
+    const QString refusal = ChangedByOthers(QStringLiteral("上年结余表（%1，%2）的结余数").arg(unit, item),
+                                            QStringLiteral("未存盘！请关闭后重新打开该表，再录入修改。"));
     // A table that loaded nothing replaces nothing.
     if (!m_loaded) {
         platform::ReportError(refusal);

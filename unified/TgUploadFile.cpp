@@ -6,6 +6,7 @@
 #include "app/DatabaseCopy.h"
 #include "app/DbErrorText.h"
 #include "app/LogWriter.h"
+#include "app/ShownRow.h"
 #include "app/SysCsRecord.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
@@ -251,13 +252,20 @@ int CTgUploadFile::Receive(Database &file, int nUnit, int scaleIndex,
                 // replaced unasked.
                 if (askedAbout && MonthReading(nUnit, tt) != *askedAbout)
                     return CWriteRefusal::AskAgain();
+                // No month goes under a unit no list shows.
+                if (QueryIntValue(m_central,
+                                  QStringLiteral("Select Count(*) From SysCsTab Where Cs=9101 And CsN=?"),
+                                  {nUnit}) == 0)
+                    return CWriteRefusal(ChangedElsewhere(QStringLiteral("分户账套%1").arg(nUnit),
+                                                          QStringLiteral("没有接受任何数据！")));
                 CBudgetCodeWidths widths;
                 widths.LoadCodeWidths(m_central);
                 for (const auto &[g, amount] : std::as_const(rows))
                     if (const QString refusal = RowRefusal(m_central, widths, g); !refusal.isEmpty())
-                        return CWriteRefusal(refusal +
-                                             QStringLiteral("\n预算科目或收支项目已被其他窗口或其他程序修改，"
-                                                            "没有接受任何数据！请重新接受。"));
+                        return CWriteRefusal(
+                            refusal + u'\n' +
+                            ChangedByOthers(QStringLiteral("预算科目或收支项目"),
+                                            QStringLiteral("没有接受任何数据！请重新接受。")));
                 return CWriteRefusal();
             },
             [&] {

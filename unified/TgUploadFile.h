@@ -57,9 +57,9 @@ public:
     // Replaces the unit's month of the central P1 by the file's rows, in one transaction, after
     // saying each row left out. The file must have passed Check. Returns the rows taken; -1, with
     // nothing written, when a budget code or item checked before was changed by another window or
-    // copy before the write (said). With askedAbout (the MonthReading the operator was asked
-    // about, empty for a month without rows), a month another copy changed meanwhile writes
-    // nothing and gives kAskAgain: the caller asks again from what is there now.
+    // copy before the write, or the unit is not stored (said). With askedAbout (the MonthReading the operator
+    // was asked about, empty for a month without rows), a month another copy changed meanwhile writes nothing
+    // and gives kAskAgain: the caller asks again from what is there now.
     static constexpr int kAskAgain = -2;
     int Receive(platform::Database &file, int nUnit, int scaleIndex,
                 const std::optional<QString> &askedAbout = std::nullopt);

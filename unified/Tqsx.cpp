@@ -240,6 +240,36 @@ void CTqsx::RenameSubtree(Database &db, const QString &oldCode) const {
                dbFailOnError);
 }
 
+std::optional<CTqsx> CTqsx::Stored(Database &db) const {
+    const QList<CTqsx> rows = LoadList(db, kSubject);
+    if (rows.isEmpty())
+        return std::nullopt;
+    return rows.constFirst();
+}
+
+CShownRow<CTqsx> CTqsx::Shown() const {
+    return CShownRow<CTqsx>(*this, [shown = *this](Database &db) { return shown.Stored(db); });
+}
+
+QString CTqsx::Noun() const {
+    return (m_nKind == 1 ? QStringLiteral("目节科目") : QStringLiteral("类款项科目")) + KNO.trimmed() + u' ' +
+           NA.trimmed();
+}
+
+CWriteRefusal CTqsx::ParentRefusal(Database &db, const std::optional<QString> &parentName) const {
+    const QString parent = ParentCode();
+    if (parent.isEmpty())
+        return CWriteRefusal();
+    const CTqsx shown(m_widths, m_nKind, parent, parentName.value_or(QString()));
+    if (parentName)
+        return shown.Shown().Check(db, QStringLiteral("上级科目") + parent + u' ' + parentName->trimmed(),
+                                   ShownRowAct::Save);
+    // Known by its code alone (a row of a pasted subtree, its parent written just before it).
+    return shown.Stored(db)
+               ? CWriteRefusal()
+               : CWriteRefusal(ChangedElsewhere(QStringLiteral("上级科目") + parent, ShownRowAct::Save));
+}
+
 bool CTqsx::ExistsCode(Database &db, const QString &code) const {
     return QueryIntValue(db, QStringLiteral("Select Count(*) From %1 Where KNO=?").arg(GetTable()), {code}) >
            0;
@@ -288,7 +318,8 @@ CWriteRefusal CTqsx::InsertRow(Database &db, const QString &failText) {
     return CWriteRefusal();
 }
 
-bool CTqsx::Insert(Database &db, bool bMessages, CWriteRefusal *refused) {
+bool CTqsx::Insert(Database &db, bool bMessages, CWriteRefusal *refused,
+                   const std::optional<QString> &parentName) {
     KNO = KNO.trimmed();
     NA = NA.trimmed();
     if (const QString invalid = ValidationText(); !invalid.isEmpty()) {
@@ -304,7 +335,7 @@ bool CTqsx::Insert(Database &db, bool bMessages, CWriteRefusal *refused) {
     }
     CWriteRefusal refusal;
     const bool done = RunCheckedWrite(
-        db, [] { return CWriteRefusal(); },
+        db, [&] { return ParentRefusal(db, parentName); },
         [&] { return InsertRow(db, QStringLiteral("插入失败，可能是某些字段不合要求！")); }, &refusal);
     if (!done)
         Tell(bMessages, refusal, refused);
@@ -318,15 +349,23 @@ void CTqsx::Tell(bool bMessages, const CWriteRefusal &refusal, CWriteRefusal *re
         platform::Warn(refusal.text);
 }
 
-CWriteRefusal CTqsx::ModifyRefusal(Database &db, const CTqsx &old) const {
-    if (!ExistsCode(db, old.KNO))
+CWriteRefusal CTqsx::ModifyRefusal(Database &db, const CTqsx &old,
+                                   const std::optional<QString> &parentName) const {
+    const CShownRow<CTqsx> shown = old.Shown();
+    if (!shown.Stored(db))
         return QStringLiteral("源对象“") + old.KNO + QStringLiteral("”已不存在，不能修改！");
+    // Another copy renamed the subject, or deleted it and made another under its code: either way
+    // it is not the subject this change was typed over.
+    if (const CWriteRefusal changed = shown.Check(db, old.Noun(), ShownRowAct::Save); changed.Refused())
+        return changed;
     const CTqsx oldSubject(m_widths, m_nKind, old.KNO);
     if (oldSubject.MaxCodeLength(db) + KNO.size() - old.KNO.size() > MaxLength())
         return QStringLiteral("源对象“") + old.KNO + QStringLiteral("”修改成“") + KNO +
                QStringLiteral("”后代码超长，不能修改！");
     if (!IsSameCode(old) && ExistsCode(db, KNO))
         return DuplicateText();
+    if (!IsSameCode(old) && ParentCode() != old.KNO)
+        return ParentRefusal(db, parentName);
     return CWriteRefusal();
 }
 
@@ -334,7 +373,7 @@ QString CTqsx::DuplicateText() const {
     return QStringLiteral("目标代码“") + KNO + QStringLiteral("”产生重码，不能修改！");
 }
 
-bool CTqsx::Modify(Database &db, const CTqsx &old, bool bMessages) {
+bool CTqsx::Modify(Database &db, const CTqsx &old, bool bMessages, const std::optional<QString> &parentName) {
     KNO = KNO.trimmed();
     NA = NA.trimmed();
     if (!Validate(bMessages))
@@ -344,23 +383,15 @@ bool CTqsx::Modify(Database &db, const CTqsx &old, bool bMessages) {
         return true;
     // Said before the write lock is asked for, and looked at again under it: another copy may
     // delete the subject, lengthen its subtree or take the new code while this one waits.
-    if (const CWriteRefusal before = ModifyRefusal(db, old); before.Refused()) {
+    if (const CWriteRefusal before = ModifyRefusal(db, old, parentName); before.Refused()) {
         Say(bMessages, before.text);
         return false;
     }
     const bool moved = !IsSameCode(old);
-    // Only what the caller changed is written: a name it left as loaded stays as the file holds it
-    // under the write lock (another window or copy may have renamed the subject meanwhile).
-    const bool renamed = NA != old.NA.trimmed();
     CWriteRefusal refusal;
     const bool done = RunCheckedWrite(
-        db, [&] { return ModifyRefusal(db, old); },
+        db, [&] { return ModifyRefusal(db, old, parentName); },
         [&]() -> CWriteRefusal {
-            if (!renamed) {
-                CTqsx stored(m_widths, m_nKind, old.KNO);
-                if (stored.Find(db, kSubject) > 0)
-                    NA = stored.NA;
-            }
             if (!moved) {
                 db.Execute(QStringLiteral("Update %1 Set NA=? Where KNO=?").arg(GetTable()), {NA, KNO},
                            dbFailOnError);
@@ -423,11 +454,9 @@ bool CTqsx::Delete(Database &db, bool bMessages) {
         [&] {
             // Only the subject as the list showed it goes: one another copy renamed, or deleted
             // and made again under its code, stays.
-            const QList<CTqsx> stored = LoadList(db, kSubject);
-            if (stored.isEmpty() || stored.first().NA.trimmed() != NA.trimmed())
-                return CWriteRefusal(
-                    (m_nKind == 1 ? QStringLiteral("目节科目") : QStringLiteral("类款项科目")) + KNO + u' ' +
-                    NA.trimmed() + QStringLiteral("已被其他窗口或其他程序修改或删除，未删除！"));
+            if (const CWriteRefusal changed = Shown().Check(db, Noun(), ShownRowAct::Delete);
+                changed.Refused())
+                return changed;
             QString message;
             how = CanDelete(db, message);
             return how == kRefuse ? CWriteRefusal(message) : CWriteRefusal();
@@ -456,7 +485,8 @@ bool CTqsx::Delete(Database &db, bool bMessages) {
     return true;
 }
 
-bool CTqsx::Paste(Database &destDb, Database &sourceDb, const CTqsx &source, bool bMessages) {
+bool CTqsx::Paste(Database &destDb, Database &sourceDb, const CTqsx &source, bool bMessages,
+                  const std::optional<QString> &parentName) {
     const QList<CTqsx> rows = CTqsx(m_widths, m_nKind, source.KNO).LoadList(sourceDb, kSubtree);
     const auto self =
         std::find_if(rows.cbegin(), rows.cend(), [&](const CTqsx &r) { return r.KNO == source.KNO; });
@@ -487,7 +517,7 @@ bool CTqsx::Paste(Database &destDb, Database &sourceDb, const CTqsx &source, boo
     {
         platform::ScopedTransaction transaction(&destDb);
         CWriteRefusal refusal;
-        pasted = Insert(destDb, bMessages, &refusal);
+        pasted = Insert(destDb, bMessages, &refusal, parentName);
         refusals << refusal.text;
         if (pasted) {
             for (const CTqsx &row : rows) {

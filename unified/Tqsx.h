@@ -12,11 +12,14 @@
 #pragma once
 
 #include "app/CheckedWrite.h"
+#include "app/ShownRow.h"
 #include "unified/BudgetCodeWidths.h"
 
 #include <QList>
 #include <QString>
 #include <QVariantList>
+
+#include <optional>
 
 namespace platform {
 class Database;
@@ -76,6 +79,18 @@ public:
     // kRefuse (message set), kDeleteSubtree or kRemoveLevel.
     int CanDelete(platform::Database &db, QString &message) const;
     bool IsSameCode(const CTqsx &other) const { return KNO == other.KNO; }
+    // The same subject to its user: its code and its name (blanks around them aside).
+    bool operator==(const CTqsx &other) const {
+        return m_nKind == other.m_nKind && KNO.trimmed() == other.KNO.trimmed() &&
+               NA.trimmed() == other.NA.trimmed();
+    }
+    // The subject stored under this code now (its code and name), empty when none is.
+    std::optional<CTqsx> Stored(platform::Database &db) const;
+    // This subject as a window showed it, compared (==) with the row stored under its code: a
+    // subject renamed, or deleted and made anew under its code, is not the one shown.
+    CShownRow<CTqsx> Shown() const;
+    // The subject as its refusals name it: "类款项科目01 一般公共服务".
+    QString Noun() const;
 
     // Every check a change relies on (the code still free, the old subject still there, the
     // subtree still fitting, the subject still unreferenced) is made again in the change's own
@@ -83,14 +98,20 @@ public:
     // lock is given back, never while it is held. A code taken, a subject gone or a subtree too
     // long is said before the lock is asked for.
     //
+    // A subject goes under its parent only while the parent is stored: under a code another copy
+    // deleted it would be a subject the tree never shows. parentName is the parent's name as the
+    // window showed it; given, a parent renamed or made anew under its code refuses too.
+    //
     // Inserts this subject. With refused given, a refusal is handed back there untold (the
     // caller's transaction may still hold the lock); a caller inside a transaction passes it.
-    bool Insert(platform::Database &db, bool bMessages, CWriteRefusal *refused = nullptr);
-    // Turns old (the subject as the caller loaded it) into this subject: its name, or its code
-    // with its subtree and references. Only what differs from old is written: a name left as old
-    // holds it stays as the file holds it, and the object ends with that name. True, writing
-    // nothing, when nothing differs.
-    bool Modify(platform::Database &db, const CTqsx &old, bool bMessages);
+    bool Insert(platform::Database &db, bool bMessages, CWriteRefusal *refused = nullptr,
+                const std::optional<QString> &parentName = std::nullopt);
+    // Turns old (the subject as the caller loaded it, code and name) into this subject: its name,
+    // or its code with its subtree and references, only while old is stored so. Only what differs
+    // from old is written. True, writing nothing, when nothing differs. A new code goes under its
+    // parent as Insert's does.
+    bool Modify(platform::Database &db, const CTqsx &old, bool bMessages,
+                const std::optional<QString> &parentName = std::nullopt);
     // Deletes the subject's subtree, or only its level when its references must pass to the
     // parent; which of the two, or a refusal, is decided under the write lock. The subject must
     // still be stored under its code with this object's name (as the list showed it).
@@ -98,7 +119,9 @@ public:
     // Copies the source subject with its subtree from sourceDb to this code in destDb. A copy onto
     // itself in one file goes under the next free code of the parent, named "复件：...". The
     // object ends with the code copied to.
-    bool Paste(platform::Database &destDb, platform::Database &sourceDb, const CTqsx &source, bool bMessages);
+    // The copy goes under its parent as Insert's does.
+    bool Paste(platform::Database &destDb, platform::Database &sourceDb, const CTqsx &source, bool bMessages,
+               const std::optional<QString> &parentName = std::nullopt);
     // Rewrites every reference from old's code (and codes below it) to this code.
     void RenumberReferences(platform::Database &db, const QString &oldCode) const;
 
@@ -122,8 +145,12 @@ private:
     // Inserts this row inside the caller's transaction, refusing a code already present, and
     // hands the parent's references down when it was a leaf until now.
     CWriteRefusal InsertRow(platform::Database &db, const QString &failText);
-    // Why old cannot become this subject now: gone, its subtree too long, the new code taken.
-    CWriteRefusal ModifyRefusal(platform::Database &db, const CTqsx &old) const;
+    // Why this subject cannot go under its parent now: the parent gone, or not the one shown.
+    CWriteRefusal ParentRefusal(platform::Database &db, const std::optional<QString> &parentName) const;
+    // Why old cannot become this subject now: gone or not as shown, its subtree too long, the new
+    // code taken, the new parent gone.
+    CWriteRefusal ModifyRefusal(platform::Database &db, const CTqsx &old,
+                                const std::optional<QString> &parentName) const;
     QString DuplicateText() const;
     // Hands a refusal back through refused, or says it when messages are asked for.
     static void Tell(bool bMessages, const CWriteRefusal &refusal, CWriteRefusal *refused);

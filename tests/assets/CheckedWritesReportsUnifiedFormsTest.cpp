@@ -191,20 +191,20 @@ TEST(CheckedWritesTest, ReportsUnifiedFormsCommands) {
                                        "Select Count(*) From SysCsTab Where (Cs=9101 Or Cs=9109) And CsN=2"),
                        0);
          }},
+        // The rename writes the name alone: the code the other copy gave the unit stays.
         {"分户账套 save (change): the other copy gives the unit an identification code",
          [](RufFiles &) {},
          [](platform::Database &db) {
              RufFiles::Exec(db, "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9109,2,'二号单位','B2')");
          },
          RufRenameUnitTwo,
-         false,
-         {QStringLiteral(
-             "序号为：2 的单位已被其他窗口或其他程序修改或删除，未存盘！请重新打开该单位，再修改。")},
+         true,
+         {},
          [](RufFiles &f) {
              EXPECT_EQ(RufFiles::Column(f.Central(), "Select CsNa&'/'&CsVal From SysCsTab Where Cs=9109"),
-                       QStringLiteral("二号单位/B2"));
+                       QStringLiteral("二号单位改/B2"));
              EXPECT_EQ(RufFiles::Column(f.Central(), "Select CsNa From SysCsTab Where Cs=9101 And CsN=2"),
-                       QStringLiteral("二号单位"));
+                       QStringLiteral("二号单位改"));
          }},
         {"类款项 paste: the other copy takes the target code",
          [](RufFiles &f) {

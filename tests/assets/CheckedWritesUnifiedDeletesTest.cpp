@@ -33,6 +33,7 @@ public:
     using UnifiedFixture::Count;
     using UnifiedFixture::Exec;
     using UnifiedFixture::Folder;
+    using UnifiedFixture::StoredUnit;
     // The other copy of the row under way.
     testsupport::AnotherCopy *m_other = nullptr;
 };
@@ -306,6 +307,7 @@ TEST(CheckedWritesTest, UnifiedDeletesCommands) {
              EXPECT_EQ(UdFiles::Column(f.Central(), "Select KNO From Lkx Order By KNO"),
                        QStringLiteral("01 0101"));
          }},
+        // A rename cannot be told from the subject deleted and made anew under its code.
         {"类款项 modify (a new code): the other copy renames the subject",
          [](UdFiles &f) {
              UdFiles::AddSubjects(f.Central(), "Lkx", {"01", "0101", "0102"});
@@ -314,11 +316,11 @@ TEST(CheckedWritesTest, UnifiedDeletesCommands) {
          [](UdFiles &f) {
              return UdSubject("0103", "科目0102").Modify(f.Central(), UdSubject("0102", "科目0102"), true);
          },
-         true,
-         {},
+         false,
+         {QStringLiteral("类款项科目0102 科目0102已被其他窗口或其他程序修改或删除，未存盘！")},
          [](UdFiles &f) {
              EXPECT_EQ(UdFiles::Column(f.Central(), "Select KNO&NA From Lkx Order By KNO"),
-                       QStringLiteral("01科目01 0101科目0101 0103公用经费"));
+                       QStringLiteral("01科目01 0101科目0101 0102公用经费"));
          }},
         // Closing the unit list writes each unit's row into its file; another copy renames unit 1
         // and writes its file while this one waits for that file: the new name stays.
@@ -454,7 +456,8 @@ TEST(CheckedWritesTest, UnifiedDeletesCommands) {
              UdFiles::Exec(db, "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9108,1,'101','1002')");
          },
          [](UdFiles &f) {
-             return CSubjectLinks(f.Central(), nullptr).SaveLink(true, 1, "101", "1001", {}, {}, f.Unit1());
+             return CSubjectLinks(f.Central(), nullptr)
+                 .SaveLink(true, UdFiles::StoredUnit(f.Central(), 1), "101", "1001", {}, {}, f.Unit1());
          },
          false,
          {QStringLiteral("统管账会计科目已被定义，请重输!")},
@@ -472,7 +475,8 @@ TEST(CheckedWritesTest, UnifiedDeletesCommands) {
          [](platform::Database &db) { AddBookLine(db, "101"); },
          [](UdFiles &f) {
              return CSubjectLinks(f.Central(), nullptr)
-                 .SaveLink(false, 1, "101", "1002", "101", "1001", f.Unit1());
+                 .SaveLink(false, UdFiles::StoredUnit(f.Central(), 1), "101", "1002", "101", "1001",
+                           f.Unit1());
          },
          false,
          {QStringLiteral("会计科目在统管账中已被使用，不能再作修改!")},
@@ -490,7 +494,8 @@ TEST(CheckedWritesTest, UnifiedDeletesCommands) {
          [](platform::Database &db) { UdFiles::Exec(db, "Update SysCsTab Set CsVal='1003' Where Cs=9108"); },
          [](UdFiles &f) {
              return CSubjectLinks(f.Central(), nullptr)
-                 .SaveLink(false, 1, "102", "1002", "101", "1001", f.Unit1());
+                 .SaveLink(false, UdFiles::StoredUnit(f.Central(), 1), "102", "1002", "101", "1001",
+                           f.Unit1());
          },
          false,
          {QStringLiteral("统管账会计科目“101”的关联已被其他窗口或其他程序修改或删除，未存盘！")},

@@ -36,8 +36,8 @@ TEST_F(SubjectLinksTest, KeepsBothSidesLowestLevelAndUniquePerUnit) {
     ScriptedMessageBoxes boxes;
     {
         platform::ScopedActionReports reports;
-        ASSERT_TRUE(links.SaveLink(true, 1, "102", "1002", {}, {}, *m_unit1));
-        ASSERT_TRUE(links.SaveLink(true, 1, "101", "1001", {}, {}, *m_unit1));
+        ASSERT_TRUE(links.SaveLink(true, StoredUnit(*m_central, 1), "102", "1002", {}, {}, *m_unit1));
+        ASSERT_TRUE(links.SaveLink(true, StoredUnit(*m_central, 1), "101", "1001", {}, {}, *m_unit1));
         EXPECT_EQ(reports.Texts(),
                   (QStringList{QStringLiteral("已存盘：单位1的会计科目关联（统管账102，分户账1002）"),
                                QStringLiteral("已存盘：单位1的会计科目关联（统管账101，分户账1001）")}));
@@ -54,7 +54,8 @@ TEST_F(SubjectLinksTest, KeepsBothSidesLowestLevelAndUniquePerUnit) {
     for (const Case &c : refusals) {
         ScriptedMessageBoxes one;
         platform::ScopedActionReports reports;
-        EXPECT_FALSE(links.SaveLink(true, 1, c.c, c.s, {}, {}, *m_unit1)) << c.text.toStdString();
+        EXPECT_FALSE(links.SaveLink(true, StoredUnit(*m_central, 1), c.c, c.s, {}, {}, *m_unit1))
+            << c.text.toStdString();
         EXPECT_EQ(one.Texts(), QStringList{c.text});
         EXPECT_EQ(
             reports.Texts(),
@@ -64,22 +65,22 @@ TEST_F(SubjectLinksTest, KeepsBothSidesLowestLevelAndUniquePerUnit) {
         // A change that changes nothing writes and logs nothing.
         const qsizetype logged = m_log.rows.size();
         platform::ScopedActionReports reports;
-        EXPECT_TRUE(links.SaveLink(false, 1, "101", "1001", "101", "1001", *m_unit1));
+        EXPECT_TRUE(links.SaveLink(false, StoredUnit(*m_central, 1), "101", "1001", "101", "1001", *m_unit1));
         EXPECT_EQ(m_log.rows.size(), logged);
         EXPECT_EQ(reports.Texts(), QStringList{QStringLiteral(
                                        "未存盘：单位1的会计科目关联（统管账101，分户账1001）（未修改）")});
     }
     // Another unit may use the same central subject.
     AddChart(*m_unit2, {"1001"});
-    ASSERT_TRUE(links.SaveLink(true, 2, "101", "1001", {}, {}, *m_unit2));
+    ASSERT_TRUE(links.SaveLink(true, StoredUnit(*m_central, 2), "101", "1001", {}, {}, *m_unit2));
     EXPECT_EQ(LinksOf(1), QStringLiteral("101>1001 102>1002"));
 
     // Once the central subject has lines, its unit side is fixed and it cannot lose the link.
     AddBookLine(*m_central, "101");
     ScriptedMessageBoxes used;
     EXPECT_FALSE(links.DeleteLink(1, "101", "1001"));
-    EXPECT_FALSE(links.SaveLink(false, 1, "101", "1003-1", "101", "1001", *m_unit1));
-    EXPECT_TRUE(links.SaveLink(false, 1, "103-1", "1001", "101", "1001", *m_unit1));
+    EXPECT_FALSE(links.SaveLink(false, StoredUnit(*m_central, 1), "101", "1003-1", "101", "1001", *m_unit1));
+    EXPECT_TRUE(links.SaveLink(false, StoredUnit(*m_central, 1), "103-1", "1001", "101", "1001", *m_unit1));
     EXPECT_TRUE(links.DeleteLink(1, "102", "1002"));
     EXPECT_EQ(used.Texts(), (QStringList{QStringLiteral("科目“101”已在使用，不能删除！"),
                                          QStringLiteral("会计科目在统管账中已被使用，不能再作修改!")}));

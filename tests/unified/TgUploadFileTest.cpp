@@ -34,6 +34,7 @@ protected:
         AddSubjects(*m_receiver, "Mujie", {"01", "0101"});
         for (int item : {1, 2})
             Exec(*m_receiver, "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9102,?,'项目','00')", {item});
+        Exec(*m_receiver, "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9101,12,'十二号单位','')");
         Exec(*m_receiver, "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9109,12,'','A77')");
         m_path = m_dir.path() + QStringLiteral("/单位_5月.szh");
     }

@@ -24,6 +24,12 @@ protected:
     CTqsx Subject(const char *code, int kind = 0, const char *name = "") {
         return CTqsx(m_widths, kind, QLatin1String(code), QString::fromUtf8(name));
     }
+    // The subject as a window loads it: its code and the name stored under it.
+    CTqsx Stored(const char *code) {
+        CTqsx subject = Subject(code);
+        subject.Find(Db(), CTqsx::kSubject);
+        return subject;
+    }
     QString Codes(int kind = 0) {
         return Column(Db(),
                       kind == 0 ? "Select KNO From Lkx Order By KNO" : "Select KNO From Mujie Order By KNO");
@@ -101,7 +107,7 @@ TEST_F(TqsxTest, InsertUnderALeafHandsItsDataDown) {
 
 TEST_F(TqsxTest, ModifyMovesTheSubtreeWithItsReferences) {
     CTqsx moved = Subject("03", 0, "改名");
-    ASSERT_TRUE(moved.Modify(Db(), Subject("01"), true));
+    ASSERT_TRUE(moved.Modify(Db(), Stored("01"), true));
     EXPECT_EQ(Codes(), QStringLiteral("02 0201 020101 03 0301 030101 0302"));
     EXPECT_EQ(Column(Db(), "Select NA From Lkx Where KNO='03'"), QStringLiteral("改名"));
     EXPECT_EQ(P1Codes(), QStringLiteral("030101 0302 020101"));
@@ -110,15 +116,15 @@ TEST_F(TqsxTest, ModifyMovesTheSubtreeWithItsReferences) {
     // A move onto a code in use, or one that would make codes too long, changes nothing.
     ScriptedMessageBoxes boxes;
     boxes.Answer(platform::IDOK).Answer(platform::IDOK);
-    EXPECT_FALSE(Subject("0201", 0, "撞").Modify(Db(), Subject("0302"), true));
+    EXPECT_FALSE(Subject("0201", 0, "撞").Modify(Db(), Stored("0302"), true));
     EXPECT_EQ(boxes.Texts().value(0), QStringLiteral("目标代码“0201”产生重码，不能修改！"));
-    EXPECT_FALSE(Subject("0203", 0, "太长").Modify(Db(), Subject("03"), true));
+    EXPECT_FALSE(Subject("0203", 0, "太长").Modify(Db(), Stored("03"), true));
     EXPECT_EQ(boxes.Texts().value(1), QStringLiteral("源对象“03”修改成“0203”后代码超长，不能修改！"));
     EXPECT_EQ(Codes(), QStringLiteral("02 0201 020101 03 0301 030101 0302"));
     EXPECT_EQ(P1Codes(), QStringLiteral("030101 0302 020101"));
 
     // A new name alone.
-    ASSERT_TRUE(Subject("0302", 0, "新名").Modify(Db(), Subject("0302"), true));
+    ASSERT_TRUE(Subject("0302", 0, "新名").Modify(Db(), Stored("0302"), true));
     EXPECT_EQ(Column(Db(), "Select NA From Lkx Where KNO='0302'"), QStringLiteral("新名"));
 }
 
@@ -128,7 +134,7 @@ TEST_F(TqsxTest, ModifyIsOneTransactionWithItsRenumbering) {
     Exec(Db(), "DROP TABLE P1");
     Exec(Db(), "CREATE TABLE P1(Dw LONG,TT CHAR(2),PNO LONG,KNO1 CHAR(4),KNO2 CHAR(10),F LONG,My DOUBLE)");
     AddP1(Db(), 1, "01", 1, "0102", "", 1, 1);
-    EXPECT_THROW(Subject("020102", 0, "移").Modify(Db(), Subject("0102"), true), platform::DbError);
+    EXPECT_THROW(Subject("020102", 0, "移").Modify(Db(), Stored("0102"), true), platform::DbError);
     EXPECT_FALSE(Db().InTransaction());
     EXPECT_EQ(Codes(), QStringLiteral("01 0101 010101 0102 02 0201 020101"));
     EXPECT_EQ(P1Codes(), QStringLiteral("0102"));

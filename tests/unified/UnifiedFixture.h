@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/DataAccess.h"
+#include "app/SysCsRecord.h"
 #include "platform/db/Database.h"
 #include "platform/message/MessageService.h"
 #include "tests/support/YearFileFixture.h"
@@ -51,6 +52,12 @@ protected:
         for (rs.Open(QString::fromUtf8(sql), values); !rs.IsEOF(); rs.MoveNext())
             texts << rs.GetText(0).trimmed();
         return texts.join(u' ');
+    }
+    // The unit's 9101 row as stored now: what a window lists and hands on as the unit shown.
+    static CSysCsRecord StoredUnit(platform::Database &db, int unit) {
+        CSysCsRecord row;
+        CSysCsRecord(&db).Find(9101, unit, row);
+        return row;
     }
     static void AddSubjects(platform::Database &db, const char *table,
                             std::initializer_list<const char *> codes) {

@@ -99,6 +99,7 @@ void CBudgetSubjectDlg::FillList() {
     if (!m_strCode.isEmpty() && parent.Find(*m_pDatabase, CTqsx::kSubject) > 0)
         name = parent.NA;
     parent.KNO = m_strCode;
+    m_strParentName = name;
     m_editParent->setText(m_strCode.isEmpty() ? QString() : m_strCode + QStringLiteral("  ") + name);
     m_btnClose->setText(m_strCode.isEmpty() ? QStringLiteral("&X.关闭") : QStringLiteral("&X.后退"));
     m_list.clear();
@@ -193,8 +194,8 @@ bool CBudgetSubjectDlg::PasteItem(platform::Database *sourceDb, const QString &o
         return false;
     }
     CTqsx target(m_widths, m_nKind, newCode, source.NA);
-    const bool done = isCut ? target.Modify(*m_pDatabase, source, true)
-                            : target.Paste(*m_pDatabase, *sourceDb, source, true);
+    const bool done = isCut ? target.Modify(*m_pDatabase, source, true, m_strParentName)
+                            : target.Paste(*m_pDatabase, *sourceDb, source, true, m_strParentName);
     if (!done)
         return false;
     newCode = target.KNO;
@@ -255,8 +256,11 @@ void CBudgetSubjectEditDlg::OnInitDialog() {
     setWindowTitle(m_bNew ? QStringLiteral("增加科目...") : QStringLiteral("修改科目..."));
     platform::GuardDbErrors([this] {
         if (m_bNew) {
-            const QString next = CTqsx(m_widths, m_nKind, m_strParent).NextChildCode(*m_pDb);
+            CTqsx parent(m_widths, m_nKind, m_strParent);
+            const QString next = parent.NextChildCode(*m_pDb);
             m_strDigits = next.mid(m_strParent.size());
+            if (!m_strParent.isEmpty() && parent.Find(*m_pDb, CTqsx::kSubject) > 0)
+                m_strParentName = parent.NA;
         } else {
             CTqsx old(m_widths, m_nKind, m_strOldCode);
             if (old.Find(*m_pDb, CTqsx::kSubject) > 0)
@@ -313,7 +317,7 @@ bool CBudgetSubjectEditDlg::CommitData() {
     }
     bool saved = false;
     platform::GuardDbErrors([&] {
-        saved = m_bNew ? subject.Insert(*m_pDb, true)
+        saved = m_bNew ? subject.Insert(*m_pDb, true, nullptr, m_strParentName)
                        : subject.Modify(*m_pDb, CTqsx(m_widths, m_nKind, m_strOldCode, m_strOldName), true);
     });
     if (!saved) {

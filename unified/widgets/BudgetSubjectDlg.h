@@ -51,6 +51,9 @@ public:
     bool m_bEditRight;
     CLogWriter *m_pLog;
 
+    // The name of the parent the list shows (m_strCode), as it read it: a paste goes under it only
+    // while it is stored so.
+    QString m_strParentName;
     QLineEdit *m_editParent = nullptr;  // 1001
     QPushButton *m_btnNew = nullptr;    // 1017
     QPushButton *m_btnModify = nullptr; // 1018
@@ -83,6 +86,9 @@ public:
     int m_nKind;
     bool m_bNew;
     QString m_strParent;
+    // The parent's name as the dialog read it when it opened: a new subject goes under it only while
+    // it is stored so.
+    QString m_strParentName;
     QString m_strOldCode;
     QString m_strOldName;
     QString m_strDigits;

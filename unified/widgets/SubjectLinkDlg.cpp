@@ -1,5 +1,6 @@
 #include "unified/widgets/SubjectLinkDlg.h"
 
+#include "app/ShownRow.h"
 #include "app/SysCsRecord.h"
 #include "platform/db/Database.h"
 #include "platform/message/MessageService.h"
@@ -8,6 +9,7 @@
 #include "ui/widgets/ListPopupCommands.h"
 #include "ui/widgets/ListServices.h"
 #include "ui/widgets/ListSupport.h"
+#include "unified/ListedParamRows.h"
 #include "unified/SubLedgerUnits.h"
 #include "unified/SubjectLinks.h"
 #include "unified/TgLedgerTools.h"
@@ -138,10 +140,18 @@ bool CSubjectLinkDlg::Edit(bool isNew, QString &c, QString &s) {
         platform::ShowMessage(QStringLiteral("未指定分户账文件！"));
         return false;
     }
+    // The links are those of the unit the combo shows: one another copy renamed, or deleted and
+    // made anew under its number, is not it.
+    CSysCsRecord shown = row;
+    shown.CsNa = ShownUnitName(m_comboUnit);
+    if (row.CsNa.trimmed() != shown.CsNa.trimmed()) {
+        platform::ShowMessage(ChangedElsewhere(ParamRowNoun(shown), ShownRowAct::Save));
+        return false;
+    }
     platform::Database unitDb;
     if (!CTgLedgerTools::ForYearFile(*m_pDb).OpenSubLedgerDatabase(row.CsVal.trimmed(), unitDb))
         return false;
-    CSubjectLinkEditDlg dlg(m_pDb, &unitDb, unit, isNew, c, s, m_pLog, this);
+    CSubjectLinkEditDlg dlg(m_pDb, &unitDb, row, isNew, c, s, m_pLog, this);
     if (platform::RunModalDialog(dlg) != platform::IDOK)
         return false;
     c = dlg.m_editCentral->text().trimmed();
@@ -149,11 +159,11 @@ bool CSubjectLinkDlg::Edit(bool isNew, QString &c, QString &s) {
     return true;
 }
 
-CSubjectLinkEditDlg::CSubjectLinkEditDlg(platform::Database *db, platform::Database *unitDb, int unit,
-                                         bool isNew, const QString &c, const QString &s, CLogWriter *pLog,
-                                         QWidget *parent)
-    : CPlacementDlg(IDD, parent), m_pDb(db), m_pUnitDb(unitDb), m_nUnit(unit), m_bNew(isNew),
-      m_strOldCentral(c), m_strOldUnit(s), m_pLog(pLog) {
+CSubjectLinkEditDlg::CSubjectLinkEditDlg(platform::Database *db, platform::Database *unitDb,
+                                         const CSysCsRecord &unit, bool isNew, const QString &c,
+                                         const QString &s, CLogWriter *pLog, QWidget *parent)
+    : CPlacementDlg(IDD, parent), m_pDb(db), m_pUnitDb(unitDb), m_unit(unit), m_nUnit(unit.CsN),
+      m_bNew(isNew), m_strOldCentral(c), m_strOldUnit(s), m_pLog(pLog) {
     auto *form = new QFormLayout(this);
     const auto edit = [this](int id, bool readOnly) {
         auto *e = new QLineEdit(this);
@@ -217,7 +227,7 @@ bool CSubjectLinkEditDlg::CommitData() {
     bool saved = false;
     platform::GuardDbErrors([&] {
         saved = CSubjectLinks(*m_pDb, m_pLog)
-                    .SaveLink(m_bNew, m_nUnit, m_editCentral->text().trimmed(), m_editUnit->text().trimmed(),
+                    .SaveLink(m_bNew, m_unit, m_editCentral->text().trimmed(), m_editUnit->text().trimmed(),
                               m_strOldCentral, m_strOldUnit, *m_pUnitDb);
     });
     return saved;

@@ -3,6 +3,7 @@
 // one link. The work is CSubjectLinks's.
 #pragma once
 
+#include "app/SysCsRecord.h"
 #include "ui/widgets/PlacementDlg.h"
 #include "ui/widgets/TqListCtrl.h"
 
@@ -57,14 +58,17 @@ class CSubjectLinkEditDlg : public CPlacementDlg {
     Q_OBJECT
 public:
     enum { IDD = 899 };
-    CSubjectLinkEditDlg(platform::Database *db, platform::Database *unitDb, int unit, bool isNew,
-                        const QString &c, const QString &s, CLogWriter *pLog, QWidget *parent = nullptr);
+    // unit: the unit's row as the window showed it; the link is saved only while it is stored so.
+    CSubjectLinkEditDlg(platform::Database *db, platform::Database *unitDb, const CSysCsRecord &unit,
+                        bool isNew, const QString &c, const QString &s, CLogWriter *pLog,
+                        QWidget *parent = nullptr);
 
     void OnInitDialog() override;
     bool CommitData() override;
 
     platform::Database *m_pDb;
     platform::Database *m_pUnitDb;
+    CSysCsRecord m_unit;
     int m_nUnit;
     bool m_bNew;
     QString m_strOldCentral, m_strOldUnit;

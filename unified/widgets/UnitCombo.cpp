@@ -10,6 +10,10 @@ void AddUnitItems(QComboBox *combo, const QList<CSysCsRecord> &units) {
         combo->addItem(QString::number(unit.CsN) + QStringLiteral("  ") + unit.CsNa);
 }
 
+QString ShownUnitName(const QComboBox *combo) {
+    return combo->currentText().section(QStringLiteral("  "), 1);
+}
+
 int ShownUnitNumber(const QComboBox *combo) {
     return combo->currentText().section(u' ', 0, 0).toInt();
 }

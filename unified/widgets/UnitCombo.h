@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QList>
+#include <QString>
 
 class CSysCsRecord;
 class QComboBox;
@@ -10,3 +11,5 @@ class QComboBox;
 void AddUnitItems(QComboBox *combo, const QList<CSysCsRecord> &units);
 // The unit number of the entry the combo shows; 0 when it shows none.
 int ShownUnitNumber(const QComboBox *combo);
+// The unit name of the entry the combo shows, as it was listed.
+QString ShownUnitName(const QComboBox *combo);

@@ -220,8 +220,46 @@ TEST_F(UnifiedDialogsTest, ATakenCodeIsRefusedWithNoLockHeld) {
     EXPECT_TRUE(LogNotes().isEmpty());
 }
 
+// A new subject goes only under the parent the list showed: with the dialog open under 01, another
+// program deletes 01, or makes another 01; S.确认 stores nothing, says why with no lock held, and
+// leaves the "未存盘" line, the dialog kept open.
+TEST_F(UnifiedDialogsTest, ANewSubjectGoesOnlyUnderTheParentShown) {
+    const struct Case {
+        const char *meanwhile;
+        const char *stored;
+    } cases[] = {
+        {"Delete From Lkx Where KNO='01'", "02科目02"},
+        {"Update Lkx Set NA='外交' Where KNO='01'", "01外交 02科目02"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.meanwhile);
+        Exec(*m_central, "Delete From Lkx");
+        AddSubjects(*m_central, "Lkx", {"01", "02"});
+        auto dlg = OpenSubjects(0, "104", 0, QStringLiteral("01"));
+        QTest::keyClick(&dlg->m_list, Qt::Key_Return); // into 01
+        ScriptedDialogs dialogs;
+        ScriptedMessageBoxes boxes;
+        boxes.OnShown([&](const platform::ShownMessage &) { EXPECT_FALSE(m_central->InTransaction()); });
+        platform::ScopedActionReports reports;
+        dialogs.Then([&](QDialog &d) {
+            auto &edit = static_cast<CBudgetSubjectEditDlg &>(d);
+            edit.m_editName->setText(QStringLiteral("新项"));
+            Exec(*m_central, c.meanwhile);
+            d.accept();
+        });
+        dlg->m_btnNew->click();
+        EXPECT_EQ(boxes.Texts(),
+                  QStringList{QStringLiteral("上级科目01 科目01已被其他窗口或其他程序修改或删除，未存盘！")});
+        EXPECT_EQ(reports.Texts(), QStringList{QStringLiteral("未存盘：类款项科目0101 新项")});
+        EXPECT_EQ(dialogs.LeftOpen(), 1);
+        EXPECT_EQ(Column(*m_central, "Select KNO&NA From Lkx Order By KNO"), QString::fromUtf8(c.stored));
+    }
+    EXPECT_TRUE(LogNotes().isEmpty());
+}
+
 // 修改 writes only what its operator changed: an OK that changed nothing writes and logs nothing and
-// says so; a new name is stored and said; a new code keeps the name as the file holds it now.
+// says so; a new name is stored and said. A subject another window renamed while the dialog was open
+// is not the one typed over: the change is refused and the other window's name stays.
 TEST_F(UnifiedDialogsTest, AModifyWritesOnlyWhatItsOperatorChanged) {
     AddSubjects(*m_central, "Lkx", {"01", "0101", "0102"});
     auto dlg = OpenSubjects(0, "104", 0, QStringLiteral("01"));
@@ -245,16 +283,19 @@ TEST_F(UnifiedDialogsTest, AModifyWritesOnlyWhatItsOperatorChanged) {
     change(nullptr, nullptr);
     EXPECT_TRUE(LogNotes().isEmpty());
     change(nullptr, "办公费");
-    // Another window renames it while the dialog is open; moving it to 03 keeps that name.
     Select(*dlg, {"0102"});
-    change("03", nullptr, "Update Lkx Set NA='公用经费' Where KNO='0102'");
+    {
+        ScriptedMessageBoxes boxes;
+        change("03", nullptr, "Update Lkx Set NA='公用经费' Where KNO='0102'");
+        EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral(
+                                     "类款项科目0102 办公费已被其他窗口或其他程序修改或删除，未存盘！")});
+    }
     EXPECT_EQ(Column(*m_central, "Select KNO&NA From Lkx Order By KNO"),
-              QStringLiteral("01科目01 0101科目0101 0103公用经费"));
+              QStringLiteral("01科目01 0101科目0101 0102公用经费"));
     EXPECT_EQ(reports.Texts(), (QStringList{QStringLiteral("未存盘：类款项科目0102 科目0102（未修改）"),
                                             QStringLiteral("已存盘：类款项科目0102 办公费"),
-                                            QStringLiteral("已存盘：类款项科目0103 公用经费")}));
-    EXPECT_EQ(LogNotes(), (QStringList{QStringLiteral("405 修改科目：办公费(02)"),
-                                       QStringLiteral("405 修改科目：公用经费(03)")}));
+                                            QStringLiteral("未存盘：类款项科目0103 办公费")}));
+    EXPECT_EQ(LogNotes(), (QStringList{QStringLiteral("405 修改科目：办公费(02)")}));
 }
 
 TEST_F(UnifiedDialogsTest, CodeLengthChangeRecodesEveryFileAndShowsTheNewWidth) {

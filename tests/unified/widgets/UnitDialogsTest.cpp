@@ -257,6 +257,41 @@ TEST_F(UnitDialogsTest, SubjectLinksAreEnteredPerUnit) {
     EXPECT_EQ(Count(*m_central, "Select Count(*) From SysCsTab Where Cs=9108 And CsN=1"), 1);
 }
 
+// A link goes only to the unit the combo shows: renamed before 新增 (no dialog opens), or deleted and
+// made anew by another program while the dialog is open (S.确认 stores nothing, the dialog stays).
+TEST_F(UnitDialogsTest, ASubjectLinkGoesOnlyToTheUnitShown) {
+    AddChart(*m_central, {"101", "102"});
+    const QString refusal = QStringLiteral("分户账套1 一号单位已被其他窗口或其他程序修改或删除，未存盘！");
+    {
+        CSubjectLinkDlg dlg(m_central.get(), &m_log);
+        dlg.show();
+        Exec(*m_central, "Update SysCsTab Set CsNa='新一号' Where Cs=9101 And CsN=1");
+        ScriptedDialogs dialogs;
+        ScriptedMessageBoxes boxes;
+        dlg.m_list.OnCommand(ListCmd::New);
+        EXPECT_EQ(boxes.Texts(), QStringList{refusal});
+        EXPECT_TRUE(dialogs.Runs().isEmpty());
+        Exec(*m_central, "Update SysCsTab Set CsNa='一号单位' Where Cs=9101 And CsN=1");
+    }
+    CSubjectLinkDlg dlg(m_central.get(), &m_log);
+    dlg.show();
+    ScriptedDialogs dialogs;
+    ScriptedMessageBoxes boxes;
+    dialogs.Then([this](QDialog &d) {
+        auto &edit = static_cast<CSubjectLinkEditDlg &>(d);
+        edit.m_editCentral->setText(QStringLiteral("101"));
+        edit.m_editUnit->setText(QStringLiteral("401"));
+        Exec(*m_central, "Delete From SysCsTab Where Cs=9101 And CsN=1");
+        Exec(*m_central, "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9101,1,'另一单位',?)",
+             {Folder("unit1")});
+        d.accept();
+    });
+    dlg.m_list.OnCommand(ListCmd::New);
+    EXPECT_EQ(boxes.Texts(), QStringList{refusal});
+    EXPECT_EQ(dialogs.LeftOpen(), 1);
+    EXPECT_EQ(Count(*m_central, "Select Count(*) From SysCsTab Where Cs=9108"), 0);
+}
+
 // Two link dialogs over item 1 of unit 1 (and one over items 1 and 2): the one that stores a new
 // budget code moves the item's amounts; those opened before are refused, stay open with what was
 // typed and move nothing back.

@@ -1,0 +1,65 @@
+// Units and items as their windows showed them.
+#include "unified/ListedParamRows.h"
+
+#include "app/CheckedWrite.h"
+#include "platform/db/Database.h"
+#include "platform/message/MessageService.h"
+
+namespace {
+
+std::optional<CSysCsRecord> ParamRowStored(platform::Database &db, int cs, int csn) {
+    CSysCsRecord stored;
+    if (CSysCsRecord(&db).Find(cs, csn, stored) <= 0)
+        return std::nullopt;
+    return stored;
+}
+
+CShownRow<CSysCsRecord> ParamShownRow(const CSysCsRecord &shown, bool whole) {
+    return CShownRow<CSysCsRecord>(
+        shown,
+        [cs = shown.Cs, csn = shown.CsN](platform::Database &db) { return ParamRowStored(db, cs, csn); },
+        [whole](const CSysCsRecord &stored, const CSysCsRecord &row) {
+            return stored.CsN == row.CsN && stored.CsNa.trimmed() == row.CsNa.trimmed() &&
+                   (!whole || stored.CsVal.trimmed() == row.CsVal.trimmed());
+        });
+}
+
+} // namespace
+
+CShownRow<CSysCsRecord> ListedParamRow(const CSysCsRecord &listed) {
+    return ParamShownRow(listed, true);
+}
+
+CShownRow<CSysCsRecord> NamedParamRow(const CSysCsRecord &shown) {
+    return ParamShownRow(shown, false);
+}
+
+QString ParamRowNoun(const CSysCsRecord &row) {
+    return (row.Cs == 9101 ? QStringLiteral("分户账套") : QStringLiteral("收支项目")) +
+           QString::number(row.CsN) + u' ' + row.CsNa.trimmed();
+}
+
+QStringList DeleteListedParamRows(platform::Database &db, const QList<CSysCsRecord> &listed,
+                                  const std::function<QString(const CSysCsRecord &)> &inUse,
+                                  const std::function<void(const CSysCsRecord &)> &erase,
+                                  const std::function<QString(const CSysCsRecord &)> &outOfReach) {
+    QStringList gone;
+    for (const CSysCsRecord &row : listed) {
+        if (const QString kept = outOfReach ? outOfReach(row) : QString(); !kept.isEmpty()) {
+            platform::ShowMessage(kept);
+            continue;
+        }
+        const CShownRow<CSysCsRecord> shown = ListedParamRow(row);
+        if (RunCheckedWrite(
+                db,
+                [&]() -> CWriteRefusal {
+                    if (const CWriteRefusal changed = shown.Check(db, ParamRowNoun(row), ShownRowAct::Delete);
+                        changed.Refused())
+                        return changed;
+                    return CWriteRefusal(inUse(row));
+                },
+                [&] { erase(row); }))
+            gone << QString::number(row.CsN) + u' ' + row.CsNa.trimmed();
+    }
+    return gone;
+}

@@ -1,0 +1,38 @@
+// The sub-ledger units (SysCsTab 9101) and the income and expenditure items (9102) as a window
+// showed them. A new unit or item takes the highest number + 1, so the number of one another copy
+// deleted comes back at once for the next: that a row is stored under a number does not tell the
+// row shown from a new one. Each command that acts on such a row, or stores something under it,
+// keeps it as shown and compares it under the write lock (app/ShownRow.h).
+#pragma once
+
+#include "app/ShownRow.h"
+#include "app/SysCsRecord.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace platform {
+class Database;
+}
+
+// The unit or item row as listed, compared whole (number, name and value: the folder, or the kind
+// and depth; blanks after them aside): what a delete compares.
+CShownRow<CSysCsRecord> ListedParamRow(const CSysCsRecord &listed);
+// The unit or item as a window named it (number and name): what a change, or a row stored under the
+// unit or item, compares, so that a value another copy changed and this command leaves stays.
+CShownRow<CSysCsRecord> NamedParamRow(const CSysCsRecord &shown);
+// "分户账套1 一号单位" or "收支项目5 工资": how refusals and lines name the row.
+QString ParamRowNoun(const CSysCsRecord &row);
+
+// Deletes each listed row in a write transaction of its own, only while it is stored as listed and
+// inUse (run under the same lock) gives no refusal; erase writes the deletion. Refusals are told
+// after each rollback, in the order of the list; a row that outOfReach (when given) refuses, from
+// what it can tell with no lock, is told and kept without a transaction. The rows deleted, each as
+// "number name".
+QStringList DeleteListedParamRows(platform::Database &db, const QList<CSysCsRecord> &listed,
+                                  const std::function<QString(const CSysCsRecord &)> &inUse,
+                                  const std::function<void(const CSysCsRecord &)> &erase,
+                                  const std::function<QString(const CSysCsRecord &)> &outOfReach = {});
