@@ -11,13 +11,16 @@
 #include "app/LogWriter.h"
 #include "app/LoginSession.h"
 #include "app/Money.h"
+#include "app/ShownRow.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlText.h"
 #include "platform/message/MessageService.h"
 
+#include <QCryptographicHash>
 #include <QFileInfo>
+#include <QSet>
 
 #include <optional>
 
@@ -157,31 +160,138 @@ int LoadVoucherListRows(const CVoucherListFilter &filter, const QString &operato
         filter, operatorNo, [&rows](const QStringList &texts) { rows.append(texts); }, db);
 }
 
+namespace {
+
+// The digest of a voucher: its header but the review marks, then each line, every text with its
+// length before it and every number as its exact units, so that no two vouchers read alike.
+class VoucherDigester {
+public:
+    QByteArray Header(const CVoucherRecord &h) {
+        m_hash.reset();
+        for (const QString *text : {&h.T, &h.TT, &h.CER, &h.OPP, &h.LY, &h.bz})
+            AddText(*text);
+        AddNumber(h.PN);
+        return m_hash.result();
+    }
+    // Starts the digest of a voucher whose header digested as header; then Line per line, Result.
+    void Start(const QByteArray &header) {
+        m_hash.reset();
+        m_hash.addData(header);
+    }
+    void Line(const CVoucherLineRecord &line) {
+        for (const QString *text : {&line.MRY, &line.KNO, &line.OPNO})
+            AddText(*text);
+        AddNumber(line.F);
+        AddNumber(line.MY.Cents());
+        AddNumber(line.NU.Units());
+    }
+    QByteArray Result() const { return m_hash.result(); }
+
+    QByteArray Voucher(const CVoucherRecord &header, const CVoucherLineArray &lines) {
+        Start(Header(header));
+        for (const CVoucherLineRecord &line : lines)
+            Line(line);
+        return Result();
+    }
+
+private:
+    void AddNumber(qint64 value) {
+        m_hash.addData(QByteArrayView(reinterpret_cast<const char *>(&value), sizeof value));
+    }
+    void AddText(const QString &text) {
+        const QByteArray utf8 = text.toUtf8();
+        AddNumber(utf8.size());
+        m_hash.addData(utf8);
+    }
+
+    QCryptographicHash m_hash{QCryptographicHash::Sha1};
+};
+
+} // namespace
+
+std::optional<CListedVoucher> CListedVoucher::Read(const QString &key, Database &db) {
+    QString tt, cer;
+    SplitVoucherKey(key, tt, cer);
+    const CStoredVoucher stored = CStoredVoucher::Read(tt, cer, db);
+    if (!stored.found)
+        return std::nullopt;
+    return CListedVoucher{key, stored.header.OPN, VoucherDigester().Voucher(stored.header, stored.lines)};
+}
+
+QList<CListedVoucher> ReadListedVouchers(const QStringList &keys, Database &db) {
+    QList<CListedVoucher> listed;
+    for (const QString &key : keys)
+        listed << CListedVoucher::Read(key, db).value_or(CListedVoucher{key, QString(), QByteArray()});
+    return listed;
+}
+
 int ScanVoucherListRows(const CVoucherListFilter &filter, const QString &operatorNo,
-                        const std::function<void(const QStringList &)> &visit, Database &db) {
+                        const std::function<void(const QStringList &)> &visit, Database &db,
+                        CListedVouchers *listed) {
     const platform::SqlCondition condition = BuildVoucherListCondition(
         filter, operatorNo, filter.m_bCanCancel ? ReadClosedMonthText(db) : QString());
-    // The cells are read in place; only the six texts of each row are made.
-    const auto text = [](QByteArrayView cell) { return QString::fromUtf8(cell).trimmed(); };
+    VoucherDigester digester;
+    if (listed)
+        listed->clear();
     QStringList texts(6);
     platform::Recordset rs(&db);
-    return int(
-        rs.Scan(QStringLiteral("Select TT,CER,T,OPP,OPN,PN,bz From CerDir") +
-                    (condition.text.isEmpty() ? QString() : QStringLiteral(" Where ") + condition.text) +
-                    QStringLiteral(" Order By TT,CER"),
-                condition.values, [&](const platform::RowView &row) {
-                    const QString t = text(row.GetUtf8(2));
-                    QString bz = QString::fromUtf8(row.GetUtf8(6));
-                    while (!bz.isEmpty() && bz.back().isSpace())
-                        bz.chop(1);
-                    texts[0] = VoucherKey(text(row.GetUtf8(0)), text(row.GetUtf8(1)));
-                    texts[1] = t.left(4) + QLatin1Char('.') + t.mid(4, 2) + QLatin1Char('.') + t.mid(6, 2);
-                    texts[2] = text(row.GetUtf8(3));
-                    texts[3] = text(row.GetUtf8(4));
-                    texts[4] = QString::number(row.GetInt(5));
-                    texts[5] = bz;
-                    visit(texts);
-                }));
+    const int count = int(rs.Scan(
+        QStringLiteral("Select ") + CVoucherRecord::kColumns + QStringLiteral(" From CerDir") +
+            (condition.text.isEmpty() ? QString() : QStringLiteral(" Where ") + condition.text) +
+            QStringLiteral(" Order By TT,CER"),
+        condition.values, [&](const platform::RowView &row) {
+            // Read as the voucher store reads a header, so that it compares with the store's.
+            const CVoucherRecord header = CVoucherRecord::FromRow(row);
+            const QString &t = header.T;
+            texts[0] = VoucherKey(header.TT, header.CER);
+            texts[1] = t.left(4) + QLatin1Char('.') + t.mid(4, 2) + QLatin1Char('.') + t.mid(6, 2);
+            texts[2] = header.OPP;
+            texts[3] = header.OPN;
+            texts[4] = QString::number(header.PN);
+            texts[5] = header.bz;
+            // Until the lines are read, the digest of the header alone.
+            if (listed)
+                listed->insert(texts[0], CListedVoucher{texts[0], header.OPN, digester.Header(header)});
+            visit(texts);
+        }));
+    if (!listed || listed->isEmpty())
+        return count;
+    // The lines of every voucher listed, in one reading: of the month filtered, else of the year.
+    QSet<QString> withLines;
+    CListedVoucher *current = nullptr;
+    QString currentTT, currentCER;
+    const auto finish = [&] {
+        if (current)
+            current->digest = digester.Result();
+    };
+    const bool oneMonth = !filter.m_strMonth.isEmpty();
+    rs.Scan(QStringLiteral("Select TT,CER,") + CVoucherLineRecord::kColumns + QStringLiteral(" From P0") +
+                (oneMonth ? QStringLiteral(" Where TT=?") : QString()) +
+                QStringLiteral(" Order By TT,CER,RN"),
+            oneMonth ? QVariantList{filter.m_strMonth} : QVariantList{}, [&](const platform::RowView &row) {
+                const QString tt = row.GetTrimmedText(0).trimmed(), cer = row.GetTrimmedText(1).trimmed();
+                if (tt != currentTT || cer != currentCER) {
+                    finish();
+                    currentTT = tt;
+                    currentCER = cer;
+                    const QString key = VoucherKey(tt, cer);
+                    const auto it = listed->find(key);
+                    current = it == listed->end() || withLines.contains(key) ? nullptr : &*it;
+                    if (current) {
+                        withLines.insert(key);
+                        digester.Start(current->digest);
+                    }
+                }
+                if (current)
+                    digester.Line(CVoucherLineRecord::FromRow(row, 2));
+            });
+    finish();
+    for (CListedVoucher &voucher : *listed)
+        if (!withLines.contains(voucher.key)) {
+            digester.Start(voucher.digest);
+            voucher.digest = digester.Result();
+        }
+    return count;
 }
 
 QString VoucherKey(const QString &tt, const QString &cer) {
@@ -207,11 +317,27 @@ QString ReadClosedMonthText(Database &db) {
 
 // --- Review ---
 
-QStringList ReviewVouchers(const QStringList &keys, bool bCancel, Database &db, const QString &operatorNo,
-                           const CLoginSession &login, CLogWriter &log, const QList<CTqDataType *> &modules,
-                           const VoucherStep &step) {
+namespace {
+
+// "04月份 A001号凭证": a voucher as the list's refusals name it.
+QString VoucherListName(const QString &tt, const QString &cer) {
+    return tt + QStringLiteral("月份 ") + cer + QStringLiteral("号凭证");
+}
+
+// The voucher as listed, with the reader that finds it again by its key.
+CShownRow<CListedVoucher> ListedAsShown(const CListedVoucher &listed,
+                                        CShownRow<CListedVoucher>::Same same = {}) {
+    return CShownRow<CListedVoucher>(
+        listed, [key = listed.key](Database &db) { return CListedVoucher::Read(key, db); }, std::move(same));
+}
+
+} // namespace
+
+QStringList ReviewVouchers(const QList<CListedVoucher> &listed, bool bCancel, Database &db,
+                           const QString &operatorNo, const CLoginSession &login, CLogWriter &log,
+                           const QList<CTqDataType *> &modules, const VoucherStep &step) {
     QStringList done;
-    if (keys.isEmpty() || !login.HasRight(bCancel ? QStringLiteral("0118") : QStringLiteral("0117")))
+    if (listed.isEmpty() || !login.HasRight(bCancel ? QStringLiteral("0118") : QStringLiteral("0117")))
         return done;
     // What was committed is logged even when a database error ends the batch.
     const auto logDone = [&done, bCancel, &log] {
@@ -220,21 +346,34 @@ QStringList ReviewVouchers(const QStringList &keys, bool bCancel, Database &db, 
                       (bCancel ? QStringLiteral("取消复核：") : QStringLiteral("复核：")) +
                           done.join(QLatin1Char(' ')) + QLatin1Char(' '));
     };
+    const QString notDone = bCancel ? QStringLiteral("未取消复核！") : QStringLiteral("未复核！");
     try {
-        for (int first = 0; first < keys.size(); first += kReviewRun) {
+        for (int first = 0; first < listed.size(); first += kReviewRun) {
             QStringList refusals, passed;
             {
                 platform::ScopedTransaction transaction(&db);
-                for (int i = first; i < keys.size() && i < first + kReviewRun; ++i) {
+                for (int i = first; i < listed.size() && i < first + kReviewRun; ++i) {
                     if (step)
                         step();
+                    const QString &key = listed.at(i).key;
                     QString tt, cer, message;
-                    SplitVoucherKey(keys.at(i), tt, cer);
+                    SplitVoucherKey(key, tt, cer);
+                    // The voucher reviewed is the one listed, reviewed or not since (which the
+                    // review's own checks tell); one gone is told by the store.
+                    const CShownRow<CListedVoucher> shown = ListedAsShown(
+                        listed.at(i), [](const CListedVoucher &stored, const CListedVoucher &seen) {
+                            return stored.SameButReview(seen);
+                        });
+                    if (CVoucherRecord stored;
+                        !shown.StillShown(db) && CVoucherRecord::Load(tt, cer, stored, db)) {
+                        refusals << ChangedElsewhere(VoucherListName(tt, cer), notDone);
+                        continue;
+                    }
                     const bool ok =
                         bCancel ? CVoucherRecord::CancelReview(message, tt, cer, db, operatorNo, modules)
                                 : CVoucherRecord::Review(message, tt, cer, db, operatorNo, modules);
                     if (ok)
-                        passed << keys.at(i);
+                        passed << key;
                     else
                         refusals << message;
                 }
@@ -254,46 +393,15 @@ QStringList ReviewVouchers(const QStringList &keys, bool bCancel, Database &db, 
 
 // --- Delete ---
 
-namespace {
-
-enum class VoucherDelete { Deleted, Changed, Refused };
-
-// Deletes the voucher and, for one the generator made, records the removal of its links in the
-// same transaction; they are carried into the documents' file once it committed. The header is
-// read again under the write lock: the voucher deleted must be the one the user was asked about
-// (shown), and its links are those it has now.
-VoucherDelete DeleteWithLinks(const CVoucherRecord &shown, Database &db, const QString &operatorNo,
-                              const QList<CTqDataType *> &modules) {
-    IVoucherSourceLinks *links = FindVoucherSourceLinks(modules);
-    platform::ScopedTransaction transaction(&db);
-    CVoucherRecord header;
-    if (!CVoucherRecord::Load(shown.TT, shown.CER, header, db) || header != shown)
-        return VoucherDelete::Changed;
-    if (!CVoucherRecord::Delete(header.TT, header.CER, db, true, operatorNo, modules))
-        return VoucherDelete::Refused;
-    if (links && IsGeneratedMark(header.LY))
-        links->ClearSourceLinks(header.LY, header.TT, header.CER, db);
-    transaction.Commit();
-    return VoucherDelete::Deleted;
-}
-
-} // namespace
-
-QStringList DeleteVouchers(const QStringList &keys, Database &db, const QString &operatorNo,
+QStringList DeleteVouchers(const QList<CListedVoucher> &listed, Database &db, const QString &operatorNo,
                            const QString &operatorName, const CLoginSession &login, CLogWriter &log,
                            const QList<CTqDataType *> &modules) {
     QStringList deleted;
-    if (!login.HasRight(QStringLiteral("0116")) || keys.isEmpty())
+    if (!login.HasRight(QStringLiteral("0116")) || listed.isEmpty())
         return deleted;
-    // The vouchers as they are when the question is asked: the delete removes each only while it
-    // is still so under its write lock.
-    QList<std::optional<CVoucherRecord>> shown;
-    for (const QString &key : keys) {
-        QString tt, cer;
-        SplitVoucherKey(key, tt, cer);
-        CVoucherRecord header;
-        shown.append(CVoucherRecord::Load(tt, cer, header, db) ? std::optional(header) : std::nullopt);
-    }
+    QStringList keys;
+    for (const CListedVoucher &voucher : listed)
+        keys << voucher.key;
     const QString question =
         keys.size() == 1
             ? QStringLiteral("真的要删除凭证%1吗？").arg(keys.first())
@@ -303,53 +411,53 @@ QStringList DeleteVouchers(const QStringList &keys, Database &db, const QString 
                                          : keys.mid(0, 10).join(QLatin1Char(' ')) + QStringLiteral(" …"));
     if (!platform::AskYesNo(question))
         return deleted;
-    const QString closed = ReadClosedMonthText(db);
     const auto logDone = [&deleted, &log] {
         if (!deleted.isEmpty())
             log.Write(1, 5, QStringLiteral("删除凭证：") + deleted.join(QLatin1Char(' ')) + QLatin1Char(' '));
     };
-    // Each delete is committed on its own; what was deleted is logged even when an error ends the work.
+    IVoucherSourceLinks *links = FindVoucherSourceLinks(modules);
+    // Each delete is committed on its own, judged under its write lock from the voucher stored then;
+    // what was deleted is logged even when an error ends the work.
     try {
-        for (qsizetype i = 0; i < keys.size(); ++i) {
-            const QString &key = keys.at(i);
+        for (const CListedVoucher &voucher : listed) {
             QString tt, cer;
-            SplitVoucherKey(key, tt, cer);
-            const QString name = tt + QStringLiteral("月份 ") + cer + QStringLiteral("号凭证");
-            if (!shown.at(i)) {
-                Tell(name + QStringLiteral("不存在！"));
-                continue;
-            }
-            const CVoucherRecord &header = *shown.at(i);
-            if (!(header.TT > closed)) {
-                Tell(name + QStringLiteral("已被月结，不能删除！"));
-            } else if (!header.OPN.isEmpty()) {
-                Tell(name + QStringLiteral("已被复核登账，不能删除！\n\t若真的要删除，请先取消复核。"));
-            } else if (header.OPP != operatorNo) {
-                Tell(name + QStringLiteral("不能被") + operatorNo + QLatin1Char('(') + operatorName +
-                     QStringLiteral(")操作员删除！"));
-            } else {
-                switch (DeleteWithLinks(header, db, operatorNo, modules)) {
-                case VoucherDelete::Deleted:
-                    deleted << key;
-                    break;
-                case VoucherDelete::Changed:
-                    Tell(name + QStringLiteral("已被其他窗口或其他程序修改或删除，未删除！"));
-                    break;
-                case VoucherDelete::Refused:
-                    // closed by another running copy since the list read the closed month
-                    Tell(name + (CVoucherRecord::ClosedMonth(db) >= tt.toInt()
-                                     ? QStringLiteral("已被月结，不能删除！")
-                                     : QStringLiteral("无法被删除！")));
-                    break;
-                }
-            }
+            SplitVoucherKey(voucher.key, tt, cer);
+            const QString name = VoucherListName(tt, cer);
+            const CShownRow<CListedVoucher> shown = ListedAsShown(voucher);
+            CVoucherRecord header;
+            const auto check = [&]() -> CWriteRefusal {
+                if (!CVoucherRecord::Load(tt, cer, header, db))
+                    return name + QStringLiteral("不存在！");
+                if (CVoucherRecord::ClosedMonth(db) >= tt.toInt())
+                    return name + QStringLiteral("已被月结，不能删除！");
+                if (!header.OPN.isEmpty())
+                    return name + QStringLiteral("已被复核登账，不能删除！\n\t若真的要删除，请先取消复核。");
+                if (header.OPP != operatorNo)
+                    return name + QStringLiteral("不能被") + operatorNo + QLatin1Char('(') + operatorName +
+                           QStringLiteral(")操作员删除！");
+                return shown.Check(db, name, ShownRowAct::Delete);
+            };
+            // The generator's links of the voucher are cleared in the same transaction and carried into
+            // the documents' file once it committed.
+            const auto write = [&]() -> CWriteRefusal {
+                if (!CVoucherRecord::Delete(tt, cer, db, true, operatorNo, modules))
+                    return name + QStringLiteral("无法被删除！");
+                if (links && IsGeneratedMark(header.LY))
+                    links->ClearSourceLinks(header.LY, header.TT, header.CER, db);
+                return CWriteRefusal();
+            };
+            CWriteRefusal refusal;
+            if (RunCheckedWrite(db, check, write, &refusal))
+                deleted << voucher.key;
+            else
+                platform::ShowMessage(refusal.text, platform::MB_OK | platform::MB_ICONEXCLAMATION);
         }
     } catch (const platform::DbError &) {
         logDone();
         throw;
     }
     logDone();
-    if (IVoucherSourceLinks *links = FindVoucherSourceLinks(modules); links && !deleted.isEmpty())
+    if (links && !deleted.isEmpty())
         links->ApplyPendingLinks(db);
     return deleted;
 }

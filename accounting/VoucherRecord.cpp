@@ -6,6 +6,7 @@
 #include "app/BusinessMonths.h"
 #include "app/DataAccess.h"
 #include "app/DateText.h"
+#include "app/ShownRow.h"
 #include "app/TqDataType.h"
 #include "app/VoucherLineStore.h"
 #include "platform/db/CodeFilter.h"
@@ -35,23 +36,10 @@ QString RightTrimmed(QString text) {
 
 // The headers the condition selects (its values bound), in month and number order.
 int ReadHeaders(Database &db, const QString &where, const QVariantList &values, CVoucherArray &out) {
-    return int(
-        platform::Recordset(&db).Scan(QStringLiteral("Select T,CER,OPP,OPN,PN,LY,MK,TT,bz From CerDir ") +
-                                          where + QStringLiteral(" Order By TT,CER"),
-                                      values, [&out](const platform::RowView &r) {
-                                          const auto text = [&r](int i) { return r.GetTrimmedText(i); };
-                                          CVoucherRecord rec;
-                                          rec.T = text(0).trimmed();
-                                          rec.CER = text(1).trimmed();
-                                          rec.OPP = text(2).trimmed();
-                                          rec.OPN = text(3).trimmed();
-                                          rec.PN = qint32(r.GetInt(4));
-                                          rec.LY = text(5).trimmed();
-                                          rec.MK = RightTrimmed(text(6));
-                                          rec.TT = text(7).trimmed();
-                                          rec.bz = RightTrimmed(text(8));
-                                          out.append(rec);
-                                      }));
+    return int(platform::Recordset(&db).Scan(
+        QStringLiteral("Select ") + CVoucherRecord::kColumns + QStringLiteral(" From CerDir ") + where +
+            QStringLiteral(" Order By TT,CER"),
+        values, [&out](const platform::RowView &r) { out.append(CVoucherRecord::FromRow(r)); }));
 }
 
 // The digits of a number of the class: 4 minus the GBK bytes of the letters.
@@ -207,6 +195,36 @@ bool CVoucherRecord::operator==(const CVoucherRecord &o) const {
            LY == o.LY && MK == o.MK && bz == o.bz;
 }
 
+const QString CVoucherLineRecord::kColumns = QStringLiteral("MRY,KNO,OPNO,F,MY,NU");
+
+CVoucherLineRecord CVoucherLineRecord::FromRow(const platform::RowView &r, int first) {
+    CVoucherLineRecord line;
+    line.MRY = r.GetTrimmedText(first);
+    line.KNO = r.GetTrimmedText(first + 1);
+    line.OPNO = r.GetTrimmedText(first + 2);
+    line.F = qint32(r.GetInt(first + 3));
+    line.MY = Amount::FromDouble(r.GetDouble(first + 4));
+    line.NU = Quantity::FromDouble(r.GetDouble(first + 5));
+    return line;
+}
+
+const QString CVoucherRecord::kColumns = QStringLiteral("T,CER,OPP,OPN,PN,LY,MK,TT,bz");
+
+CVoucherRecord CVoucherRecord::FromRow(const platform::RowView &r) {
+    const auto text = [&r](int i) { return r.GetTrimmedText(i); };
+    CVoucherRecord rec;
+    rec.T = text(0).trimmed();
+    rec.CER = text(1).trimmed();
+    rec.OPP = text(2).trimmed();
+    rec.OPN = text(3).trimmed();
+    rec.PN = qint32(r.GetInt(4));
+    rec.LY = text(5).trimmed();
+    rec.MK = RightTrimmed(text(6));
+    rec.TT = text(7).trimmed();
+    rec.bz = RightTrimmed(text(8));
+    return rec;
+}
+
 bool CVoucherRecord::Load(const QString &tt, const QString &cer, CVoucherRecord &out, Database &db) {
     out.Clear();
     CVoucherArray found;
@@ -221,18 +239,10 @@ int LoadVouchers(const platform::SqlCondition &filter, CVoucherArray &out, Datab
 }
 
 int LoadVoucherLines(const QString &tt, const QString &cer, CVoucherLineArray &out, Database &db) {
-    return int(platform::Recordset(&db).Scan(QStringLiteral("Select MRY,KNO,OPNO,F,MY,NU From P0") +
-                                                 kVoucherWhere + QStringLiteral(" Order By RN"),
-                                             {tt, cer}, [&](const platform::RowView &r) {
-                                                 CVoucherLineRecord line;
-                                                 line.MRY = r.GetTrimmedText(0);
-                                                 line.KNO = r.GetTrimmedText(1);
-                                                 line.OPNO = r.GetTrimmedText(2);
-                                                 line.F = qint32(r.GetInt(3));
-                                                 line.MY = Amount::FromDouble(r.GetDouble(4));
-                                                 line.NU = Quantity::FromDouble(r.GetDouble(5));
-                                                 out.append(line);
-                                             }));
+    return int(platform::Recordset(&db).Scan(
+        QStringLiteral("Select ") + CVoucherLineRecord::kColumns + QStringLiteral(" From P0") +
+            kVoucherWhere + QStringLiteral(" Order By RN"),
+        {tt, cer}, [&out](const platform::RowView &r) { out.append(CVoucherLineRecord::FromRow(r)); }));
 }
 
 void CVoucherRecord::InitNew(Database &db, const QString &date, const QString &operatorNo, int year) {
@@ -281,15 +291,14 @@ QString CVoucherRecord::FirstFreeNumber(const QString &letters, const QString &t
         return QString();
     long long c = 1;
     bool gap = false;
-    platform::Recordset(&db).Scan(
-        QStringLiteral("Select Val(Right(CER,?)) From Cerdir Where TT=? And ") + NumbersOfClass(k) +
-            QStringLiteral(" Order By CER"),
-        {n, tt}, [&](const platform::RowView &r) {
-            if (gap || (long long)r.GetDouble(0) != c)
-                gap = true;
-            else
-                ++c;
-        });
+    platform::Recordset(&db).Scan(QStringLiteral("Select Val(Right(CER,?)) From Cerdir Where TT=? And ") +
+                                      NumbersOfClass(k) + QStringLiteral(" Order By CER"),
+                                  {n, tt}, [&](const platform::RowView &r) {
+                                      if (gap || (long long)r.GetDouble(0) != c)
+                                          gap = true;
+                                      else
+                                          ++c;
+                                  });
     return ComposeNumber(k, c, n);
 }
 
@@ -584,12 +593,21 @@ template <class Mark>
 bool MarkAsShown(QString &message, const QString &tt, const QString &cer, CStoredVoucher &shown, Database &db,
                  const QString &notDone, Mark &&mark) {
     message.clear();
+    const CShownRow<CStoredVoucher> asShown(
+        shown,
+        [&tt, &cer](Database &db) -> std::optional<CStoredVoucher> {
+            CStoredVoucher stored = CStoredVoucher::Read(tt, cer, db);
+            return stored.found ? std::optional(std::move(stored)) : std::nullopt;
+        },
+        [](const CStoredVoucher &stored, const CStoredVoucher &seen) {
+            return stored.EqualsButReview(seen);
+        });
     CStoredVoucher after;
     {
         ScopedTransaction transaction(&db);
-        if (!CStoredVoucher::Read(tt, cer, db).EqualsButReview(shown)) {
-            message = QStringLiteral("凭证%1_%2已被其他窗口或其他程序修改或删除，%3请重新打开该凭证。")
-                          .arg(tt, cer, notDone);
+        if (!asShown.StillShown(db)) {
+            message = ChangedElsewhere(QStringLiteral("凭证%1_%2").arg(tt, cer),
+                                       notDone + QStringLiteral("请重新打开该凭证。"));
             return false;
         }
         if (!mark())

@@ -186,10 +186,11 @@ int main(int argc, char **argv) {
     LoadVouchers({QStringLiteral("MK=?"), {QStringLiteral("0")}}, rest, db);
     for (int i = 0; i < reviews && i < rest.size(); ++i)
         chosen << VoucherKey(rest[i].TT, rest[i].CER);
+    const QList<CListedVoucher> listed = ReadListedVouchers(chosen, db); // as a list would have read them
     cpu = CpuSeconds();
     timer.start();
     const int done = int(
-        ReviewVouchers(chosen, false, db, QStringLiteral("106"), app.GetLoginSession(), NoLog(), {}).size());
+        ReviewVouchers(listed, false, db, QStringLiteral("106"), app.GetLoginSession(), NoLog(), {}).size());
     std::printf(
         "review %d vouchers without windows: %.3f s (processor %.3f s), reviewed %d; refusals shown %d\n",
         int(chosen.size()), Seconds(timer), CpuSeconds() - cpu, done, int(quiet.Shown().size()));
