@@ -18,10 +18,11 @@
 #include "platform/db/SqlText.h"
 #include "platform/message/MessageService.h"
 
-#include <QCryptographicHash>
 #include <QFileInfo>
-#include <QSet>
+#include <QHashFunctions>
+#include <QVarLengthArray>
 
+#include <cstring>
 #include <optional>
 
 using platform::Database;
@@ -162,49 +163,56 @@ int LoadVoucherListRows(const CVoucherListFilter &filter, const QString &operato
 
 namespace {
 
-// The digest of a voucher: its header but the review marks, then each line, every text with its
-// length before it and every number as its exact units, so that no two vouchers read alike.
-class VoucherDigester {
-public:
-    QByteArray Header(const CVoucherRecord &h) {
-        m_hash.reset();
-        for (const QString *text : {&h.T, &h.TT, &h.CER, &h.OPP, &h.LY, &h.bz})
-            AddText(*text);
-        AddNumber(h.PN);
-        return m_hash.result();
-    }
-    // Starts the digest of a voucher whose header digested as header; then Line per line, Result.
-    void Start(const QByteArray &header) {
-        m_hash.reset();
-        m_hash.addData(header);
-    }
-    void Line(const CVoucherLineRecord &line) {
-        for (const QString *text : {&line.MRY, &line.KNO, &line.OPNO})
-            AddText(*text);
-        AddNumber(line.F);
-        AddNumber(line.MY.Cents());
-        AddNumber(line.NU.Units());
-    }
-    QByteArray Result() const { return m_hash.result(); }
+// The columns of a voucher's header that the list reads, and of its lines; the list's query and
+// the reading of one voucher by its key both select them so, for one digest of the two.
+const QString kListHeaderColumns = QStringLiteral("TT,CER,T,OPP,OPN,PN,bz,LY");
+enum ListHeaderColumn { HeadTT, HeadCER, HeadT, HeadOPP, HeadOPN, HeadPN, HeadBz, HeadLY };
+const QString kListLineColumns = QStringLiteral("TT,CER,RN,MRY,KNO,OPNO,F,MY,NU");
+enum ListLineColumn { LineTT, LineCER, LineRN, LineMRY, LineKNO, LineOPNO, LineF, LineMY, LineNU };
 
-    QByteArray Voucher(const CVoucherRecord &header, const CVoucherLineArray &lines) {
-        Start(Header(header));
-        for (const CVoucherLineRecord &line : lines)
-            Line(line);
-        return Result();
+// The digest of a voucher: two independent 64-bit hashes of each part (the header but its review
+// marks; each line with its number), added up, so that the lines may come in any order and a
+// voucher of 100,000 is digested as it is read. Texts go in as stored, each with its length before
+// it; amounts and quantities as their exact units.
+class ListedDigest {
+public:
+    void AddHeader(const platform::RowView &row) {
+        Begin();
+        for (int column : {HeadTT, HeadCER, HeadT, HeadOPP, HeadBz, HeadLY})
+            Text(row.GetUtf8(column));
+        Number(row.GetInt(HeadPN));
+        End();
     }
+    void AddLine(const platform::RowView &row) {
+        Begin();
+        Number(row.GetInt(LineRN));
+        for (int column : {LineMRY, LineKNO, LineOPNO})
+            Text(row.GetUtf8(column));
+        Number(row.GetInt(LineF));
+        Number(Amount::FromDouble(row.GetDouble(LineMY)).Cents());
+        Number(Quantity::FromDouble(row.GetDouble(LineNU)).Units());
+        End();
+    }
+    static void AddTo(std::array<quint64, 2> &sum, const std::array<quint64, 2> &part) {
+        sum[0] += part[0];
+        sum[1] += part[1];
+    }
+    const std::array<quint64, 2> &Part() const { return m_part; }
 
 private:
-    void AddNumber(qint64 value) {
-        m_hash.addData(QByteArrayView(reinterpret_cast<const char *>(&value), sizeof value));
+    void Begin() { m_bytes.clear(); }
+    void Number(qint64 value) { m_bytes.append(reinterpret_cast<const char *>(&value), sizeof value); }
+    void Text(QByteArrayView utf8) {
+        Number(utf8.size());
+        m_bytes.append(utf8.data(), utf8.size());
     }
-    void AddText(const QString &text) {
-        const QByteArray utf8 = text.toUtf8();
-        AddNumber(utf8.size());
-        m_hash.addData(utf8);
+    void End() {
+        m_part = {quint64(qHashBits(m_bytes.constData(), size_t(m_bytes.size()), 0x5bd1e995u)),
+                  quint64(qHashBits(m_bytes.constData(), size_t(m_bytes.size()), 0x9e3779b9u))};
     }
 
-    QCryptographicHash m_hash{QCryptographicHash::Sha1};
+    QVarLengthArray<char, 256> m_bytes;
+    std::array<quint64, 2> m_part{};
 };
 
 } // namespace
@@ -212,85 +220,145 @@ private:
 std::optional<CListedVoucher> CListedVoucher::Read(const QString &key, Database &db) {
     QString tt, cer;
     SplitVoucherKey(key, tt, cer);
-    const CStoredVoucher stored = CStoredVoucher::Read(tt, cer, db);
-    if (!stored.found)
+    CListedVoucher voucher{key, false, QString(), {}};
+    ListedDigest digest;
+    platform::Recordset rs(&db);
+    rs.Scan(QStringLiteral("Select ") + kListHeaderColumns +
+                QStringLiteral(" From CerDir Where TT=? And CER=?"),
+            {tt, cer}, [&](const platform::RowView &row) {
+                voucher.found = true;
+                voucher.reviewer = QString::fromUtf8(row.GetUtf8(HeadOPN)).trimmed();
+                digest.AddHeader(row);
+                ListedDigest::AddTo(voucher.digest, digest.Part());
+            });
+    if (!voucher.found)
         return std::nullopt;
-    return CListedVoucher{key, stored.header.OPN, VoucherDigester().Voucher(stored.header, stored.lines)};
+    rs.Scan(QStringLiteral("Select ") + kListLineColumns + QStringLiteral(" From P0 Where TT=? And CER=?"),
+            {tt, cer}, [&](const platform::RowView &row) {
+                digest.AddLine(row);
+                ListedDigest::AddTo(voucher.digest, digest.Part());
+            });
+    return voucher;
 }
 
 QList<CListedVoucher> ReadListedVouchers(const QStringList &keys, Database &db) {
     QList<CListedVoucher> listed;
     for (const QString &key : keys)
-        listed << CListedVoucher::Read(key, db).value_or(CListedVoucher{key, QString(), QByteArray()});
+        listed << CListedVoucher::Read(key, db).value_or(CListedVoucher{key, false, QString(), {}});
     return listed;
 }
+
+void CListedVouchers::Clear() {
+    m_vouchers.clear();
+    m_index.clear();
+}
+
+void CListedVouchers::Append(CListedVoucher voucher) {
+    m_vouchers.append(std::move(voucher));
+    m_index.clear();
+}
+
+CListedVoucher CListedVouchers::Find(const QString &key) const {
+    if (m_index.isEmpty() && !m_vouchers.isEmpty()) {
+        m_index.reserve(m_vouchers.size());
+        for (qsizetype i = 0; i < m_vouchers.size(); ++i)
+            m_index.insert(m_vouchers.at(i).key, i);
+    }
+    const qsizetype i = m_index.value(key, -1);
+    return i < 0 ? CListedVoucher{key, false, QString(), {}} : m_vouchers.at(i);
+}
+
+namespace {
+
+// A voucher's month and number as stored, packed for a quick search among the vouchers of a list
+// while their lines are read: the bytes of each without the blanks around them (a number is at
+// most four GBK characters, twelve bytes as stored). A longer one packs empty and finds none.
+struct ListedVoucherKey {
+    quint64 high = 0, low = 0;
+    bool operator==(const ListedVoucherKey &) const = default;
+};
+
+size_t qHash(const ListedVoucherKey &key, size_t seed) {
+    return qHashMulti(seed, key.high, key.low);
+}
+
+QByteArrayView BytesWithoutBlanks(QByteArrayView bytes) {
+    while (!bytes.isEmpty() && bytes.front() == ' ')
+        bytes = bytes.sliced(1);
+    while (!bytes.isEmpty() && bytes.back() == ' ')
+        bytes.chop(1);
+    return bytes;
+}
+
+ListedVoucherKey PackVoucherKey(QByteArrayView tt, QByteArrayView cer) {
+    tt = BytesWithoutBlanks(tt);
+    cer = BytesWithoutBlanks(cer);
+    if (tt.size() > 2 || cer.size() > 13)
+        return {};
+    unsigned char bytes[16] = {};
+    std::memcpy(bytes, tt.data(), size_t(tt.size()));
+    bytes[2] = uchar(cer.size());
+    std::memcpy(bytes + 3, cer.data(), size_t(cer.size()));
+    ListedVoucherKey key;
+    std::memcpy(&key.high, bytes, 8);
+    std::memcpy(&key.low, bytes + 8, 8);
+    return key;
+}
+
+} // namespace
 
 int ScanVoucherListRows(const CVoucherListFilter &filter, const QString &operatorNo,
                         const std::function<void(const QStringList &)> &visit, Database &db,
                         CListedVouchers *listed) {
     const platform::SqlCondition condition = BuildVoucherListCondition(
         filter, operatorNo, filter.m_bCanCancel ? ReadClosedMonthText(db) : QString());
-    VoucherDigester digester;
     if (listed)
-        listed->clear();
+        listed->Clear();
+    ListedDigest digest;
+    QHash<ListedVoucherKey, qsizetype> where; // a listed voucher's place in listed
+    // The cells are read in place; only the six texts of each row are made.
+    const auto text = [](QByteArrayView cell) { return QString::fromUtf8(cell).trimmed(); };
     QStringList texts(6);
     platform::Recordset rs(&db);
     const int count = int(rs.Scan(
-        QStringLiteral("Select ") + CVoucherRecord::kColumns + QStringLiteral(" From CerDir") +
+        QStringLiteral("Select ") + kListHeaderColumns + QStringLiteral(" From CerDir") +
             (condition.text.isEmpty() ? QString() : QStringLiteral(" Where ") + condition.text) +
             QStringLiteral(" Order By TT,CER"),
         condition.values, [&](const platform::RowView &row) {
-            // Read as the voucher store reads a header, so that it compares with the store's.
-            const CVoucherRecord header = CVoucherRecord::FromRow(row);
-            const QString &t = header.T;
-            texts[0] = VoucherKey(header.TT, header.CER);
+            const QString t = text(row.GetUtf8(HeadT));
+            QString bz = QString::fromUtf8(row.GetUtf8(HeadBz));
+            while (!bz.isEmpty() && bz.back().isSpace())
+                bz.chop(1);
+            texts[0] = VoucherKey(text(row.GetUtf8(HeadTT)), text(row.GetUtf8(HeadCER)));
             texts[1] = t.left(4) + QLatin1Char('.') + t.mid(4, 2) + QLatin1Char('.') + t.mid(6, 2);
-            texts[2] = header.OPP;
-            texts[3] = header.OPN;
-            texts[4] = QString::number(header.PN);
-            texts[5] = header.bz;
-            // Until the lines are read, the digest of the header alone.
-            if (listed)
-                listed->insert(texts[0], CListedVoucher{texts[0], header.OPN, digester.Header(header)});
+            texts[2] = text(row.GetUtf8(HeadOPP));
+            texts[3] = text(row.GetUtf8(HeadOPN));
+            texts[4] = QString::number(row.GetInt(HeadPN));
+            texts[5] = bz;
+            if (listed) {
+                digest.AddHeader(row);
+                where.insert(PackVoucherKey(row.GetUtf8(HeadTT), row.GetUtf8(HeadCER)), listed->Size());
+                listed->Append(CListedVoucher{texts[0], true, texts[3], digest.Part()});
+            }
             visit(texts);
         }));
-    if (!listed || listed->isEmpty())
+    if (!listed || listed->Size() == 0)
         return count;
-    // The lines of every voucher listed, in one reading: of the month filtered, else of the year.
-    QSet<QString> withLines;
-    CListedVoucher *current = nullptr;
-    QString currentTT, currentCER;
-    const auto finish = [&] {
-        if (current)
-            current->digest = digester.Result();
-    };
+    // The lines of every voucher listed, in one reading in the order they are stored: of the month
+    // filtered, else of the year. A voucher whose number packs empty gets no lines and so matches no
+    // voucher stored: a command on it is refused, never done on another.
+    where.remove(ListedVoucherKey());
     const bool oneMonth = !filter.m_strMonth.isEmpty();
-    rs.Scan(QStringLiteral("Select TT,CER,") + CVoucherLineRecord::kColumns + QStringLiteral(" From P0") +
-                (oneMonth ? QStringLiteral(" Where TT=?") : QString()) +
-                QStringLiteral(" Order By TT,CER,RN"),
+    rs.Scan(QStringLiteral("Select ") + kListLineColumns + QStringLiteral(" From P0") +
+                (oneMonth ? QStringLiteral(" Where TT=?") : QString()),
             oneMonth ? QVariantList{filter.m_strMonth} : QVariantList{}, [&](const platform::RowView &row) {
-                const QString tt = row.GetTrimmedText(0).trimmed(), cer = row.GetTrimmedText(1).trimmed();
-                if (tt != currentTT || cer != currentCER) {
-                    finish();
-                    currentTT = tt;
-                    currentCER = cer;
-                    const QString key = VoucherKey(tt, cer);
-                    const auto it = listed->find(key);
-                    current = it == listed->end() || withLines.contains(key) ? nullptr : &*it;
-                    if (current) {
-                        withLines.insert(key);
-                        digester.Start(current->digest);
-                    }
+                const qsizetype i =
+                    where.value(PackVoucherKey(row.GetUtf8(LineTT), row.GetUtf8(LineCER)), -1);
+                if (i >= 0) {
+                    digest.AddLine(row);
+                    ListedDigest::AddTo((*listed)[i].digest, digest.Part());
                 }
-                if (current)
-                    digester.Line(CVoucherLineRecord::FromRow(row, 2));
             });
-    finish();
-    for (CListedVoucher &voucher : *listed)
-        if (!withLines.contains(voucher.key)) {
-            digester.Start(voucher.digest);
-            voucher.digest = digester.Result();
-        }
     return count;
 }
 

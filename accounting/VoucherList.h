@@ -14,10 +14,10 @@
 #include "accounting/VoucherRecord.h"
 #include "platform/db/SqlText.h"
 
-#include <QByteArray>
 #include <QHash>
 #include <QStringList>
 #include <QVariantList>
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -77,25 +77,41 @@ int LoadVoucherList(const CVoucherListFilter &filter, const QString &operatorNo,
                     platform::Database &db);
 
 // A voucher as a list read it, kept in a few bytes for a list of 100,000: its key, its reviewer,
-// and a digest of all else it holds (the header but its review marks, and every line in line
-// order: summary, subject, maker, side, amount in cents, quantity). Two are equal when the voucher
-// is the same to its last cent, its review included.
+// and a digest of all else it holds (the header but its review marks, and every line with its line
+// number: summary, subject, maker, side, amount in cents, quantity). Two are equal when the voucher
+// is the same to its last cent, its review included. The digest holds only within one run of the
+// program: it is compared, never stored.
 struct CListedVoucher {
     QString key;
-    QString reviewer;  // OPN, empty while unreviewed
-    QByteArray digest; // empty for a key that held no voucher when read
+    bool found = false; // a voucher was stored under the key when read
+    QString reviewer;   // OPN, empty while unreviewed
+    std::array<quint64, 2> digest{};
 
     bool operator==(const CListedVoucher &) const = default;
     // Equal but for the review (its reviewer): the same voucher, reviewed or un-reviewed since.
     bool SameButReview(const CListedVoucher &other) const {
-        return key == other.key && digest == other.digest;
+        return key == other.key && found == other.found && digest == other.digest;
     }
     // The voucher stored under key now; none while no voucher holds the key.
     static std::optional<CListedVoucher> Read(const QString &key, platform::Database &db);
 };
-// The vouchers a list read, by key.
-using CListedVouchers = QHash<QString, CListedVoucher>;
-// The vouchers of keys as stored now (an entry with an empty digest for a key that holds none), for
+// The vouchers a list read, in its order, found again by key.
+class CListedVouchers {
+public:
+    void Clear();
+    void Append(CListedVoucher voucher);
+    qsizetype Size() const { return m_vouchers.size(); }
+    CListedVoucher &operator[](qsizetype i) { return m_vouchers[i]; }
+    // The voucher listed under key; for a key the list did not read, one not found (which matches
+    // no voucher stored: a command on it acts on nothing). The index is made at the first search,
+    // so that a list is read without it.
+    CListedVoucher Find(const QString &key) const;
+
+private:
+    QList<CListedVoucher> m_vouchers;
+    mutable QHash<QString, qsizetype> m_index;
+};
+// The vouchers of keys as stored now (an entry not found for a key that holds none), for
 // a caller that lists them itself.
 QList<CListedVoucher> ReadListedVouchers(const QStringList &keys, platform::Database &db);
 

@@ -36,10 +36,23 @@ QString RightTrimmed(QString text) {
 
 // The headers the condition selects (its values bound), in month and number order.
 int ReadHeaders(Database &db, const QString &where, const QVariantList &values, CVoucherArray &out) {
-    return int(platform::Recordset(&db).Scan(
-        QStringLiteral("Select ") + CVoucherRecord::kColumns + QStringLiteral(" From CerDir ") + where +
-            QStringLiteral(" Order By TT,CER"),
-        values, [&out](const platform::RowView &r) { out.append(CVoucherRecord::FromRow(r)); }));
+    return int(
+        platform::Recordset(&db).Scan(QStringLiteral("Select T,CER,OPP,OPN,PN,LY,MK,TT,bz From CerDir ") +
+                                          where + QStringLiteral(" Order By TT,CER"),
+                                      values, [&out](const platform::RowView &r) {
+                                          const auto text = [&r](int i) { return r.GetTrimmedText(i); };
+                                          CVoucherRecord rec;
+                                          rec.T = text(0).trimmed();
+                                          rec.CER = text(1).trimmed();
+                                          rec.OPP = text(2).trimmed();
+                                          rec.OPN = text(3).trimmed();
+                                          rec.PN = qint32(r.GetInt(4));
+                                          rec.LY = text(5).trimmed();
+                                          rec.MK = RightTrimmed(text(6));
+                                          rec.TT = text(7).trimmed();
+                                          rec.bz = RightTrimmed(text(8));
+                                          out.append(rec);
+                                      }));
 }
 
 // The digits of a number of the class: 4 minus the GBK bytes of the letters.
@@ -195,36 +208,6 @@ bool CVoucherRecord::operator==(const CVoucherRecord &o) const {
            LY == o.LY && MK == o.MK && bz == o.bz;
 }
 
-const QString CVoucherLineRecord::kColumns = QStringLiteral("MRY,KNO,OPNO,F,MY,NU");
-
-CVoucherLineRecord CVoucherLineRecord::FromRow(const platform::RowView &r, int first) {
-    CVoucherLineRecord line;
-    line.MRY = r.GetTrimmedText(first);
-    line.KNO = r.GetTrimmedText(first + 1);
-    line.OPNO = r.GetTrimmedText(first + 2);
-    line.F = qint32(r.GetInt(first + 3));
-    line.MY = Amount::FromDouble(r.GetDouble(first + 4));
-    line.NU = Quantity::FromDouble(r.GetDouble(first + 5));
-    return line;
-}
-
-const QString CVoucherRecord::kColumns = QStringLiteral("T,CER,OPP,OPN,PN,LY,MK,TT,bz");
-
-CVoucherRecord CVoucherRecord::FromRow(const platform::RowView &r) {
-    const auto text = [&r](int i) { return r.GetTrimmedText(i); };
-    CVoucherRecord rec;
-    rec.T = text(0).trimmed();
-    rec.CER = text(1).trimmed();
-    rec.OPP = text(2).trimmed();
-    rec.OPN = text(3).trimmed();
-    rec.PN = qint32(r.GetInt(4));
-    rec.LY = text(5).trimmed();
-    rec.MK = RightTrimmed(text(6));
-    rec.TT = text(7).trimmed();
-    rec.bz = RightTrimmed(text(8));
-    return rec;
-}
-
 bool CVoucherRecord::Load(const QString &tt, const QString &cer, CVoucherRecord &out, Database &db) {
     out.Clear();
     CVoucherArray found;
@@ -239,10 +222,18 @@ int LoadVouchers(const platform::SqlCondition &filter, CVoucherArray &out, Datab
 }
 
 int LoadVoucherLines(const QString &tt, const QString &cer, CVoucherLineArray &out, Database &db) {
-    return int(platform::Recordset(&db).Scan(
-        QStringLiteral("Select ") + CVoucherLineRecord::kColumns + QStringLiteral(" From P0") +
-            kVoucherWhere + QStringLiteral(" Order By RN"),
-        {tt, cer}, [&out](const platform::RowView &r) { out.append(CVoucherLineRecord::FromRow(r)); }));
+    return int(platform::Recordset(&db).Scan(QStringLiteral("Select MRY,KNO,OPNO,F,MY,NU From P0") +
+                                                 kVoucherWhere + QStringLiteral(" Order By RN"),
+                                             {tt, cer}, [&](const platform::RowView &r) {
+                                                 CVoucherLineRecord line;
+                                                 line.MRY = r.GetTrimmedText(0);
+                                                 line.KNO = r.GetTrimmedText(1);
+                                                 line.OPNO = r.GetTrimmedText(2);
+                                                 line.F = qint32(r.GetInt(3));
+                                                 line.MY = Amount::FromDouble(r.GetDouble(4));
+                                                 line.NU = Quantity::FromDouble(r.GetDouble(5));
+                                                 out.append(line);
+                                             }));
 }
 
 void CVoucherRecord::InitNew(Database &db, const QString &date, const QString &operatorNo, int year) {

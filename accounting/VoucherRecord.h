@@ -18,8 +18,7 @@
 class CTqDataType;
 namespace platform {
 class Database;
-class RowView;
-} // namespace platform
+}
 
 class CVoucherLineRecord {
 public:
@@ -39,11 +38,6 @@ public:
     // Texts, side, amount and quantity equal.
     bool operator==(const CVoucherLineRecord &o) const;
     bool operator!=(const CVoucherLineRecord &o) const { return !(*this == o); }
-
-    // The columns every reader of lines selects, in this order, and the line made from a row of them
-    // (from column first on), as every reader makes it.
-    static const QString kColumns; // "MRY,KNO,OPNO,F,MY,NU"
-    static CVoucherLineRecord FromRow(const platform::RowView &row, int first = 0);
 };
 using CVoucherLineArray = QList<CVoucherLineRecord>;
 
@@ -77,11 +71,6 @@ public:
     void Clear() { *this = CVoucherRecord(); }
     bool operator==(const CVoucherRecord &o) const;
     bool operator!=(const CVoucherRecord &o) const { return !(*this == o); }
-
-    // The columns every reader of headers selects, in this order, and the header made from a row of
-    // them, as every reader makes it.
-    static const QString kColumns; // "T,CER,OPP,OPN,PN,LY,MK,TT,bz"
-    static CVoucherRecord FromRow(const platform::RowView &row);
 
     static bool Load(const QString &tt, const QString &cer, CVoucherRecord &out, platform::Database &db);
     // Prepares this record for a new voucher of the operator: the date (today's month and day

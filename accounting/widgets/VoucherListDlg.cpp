@@ -66,7 +66,7 @@ void CVoucherListCtrl::Requery() {
     // The selection first: removing rows one by one from a large selection is slow.
     clearSelection();
     clear();
-    m_listed.clear();
+    m_listed.Clear();
     if (!m_pDb)
         return;
     AppendItems(
@@ -79,8 +79,7 @@ void CVoucherListCtrl::Requery() {
 QList<CListedVoucher> CVoucherListCtrl::SelectedListed() const {
     QList<CListedVoucher> listed;
     for (const QString &key : SelectedKeys())
-        // A row the list did not read (none is) matches no voucher: it is refused, never acted on.
-        listed << m_listed.value(key, CListedVoucher{key, QString(), QByteArray()});
+        listed << m_listed.Find(key);
     return listed;
 }
 

@@ -122,6 +122,21 @@ int main(int argc, char **argv) {
         std::printf("query of every voucher without windows: %.3f s, %d vouchers\n", Seconds(t),
                     int(all.size()));
     }
+    {
+        QElapsedTimer t;
+        t.start();
+        int rows = 0;
+        ScanVoucherListRows(
+            CVoucherListFilter(), QStringLiteral("106"), [&rows](const QStringList &) { ++rows; }, db);
+        const double plain = Seconds(t);
+        t.start();
+        CListedVouchers listed;
+        ScanVoucherListRows(
+            CVoucherListFilter(), QStringLiteral("106"), [&rows](const QStringList &) { ++rows; }, db,
+            &listed);
+        std::printf("list rows without windows: %.3f s; with every voucher kept as read: %.3f s\n", plain,
+                    Seconds(t));
+    }
     QStringList params = QStringList(14, QString());
     params[VoucherListParam::Month].clear();
     QElapsedTimer timer;

@@ -309,9 +309,10 @@ TEST_F(VoucherListTest, TheListKeepsEachVoucherAsItsKeyReadsIt) {
         CListedVouchers listed;
         const int rows = ScanVoucherListRows(
             filter, "106", [](const QStringList &) {}, Db(), &listed);
-        EXPECT_EQ(listed.size(), rows);
+        EXPECT_EQ(listed.Size(), rows);
         for (const QString &key : Keys(filter, "106"))
-            EXPECT_EQ(CListedVoucher::Read(key, Db()), listed.value(key)) << qPrintable(key);
+            EXPECT_EQ(CListedVoucher::Read(key, Db()), listed.Find(key)) << qPrintable(key);
+        EXPECT_FALSE(listed.Find("09_A001").found);
     }
     EXPECT_EQ(CListedVoucher::Read("04_A002", Db())->reviewer, "106");
     EXPECT_FALSE(CListedVoucher::Read("04_A009", Db()));
@@ -394,7 +395,7 @@ TEST_F(VoucherListTest, TheListActsOnlyOnTheVouchersAsItReadThem) {
         CListedVouchers read;
         ScanVoucherListRows(
             CVoucherListFilter(), "106", [](const QStringList &) {}, Db(), &read);
-        const QList<CListedVoucher> chosen = {read.value("04_A001"), read.value("04_A002")};
+        const QList<CListedVoucher> chosen = {read.Find("04_A001"), read.Find("04_A002")};
         if (c.replaced == Replaced::AfterTheList)
             replace(Db(), cancel);
         const bool replacedWhileWaiting = c.replaced == Replaced::AtTheLockWait;

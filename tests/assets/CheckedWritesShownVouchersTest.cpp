@@ -89,7 +89,7 @@ void ShownVchReviewed(platform::Database &db) {
 }
 
 QList<CListedVoucher> ShownVchChosen(const CListedVouchers &listed) {
-    return {listed.value(QStringLiteral("04_A001")), listed.value(QStringLiteral("04_A002"))};
+    return {listed.Find(QStringLiteral("04_A001")), listed.Find(QStringLiteral("04_A002"))};
 }
 
 QStringList ShownVchDelete(platform::Database &db, const CListedVouchers &listed, CLoginSession &login,
