@@ -11,6 +11,7 @@
 #include "app/LogWriter.h"
 #include "app/LoginSession.h"
 #include "app/Money.h"
+#include "app/ShownRow.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
@@ -18,7 +19,10 @@
 #include "platform/message/MessageService.h"
 
 #include <QFileInfo>
+#include <QHashFunctions>
+#include <QVarLengthArray>
 
+#include <cstring>
 #include <optional>
 
 using platform::Database;
@@ -157,31 +161,205 @@ int LoadVoucherListRows(const CVoucherListFilter &filter, const QString &operato
         filter, operatorNo, [&rows](const QStringList &texts) { rows.append(texts); }, db);
 }
 
+namespace {
+
+// The columns of a voucher's header that the list reads, and of its lines; the list's query and
+// the reading of one voucher by its key both select them so, for one digest of the two.
+const QString kListHeaderColumns = QStringLiteral("TT,CER,T,OPP,OPN,PN,bz,LY");
+enum ListHeaderColumn { HeadTT, HeadCER, HeadT, HeadOPP, HeadOPN, HeadPN, HeadBz, HeadLY };
+const QString kListLineColumns = QStringLiteral("TT,CER,RN,MRY,KNO,OPNO,F,MY,NU");
+enum ListLineColumn { LineTT, LineCER, LineRN, LineMRY, LineKNO, LineOPNO, LineF, LineMY, LineNU };
+
+// The digest of a voucher: two independent 64-bit hashes of each part (the header but its review
+// marks; each line with its number), added up, so that the lines may come in any order and a
+// voucher of 100,000 is digested as it is read. Texts go in as stored, each with its length before
+// it; amounts and quantities as their exact units.
+class ListedDigest {
+public:
+    void AddHeader(const platform::RowView &row) {
+        Begin();
+        for (int column : {HeadTT, HeadCER, HeadT, HeadOPP, HeadBz, HeadLY})
+            Text(row.GetUtf8(column));
+        Number(row.GetInt(HeadPN));
+        End();
+    }
+    void AddLine(const platform::RowView &row) {
+        Begin();
+        Number(row.GetInt(LineRN));
+        for (int column : {LineMRY, LineKNO, LineOPNO})
+            Text(row.GetUtf8(column));
+        Number(row.GetInt(LineF));
+        Number(Amount::FromDouble(row.GetDouble(LineMY)).Cents());
+        Number(Quantity::FromDouble(row.GetDouble(LineNU)).Units());
+        End();
+    }
+    static void AddTo(std::array<quint64, 2> &sum, const std::array<quint64, 2> &part) {
+        sum[0] += part[0];
+        sum[1] += part[1];
+    }
+    const std::array<quint64, 2> &Part() const { return m_part; }
+
+private:
+    void Begin() { m_bytes.clear(); }
+    void Number(qint64 value) { m_bytes.append(reinterpret_cast<const char *>(&value), sizeof value); }
+    void Text(QByteArrayView utf8) {
+        Number(utf8.size());
+        m_bytes.append(utf8.data(), utf8.size());
+    }
+    void End() {
+        m_part = {quint64(qHashBits(m_bytes.constData(), size_t(m_bytes.size()), 0x5bd1e995u)),
+                  quint64(qHashBits(m_bytes.constData(), size_t(m_bytes.size()), 0x9e3779b9u))};
+    }
+
+    QVarLengthArray<char, 256> m_bytes;
+    std::array<quint64, 2> m_part{};
+};
+
+} // namespace
+
+std::optional<CListedVoucher> CListedVoucher::Read(const QString &key, Database &db) {
+    QString tt, cer;
+    SplitVoucherKey(key, tt, cer);
+    CListedVoucher voucher{key, false, QString(), {}};
+    ListedDigest digest;
+    platform::Recordset rs(&db);
+    rs.Scan(QStringLiteral("Select ") + kListHeaderColumns +
+                QStringLiteral(" From CerDir Where TT=? And CER=?"),
+            {tt, cer}, [&](const platform::RowView &row) {
+                voucher.found = true;
+                voucher.reviewer = QString::fromUtf8(row.GetUtf8(HeadOPN)).trimmed();
+                digest.AddHeader(row);
+                ListedDigest::AddTo(voucher.digest, digest.Part());
+            });
+    if (!voucher.found)
+        return std::nullopt;
+    rs.Scan(QStringLiteral("Select ") + kListLineColumns + QStringLiteral(" From P0 Where TT=? And CER=?"),
+            {tt, cer}, [&](const platform::RowView &row) {
+                digest.AddLine(row);
+                ListedDigest::AddTo(voucher.digest, digest.Part());
+            });
+    return voucher;
+}
+
+QList<CListedVoucher> ReadListedVouchers(const QStringList &keys, Database &db) {
+    QList<CListedVoucher> listed;
+    for (const QString &key : keys)
+        listed << CListedVoucher::Read(key, db).value_or(CListedVoucher{key, false, QString(), {}});
+    return listed;
+}
+
+void CListedVouchers::Clear() {
+    m_vouchers.clear();
+    m_index.clear();
+}
+
+void CListedVouchers::Append(CListedVoucher voucher) {
+    m_vouchers.append(std::move(voucher));
+    m_index.clear();
+}
+
+CListedVoucher CListedVouchers::Find(const QString &key) const {
+    if (m_index.isEmpty() && !m_vouchers.isEmpty()) {
+        m_index.reserve(m_vouchers.size());
+        for (qsizetype i = 0; i < m_vouchers.size(); ++i)
+            m_index.insert(m_vouchers.at(i).key, i);
+    }
+    const qsizetype i = m_index.value(key, -1);
+    return i < 0 ? CListedVoucher{key, false, QString(), {}} : m_vouchers.at(i);
+}
+
+namespace {
+
+// A voucher's month and number as stored, packed for a quick search among the vouchers of a list
+// while their lines are read: the bytes of each without the blanks around them (a number is at
+// most four GBK characters, twelve bytes as stored). A longer one packs empty and finds none.
+struct ListedVoucherKey {
+    quint64 high = 0, low = 0;
+    bool operator==(const ListedVoucherKey &) const = default;
+};
+
+size_t qHash(const ListedVoucherKey &key, size_t seed) {
+    return qHashMulti(seed, key.high, key.low);
+}
+
+QByteArrayView BytesWithoutBlanks(QByteArrayView bytes) {
+    while (!bytes.isEmpty() && bytes.front() == ' ')
+        bytes = bytes.sliced(1);
+    while (!bytes.isEmpty() && bytes.back() == ' ')
+        bytes.chop(1);
+    return bytes;
+}
+
+ListedVoucherKey PackVoucherKey(QByteArrayView tt, QByteArrayView cer) {
+    tt = BytesWithoutBlanks(tt);
+    cer = BytesWithoutBlanks(cer);
+    if (tt.size() > 2 || cer.size() > 13)
+        return {};
+    unsigned char bytes[16] = {};
+    std::memcpy(bytes, tt.data(), size_t(tt.size()));
+    bytes[2] = uchar(cer.size());
+    std::memcpy(bytes + 3, cer.data(), size_t(cer.size()));
+    ListedVoucherKey key;
+    std::memcpy(&key.high, bytes, 8);
+    std::memcpy(&key.low, bytes + 8, 8);
+    return key;
+}
+
+} // namespace
+
 int ScanVoucherListRows(const CVoucherListFilter &filter, const QString &operatorNo,
-                        const std::function<void(const QStringList &)> &visit, Database &db) {
+                        const std::function<void(const QStringList &)> &visit, Database &db,
+                        CListedVouchers *listed) {
     const platform::SqlCondition condition = BuildVoucherListCondition(
         filter, operatorNo, filter.m_bCanCancel ? ReadClosedMonthText(db) : QString());
+    if (listed)
+        listed->Clear();
+    ListedDigest digest;
+    QHash<ListedVoucherKey, qsizetype> where; // a listed voucher's place in listed
     // The cells are read in place; only the six texts of each row are made.
     const auto text = [](QByteArrayView cell) { return QString::fromUtf8(cell).trimmed(); };
     QStringList texts(6);
     platform::Recordset rs(&db);
-    return int(
-        rs.Scan(QStringLiteral("Select TT,CER,T,OPP,OPN,PN,bz From CerDir") +
-                    (condition.text.isEmpty() ? QString() : QStringLiteral(" Where ") + condition.text) +
-                    QStringLiteral(" Order By TT,CER"),
-                condition.values, [&](const platform::RowView &row) {
-                    const QString t = text(row.GetUtf8(2));
-                    QString bz = QString::fromUtf8(row.GetUtf8(6));
-                    while (!bz.isEmpty() && bz.back().isSpace())
-                        bz.chop(1);
-                    texts[0] = VoucherKey(text(row.GetUtf8(0)), text(row.GetUtf8(1)));
-                    texts[1] = t.left(4) + QLatin1Char('.') + t.mid(4, 2) + QLatin1Char('.') + t.mid(6, 2);
-                    texts[2] = text(row.GetUtf8(3));
-                    texts[3] = text(row.GetUtf8(4));
-                    texts[4] = QString::number(row.GetInt(5));
-                    texts[5] = bz;
-                    visit(texts);
-                }));
+    const int count = int(rs.Scan(
+        QStringLiteral("Select ") + kListHeaderColumns + QStringLiteral(" From CerDir") +
+            (condition.text.isEmpty() ? QString() : QStringLiteral(" Where ") + condition.text) +
+            QStringLiteral(" Order By TT,CER"),
+        condition.values, [&](const platform::RowView &row) {
+            const QString t = text(row.GetUtf8(HeadT));
+            QString bz = QString::fromUtf8(row.GetUtf8(HeadBz));
+            while (!bz.isEmpty() && bz.back().isSpace())
+                bz.chop(1);
+            texts[0] = VoucherKey(text(row.GetUtf8(HeadTT)), text(row.GetUtf8(HeadCER)));
+            texts[1] = t.left(4) + QLatin1Char('.') + t.mid(4, 2) + QLatin1Char('.') + t.mid(6, 2);
+            texts[2] = text(row.GetUtf8(HeadOPP));
+            texts[3] = text(row.GetUtf8(HeadOPN));
+            texts[4] = QString::number(row.GetInt(HeadPN));
+            texts[5] = bz;
+            if (listed) {
+                digest.AddHeader(row);
+                where.insert(PackVoucherKey(row.GetUtf8(HeadTT), row.GetUtf8(HeadCER)), listed->Size());
+                listed->Append(CListedVoucher{texts[0], true, texts[3], digest.Part()});
+            }
+            visit(texts);
+        }));
+    if (!listed || listed->Size() == 0)
+        return count;
+    // The lines of every voucher listed, in one reading in the order they are stored: of the month
+    // filtered, else of the year. A voucher whose number packs empty gets no lines and so matches no
+    // voucher stored: a command on it is refused, never done on another.
+    where.remove(ListedVoucherKey());
+    const bool oneMonth = !filter.m_strMonth.isEmpty();
+    rs.Scan(QStringLiteral("Select ") + kListLineColumns + QStringLiteral(" From P0") +
+                (oneMonth ? QStringLiteral(" Where TT=?") : QString()),
+            oneMonth ? QVariantList{filter.m_strMonth} : QVariantList{}, [&](const platform::RowView &row) {
+                const qsizetype i =
+                    where.value(PackVoucherKey(row.GetUtf8(LineTT), row.GetUtf8(LineCER)), -1);
+                if (i >= 0) {
+                    digest.AddLine(row);
+                    ListedDigest::AddTo((*listed)[i].digest, digest.Part());
+                }
+            });
+    return count;
 }
 
 QString VoucherKey(const QString &tt, const QString &cer) {
@@ -207,11 +385,27 @@ QString ReadClosedMonthText(Database &db) {
 
 // --- Review ---
 
-QStringList ReviewVouchers(const QStringList &keys, bool bCancel, Database &db, const QString &operatorNo,
-                           const CLoginSession &login, CLogWriter &log, const QList<CTqDataType *> &modules,
-                           const VoucherStep &step) {
+namespace {
+
+// "04月份 A001号凭证": a voucher as the list's refusals name it.
+QString VoucherListName(const QString &tt, const QString &cer) {
+    return tt + QStringLiteral("月份 ") + cer + QStringLiteral("号凭证");
+}
+
+// The voucher as listed, with the reader that finds it again by its key.
+CShownRow<CListedVoucher> ListedAsShown(const CListedVoucher &listed,
+                                        CShownRow<CListedVoucher>::Same same = {}) {
+    return CShownRow<CListedVoucher>(
+        listed, [key = listed.key](Database &db) { return CListedVoucher::Read(key, db); }, std::move(same));
+}
+
+} // namespace
+
+QStringList ReviewVouchers(const QList<CListedVoucher> &listed, bool bCancel, Database &db,
+                           const QString &operatorNo, const CLoginSession &login, CLogWriter &log,
+                           const QList<CTqDataType *> &modules, const VoucherStep &step) {
     QStringList done;
-    if (keys.isEmpty() || !login.HasRight(bCancel ? QStringLiteral("0118") : QStringLiteral("0117")))
+    if (listed.isEmpty() || !login.HasRight(bCancel ? QStringLiteral("0118") : QStringLiteral("0117")))
         return done;
     // What was committed is logged even when a database error ends the batch.
     const auto logDone = [&done, bCancel, &log] {
@@ -220,21 +414,34 @@ QStringList ReviewVouchers(const QStringList &keys, bool bCancel, Database &db, 
                       (bCancel ? QStringLiteral("取消复核：") : QStringLiteral("复核：")) +
                           done.join(QLatin1Char(' ')) + QLatin1Char(' '));
     };
+    const QString notDone = bCancel ? QStringLiteral("未取消复核！") : QStringLiteral("未复核！");
     try {
-        for (int first = 0; first < keys.size(); first += kReviewRun) {
+        for (int first = 0; first < listed.size(); first += kReviewRun) {
             QStringList refusals, passed;
             {
                 platform::ScopedTransaction transaction(&db);
-                for (int i = first; i < keys.size() && i < first + kReviewRun; ++i) {
+                for (int i = first; i < listed.size() && i < first + kReviewRun; ++i) {
                     if (step)
                         step();
+                    const QString &key = listed.at(i).key;
                     QString tt, cer, message;
-                    SplitVoucherKey(keys.at(i), tt, cer);
+                    SplitVoucherKey(key, tt, cer);
+                    // The voucher reviewed is the one listed, reviewed or not since (which the
+                    // review's own checks tell); one gone is told by the store.
+                    const CShownRow<CListedVoucher> shown = ListedAsShown(
+                        listed.at(i), [](const CListedVoucher &stored, const CListedVoucher &seen) {
+                            return stored.SameButReview(seen);
+                        });
+                    if (CVoucherRecord stored;
+                        !shown.StillShown(db) && CVoucherRecord::Load(tt, cer, stored, db)) {
+                        refusals << ChangedElsewhere(VoucherListName(tt, cer), notDone);
+                        continue;
+                    }
                     const bool ok =
                         bCancel ? CVoucherRecord::CancelReview(message, tt, cer, db, operatorNo, modules)
                                 : CVoucherRecord::Review(message, tt, cer, db, operatorNo, modules);
                     if (ok)
-                        passed << keys.at(i);
+                        passed << key;
                     else
                         refusals << message;
                 }
@@ -254,46 +461,15 @@ QStringList ReviewVouchers(const QStringList &keys, bool bCancel, Database &db, 
 
 // --- Delete ---
 
-namespace {
-
-enum class VoucherDelete { Deleted, Changed, Refused };
-
-// Deletes the voucher and, for one the generator made, records the removal of its links in the
-// same transaction; they are carried into the documents' file once it committed. The header is
-// read again under the write lock: the voucher deleted must be the one the user was asked about
-// (shown), and its links are those it has now.
-VoucherDelete DeleteWithLinks(const CVoucherRecord &shown, Database &db, const QString &operatorNo,
-                              const QList<CTqDataType *> &modules) {
-    IVoucherSourceLinks *links = FindVoucherSourceLinks(modules);
-    platform::ScopedTransaction transaction(&db);
-    CVoucherRecord header;
-    if (!CVoucherRecord::Load(shown.TT, shown.CER, header, db) || header != shown)
-        return VoucherDelete::Changed;
-    if (!CVoucherRecord::Delete(header.TT, header.CER, db, true, operatorNo, modules))
-        return VoucherDelete::Refused;
-    if (links && IsGeneratedMark(header.LY))
-        links->ClearSourceLinks(header.LY, header.TT, header.CER, db);
-    transaction.Commit();
-    return VoucherDelete::Deleted;
-}
-
-} // namespace
-
-QStringList DeleteVouchers(const QStringList &keys, Database &db, const QString &operatorNo,
+QStringList DeleteVouchers(const QList<CListedVoucher> &listed, Database &db, const QString &operatorNo,
                            const QString &operatorName, const CLoginSession &login, CLogWriter &log,
                            const QList<CTqDataType *> &modules) {
     QStringList deleted;
-    if (!login.HasRight(QStringLiteral("0116")) || keys.isEmpty())
+    if (!login.HasRight(QStringLiteral("0116")) || listed.isEmpty())
         return deleted;
-    // The vouchers as they are when the question is asked: the delete removes each only while it
-    // is still so under its write lock.
-    QList<std::optional<CVoucherRecord>> shown;
-    for (const QString &key : keys) {
-        QString tt, cer;
-        SplitVoucherKey(key, tt, cer);
-        CVoucherRecord header;
-        shown.append(CVoucherRecord::Load(tt, cer, header, db) ? std::optional(header) : std::nullopt);
-    }
+    QStringList keys;
+    for (const CListedVoucher &voucher : listed)
+        keys << voucher.key;
     const QString question =
         keys.size() == 1
             ? QStringLiteral("真的要删除凭证%1吗？").arg(keys.first())
@@ -303,53 +479,53 @@ QStringList DeleteVouchers(const QStringList &keys, Database &db, const QString 
                                          : keys.mid(0, 10).join(QLatin1Char(' ')) + QStringLiteral(" …"));
     if (!platform::AskYesNo(question))
         return deleted;
-    const QString closed = ReadClosedMonthText(db);
     const auto logDone = [&deleted, &log] {
         if (!deleted.isEmpty())
             log.Write(1, 5, QStringLiteral("删除凭证：") + deleted.join(QLatin1Char(' ')) + QLatin1Char(' '));
     };
-    // Each delete is committed on its own; what was deleted is logged even when an error ends the work.
+    IVoucherSourceLinks *links = FindVoucherSourceLinks(modules);
+    // Each delete is committed on its own, judged under its write lock from the voucher stored then;
+    // what was deleted is logged even when an error ends the work.
     try {
-        for (qsizetype i = 0; i < keys.size(); ++i) {
-            const QString &key = keys.at(i);
+        for (const CListedVoucher &voucher : listed) {
             QString tt, cer;
-            SplitVoucherKey(key, tt, cer);
-            const QString name = tt + QStringLiteral("月份 ") + cer + QStringLiteral("号凭证");
-            if (!shown.at(i)) {
-                Tell(name + QStringLiteral("不存在！"));
-                continue;
-            }
-            const CVoucherRecord &header = *shown.at(i);
-            if (!(header.TT > closed)) {
-                Tell(name + QStringLiteral("已被月结，不能删除！"));
-            } else if (!header.OPN.isEmpty()) {
-                Tell(name + QStringLiteral("已被复核登账，不能删除！\n\t若真的要删除，请先取消复核。"));
-            } else if (header.OPP != operatorNo) {
-                Tell(name + QStringLiteral("不能被") + operatorNo + QLatin1Char('(') + operatorName +
-                     QStringLiteral(")操作员删除！"));
-            } else {
-                switch (DeleteWithLinks(header, db, operatorNo, modules)) {
-                case VoucherDelete::Deleted:
-                    deleted << key;
-                    break;
-                case VoucherDelete::Changed:
-                    Tell(name + QStringLiteral("已被其他窗口或其他程序修改或删除，未删除！"));
-                    break;
-                case VoucherDelete::Refused:
-                    // closed by another running copy since the list read the closed month
-                    Tell(name + (CVoucherRecord::ClosedMonth(db) >= tt.toInt()
-                                     ? QStringLiteral("已被月结，不能删除！")
-                                     : QStringLiteral("无法被删除！")));
-                    break;
-                }
-            }
+            SplitVoucherKey(voucher.key, tt, cer);
+            const QString name = VoucherListName(tt, cer);
+            const CShownRow<CListedVoucher> shown = ListedAsShown(voucher);
+            CVoucherRecord header;
+            const auto check = [&]() -> CWriteRefusal {
+                if (!CVoucherRecord::Load(tt, cer, header, db))
+                    return name + QStringLiteral("不存在！");
+                if (CVoucherRecord::ClosedMonth(db) >= tt.toInt())
+                    return name + QStringLiteral("已被月结，不能删除！");
+                if (!header.OPN.isEmpty())
+                    return name + QStringLiteral("已被复核登账，不能删除！\n\t若真的要删除，请先取消复核。");
+                if (header.OPP != operatorNo)
+                    return name + QStringLiteral("不能被") + operatorNo + QLatin1Char('(') + operatorName +
+                           QStringLiteral(")操作员删除！");
+                return shown.Check(db, name, ShownRowAct::Delete);
+            };
+            // The generator's links of the voucher are cleared in the same transaction and carried into
+            // the documents' file once it committed.
+            const auto write = [&]() -> CWriteRefusal {
+                if (!CVoucherRecord::Delete(tt, cer, db, true, operatorNo, modules))
+                    return name + QStringLiteral("无法被删除！");
+                if (links && IsGeneratedMark(header.LY))
+                    links->ClearSourceLinks(header.LY, header.TT, header.CER, db);
+                return CWriteRefusal();
+            };
+            CWriteRefusal refusal;
+            if (RunCheckedWrite(db, check, write, &refusal))
+                deleted << voucher.key;
+            else
+                platform::ShowMessage(refusal.text, platform::MB_OK | platform::MB_ICONEXCLAMATION);
         }
     } catch (const platform::DbError &) {
         logDone();
         throw;
     }
     logDone();
-    if (IVoucherSourceLinks *links = FindVoucherSourceLinks(modules); links && !deleted.isEmpty())
+    if (links && !deleted.isEmpty())
         links->ApplyPendingLinks(db);
     return deleted;
 }

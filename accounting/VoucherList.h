@@ -5,15 +5,21 @@
 // The filters live in the voucher form's open parameters, so they outlive the list, the
 // document and the program. Every filter value reaches SQL as a bound value.
 //
-// A voucher is named in the list by its key: month, "_" and number ("03_A001").
+// A voucher is named in the list by its key: month, "_" and number ("03_A001"). The list keeps
+// each voucher as it read it (CListedVoucher), and its review and delete act on a voucher only
+// while the one stored under the key is still that voucher: another copy may have deleted it and
+// entered a new one under the same number meanwhile.
 #pragma once
 
 #include "accounting/VoucherRecord.h"
 #include "platform/db/SqlText.h"
 
+#include <QHash>
 #include <QStringList>
 #include <QVariantList>
+#include <array>
 #include <functional>
+#include <optional>
 
 class CLogWriter;
 class CLoginSession;
@@ -70,13 +76,54 @@ platform::SqlCondition BuildVoucherListCondition(const CVoucherListFilter &filte
 int LoadVoucherList(const CVoucherListFilter &filter, const QString &operatorNo, CVoucherArray &out,
                     platform::Database &db);
 
+// A voucher as a list read it, kept in a few bytes for a list of 100,000: its key, its reviewer,
+// and a digest of all else it holds (the header but its review marks, and every line with its line
+// number: summary, subject, maker, side, amount in cents, quantity). Two are equal when the voucher
+// is the same to its last cent, its review included. The digest holds only within one run of the
+// program: it is compared, never stored.
+struct CListedVoucher {
+    QString key;
+    bool found = false; // a voucher was stored under the key when read
+    QString reviewer;   // OPN, empty while unreviewed
+    std::array<quint64, 2> digest{};
+
+    bool operator==(const CListedVoucher &) const = default;
+    // Equal but for the review (its reviewer): the same voucher, reviewed or un-reviewed since.
+    bool SameButReview(const CListedVoucher &other) const {
+        return key == other.key && found == other.found && digest == other.digest;
+    }
+    // The voucher stored under key now; none while no voucher holds the key.
+    static std::optional<CListedVoucher> Read(const QString &key, platform::Database &db);
+};
+// The vouchers a list read, in its order, found again by key.
+class CListedVouchers {
+public:
+    void Clear();
+    void Append(CListedVoucher voucher);
+    qsizetype Size() const { return m_vouchers.size(); }
+    CListedVoucher &operator[](qsizetype i) { return m_vouchers[i]; }
+    // The voucher listed under key; for a key the list did not read, one not found (which matches
+    // no voucher stored: a command on it acts on nothing). The index is made at the first search,
+    // so that a list is read without it.
+    CListedVoucher Find(const QString &key) const;
+
+private:
+    QList<CListedVoucher> m_vouchers;
+    mutable QHash<QString, qsizetype> m_index;
+};
+// The vouchers of keys as stored now (an entry not found for a key that holds none), for
+// a caller that lists them itself.
+QList<CListedVoucher> ReadListedVouchers(const QStringList &keys, platform::Database &db);
+
 // The list's rows for the filters, read straight into texts (a list of 100,000 vouchers): key,
 // date as YYYY.MM.DD, maker, reviewer, attachments, fetch flag. The number of rows.
 int LoadVoucherListRows(const CVoucherListFilter &filter, const QString &operatorNo, QList<QStringList> &rows,
                         platform::Database &db);
-// The same rows handed to visit one at a time, in one text list reused for every row.
+// The same rows handed to visit one at a time, in one text list reused for every row. With listed,
+// it receives every voucher listed as read, its lines read by one more query in the same reading.
 int ScanVoucherListRows(const CVoucherListFilter &filter, const QString &operatorNo,
-                        const std::function<void(const QStringList &)> &visit, platform::Database &db);
+                        const std::function<void(const QStringList &)> &visit, platform::Database &db,
+                        CListedVouchers *listed = nullptr);
 
 // "03_A001" and back.
 QString VoucherKey(const QString &tt, const QString &cer);
@@ -89,22 +136,24 @@ QString ReadClosedMonthText(platform::Database &db);
 // Called once per voucher before it is worked on (a progress box steps).
 using VoucherStep = std::function<void()>;
 
-// Reviews (bCancel false) or takes back the review of (bCancel true) the vouchers of keys, in
-// order, as operatorNo. Each refusal is shown with the store's words and the batch goes on.
-// Nothing happens without the right of the command (0117 review, 0118 cancel). Logs one
+// Reviews (bCancel false) or takes back the review of (bCancel true) the vouchers listed, in
+// order, as operatorNo, each only while the voucher stored under its key is the one listed, its
+// review aside (compared under the write lock); otherwise "<name>已被其他窗口或其他程序修改或删除，
+// 未复核！" (未取消复核！). Each refusal is shown (the store's words for the rest) and the batch goes
+// on. Nothing happens without the right of the command (0117 review, 0118 cancel). Logs one
 // operation with the keys done. Returns the keys done. The referring tables of modules follow.
-QStringList ReviewVouchers(const QStringList &keys, bool bCancel, platform::Database &db,
+QStringList ReviewVouchers(const QList<CListedVoucher> &listed, bool bCancel, platform::Database &db,
                            const QString &operatorNo, const CLoginSession &login, CLogWriter &log,
                            const QList<CTqDataType *> &modules, const VoucherStep &step = {});
 
-// Deletes the vouchers of keys after asking; refuses (with a message each) a voucher that is
-// gone, of a closed month, reviewed, or of another maker, and one that is no longer stored as it
-// was when the question was asked (compared under the delete's write lock: another copy may have
-// replaced it under its number). Needs right 0116. Logs one operation with the keys deleted.
+// Deletes the vouchers listed after asking; refuses (with a message each, told after the
+// rollback) a voucher that is gone, of a closed month, reviewed, or of another maker, and one
+// that is no longer the voucher listed ("<name>已被其他窗口或其他程序修改或删除，未删除！"), all judged
+// under the delete's write lock. Needs right 0116. Logs one operation with the keys deleted.
 // Returns the keys deleted. The referring tables of modules follow.
-QStringList DeleteVouchers(const QStringList &keys, platform::Database &db, const QString &operatorNo,
-                           const QString &operatorName, const CLoginSession &login, CLogWriter &log,
-                           const QList<CTqDataType *> &modules);
+QStringList DeleteVouchers(const QList<CListedVoucher> &listed, platform::Database &db,
+                           const QString &operatorNo, const QString &operatorName, const CLoginSession &login,
+                           CLogWriter &log, const QList<CTqDataType *> &modules);
 
 // Copies one voucher of the source file into the target as a new unreviewed voucher of
 // operatorNo with the same number, dated as in the source and filed in the target's business

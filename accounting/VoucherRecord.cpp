@@ -6,6 +6,7 @@
 #include "app/BusinessMonths.h"
 #include "app/DataAccess.h"
 #include "app/DateText.h"
+#include "app/ShownRow.h"
 #include "app/TqDataType.h"
 #include "app/VoucherLineStore.h"
 #include "platform/db/CodeFilter.h"
@@ -281,15 +282,14 @@ QString CVoucherRecord::FirstFreeNumber(const QString &letters, const QString &t
         return QString();
     long long c = 1;
     bool gap = false;
-    platform::Recordset(&db).Scan(
-        QStringLiteral("Select Val(Right(CER,?)) From Cerdir Where TT=? And ") + NumbersOfClass(k) +
-            QStringLiteral(" Order By CER"),
-        {n, tt}, [&](const platform::RowView &r) {
-            if (gap || (long long)r.GetDouble(0) != c)
-                gap = true;
-            else
-                ++c;
-        });
+    platform::Recordset(&db).Scan(QStringLiteral("Select Val(Right(CER,?)) From Cerdir Where TT=? And ") +
+                                      NumbersOfClass(k) + QStringLiteral(" Order By CER"),
+                                  {n, tt}, [&](const platform::RowView &r) {
+                                      if (gap || (long long)r.GetDouble(0) != c)
+                                          gap = true;
+                                      else
+                                          ++c;
+                                  });
     return ComposeNumber(k, c, n);
 }
 
@@ -584,12 +584,21 @@ template <class Mark>
 bool MarkAsShown(QString &message, const QString &tt, const QString &cer, CStoredVoucher &shown, Database &db,
                  const QString &notDone, Mark &&mark) {
     message.clear();
+    const CShownRow<CStoredVoucher> asShown(
+        shown,
+        [&tt, &cer](Database &db) -> std::optional<CStoredVoucher> {
+            CStoredVoucher stored = CStoredVoucher::Read(tt, cer, db);
+            return stored.found ? std::optional(std::move(stored)) : std::nullopt;
+        },
+        [](const CStoredVoucher &stored, const CStoredVoucher &seen) {
+            return stored.EqualsButReview(seen);
+        });
     CStoredVoucher after;
     {
         ScopedTransaction transaction(&db);
-        if (!CStoredVoucher::Read(tt, cer, db).EqualsButReview(shown)) {
-            message = QStringLiteral("凭证%1_%2已被其他窗口或其他程序修改或删除，%3请重新打开该凭证。")
-                          .arg(tt, cer, notDone);
+        if (!asShown.StillShown(db)) {
+            message = ChangedElsewhere(QStringLiteral("凭证%1_%2").arg(tt, cer),
+                                       notDone + QStringLiteral("请重新打开该凭证。"));
             return false;
         }
         if (!mark())

@@ -66,10 +66,21 @@ void CVoucherListCtrl::Requery() {
     // The selection first: removing rows one by one from a large selection is slow.
     clearSelection();
     clear();
+    m_listed.Clear();
     if (!m_pDb)
         return;
-    AppendItems([this](const RowSink &add) { ScanVoucherListRows(m_filter, m_strOperatorNo, add, *m_pDb); },
-                0);
+    AppendItems(
+        [this](const RowSink &add) {
+            ScanVoucherListRows(m_filter, m_strOperatorNo, add, *m_pDb, &m_listed);
+        },
+        0);
+}
+
+QList<CListedVoucher> CVoucherListCtrl::SelectedListed() const {
+    QList<CListedVoucher> listed;
+    for (const QString &key : SelectedKeys())
+        listed << m_listed.Find(key);
+    return listed;
 }
 
 QStringList CVoucherListCtrl::SelectedKeys() const {
@@ -208,14 +219,17 @@ QString BatchReport(const QString &verb, const QStringList &keys, const QStringL
 void CVoucherListCtrl::ReviewSelected(int command) {
     if (!m_pDb || !IsCommandEnabled(command))
         return;
-    const QStringList keys = SelectedKeys();
-    if (keys.isEmpty())
+    const QList<CListedVoucher> listed = SelectedListed();
+    if (listed.isEmpty())
         return;
+    QStringList keys;
+    for (const CListedVoucher &voucher : listed)
+        keys << voucher.key;
     // The commands are enabled by the rights of the application's operator: it is there.
     CFrameworkApp &app = *AppOf(this);
     QStringList done;
     WithProgress(int(keys.size()), [&](const VoucherStep &step) {
-        done = ReviewVouchers(keys, command == ID_VOUCHER_CANCEL_REVIEW, *m_pDb, m_strOperatorNo,
+        done = ReviewVouchers(listed, command == ID_VOUCHER_CANCEL_REVIEW, *m_pDb, m_strOperatorNo,
                               app.GetLoginSession(), app.GetLog(), app.GetDataTypes(), step);
     });
     platform::ReportAction(
@@ -230,11 +244,11 @@ void CVoucherListCtrl::ReviewSelected(int command) {
 void CVoucherListCtrl::DeleteSelected() {
     if (!m_pDb || !IsCommandEnabled(ListCmd::Delete))
         return;
-    const QStringList keys = SelectedKeys();
-    if (keys.isEmpty())
+    const QList<CListedVoucher> listed = SelectedListed();
+    if (listed.isEmpty())
         return;
     CFrameworkApp &app = *AppOf(this);
-    const QStringList deleted = DeleteVouchers(keys, *m_pDb, m_strOperatorNo, m_strOperatorName,
+    const QStringList deleted = DeleteVouchers(listed, *m_pDb, m_strOperatorNo, m_strOperatorName,
                                                app.GetLoginSession(), app.GetLog(), app.GetDataTypes());
     if (deleted.isEmpty())
         return;

@@ -63,6 +63,10 @@ public:
     std::function<void()> m_onRefresh; // combos and list refilled
 
 private:
+    // The selected vouchers as the list read them.
+    QList<CListedVoucher> SelectedListed() const;
+
+    CListedVouchers m_listed; // every voucher listed, as read
     // A progress box for more than three vouchers; null otherwise.
     template <class Work> void WithProgress(int count, Work work);
 };

@@ -122,6 +122,21 @@ int main(int argc, char **argv) {
         std::printf("query of every voucher without windows: %.3f s, %d vouchers\n", Seconds(t),
                     int(all.size()));
     }
+    {
+        QElapsedTimer t;
+        t.start();
+        int rows = 0;
+        ScanVoucherListRows(
+            CVoucherListFilter(), QStringLiteral("106"), [&rows](const QStringList &) { ++rows; }, db);
+        const double plain = Seconds(t);
+        t.start();
+        CListedVouchers listed;
+        ScanVoucherListRows(
+            CVoucherListFilter(), QStringLiteral("106"), [&rows](const QStringList &) { ++rows; }, db,
+            &listed);
+        std::printf("list rows without windows: %.3f s; with every voucher kept as read: %.3f s\n", plain,
+                    Seconds(t));
+    }
     QStringList params = QStringList(14, QString());
     params[VoucherListParam::Month].clear();
     QElapsedTimer timer;
@@ -186,10 +201,11 @@ int main(int argc, char **argv) {
     LoadVouchers({QStringLiteral("MK=?"), {QStringLiteral("0")}}, rest, db);
     for (int i = 0; i < reviews && i < rest.size(); ++i)
         chosen << VoucherKey(rest[i].TT, rest[i].CER);
+    const QList<CListedVoucher> listed = ReadListedVouchers(chosen, db); // as a list would have read them
     cpu = CpuSeconds();
     timer.start();
     const int done = int(
-        ReviewVouchers(chosen, false, db, QStringLiteral("106"), app.GetLoginSession(), NoLog(), {}).size());
+        ReviewVouchers(listed, false, db, QStringLiteral("106"), app.GetLoginSession(), NoLog(), {}).size());
     std::printf(
         "review %d vouchers without windows: %.3f s (processor %.3f s), reviewed %d; refusals shown %d\n",
         int(chosen.size()), Seconds(timer), CpuSeconds() - cpu, done, int(quiet.Shown().size()));

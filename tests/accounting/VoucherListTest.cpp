@@ -8,6 +8,8 @@
 #include "platform/message/MessageService.h"
 #include "tests/support/AnotherCopy.h"
 
+#include <tuple>
+
 namespace {
 
 class VoucherListTest : public VoucherContextFixture {
@@ -176,7 +178,9 @@ TEST_F(VoucherListTest, BatchReviewGoesOnPastEachRefusalAndLogsWhatItDid) {
     LoginAs("107");
     {
         platform::ScriptedMessageBoxes boxes;
-        EXPECT_TRUE(ReviewVouchers(keys, false, Db(), "107", m_app->GetLoginSession(), Log(), {}).isEmpty());
+        EXPECT_TRUE(ReviewVouchers(ReadListedVouchers(keys, Db()), false, Db(), "107",
+                                   m_app->GetLoginSession(), Log(), {})
+                        .isEmpty());
         EXPECT_TRUE(boxes.Shown().isEmpty());
     }
     EXPECT_EQ(Count("CerDir Where MK='4'"), 1);
@@ -184,8 +188,8 @@ TEST_F(VoucherListTest, BatchReviewGoesOnPastEachRefusalAndLogsWhatItDid) {
     LoginAs("106");
     platform::ScriptedMessageBoxes boxes;
     int steps = 0;
-    const QStringList done =
-        ReviewVouchers(keys, false, Db(), "106", m_app->GetLoginSession(), Log(), {}, [&steps] { ++steps; });
+    const QStringList done = ReviewVouchers(ReadListedVouchers(keys, Db()), false, Db(), "106",
+                                            m_app->GetLoginSession(), Log(), {}, [&steps] { ++steps; });
     EXPECT_EQ(steps, 5);
     EXPECT_EQ(done, QStringList({"01_A004", "02_A001"}));
     EXPECT_EQ(
@@ -202,8 +206,8 @@ TEST_F(VoucherListTest, BatchReviewGoesOnPastEachRefusalAndLogsWhatItDid) {
     // Cancel: the review of another operator and a closed month are refused, the rest taken back.
     CloseMonths(1);
     platform::ScriptedMessageBoxes cancelBoxes;
-    EXPECT_EQ(ReviewVouchers({"01_A004", "01_A003", "02_A001"}, true, Db(), "106", m_app->GetLoginSession(),
-                             Log(), {}),
+    EXPECT_EQ(ReviewVouchers(ReadListedVouchers({"01_A004", "01_A003", "02_A001"}, Db()), true, Db(), "106",
+                             m_app->GetLoginSession(), Log(), {}),
               QStringList({"02_A001"}));
     EXPECT_EQ(cancelBoxes.Texts(),
               QStringList({QStringLiteral("凭证：01_A004\n\t已被月结，不能取消它的复核！"),
@@ -224,18 +228,18 @@ TEST_F(VoucherListTest, DeleteAsksThenRefusesEachVoucherItMayNotDelete) {
     const QStringList keys = {"05_A009", "02_A001", "04_A001", "04_A002", "04_A003"};
     {
         platform::ScriptedMessageBoxes no({platform::IDNO});
-        EXPECT_TRUE(
-            DeleteVouchers(keys, Db(), "107", QStringLiteral("制单员"), m_app->GetLoginSession(), Log(), {})
-                .isEmpty());
+        EXPECT_TRUE(DeleteVouchers(ReadListedVouchers(keys, Db()), Db(), "107", QStringLiteral("制单员"),
+                                   m_app->GetLoginSession(), Log(), {})
+                        .isEmpty());
         EXPECT_EQ(no.Texts(), QStringList({QStringLiteral(
                                   "真的要删除这 5 张凭证（05_A009 02_A001 04_A001 04_A002 04_A003）吗？")}));
     }
     EXPECT_EQ(Count("CerDir"), 4);
 
     platform::ScriptedMessageBoxes boxes({platform::IDYES});
-    EXPECT_EQ(
-        DeleteVouchers(keys, Db(), "107", QStringLiteral("制单员"), m_app->GetLoginSession(), Log(), {}),
-        QStringList({"04_A001"}));
+    EXPECT_EQ(DeleteVouchers(ReadListedVouchers(keys, Db()), Db(), "107", QStringLiteral("制单员"),
+                             m_app->GetLoginSession(), Log(), {}),
+              QStringList({"04_A001"}));
     EXPECT_EQ(
         boxes.Texts(),
         QStringList(
@@ -252,8 +256,8 @@ TEST_F(VoucherListTest, DeleteAsksThenRefusesEachVoucherItMayNotDelete) {
     // Without the right to make vouchers nothing is asked or deleted.
     LoginAs("108");
     platform::ScriptedMessageBoxes none;
-    EXPECT_TRUE(DeleteVouchers({"04_A003"}, Db(), "108", QStringLiteral("查询员"), m_app->GetLoginSession(),
-                               Log(), {})
+    EXPECT_TRUE(DeleteVouchers(ReadListedVouchers({"04_A003"}, Db()), Db(), "108", QStringLiteral("查询员"),
+                               m_app->GetLoginSession(), Log(), {})
                     .isEmpty());
     EXPECT_TRUE(none.Shown().isEmpty());
 }
@@ -276,8 +280,8 @@ TEST_F(VoucherListTest, DeleteRemovesOnlyTheVoucherItAskedAbout) {
     });
     other.WaitOn(Db());
     platform::ScriptedMessageBoxes boxes({platform::IDYES});
-    EXPECT_TRUE(DeleteVouchers({"04_A001"}, Db(), "107", QStringLiteral("制单员"), m_app->GetLoginSession(),
-                               Log(), {})
+    EXPECT_TRUE(DeleteVouchers(ReadListedVouchers({"04_A001"}, Db()), Db(), "107", QStringLiteral("制单员"),
+                               m_app->GetLoginSession(), Log(), {})
                     .isEmpty());
     EXPECT_TRUE(other.Committed());
     EXPECT_EQ(boxes.Texts(),
@@ -286,6 +290,149 @@ TEST_F(VoucherListTest, DeleteRemovesOnlyTheVoucherItAskedAbout) {
     EXPECT_EQ(Column("Select T From CerDir Where TT='04' And CER='A001'"), QStringList{"20260420"});
     EXPECT_EQ(Count("P0 Where TT='04' And CER='A001'"), 1);
     EXPECT_TRUE(LogNotes(105).isEmpty());
+}
+
+// What the list keeps of each voucher it read is what a reading of the voucher by its key gives,
+// in one month or all, for a voucher with a quantity, one reviewed and one without lines; and it
+// tells apart vouchers that differ only in a line's amount, side, subject, summary or order.
+TEST_F(VoucherListTest, TheListKeepsEachVoucherAsItsKeyReadsIt) {
+    AddVoucher("04", "A001", {{"1001", 10}, {"2001", -10}}, "107");
+    AddVoucher("04", "A002", {{"1001", 10}, {"2001", -10}}, "107");
+    AddVoucher("04", "A003", {}, "107");
+    AddVoucher("05", "A001", {{"5001", 0.01}, {"2001", -0.01}}, "107");
+    Exec("Update P0 Set NU=2.5 Where TT='05' And CER='A001' And RN=1");
+    SetReviewer("04_A002", "106");
+    for (const char *month : {"", "04"}) {
+        SCOPED_TRACE(month);
+        CVoucherListFilter filter;
+        filter.m_strMonth = QString::fromLatin1(month);
+        CListedVouchers listed;
+        const int rows = ScanVoucherListRows(
+            filter, "106", [](const QStringList &) {}, Db(), &listed);
+        EXPECT_EQ(listed.Size(), rows);
+        for (const QString &key : Keys(filter, "106"))
+            EXPECT_EQ(CListedVoucher::Read(key, Db()), listed.Find(key)) << qPrintable(key);
+        EXPECT_FALSE(listed.Find("09_A001").found);
+    }
+    EXPECT_EQ(CListedVoucher::Read("04_A002", Db())->reviewer, "106");
+    EXPECT_FALSE(CListedVoucher::Read("04_A009", Db()));
+
+    const CListedVoucher before = *CListedVoucher::Read("04_A001", Db());
+    const char *changes[] = {
+        "Update P0 Set MY=10.01 Where TT='04' And CER='A001' And RN=1",
+        "Update P0 Set F=-F Where TT='04' And CER='A001'",
+        "Update P0 Set KNO='5001' Where TT='04' And CER='A001' And RN=1",
+        "Update P0 Set MRY='摘要x' Where TT='04' And CER='A001' And RN=2",
+        "Update P0 Set RN=3-RN Where TT='04' And CER='A001'",
+        "Update CerDir Set T='20260411' Where TT='04' And CER='A001'",
+    };
+    for (const char *change : changes) {
+        SCOPED_TRACE(change);
+        Db().BeginTrans();
+        Exec(QString::fromUtf8(change));
+        EXPECT_FALSE(CListedVoucher::Read("04_A001", Db()) == before);
+        Db().Rollback();
+    }
+    EXPECT_EQ(CListedVoucher::Read("04_A001", Db()), before);
+}
+
+// The list's delete, review and cancel act on a voucher only while the one stored under its key
+// is the voucher the list read. Another copy of the same maker deletes 04 A001 (10.00) and enters
+// a corrected A001 of the same date (5,000.00; for the cancel, reviewed by the same reviewer):
+// after the list read it and before the command, or while the command waits for its write lock.
+// In the control, the other copy commits a change of its own and the command goes through; 04 A002,
+// chosen beside it, goes through in every case.
+TEST_F(VoucherListTest, TheListActsOnlyOnTheVouchersAsItReadThem) {
+    enum class Command { Delete, Review, CancelReview };
+    enum class Replaced { Never, AfterTheList, AtTheLockWait };
+    struct Case {
+        Command command;
+        Replaced replaced;
+        const char *refusal; // what the user is told beside the question; empty: nothing
+    };
+    const Case cases[] = {
+        {Command::Delete, Replaced::Never, ""},
+        {Command::Delete, Replaced::AfterTheList,
+         "04月份 A001号凭证已被其他窗口或其他程序修改或删除，未删除！"},
+        {Command::Delete, Replaced::AtTheLockWait,
+         "04月份 A001号凭证已被其他窗口或其他程序修改或删除，未删除！"},
+        {Command::Review, Replaced::Never, ""},
+        {Command::Review, Replaced::AfterTheList,
+         "04月份 A001号凭证已被其他窗口或其他程序修改或删除，未复核！"},
+        {Command::Review, Replaced::AtTheLockWait,
+         "04月份 A001号凭证已被其他窗口或其他程序修改或删除，未复核！"},
+        {Command::CancelReview, Replaced::Never, ""},
+        {Command::CancelReview, Replaced::AfterTheList,
+         "04月份 A001号凭证已被其他窗口或其他程序修改或删除，未取消复核！"},
+        {Command::CancelReview, Replaced::AtTheLockWait,
+         "04月份 A001号凭证已被其他窗口或其他程序修改或删除，未取消复核！"},
+    };
+    const auto replace = [](platform::Database &db, bool reviewed) {
+        db.Execute(QStringLiteral("Delete From P0 Where TT='04' And CER='A001'"), platform::dbFailOnError);
+        db.Execute(QStringLiteral("Delete From CerDir Where TT='04' And CER='A001'"),
+                   platform::dbFailOnError);
+        const QString mark = reviewed ? QStringLiteral("4") : QStringLiteral("0");
+        db.Execute(QStringLiteral("Insert Into CerDir(T,CER,OPP,OPN,PN,LY,MK,TT,bz) "
+                                  "Values('20260410','A001','107',?,0,'0',?,'04','0')"),
+                   {reviewed ? QStringLiteral("106") : QString(), mark}, platform::dbFailOnError);
+        for (const auto &[rn, kno, f] : {std::tuple(1, "1001", 1), std::tuple(2, "2001", -1)})
+            db.Execute(QStringLiteral("Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+                                      "Values('20260410','A001',?,'摘要',?,?,5000,0,?,'04','107','0','0')"),
+                       {rn, QString::fromLatin1(kno), f, mark}, platform::dbFailOnError);
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.command) << "/" << int(c.replaced));
+        Exec("Delete From P0");
+        Exec("Delete From CerDir");
+        AddVoucher("04", "A001", {{"1001", 10}, {"2001", -10}}, "107");
+        AddVoucher("04", "A002", {{"1001", 20}, {"2001", -20}}, "107");
+        const bool cancel = c.command == Command::CancelReview;
+        if (cancel) {
+            SetReviewer("04_A001", "106");
+            SetReviewer("04_A002", "106");
+        }
+        LoginAs(c.command == Command::Delete ? "107" : "106");
+        CListedVouchers read;
+        ScanVoucherListRows(
+            CVoucherListFilter(), "106", [](const QStringList &) {}, Db(), &read);
+        const QList<CListedVoucher> chosen = {read.Find("04_A001"), read.Find("04_A002")};
+        if (c.replaced == Replaced::AfterTheList)
+            replace(Db(), cancel);
+        const bool replacedWhileWaiting = c.replaced == Replaced::AtTheLockWait;
+        testsupport::AnotherCopy other(File().Path(), [&](platform::Database &db) {
+            if (replacedWhileWaiting)
+                replace(db, cancel);
+            else
+                db.Execute(QStringLiteral("Insert Into CERCLS(CNO,NA) Values('C','转账')"),
+                           platform::dbFailOnError);
+        });
+        other.WaitOn(Db());
+        platform::ScriptedMessageBoxes boxes({platform::IDYES});
+        const QStringList done =
+            c.command == Command::Delete
+                ? DeleteVouchers(chosen, Db(), "107", QStringLiteral("制单员"), m_app->GetLoginSession(),
+                                 Log(), {})
+                : ReviewVouchers(chosen, cancel, Db(), "106", m_app->GetLoginSession(), Log(), {});
+        EXPECT_TRUE(other.Committed());
+        QStringList told = boxes.Texts();
+        if (c.command == Command::Delete)
+            told.removeFirst(); // the question
+        const bool refused = *c.refusal != '\0';
+        EXPECT_EQ(told, refused ? QStringList{QString::fromUtf8(c.refusal)} : QStringList());
+        EXPECT_EQ(done, refused ? QStringList{"04_A002"} : QStringList({"04_A001", "04_A002"}));
+        // The voucher stored under A001 now: the corrected one, untouched, or none once deleted.
+        const int newLines = Count("P0 Where TT='04' And CER='A001' And MY=5000");
+        const int storedA001 = Count("CerDir Where TT='04' And CER='A001'");
+        if (refused) {
+            EXPECT_EQ(newLines, 2);
+            EXPECT_EQ(Reviewer("04", "A001"), cancel ? QStringLiteral("106") : QString());
+        } else if (c.command == Command::Delete) {
+            EXPECT_EQ(storedA001, 0);
+        } else {
+            EXPECT_EQ(newLines, 0);
+            EXPECT_EQ(Reviewer("04", "A001"), cancel ? QString() : QStringLiteral("106"));
+        }
+    }
 }
 
 TEST_F(VoucherListTest, PasteFromAnotherYearFileKeepsNumbersAndRefusesWhatCannotArrive) {

@@ -121,8 +121,8 @@ TEST_F(VoucherLinksTest, SaveLinksRenumberMovesDeleteFrees) {
     Exec("Update SysTab Set MM=0");
 
     platform::ScriptedMessageBoxes yes({platform::IDYES});
-    EXPECT_EQ(DeleteVouchers({"03_0005"}, Db(), "104", QStringLiteral("张三"), m_app->GetLoginSession(),
-                             Log(), m_app->GetDataTypes()),
+    EXPECT_EQ(DeleteVouchers(ReadListedVouchers({"03_0005"}, Db()), Db(), "104", QStringLiteral("张三"),
+                             m_app->GetLoginSession(), Log(), m_app->GetDataTypes()),
               QStringList({"03_0005"}));
     EXPECT_EQ(Link("000001"), "_ _");
     EXPECT_EQ(Link("000002"), "_ _");
@@ -320,8 +320,8 @@ TEST_F(VoucherLinksTest, NewClassLettersMoveTheBillsLinks) {
     EXPECT_EQ(m_links.PendingCount(Db()), 0);
     // The bills stay with their voucher: deleting it frees them.
     platform::ScriptedMessageBoxes yes({platform::IDYES});
-    EXPECT_EQ(DeleteVouchers({"03_B001"}, Db(), "104", QStringLiteral("张三"), m_app->GetLoginSession(),
-                             Log(), m_app->GetDataTypes()),
+    EXPECT_EQ(DeleteVouchers(ReadListedVouchers({"03_B001"}, Db()), Db(), "104", QStringLiteral("张三"),
+                             m_app->GetLoginSession(), Log(), m_app->GetDataTypes()),
               QStringList({"03_B001"}));
     EXPECT_EQ(Link("000001"), "_ _");
 }

@@ -177,6 +177,54 @@ TEST_F(VoucherListDlgTest, DeleteAndPasteSayWhatTheyDid) {
     EXPECT_EQ(Rows(dlg), QStringList({"01_A001", "01_B001", "02_A001", "02_A002"}));
 }
 
+// Another program replaces a voucher the list shows by one of the same number and date with other
+// amounts: 删除 and 复核登账 leave the new voucher as it is and say so, and no line says it was done.
+TEST_F(VoucherListDlgTest, AVoucherReplacedSinceTheListShowedItIsLeftAlone) {
+    CVoucherListDlg dlg(m_params, 0, &m_app->GetLoginSession().m_database, "106", QStringLiteral("复核员"));
+    SetWindowApp(&dlg, m_app.get());
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    ASSERT_EQ(Rows(dlg), QStringList({"01_A001", "01_B001", "02_A001", "02_A002"}));
+    Exec("Update P0 Set MY=5000 Where TT='01' And CER='B001'");
+    Exec("Update P0 Set MY=30 Where TT='02' And CER='A002'");
+
+    dlg.m_list->clearSelection();
+    Click(dlg.m_list, 1);
+    platform::ScopedActionReports reports;
+    {
+        platform::ScriptedMessageBoxes boxes({platform::IDYES, platform::IDOK});
+        dlg.m_list->OnCommand(ListCmd::Delete);
+        EXPECT_EQ(
+            boxes.Texts(),
+            QStringList({QStringLiteral("真的要删除凭证01_B001吗？"),
+                         QStringLiteral("01月份 B001号凭证已被其他窗口或其他程序修改或删除，未删除！")}));
+    }
+    EXPECT_EQ(Count("P0 Where TT='01' And CER='B001' And MY=5000"), 2);
+
+    dlg.m_list->clearSelection();
+    Click(dlg.m_list, 3);
+    {
+        platform::ScriptedMessageBoxes boxes({platform::IDOK});
+        dlg.m_list->OnCommand(ID_VOUCHER_REVIEW);
+        EXPECT_EQ(
+            boxes.Texts(),
+            QStringList({QStringLiteral("02月份 A002号凭证已被其他窗口或其他程序修改或删除，未复核！")}));
+    }
+    EXPECT_EQ(Count("CerDir Where TT='02' And CER='A002' And OPN='106'"), 0);
+    EXPECT_EQ(reports.Texts(), QStringList({QStringLiteral("没有凭证被复核；1 张未能复核：02_A002")}));
+
+    // Read again (刷新), the list acts on the vouchers as they are now.
+    dlg.m_list->OnCommand(ID_VOUCHER_REFRESH);
+    dlg.m_list->clearSelection();
+    Click(dlg.m_list, 3);
+    {
+        platform::ScriptedMessageBoxes boxes;
+        dlg.m_list->OnCommand(ID_VOUCHER_REVIEW);
+        EXPECT_TRUE(boxes.Texts().isEmpty());
+    }
+    EXPECT_EQ(Count("CerDir Where TT='02' And CER='A002' And OPN='106'"), 1);
+}
+
 // Opening the voucher form chooses in the list: 逐张浏览 of two vouchers makes the document browse
 // them, showing the first chosen row; Cancel opens nothing.
 TEST_F(VoucherListDlgTest, OpeningTheVoucherFormChoosesInTheList) {

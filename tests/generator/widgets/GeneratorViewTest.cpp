@@ -167,8 +167,8 @@ TEST_F(GeneratorViewTest, AVoucherFromTwoBillsIsSavedMarksThemAndItsDeleteFreesT
     Picture(*view, "generator-voucher-saved.png");
 
     platform::ScriptedMessageBoxes yes({platform::IDYES});
-    EXPECT_EQ(DeleteVouchers({key}, YearDb(), "103", QStringLiteral("张三"), m_app->GetLoginSession(),
-                             m_app->GetLog(), m_app->GetDataTypes()),
+    EXPECT_EQ(DeleteVouchers(ReadListedVouchers({key}, YearDb()), YearDb(), "103", QStringLiteral("张三"),
+                             m_app->GetLoginSession(), m_app->GetLog(), m_app->GetDataTypes()),
               QStringList({key}));
     EXPECT_EQ(Link("000001"), "_");
     EXPECT_EQ(Link("000002"), "_");
