@@ -132,7 +132,7 @@ TEST_F(DialogSaveLinesTest, EachOkSaysWhatItStoredOrThatItStoredNothing) {
     };
     const auto entryLine = [this](const char *summary) {
         return [this, summary] {
-            CEntryLineEditDlg dlg(Db(), "1", true, CEntryLineRecord());
+            CEntryLineEditDlg dlg(Db(), {"1", "工资", 0}, true, CEntryLineRecord());
             SaveLinesShow(dlg);
             dlg.m_editSummary->setText(QString::fromUtf8(summary));
             dlg.m_editSubject->setText("1002");
@@ -144,7 +144,7 @@ TEST_F(DialogSaveLinesTest, EachOkSaysWhatItStoredOrThatItStoredNothing) {
     const auto entryLineAsLoaded = [this] {
         CEntryLineRecord line;
         line.RN = QStringLiteral("1");
-        CEntryLineEditDlg dlg(Db(), "1", false, line);
+        CEntryLineEditDlg dlg(Db(), {"1", "工资", 0}, false, line);
         SaveLinesShow(dlg);
         SaveLinesOk(dlg);
     };
