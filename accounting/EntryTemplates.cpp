@@ -7,6 +7,8 @@
 #include "platform/db/ChangedColumns.h"
 #include "platform/db/SqlText.h"
 
+#include <functional>
+
 using platform::Database;
 
 namespace {
@@ -267,19 +269,16 @@ QVariantList LineValues(const CEntryLineRecord &line) {
 
 } // namespace
 
-bool AddEntryLine(const QString &n, const CEntryLineRecord &line, Database &db, QString *refusal) {
+namespace {
+
+// Adds the line to template n while check, run under the write lock, finds nothing against it.
+bool AddEntryLineWhile(const QString &n, const CEntryLineRecord &line, Database &db, QString *refusal,
+                       const std::function<CWriteRefusal(int tn)> &check) {
     if (refusal)
         refusal->clear();
     if (!IsEntryNumber(n) || !IsEntryNumber(line.RN))
         return false;
     const int tn = Number(n), rn = Number(line.RN);
-    // The template must still be stored when the write lock is taken: a line added to one another
-    // copy deleted meanwhile would be stored under no template.
-    const auto check = [&]() -> CWriteRefusal {
-        if (EntryTemplatesCountKey(db, QStringLiteral("Select Count(*) From AutDir Where N=?"), {tn}) == 0)
-            return ChangedElsewhere(TemplateName(tn), ShownRowAct::Save);
-        return CWriteRefusal();
-    };
     const auto write = [&]() -> CWriteRefusal {
         db.Execute(QStringLiteral("Insert Into AutCer(N,RN,MRY,KNO,F,FML,FMLNU) Values(?,?,?,?,?,?,?)"),
                    QVariantList{tn, rn} + LineValues(line), platform::dbFailOnError);
@@ -289,11 +288,38 @@ bool AddEntryLine(const QString &n, const CEntryLineRecord &line, Database &db, 
         return CWriteRefusal();
     };
     CWriteRefusal refused;
-    if (RunCheckedWrite(db, check, write, &refused))
+    if (RunCheckedWrite(
+            db, [&] { return check(tn); }, write, &refused))
         return true;
     if (refusal)
         *refusal = refused.text;
     return false;
+}
+
+} // namespace
+
+bool AddEntryLine(const CEntryTemplateRecord &shown, const CEntryLineRecord &line, Database &db,
+                  QString *refusal) {
+    // The template the line goes into must be the one the window showed: another copy may have
+    // deleted it and stored another under its number while this one waited for the lock, and a
+    // template renamed meanwhile cannot be told from one made anew.
+    const CShownRow<CEntryTemplateRecord> shownTemplate =
+        ShownTemplate(shown, [](const CEntryTemplateRecord &stored, const CEntryTemplateRecord &row) {
+            return stored.N == row.N && stored.NA == row.NA;
+        });
+    return AddEntryLineWhile(shown.N, line, db, refusal, [&](int tn) {
+        return shownTemplate.Check(db, TemplateName(tn), ShownRowAct::Save);
+    });
+}
+
+bool AddEntryLine(const QString &n, const CEntryLineRecord &line, Database &db, QString *refusal) {
+    // The template must still be stored when the write lock is taken: a line added to one deleted
+    // meanwhile would be stored under no template.
+    return AddEntryLineWhile(n, line, db, refusal, [&](int tn) -> CWriteRefusal {
+        if (EntryTemplatesCountKey(db, QStringLiteral("Select Count(*) From AutDir Where N=?"), {tn}) == 0)
+            return ChangedElsewhere(TemplateName(tn), ShownRowAct::Save);
+        return CWriteRefusal();
+    });
 }
 
 EntryLineSave ModifyEntryLine(const QString &n, const QString &oldRn, const CEntryLineRecord &line,
@@ -345,8 +371,8 @@ bool DeleteEntryLine(const QString &n, const CEntryLineRecord &shown, Database &
         &refusal);
 }
 
-QString CopyEntryLine(const QString &n, Database &target, const QString &m, const QString &rn,
-                      Database &source) {
+QString CopyEntryLine(const CEntryTemplateRecord &shown, Database &target, const QString &m,
+                      const QString &rn, Database &source) {
     if (!IsEntryNumber(m) || !IsEntryNumber(rn))
         return QString();
     CEntryLineRecord line;
@@ -363,10 +389,11 @@ QString CopyEntryLine(const QString &n, Database &target, const QString &m, cons
             }) == 0)
         return QString();
     // A line the target already has keeps its own.
-    if (EntryTemplatesCountKey(target, QStringLiteral("Select Count(*) From AutCer Where N=? And RN=?"),
-                               {Number(n), Number(rn)}) > 0)
+    if (!IsEntryNumber(shown.N) ||
+        EntryTemplatesCountKey(target, QStringLiteral("Select Count(*) From AutCer Where N=? And RN=?"),
+                               {Number(shown.N), Number(rn)}) > 0)
         return QString();
     QString refusal;
-    AddEntryLine(n, line, target, &refusal);
+    AddEntryLine(shown, line, target, &refusal);
     return refusal;
 }

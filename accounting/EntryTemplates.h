@@ -87,8 +87,15 @@ void CopyEntryTemplate(const QString &n, platform::Database &target, platform::D
 int LoadEntryLines(const QString &n, CEntryLineArray &out, platform::Database &db);
 int FindEntryLineIndex(const QString &rn, const CEntryLineArray &lines);
 int NextEntryLineNumber(const QString &n, platform::Database &db);
-// Adds the line to template n; false (nothing written) when its number is taken or the template is
-// no longer stored (checked under the write lock), with the operator's words for it in refusal.
+// Adds the line to the template the window showed (shown: its number and name as shown). Under the
+// write lock the template must still be stored under its number with that name: one another copy
+// deleted, renamed or made anew under the number meanwhile is refused ("凭证分录模板1已被其他窗口或
+// 其他程序修改或删除，未存盘！"), and so is a line number taken ("分录序号已存在，请重输!"). Refused:
+// false, nothing written, the operator's words in refusal.
+bool AddEntryLine(const CEntryTemplateRecord &shown, const CEntryLineRecord &line, platform::Database &db,
+                  QString *refusal = nullptr);
+// The same for the template stored under n now, whatever its name: the lines of a template copied
+// in the same unit of work.
 bool AddEntryLine(const QString &n, const CEntryLineRecord &line, platform::Database &db,
                   QString *refusal = nullptr);
 // Line rn of template n as stored now (no line when there is none), all its fields: what a dialog
@@ -106,8 +113,9 @@ EntryLineSave ModifyEntryLine(const QString &n, const QString &oldRn, const CEnt
 // shown under the write lock; otherwise nothing is deleted and refusal says so.
 bool DeleteEntryLine(const QString &n, const CEntryLineRecord &shown, platform::Database &db,
                      QString &refusal);
-// Copies line rn of source template m into target template n under the same line number;
-// nothing when that line exists there. A line not copied for another reason (the template gone
-// from the target meanwhile) hands back why, for the caller to tell once it has done.
-QString CopyEntryLine(const QString &n, platform::Database &target, const QString &m, const QString &rn,
-                      platform::Database &source);
+// Copies line rn of source template m into the target's template the window showed (shown, as
+// AddEntryLine takes it) under the same line number; nothing when that line exists there. A line
+// not copied for another reason (the template deleted, renamed or made anew in the target
+// meanwhile) hands back why, for the caller to tell once it has done.
+QString CopyEntryLine(const CEntryTemplateRecord &shown, platform::Database &target, const QString &m,
+                      const QString &rn, platform::Database &source);

@@ -521,8 +521,8 @@ bool KeepChangedProperties(CZwSubt &mask, const CZwSubt &values, const CZwSubt &
 }
 
 SubjectPropertiesSave ApplySubjectProperties(Database &db, int nTableFlag, const QStringList &codes,
-                                             CZwSubt &mask, CZwSubt &values, const CZwSubt &loaded,
-                                             QString &message) {
+                                             const QStringList &names, CZwSubt &mask, CZwSubt &values,
+                                             const CZwSubt &loaded, QString &message) {
     message.clear();
     // Only what the dialog's user changed is written: a property another copy set meanwhile stays
     // where this OK left it as it was shown.
@@ -532,13 +532,25 @@ SubjectPropertiesSave ApplySubjectProperties(Database &db, int nTableFlag, const
     QList<CTqData> items;
     prototype.MakeRecordsForCodes(&db, codes, items);
     // The first selected subject, whose settings the dialog showed, must still be there when the
-    // write lock is taken; the others are reloaded under it, and one gone is left out.
+    // write lock is taken; the others are reloaded under it, and one gone is left out. Each one
+    // still stored must be the subject the list showed, its code and name: one renamed meanwhile
+    // cannot be told from one another copy deleted and made anew under the code.
     CWriteRefusal refusal;
     const bool applied = RunCheckedWrite(
         db,
         [&]() -> QString {
-            if (!codes.isEmpty() && !SubjectExists(db, nTableFlag, codes.first()))
-                return SubjectVanishedText();
+            for (int i = 0; i < codes.size(); ++i) {
+                const CShownRow<QString> listed(names.value(i), SubjectNameReader(nTableFlag, codes.at(i)));
+                if (!listed.Stored(db)) {
+                    if (i == 0)
+                        return SubjectVanishedText();
+                    continue;
+                }
+                if (const CWriteRefusal changed =
+                        listed.Check(db, SubjectNoun(nTableFlag) + codes.at(i), ShownRowAct::Save);
+                    changed.Refused())
+                    return changed.text;
+            }
             // The currency chosen came from the list the dialog read when it opened: another copy
             // may have deleted it since, and the subjects would keep a currency with no rates.
             const bool setsCurrency = mask.Text(CZwSubt::FZN).trimmed() == QLatin1String("1") &&

@@ -133,11 +133,14 @@ bool KeepChangedProperties(CZwSubt &mask, const CZwSubt &values, const CZwSubt &
 enum class SubjectPropertiesSave { Saved, Unchanged, Refused };
 // Writes the fields marked in mask from values, those that differ from loaded only (see
 // KeepChangedProperties), into every listed subject that still exists, all of them or none; the
-// other fields stay as stored, whatever another copy made of them. Unchanged: nothing differs from
-// loaded, nothing is written and no lock taken. Refused: message lists the refusals; the first
-// listed subject gone (found under the write lock) refuses the whole with SubjectVanishedText, and
-// so does a currency the values give the subjects that is no longer stored there
+// other fields stay as stored, whatever another copy made of them. codes and names: the subjects
+// as the list showed them, a name for each code. Unchanged: nothing differs from loaded, nothing is
+// written and no lock taken. Refused: message lists the refusals. Under the write lock the first
+// listed subject gone refuses the whole with SubjectVanishedText; a listed subject stored with
+// another name than the list showed (renamed, or deleted and made anew under its code) refuses the
+// whole with "科目1002已被其他窗口或其他程序修改或删除，未存盘！" (the first such); and so does a
+// currency the values give the subjects that is no longer stored there
 // ("外币0002已被其他窗口或其他程序删除，未存盘！").
 SubjectPropertiesSave ApplySubjectProperties(platform::Database &db, int nTableFlag, const QStringList &codes,
-                                             CZwSubt &mask, CZwSubt &values, const CZwSubt &loaded,
-                                             QString &message);
+                                             const QStringList &names, CZwSubt &mask, CZwSubt &values,
+                                             const CZwSubt &loaded, QString &message);

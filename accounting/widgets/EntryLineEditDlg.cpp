@@ -46,14 +46,14 @@ CEntryLineRecord Normalized(CEntryLineRecord line) {
 
 } // namespace
 
-CEntryLineEditDlg::CEntryLineEditDlg(platform::Database &db, const QString &templateNumber, bool bAdd,
-                                     const CEntryLineRecord &rec, QWidget *parent)
-    : CPlacementDlg(IDD, parent), m_db(db), m_strTemplate(templateNumber), m_bAdd(bAdd), m_rec(rec),
-      m_strOldLine(rec.RN) {
+CEntryLineEditDlg::CEntryLineEditDlg(platform::Database &db, const CEntryTemplateRecord &shownTemplate,
+                                     bool bAdd, const CEntryLineRecord &rec, QWidget *parent)
+    : CPlacementDlg(IDD, parent), m_db(db), m_template(shownTemplate), m_strTemplate(shownTemplate.N),
+      m_bAdd(bAdd), m_rec(rec), m_strOldLine(rec.RN) {
     if (!bAdd) {
         // The line as stored now, not as the list read it before: what the dialog shows is what
         // its save may replace.
-        m_loaded.emplace(LoadEntryLineForSave(templateNumber, rec.RN, db));
+        m_loaded.emplace(LoadEntryLineForSave(m_strTemplate, rec.RN, db));
         if (!m_loaded->Get().isEmpty())
             m_rec = m_loaded->Get().first();
     }
@@ -187,7 +187,7 @@ bool CEntryLineEditDlg::Store() {
         return refuse(QStringLiteral("分录金额取数分式不能为空，请重输!"), m_editAmount);
     if (m_bAdd) {
         QString refusal;
-        if (!AddEntryLine(m_strTemplate, m_rec, m_db, &refusal))
+        if (!AddEntryLine(m_template, m_rec, m_db, &refusal))
             return refuse(refusal.isEmpty() ? QStringLiteral("分录序号已存在，请重输!") : refusal,
                           m_editLine);
     } else if (!m_loaded->Get().isEmpty() && IsEntryNumber(m_rec.RN) &&

@@ -25,7 +25,9 @@ class CEntryLineEditDlg : public CPlacementDlg {
     Q_OBJECT
 public:
     enum { IDD = 873 };
-    CEntryLineEditDlg(platform::Database &db, const QString &templateNumber, bool bAdd,
+    // shownTemplate: the template the line list shows, as it shows it (a new line goes into it only
+    // while it is stored so).
+    CEntryLineEditDlg(platform::Database &db, const CEntryTemplateRecord &shownTemplate, bool bAdd,
                       const CEntryLineRecord &rec, QWidget *parent = nullptr);
 
     void OnInitDialog() override;
@@ -35,7 +37,8 @@ public:
     void OnPickSubject();
 
     platform::Database &m_db;
-    QString m_strTemplate;
+    CEntryTemplateRecord m_template;
+    QString m_strTemplate; // m_template's number
     bool m_bAdd;
     CEntryLineRecord m_rec;
     QString m_strOldLine;

@@ -234,13 +234,14 @@ QString CEntryLineListCtrl::GetDatabasePath() {
     return m_dlg->m_db.GetName();
 }
 
-void CEntryLineListCtrl::Fill(const QString &n) {
+void CEntryLineListCtrl::Fill(const CEntryTemplateRecord &shown) {
     clear();
     m_items.clear();
-    m_strTemplate = n;
-    if (n.isEmpty())
+    m_template = shown;
+    m_strTemplate = shown.N;
+    if (m_strTemplate.isEmpty())
         return;
-    LoadEntryLines(n, m_items, m_dlg->m_db);
+    LoadEntryLines(m_strTemplate, m_items, m_dlg->m_db);
     for (const CEntryLineRecord &line : m_items)
         AppendItem({line.RN, line.MRY, line.KNO,
                     line.nDirection == -1 ? QStringLiteral("贷") : QStringLiteral("借"), line.FML,
@@ -290,11 +291,11 @@ void CEntryLineListCtrl::OnNewItem() {
     else
         m_current.Clear();
     for (;;) {
-        CEntryLineEditDlg edit(m_dlg->m_db, m_strTemplate, true, m_current, this);
+        CEntryLineEditDlg edit(m_dlg->m_db, m_template, true, m_current, this);
         if (platform::RunModalDialog(edit) != platform::IDOK)
             break;
         m_current = edit.m_rec;
-        Fill(m_strTemplate);
+        Fill(m_template);
         clearSelection();
         SelectItemByText(m_current.RN, false);
     }
@@ -306,11 +307,11 @@ void CEntryLineListCtrl::OnModifyItem() {
     if (SelectedCount(this) != 1 || row < 0 || row >= m_items.size())
         return;
     m_current = m_items.at(row);
-    CEntryLineEditDlg edit(m_dlg->m_db, m_strTemplate, false, m_current, this);
+    CEntryLineEditDlg edit(m_dlg->m_db, m_template, false, m_current, this);
     if (platform::RunModalDialog(edit) != platform::IDOK || edit.m_rec == m_current)
         return;
     m_current = edit.m_rec;
-    Fill(m_strTemplate);
+    Fill(m_template);
     clearSelection();
     SelectItemByText(m_current.RN, false);
 }
@@ -330,7 +331,7 @@ void CEntryLineListCtrl::OnDeleteItems() {
         else if (!refusal.isEmpty())
             refusals << refusal;
     }
-    Fill(m_strTemplate);
+    Fill(m_template);
     if (!m_items.isEmpty())
         SelectItemByText(m_items.last().RN, false);
     if (!deleted.isEmpty()) {
@@ -361,14 +362,14 @@ void CEntryLineListCtrl::PasteItems() {
     platform::Database &source = sameFile ? m_dlg->m_db : other;
     QStringList refusals;
     for (const QString &rn : keys)
-        if (const QString refusal = CopyEntryLine(m_strTemplate, m_dlg->m_db, sourceTemplate, rn, source);
+        if (const QString refusal = CopyEntryLine(m_template, m_dlg->m_db, sourceTemplate, rn, source);
             !refusal.isEmpty() && !refusals.contains(refusal))
             refusals << refusal;
     if (!sameFile)
         other.Close();
     if (!refusals.isEmpty())
         platform::Warn(refusals.join(u'\n'));
-    Fill(m_strTemplate);
+    Fill(m_template);
     if (m_items.isEmpty())
         return;
     clearSelection();
@@ -460,14 +461,16 @@ void CEntryTemplateDlg::OnTemplateSelectionChanged() {
     QList<int> rows;
     m_templates->GetSelectedIndices(rows);
     if (rows.size() != 1) {
-        m_lines->Fill(QString());
+        m_lines->Fill(CEntryTemplateRecord());
         m_caption->clear();
         return;
     }
     const CEntryTemplateRecord &rec = m_templates->m_items.value(rows.at(0));
-    if (rec.N == m_lines->m_strTemplate && !rec.N.isEmpty())
+    // A template this window renamed is shown again under its new name: the lines added to it go
+    // into the template as the list shows it now.
+    if (rec == m_lines->m_template && !rec.N.isEmpty())
         return;
-    platform::GuardDbErrors([this, &rec] { m_lines->Fill(rec.N); });
+    platform::GuardDbErrors([this, &rec] { m_lines->Fill(rec); });
     m_caption->setText(QStringLiteral("(%1)%2的分录：").arg(rec.N, rec.NA));
 }
 

@@ -45,8 +45,8 @@ class CEntryLineListCtrl : public CTqListCtrl {
     Q_OBJECT
 public:
     CEntryLineListCtrl(CEntryTemplateDlg *dlg, QWidget *parent);
-    // Shows the lines of template n (none for an empty n).
-    void Fill(const QString &n);
+    // Shows the lines of the template the template list shows as shown (none for an empty number).
+    void Fill(const CEntryTemplateRecord &shown);
     unsigned GetClipboardFormat() override { return 0x20d; }
     QString GetDatabasePath() override;
     void CustomizePopup(QMenu *popup) override;
@@ -60,7 +60,8 @@ public:
     void OnCommand(int id) override;
 
     CEntryTemplateDlg *m_dlg;
-    QString m_strTemplate;
+    QString m_strTemplate;           // the number of m_template
+    CEntryTemplateRecord m_template; // the template whose lines are shown, as the template list shows it
     CEntryLineRecord m_current;
     CEntryLineArray m_items;
 };

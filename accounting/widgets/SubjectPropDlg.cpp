@@ -43,9 +43,9 @@ void MakeTwoStateOnClick(QCheckBox *box) {
 } // namespace
 
 CSubjectPropDlg::CSubjectPropDlg(int nTableFlag, platform::Database *db, const QString &parentCode,
-                                 const QStringList &codes, QWidget *parent)
+                                 const QStringList &codes, const QStringList &names, QWidget *parent)
     : CPlacementDlg(IDD, parent), m_nTableFlag(nTableFlag), m_pDb(db), m_strParent(parentCode),
-      m_codes(codes), m_mask(nTableFlag) {
+      m_codes(codes), m_names(names), m_mask(nTableFlag) {
     auto *grid = new QGridLayout(this);
     auto *aux = new QGroupBox(QStringLiteral("辅助核算"), this);
     auto *auxGrid = new QGridLayout(aux);
@@ -298,7 +298,8 @@ bool CSubjectPropDlg::Store(bool &unchanged) {
     QString message;
     SubjectPropertiesSave saved = SubjectPropertiesSave::Refused;
     if (!platform::GuardDbErrors([&] {
-            saved = ApplySubjectProperties(*m_pDb, m_nTableFlag, m_codes, mask, values, m_loaded, message);
+            saved = ApplySubjectProperties(*m_pDb, m_nTableFlag, m_codes, m_names, mask, values, m_loaded,
+                                           message);
         }))
         return false;
     if (saved == SubjectPropertiesSave::Unchanged) {

@@ -22,8 +22,10 @@ class CSubjectPropDlg : public CPlacementDlg {
     Q_OBJECT
 public:
     enum { IDD = 862 };
+    // codes and names: the selected subjects as the list shows them, a name for each code; the OK
+    // writes only while each is stored so.
     CSubjectPropDlg(int nTableFlag, platform::Database *db, const QString &parentCode,
-                    const QStringList &codes, QWidget *parent = nullptr);
+                    const QStringList &codes, const QStringList &names, QWidget *parent = nullptr);
 
     void OnInitDialog() override;
     bool CommitData() override;
@@ -32,6 +34,7 @@ public:
     platform::Database *m_pDb;
     QString m_strParent;
     QStringList m_codes;
+    QStringList m_names;     // the name the list shows for each of m_codes
     CZwSubt m_mask;          // "1"/1: the property is applied
     bool m_bColumns = false; // the parent has a multi-column page: side and width are offered
     bool m_bCurrencies = false;

@@ -505,7 +505,17 @@ void CZwSubtDlg::OnProperties() {
     QStringList codes;
     if (!m_bEditRight || m_list.GetSelectedKeys(codes) == 0)
         return;
-    CSubjectPropDlg dlg(m_nTableFlag, m_pDatabase, m_strCode, codes, this);
+    // The names the list shows: the OK writes only into the subjects it shows.
+    QStringList names;
+    for (const QString &code : codes) {
+        QString name = code == m_strCode ? m_strParentName : QString();
+        for (const CTqData &listed : m_listedSubjects) {
+            if (listed.m_texts.value(CZwSubt::KNO) == code)
+                name = listed.m_texts.value(CZwSubt::NA);
+        }
+        names << name;
+    }
+    CSubjectPropDlg dlg(m_nTableFlag, m_pDatabase, m_strCode, codes, names, this);
     if (platform::RunModalDialog(dlg) != platform::IDOK)
         return;
     FillList();

@@ -199,14 +199,14 @@ TEST_F(EntryTemplatesTest, CopiesSkipWhatExists) {
 
     // Lines into a template of the same file: numbers already used there are skipped.
     for (const char *rn : {"1", "2", "3"})
-        CopyEntryLine("2", Db(), "1", rn, Db());
+        CopyEntryLine({"2", "源二", 0}, Db(), "1", rn, Db());
     EXPECT_EQ(LineNumbers("2"), QStringList({"1", "2", "3"}));
     EXPECT_EQ(QueryIntValue(Db(), "Select Max(F) From AutCer Where N=2 And RN=2"),
               1); // kept, not overwritten
-    EXPECT_EQ(CopyEntryLine("1", Db(), "1", "3", Db()), QString());
+    EXPECT_EQ(CopyEntryLine({"1", "源一", 0}, Db(), "1", "3", Db()), QString());
     EXPECT_EQ(Count("AutCer Where N=1"), 3);
     // A template gone from the target (another copy deleted it) takes no line, and says why.
-    EXPECT_EQ(CopyEntryLine("9", Db(), "1", "1", Db()),
+    EXPECT_EQ(CopyEntryLine({"9", "九", 0}, Db(), "1", "1", Db()),
               QStringLiteral("凭证分录模板9已被其他窗口或其他程序修改或删除，未存盘！"));
     EXPECT_EQ(Count("AutCer Where N=9"), 0);
 }

@@ -127,9 +127,9 @@ TEST(CheckedWritesTest, AccountingCommands) {
              values.Text(CZwSubt::FZ) = QStringLiteral("1");
              values.Text(CZwSubt::FZN) = QStringLiteral("件");
              QString message;
-             EXPECT_EQ(
-                 ApplySubjectProperties(db, 1, {QStringLiteral("1001")}, mask, values, AcctShown(), message),
-                 SubjectPropertiesSave::Refused);
+             EXPECT_EQ(ApplySubjectProperties(db, 1, {QStringLiteral("1001")}, {QStringLiteral("现金")}, mask,
+                                              values, AcctShown(), message),
+                       SubjectPropertiesSave::Refused);
              return QStringList{message};
          },
          [](platform::Database &db, const QStringList &told) {
@@ -237,9 +237,9 @@ TEST(CheckedWritesTest, AccountingCommands) {
              values.Text(CZwSubt::FZ) = QStringLiteral("2");
              values.Text(CZwSubt::FZN) = QStringLiteral("0002");
              QString message;
-             EXPECT_EQ(
-                 ApplySubjectProperties(db, 1, {QStringLiteral("1001")}, mask, values, AcctShown(), message),
-                 SubjectPropertiesSave::Refused);
+             EXPECT_EQ(ApplySubjectProperties(db, 1, {QStringLiteral("1001")}, {QStringLiteral("现金")}, mask,
+                                              values, AcctShown(), message),
+                       SubjectPropertiesSave::Refused);
              return QStringList{message};
          },
          [](platform::Database &db, const QStringList &told) {
@@ -268,8 +268,8 @@ TEST(CheckedWritesTest, AccountingCommands) {
              values.Text(CZwSubt::FZ) = QStringLiteral("1");
              values.Text(CZwSubt::FZN) = QStringLiteral("件");
              QString message;
-             EXPECT_EQ(ApplySubjectProperties(db, 1, {QStringLiteral("1001-1")}, mask, values, AcctShown(),
-                                              message),
+             EXPECT_EQ(ApplySubjectProperties(db, 1, {QStringLiteral("1001-1")}, {QStringLiteral("人民币")},
+                                              mask, values, AcctShown(), message),
                        SubjectPropertiesSave::Saved);
              return QStringList{message};
          },

@@ -378,7 +378,8 @@ TEST(CheckedWritesShownTest, AccountingWritersActOnlyOnTheRowsTheirWindowsShowed
              line.RN = QStringLiteral("2");
              line.MRY = QStringLiteral("福利");
              QString refusal;
-             return ShownAcctSaved(refusal, AddEntryLine(QStringLiteral("1"), line, db, &refusal));
+             return ShownAcctSaved(
+                 refusal, AddEntryLine({QStringLiteral("1"), QStringLiteral("工资"), 0}, line, db, &refusal));
          },
          "Select N & '/' & RN & MRY From AutCer Order By N,RN",
          {{"another template", otherTemplate, {}, {"1/1工资", "1/2福利"}},
@@ -391,7 +392,21 @@ TEST(CheckedWritesShownTest, AccountingWritersActOnlyOnTheRowsTheirWindowsShowed
           {"the template deleted",
            [](platform::Database &db) { ShownAcctExec(db, "Delete From AutDir Where N=1"); },
            {changedTemplate + "未存盘！"},
-           {"1/1工资"}}}},
+           {"1/1工资"}},
+          {"the template made anew", templateAnew, {changedTemplate + "未存盘！"}, {"1/1工资"}}}},
+        {"凭证分录 → 粘贴", wageTemplate,
+         [](platform::Database &db) {
+             CZwDataType sourceModule;
+             TestYearFile source(2025, {&sourceModule});
+             ShownAcctExec(source.Db(), "Insert Into AutDir(N,NA,bz) Values(5,'福利','0')");
+             ShownAcctExec(source.Db(),
+                           "Insert Into AutCer(N,RN,MRY,KNO,F,FML,FMLNU) Values(5,2,'福利','5003',1,'fl','')");
+             return CopyEntryLine({QStringLiteral("1"), QStringLiteral("工资"), 0}, db, QStringLiteral("5"),
+                                  QStringLiteral("2"), source.Db());
+         },
+         "Select N & '/' & RN & MRY From AutCer Order By N,RN",
+         {{"another template", otherTemplate, {}, {"1/1工资", "1/2福利"}},
+          {"the template made anew", templateAnew, {changedTemplate + "未存盘！"}, {"1/1工资"}}}},
         {"凭证分录 → 修改", wageTemplate,
          [listedLine](platform::Database &db) {
              CLoadedEntryLine loaded = LoadEntryLineForSave(QStringLiteral("1"), QStringLiteral("1"), db);
@@ -555,6 +570,37 @@ TEST(CheckedWritesShownTest, AccountingWritersActOnlyOnTheRowsTheirWindowsShowed
            },
            {"科目1002已被其他窗口或其他程序修改或删除，未存盘！"},
            {"1002其他货币资金"}}}},
+        {"账户属性 → 确认", chart,
+         [](platform::Database &db) {
+             // 1002 and 5601 listed and both given a multi-column page.
+             CZwSubt loaded(1);
+             loaded.Text(CZwSubt::FZ) = loaded.Text(CZwSubt::DL) = QStringLiteral("0");
+             CZwSubt values = loaded, mask(1);
+             values.Text(CZwSubt::DL) = mask.Text(CZwSubt::DL) = QStringLiteral("1");
+             QString message;
+             const SubjectPropertiesSave saved = ApplySubjectProperties(
+                 db, 1, {QStringLiteral("1002"), QStringLiteral("5601")},
+                 {QStringLiteral("银行存款"), QStringLiteral("长期待摊")}, mask, values, loaded, message);
+             return ShownAcctSaved(message, saved == SubjectPropertiesSave::Saved);
+         },
+         "Select KNO & NA & '/' & DL From SUBT Order By KNO",
+         {{"another subject", otherSubject, {}, {"1001现金/0", "1002银行存款/1", "5601长期待摊/1"}},
+          // A listed subject other than the first one, deleted meanwhile, has no page left to set.
+          {"the second subject deleted", parentGone, {}, {"1002银行存款/1"}},
+          {"the first subject made anew",
+           [](platform::Database &db) {
+               ShownAcctExec(db, "Delete From SUBT Where KNO='1002'");
+               ShownAcctSubject(db, "1002", "其他货币资金");
+           },
+           {"科目1002已被其他窗口或其他程序修改或删除，未存盘！"},
+           {"1002其他货币资金/0", "5601长期待摊/0"}},
+          {"the second subject made anew",
+           [](platform::Database &db) {
+               ShownAcctExec(db, "Delete From SUBT Where KNO='5601'");
+               ShownAcctSubject(db, "5601", "递延收益");
+           },
+           {"科目5601已被其他窗口或其他程序修改或删除，未存盘！"},
+           {"1002银行存款/0", "5601递延收益/0"}}}},
         {"会计科目 → 删除", chart,
          [](platform::Database &db) {
              CZwSubt listed(1);

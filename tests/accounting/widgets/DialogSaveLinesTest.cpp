@@ -79,7 +79,7 @@ TEST_F(DialogSaveLinesTest, EachOkSaysWhatItStoredOrThatItStoredNothing) {
     };
     const auto properties = [this](const char *unit) {
         return [this, unit] {
-            CSubjectPropDlg dlg(1, &Db(), QString(), {"1001"});
+            CSubjectPropDlg dlg(1, &Db(), QString(), {"1001"}, {"现金"});
             SaveLinesShow(dlg);
             dlg.m_checkQuantity->setChecked(true);
             dlg.m_editUnit->setText(QString::fromUtf8(unit));
@@ -90,7 +90,7 @@ TEST_F(DialogSaveLinesTest, EachOkSaysWhatItStoredOrThatItStoredNothing) {
     // multi-column page while the dialog is open, and this copy's user then types the unit 箱.
     const auto propertiesAsLoaded = [this](bool otherCopy) {
         return [this, otherCopy] {
-            CSubjectPropDlg dlg(1, &Db(), QString(), {"1001"});
+            CSubjectPropDlg dlg(1, &Db(), QString(), {"1001"}, {"现金"});
             SaveLinesShow(dlg);
             if (otherCopy) {
                 Exec("Update SUBT Set DL='1' Where KNO='1001'");
@@ -132,7 +132,7 @@ TEST_F(DialogSaveLinesTest, EachOkSaysWhatItStoredOrThatItStoredNothing) {
     };
     const auto entryLine = [this](const char *summary) {
         return [this, summary] {
-            CEntryLineEditDlg dlg(Db(), "1", true, CEntryLineRecord());
+            CEntryLineEditDlg dlg(Db(), {"1", "工资", 0}, true, CEntryLineRecord());
             SaveLinesShow(dlg);
             dlg.m_editSummary->setText(QString::fromUtf8(summary));
             dlg.m_editSubject->setText("1002");
@@ -144,7 +144,7 @@ TEST_F(DialogSaveLinesTest, EachOkSaysWhatItStoredOrThatItStoredNothing) {
     const auto entryLineAsLoaded = [this] {
         CEntryLineRecord line;
         line.RN = QStringLiteral("1");
-        CEntryLineEditDlg dlg(Db(), "1", false, line);
+        CEntryLineEditDlg dlg(Db(), {"1", "工资", 0}, false, line);
         SaveLinesShow(dlg);
         SaveLinesOk(dlg);
     };

@@ -143,8 +143,46 @@ TEST_F(TemplateDialogsTest, DirectoryAndLinesWithTheRight) {
     EXPECT_FALSE(dlg.isVisible());
 }
 
+// A new line goes into the template the list shows: after this window renamed template 1 it goes
+// in; after another program deleted template 1 and stored 1 福利, it is refused with the dialog
+// left open, and nothing is stored.
+TEST_F(TemplateDialogsTest, ANewLineGoesOnlyIntoTheTemplateTheListShows) {
+    CEntryTemplateDlg dlg(Db(), 0);
+    SetWindowApp(&dlg, m_app.get());
+    Show(dlg);
+    platform::ScriptedMessageBoxes boxes({platform::IDOK});
+    platform::ScriptedDialogs dialogs;
+    SelectRow(dlg.m_templates, 0);
+    dialogs.Then([](QDialog &d) {
+        static_cast<CEntryTemplateEditDlg &>(d).m_editName->setText(QStringLiteral("工资分配"));
+        d.accept();
+    });
+    QTest::mouseClick(dlg.m_modify, Qt::LeftButton);
+    EXPECT_EQ(dlg.m_caption->text(), "(1)工资分配的分录：");
+    const auto addLine = [&](bool stored) {
+        SelectRow(dlg.m_lines, 0);
+        dialogs.Then([stored](QDialog &d) {
+            d.accept();
+            EXPECT_EQ(d.isVisible(), !stored);
+            if (!stored)
+                d.reject();
+        });
+        if (stored)
+            dialogs.Reject();
+        QTest::mouseClick(dlg.m_new, Qt::LeftButton);
+    };
+    addLine(true);
+    EXPECT_EQ(Keys(dlg.m_lines), QStringList({"1", "2", "3"}));
+    Exec("Delete From AutDir Where N=1");
+    Exec("Insert Into AutDir(N,NA,bz) Values(1,'福利','0')");
+    addLine(false);
+    EXPECT_EQ(boxes.Texts(),
+              QStringList{QStringLiteral("凭证分录模板1已被其他窗口或其他程序修改或删除，未存盘！")});
+    EXPECT_EQ(Count("AutCer Where N=1"), 3);
+}
+
 TEST_F(TemplateDialogsTest, TheSubjectButtonOfALinePicksFromTheChartOfAccounts) {
-    CEntryLineEditDlg dlg(Db(), "1", true, CEntryLineRecord());
+    CEntryLineEditDlg dlg(Db(), {"1", "工资", 0}, true, CEntryLineRecord());
     SetWindowApp(&dlg, m_app.get());
     Show(dlg);
     dlg.m_editSummary->setText(QStringLiteral("提现"));
@@ -277,7 +315,8 @@ TEST_F(TemplateDialogsTest, ALineChangedElsewhereIsNotPutBack) {
     CEntryLineArray lines;
     ASSERT_EQ(LoadEntryLines("1", lines, Db()), 2);
     const auto open = [&] {
-        auto dlg = std::make_unique<CEntryLineEditDlg>(Db(), "1", false, lines.at(0));
+        auto dlg = std::make_unique<CEntryLineEditDlg>(Db(), CEntryTemplateRecord{"1", "工资", 0}, false,
+                                                       lines.at(0));
         SetWindowApp(dlg.get(), m_app.get());
         Show(*dlg);
         return dlg;

@@ -327,6 +327,34 @@ TEST_F(ZwSubtDlgTest, PropertiesOfSubjectsThatDifferLeaveTheirAccountingAlone) {
     EXPECT_EQ(reports.Texts(), QStringList{QStringLiteral("已存盘：科目 1002-1、1002-2等的属性")});
 }
 
+// The list shows 1002-1 and 1002-2 建行; while the properties dialog is open another program
+// deletes 1002-2 and stores 1002-2 农行. The OK is refused for both, naming 1002-2, and the dialog
+// stays open.
+TEST_F(ZwSubtDlgTest, PropertiesGoOnlyIntoTheSubjectsTheListShows) {
+    Exec("Update SUBT Set DL='1' Where KNO='1002'"); // column settings are offered
+    auto dlg = Open(0, "1002-1");
+    Select(*dlg, {"1002-1", "1002-2"});
+    platform::ScriptedDialogs dialogs;
+    platform::ScriptedMessageBoxes boxes({platform::IDOK});
+    platform::ScopedActionReports reports;
+    dialogs.Then([this](QDialog &d) {
+        auto &prop = static_cast<CSubjectPropDlg &>(d);
+        Exec("Delete From SUBT Where KNO='1002-2'");
+        Exec("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) "
+             "Values('1002-2','农行',2,'0','0','','0',0,0,'','','')");
+        prop.m_spinWidth->setValue(8);
+        d.accept();
+        EXPECT_TRUE(d.isVisible());
+        d.reject();
+    });
+    dlg->m_btnProps->click();
+    EXPECT_EQ(boxes.Texts(),
+              QStringList{QStringLiteral("科目1002-2已被其他窗口或其他程序修改或删除，未存盘！")});
+    EXPECT_EQ(Column("Select DLW From SUBT Where KNO Like '1002-*' Order By KNO"), QStringList({"0", "0"}));
+    EXPECT_EQ(reports.Texts(), QStringList{QStringLiteral("未存盘：科目 1002-1、1002-2等的属性")});
+    EXPECT_TRUE(LogNotes().isEmpty());
+}
+
 TEST_F(ZwSubtDlgTest, PropertiesOfOneSubjectNeedAUnitForQuantityAccounting) {
     auto dlg = Open(0, "2001");
     Select(*dlg, {"2001"});
