@@ -157,16 +157,9 @@ void CFormPageSettings::Save(platform::Database *db, int flag, const QString &fi
     // "?,?,…": one mark for each of count values.
     const auto marks = [](qsizetype count) { return QStringList(count, QStringLiteral("?")).join(u','); };
     QVariantList values{flag, mode};
-    const QList<const int *> numbers = Numbers();
-    for (int i = 0; i < numbers.size(); ++i) {
-        int value = *numbers[i];
-        // Stored in portrait order.
-        if (PageCopies == 0 && i == 6)
-            value = PageLength;
-        else if (PageCopies == 0 && i == 7)
-            value = PageWidth;
+    const QList<int> numbers = StoredNumbers();
+    for (int value : numbers)
         values.append(value);
-    }
     db->Execute(QStringLiteral("INSERT INTO TQPAGESET(nFlag,sFieldMode,") +
                     PageColumns().join(QLatin1Char(',')) + QStringLiteral(") VALUES(?,?,") +
                     marks(numbers.size()) + QLatin1Char(')'),
@@ -193,6 +186,7 @@ QList<int> CFormPageSettings::StoredNumbers() const {
     const QList<const int *> numbers = Numbers();
     for (int i = 0; i < numbers.size(); ++i) {
         int value = *numbers[i];
+        // Stored in portrait order.
         if (PageCopies == 0 && i == 6)
             value = PageLength;
         else if (PageCopies == 0 && i == 7)

@@ -349,17 +349,7 @@ void CGzMenRecord::DeleteMonthValues(const QString &code, const QString &fmt, co
 bool CGzMenRecord::ClearMonthValues(const QString &fmt, Database *db) const {
     // The employee named as shown: the values of another person given the code are not the ones
     // asked about.
-    const CShownRow<CGzMenRecord> shown(
-        *this,
-        [month = m_strMonth, code = m_strCode](Database &from) -> std::optional<CGzMenRecord> {
-            CGzMenRecord stored;
-            if (!stored.Load(month, code, &from))
-                return std::nullopt;
-            return stored;
-        },
-        [](const CGzMenRecord &stored, const CGzMenRecord &listed) {
-            return stored.m_strCode == listed.m_strCode && stored.m_strName == listed.m_strName;
-        });
+    const CShownRow<CGzMenRecord> shown = GzShownByCodeAndName(*this, m_strMonth, m_strCode);
     CWriteRefusal refused;
     if (RunWhileShown(
             *db, shown, QStringLiteral("%1月份员工%2").arg(m_strMonth, m_strCode), ShownRowAct::Delete,

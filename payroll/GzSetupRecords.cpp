@@ -396,17 +396,7 @@ bool GzToldUnlessRun(bool ran, const CWriteRefusal &refused) {
 
 bool CGzColRecord::ClearValues(Database *db) const {
     // The item named as shown: its values under another item's name are not the ones asked about.
-    const CShownRow<CGzColRecord> shown(
-        *this,
-        [fmt = m_strFormat, code = m_strCode](Database &from) -> std::optional<CGzColRecord> {
-            CGzColRecord stored;
-            if (!stored.Load(fmt, code, &from))
-                return std::nullopt;
-            return stored;
-        },
-        [](const CGzColRecord &stored, const CGzColRecord &listed) {
-            return stored.m_strCode == listed.m_strCode && stored.m_strName == listed.m_strName;
-        });
+    const CShownRow<CGzColRecord> shown = GzShownByCodeAndName(*this, m_strFormat, m_strCode);
     CWriteRefusal refused;
     return GzToldUnlessRun(RunWhileShown(
                                *db, shown, QStringLiteral("工资项目%1-%2").arg(m_strFormat, m_strCode),

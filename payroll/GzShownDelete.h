@@ -32,6 +32,24 @@ template <class Record> CShownRow<Record> GzShownCodeName(const Record &shown) {
     });
 }
 
+// A payroll row read again by its keys (an item by format and code, an employee by month and code)
+// as its window showed it: the same row while its code and name are, whatever else another copy
+// changed meanwhile.
+template <class Record, class... Keys>
+CShownRow<Record> GzShownByCodeAndName(const Record &shown, Keys... keys) {
+    return CShownRow<Record>(
+        shown,
+        [keys...](platform::Database &from) -> std::optional<Record> {
+            Record stored;
+            if (!stored.Load(keys..., &from))
+                return std::nullopt;
+            return stored;
+        },
+        [](const Record &stored, const Record &listed) {
+            return stored.m_strCode == listed.m_strCode && stored.m_strName == listed.m_strName;
+        });
+}
+
 // Why what a new or moved row is stored under is not as its window showed it, read under the write
 // lock: gone is told in the command's own words (gone), another row under its key by
 // ChangedElsewhere(what, 未存盘); empty while it is as shown.

@@ -5,7 +5,6 @@
 #include "app/DataAccess.h"
 #include "app/DbErrorText.h"
 #include "app/LogWriter.h"
-#include "platform/db/ChangedColumns.h"
 #include "platform/db/Database.h"
 #include "platform/db/ScopedTransaction.h"
 #include "platform/message/ActionReport.h"
@@ -141,11 +140,7 @@ bool CIncomeItems::SaveItem(bool add, CSysCsRecord &start, const QString &number
                 } else {
                     // Only what the user changed is written: a kind another copy stored meanwhile,
                     // and this one left as loaded, stays.
-                    platform::ChangedColumns changes;
-                    changes.Set("CsN", row.CsN, start.CsN);
-                    changes.Set("CsNa", row.CsNa, start.CsNa);
-                    changes.Set("CsVal", row.CsVal, start.CsVal);
-                    changes.Update(m_db, "SysCsTab", "Cs=9102 And CsN=?", {start.CsN});
+                    WriteChangedParamRow(m_db, 9102, row, start);
                     if (row.CsN != start.CsN) {
                         m_db.Execute(
                             QStringLiteral("Update SysCsTab Set CSN=? Where (CS=9103 Or CS=9104) And CSN=?"),

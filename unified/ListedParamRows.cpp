@@ -2,6 +2,7 @@
 #include "unified/ListedParamRows.h"
 
 #include "app/CheckedWrite.h"
+#include "platform/db/ChangedColumns.h"
 #include "platform/db/Database.h"
 #include "platform/message/MessageService.h"
 
@@ -62,4 +63,14 @@ QStringList DeleteListedParamRows(platform::Database &db, const QList<CSysCsReco
             gone << QString::number(row.CsN) + u' ' + row.CsNa.trimmed();
     }
     return gone;
+}
+
+bool WriteChangedParamRow(platform::Database &db, int cs, const CSysCsRecord &row,
+                          const CSysCsRecord &start) {
+    platform::ChangedColumns changes;
+    changes.Set("CsN", row.CsN, start.CsN);
+    changes.Set("CsNa", row.CsNa, start.CsNa);
+    changes.Set("CsVal", row.CsVal, start.CsVal);
+    changes.Update(db, "SysCsTab", "Cs=? And CsN=?", {cs, start.CsN});
+    return !changes.IsEmpty();
 }

@@ -36,3 +36,8 @@ QStringList DeleteListedParamRows(platform::Database &db, const QList<CSysCsReco
                                   const std::function<QString(const CSysCsRecord &)> &inUse,
                                   const std::function<void(const CSysCsRecord &)> &erase,
                                   const std::function<QString(const CSysCsRecord &)> &outOfReach = {});
+
+// Writes the number, name and value of a unit or item (cs: 9101, 9102) that differ from start, the
+// row as its dialog loaded it: a value another copy stored meanwhile, and this one left as loaded,
+// stays. Writes nothing, and returns false, when none differs.
+bool WriteChangedParamRow(platform::Database &db, int cs, const CSysCsRecord &row, const CSysCsRecord &start);

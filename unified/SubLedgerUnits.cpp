@@ -155,11 +155,7 @@ bool CSubLedgerUnits::SaveUnit(bool add, CSysCsRecord &start, const QString &sta
                     // meanwhile, and this one left as loaded, stays.
                     const bool codeChanged = input.code != startCode;
                     const QString code = codeChanged ? input.code : IdentCode(start.CsN);
-                    platform::ChangedColumns changes;
-                    changes.Set("CsN", row.CsN, start.CsN);
-                    changes.Set("CsNa", row.CsNa, start.CsNa);
-                    changes.Set("CsVal", row.CsVal, start.CsVal);
-                    changes.Update(m_db, "SysCsTab", "Cs=9101 And CsN=?", {start.CsN});
+                    const bool rowChanged = WriteChangedParamRow(m_db, 9101, row, start);
                     if (row.CsN != start.CsN) {
                         // Everything that carries the unit's number follows it.
                         m_db.Execute(QStringLiteral(
@@ -170,7 +166,7 @@ bool CSubLedgerUnits::SaveUnit(bool add, CSysCsRecord &start, const QString &sta
                         RenumberP1Unit(m_db, row.CsN, start.CsN);
                     }
                     // The code row carries the unit's number and name beside the code.
-                    if (!changes.IsEmpty() || codeChanged) {
+                    if (rowChanged || codeChanged) {
                         access.Delete(kCodeRow, start.CsN);
                         CSysCsRecord codeRow;
                         codeRow.Set(kCodeRow, row.CsN, row.CsNa, code);
