@@ -264,7 +264,7 @@ CWriteRefusal CTqsx::ParentRefusal(Database &db, const std::optional<QString> &p
     if (parentName)
         return shown.Shown().Check(db, QStringLiteral("上级科目") + parent + u' ' + parentName->trimmed(),
                                    ShownRowAct::Save);
-    // Known by its code alone (a row of a pasted subtree, its parent written just before it).
+    // Known by its code alone: the caller showed no name for it.
     return shown.Stored(db)
                ? CWriteRefusal()
                : CWriteRefusal(ChangedElsewhere(QStringLiteral("上级科目") + parent, ShownRowAct::Save));
@@ -320,6 +320,11 @@ CWriteRefusal CTqsx::InsertRow(Database &db, const QString &failText) {
 
 bool CTqsx::Insert(Database &db, bool bMessages, CWriteRefusal *refused,
                    const std::optional<QString> &parentName) {
+    return InsertChecked(db, bMessages, refused, [&] { return ParentRefusal(db, parentName); });
+}
+
+bool CTqsx::InsertChecked(Database &db, bool bMessages, CWriteRefusal *refused,
+                          const std::function<CWriteRefusal()> &check) {
     KNO = KNO.trimmed();
     NA = NA.trimmed();
     if (const QString invalid = ValidationText(); !invalid.isEmpty()) {
@@ -335,7 +340,7 @@ bool CTqsx::Insert(Database &db, bool bMessages, CWriteRefusal *refused,
     }
     CWriteRefusal refusal;
     const bool done = RunCheckedWrite(
-        db, [&] { return ParentRefusal(db, parentName); },
+        db, [&] { return check ? check() : CWriteRefusal(); },
         [&] { return InsertRow(db, QStringLiteral("插入失败，可能是某些字段不合要求！")); }, &refusal);
     if (!done)
         Tell(bMessages, refusal, refused);
@@ -523,10 +528,13 @@ bool CTqsx::Paste(Database &destDb, Database &sourceDb, const CTqsx &source, boo
             for (const CTqsx &row : rows) {
                 if (row.KNO == source.KNO)
                     continue;
-                // A row that does not fit is reported and the copy goes on with the others.
+                // A row that does not fit is reported in its own words and the copy goes on with
+                // the others. The rows below the pasted subject follow the source's tree as it is,
+                // a level the source lacks or a row refused here included: they are not checked
+                // against parents stored in the target (the pasted subject's own parent was).
                 CTqsx copy(m_widths, m_nKind, KNO + row.KNO.mid(source.KNO.size()), row.NA);
                 CWriteRefusal rowRefusal;
-                copy.Insert(destDb, bMessages, &rowRefusal);
+                copy.InsertChecked(destDb, bMessages, &rowRefusal, {});
                 refusals << rowRefusal.text;
             }
             transaction.Commit();

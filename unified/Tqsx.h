@@ -19,6 +19,7 @@
 #include <QString>
 #include <QVariantList>
 
+#include <functional>
 #include <optional>
 
 namespace platform {
@@ -145,6 +146,9 @@ private:
     // Inserts this row inside the caller's transaction, refusing a code already present, and
     // hands the parent's references down when it was a leaf until now.
     CWriteRefusal InsertRow(platform::Database &db, const QString &failText);
+    // Insert with check (none when empty) run under the write lock before the row is written.
+    bool InsertChecked(platform::Database &db, bool bMessages, CWriteRefusal *refused,
+                       const std::function<CWriteRefusal()> &check);
     // Why this subject cannot go under its parent now: the parent gone, or not the one shown.
     CWriteRefusal ParentRefusal(platform::Database &db, const std::optional<QString> &parentName) const;
     // Why old cannot become this subject now: gone or not as shown, its subtree too long, the new

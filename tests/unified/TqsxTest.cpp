@@ -201,4 +201,18 @@ TEST_F(TqsxTest, PastesSubtreesWithinAndBetweenFiles) {
     EXPECT_EQ(boxes.Texts().value(1), QStringLiteral("源对象“09”已不存在，不能粘贴！"));
 }
 
+// The rows below the pasted subject come from the source as it is: one under a level the source
+// lacks (07 and 070101 without 0701), or under a row refused for its own reason (0702 without a
+// name), is copied all the same, and each refused row is told in its own words.
+TEST_F(TqsxTest, APastedSubtreeKeepsItsRowsBelowAMissingOrRefusedLevel) {
+    AddSubjects(*m_unit1, "Lkx", {"07", "070101", "0702", "070201"});
+    Exec(*m_unit1, "Update Lkx Set NA='' Where KNO='0702'");
+    ScriptedMessageBoxes boxes;
+    CTqsx copy = Subject("08");
+    ASSERT_TRUE(copy.Paste(Db(), *m_unit1, Subject("07"), true));
+    EXPECT_EQ(Column(Db(), "Select KNO&':'&NA From Lkx Where KNO Like '08*' Order By KNO"),
+              QStringLiteral("08:科目07 080101:科目070101 080201:科目070201"));
+    EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("“科目名称”不能为空！")});
+}
+
 } // namespace
