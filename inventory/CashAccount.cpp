@@ -144,10 +144,11 @@ bool CCashAccountRecord::Update(const CCashAccountRecord &old, const CCashAccoun
     // The account changed is the one the window opened, its code and name as loaded: one another
     // window or program deleted meanwhile would take the change nowhere, and one it made anew under
     // the freed code would be renamed here. Both it and the new code are looked at under the write
-    // lock the change takes.
+    // lock the change takes. Both sides are read alike (the list's reader), so a name stored with
+    // leading blanks, as the inventory program may store it, is the same name.
     const CShownRow<CCashAccountRecord> shown =
         ShownCashAccount(old, [](const CCashAccountRecord &stored, const CCashAccountRecord &loaded) {
-            return stored.KNo == loaded.KNo && stored.Na == loaded.Na.trimmed();
+            return stored.KNo == loaded.KNo && stored.Na == loaded.Na;
         });
     CWriteRefusal refusal;
     if (!RunCheckedWrite(

@@ -202,6 +202,31 @@ TEST(CheckedWritesTest, ShownInventoryRowsUnderTheLock) {
          {},
          QStringLiteral("结算账户“0002”已被其他窗口或其他程序修改或删除，未存盘！"),
          {}},
+        {"结算账户 → 修改（改名）, a name stored with leading blanks",
+         [](TestInventoryFile &inv) {
+             inv.AddCashAccount(QStringLiteral("0001"), QStringLiteral("工行"));
+             inv.Db().Execute(QStringLiteral("Insert Into MoneyDir(KNO,NA,MNO) Values('0002',' 现金','')"),
+                              platform::dbFailOnError);
+         },
+         [](platform::Database &inv) {
+             CCashAccountArray listed;
+             CCashAccountRecord::LoadAll(listed, inv);
+             QString reason;
+             CCashAccountRecord::Update(listed.at(1),
+                                        {QStringLiteral("0002"), QStringLiteral("库存现金"), {}},
+                                        kShownInvClerk, reason, inv);
+             return reason;
+         },
+         "Select KNO & '|' & NA From MoneyDir Order By KNO",
+         {"Update MoneyDir Set NA='建行' Where KNO='0001'"},
+         {"Delete From MoneyDir Where KNO='0002'",
+          "Insert Into MoneyDir(KNO,NA,MNO) Values('0002',' 零钱','')"},
+         {},
+         {"0001|建行", "0002|库存现金"},
+         {"0001|工行", "0002| 零钱"},
+         {},
+         QStringLiteral("结算账户“0002”已被其他窗口或其他程序修改或删除，未存盘！"),
+         {}},
         {"结算账户 → 删除",
          [](TestInventoryFile &inv) {
              inv.AddCashAccount(QStringLiteral("0001"), QStringLiteral("现金"));
