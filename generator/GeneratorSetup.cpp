@@ -192,6 +192,23 @@ bool CGeneratorSetup::SaveSources(const QStringList &shown, const QStringList &p
                 failed << i;
                 continue;
             }
+            // The path was read with no lock: another copy may have stored another one since, and
+            // this file is then no longer this account set's. Read again under the year file's
+            // write lock; changed, the file gets its old link back and nothing is said stored.
+            bool stillStored = false;
+            try {
+                platform::ScopedTransaction t(yearDb);
+                stillStored = CSysCsRecord(yearDb).GetValue(CPzMakerSettings::kPathCs, i).trimmed() == stored;
+            } catch (const platform::DbError &e) {
+                platform::ReportError(DbErrorText(e));
+                failed << i;
+            }
+            if (!stillStored) {
+                if (const QString notPutBack = PutBackLink(related, relatedPath, replacedLink);
+                    !notPutBack.isEmpty())
+                    platform::ReportError(notPutBack);
+                continue;
+            }
             storedNames << m_settings.m_dataSources.at(i).name + QLatin1Char(' ') + typed +
                                QStringLiteral("中会计账套的路径");
             continue;

@@ -10,6 +10,7 @@
 #include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
 #include "tests/generator/GeneratorFixture.h"
+#include "tests/support/AnotherCopy.h"
 #include "tests/support/FileHolder.h"
 #include "tests/support/RecordedLog.h"
 
@@ -326,6 +327,37 @@ TEST_F(SetupTest, AnUntouchedPathIsOpenedAndItsStaleBackLinkWrittenAgain) {
         EXPECT_EQ(BackLinkRows(), 1);
         EXPECT_EQ(m_log.rows.size(), c.logRows);
     }
+}
+
+// Another copy stores a new path while this one relinks the file of the path shown: the file of a
+// path the year file no longer names keeps the link it had.
+TEST_F(SetupTest, AnUntouchedPathIsNotRelinkedOnceAnotherCopyStoredAnother) {
+    const QString source = Settings().m_dataSources.at(0).name;
+    CSysCsRecord row;
+    row.Set(CPzMakerSettings::kPathCs, 0, source, "./*.CHD");
+    CSysCsRecord(&Db()).Insert(row);
+    m_inv->SetParameter(0, 0, "会计账套", "D:/moved/*.hsd");
+    platform::ScriptedMessageBoxes boxes;
+    platform::ScopedActionReports reports;
+    CGeneratorSetup setup(Settings(), m_log);
+    QList<int> failed;
+    {
+        testsupport::AnotherCopy other(Db().GetName(), [&source](platform::Database &db) {
+            CSysCsRecord(&db).Delete(CPzMakerSettings::kPathCs, 0);
+            CSysCsRecord newer;
+            newer.Set(CPzMakerSettings::kPathCs, 0, source, "./other/*.CHD");
+            CSysCsRecord(&db).Insert(newer);
+        });
+        other.WaitOn(Db());
+        EXPECT_TRUE(setup.SaveSources({"./*.CHD"}, {"./*.CHD"}, failed));
+        EXPECT_TRUE(other.Committed());
+    }
+    EXPECT_EQ(YearPath(), "./other/*.CHD");
+    EXPECT_EQ(BackLink(), "D:/moved/*.hsd");
+    EXPECT_EQ(BackLinkRows(), 1);
+    EXPECT_EQ(reports.Texts(), QStringList{"未存盘：凭证生成器的数据源文件（未修改）"});
+    EXPECT_TRUE(m_log.rows.isEmpty());
+    EXPECT_TRUE(boxes.Texts().isEmpty()) << boxes.Texts().join("|").toStdString();
 }
 
 TEST_F(SetupTest, GeneratorInUseIsStoredAndLoggedOnlyWhenChanged) {
