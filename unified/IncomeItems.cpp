@@ -6,7 +6,6 @@
 #include "app/DbErrorText.h"
 #include "app/LogWriter.h"
 #include "platform/db/Database.h"
-#include "platform/db/ScopedTransaction.h"
 #include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
 #include "platform/text/GbkText.h"
@@ -186,20 +185,26 @@ int CIncomeItems::DeleteItems(const QList<CSysCsRecord> &items) {
     return int(deleted.size());
 }
 
-bool CIncomeItems::ClearItems(const QList<int> &items) {
-    if (items.isEmpty())
+bool CIncomeItems::ClearItems(const QList<CSysCsRecord> &listed) {
+    if (listed.isEmpty())
         return false;
     QStringList numbers;
-    for (int n : items)
-        numbers << QString::number(n);
+    for (const CSysCsRecord &item : listed)
+        numbers << QString::number(item.CsN);
     if (!platform::AskYesNo(QStringLiteral("要清空收支项目：%1 的收支表数据吗？").arg(numbers.join(u';')),
                             platform::MB_ICONQUESTION))
         return false;
-    platform::ScopedTransaction transaction(&m_db);
-    for (int n : items)
-        DeleteP1RowsOfItem(m_db, n);
-    transaction.Commit();
+    // The figures of the item as listed: another copy's item made anew under the number keeps its own.
+    QList<int> items;
+    const QStringList cleared = ClearListedParamRows(m_db, listed, [this, &items](const CSysCsRecord &item) {
+        DeleteP1RowsOfItem(m_db, item.CsN);
+        items << item.CsN;
+    });
+    if (cleared.isEmpty())
+        return false;
     if (m_log)
         m_log->Write(kLogItems, ItemsNote(QStringLiteral("删除收支表数据："), items));
+    platform::ReportAction(QStringLiteral("已清空：收支项目") + cleared.join(QStringLiteral("、")) +
+                           QStringLiteral("的收支表数据"));
     return true;
 }

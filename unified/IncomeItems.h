@@ -51,8 +51,11 @@ public:
     // and says so; an item with P1 rows, or stored otherwise than listed, is reported and kept.
     // The number deleted.
     int DeleteItems(const QList<CSysCsRecord> &items);
-    // Removes the P1 rows of the items after asking; false when the operator declines.
-    bool ClearItems(const QList<int> &items);
+    // Removes the P1 rows of the items (their rows as listed) after asking, each only while the
+    // item is stored under its number with the name listed: the figures of an item another copy
+    // made anew under the number stay, which is told. Says which items' figures it cleared; false
+    // when the operator declines or none was cleared.
+    bool ClearItems(const QList<CSysCsRecord> &items);
 
 private:
     platform::Database &m_db;

@@ -65,6 +65,23 @@ QStringList DeleteListedParamRows(platform::Database &db, const QList<CSysCsReco
     return gone;
 }
 
+QStringList ClearListedParamRows(platform::Database &db, const QList<CSysCsRecord> &listed,
+                                 const std::function<void(const CSysCsRecord &)> &clear) {
+    QStringList cleared;
+    for (const CSysCsRecord &row : listed) {
+        const CShownRow<CSysCsRecord> shown = NamedParamRow(row);
+        if (RunCheckedWrite(
+                db,
+                [&] {
+                    return shown.Check(
+                        db, ChangedElsewhere(ParamRowNoun(row), QStringLiteral("其收支表数据未清空！")));
+                },
+                [&] { clear(row); }))
+            cleared << QString::number(row.CsN) + u' ' + row.CsNa.trimmed();
+    }
+    return cleared;
+}
+
 bool WriteChangedParamRow(platform::Database &db, int cs, const CSysCsRecord &row,
                           const CSysCsRecord &start) {
     platform::ChangedColumns changes;

@@ -37,6 +37,13 @@ QStringList DeleteListedParamRows(platform::Database &db, const QList<CSysCsReco
                                   const std::function<void(const CSysCsRecord &)> &erase,
                                   const std::function<QString(const CSysCsRecord &)> &outOfReach = {});
 
+// Clears the figures of each listed unit or item (clear writes it) in a write transaction of its
+// own, only while it is stored under its number with the name listed: the figures of one another
+// copy made anew under the number stay, and that is told after the rollback ("…其收支表数据未清空！").
+// The rows cleared, each as "number name".
+QStringList ClearListedParamRows(platform::Database &db, const QList<CSysCsRecord> &listed,
+                                 const std::function<void(const CSysCsRecord &)> &clear);
+
 // Writes the number, name and value of a unit or item (cs: 9101, 9102) that differ from start, the
 // row as its dialog loaded it: a value another copy stored meanwhile, and this one left as loaded,
 // stays. Writes nothing, and returns false, when none differs.

@@ -226,21 +226,24 @@ int CSubLedgerUnits::DeleteUnits(const QList<CSysCsRecord> &units) {
     return int(gone.size());
 }
 
-bool CSubLedgerUnits::ClearUnits(const QList<int> &units) {
-    if (units.isEmpty())
+bool CSubLedgerUnits::ClearUnits(const QList<CSysCsRecord> &listed) {
+    if (listed.isEmpty())
         return false;
     QStringList numbers;
-    for (int n : units)
-        numbers << QString::number(n);
+    for (const CSysCsRecord &unit : listed)
+        numbers << QString::number(unit.CsN);
     if (!platform::AskYesNo(
             QStringLiteral("要清空序号为：%1 的分户账套的收支表数据吗？").arg(numbers.join(u';')),
             platform::MB_ICONQUESTION))
         return false;
-    platform::ScopedTransaction transaction(&m_db);
-    for (int n : units)
-        DeleteP1RowsOfUnit(m_db, n);
-    transaction.Commit();
+    // The figures of the unit as listed: another copy's unit made anew under the number keeps its own.
+    const QStringList cleared = ClearListedParamRows(
+        m_db, listed, [this](const CSysCsRecord &unit) { DeleteP1RowsOfUnit(m_db, unit.CsN); });
+    if (cleared.isEmpty())
+        return false;
     Log(QStringLiteral("删除"));
+    platform::ReportAction(QStringLiteral("已清空：分户账套") + cleared.join(QStringLiteral("、")) +
+                           QStringLiteral("的收支表数据"));
     return true;
 }
 

@@ -61,8 +61,11 @@ public:
     // (an unmounted share), is reported and kept. The number deleted.
     int DeleteUnits(const QList<CSysCsRecord> &units);
 
-    // Removes the P1 rows of the units after asking; false when the operator declines.
-    bool ClearUnits(const QList<int> &units);
+    // Removes the P1 rows of the units (their 9101 rows as listed) after asking, each only while
+    // the unit is stored under its number with the name listed: the figures of a unit another copy
+    // made anew under the number stay, which is told. Says which units' figures it cleared; false
+    // when the operator declines or none was cleared.
+    bool ClearUnits(const QList<CSysCsRecord> &units);
 
     // Writes into the file of every unit with a folder its own 9101 row and the 9100 row naming
     // the central folder, each as the central file holds it under the unit file's write lock, and

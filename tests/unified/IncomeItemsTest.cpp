@@ -138,9 +138,9 @@ TEST_F(IncomeItemsTest, DeletesItemsWithTheirLinksAndClearsAfterAsking) {
               QStringLiteral("2 3 2 2"));
 
     ScriptedMessageBoxes answers({platform::IDNO, platform::IDYES});
-    EXPECT_FALSE(items.ClearItems({2, 3}));
+    EXPECT_FALSE(items.ClearItems({Item(2), Item(3)}));
     EXPECT_EQ(Count(*m_central, "Select Count(*) From P1"), 2);
-    EXPECT_TRUE(items.ClearItems({2, 3}));
+    EXPECT_TRUE(items.ClearItems({Item(2), Item(3)}));
     EXPECT_EQ(Count(*m_central, "Select Count(*) From P1"), 0);
     EXPECT_EQ(m_log.rows, (QList<CRecordedLog::Row>{{403, QStringLiteral("删除收支科目：1 ")},
                                                     {403, QStringLiteral("删除收支表数据：2 3 ")}}));

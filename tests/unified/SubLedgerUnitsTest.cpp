@@ -171,12 +171,12 @@ TEST_F(SubLedgerUnitsTest, ClearingAsksFirst) {
     AddP1(*m_central, 2, "01", 6, "0101", "", 1, 2.0);
     {
         ScriptedMessageBoxes boxes({platform::IDNO});
-        EXPECT_FALSE(Units().ClearUnits({1}));
+        EXPECT_FALSE(Units().ClearUnits({StoredUnit(*m_central, 1)}));
         EXPECT_EQ(boxes.Shown().size(), 1);
     }
     EXPECT_EQ(Count(*m_central, "Select Count(*) From P1"), 2);
     ScriptedMessageBoxes boxes({platform::IDYES});
-    EXPECT_TRUE(Units().ClearUnits({1}));
+    EXPECT_TRUE(Units().ClearUnits({StoredUnit(*m_central, 1)}));
     EXPECT_EQ(Column(*m_central, "Select Dw From P1"), QStringLiteral("2"));
 }
 

@@ -96,7 +96,7 @@ void CTgItemListCtrl::OnCommand(int id) {
             if (!IsCommandEnabled(id))
                 return;
             if (id == ID_CLEAR) {
-                CIncomeItems(*m_pDb, m_pLog).ClearItems(SelectedNumbers());
+                CIncomeItems(*m_pDb, m_pLog).ClearItems(SelectedListedRows());
                 return;
             }
             QList<int> items;

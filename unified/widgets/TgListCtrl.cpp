@@ -66,6 +66,14 @@ QList<int> CTgListCtrl::SelectedNumbers() const {
     return numbers;
 }
 
+QList<CSysCsRecord> CTgListCtrl::SelectedListedRows() const {
+    QList<CSysCsRecord> rows;
+    for (int row : listsupport::SelectedRows(this))
+        if (row < m_rows.size())
+            rows << m_rows[row];
+    return rows;
+}
+
 namespace tglist {
 
 QPushButton *AddOpenCloseButtons(CPlacementDlg *dlg, QBoxLayout *box) {

@@ -38,6 +38,8 @@ public:
     void ShowRow(int row);
     // The numbers of the selected rows, in list order.
     QList<int> SelectedNumbers() const;
+    // The rows of the selection as the list read them, in list order.
+    QList<CSysCsRecord> SelectedListedRows() const;
 
     platform::Database *m_pDb;
     QList<CSysCsRecord> m_rows;

@@ -101,11 +101,11 @@ void CTgUnitListCtrl::OnCommand(int id) {
         if (id == ID_CLEAR || id == ID_BALANCES) {
             if (!IsCommandEnabled(id))
                 return;
-            const QList<int> units = SelectedNumbers();
             if (id == ID_CLEAR) {
-                CSubLedgerUnits(*m_pDb, m_pLog).ClearUnits(units);
+                CSubLedgerUnits(*m_pDb, m_pLog).ClearUnits(SelectedListedRows());
                 return;
             }
+            const QList<int> units = SelectedNumbers();
             QList<int> items;
             for (const CSysCsRecord &item : CIncomeItems(*m_pDb, nullptr).LoadItems())
                 if (CIncomeItems::IsBalanceItem(item.CsVal))
