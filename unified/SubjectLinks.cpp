@@ -142,7 +142,8 @@ bool CSubjectLinks::SaveLink(bool isNew, const CSysCsRecord &unitShown, const QS
     return true;
 }
 
-bool CSubjectLinks::DeleteLink(int unit, const QString &c, const QString &s) {
+bool CSubjectLinks::DeleteLink(const CSysCsRecord &unitShown, const QString &c, const QString &s) {
+    const int unit = unitShown.CsN;
     const QString what =
         QStringLiteral("单位%1的会计科目关联（统管账%2，分户账%3）").arg(QString::number(unit), c, s);
     // The link goes only as the list showed it: one another copy changed meanwhile stays. A
@@ -152,6 +153,12 @@ bool CSubjectLinks::DeleteLink(int unit, const QString &c, const QString &s) {
     if (!RunCheckedWrite(
             m_db,
             [&]() -> QString {
+                // The link of the unit the window showed: one another copy renamed, or deleted and
+                // made anew under its number, is not it.
+                if (const CWriteRefusal gone =
+                        NamedParamRow(unitShown).Check(m_db, ParamRowNoun(unitShown), ShownRowAct::Delete);
+                    gone.Refused())
+                    return gone.text;
                 if (const CWriteRefusal changed = shown.Check(m_db, what, ShownRowAct::Delete);
                     changed.Refused())
                     return changed.text;

@@ -33,10 +33,10 @@ public:
     // unit no longer stored under its number and name, is refused.
     bool SaveLink(bool isNew, const CSysCsRecord &unit, const QString &c, const QString &s, const QString &c0,
                   const QString &s0, platform::Database &unitDb);
-    // Removes the link of central subject c to unit subject s as the list showed it, and says so,
-    // unless it is stored otherwise now or the central subject has book lines in the central
-    // ledger (said).
-    bool DeleteLink(int unit, const QString &c, const QString &s);
+    // Removes the link of central subject c to unit subject s of unit (its number and name as the
+    // window showed it) as the list showed it, and says so, unless the unit or the link is stored
+    // otherwise now or the central subject has book lines in the central ledger (said).
+    bool DeleteLink(const CSysCsRecord &unit, const QString &c, const QString &s);
 
 private:
     // Why the link cannot be saved as the file is now; empty when it can.

@@ -182,6 +182,14 @@ CSysCsRecord ShownTgUnit2(ShownTgFiles &f) {
     return unit;
 }
 
+// Items 5 and 7 with figures of unit 1, and of unit 2 for item 5.
+void ShownTgFigures(ShownTgFiles &f) {
+    ShownTgItems(f);
+    ShownTgFiles::AddP1(f.Central(), 1, "05", 5, "0101", "", -1, 10);
+    ShownTgFiles::AddP1(f.Central(), 1, "05", 7, "0101", "", -1, 20);
+    ShownTgFiles::AddP1(f.Central(), 2, "05", 5, "0101", "", -1, 30);
+}
+
 } // namespace
 
 TEST(CheckedWritesTest, UnifiedCommandsActOnlyOnTheRowShown) {
@@ -544,10 +552,55 @@ TEST(CheckedWritesTest, UnifiedCommandsActOnlyOnTheRowShown) {
         {"会计科目关联 删除: control",
          ShownTgSubjectLink,
          ShownTgUnrelated,
-         [](ShownTgFiles &f) { return CSubjectLinks(f.Central(), nullptr).DeleteLink(1, "101", "1001"); },
+         [](ShownTgFiles &f) {
+             return CSubjectLinks(f.Central(), nullptr)
+                 .DeleteLink(ShownTgFiles::StoredUnit(f.Central(), 1), "101", "1001");
+         },
          true,
          {},
          ShownTgRows("Select CsNa From SysCsTab Where Cs=9108", "")},
+        {"会计科目关联 删除: the other copy makes another unit 1",
+         ShownTgSubjectLink,
+         ShownTgRemadeRow(9101, 1, ""),
+         [](ShownTgFiles &f) {
+             return CSubjectLinks(f.Central(), nullptr)
+                 .DeleteLink(ShownTgFiles::StoredUnit(f.Central(), 1), "101", "1001");
+         },
+         false,
+         {QStringLiteral("分户账套1 一号单位已被其他窗口或其他程序修改或删除，未删除！")},
+         ShownTgRows("Select CsNa&'>'&CsVal From SysCsTab Where Cs=9108", "101>1001")},
+
+        // 清空收支表 of units and of items: the figures of the unit or item as listed.
+        {"清空收支表 (分户账套): control",
+         ShownTgFigures,
+         ShownTgUnrelated,
+         [](ShownTgFiles &f) { return CSubLedgerUnits(f.Central(), nullptr).ClearUnits({ShownTgUnit2(f)}); },
+         true,
+         {QStringLiteral("要清空序号为：2 的分户账套的收支表数据吗？")},
+         ShownTgRows("Select Dw&':'&PNO From P1 Order By Dw,PNO", "1:5 1:7")},
+        {"清空收支表 (分户账套): the other copy makes another unit 2",
+         ShownTgFigures,
+         ShownTgRemadeRow(9101, 2, ""),
+         [](ShownTgFiles &f) { return CSubLedgerUnits(f.Central(), nullptr).ClearUnits({ShownTgUnit2(f)}); },
+         false,
+         {QStringLiteral("要清空序号为：2 的分户账套的收支表数据吗？"),
+          QStringLiteral("分户账套2 二号单位已被其他窗口或其他程序修改或删除，其收支表数据未清空！")},
+         ShownTgRows("Select Dw&':'&PNO From P1 Order By Dw,PNO", "1:5 1:7 2:5")},
+        {"清空收支表 (收支项目): control",
+         ShownTgFigures,
+         ShownTgUnrelated,
+         [](ShownTgFiles &f) { return CIncomeItems(f.Central(), nullptr).ClearItems({ShownTgItem()}); },
+         true,
+         {QStringLiteral("要清空收支项目：5 的收支表数据吗？")},
+         ShownTgRows("Select Dw&':'&PNO From P1 Order By Dw,PNO", "1:7")},
+        {"清空收支表 (收支项目): the other copy makes another item 5",
+         ShownTgFigures,
+         ShownTgRemadeRow(9102, 5, "00"),
+         [](ShownTgFiles &f) { return CIncomeItems(f.Central(), nullptr).ClearItems({ShownTgItem()}); },
+         false,
+         {QStringLiteral("要清空收支项目：5 的收支表数据吗？"),
+          QStringLiteral("收支项目5 工资已被其他窗口或其他程序修改或删除，其收支表数据未清空！")},
+         ShownTgRows("Select Dw&':'&PNO From P1 Order By Dw,PNO", "1:5 1:7 2:5")},
     };
     for (const ShownTgRow &row : rows) {
         SCOPED_TRACE(row.command);

@@ -426,7 +426,10 @@ TEST(CheckedWritesTest, UnifiedDeletesCommands) {
                            "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9108,1,'101','1001')");
          },
          [](platform::Database &db) { AddBookLine(db, "101"); },
-         [](UdFiles &f) { return CSubjectLinks(f.Central(), nullptr).DeleteLink(1, "101", "1001"); },
+         [](UdFiles &f) {
+             return CSubjectLinks(f.Central(), nullptr)
+                 .DeleteLink(UdFiles::StoredUnit(f.Central(), 1), "101", "1001");
+         },
          false,
          {QStringLiteral("科目“101”已在使用，不能删除！")},
          [](UdFiles &f) {
@@ -439,7 +442,10 @@ TEST(CheckedWritesTest, UnifiedDeletesCommands) {
                            "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9108,1,'101','1001')");
          },
          [](platform::Database &db) { UdFiles::Exec(db, "Update SysCsTab Set CsVal='1002' Where Cs=9108"); },
-         [](UdFiles &f) { return CSubjectLinks(f.Central(), nullptr).DeleteLink(1, "101", "1001"); },
+         [](UdFiles &f) {
+             return CSubjectLinks(f.Central(), nullptr)
+                 .DeleteLink(UdFiles::StoredUnit(f.Central(), 1), "101", "1001");
+         },
          false,
          {QStringLiteral(
              "单位1的会计科目关联（统管账101，分户账1001）已被其他窗口或其他程序修改或删除，未删除！")},

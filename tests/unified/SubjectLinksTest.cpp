@@ -78,10 +78,10 @@ TEST_F(SubjectLinksTest, KeepsBothSidesLowestLevelAndUniquePerUnit) {
     // Once the central subject has lines, its unit side is fixed and it cannot lose the link.
     AddBookLine(*m_central, "101");
     ScriptedMessageBoxes used;
-    EXPECT_FALSE(links.DeleteLink(1, "101", "1001"));
+    EXPECT_FALSE(links.DeleteLink(StoredUnit(*m_central, 1), "101", "1001"));
     EXPECT_FALSE(links.SaveLink(false, StoredUnit(*m_central, 1), "101", "1003-1", "101", "1001", *m_unit1));
     EXPECT_TRUE(links.SaveLink(false, StoredUnit(*m_central, 1), "103-1", "1001", "101", "1001", *m_unit1));
-    EXPECT_TRUE(links.DeleteLink(1, "102", "1002"));
+    EXPECT_TRUE(links.DeleteLink(StoredUnit(*m_central, 1), "102", "1002"));
     EXPECT_EQ(used.Texts(), (QStringList{QStringLiteral("科目“101”已在使用，不能删除！"),
                                          QStringLiteral("会计科目在统管账中已被使用，不能再作修改!")}));
     EXPECT_EQ(LinksOf(1), QStringLiteral("103-1>1001"));

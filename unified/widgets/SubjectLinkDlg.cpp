@@ -72,7 +72,7 @@ void CSubjectLinkList::OnDeleteItems() {
     if (row < 0)
         return;
     if (!CSubjectLinks(*m_owner->m_pDb, m_owner->m_pLog)
-             .DeleteLink(m_owner->CurrentUnit(), GetItemText(row, 0), GetItemText(row, 1)))
+             .DeleteLink(m_owner->ShownUnit(), GetItemText(row, 0), GetItemText(row, 1)))
         return;
     m_owner->Fill();
     if (GetItemCount() > 0)
@@ -123,6 +123,12 @@ int CSubjectLinkDlg::CurrentUnit() const {
     if (m_comboUnit->currentIndex() < 0)
         return -1;
     return ShownUnitNumber(m_comboUnit);
+}
+
+CSysCsRecord CSubjectLinkDlg::ShownUnit() const {
+    CSysCsRecord unit;
+    unit.Set(9101, CurrentUnit(), ShownUnitName(m_comboUnit), QString());
+    return unit;
 }
 
 void CSubjectLinkDlg::Fill(const QString &select) {

@@ -45,6 +45,8 @@ public:
     // The links of the chosen unit; the row of central code selected when given.
     void Fill(const QString &select = QString());
     int CurrentUnit() const;
+    // The unit as the combo shows it: its number and name (its 9101 row without the folder).
+    CSysCsRecord ShownUnit() const;
     // Runs dialog 899 (a new link from the given codes, or a change of them); true after OK.
     bool Edit(bool isNew, QString &c, QString &s);
 
