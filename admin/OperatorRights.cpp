@@ -112,7 +112,7 @@ bool SetOperatorRight(platform::Database &db, const QString &opno, const QString
     // an operator another copy deleted or renumbered meanwhile would go to whoever holds the code
     // now, and a revoke would take the right from that operator.
     const CShownRow<COperatorRow> shown = ShownOperator(opno, opName);
-    int removed = 0;
+    int written = 0;
     if (!RunCheckedWrite(
             db,
             [&]() -> QString {
@@ -121,23 +121,23 @@ bool SetOperatorRight(platform::Database &db, const QString &opno, const QString
             },
             [&] {
                 if (!bGrant)
-                    removed = db.Execute(QStringLiteral("Delete From PWR Where Trim(OPNO)=? And Trim(PWR)=?"),
+                    written = db.Execute(QStringLiteral("Delete From PWR Where Trim(OPNO)=? And Trim(PWR)=?"),
                                          {opno, code}, platform::dbFailOnError);
                 else if (CountRight(db, opno, code) == 0)
-                    db.Execute(QStringLiteral("Insert Into PWR(OPNO,PWR) Values(?,?)"), {opno, code},
-                               platform::dbFailOnError);
+                    written = db.Execute(QStringLiteral("Insert Into PWR(OPNO,PWR) Values(?,?)"),
+                                         {opno, code}, platform::dbFailOnError);
             }))
         return false;
-    if (bGrant) {
+    // A right another copy granted or took away already: nothing was written here, nothing is
+    // logged.
+    if (written == 0)
+        return true;
+    if (bGrant)
         log.Write(kLogOperatorAdmin,
                   QStringLiteral("为操作员(") + opno + QStringLiteral(")授权：") + rightName);
-    } else {
-        // A right another copy took away already: nothing was revoked here, nothing is logged.
-        if (removed == 0)
-            return true;
+    else
         log.Write(kLogOperatorAdmin,
                   QStringLiteral("取消操作员(") + opno + QStringLiteral(")的操作权：") + rightName);
-    }
     if (pChanged)
         *pChanged = true;
     return true;

@@ -52,10 +52,10 @@ QList<CRightRow> BuildRightsTab(const CRightsList &rights, const QString &prefix
 // (operation 10) once written; the log note names the right by rightName. False, with nothing
 // written, for the administrator, for a code that is not four characters or for "0001", and when
 // the code no longer holds the operator as listed (deleted, renamed or renumbered by another
-// window or copy; told once the write lock is given back). Granting a code the operator holds
-// already writes no second row. A revoke of a right the operator no longer holds removes nothing
-// and is not logged: true, with *pChanged false; *pChanged is true when the grant or revoke was
-// written.
+// window or copy; told once the write lock is given back). A grant of a right the operator holds
+// already (another copy granted it meanwhile) and a revoke of one the operator no longer holds
+// write nothing and are not logged: true, with *pChanged false; *pChanged is true when the grant
+// or revoke was written.
 bool SetOperatorRight(platform::Database &db, const QString &opno, const QString &opName, const QString &code,
                       const QString &rightName, bool bGrant, CLogWriter &log, bool *pChanged = nullptr);
 

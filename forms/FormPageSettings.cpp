@@ -253,21 +253,28 @@ bool CFormPageSettings::SaveChanges(platform::Database *db, int flag, const QStr
                         values, kFormPageSettingsFail);
         }
     }
-    for (int i = 0; i < m_widths.size(); ++i) {
-        if (i < loaded.m_widths.size() && m_widths[i] == loaded.m_widths[i])
-            continue;
-        if (db->Execute(QStringLiteral("UPDATE FIELDWIDTH SET NWIDTH=? WHERE NFLAG=? AND Trim(SFIELDMODE)=? "
-                                       "AND NFIELD=?"),
-                        {m_widths[i], flag, mode, i}, kFormPageSettingsFail) == 0)
-            db->Execute(
-                QStringLiteral("INSERT INTO FIELDWIDTH(NFLAG,SFIELDMODE,NFIELD,NWIDTH) VALUES(?,?,?,?)"),
-                {flag, mode, i, m_widths[i]}, kFormPageSettingsFail);
+    if (m_widths != loaded.m_widths) {
+        // Rows that are not one for each column of the form (none: the form showed its default
+        // widths; another count: its columns changed) would not be read back as its widths: all
+        // of them are written. Otherwise only the widths changed, so another copy's stay.
+        const int stored = QueryCount(
+            *db, QStringLiteral("SELECT Count(*) FROM FIELDWIDTH WHERE NFLAG=? AND Trim(SFIELDMODE)=?"),
+            {flag, mode});
+        const bool whole = stored != m_widths.size();
+        if (whole)
+            db->Execute(QStringLiteral("DELETE FROM FIELDWIDTH WHERE NFLAG=? AND Trim(SFIELDMODE)=?"),
+                        {flag, mode}, kFormPageSettingsFail);
+        for (int i = 0; i < m_widths.size(); ++i) {
+            if (!whole && i < loaded.m_widths.size() && m_widths[i] == loaded.m_widths[i])
+                continue;
+            if (whole || db->Execute(QStringLiteral("UPDATE FIELDWIDTH SET NWIDTH=? WHERE NFLAG=? AND "
+                                                    "Trim(SFIELDMODE)=? AND NFIELD=?"),
+                                     {m_widths[i], flag, mode, i}, kFormPageSettingsFail) == 0)
+                db->Execute(
+                    QStringLiteral("INSERT INTO FIELDWIDTH(NFLAG,SFIELDMODE,NFIELD,NWIDTH) VALUES(?,?,?,?)"),
+                    {flag, mode, i, m_widths[i]}, kFormPageSettingsFail);
+        }
     }
-    // Columns this form no longer has.
-    if (m_widths.size() < loaded.m_widths.size())
-        db->Execute(
-            QStringLiteral("DELETE FROM FIELDWIDTH WHERE NFLAG=? AND Trim(SFIELDMODE)=? AND NFIELD>=?"),
-            {flag, mode, int(m_widths.size())}, kFormPageSettingsFail);
     trans.Commit();
     return true;
 }

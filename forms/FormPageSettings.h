@@ -66,7 +66,8 @@ public:
     // Writes only the page numbers, font fields and column widths that differ from loaded (the
     // settings as the window had them before its user changed them), each onto the row stored now,
     // so that a value another copy stored meanwhile and this user left alone stays (its landscape
-    // when only a margin was typed here). A row the form does not have yet is written whole. In one
+    // when only a margin was typed here). A row the form does not have yet is written whole, and
+    // changed widths all of them unless one width row for each column is stored. In one
     // transaction (the caller's when it holds one). False, nothing written, when nothing differs.
     bool SaveChanges(platform::Database *db, int flag, const QString &fieldMode,
                      const CFormPageSettings &loaded) const;

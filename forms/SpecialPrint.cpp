@@ -223,9 +223,7 @@ bool StorePrintField(platform::Database *db, int form, bool adding, const CPrint
             if (adding)
                 return CheckFieldNumber(db, form, true, openedNumber, item.m_nField);
             if (!shown.StillShown(*db))
-                return shown.Stored(*db)
-                           ? ChangedElsewhere(FieldWhat(openedNumber), ShownRowAct::Save)
-                           : FieldWhat(openedNumber) + QStringLiteral("已被其他窗口或其他程序删除，未存盘！");
+                return ChangedElsewhere(FieldWhat(openedNumber), ShownRowAct::Save);
             LoadPrintField(db, form, openedNumber, stored);
             merged = WithChanges(stored, loaded, item);
             return CheckFieldNumber(db, form, false, openedNumber, merged.m_nField);

@@ -227,7 +227,7 @@ bool CTqPublicSheetModel::Store(platform::Database *paramDb) {
             if (!held && m_bLoadedStored)
                 // A save would bring back a form another copy deleted.
                 return CWriteRefusal(
-                    QStringLiteral("文档模板“%1”已被其他窗口或其他程序删除，未存盘！").arg(m_loaded.sFna));
+                    ChangedElsewhere(QStringLiteral("文档模板“%1”").arg(m_loaded.sFna), ShownRowAct::Save));
             // The form must still be the one the sheet loaded, by its name too: another copy may
             // have deleted it and stored a new form under its number.
             if (held && m_bLoadedStored && current.sFna.trimmed() != m_loaded.sFna.trimmed())

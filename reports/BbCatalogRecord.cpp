@@ -263,8 +263,8 @@ bool CBbCatalogRecord::CopyReport(int srcNo, int &newNo, Database &target, Datab
     return true;
 }
 
-bool CBbCatalogRecord::CopySubTableCatalogue(int srcNo, const QString &srcPrefix, int tgtNo,
-                                             const QString &tgtPrefix, Database &target, Database &source) {
+int CBbCatalogRecord::CopySubTableCatalogue(int srcNo, const QString &srcPrefix, int tgtNo,
+                                            const QString &tgtPrefix, Database &target, Database &source) {
     CBbCatalogRecordArray rows;
     if (srcPrefix.isEmpty())
         LoadCatalog(QStringLiteral("Where nNo=? And sSubNo<>''"), {srcNo}, rows, source);
@@ -275,6 +275,7 @@ bool CBbCatalogRecord::CopySubTableCatalogue(int srcNo, const QString &srcPrefix
     }
 
     platform::ScopedTransaction transaction(&target);
+    int written = 0;
     for (const CBbCatalogRecord &row : rows) {
         QString number;
         if (!srcPrefix.isEmpty() && !tgtPrefix.isEmpty())
@@ -297,7 +298,8 @@ bool CBbCatalogRecord::CopySubTableCatalogue(int srcNo, const QString &srcPrefix
             Run(target, QStringLiteral("Insert Into bbInfo7(nNo,sSubNo,sNa,srptNo) Values(?,?,?,?)"),
                 {tgtNo, number, row.sNa, row.srptNo});
         }
+        ++written;
     }
     transaction.Commit();
-    return true;
+    return written;
 }

@@ -63,10 +63,10 @@ public:
     static bool CopyReport(int srcNo, int &newNo, platform::Database &target, platform::Database &source);
     // Copies the catalogue rows (names and upload numbers, no values) of the sub-tables below
     // srcPrefix of report srcNo to below tgtPrefix of report tgtNo. Rows whose new number would
-    // be longer than 15 characters are left out; rows target has already get the names.
-    static bool CopySubTableCatalogue(int srcNo, const QString &srcPrefix, int tgtNo,
-                                      const QString &tgtPrefix, platform::Database &target,
-                                      platform::Database &source);
+    // be longer than 15 characters are left out; rows target has already get the names. The
+    // number of rows written (0: the source has no sub-table that fits there).
+    static int CopySubTableCatalogue(int srcNo, const QString &srcPrefix, int tgtNo, const QString &tgtPrefix,
+                                     platform::Database &target, platform::Database &source);
 
     int nNo = 0;
     QString sSubNo; // empty for the report itself; levels joined by "\", at most 15 characters

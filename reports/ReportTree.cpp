@@ -378,14 +378,21 @@ bool PasteStructure(const QStringList &keys, const QString &sourcePath, const CB
         return CWriteRefusal();
     };
     CWriteRefusal refused;
+    int written = 0;
     if (!RunCheckedWrite(
             targetDb, check,
             [&] {
-                CBbCatalogRecord::CopySubTableCatalogue(srcNo, srcSub, target.nNo, target.sSubNo, targetDb,
-                                                        *source);
+                written = CBbCatalogRecord::CopySubTableCatalogue(srcNo, srcSub, target.nNo, target.sSubNo,
+                                                                  targetDb, *source);
             },
             &refused)) {
         platform::ShowMessage(refused.text, refused.style);
+        return false;
+    }
+    // A source without a sub-table that fits below the item wrote nothing.
+    if (written == 0) {
+        platform::ReportAction(QStringLiteral("未存盘：") + stored +
+                               QStringLiteral("的子表结构（无子表可粘贴）"));
         return false;
     }
     platform::ReportAction(QStringLiteral("已存盘：") + stored + QStringLiteral("的子表结构"));

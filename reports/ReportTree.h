@@ -128,7 +128,8 @@ bool PasteReport(const QStringList &keys, const QString &sourcePath, platform::D
 // Copies the catalogue rows of the sub-tables below the item named by keys in the year file at
 // sourcePath to below the report or sub-table target as the tree listed it (its catalogue row). Under
 // the write lock target must still be stored under its number with the name listed, else nothing is
-// copied and the user is told. A paste says "已存盘：报表(2)利润表的子表结构".
+// copied and the user is told. A paste says "已存盘：报表(2)利润表的子表结构"; one whose source has no
+// sub-table that fits there writes nothing, says "未存盘：…的子表结构（无子表可粘贴）" and is false.
 bool PasteStructure(const QStringList &keys, const QString &sourcePath, const CBbCatalogRecord &target,
                     platform::Database &targetDb);
 

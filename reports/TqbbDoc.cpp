@@ -66,6 +66,51 @@ CLoadedRows<CStoredReportCells> CTqbbDoc::RowsAsStored(platform::Database &db, i
     });
 }
 
+void CTqbbDoc::TakeCatalogChange(const CBbCatalogRecord &old, const CBbCatalogRecord &changed) {
+    if (m_nStorage == StorageFile || m_nReportNo != old.nNo)
+        return;
+    const bool mainRow = old.sSubNo.isEmpty();
+    QString subNo = m_strSubNo;
+    if (!mainRow) {
+        // The sub-table and those below it move with its number.
+        if (subNo != old.sSubNo && !subNo.startsWith(old.sSubNo + QLatin1Char('\\')))
+            return;
+        subNo = changed.sSubNo + subNo.mid(old.sSubNo.size());
+    }
+    const int number = mainRow ? changed.nNo : m_nReportNo;
+    if (mainRow) {
+        m_data.sNa = changed.sNa;
+        m_stored.sNa = changed.sNa;
+    }
+    // The row's own window: its catalogue name and upload number, which its save writes back.
+    if (mainRow ? !m_bSubTable : m_strSubNo == old.sSubNo) {
+        for (CTqbbData *data : {&m_data, &m_stored}) {
+            data->sTitle = changed.sNa;
+            data->srptNo = changed.srptNo;
+        }
+    }
+    if (m_loaded && m_nLoadedNo == m_nReportNo && m_strLoadedSubNo == m_strSubNo) {
+        CStoredReportCells rows = m_loaded->Get();
+        if (mainRow) {
+            // As ReadStoredCells reads it: without trailing blanks.
+            QString name = changed.sNa;
+            while (name.endsWith(QLatin1Char(' ')))
+                name.chop(1);
+            rows.sName = name;
+        }
+        m_loaded.emplace(
+            [number, subNo](platform::Database &file) {
+                return CTqbbData::ReadStoredCells(number, subNo, file);
+            },
+            std::move(rows));
+        m_nLoadedNo = number;
+        m_strLoadedSubNo = subNo;
+    }
+    m_nReportNo = number;
+    m_strSubNo = subNo;
+    SetPathName(QString());
+}
+
 CTqbbDoc::CTqbbDoc(platform::Database *yearDb, IReportDocUi *ui) : m_pYearDb(yearDb), m_pUi(ui) {}
 
 CTqbbDoc::~CTqbbDoc() = default;

@@ -23,6 +23,7 @@
 #include <array>
 #include <optional>
 
+class CBbCatalogRecord;
 class CTqDataType;
 class QIODevice;
 
@@ -142,6 +143,11 @@ public:
     };
     // True (said to the operator) when another window shows the same report.
     bool CheckOpenWindows() const;
+    // The catalogue row old of this window's report (empty sub-table number) or of one of its
+    // sub-tables was changed into changed by this program (the report tree's 修改): the window
+    // takes the new name and numbers as what it shows, loaded and stored, so its next save is not
+    // taken for another window's or copy's change. Another report's or sub-table's row is left alone.
+    void TakeCatalogChange(const CBbCatalogRecord &old, const CBbCatalogRecord &changed);
     // Applies the noted structure changes to one sub-table's cell texts, held row by row in
     // data with its row and column counts; 0 when applied and the grid now matches the
     // report's, else an error code.

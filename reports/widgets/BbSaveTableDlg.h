@@ -23,6 +23,9 @@ public:
     bool CommitData() override;
     const CBbCatalogRecord &MainRecord() const { return m_table->m_main; }
     const CBbCatalogRecord &SubRecord() const { return m_table->m_sub; }
+    // 修改母表 and 修改子表: the row as the dialog loaded it (MainRecord or SubRecord differ from
+    // it after an OK that stored a change).
+    const CBbCatalogRecord &LoadedRecord() const { return m_table->m_loaded; }
 
     CFilterEdit *m_editNumber = nullptr;    // 1045
     CFilterEdit *m_editName = nullptr;      // 1046

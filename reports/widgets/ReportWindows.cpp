@@ -270,6 +270,19 @@ QList<const CTqbbDoc *> CReportWindows::OpenReports() const {
     return reports;
 }
 
+void CReportWindows::TakeCatalogChange(const CBbCatalogRecord &old, const CBbCatalogRecord &changed) {
+    if (!m_pShell)
+        return;
+    for (platform::Document *d : m_pShell->GetDocuments()) {
+        CTqbbDoc *report = ReportOf(d);
+        if (!report)
+            continue;
+        report->TakeCatalogChange(old, changed);
+        if (report->GetTitle() != d->GetTitle())
+            d->SetTitle(report->GetTitle());
+    }
+}
+
 CReportDocument *CReportWindows::DocumentOf(CTqbbDoc *doc) const {
     return FindModelDocument<CReportDocument>(m_pShell, doc);
 }

@@ -16,6 +16,7 @@ class DocTemplate;
 class ShellApp;
 } // namespace platform
 
+class CBbCatalogRecord;
 class CFrameworkApp;
 class CWindowServices;
 
@@ -98,6 +99,9 @@ public:
     // The reports shown in the report windows now.
     QList<const CTqbbDoc *> OpenReports() const;
     CReportDocument *DocumentOf(CTqbbDoc *doc) const;
+    // The catalogue row old was changed into changed by this program: the windows of that report
+    // or sub-table take the new name and numbers (CTqbbDoc::TakeCatalogChange) and their titles.
+    void TakeCatalogChange(const CBbCatalogRecord &old, const CBbCatalogRecord &changed);
     platform::ChildFrame *FrameOf(CTqbbDoc *doc) const;
     // The window-side template of the reports, handed to the document manager of app (the
     // application of the report module) the first time a report opens; kept here without one.

@@ -14,6 +14,7 @@
 #include "reports/widgets/BbPasswordDlgs.h"
 #include "reports/widgets/BbSaveTableDlg.h"
 #include "reports/widgets/ReportGroupDlgs.h"
+#include "reports/widgets/ReportWindows.h"
 #include "reports/widgets/TqbbFileDialog.h"
 #include "ui/widgets/ListSupport.h"
 #include "ui/widgets/WidgetServices.h"
@@ -365,10 +366,13 @@ void CTqbbTree::OnModifyItem() {
             setFocus();
             return;
         }
-        if (mode == CBbSaveTable::ModifyReport)
-            BuildItemPath(m_rememberedPath, dlg.MainRecord().nNo, QString());
-        else
-            BuildItemPath(m_rememberedPath, dlg.SubRecord().nNo, dlg.SubRecord().sSubNo);
+        const CBbCatalogRecord &changed =
+            mode == CBbSaveTable::ModifyReport ? dlg.MainRecord() : dlg.SubRecord();
+        // The windows open on the report keep what is stored now as what they loaded.
+        if (!(changed == dlg.LoadedRecord()))
+            TheReportWindows().TakeCatalogChange(dlg.LoadedRecord(), changed);
+        BuildItemPath(m_rememberedPath, changed.nNo,
+                      mode == CBbSaveTable::ModifyReport ? QString() : changed.sSubNo);
         LoadTree();
     });
 }

@@ -105,8 +105,10 @@ TEST_F(OperatorRightsTest, GrantsAndRevokesAreWholeCodesAndLoggedOnceWritten) {
         SetOperatorRight(Db(), "103", QStringLiteral("李四"), "0104", QStringLiteral("甲"), true, Log()));
     EXPECT_TRUE(
         SetOperatorRight(Db(), "103", QStringLiteral("李四"), "0203", QStringLiteral("乙"), true, Log()));
+    bool changed = true;
     EXPECT_TRUE(SetOperatorRight(Db(), "103", QStringLiteral("李四"), "0203", QStringLiteral("乙"), true,
-                                 Log())); // held already
+                                 Log(), &changed)); // held already: nothing written, nothing logged
+    EXPECT_FALSE(changed);
     EXPECT_EQ(Column("SELECT PWR FROM PWR WHERE OPNO='103' ORDER BY PWR"), (QStringList{"0104", "0203"}));
 
     Login("103");
@@ -129,7 +131,6 @@ TEST_F(OperatorRightsTest, GrantsAndRevokesAreWholeCodesAndLoggedOnceWritten) {
 
     EXPECT_EQ(LogNotes(10),
               (QStringList{QStringLiteral("为操作员(103)授权：甲"), QStringLiteral("为操作员(103)授权：乙"),
-                           QStringLiteral("为操作员(103)授权：乙"),
                            QStringLiteral("取消操作员(103)的操作权：甲")}));
 
     // A grant that fails is not logged.
@@ -137,7 +138,7 @@ TEST_F(OperatorRightsTest, GrantsAndRevokesAreWholeCodesAndLoggedOnceWritten) {
     EXPECT_THROW(SetOperatorRight(Db(), "103", QStringLiteral("李四"), "0006", QStringLiteral("数据备份"),
                                   true, Log()),
                  platform::DbError);
-    EXPECT_EQ(LogNotes(10).size(), 4);
+    EXPECT_EQ(LogNotes(10).size(), 3);
 }
 
 TEST_F(OperatorRightsTest, TheNextCodeFollowsTheHighest) {

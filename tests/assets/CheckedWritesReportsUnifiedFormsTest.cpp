@@ -480,7 +480,7 @@ TEST(CheckedWritesTest, ReportsUnifiedFormsYearFileCommands) {
         {"特殊打印字域 change: the other copy deletes the field",
          {"Delete From SysCsTab Where Cs=801"},
          [](platform::Database &db) { return RufStorePrintField(db, false); },
-         {QStringLiteral("字域1001已被其他窗口或其他程序删除，未存盘！")},
+         {QStringLiteral("字域1001已被其他窗口或其他程序修改或删除，未存盘！")},
          "Select CsN,CsNa From SysCsTab Where Cs=801",
          {}},
     };

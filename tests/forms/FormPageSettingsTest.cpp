@@ -95,3 +95,36 @@ TEST_F(FormPageSettingsTest, DefaultsComeWithTheModulesChangesAndNoWidthsCarryOv
     EXPECT_EQ(s141.PageWidth, 2100);
     EXPECT_TRUE(s141.m_widths.isEmpty()); // not the widths of the kind before it
 }
+
+// An OK that changed the widths stores every width of the form whenever the rows stored are not
+// one for each of its columns (none stored: the form showed its default widths; another count:
+// the form's columns changed), so the widths read back are the form's; with one row for each
+// column only the widths changed are written, and a width another copy stored stays.
+TEST_F(FormPageSettingsTest, ChangedWidthsAreStoredWholeUnlessOneRowForEachColumnIsStored) {
+    struct Case {
+        const char *name;
+        QList<int> stored;   // FIELDWIDTH rows before the OK (another copy's changes included)
+        QList<int> loaded;   // the widths the form showed
+        QList<int> typed;    // the widths at OK
+        QList<int> readBack; // FIELDWIDTH rows after it
+    };
+    const Case cases[] = {
+        {"no rows: the defaults shown", {}, {8, 9, 10}, {8, 20, 10}, {8, 20, 10}},
+        {"fewer rows than columns", {8, 9}, {8, 9, 10}, {8, 9, 30}, {8, 9, 30}},
+        {"more rows than columns", {8, 9, 10, 11}, {8, 9, 10}, {8, 9, 12}, {8, 9, 12}},
+        {"one row a column: the other copy's width stays", {5, 9, 10}, {8, 9, 10}, {8, 20, 10}, {5, 20, 10}},
+    };
+    for (const Case &c : cases) {
+        Db().Execute("DELETE FROM FIELDWIDTH WHERE nFlag=106", platform::dbFailOnError);
+        for (int i = 0; i < c.stored.size(); ++i)
+            Db().Execute("INSERT INTO FIELDWIDTH(NFLAG,SFIELDMODE,NFIELD,NWIDTH) VALUES(106,'3',?,?)",
+                         {i, c.stored[i]}, platform::dbFailOnError);
+        CFormPageSettings loaded, typed;
+        loaded.SetColumnWidths(c.loaded);
+        typed.SetColumnWidths(c.typed);
+        EXPECT_TRUE(typed.SaveChanges(&Db(), 106, QStringLiteral("3"), loaded)) << c.name;
+        CFormPageSettings back;
+        back.Load(&Db(), 106, QStringLiteral("3"));
+        EXPECT_EQ(back.m_widths, c.readBack) << c.name;
+    }
+}

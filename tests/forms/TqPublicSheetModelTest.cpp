@@ -392,7 +392,7 @@ TEST_F(TqPublicSheetModelTest, AnOkWritesOnlyThePartsItsOperatorChanged) {
           "DELETE FROM TqFormHeadNote WHERE nFlag=200 AND nForm=3"},
          CTqPublicSheetModel::kStay,
          {},
-         {QStringLiteral("文档模板“复件_汇总表3”已被其他窗口或其他程序删除，未存盘！")},
+         {QStringLiteral("文档模板“复件_汇总表3”已被其他窗口或其他程序修改或删除，未存盘！")},
          {}},
     };
     for (const auto &c : cases) {

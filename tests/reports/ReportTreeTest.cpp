@@ -2,6 +2,7 @@
 // the enabling rules, generated month, quarter and unit sub-tables, and pasted reports.
 #include "reports/ReportTree.h"
 
+#include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
 #include "tests/reports/ReportsFixture.h"
 
@@ -234,10 +235,17 @@ TEST_F(ReportTreeTest, PastesAReportFromAnotherYearFile) {
 
     // The structure of 6 below 8\1 of this file: names only, no values.
     AddRow(8, "1", "上级");
+    platform::ScopedActionReports actions;
     ASSERT_TRUE(PasteStructure({"6"}, otherPath, Listed(8, "1"), Db()));
     EXPECT_EQ(Rows("Select sSubNo,sNa From bbInfo7 Where nNo=8 Order By sSubNo"),
               (QStringList{"|本年的表", "1|上级", "1\\1|子1", "1\\2|子2"}));
     EXPECT_EQ(Rows("Select Count(*) From bbInfo6 Where nNo=8"), QStringList{"0"});
+    // A source without sub-tables writes nothing, and says so.
+    const QStringList before = Catalogue();
+    EXPECT_FALSE(PasteStructure({"8"}, otherPath, Listed(8, "1"), Db()));
+    EXPECT_EQ(Catalogue(), before);
+    EXPECT_EQ(actions.Texts(), (QStringList{"已存盘：报表(8)本年的表\\1 上级的子表结构",
+                                            "未存盘：报表(8)本年的表\\1 上级的子表结构（无子表可粘贴）"}));
 }
 
 } // namespace

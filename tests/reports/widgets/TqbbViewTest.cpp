@@ -639,6 +639,74 @@ TEST_F(ReportWindowTest, AnUnchangedSaveStoresNothingAndSaysSo) {
 
 using reporttest::OnModal;
 
+// A report or sub-table renamed in the tree of this program while windows show it: the windows take
+// the new name, so their next Ctrl+S stores what was typed (and the sub-table's save keeps the
+// new sub-table name); a rename another copy made still refuses the save.
+TEST_F(ReportWindowTest, ARenameInTheTreeIsTakenByTheOpenWindows) {
+    SaveTestReport(Db(), 1, QStringLiteral("资产负债表"), {"1"});
+    CTqbbDoc *main =
+        m_bb.OpenReportDocument(&Db(), QString(), CTqbbDoc::StorageDatabase, 1, QString(), false);
+    CTqbbDoc *sub = m_bb.OpenReportDocument(&Db(), QString(), CTqbbDoc::StorageDatabase, 1, "1", false);
+    ASSERT_NE(main, nullptr);
+    ASSERT_NE(sub, nullptr);
+    QWidget box;
+    ASSERT_TRUE(m_bb.CreateTemplateList(&box));
+    IReportList *list = m_bb.GetReportList();
+    ASSERT_NE(list, nullptr);
+    list->Fill(&Db());
+    auto *tree = qobject_cast<CTqbbTree *>(list->Window());
+    ASSERT_NE(tree, nullptr);
+    const auto rename = [&](QTreeWidgetItem *item, CFilterEdit *CBbSaveTableDlg::*edit, const QString &name) {
+        tree->setCurrentItem(item);
+        platform::ScriptedDialogs dialogs;
+        dialogs.Then(OnModal<CBbSaveTableDlg>([&](CBbSaveTableDlg &dlg) {
+            (dlg.*edit)->setText(name);
+            QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
+        }));
+        tree->OnModifyItem();
+        ASSERT_EQ(dialogs.Runs().size(), 1);
+    };
+    // Types text into the first cell of the second row and saves: the status line, and the boxes.
+    const auto typeAndSave = [&](CTqbbDoc *doc, const QString &text) {
+        auto *frame = qobject_cast<CTqbbChildFrm *>(TheReportWindows().FrameOf(doc));
+        EXPECT_NE(frame, nullptr);
+        if (!frame)
+            return QStringList();
+        CTqbbView *view = frame->Panes().first();
+        view->SetCurrentCell(2, 1, false, 0);
+        QTest::keyClicks(view, text);
+        QTest::keyClick(view, Qt::Key_Return);
+        platform::ScriptedMessageBoxes boxes({platform::IDOK});
+        view->ExecuteCommand(platform::ID_FILE_SAVE);
+        return boxes.Texts() << frame->GetStatusBar()->PaneText(0) << frame->windowTitle();
+    };
+
+    QTreeWidgetItem *report = tree->topLevelItem(0)->child(0);
+    ASSERT_NE(report, nullptr);
+    rename(report, &CBbSaveTableDlg::m_editName, QStringLiteral("资产表"));
+    EXPECT_EQ(typeAndSave(main, "12"),
+              (QStringList{QStringLiteral("已存盘：报表(1)资产表"), QStringLiteral("(1)资产表")}));
+    EXPECT_EQ(typeAndSave(sub, "7"),
+              (QStringList{QStringLiteral("已存盘：报表(1)资产表\\1"), QStringLiteral("(1)资产表\\1")}));
+    EXPECT_TRUE(Rows("Select sValue From bbInfo5 Where nNo=1 And sFlg='0'").join('|').contains("12"));
+    EXPECT_EQ(Rows("Select rtrim(sNa) From bbInfo Where nNo=1"), QStringList{"资产表"});
+
+    tree->expandAll();
+    report = tree->topLevelItem(0)->child(0);
+    ASSERT_NE(report, nullptr);
+    ASSERT_EQ(report->childCount(), 1);
+    rename(report->child(0), &CBbSaveTableDlg::m_editSubName, QStringLiteral("一月"));
+    EXPECT_EQ(typeAndSave(sub, "8").value(0), QStringLiteral("已存盘：报表(1)资产表\\1"));
+    EXPECT_EQ(Rows("Select rtrim(sNa) From bbInfo7 Where nNo=1 And sSubNo='1'"), QStringList{"一月"});
+
+    // Another copy's rename is not this window's.
+    Exec("Update bbInfo Set sNa='收入支出表' Where nNo=1");
+    EXPECT_EQ(typeAndSave(main, "13").value(0),
+              QStringLiteral(
+                  "报表(1)资产表已被其他窗口或其他程序修改，未存盘！请关闭后重新打开该报表，再录入修改。"));
+    EXPECT_EQ(Rows("Select rtrim(sNa) From bbInfo Where nNo=1"), QStringList{"收入支出表"});
+}
+
 TEST_F(ReportWindowTest, ThePromptsAskThroughTheReportDialogs) {
     CTqbbData report;
     MakeGrid(report, 2, 2);
