@@ -494,6 +494,7 @@ bool PasteSubject(Database &db, Database &source, int nTableFlag, const QString 
         return false;
     }
     newCode = target.GetCode();
+    message = target.LastMessage(); // a copy's rows below that were left out, for the caller to tell
     log.Write(SubjectLogModule(nTableFlag), 0,
               (bMove ? QStringLiteral("移动：") : QStringLiteral("复制：")) + QStringLiteral("科目：") +
                   oldCode + QStringLiteral("->") + newCode);

@@ -121,7 +121,8 @@ QString SubjectNoun(int nTableFlag);
 // newCode becomes the code written. Copies carry no generator link and no analysis flags. Under
 // the write lock the parent of newCode must be stored as the list showed it (shownParentName; a
 // top-level code has none): otherwise nothing is written and message is
-// "上级科目5601已被其他窗口或其他程序修改或删除，未存盘！".
+// "上级科目5601已被其他窗口或其他程序修改或删除，未存盘！". A copy that went in leaves in message
+// the subjects below it that could not (empty when all did).
 bool PasteSubject(platform::Database &db, platform::Database &source, int nTableFlag, const QString &oldCode,
                   QString &newCode, bool bMove, QString &message, CLogWriter &log,
                   const QList<CTqDataType *> &modules, const QString &shownParentName);
