@@ -87,6 +87,15 @@ CSubjectListPage LoadSubjectListPage(Database &db, int nTableFlag, const QString
     CZwSubt reader(nTableFlag);
     reader.SetCode(parent);
     reader.LoadAll(&db, page.subjects, CTqData::DirectChildren);
+    for (const CTqData &s : page.subjects) {
+        const QString currency = s.m_texts.value(CZwSubt::FZN).trimmed();
+        if (s.m_texts.value(CZwSubt::FZ).trimmed() != QLatin1String("2") || currency.isEmpty() ||
+            page.currencyNames.contains(currency))
+            continue;
+        QString name, subject;
+        if (LookupCurrency(currency, name, subject, db))
+            page.currencyNames.insert(currency, name);
+    }
     if (bBalanceLayout) {
         const auto balanceTexts = [](Quantity q, Amount m) {
             QString price;
