@@ -87,6 +87,15 @@ CSubjectListPage LoadSubjectListPage(Database &db, int nTableFlag, const QString
     CZwSubt reader(nTableFlag);
     reader.SetCode(parent);
     reader.LoadAll(&db, page.subjects, CTqData::DirectChildren);
+    for (const CTqData &s : page.subjects) {
+        const QString currency = s.m_texts.value(CZwSubt::FZN).trimmed();
+        if (s.m_texts.value(CZwSubt::FZ).trimmed() != QLatin1String("2") || currency.isEmpty() ||
+            page.currencyNames.contains(currency))
+            continue;
+        QString name, subject;
+        if (LookupCurrency(currency, name, subject, db))
+            page.currencyNames.insert(currency, name);
+    }
     if (bBalanceLayout) {
         const auto balanceTexts = [](Quantity q, Amount m) {
             QString price;
@@ -494,6 +503,7 @@ bool PasteSubject(Database &db, Database &source, int nTableFlag, const QString 
         return false;
     }
     newCode = target.GetCode();
+    message = target.LastMessage(); // a copy's rows below that were left out, for the caller to tell
     log.Write(SubjectLogModule(nTableFlag), 0,
               (bMove ? QStringLiteral("移动：") : QStringLiteral("复制：")) + QStringLiteral("科目：") +
                   oldCode + QStringLiteral("->") + newCode);

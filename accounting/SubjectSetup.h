@@ -11,6 +11,7 @@
 #include "accounting/ZwSubt.h"
 #include "app/Money.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -25,8 +26,11 @@ struct CSubjectListPage {
     CZwSubt parent;          // the parent's row (empty at the top level)
     QList<CTqData> subjects; // the listed subjects, in code order
     QList<QStringList> rows; // six texts per subject, as the layout shows them
-    Amount debit;            // balance layout: sum of the debit balances
-    Amount credit;           // and of the credit balances, positive
+    // The name of each currency a listed subject keeps its accounts in, by the currency's code:
+    // what a new subject taking on a listed one's currency goes in.
+    QHash<QString, QString> currencyNames;
+    Amount debit;  // balance layout: sum of the debit balances
+    Amount credit; // and of the credit balances, positive
     // Balance layout: the opening row the parent keeps of its own beside its children's (left
     // by older versions; the books would count it twice), as six texts like the rows; empty
     // when there is none. It counts in the totals, so they match the parent's line above.
@@ -121,7 +125,8 @@ QString SubjectNoun(int nTableFlag);
 // newCode becomes the code written. Copies carry no generator link and no analysis flags. Under
 // the write lock the parent of newCode must be stored as the list showed it (shownParentName; a
 // top-level code has none): otherwise nothing is written and message is
-// "上级科目5601已被其他窗口或其他程序修改或删除，未存盘！".
+// "上级科目5601已被其他窗口或其他程序修改或删除，未存盘！". A copy that went in leaves in message
+// the subjects below it that could not (empty when all did).
 bool PasteSubject(platform::Database &db, platform::Database &source, int nTableFlag, const QString &oldCode,
                   QString &newCode, bool bMove, QString &message, CLogWriter &log,
                   const QList<CTqDataType *> &modules, const QString &shownParentName);

@@ -12,9 +12,11 @@
 #include "app/LoginSession.h"
 #include "app/Money.h"
 #include "app/ShownRow.h"
+#include "platform/db/BusyTimeout.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/ScopedTransaction.h"
 #include "platform/db/SqlText.h"
 #include "platform/message/MessageService.h"
 
@@ -215,11 +217,24 @@ private:
     std::array<quint64, 2> m_part{};
 };
 
+// The headers and the lines of vouchers read as of one moment, in one read transaction that
+// takes no write lock (inside a caller's transaction, in that one): a voucher another copy
+// changes between the two readings is kept as it was, never as an old header with new lines.
+class ReadAsOfOneMoment {
+public:
+    explicit ReadAsOfOneMoment(Database &db) : m_deferred(db), m_transaction(&db) {}
+
+private:
+    platform::ScopedDeferredTransactions m_deferred;
+    platform::ScopedTransaction m_transaction; // rolled back: it wrote nothing
+};
+
 } // namespace
 
 std::optional<CListedVoucher> CListedVoucher::Read(const QString &key, Database &db) {
     QString tt, cer;
     SplitVoucherKey(key, tt, cer);
+    const ReadAsOfOneMoment oneMoment(db);
     CListedVoucher voucher{key, false, QString(), {}};
     ListedDigest digest;
     platform::Recordset rs(&db);
@@ -271,8 +286,10 @@ CListedVoucher CListedVouchers::Find(const QString &key) const {
 namespace {
 
 // A voucher's month and number as stored, packed for a quick search among the vouchers of a list
-// while their lines are read: the bytes of each without the blanks around them (a number is at
-// most four GBK characters, twelve bytes as stored). A longer one packs empty and finds none.
+// while their lines are read. They pack as the store compares them when it reads, deletes or
+// reviews a voucher's lines (CListedVoucher::Read included): every blank counted, a Latin letter
+// in either case (a number is at most four GBK characters, twelve bytes as stored). A longer one
+// packs empty and finds none.
 struct ListedVoucherKey {
     quint64 high = 0, low = 0;
     bool operator==(const ListedVoucherKey &) const = default;
@@ -282,23 +299,19 @@ size_t qHash(const ListedVoucherKey &key, size_t seed) {
     return qHashMulti(seed, key.high, key.low);
 }
 
-QByteArrayView BytesWithoutBlanks(QByteArrayView bytes) {
-    while (!bytes.isEmpty() && bytes.front() == ' ')
-        bytes = bytes.sliced(1);
-    while (!bytes.isEmpty() && bytes.back() == ' ')
-        bytes.chop(1);
-    return bytes;
-}
-
 ListedVoucherKey PackVoucherKey(QByteArrayView tt, QByteArrayView cer) {
-    tt = BytesWithoutBlanks(tt);
-    cer = BytesWithoutBlanks(cer);
     if (tt.size() > 2 || cer.size() > 13)
         return {};
     unsigned char bytes[16] = {};
-    std::memcpy(bytes, tt.data(), size_t(tt.size()));
+    const auto put = [&bytes](int at, QByteArrayView text) {
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const char c = text.at(i);
+            bytes[at + i] = uchar(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+        }
+    };
+    put(0, tt);
     bytes[2] = uchar(cer.size());
-    std::memcpy(bytes + 3, cer.data(), size_t(cer.size()));
+    put(3, cer);
     ListedVoucherKey key;
     std::memcpy(&key.high, bytes, 8);
     std::memcpy(&key.low, bytes + 8, 8);
@@ -310,6 +323,7 @@ ListedVoucherKey PackVoucherKey(QByteArrayView tt, QByteArrayView cer) {
 int ScanVoucherListRows(const CVoucherListFilter &filter, const QString &operatorNo,
                         const std::function<void(const QStringList &)> &visit, Database &db,
                         CListedVouchers *listed) {
+    const ReadAsOfOneMoment oneMoment(db);
     const platform::SqlCondition condition = BuildVoucherListCondition(
         filter, operatorNo, filter.m_bCanCancel ? ReadClosedMonthText(db) : QString());
     if (listed)

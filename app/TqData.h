@@ -190,7 +190,8 @@ public:
                       const QString &changedText = {});
     // Pastes source and everything under it from sourceDb as this record's code; onto itself in
     // one file it becomes a sibling with the next free code named "复件：...". Afterwards the
-    // record holds the code it was pasted as.
+    // record holds the code it was pasted as, and LastMessage() names each row below that could
+    // not go in (empty when all did).
     bool PasteRecord(platform::Database *target, platform::Database *sourceDb, CTqData &source);
     // Prepares an edit of several records: common marks the fields equal in all of them (numbers
     // as SameStoredNumber compares them).

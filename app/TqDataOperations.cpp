@@ -454,15 +454,20 @@ bool CTqData::PasteRecord(platform::Database *target, platform::Database *source
         return CWriteRefusal();
     };
     QString finalCode;
+    QStringList skipped; // "“code”未粘贴：why" of each row below that did not go in
     const auto write = [&]() -> CWriteRefusal {
         finalCode = m_texts.value(p.info.nCodeField);
+        skipped.clear();
         if (!InsertRecord(target))
             return LastMessage().isEmpty() ? QStringLiteral("插入失败，可能是某些字段不合要求！")
                                            : LastMessage();
         for (int i = 1; i < rows.size(); ++i) {
             CopyFieldsByFlag(rows.at(i), p.keyFlags, 0);
-            SetCode(finalCode + rows.at(i).m_texts.value(p.info.nCodeField).mid(sourceCode.size()));
-            InsertRecord(target);
+            const QString code =
+                finalCode + rows.at(i).m_texts.value(p.info.nCodeField).mid(sourceCode.size());
+            SetCode(code);
+            if (!InsertRecord(target))
+                skipped << QStringLiteral("“") + code + QStringLiteral("”未粘贴：") + LastMessage();
         }
         return CWriteRefusal();
     };
@@ -471,7 +476,8 @@ bool CTqData::PasteRecord(platform::Database *target, platform::Database *source
         SetMessage(refusal.text);
         return false;
     }
-    SetMessage(QString());
+    // Pasted: the message names the rows below that were left out, for the caller to tell.
+    SetMessage(skipped.join(QLatin1Char('\n')));
     SetCode(finalCode);
     return true;
 }

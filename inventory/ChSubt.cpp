@@ -395,6 +395,7 @@ QString PasteGoods(const QString &sourceCode, const QString &sourcePath, const Q
         reason = target.LastMessage();
         return QString();
     }
+    reason = target.LastMessage(); // the rows below left out, told beside what went in
     t.Commit();
     LogGoods(op, QStringLiteral("复制：%1 %2->%3 %4")
                      .arg(QFileInfo(from->GetName()).fileName(), sourceCode,

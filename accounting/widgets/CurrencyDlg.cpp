@@ -206,11 +206,12 @@ QString CRateListCtrl::GetDatabasePath() {
     return m_owner->m_pDb->GetName();
 }
 
-void CRateListCtrl::Reload(const QString &currency) {
-    m_strCurrency = currency;
+void CRateListCtrl::Reload(const CCurrencyRecord &currency) {
+    m_currency = currency;
+    m_strCurrency = currency.WNO;
     clear();
     m_rates.clear();
-    LoadRates(currency, m_rates, *m_owner->m_pDb);
+    LoadRates(m_strCurrency, m_rates, *m_owner->m_pDb);
     for (const CRateRecord &r : m_rates)
         AppendItem({r.T, RateAmount(r.MY1.ToDouble()), RateAmount(r.MY2.ToDouble())});
 }
@@ -250,14 +251,20 @@ void CRateListCtrl::OnNewItem() {
         return;
     const int row = GetFirstSelectedItem();
     m_current = row >= 0 ? m_rates.value(row) : m_rates.isEmpty() ? CRateRecord() : m_rates.last();
+    bool currencyChanged = false;
     for (;;) {
-        CRateEditDlg dlg(m_owner->m_pDb, m_strCurrency, true, m_current, m_owner->m_nYear, m_owner);
-        if (platform::RunModalDialog(dlg) != platform::IDOK)
+        CRateEditDlg dlg(m_owner->m_pDb, m_currency, true, m_current, m_owner->m_nYear, m_owner);
+        if (platform::RunModalDialog(dlg) != platform::IDOK) {
+            currencyChanged = dlg.m_bCurrencyChanged;
             break;
+        }
         m_current = dlg.m_rec;
-        Reload(m_strCurrency);
+        Reload(m_currency);
         listsupport::SelectRowOnly(this, FindRateIndex(m_current.T, m_rates));
     }
+    // A currency another copy changed is shown as stored now, for the next rate to go by.
+    if (currencyChanged)
+        m_owner->RefillCurrencies();
     m_owner->UpdateButtons();
 }
 
@@ -266,11 +273,11 @@ void CRateListCtrl::OnModifyItem() {
     if (row < 0)
         return;
     const CRateRecord old = m_rates.value(row);
-    CRateEditDlg dlg(m_owner->m_pDb, m_strCurrency, false, old, m_owner->m_nYear, m_owner);
+    CRateEditDlg dlg(m_owner->m_pDb, m_currency, false, old, m_owner->m_nYear, m_owner);
     if (platform::RunModalDialog(dlg) != platform::IDOK || dlg.m_rec == old)
         return;
     m_current = dlg.m_rec;
-    Reload(m_strCurrency);
+    Reload(m_currency);
     listsupport::SelectRowOnly(this, FindRateIndex(m_current.T, m_rates));
 }
 
@@ -293,7 +300,7 @@ void CRateListCtrl::OnDeleteItems() {
             refusals << refusal;
         }
     }
-    Reload(m_strCurrency);
+    Reload(m_currency);
     if (GetItemCount() > 0)
         listsupport::SelectRowOnly(this, GetItemCount() - 1);
     TellDeletes(this, note, QString(), deleted, refusals);
@@ -379,10 +386,19 @@ void CCurrencyDlg::UpdateButtons() {
 
 void CCurrencyDlg::FollowCurrency() {
     const int row = m_currencyList->GetFirstSelectedItem();
-    const QString code = row >= 0 ? m_currencyList->m_currencies.value(row).WNO : QString();
-    if (row >= 0 && code == m_rateList->m_strCurrency)
+    const CCurrencyRecord shown = row >= 0 ? m_currencyList->m_currencies.value(row) : CCurrencyRecord();
+    if (row >= 0 && shown == m_rateList->m_currency)
         return;
-    platform::GuardDbErrors([&] { m_rateList->Reload(code); });
+    platform::GuardDbErrors([&] { m_rateList->Reload(shown); });
+}
+
+void CCurrencyDlg::RefillCurrencies() {
+    const QString code = m_rateList->m_strCurrency;
+    platform::GuardDbErrors([this] { m_currencyList->Reload(); });
+    const int row = FindCurrencyIndex(code, m_currencyList->m_currencies);
+    if (row >= 0)
+        listsupport::SelectRowOnly(m_currencyList, row);
+    FollowCurrency();
 }
 
 void CCurrencyDlg::OnOK() {

@@ -39,8 +39,8 @@ class CRateListCtrl : public CTqListCtrl {
 public:
     explicit CRateListCtrl(CCurrencyDlg *owner);
 
-    // The rates of currency.
-    void Reload(const QString &currency);
+    // The rates of currency, the row the currency list shows.
+    void Reload(const CCurrencyRecord &currency);
     void CustomizePopup(QMenu *popup) override;
     bool IsCommandAllowed(int id) override;
     QString GetDatabasePath() override;
@@ -51,7 +51,8 @@ public:
     void OnCommand(int id) override;
 
     CCurrencyDlg *m_owner;
-    QString m_strCurrency;
+    CCurrencyRecord m_currency; // as the currency list showed it: a new rate goes to it
+    QString m_strCurrency;      // its code
     CRateArray m_rates;
     CRateRecord m_current;
 };
@@ -71,6 +72,9 @@ public:
     void UpdateButtons();
     // Shows the rates of the selected currency when it is another one.
     void FollowCurrency();
+    // The currencies as stored now, the one whose rates were shown selected again where its code
+    // is still stored.
+    void RefillCurrencies();
 
     platform::Database *m_pDb;
     int m_nYear;

@@ -187,9 +187,11 @@ bool CEntryLineEditDlg::Store() {
         return refuse(QStringLiteral("分录金额取数分式不能为空，请重输!"), m_editAmount);
     if (m_bAdd) {
         QString refusal;
-        if (!AddEntryLine(m_template, m_rec, m_db, &refusal))
+        if (!AddEntryLine(m_template, m_rec, m_db, &refusal)) {
+            m_bStoreRefused = true;
             return refuse(refusal.isEmpty() ? QStringLiteral("分录序号已存在，请重输!") : refusal,
                           m_editLine);
+        }
     } else if (!m_loaded->Get().isEmpty() && IsEntryNumber(m_rec.RN) &&
                Normalized(m_rec) == m_loaded->Get().first()) {
         // Left as loaded: nothing is written, and nothing is logged.

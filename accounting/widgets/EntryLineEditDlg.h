@@ -43,6 +43,7 @@ public:
     CEntryLineRecord m_rec;
     QString m_strOldLine;
     std::optional<CLoadedEntryLine> m_loaded; // a changed line as stored when the dialog opened
+    bool m_bStoreRefused = false;             // an add was refused by the store (said): nothing written
 
     CFilterEdit *m_editLine = nullptr;        // 1019
     CFilterEdit *m_editSummary = nullptr;     // 1020

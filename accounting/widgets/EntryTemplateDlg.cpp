@@ -290,15 +290,21 @@ void CEntryLineListCtrl::OnNewItem() {
         m_current = m_items.last();
     else
         m_current.Clear();
+    bool refused = false;
     for (;;) {
         CEntryLineEditDlg edit(m_dlg->m_db, m_template, true, m_current, this);
-        if (platform::RunModalDialog(edit) != platform::IDOK)
+        if (platform::RunModalDialog(edit) != platform::IDOK) {
+            refused = edit.m_bStoreRefused;
             break;
+        }
         m_current = edit.m_rec;
         Fill(m_template);
         clearSelection();
         SelectItemByText(m_current.RN, false);
     }
+    // A template another copy changed is shown as stored now, for the next add to go by.
+    if (refused)
+        m_dlg->RefillTemplates();
     m_dlg->UpdateButtons();
 }
 
@@ -369,7 +375,10 @@ void CEntryLineListCtrl::PasteItems() {
         other.Close();
     if (!refusals.isEmpty())
         platform::Warn(refusals.join(u'\n'));
-    Fill(m_template);
+    if (refusals.isEmpty())
+        Fill(m_template);
+    else
+        m_dlg->RefillTemplates(); // a template no longer as shown is shown as stored now
     if (m_items.isEmpty())
         return;
     clearSelection();
@@ -472,6 +481,19 @@ void CEntryTemplateDlg::OnTemplateSelectionChanged() {
         return;
     platform::GuardDbErrors([this, &rec] { m_lines->Fill(rec); });
     m_caption->setText(QStringLiteral("(%1)%2的分录：").arg(rec.N, rec.NA));
+}
+
+void CEntryTemplateDlg::RefillTemplates() {
+    const QString shown = m_lines->m_template.N;
+    m_templates->Fill();
+    m_templates->clearSelection();
+    for (int row = 0; row < m_templates->m_items.size(); ++row) {
+        if (!shown.isEmpty() && m_templates->m_items.at(row).N == shown) {
+            m_templates->setCurrentItem(m_templates->topLevelItem(row));
+            m_templates->topLevelItem(row)->setSelected(true);
+        }
+    }
+    OnTemplateSelectionChanged();
 }
 
 void CEntryTemplateDlg::SetActiveList(int nActive) {

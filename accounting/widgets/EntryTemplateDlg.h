@@ -77,6 +77,9 @@ public:
     bool CommitData() override;
     // After a change of the template selection: the lines of the one selected template.
     void OnTemplateSelectionChanged();
+    // After a refusal for a template no longer as shown: the templates as stored now, the one
+    // whose lines were shown selected again where its number is still stored.
+    void RefillTemplates();
     void UpdateButtons();
     void SetActiveList(int nActive);
     int SelectedTemplateCount() const;

@@ -22,21 +22,16 @@ const QString kRateEditDlgCaption = ProductTitle();
 constexpr int kRateEditDlgLogCurrencies = 20; // 外币账户设置
 } // namespace
 
-CRateEditDlg::CRateEditDlg(platform::Database *pDb, const QString &currency, bool bAdd,
+CRateEditDlg::CRateEditDlg(platform::Database *pDb, const CCurrencyRecord &currency, bool bAdd,
                            const CRateRecord &rec, int nYear, QWidget *parent)
-    : CPlacementDlg(IDD, parent), m_pDb(pDb), m_strCurrency(currency), m_bAdd(bAdd), m_nYear(nYear),
-      m_strOldDate(rec.T), m_rec(rec) {
+    : CPlacementDlg(IDD, parent), m_pDb(pDb), m_strCurrency(currency.WNO), m_currency(currency), m_bAdd(bAdd),
+      m_nYear(nYear), m_strOldDate(rec.T), m_rec(rec) {
     if (!bAdd) {
         // The rate as stored now, not as the list read it before: what the dialog shows is what
         // its save may replace.
-        m_loaded.emplace(LoadRateForSave(currency, rec.T, *pDb));
+        m_loaded.emplace(LoadRateForSave(currency.WNO, rec.T, *pDb));
         if (!m_loaded->Get().isEmpty())
             m_rec = m_loaded->Get().first();
-    } else {
-        // The currency a new rate goes to, as it stands when the dialog opens: the add goes only
-        // while it is stored so.
-        m_currency.WNO = currency;
-        LookupCurrency(currency, m_currency.NA, m_currency.HO, *pDb);
     }
     auto *form = new QFormLayout(this);
     m_editYear = new CFilterEdit(this);
@@ -141,6 +136,7 @@ bool CRateEditDlg::Store() {
                                ? AddRate(m_currency, rate, *m_pDb, refusal)
                                : ReplaceRate(m_strCurrency, m_strOldDate, rate, *m_loaded, *m_pDb, refusal);
     if (saved == RateSave::ChangedElsewhere) {
+        m_bCurrencyChanged = m_bAdd;
         platform::MessageBox(refusal, kRateEditDlgCaption, platform::MB_OK | platform::MB_ICONEXCLAMATION,
                              this);
         m_editBase->setFocus();

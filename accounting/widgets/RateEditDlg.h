@@ -15,7 +15,9 @@ class CRateEditDlg : public CPlacementDlg {
     Q_OBJECT
 public:
     enum { IDD = 864 };
-    CRateEditDlg(platform::Database *pDb, const QString &currency, bool bAdd, const CRateRecord &rec,
+    // currency: the currency row the list shows (code and name); a new rate goes to it only while
+    // it is stored so.
+    CRateEditDlg(platform::Database *pDb, const CCurrencyRecord &currency, bool bAdd, const CRateRecord &rec,
                  int nYear, QWidget *parent = nullptr);
 
     void OnInitDialog() override;
@@ -23,7 +25,10 @@ public:
 
     platform::Database *m_pDb;
     QString m_strCurrency;
-    CCurrencyRecord m_currency; // an add: the currency as it stood when the dialog opened
+    CCurrencyRecord m_currency; // the currency as the list showed it
+    // An add was refused because the currency is no longer stored as shown (said): the list is to
+    // show what is stored now.
+    bool m_bCurrencyChanged = false;
     bool m_bAdd;
     int m_nYear;
     QString m_strOldDate;

@@ -180,8 +180,10 @@ void CSubjectEditDlg::Prepare() {
             m_strName = subject.Text(CZwSubt::NA);
             // The new subject keeps the selected one's subsidiary accounting, so the quantity
             // rows it shows belong to the subject that is written.
-            m_strFz = subject.Text(CZwSubt::FZ);
-            m_strFzn = subject.Text(CZwSubt::FZN);
+            if (!m_bShownAccounting) {
+                m_strFz = subject.Text(CZwSubt::FZ);
+                m_strFzn = subject.Text(CZwSubt::FZN);
+            }
         }
         if (m_strFz.isEmpty())
             m_strFz = QStringLiteral("0");
@@ -192,7 +194,7 @@ void CSubjectEditDlg::Prepare() {
                 m_strParentName = shownParent.Text(CZwSubt::NA);
         }
         QString subject;
-        if (m_strFz == QLatin1String("2"))
+        if (m_strFz == QLatin1String("2") && !m_bShownAccounting)
             LookupCurrency(m_strFzn.trimmed(), m_strFznName, subject, *m_pDb);
         m_bBalanceAllowed = NewSubjectMayTakeBalance(*m_pDb, m_nTableFlag, parent);
     } else {
@@ -247,7 +249,7 @@ void CSubjectEditDlg::Prepare() {
             m_labelRow1->setText(QStringLiteral("外 币 数："));
             m_labelRow2->setText(QStringLiteral("汇    率："));
             m_labelRow3->setText(QStringLiteral("本 位 币："));
-            m_labelUnit->setText(CZwSubt::GetCurrencyName(m_strFzn, m_pDb));
+            m_labelUnit->setText(m_bAdd ? m_strFznName : CZwSubt::GetCurrencyName(m_strFzn, m_pDb));
             m_nFocusKind = 2;
         } else {
             m_labelRow3->setText(QStringLiteral("金    额："));
@@ -455,6 +457,7 @@ bool CSubjectEditDlg::Store() {
         }))
         return false;
     if (result != SubjectSaveResult::Saved) {
+        m_bStoreRefused = true;
         // A balance stored elsewhere since is told, and what was typed stays for the operator to
         // note before he opens the subject again.
         platform::MessageBox(message, QString(), platform::MB_OK | platform::MB_ICONEXCLAMATION, this);

@@ -55,6 +55,10 @@ public:
     QString m_strFz = QStringLiteral("0"); // subsidiary accounting of the subject shown
     QString m_strFzn;
     QString m_strFznName; // the name of the currency m_strFzn (strFz "2") as shown
+    // Add: m_strFz, m_strFzn and m_strFznName were set by the caller from the row its list showed
+    // (else read from the selected subject when the dialog opens).
+    bool m_bShownAccounting = false;
+    bool m_bStoreRefused = false; // an OK was refused by the save (said), nothing written
 
     QString m_strCodePart;
     QString m_strName;

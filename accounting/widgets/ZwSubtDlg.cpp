@@ -214,6 +214,7 @@ unsigned CZwSubtDlg::GetListClipboardFormat() {
 void CZwSubtDlg::FillList() {
     const CSubjectListPage page = LoadSubjectListPage(*m_pDatabase, m_nTableFlag, m_strCode, m_bBalance);
     m_listedSubjects = page.subjects;
+    m_currencyNames = page.currencyNames;
     m_strParentName = page.parent.Text(CZwSubt::NA);
     m_labelParent->setText(
         m_strCode.isEmpty() ? QString() : m_strCode + QStringLiteral("  ") + page.parent.Text(CZwSubt::NA));
@@ -432,8 +433,22 @@ bool CZwSubtDlg::EditItem(QString &code, bool isNew) {
     CSubjectEditDlg dlg(m_nTableFlag, m_pDatabase, m_strCode, code, isNew, this);
     dlg.m_bBalanceFlag = m_bBalance;
     dlg.m_strParentName = m_strParentName;
-    if (platform::RunModalDialog(dlg) != platform::IDOK)
+    // A new subject takes on the subsidiary accounting of the selected row as the list showed it.
+    for (const CTqData &listed : m_listedSubjects) {
+        if (isNew && !code.isEmpty() && listed.m_texts.value(CZwSubt::KNO) == code) {
+            dlg.m_bShownAccounting = true;
+            dlg.m_strFz = listed.m_texts.value(CZwSubt::FZ);
+            dlg.m_strFzn = listed.m_texts.value(CZwSubt::FZN);
+            dlg.m_strFznName = m_currencyNames.value(dlg.m_strFzn.trimmed());
+        }
+    }
+    if (platform::RunModalDialog(dlg) != platform::IDOK) {
+        // Refused because the parent, the currency or the subject is no longer as shown: the list
+        // shows what is stored now, and the next try goes by that.
+        if (dlg.m_bStoreRefused)
+            FillList();
         return false;
+    }
     code = dlg.m_strPrefix;
     m_nLastDirection = dlg.m_nDirection;
     return true;
@@ -483,6 +498,7 @@ bool CZwSubtDlg::PasteItem(platform::Database *sourceDb, const QString &oldCode,
         Refuse(message);
         return false;
     }
+    Refuse(message); // the subjects below the pasted one that were left out
     return true;
 }
 

@@ -84,6 +84,9 @@ public:
     // The name of the parent shown (m_strCode): an add or a paste under it goes only while it is
     // stored so.
     QString m_strParentName;
+    // The currencies of the subjects shown, code to name, as the list read them: a new subject
+    // taking on a listed one's currency goes only while it is stored so.
+    QHash<QString, QString> m_currencyNames;
     QString m_strShownLevel; // the level shown when a pick began
 
     QLabel *m_labelParent = nullptr;        // 1022

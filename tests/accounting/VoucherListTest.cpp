@@ -8,6 +8,8 @@
 #include "platform/message/MessageService.h"
 #include "tests/support/AnotherCopy.h"
 
+#include <sqlite3.h>
+
 #include <tuple>
 
 namespace {
@@ -334,6 +336,49 @@ TEST_F(VoucherListTest, TheListKeepsEachVoucherAsItsKeyReadsIt) {
         Db().Rollback();
     }
     EXPECT_EQ(CListedVoucher::Read("04_A001", Db()), before);
+}
+
+// The list reads its vouchers' headers and lines as of one moment: another copy that changes a
+// voucher's lines while the list reads the headers leaves the list with the voucher as it was, and
+// its delete is refused. The lines of a voucher are those the store finds under its month and
+// number (the letters' case aside, blanks counted), in the list as well: lines another SQLite tool
+// stored under "A002  " belong to no voucher and stay when A002 goes, those under "a002" go with it.
+TEST_F(VoucherListTest, TheListReadsEachVoucherWholeAsOfOneMoment) {
+    AddVoucher("04", "A001", {{"1001", 10}, {"2001", -10}}, "107");
+    AddVoucher("04", "A002", {{"1001", 20}, {"2001", -20}}, "107");
+    for (const auto &[number, rn] : {std::pair("A002  ", 10), std::pair("a002", 20)})
+        ASSERT_EQ(sqlite3_exec(Db().Handle(),
+                               QStringLiteral("Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+                                              "Select T,'%1',RN+%2,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz "
+                                              "From P0 Where TT='04' And CER='A002'")
+                                   .arg(QLatin1String(number), QString::number(rn))
+                                   .toUtf8()
+                                   .constData(),
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+    LoginAs("107");
+    CListedVouchers read;
+    {
+        testsupport::AnotherCopy other(File().Path(), [](platform::Database &db) {
+            db.Execute(QStringLiteral("Update P0 Set MY=5000 Where TT='04' And CER='A001'"),
+                       platform::dbFailOnError);
+        });
+        ScanVoucherListRows(
+            CVoucherListFilter(), "107", [&](const QStringList &) { other.CommitNow(); }, Db(), &read);
+        ASSERT_TRUE(other.Committed());
+    }
+    EXPECT_EQ(read.Find("04_A002"), CListedVoucher::Read("04_A002", Db()));
+    platform::ScriptedMessageBoxes boxes({platform::IDYES, platform::IDYES});
+    EXPECT_EQ(DeleteVouchers({read.Find("04_A001")}, Db(), "107", QStringLiteral("制单员"),
+                             m_app->GetLoginSession(), Log(), {}),
+              QStringList());
+    EXPECT_EQ(Count("P0 Where TT='04' And CER='A001' And MY=5000"), 2);
+    EXPECT_EQ(DeleteVouchers({read.Find("04_A002")}, Db(), "107", QStringLiteral("制单员"),
+                             m_app->GetLoginSession(), Log(), {}),
+              QStringList{"04_A002"});
+    EXPECT_EQ(boxes.Texts().value(1), "04月份 A001号凭证已被其他窗口或其他程序修改或删除，未删除！");
+    EXPECT_EQ(Count("P0 Where TT='04' And MY<>5000"), 2);
+    EXPECT_EQ(Count("P0 Where TT='04' And Len(CER)=6"), 2);
 }
 
 // The list's delete, review and cancel act on a voucher only while the one stored under its key

@@ -422,6 +422,18 @@ TEST_F(TqDataTest, PastesWithinOneFileAsACopyAndIntoAnother) {
     EXPECT_FALSE(missing.PasteRecord(other.get(), &Db(), gone));
     EXPECT_EQ(missing.LastMessage(), "源对象“8”已不存在，不能粘贴！");
     EXPECT_EQ(Rows(*other).size(), 4);
+
+    // A row below that cannot go in (stored by another tool under no parent of its own) is left
+    // out, and the paste's message names it.
+    AddRow("3", "H");
+    Db().Execute(QStringLiteral("Insert Into KM(KNO,CLAS,NA) Values('3-1-1',3,'I')"), {},
+                 platform::dbFailOnError);
+    CTestSubt second(QStringLiteral("3"), QString());
+    ASSERT_EQ(second.LoadFirst(&Db(), CTqData::ExactRecord, false), 1);
+    CTestSubt six(QStringLiteral("6"), QString());
+    ASSERT_TRUE(six.PasteRecord(other.get(), &Db(), second));
+    EXPECT_EQ(Rows(*other).size(), 5);
+    EXPECT_EQ(six.LastMessage(), "“6-1-1”未粘贴：上级代码“6-1”已被其他窗口或其他程序修改或删除，未存盘！");
 }
 
 // A read the database refuses (here the table is gone, as in a damaged file; a file another

@@ -464,6 +464,10 @@ void CListMaintDlg::PasteItems() {
         ReportItems(isCut ? QStringLiteral("移动") : QStringLiteral("粘贴"), pasted);
         FillList();
         m_list.SelectItems(pasted);
+    } else {
+        // Every code refused: the list shows what is stored now (a parent another copy changed,
+        // say), and the next paste goes by that.
+        FillList();
     }
 }
 

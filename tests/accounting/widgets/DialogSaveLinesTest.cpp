@@ -116,7 +116,7 @@ TEST_F(DialogSaveLinesTest, EachOkSaysWhatItStoredOrThatItStoredNothing) {
     };
     const auto rate = [this](const char *day) {
         return [this, day] {
-            CRateEditDlg dlg(&Db(), "0002", true, CRateRecord(), 2026);
+            CRateEditDlg dlg(&Db(), {"0002", "美元", ""}, true, CRateRecord(), 2026);
             SaveLinesShow(dlg);
             dlg.m_editMonth->setText("1");
             dlg.m_editDay->setText(QString::fromUtf8(day));
@@ -126,7 +126,7 @@ TEST_F(DialogSaveLinesTest, EachOkSaysWhatItStoredOrThatItStoredNothing) {
     };
     // The rate of 2026-01-05 opened for a change and confirmed as it is.
     const auto rateAsLoaded = [this] {
-        CRateEditDlg dlg(&Db(), "0002", false, {"20260105", Amount(), Amount()}, 2026);
+        CRateEditDlg dlg(&Db(), {"0002", "美元", ""}, false, {"20260105", Amount(), Amount()}, 2026);
         SaveLinesShow(dlg);
         SaveLinesOk(dlg);
     };

@@ -75,7 +75,7 @@ TEST_F(SetupDialogsTest, RateDialogRefusesDatesAndAmounts) {
         {"2026", "1", "5", "100", "828", "当前设置日期的汇率已存在，重新指定一个日期！", 0},
     };
     for (const Case &c : cases) {
-        CRateEditDlg dlg(&Db(), "0002", true, CRateRecord(), 2026);
+        CRateEditDlg dlg(&Db(), {"0002", "美元", ""}, true, CRateRecord(), 2026);
         dlg.show();
         CFilterEdit *fields[] = {dlg.m_editYear, dlg.m_editMonth, dlg.m_editDay, dlg.m_editForeign,
                                  dlg.m_editBase};
@@ -98,7 +98,7 @@ TEST_F(SetupDialogsTest, RateDialogRefusesDatesAndAmounts) {
     EXPECT_EQ(Column("Select T From Wbr Order By T"), (QStringList{"20260105", "20280229"}));
 
     // A changed date that another rate holds is refused and the old rate stays.
-    CRateEditDlg change(&Db(), "0002", false,
+    CRateEditDlg change(&Db(), {"0002", "美元", ""}, false,
                         {"20260105", Amount::FromCents(10000), Amount::FromCents(82770)}, 2026);
     change.show();
     EXPECT_EQ(change.m_editForeign->text(), "100.00");
@@ -115,7 +115,7 @@ TEST_F(SetupDialogsTest, RateDialogRefusesDatesAndAmounts) {
 // under the code since is told as such, not as a date taken, and keeps no rate of the old one.
 TEST_F(SetupDialogsTest, RateDialogTellsTheCurrencyChangedElsewhere) {
     ASSERT_TRUE(AddCurrency({"0002", "美元", ""}, Db()));
-    CRateEditDlg dlg(&Db(), "0002", true, CRateRecord(), 2026);
+    CRateEditDlg dlg(&Db(), {"0002", "美元", ""}, true, CRateRecord(), 2026);
     dlg.show();
     Exec("Delete From Wbt Where WNO='0002'");
     ASSERT_TRUE(AddCurrency({"0002", "英镑", ""}, Db()));
@@ -410,6 +410,43 @@ TEST_F(SetupDialogsTest, UniquenessAndVoucherChecks) {
     EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("检测完毕，结果正确！")});
 }
 
+// A new rate goes to the currency the list shows: after another copy deleted 0002 美元 and made
+// 0002 英镑, a rate added from the list still showing 美元 is refused; once that dialog is closed
+// the list shows 英镑, and a rate added now goes to it.
+TEST_F(SetupDialogsTest, ARateGoesOnlyToTheCurrencyTheListShows) {
+    ASSERT_TRUE(AddCurrency({"0002", "美元", ""}, Db()));
+    CCurrencyDlg dlg(&Db(), 2026);
+    dlg.show();
+    listsupport::SelectRowOnly(dlg.m_currencyList, 0);
+    Exec("Delete From Wbt Where WNO='0002'");
+    ASSERT_TRUE(AddCurrency({"0002", "英镑", ""}, Db()));
+    const auto typeRate = [](const char *day) {
+        return [day](QDialog &d) {
+            auto &e = static_cast<CRateEditDlg &>(d);
+            e.m_editMonth->setText("3");
+            e.m_editDay->setText(QString::fromLatin1(day));
+            e.m_editBase->setText("915");
+            d.accept();
+        };
+    };
+    ScriptedDialogs dialogs;
+    dialogs.Then(typeRate("1")).Then(typeRate("2")).Reject();
+    ScriptedMessageBoxes boxes;
+    dlg.m_rateList->setFocus();
+    dlg.SetActiveList(false);
+    dlg.m_add->click();
+    EXPECT_EQ(boxes.Texts(),
+              QStringList{QStringLiteral("外币0002已被其他窗口或其他程序修改或删除，未存盘！")});
+    EXPECT_EQ(Count("Wbr"), 0);
+    EXPECT_EQ(dlg.m_currencyList->GetItemText(0, 1), QStringLiteral("英镑"));
+    dlg.m_rateList->setFocus();
+    dlg.SetActiveList(false);
+    dlg.m_add->click();
+    EXPECT_EQ(Column("Select WNO & '|' & T From Wbr"), QStringList{"0002|20260302"});
+    EXPECT_EQ(dialogs.Unexpected(), 0);
+    EXPECT_EQ(dialogs.LeftOpen(), 1);
+}
+
 // Two copies change the rate of 5 January 2026: B stores 700.00 for 100 dollars; A, opened before
 // with 682.75, changes only the date and presses OK. It is refused, the dialog stays open with the
 // date typed, and the rates are as B left them. Opened again, the dialog shows 700.00.
@@ -420,7 +457,8 @@ TEST_F(SetupDialogsTest, ARateChangedElsewhereIsNotPutBackByANewDate) {
     otherCopy.Open(File().Path());
     const CRateRecord listed{"20260105", Amount::FromCents(10000), Amount::FromCents(68275)};
     const auto open = [&](platform::Database &db) {
-        auto dlg = std::make_unique<CRateEditDlg>(&db, "0002", false, listed, 2026);
+        auto dlg =
+            std::make_unique<CRateEditDlg>(&db, CCurrencyRecord{"0002", "美元", ""}, false, listed, 2026);
         dlg->show();
         return dlg;
     };

@@ -71,7 +71,7 @@ TEST_F(StoredFigureBeyondFieldTest, ARateLongerThanItsFieldIsShownWholeAndNotSto
     ASSERT_TRUE(AddCurrency({"0002", "美元", ""}, Db()));
     const CRateRecord stored{"20260105", Amount::FromCents(10000), Amount::FromCents(12345678901234)};
     ASSERT_TRUE(AddRate("0002", stored, Db()));
-    CRateEditDlg dlg(&Db(), "0002", false, stored, 2026);
+    CRateEditDlg dlg(&Db(), {"0002", "美元", ""}, false, stored, 2026);
     dlg.show();
     EXPECT_EQ(dlg.m_editBase->text(), QStringLiteral("123456789012.34"));
     TypeOver(dlg.m_editDay, QStringLiteral("6"));

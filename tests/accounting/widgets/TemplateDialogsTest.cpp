@@ -179,6 +179,11 @@ TEST_F(TemplateDialogsTest, ANewLineGoesOnlyIntoTheTemplateTheListShows) {
     EXPECT_EQ(boxes.Texts(),
               QStringList{QStringLiteral("凭证分录模板1已被其他窗口或其他程序修改或删除，未存盘！")});
     EXPECT_EQ(Count("AutCer Where N=1"), 3);
+    // The refusal shows the templates as stored now; the next line goes into the one shown.
+    EXPECT_EQ(dlg.m_templates->GetItemText(0, 1), QStringLiteral("福利"));
+    EXPECT_EQ(dlg.m_caption->text(), QStringLiteral("(1)福利的分录："));
+    addLine(true);
+    EXPECT_EQ(Count("AutCer Where N=1"), 4);
 }
 
 TEST_F(TemplateDialogsTest, TheSubjectButtonOfALinePicksFromTheChartOfAccounts) {

@@ -248,6 +248,43 @@ TEST_F(ZwSubtDlgTest, DeleteLeavesASubjectChangedSinceTheListShowedIt) {
               QStringList{QStringLiteral("1002-1工商银行")});
 }
 
+// A new subject goes under the parent the list shows, in the currency of the row the list showed:
+// after another copy made 0001 英镑 in place of 0001 美元, or renamed the parent, the add is
+// refused with the dialog left open; the list then shows what is stored, and the next add goes in.
+TEST_F(ZwSubtDlgTest, ANewSubjectGoesUnderTheParentAndCurrencyTheListShowed) {
+    Exec("Insert Into WBT(WNO,NA,HO) Values('0001','美元','')");
+    Exec("Update SUBT Set FZ='2',FZN='0001' Where KNO='1002-1'");
+    auto dlg = Open(0, "1002-1");
+    const auto add = [&](const char *part, const char *refusal) {
+        Select(*dlg, {"1002-1"});
+        platform::ScriptedDialogs dialogs;
+        dialogs.Then([part](QDialog &d) {
+            auto &e = static_cast<CSubjectEditDlg &>(d);
+            e.m_editCode->setText(QString::fromLatin1(part));
+            e.m_editName->setText(QStringLiteral("中行"));
+            d.accept();
+        });
+        if (!*refusal)
+            dialogs.Reject();
+        platform::ScriptedMessageBoxes boxes;
+        dlg->m_list.OnCommand(ListCmd::New);
+        EXPECT_EQ(boxes.Texts(), *refusal ? QStringList{QString::fromUtf8(refusal)} : QStringList());
+    };
+    Exec("Delete From WBT Where WNO='0001'");
+    Exec("Insert Into WBT(WNO,NA,HO) Values('0001','英镑','')");
+    add("3", "外币0001已被其他窗口或其他程序修改或删除，未存盘！");
+    EXPECT_EQ(Count("SUBT Where KNO='1002-3'"), 0);
+    EXPECT_EQ(Row(*dlg, "1002-1").value(2), QStringLiteral("外币(英镑)"));
+    add("3", "");
+    EXPECT_EQ(Count("SUBT Where KNO='1002-3' And FZ='2' And FZN='0001'"), 1);
+
+    Exec("Update SUBT Set NA='银行' Where KNO='1002'");
+    add("4", "上级科目1002已被其他窗口或其他程序修改或删除，未存盘！");
+    EXPECT_EQ(dlg->m_labelParent->text(), QStringLiteral("1002  银行"));
+    add("4", "");
+    EXPECT_EQ(Count("SUBT Where KNO In ('1002-3','1002-4')"), 2);
+}
+
 TEST_F(ZwSubtDlgTest, PasteWithinTheFileMakesACopyWithoutGeneratorLinks) {
     Exec("Update SUBT Set OP='b',K0='x' Where KNO='1002-1'");
     Exec("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) "
