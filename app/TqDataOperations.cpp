@@ -6,6 +6,8 @@
 // one transaction, so that a failure leaves neither orphans nor half-renamed subtrees.
 #include "app/TqData.h"
 
+#include <QSet>
+
 #include "app/CheckedWrite.h"
 #include "app/DataAccess.h"
 #include "app/ShownRow.h"
@@ -461,13 +463,22 @@ bool CTqData::PasteRecord(platform::Database *target, platform::Database *source
         if (!InsertRecord(target))
             return LastMessage().isEmpty() ? QStringLiteral("插入失败，可能是某些字段不合要求！")
                                            : LastMessage();
+        // A row below goes in only under a row this paste stored: one whose level the source lacks,
+        // or whose parent was left out, is named with that parent, not as changed elsewhere.
+        QSet<QString> pasted{finalCode};
         for (int i = 1; i < rows.size(); ++i) {
             CopyFieldsByFlag(rows.at(i), p.keyFlags, 0);
             const QString code =
                 finalCode + rows.at(i).m_texts.value(p.info.nCodeField).mid(sourceCode.size());
             SetCode(code);
-            if (!InsertRecord(target))
+            const QString parent = ParentCode(code);
+            if (!parent.isEmpty() && !pasted.contains(parent))
+                skipped << QStringLiteral("“") + code + QStringLiteral("”未粘贴：其上级代码“") + parent +
+                               QStringLiteral("”未粘贴");
+            else if (!InsertRecord(target))
                 skipped << QStringLiteral("“") + code + QStringLiteral("”未粘贴：") + LastMessage();
+            else
+                pasted.insert(code);
         }
         return CWriteRefusal();
     };

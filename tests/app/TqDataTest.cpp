@@ -433,7 +433,7 @@ TEST_F(TqDataTest, PastesWithinOneFileAsACopyAndIntoAnother) {
     CTestSubt six(QStringLiteral("6"), QString());
     ASSERT_TRUE(six.PasteRecord(other.get(), &Db(), second));
     EXPECT_EQ(Rows(*other).size(), 5);
-    EXPECT_EQ(six.LastMessage(), "“6-1-1”未粘贴：上级代码“6-1”已被其他窗口或其他程序修改或删除，未存盘！");
+    EXPECT_EQ(six.LastMessage(), "“6-1-1”未粘贴：其上级代码“6-1”未粘贴");
 }
 
 // A read the database refuses (here the table is gone, as in a damaged file; a file another
