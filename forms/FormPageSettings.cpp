@@ -28,6 +28,22 @@ QList<int *> FontNumbers(CLogFont &f) {
             &f.lfClipPrecision, &f.lfQuality,   &f.lfPitchAndFamily};
 }
 
+// "?,?,…": one mark for each of count values.
+QString ValueMarks(qsizetype count) {
+    return QStringList(count, QStringLiteral("?")).join(u',');
+}
+
+// The page row of a form, its numbers in the stored (portrait) order.
+void InsertPageRow(platform::Database *db, int flag, const QString &mode, const QList<int> &numbers) {
+    QVariantList values{flag, mode};
+    for (int value : numbers)
+        values.append(value);
+    db->Execute(QStringLiteral("INSERT INTO TQPAGESET(nFlag,sFieldMode,") +
+                    CFormPageSettings::PageColumns().join(QLatin1Char(',')) +
+                    QStringLiteral(") VALUES(?,?,") + ValueMarks(numbers.size()) + QLatin1Char(')'),
+                values, kFormPageSettingsFail);
+}
+
 } // namespace
 
 CFormPageSettings::CFormPageSettings() {
@@ -154,16 +170,7 @@ void CFormPageSettings::Save(platform::Database *db, int flag, const QString &fi
             QStringLiteral("DELETE FROM %1 WHERE nFlag=? AND SFIELDMODE = ?").arg(QLatin1String(table)),
             {flag, mode}, kFormPageSettingsFail);
 
-    // "?,?,…": one mark for each of count values.
-    const auto marks = [](qsizetype count) { return QStringList(count, QStringLiteral("?")).join(u','); };
-    QVariantList values{flag, mode};
-    const QList<int> numbers = StoredNumbers();
-    for (int value : numbers)
-        values.append(value);
-    db->Execute(QStringLiteral("INSERT INTO TQPAGESET(nFlag,sFieldMode,") +
-                    PageColumns().join(QLatin1Char(',')) + QStringLiteral(") VALUES(?,?,") +
-                    marks(numbers.size()) + QLatin1Char(')'),
-                values, kFormPageSettingsFail);
+    InsertPageRow(db, flag, mode, StoredNumbers());
     for (int ord = 0; ord < 4; ++ord) {
         QVariantList fontValues{flag, mode, ord};
         const QList<int *> fontNumbers = FontNumbers(const_cast<CLogFont &>(m_fonts[ord]));
@@ -172,7 +179,7 @@ void CFormPageSettings::Save(platform::Database *db, int flag, const QString &fi
         fontValues.append(m_fonts[ord].lfFaceName);
         db->Execute(QStringLiteral("INSERT INTO TQFONT(nFlag,sFieldMode,nOrd,") +
                         FontColumns().join(QLatin1Char(',')) + QStringLiteral(",lfFaceName) VALUES(?,?,?,") +
-                        marks(fontNumbers.size()) + QStringLiteral(",?)"),
+                        ValueMarks(fontNumbers.size()) + QStringLiteral(",?)"),
                     fontValues, kFormPageSettingsFail);
     }
     for (int i = 0; i < m_widths.size(); ++i)
@@ -209,7 +216,6 @@ bool CFormPageSettings::SaveChanges(platform::Database *db, int flag, const QStr
                               QStringLiteral(" WHERE nFlag=? AND Trim(sFieldMode)=?") + more,
                           values) > 0;
     };
-    const auto marks = [](qsizetype count) { return QStringList(count, QStringLiteral("?")).join(u','); };
     ScopedTransaction trans(db);
 
     const QList<int> numbers = StoredNumbers(), loadedNumbers = loaded.StoredNumbers();
@@ -221,13 +227,7 @@ bool CFormPageSettings::SaveChanges(platform::Database *db, int flag, const QStr
                 changes.Set(columns[i].toLatin1().constData(), numbers[i], loadedNumbers[i]);
             changes.Update(*db, "TQPAGESET", "nFlag=? AND Trim(sFieldMode)=?", {flag, mode});
         } else {
-            QVariantList values{flag, mode};
-            for (int value : numbers)
-                values.append(value);
-            db->Execute(QStringLiteral("INSERT INTO TQPAGESET(nFlag,sFieldMode,") +
-                            PageColumns().join(QLatin1Char(',')) + QStringLiteral(") VALUES(?,?,") +
-                            marks(numbers.size()) + QLatin1Char(')'),
-                        values, kFormPageSettingsFail);
+            InsertPageRow(db, flag, mode, numbers);
         }
     }
     for (int ord = 0; ord < 4; ++ord) {
@@ -248,7 +248,7 @@ bool CFormPageSettings::SaveChanges(platform::Database *db, int flag, const QStr
             values.append(m_fonts[ord].lfFaceName);
             db->Execute(QStringLiteral("INSERT INTO TQFONT(nFlag,sFieldMode,nOrd,") +
                             FontColumns().join(QLatin1Char(',')) +
-                            QStringLiteral(",lfFaceName) VALUES(?,?,?,") + marks(now.size()) +
+                            QStringLiteral(",lfFaceName) VALUES(?,?,?,") + ValueMarks(now.size()) +
                             QStringLiteral(",?)"),
                         values, kFormPageSettingsFail);
         }
