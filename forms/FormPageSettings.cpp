@@ -151,6 +151,12 @@ void CFormPageSettings::Load(platform::Database *db, int flag, const QString &fi
     LoadColumnWidths(db, flag, fieldMode);
 }
 
+void CFormPageSettings::TakeStoredPage(platform::Database *db, int flag) {
+    const QList<int> widths = m_widths;
+    Load(db, flag, m_strFieldMode);
+    m_widths = widths;
+}
+
 void CFormPageSettings::LoadColumnWidths(platform::Database *db, int flag, const QString &fieldMode) {
     m_strFieldMode = fieldMode;
     m_widths.clear();

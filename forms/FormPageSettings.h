@@ -71,6 +71,10 @@ public:
     // transaction (the caller's when it holds one). False, nothing written, when nothing differs.
     bool SaveChanges(platform::Database *db, int flag, const QString &fieldMode,
                      const CFormPageSettings &loaded) const;
+    // After an OK that stored: the page and the fonts as the file now keeps them, another copy's
+    // values this OK left alone included, so that the window prints what is stored. The column
+    // widths stay as the window holds them (it lays its columns out from them).
+    void TakeStoredPage(platform::Database *db, int flag);
 
     static void CreatePageTables(platform::Database *db);
     static void CreateFontTable(platform::Database *db);

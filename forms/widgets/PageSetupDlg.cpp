@@ -390,6 +390,7 @@ bool EditFormPageSetup(CFormPageSettings &settings, int nFlag, platform::Databas
         platform::ReportAction(PageSettingsLine(caption, false));
         return true;
     }
+    settings.TakeStoredPage(db, nFlag);
     if (log)
         log->Write(kLogPageSetup, QStringLiteral("设置了“") + caption + QStringLiteral("”的页面属性"));
     platform::ReportAction(PageSettingsLine(caption, true));

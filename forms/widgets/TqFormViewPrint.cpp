@@ -81,6 +81,10 @@ void CTqFormView::OnFilePageSetup() {
     bool stored = false;
     try {
         stored = m_page.SaveChanges(m_pDatabase, m_nFlag, m_page.m_strFieldMode, loaded);
+        if (stored) {
+            m_page.TakeStoredPage(m_pDatabase, m_nFlag);
+            UpdateScrollSizes(true);
+        }
     } catch (const platform::DbError &e) {
         platform::ReportError(DbErrorText(e));
         return;

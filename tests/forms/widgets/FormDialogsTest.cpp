@@ -244,6 +244,9 @@ TEST_F(FormDialogsTest, FormPageSetupCommandStoresTheSettingsOnlyOnOk) {
     }
     EXPECT_EQ(QueryIntValue(Db(), "Select PageCopies+0 From TQPAGESET Where nFlag=106"), 0);
     EXPECT_EQ(QueryIntValue(Db(), "Select PageBottom+0 From TQPAGESET Where nFlag=106"), 250);
+    // The window prints what is stored: the turned page as well as its own margin.
+    EXPECT_EQ(settings.PageCopies, 0);
+    EXPECT_EQ(settings.PageBottom, 250);
 }
 
 TEST_F(FormDialogsTest, ListViewPageSetupShowsTheStoredPaperAndSavesTheTypedOne) {
