@@ -26,6 +26,10 @@
 #include <QStringList>
 #include <cmath>
 
+CRowName RowName(const CCurrencyRecord &row) {
+    return {row.WNO, row.NA};
+}
+
 using platform::Database;
 
 namespace {
@@ -118,11 +122,6 @@ CShownRow<CCurrencyRecord> ShownCurrency(const CCurrencyRecord &shown,
         shown, [code](Database &db) { return StoredCurrency(db, code); }, std::move(same));
 }
 
-// A currency is named to its user by its code and name.
-bool SameCodeAndName(const CCurrencyRecord &stored, const CCurrencyRecord &shown) {
-    return stored.WNO == shown.WNO && stored.NA == shown.NA;
-}
-
 CurrencySave Result(bool written, const CWriteRefusal &refused, QString &refusal) {
     if (written)
         return CurrencySave::Saved;
@@ -154,7 +153,7 @@ CurrencySave ModifyCurrency(const CCurrencyRecord &loaded, const CCurrencyRecord
     // The currency changed is the one the dialog loaded, its code and name: one renamed meanwhile
     // cannot be told from one deleted and made anew under the code, which this change must not
     // rename. A subject another copy chose for it stays unless this change chose one.
-    const CShownRow<CCurrencyRecord> shown = ShownCurrency(loaded, SameCodeAndName);
+    const CShownRow<CCurrencyRecord> shown = ShownCurrency(loaded, SameRowName<CCurrencyRecord>);
     const auto check = [&]() -> QString {
         if (const CWriteRefusal changed =
                 shown.Check(db, QStringLiteral("外币") + oldCode, ShownRowAct::Save);
@@ -320,11 +319,12 @@ RateSave AddRate(const CCurrencyRecord &currency, const CRateRecord &rate, Datab
     // The rate goes to the currency the list showed, its code and name, found under the write
     // lock: a rate kept for a currency another copy deleted would be taken by the next one made
     // under its code.
-    const CShownRow<CCurrencyRecord> shown = ShownCurrency(currency, SameCodeAndName);
+    const CShownRow<CCurrencyRecord> shown = ShownCurrency(currency, SameRowName<CCurrencyRecord>);
     RateSave result = RateSave::ChangedElsewhere;
     const auto check = [&]() -> CWriteRefusal {
-        if (!shown.StillShown(db))
-            return ChangedElsewhere(QStringLiteral("外币") + currency.WNO, ShownRowAct::Save);
+        if (CWriteRefusal changed = shown.Check(db, QStringLiteral("外币") + currency.WNO, ShownRowAct::Save);
+            changed.Refused())
+            return changed;
         if (CountRates(currency.WNO, rate.T, db) > 0) {
             result = RateSave::DateTaken;
             return RateDateTakenText();

@@ -10,6 +10,7 @@
 
 #include "app/LoadedRows.h"
 #include "app/Money.h"
+#include "app/ShownRow.h"
 
 #include <QList>
 #include <QString>
@@ -27,6 +28,8 @@ public:
     bool operator==(const CCurrencyRecord &o) const { return WNO == o.WNO && NA == o.NA && HO == o.HO; }
     bool operator!=(const CCurrencyRecord &o) const { return !(*this == o); }
 };
+// What names a currency to its user: its code and name.
+CRowName RowName(const CCurrencyRecord &row);
 
 class CRateRecord {
 public:

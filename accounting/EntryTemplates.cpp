@@ -9,6 +9,10 @@
 
 #include <functional>
 
+CRowName RowName(const CEntryTemplateRecord &row) {
+    return {row.N, row.NA};
+}
+
 using platform::Database;
 
 namespace {
@@ -140,10 +144,7 @@ EntryTemplateSave ModifyEntryTemplate(const CEntryTemplateRecord &loaded, const 
     // write lock is taken: one another copy deleted meanwhile would change nothing and be reported
     // as saved, and one it renamed cannot be told from one made anew under the number. A flag it
     // set stays unless this change set one.
-    const CShownRow<CEntryTemplateRecord> shown =
-        ShownTemplate(loaded, [](const CEntryTemplateRecord &stored, const CEntryTemplateRecord &row) {
-            return stored.N == row.N && stored.NA == row.NA;
-        });
+    const CShownRow<CEntryTemplateRecord> shown = ShownTemplate(loaded, SameRowName<CEntryTemplateRecord>);
     const auto check = [&] { return shown.Check(db, TemplateName(o), ShownRowAct::Save); };
     const auto write = [&]() -> CWriteRefusal {
         // Only what this change changed.
@@ -304,9 +305,7 @@ bool AddEntryLine(const CEntryTemplateRecord &shown, const CEntryLineRecord &lin
     // deleted it and stored another under its number while this one waited for the lock, and a
     // template renamed meanwhile cannot be told from one made anew.
     const CShownRow<CEntryTemplateRecord> shownTemplate =
-        ShownTemplate(shown, [](const CEntryTemplateRecord &stored, const CEntryTemplateRecord &row) {
-            return stored.N == row.N && stored.NA == row.NA;
-        });
+        ShownTemplate(shown, SameRowName<CEntryTemplateRecord>);
     return AddEntryLineWhile(shown.N, line, db, refusal, [&](int tn) {
         return shownTemplate.Check(db, TemplateName(tn), ShownRowAct::Save);
     });

@@ -15,6 +15,7 @@
 #pragma once
 
 #include "app/LoadedRows.h"
+#include "app/ShownRow.h"
 
 #include <QList>
 #include <QString>
@@ -33,6 +34,8 @@ public:
     bool operator==(const CEntryTemplateRecord &o) const { return N == o.N && NA == o.NA && bz == o.bz; }
     bool operator!=(const CEntryTemplateRecord &o) const { return !(*this == o); }
 };
+// What names a template to its user: its number and name.
+CRowName RowName(const CEntryTemplateRecord &row);
 
 class CEntryLineRecord {
 public:

@@ -15,6 +15,10 @@
 
 #include <cmath>
 
+CRowName RowName(const CEntryTypeRecord &row) {
+    return {row.KNO, row.NA};
+}
+
 using platform::Database;
 
 namespace {
@@ -150,10 +154,7 @@ bool CEntryTypeRecord::Update(const CEntryTypeRecord &loaded, Database &db) {
     // The type must still be stored under its code with the name the dialog loaded when the write
     // lock is taken: an update of a type another copy deleted meanwhile changes nothing and must not
     // be reported as saved, and one it renamed cannot be told from one made anew under the code.
-    const CShownRow<CEntryTypeRecord> shown =
-        ShownType(loaded, [](const CEntryTypeRecord &stored, const CEntryTypeRecord &row) {
-            return stored.KNO == row.KNO && stored.NA == row.NA;
-        });
+    const CShownRow<CEntryTypeRecord> shown = ShownType(loaded, SameRowName<CEntryTypeRecord>);
     const auto check = [&] { return shown.Check(db, TypeName(oldCode), ShownRowAct::Save); };
     const auto write = [&]() -> CWriteRefusal {
         changes.Update(db, "Flxz", "KNO=?", {oldCode});

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "accounting/VoucherRecord.h"
+#include "app/ShownRow.h"
 
 #include <QList>
 #include <QString>
@@ -57,6 +58,8 @@ public:
     // The same against types the caller loaded once (many vouchers in a row).
     bool CheckVoucher(const CVoucherLineArray &lines, const CEntryTypeArray &types);
 };
+// What names an entry type to its user: its code and name.
+CRowName RowName(const CEntryTypeRecord &row);
 
 QString NextEntryTypeCode(platform::Database &db);
 // The types the filter lets through (all for an empty one), in code order.

@@ -551,15 +551,14 @@ SubjectPropertiesSave ApplySubjectProperties(Database &db, int nTableFlag, const
         [&]() -> QString {
             for (int i = 0; i < codes.size(); ++i) {
                 const CShownRow<QString> listed(names.value(i), SubjectNameReader(nTableFlag, codes.at(i)));
-                if (!listed.Stored(db)) {
+                const CShownRowNow<QString> now = listed.Compare(db);
+                if (now.Gone()) {
                     if (i == 0)
                         return SubjectVanishedText();
                     continue;
                 }
-                if (const CWriteRefusal changed =
-                        listed.Check(db, SubjectNoun(nTableFlag) + codes.at(i), ShownRowAct::Save);
-                    changed.Refused())
-                    return changed.text;
+                if (!now.Same())
+                    return ChangedElsewhere(SubjectNoun(nTableFlag) + codes.at(i), ShownRowAct::Save);
             }
             // The currency chosen came from the list the dialog read when it opened: another copy
             // may have deleted it since, and the subjects would keep a currency with no rates.

@@ -53,9 +53,7 @@ CShownRow<CVoucherClassRecord> ShownClass(const CVoucherClassRecord &shown) {
                 return std::nullopt;
             return stored;
         },
-        [](const CVoucherClassRecord &stored, const CVoucherClassRecord &row) {
-            return stored.CNO.trimmed() == row.CNO.trimmed() && stored.NA.trimmed() == row.NA.trimmed();
-        });
+        SameRowName<CVoucherClassRecord>);
 }
 
 // Whether letters of length size break the length in force, set in requiredLength.

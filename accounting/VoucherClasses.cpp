@@ -5,6 +5,10 @@
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlText.h"
 
+CRowName RowName(const CVoucherClassRecord &row) {
+    return {row.CNO, row.NA};
+}
+
 using platform::Database;
 
 long long ScanDecimal(const QString &text, bool *ok) {

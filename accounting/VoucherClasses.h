@@ -2,6 +2,8 @@
 // zero-padded digits, four characters in all (A001, AB01; 0001 while no class exists).
 #pragma once
 
+#include "app/ShownRow.h"
+
 #include <QList>
 #include <QString>
 
@@ -18,6 +20,8 @@ public:
     bool operator==(const CVoucherClassRecord &o) const { return CNO == o.CNO && NA == o.NA; }
     bool operator!=(const CVoucherClassRecord &o) const { return !(*this == o); }
 };
+// What names a voucher class to its user: its letters and name.
+CRowName RowName(const CVoucherClassRecord &row);
 using CVoucherClassArray = QList<CVoucherClassRecord>;
 
 // Appends every class in CNO order; the number read.

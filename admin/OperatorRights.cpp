@@ -11,6 +11,10 @@
 
 #include <QSet>
 
+CRowName RowName(const COperatorRow &row) {
+    return {row.strNo, row.strName};
+}
+
 namespace {
 
 constexpr int kLogOperatorAdmin = 10;
@@ -39,17 +43,19 @@ std::optional<COperatorRow> LoadOperator(platform::Database &db, const QString &
 // alone does not tell it: the next new operator is proposed the largest code + 1, so the code of
 // an operator deleted by another copy comes back at once.
 CShownRow<COperatorRow> ShownOperator(const QString &code, const QString &name) {
-    return CShownRow<COperatorRow>({code, name.trimmed()},
-                                   [code](platform::Database &db) { return LoadOperator(db, code); });
+    return CShownRow<COperatorRow>(
+        {code, name}, [code](platform::Database &db) { return LoadOperator(db, code); },
+        SameRowName<COperatorRow>);
 }
 
-// The refusal of a command on operator code, listed with name, that is no longer stored so: an
-// operator that still holds its name under another code was renumbered, and is said changed.
-QString OperatorNotAsShown(platform::Database &db, const QString &code, const QString &name,
+// The refusal of a command on operator code, listed with name, that is no longer stored so (gone:
+// no operator holds the code now): an operator that still holds its name under another code was
+// renumbered, and is said changed.
+QString OperatorNotAsShown(platform::Database &db, bool gone, const QString &code, const QString &name,
                            ShownRowAct act) {
     const QString what = QStringLiteral("操作员") + code;
     const bool renumbered =
-        !OperatorExists(db, code) &&
+        gone &&
         QueryIntValue(db, QStringLiteral("SELECT Count(*) FROM OPR WHERE RTrim(NA)=?"), {name.trimmed()}) > 0;
     if (renumbered)
         return ChangedByOthers(what, act == ShownRowAct::Delete ? QStringLiteral("未删除！")
@@ -116,8 +122,9 @@ bool SetOperatorRight(platform::Database &db, const QString &opno, const QString
     if (!RunCheckedWrite(
             db,
             [&]() -> QString {
-                return shown.StillShown(db) ? QString()
-                                            : OperatorNotAsShown(db, opno, opName, ShownRowAct::Save);
+                const CShownRowNow<COperatorRow> now = shown.Compare(db);
+                return now.Same() ? QString()
+                                  : OperatorNotAsShown(db, now.Gone(), opno, opName, ShownRowAct::Save);
             },
             [&] {
                 if (!bGrant)
@@ -213,9 +220,11 @@ OperatorEditResult SaveOperator(platform::Database &db, bool bNew, const QString
     const CShownRow<COperatorRow> shown = ShownOperator(oldCode, oldName);
     QString storedName = name; // the operator's name once written, for the log and the line
     const auto check = [&]() -> QString {
-        if (!bNew && !shown.StillShown(db)) {
-            result = OperatorEditResult::Changed;
-            return OperatorNotAsShown(db, oldCode, oldName, ShownRowAct::Save);
+        if (!bNew) {
+            if (const CShownRowNow<COperatorRow> now = shown.Compare(db); !now.Same()) {
+                result = OperatorEditResult::Changed;
+                return OperatorNotAsShown(db, now.Gone(), oldCode, oldName, ShownRowAct::Save);
+            }
         }
         if (bCodeChanged && OperatorExists(db, code))
             result = OperatorEditResult::CodeExists;
@@ -272,8 +281,8 @@ OperatorDeleteResult DeleteOperator(platform::Database &db, const QString &code,
     if (!RunCheckedWrite(
             db,
             [&]() -> QString {
-                if (!shown.StillShown(db))
-                    result = shown.Stored(db) ? OperatorDeleteResult::Changed : OperatorDeleteResult::Gone;
+                if (const CShownRowNow<COperatorRow> now = shown.Compare(db); !now.Same())
+                    result = now.Gone() ? OperatorDeleteResult::Gone : OperatorDeleteResult::Changed;
                 else if (!broadcast::IsValueUnreferenced(db, QStringLiteral("OPR"), code, nullptr, modules))
                     result = OperatorDeleteResult::InUse;
                 else

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "app/ModuleBroadcasts.h"
+#include "app/ShownRow.h"
 
 #include <QList>
 #include <QString>
@@ -25,6 +26,8 @@ struct COperatorRow {
     QString strName;
     bool operator==(const COperatorRow &) const = default;
 };
+// What names an operator to its user: its code and name.
+CRowName RowName(const COperatorRow &row);
 
 // Every operator ordered by code, "101" included.
 QList<COperatorRow> LoadOperatorRows(platform::Database &db);

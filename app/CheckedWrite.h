@@ -34,6 +34,10 @@ struct CWriteRefusal {
     // The file changed under a question the command asked: it asks again instead of telling text.
     bool askAgain = false;
 
+    // The write declined and has said why itself (a key another row holds, found under the lock):
+    // rolled back, nothing more is told.
+    bool declined = false;
+
     CWriteRefusal() = default;
     CWriteRefusal(QString refusal, unsigned boxStyle = platform::MB_OK | platform::MB_ICONWARNING)
         : text(std::move(refusal)), style(boxStyle) {}
@@ -42,8 +46,31 @@ struct CWriteRefusal {
         refusal.askAgain = true;
         return refusal;
     }
-    bool Refused() const { return askAgain || !text.isEmpty(); }
+    static CWriteRefusal Declined() {
+        CWriteRefusal refusal;
+        refusal.declined = true;
+        return refusal;
+    }
+    bool Refused() const { return askAgain || declined || !text.isEmpty(); }
+    // Whether there is a text to tell: neither an ask again nor a write that declined.
+    bool ToTell() const { return !askAgain && !declined && !text.isEmpty(); }
 };
+
+// The one transaction runner of the writes that rely on what they find under the write lock
+// (RunCheckedWrite, CLoadedRows::Save): runs body in one write transaction and commits it only
+// when body hands back no refusal; refused, the transaction is rolled back and the refusal put in
+// refused, untold. Returns true when committed. Inside a transaction the caller began, it joins:
+// the caller commits or rolls back. A database error rolls back and propagates.
+template <class Body> bool RunWriteTransaction(platform::Database &db, Body &&body, CWriteRefusal &refused) {
+    platform::ScopedTransaction transaction(&db);
+    CWriteRefusal refusal = body();
+    if (!refusal.Refused()) {
+        transaction.Commit();
+        return true;
+    }
+    refused = std::move(refusal);
+    return false;
+}
 
 // Runs check and then write in one write transaction, the check under the write lock; check
 // returns a CWriteRefusal (or a QString), write returns nothing, or a refusal of its own found under
@@ -61,23 +88,25 @@ bool RunCheckedWrite(platform::Database &db, Check &&check, Write &&write, CWrit
         throw std::logic_error(
             "RunCheckedWrite inside a transaction of its caller needs a refusal to hand back");
     CWriteRefusal refusal;
-    {
-        platform::ScopedTransaction transaction(&db);
-        refusal = CWriteRefusal(check());
-        if (!refusal.Refused()) {
-            if constexpr (std::is_void_v<std::invoke_result_t<Write>>)
+    const bool committed = RunWriteTransaction(
+        db,
+        [&]() -> CWriteRefusal {
+            CWriteRefusal checked(check());
+            if (checked.Refused())
+                return checked;
+            if constexpr (std::is_void_v<std::invoke_result_t<Write>>) {
                 write();
-            else
-                refusal = CWriteRefusal(write());
-        }
-        if (!refusal.Refused()) {
-            transaction.Commit();
-            return true;
-        }
-    }
+                return {};
+            } else {
+                return CWriteRefusal(write());
+            }
+        },
+        refusal);
+    if (committed)
+        return true;
     if (refused)
         *refused = refusal;
-    else if (!refusal.askAgain && !refusal.text.isEmpty())
+    else if (refusal.ToTell())
         platform::ShowMessage(refusal.text, refusal.style);
     return false;
 }

@@ -5,11 +5,11 @@
 //
 // A window keeps what it loaded as a CLoadedRows: the rows it may replace, as the file handed them
 // over (read by the reader the window gives it, the same reader each time). Its save runs through
-// Save, which, inside one write transaction, reads the rows again under the write lock and compares
-// them with the loaded ones; only when they are equal does the window's write run. The rows are then
-// read back in the same transaction and become what the window knows, so its next save goes
-// through and a figure the file keeps differently from the one typed (a DOUBLE column) refuses
-// nothing. When they differ, nothing is written, the transaction is rolled back and the refusal is
+// Save, which, inside one write transaction (RunWriteTransaction, as every checked write), reads the rows
+// again under the write lock and compares them with the loaded ones; only when they are equal does the
+// window's write run. The rows are then read back in the same transaction and become what the window knows,
+// so its next save goes through and a figure the file keeps differently from the one typed (a DOUBLE column)
+// refuses nothing. When they differ, nothing is written, the transaction is rolled back and the refusal is
 // told (or handed back) once the write lock is given up: the window keeps what was typed.
 //
 // A store function that replaces such rows takes the window's CLoadedRows, never an optional one,
@@ -17,8 +17,8 @@
 // compare loosely (texts read back without trailing blanks) returns a value whose == says so.
 #pragma once
 
+#include "app/CheckedWrite.h"
 #include "platform/db/Database.h"
-#include "platform/db/ScopedTransaction.h"
 #include "platform/message/MessageService.h"
 
 #include <QString>
@@ -60,39 +60,39 @@ public:
     // back and propagates, the loaded rows untouched.
     template <class Write>
     bool Save(platform::Database &db, Write &&write, const QString &refusal, QString *reason = nullptr) {
-        bool stored = false;
-        bool declined = false;
         Rows after;
-        {
-            platform::ScopedTransaction transaction(&db);
-            if (m_read(db) == m_rows) {
-                bool readBack = true;
+        CWriteRefusal refused;
+        const bool stored = RunWriteTransaction(
+            db,
+            [&]() -> CWriteRefusal {
+                if (!(m_read(db) == m_rows)) {
+                    CWriteRefusal changed(refusal);
+                    changed.declined = refusal.isEmpty(); // refused all the same
+                    return changed;
+                }
                 if constexpr (std::is_same_v<std::invoke_result_t<Write>, bool>) {
-                    declined = !write();
+                    if (!write())
+                        return CWriteRefusal::Declined();
+                    after = m_read(db);
                 } else if constexpr (std::is_same_v<std::invoke_result_t<Write>, Rows>) {
                     after = write();
-                    readBack = false;
                 } else {
                     write();
+                    after = m_read(db);
                 }
-                if (!declined) {
-                    if (readBack)
-                        after = m_read(db);
-                    transaction.Commit();
-                    stored = true;
-                }
-            }
-        }
+                return {};
+            },
+            refused);
         if (stored) {
             m_rows = std::move(after);
             return true;
         }
-        if (declined)
+        if (!refused.ToTell())
             return false;
         if (reason)
-            *reason = refusal;
+            *reason = refused.text;
         else
-            platform::ReportError(refusal);
+            platform::ReportError(refused.text);
         return false;
     }
 

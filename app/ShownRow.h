@@ -5,11 +5,14 @@
 // therefore keep the row as their window read it and, under the write lock, read it again by its
 // key and compare:
 // - a delete compares the row as listed, every column it showed;
-// - a change compares the columns that name the row to its user (its code and name), so that a
-//   field another copy changed and this OK does not write stays, while a row renamed meanwhile,
-//   which cannot be told from one deleted and made anew, is refused;
+// - a change compares the columns that name the row to its user (its code and name, RowName of its
+//   record, compared by SameRowName), so that a field another copy changed and this OK does not
+//   write stays, while a row renamed meanwhile, which cannot be told from one deleted and made anew,
+//   is refused;
 // - an add compares what it is stored under (a parent code, a currency, a template).
-// Refused, nothing is written and the user is told in one sentence, ChangedElsewhere.
+// Compare answers same, changed or gone with the row stored now, read once; a command that tells a
+// row gone in words of its own takes them from there. Refused, nothing is written and the user is
+// told, in one sentence (ChangedElsewhere) unless the command has its own.
 //
 //   CShownRow<CCurrencyRecord> shown(listed, [code](Database &db) { return LoadCurrency(db, code); });
 //   RunWhileShown(db, shown, QStringLiteral("外币0002"), ShownRowAct::Delete, [&] { ... });
@@ -41,9 +44,49 @@ QString ChangedElsewhere(const QString &what, const QString &notDone);
 // operator renumbered), not deleted.
 QString ChangedByOthers(const QString &what, const QString &notDone);
 
+// What names a row to its user, as two rows are compared by it: its code and its name, blanks at
+// either end counting for nothing (a list shows them trimmed, a file may keep them padded). Each
+// record that a change compares by its name has one function RowName(const Record &) returning it.
+struct CRowName {
+    QString code;
+    QString name;
+    CRowName(const QString &rowCode, const QString &rowName)
+        : code(rowCode.trimmed()), name(rowName.trimmed()) {}
+    bool operator==(const CRowName &) const = default;
+};
+
+// The comparison of a change: the stored row is the row shown while RowName of each is the same.
+template <class Row> bool SameRowName(const Row &stored, const Row &shown) {
+    return RowName(stored) == RowName(shown);
+}
+
+// How the row stored under the key compares with the row shown.
+enum class ShownRowState {
+    Same,    // stored as shown
+    Changed, // another row, or the row changed, under the key
+    Gone,    // no row under the key
+};
+
+// The answer of CShownRow::Compare: the state and the row stored under the key (empty when gone).
+template <class Row> struct CShownRowNow {
+    ShownRowState state = ShownRowState::Gone;
+    std::optional<Row> stored;
+
+    bool Same() const { return state == ShownRowState::Same; }
+    bool Gone() const { return state == ShownRowState::Gone; }
+    // The refusal of a command that is not to go on: empty while the row is as shown.
+    CWriteRefusal Refusal(const QString &what, ShownRowAct act) const {
+        return Same() ? CWriteRefusal() : CWriteRefusal(ChangedElsewhere(what, act));
+    }
+    // The same with words of the command's own, one for a row changed and one for a row gone.
+    CWriteRefusal Refusal(const QString &changed, const QString &gone) const {
+        return Same() ? CWriteRefusal() : CWriteRefusal(Gone() ? gone : changed);
+    }
+};
+
 // A row as a window showed it, with the reader that finds it again by its key (empty when no row
 // holds the key) and what counts as the same row: the row's own == unless the command compares
-// only the columns that name it.
+// only the columns that name it (SameRowName).
 template <class Row> class CShownRow {
 public:
     using Loader = std::function<std::optional<Row>(platform::Database &db)>;
@@ -54,31 +97,40 @@ public:
 
     const Row &Get() const { return m_shown; }
 
-    // The row stored under the key now, read on the caller's connection (under its lock).
+    // Reads the row stored under the key now, once, on the caller's connection (under its lock),
+    // and answers whether it is the row shown, another, or none.
+    CShownRowNow<Row> Compare(platform::Database &db) const {
+        CShownRowNow<Row> now;
+        now.stored = m_load(db);
+        if (now.stored)
+            now.state = IsShown(*now.stored) ? ShownRowState::Same : ShownRowState::Changed;
+        return now;
+    }
+
+    // The row stored under the key now.
     std::optional<Row> Stored(platform::Database &db) const { return m_load(db); }
 
     // Whether the row stored under the key is the row shown.
-    bool StillShown(platform::Database &db) const {
-        const std::optional<Row> stored = m_load(db);
-        if (!stored)
-            return false;
+    bool StillShown(platform::Database &db) const { return Compare(db).Same(); }
+
+    // The check of a checked write, run under its lock: empty while the row is as shown.
+    CWriteRefusal Check(platform::Database &db, const QString &what, ShownRowAct act) const {
+        return Compare(db).Refusal(what, act);
+    }
+    CWriteRefusal Check(platform::Database &db, const QString &refusal) const {
+        return Compare(db).Refusal(refusal, refusal);
+    }
+
+private:
+    bool IsShown(const Row &stored) const {
         if (m_same)
-            return m_same(*stored, m_shown);
+            return m_same(stored, m_shown);
         if constexpr (std::equality_comparable<Row>)
-            return *stored == m_shown;
+            return stored == m_shown;
         else
             throw std::logic_error("CShownRow of a row without == needs its comparison");
     }
 
-    // The check of a checked write, run under its lock: empty while the row is as shown.
-    CWriteRefusal Check(platform::Database &db, const QString &what, ShownRowAct act) const {
-        return StillShown(db) ? CWriteRefusal() : CWriteRefusal(ChangedElsewhere(what, act));
-    }
-    CWriteRefusal Check(platform::Database &db, const QString &refusal) const {
-        return StillShown(db) ? CWriteRefusal() : CWriteRefusal(refusal);
-    }
-
-private:
     Row m_shown;
     Loader m_load;
     Same m_same;

@@ -17,6 +17,10 @@
 
 using platform::CFormat;
 
+CRowName RowName(const CPrintTextItem &item) {
+    return {QString::number(item.m_nField), item.m_strName};
+}
+
 namespace specialprint {
 
 bool IsUsableFormNumber(int form) {
@@ -212,19 +216,17 @@ bool StorePrintField(platform::Database *db, int form, bool adding, const CPrint
     // deleted field would bring it back, and a property this dialog did not change is that copy's.
     // The field changed must still be the one the dialog loaded: its number and its name, which
     // name it to its user (a field renamed meanwhile cannot be told from one made anew).
-    const CShownRow<CPrintTextItem> shown =
-        ShownField(form, loaded, [](const CPrintTextItem &now, const CPrintTextItem &was) {
-            return now.m_nField == was.m_nField && now.m_strName == was.m_strName;
-        });
+    const CShownRow<CPrintTextItem> shown = ShownField(form, loaded, SameRowName<CPrintTextItem>);
     CPrintTextItem stored, merged = item;
     const bool saved = RunCheckedWrite(
         *db,
         [&]() -> QString {
             if (adding)
                 return CheckFieldNumber(db, form, true, openedNumber, item.m_nField);
-            if (!shown.StillShown(*db))
+            const CShownRowNow<CPrintTextItem> now = shown.Compare(*db);
+            if (!now.Same())
                 return ChangedElsewhere(FieldWhat(openedNumber), ShownRowAct::Save);
-            LoadPrintField(db, form, openedNumber, stored);
+            stored = *now.stored;
             merged = WithChanges(stored, loaded, item);
             return CheckFieldNumber(db, form, false, openedNumber, merged.m_nField);
         },

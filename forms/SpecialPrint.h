@@ -7,6 +7,7 @@
 // is one of them, or outside 1 to 9999, is refused: nothing is read or written for it.
 #pragma once
 
+#include "app/ShownRow.h"
 #include "forms/ListPrint.h"
 
 #include <QLine>
@@ -15,6 +16,9 @@
 namespace platform {
 class Database;
 }
+
+// What names a print field to its user: its number and name.
+CRowName RowName(const CPrintTextItem &item);
 
 namespace specialprint {
 

@@ -10,6 +10,10 @@
 #include "platform/db/ScopedTransaction.h"
 #include "platform/message/ActionReport.h"
 
+CRowName RowName(const CCashAccountRecord &row) {
+    return {row.KNo, row.Na};
+}
+
 namespace {
 
 constexpr int kCodeWidth = 4;
@@ -146,10 +150,7 @@ bool CCashAccountRecord::Update(const CCashAccountRecord &old, const CCashAccoun
     // the freed code would be renamed here. Both it and the new code are looked at under the write
     // lock the change takes. Both sides are read alike (the list's reader), so a name stored with
     // leading blanks, as the inventory program may store it, is the same name.
-    const CShownRow<CCashAccountRecord> shown =
-        ShownCashAccount(old, [](const CCashAccountRecord &stored, const CCashAccountRecord &loaded) {
-            return stored.KNo == loaded.KNo && stored.Na == loaded.Na;
-        });
+    const CShownRow<CCashAccountRecord> shown = ShownCashAccount(old, SameRowName<CCashAccountRecord>);
     CWriteRefusal refusal;
     if (!RunCheckedWrite(
             db,

@@ -5,6 +5,7 @@
 // Every change needs the operator's cash-account right; values are always bound.
 #pragma once
 
+#include "app/ShownRow.h"
 #include "inventory/InventoryRights.h"
 #include "inventory/ItemSeries.h"
 
@@ -58,4 +59,6 @@ public:
     static CInvItemSeries DeleteMany(const QList<CCashAccountRecord> &listed, const CInvOperator &op,
                                      platform::Database &db);
 };
+// What names a cash account to its user: its code and name.
+CRowName RowName(const CCashAccountRecord &row);
 using CCashAccountArray = QList<CCashAccountRecord>;

@@ -16,6 +16,10 @@
 
 #include <algorithm>
 
+CRowName RowName(const CFrd &row) {
+    return {row.KNO, row.NA};
+}
+
 namespace {
 
 QString KindText(int kind) {
@@ -187,14 +191,13 @@ bool DeleteCustomer(int kind, const CFrd &listed, const CInvOperator &op, QStrin
     const QString code = listed.KNO;
     platform::ScopedTransaction t(&inv);
     const CShownRow<CFrd> shown = ShownCustomer(kind, listed);
-    if (!shown.Stored(inv)) {
-        reason = QStringLiteral("“%1”已不存在！").arg(code);
-        return false;
-    }
     // The row deleted is the one the list showed: another window or program may have renamed it,
     // or deleted it and put another under its code, while the list was open.
-    if (!shown.StillShown(inv)) {
-        reason = ChangedElsewhere(CustomerWhat(code), ShownRowAct::Delete);
+    if (const CWriteRefusal changed =
+            shown.Compare(inv).Refusal(ChangedElsewhere(CustomerWhat(code), ShownRowAct::Delete),
+                                       QStringLiteral("“%1”已不存在！").arg(code));
+        changed.Refused()) {
+        reason = changed.text;
         return false;
     }
     if (!ReferencingTable(kind, code, inv).isEmpty()) {
@@ -356,11 +359,10 @@ CustomerChange ChangeCustomer(const CFrd &record, const CFrd &old, const CInvOpe
     // loaded. Another window or program (the inventory program too) may have deleted it and made
     // another under the freed code, which a rename here would take over with its bills. An empty
     // old code would select every row below the top level, and is never found.
-    const CShownRow<CFrd> shown = ShownCustomer(kind, old, [](const CFrd &stored, const CFrd &loaded) {
-        return stored.KNO == loaded.KNO && stored.NA == loaded.NA;
-    });
-    if (!shown.StillShown(inv)) {
-        reason = ChangedElsewhere(CustomerWhat(old.KNO), ShownRowAct::Save);
+    const CShownRow<CFrd> shown = ShownCustomer(kind, old, SameRowName<CFrd>);
+    if (const CWriteRefusal changed = shown.Check(inv, CustomerWhat(old.KNO), ShownRowAct::Save);
+        changed.Refused()) {
+        reason = changed.text;
         return CustomerChange::Refused;
     }
     if (moved) {

@@ -3,6 +3,7 @@
 // joined by "-". A class group is a row whose ISGOODS is not "1".
 #pragma once
 
+#include "app/ShownRow.h"
 #include "inventory/ItemSeries.h"
 
 #include <QList>
@@ -26,6 +27,8 @@ public:
     // Alike field for field, the extra fields as ten texts (one not read counts as empty).
     bool operator==(const CFrd &other) const;
 };
+// What names a customer or supplier to its user: its code and name.
+CRowName RowName(const CFrd &row);
 using CFrdArray = QList<CFrd>;
 
 // The captions of the extra fields of kind (at most ten, "未定义" for one not named); their number.

@@ -51,10 +51,10 @@ CInvItemSeries DeleteInvListed(const CInvListedDelete<Row> &kind, const QList<Ro
             const bool deleted = RunCheckedWrite(
                 db,
                 [&]() -> CWriteRefusal {
-                    const std::optional<Row> stored = shown.Stored(db);
-                    if (stored && !(*stored == shown.Get()))
+                    const CShownRowNow<Row> now = shown.Compare(db);
+                    if (now.state == ShownRowState::Changed)
                         return InvListedChangedText(kind.noun, number);
-                    return stored && kind.may(*stored, one) ? CWriteRefusal() : CWriteRefusal(number);
+                    return now.Same() && kind.may(*now.stored, one) ? CWriteRefusal() : CWriteRefusal(number);
                 },
                 [&] { kind.erase(number, db); }, &refusal);
             if (!deleted) {

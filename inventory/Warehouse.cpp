@@ -15,6 +15,10 @@
 #include "platform/db/ScopedTransaction.h"
 #include "platform/message/ActionReport.h"
 
+CRowName RowName(const CWarehouseRecord &row) {
+    return {row.code, row.name};
+}
+
 namespace {
 
 constexpr int kMaxExtras = 10;
@@ -208,10 +212,7 @@ bool UpdateWarehouse(const CWarehouseRecord &old, const CWarehouseRecord &record
     // window or program deleted meanwhile would take the change nowhere, and one it made anew under
     // the freed code would be renamed here. Both it and the new code are looked at under the write
     // lock the change takes.
-    const CShownRow<CWarehouseRecord> shown =
-        ShownWarehouse(old, [](const CWarehouseRecord &stored, const CWarehouseRecord &loaded) {
-            return stored.code == loaded.code && stored.name == loaded.name;
-        });
+    const CShownRow<CWarehouseRecord> shown = ShownWarehouse(old, SameRowName<CWarehouseRecord>);
     CWriteRefusal refusal;
     if (!RunCheckedWrite(
             db,
@@ -247,15 +248,13 @@ bool DeleteWarehouse(const CWarehouseRecord &listed, const CInvOperator &op, QSt
     const QString &code = listed.code;
     platform::ScopedTransaction t(&db);
     const CShownRow<CWarehouseRecord> shown = ShownWarehouse(listed);
-    // Deleted by another window or program meanwhile: nothing is deleted here.
-    if (!shown.Stored(db)) {
-        reason = QStringLiteral("仓库“%1”已不存在！").arg(code);
-        return false;
-    }
-    // Renamed, or deleted and made again under its code, since the list read it: the list's row is
-    // no longer there to delete.
-    if (!shown.StillShown(db)) {
-        reason = ChangedElsewhere(WarehouseWhat(code), ShownRowAct::Delete);
+    // Deleted by another window or program meanwhile, or renamed, or deleted and made again under
+    // its code, since the list read it: the list's row is no longer there to delete.
+    if (const CWriteRefusal changed =
+            shown.Compare(db).Refusal(ChangedElsewhere(WarehouseWhat(code), ShownRowAct::Delete),
+                                      QStringLiteral("仓库“%1”已不存在！").arg(code));
+        changed.Refused()) {
+        reason = changed.text;
         return false;
     }
     if (QueryIntValue(db, QStringLiteral("Select Count(*) From P3 Where CNo=?"), {code}) > 0) {

@@ -10,6 +10,7 @@
 
 #include "app/LoadedRows.h"
 #include "app/Money.h"
+#include "app/ShownRow.h"
 #include "inventory/InventoryRights.h"
 #include "inventory/ItemSeries.h"
 
@@ -27,6 +28,8 @@ public:
     QStringList extras; // one text per extra field in use
     bool operator==(const CWarehouseRecord &other) const = default;
 };
+// What names a warehouse to its user: its code and name.
+CRowName RowName(const CWarehouseRecord &row);
 using CWarehouseArray = QList<CWarehouseRecord>;
 
 struct CStockBalance {

@@ -19,17 +19,31 @@
 #include <functional>
 #include <optional>
 
+// What names a payroll row to its user (a format, an item, a department, an employee): its code and
+// name.
+template <class Record>
+requires requires(const Record &row) {
+    row.m_strCode;
+    row.m_strName;
+}
+CRowName RowName(const Record &row) {
+    return {row.m_strCode, row.m_strName};
+}
+
 // A payroll row named by its code alone (a format, a department) as its window showed it, read again
-// by that code: the same row while its code and name are (its ==). A row of that code with another
-// name may be one another copy made anew under a freed code.
+// by that code: the same row while its code and name are. A row of that code with another name may
+// be one another copy made anew under a freed code.
 template <class Record> CShownRow<Record> GzShownCodeName(const Record &shown) {
     const QString code = shown.m_strCode;
-    return CShownRow<Record>(shown, [code](platform::Database &from) -> std::optional<Record> {
-        Record stored;
-        if (!stored.Load(code, &from))
-            return std::nullopt;
-        return stored;
-    });
+    return CShownRow<Record>(
+        shown,
+        [code](platform::Database &from) -> std::optional<Record> {
+            Record stored;
+            if (!stored.Load(code, &from))
+                return std::nullopt;
+            return stored;
+        },
+        SameRowName<Record>);
 }
 
 // A payroll row read again by its keys (an item by format and code, an employee by month and code)
@@ -45,9 +59,7 @@ CShownRow<Record> GzShownByCodeAndName(const Record &shown, Keys... keys) {
                 return std::nullopt;
             return stored;
         },
-        [](const Record &stored, const Record &listed) {
-            return stored.m_strCode == listed.m_strCode && stored.m_strName == listed.m_strName;
-        });
+        SameRowName<Record>);
 }
 
 // Why what a new or moved row is stored under is not as its window showed it, read under the write
@@ -56,9 +68,7 @@ CShownRow<Record> GzShownByCodeAndName(const Record &shown, Keys... keys) {
 template <class Row>
 QString GzStoredUnderRefusal(platform::Database &db, const CShownRow<Row> &shown, const QString &gone,
                              const QString &what) {
-    if (!shown.Stored(db))
-        return gone;
-    return shown.StillShown(db) ? QString() : ChangedElsewhere(what, ShownRowAct::Save);
+    return shown.Compare(db).Refusal(ChangedElsewhere(what, ShownRowAct::Save), gone).text;
 }
 
 // A count of rows that use the row (bound to the delete's values) and the refusal when it is above 0.

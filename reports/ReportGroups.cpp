@@ -18,6 +18,14 @@
 using platform::Database;
 using platform::dbFailOnError;
 
+CRowName RowName(const CReportGroup &group) {
+    return {QString::number(group.nNo), group.sName};
+}
+
+CRowName RowName(const CGroupFormatRow &row) {
+    return {QString::number(row.nNo), row.sName};
+}
+
 namespace {
 
 // The number typed: its leading digits, 0 when there are none.
@@ -93,11 +101,14 @@ std::optional<CGroupFormatRow> StoredFormatRow(Database &db, int level, int nFor
     return CGroupFormatRow{nNo, names.first()};
 }
 
-// A format row as a list showed it, read again by its numbers.
+// A format row as a list showed it, read again by its numbers; its number and name are all it has.
 CShownRow<CGroupFormatRow> ShownFormatRow(int level, int nFormat, int nKey, const CGroupFormatRow &shown) {
-    return CShownRow<CGroupFormatRow>(shown, [level, nFormat, nKey, nNo = shown.nNo](Database &db) {
-        return StoredFormatRow(db, level, nFormat, nKey, nNo);
-    });
+    return CShownRow<CGroupFormatRow>(
+        shown,
+        [level, nFormat, nKey, nNo = shown.nNo](Database &db) {
+            return StoredFormatRow(db, level, nFormat, nKey, nNo);
+        },
+        SameRowName<CGroupFormatRow>);
 }
 
 // The group stored under its number now, with its format's name; none when no row, or more than one,
@@ -273,9 +284,7 @@ bool SaveGroup(const GroupEdit &edit, Database &db, CLogWriter &log, int &savedN
         ShownFormatRow(0, -1, -1, CGroupFormatRow{edit.nFormat, edit.strFormatName.trimmed()});
     const CShownRow<CReportGroup> group(
         edit.loaded, [nNo = edit.nOldNo](Database &file) { return StoredGroup(file, nNo); },
-        [](const CReportGroup &stored, const CReportGroup &shown) {
-            return stored.nNo == shown.nNo && stored.sName == shown.sName.trimmed();
-        });
+        SameRowName<CReportGroup>);
     bool duplicate = false;
     if (!RunCheckedWrite(
             db,

@@ -10,6 +10,8 @@
 // report module's operation log.
 #pragma once
 
+#include "app/ShownRow.h"
+
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -28,6 +30,8 @@ struct CReportGroup {
     QString sFormatName; // the format's name (empty where the list does not join it)
     friend bool operator==(const CReportGroup &, const CReportGroup &) = default;
 };
+// What names a group to its user: its number and name.
+CRowName RowName(const CReportGroup &group);
 
 // A key of a format with its values in number order.
 struct CGroupKey {
@@ -43,6 +47,8 @@ struct CGroupFormatRow {
     QString sName;
     friend bool operator==(const CGroupFormatRow &, const CGroupFormatRow &) = default;
 };
+// What names a format, key or value row to its user: its number and name.
+CRowName RowName(const CGroupFormatRow &row);
 
 namespace reportgroups {
 

@@ -6,6 +6,10 @@
 #include "platform/db/Database.h"
 #include "platform/message/MessageService.h"
 
+CRowName RowName(const CSysCsRecord &row) {
+    return {QString::number(row.CsN), row.CsNa};
+}
+
 namespace {
 
 std::optional<CSysCsRecord> ParamRowStored(platform::Database &db, int cs, int csn) {
@@ -20,8 +24,7 @@ CShownRow<CSysCsRecord> ParamShownRow(const CSysCsRecord &shown, bool whole) {
         shown,
         [cs = shown.Cs, csn = shown.CsN](platform::Database &db) { return ParamRowStored(db, cs, csn); },
         [whole](const CSysCsRecord &stored, const CSysCsRecord &row) {
-            return stored.CsN == row.CsN && stored.CsNa.trimmed() == row.CsNa.trimmed() &&
-                   (!whole || stored.CsVal.trimmed() == row.CsVal.trimmed());
+            return SameRowName(stored, row) && (!whole || stored.CsVal.trimmed() == row.CsVal.trimmed());
         });
 }
 

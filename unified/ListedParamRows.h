@@ -18,6 +18,9 @@ namespace platform {
 class Database;
 }
 
+// What names a unit or item to its user: its number and name.
+CRowName RowName(const CSysCsRecord &row);
+
 // The unit or item row as listed, compared whole (number, name and value: the folder, or the kind
 // and depth; blanks after them aside): what a delete compares.
 CShownRow<CSysCsRecord> ListedParamRow(const CSysCsRecord &listed);

@@ -116,13 +116,14 @@ QString CTgRestDoc::GoneTarget(platform::Database &db, const QList<Stored> &rows
     unitShown.Set(9101, m_nUnit, m_strUnitName, QString());
     itemShown.Set(9102, m_nItem, m_strItemName, QString());
     const CShownRow<CSysCsRecord> unit = NamedParamRow(unitShown), item = NamedParamRow(itemShown);
-    if (!unit.Stored(db))
+    const CShownRowNow<CSysCsRecord> unitNow = unit.Compare(db);
+    if (unitNow.Gone())
         return QStringLiteral("分户账套“%1”已被其他窗口或其他程序删除，").arg(unitName) + notSaved;
-    if (!m_strUnitName.isEmpty() && !unit.StillShown(db))
+    if (!m_strUnitName.isEmpty() && !unitNow.Same())
         return ChangedElsewhere(QStringLiteral("分户账套“%1”").arg(unitName), notSaved);
-    const std::optional<CSysCsRecord> itemNow = item.Stored(db);
-    if (!itemNow || (!m_strItemName.isEmpty() && !item.StillShown(db)) ||
-        !CIncomeItems::IsBalanceItem(itemNow->CsVal.trimmed()))
+    const CShownRowNow<CSysCsRecord> itemNow = item.Compare(db);
+    if (itemNow.Gone() || (!m_strItemName.isEmpty() && !itemNow.Same()) ||
+        !CIncomeItems::IsBalanceItem(itemNow.stored->CsVal.trimmed()))
         return ChangedElsewhere(QStringLiteral("结余项目“%1”").arg(itemName), notSaved);
     QStringList notLowest;
     for (const Stored &r : rows)

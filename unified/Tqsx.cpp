@@ -356,12 +356,12 @@ void CTqsx::Tell(bool bMessages, const CWriteRefusal &refusal, CWriteRefusal *re
 
 CWriteRefusal CTqsx::ModifyRefusal(Database &db, const CTqsx &old,
                                    const std::optional<QString> &parentName) const {
-    const CShownRow<CTqsx> shown = old.Shown();
-    if (!shown.Stored(db))
-        return QStringLiteral("源对象“") + old.KNO + QStringLiteral("”已不存在，不能修改！");
     // Another copy renamed the subject, or deleted it and made another under its code: either way
     // it is not the subject this change was typed over.
-    if (const CWriteRefusal changed = shown.Check(db, old.Noun(), ShownRowAct::Save); changed.Refused())
+    if (const CWriteRefusal changed = old.Shown().Compare(db).Refusal(
+            ChangedElsewhere(old.Noun(), ShownRowAct::Save),
+            QStringLiteral("源对象“") + old.KNO + QStringLiteral("”已不存在，不能修改！"));
+        changed.Refused())
         return changed;
     const CTqsx oldSubject(m_widths, m_nKind, old.KNO);
     if (oldSubject.MaxCodeLength(db) + KNO.size() - old.KNO.size() > MaxLength())

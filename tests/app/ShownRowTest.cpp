@@ -114,4 +114,56 @@ TEST_F(ShownRowTest, ADeleteComparesEveryColumnAsListed) {
     EXPECT_EQ(QueryIntValue(Db(), QStringLiteral("Select Count(*) From ShownT")), 1);
 }
 
+// The check reads the row once and answers with it: the same row, another under the key (handed
+// back as stored, so that the command can name it), or none.
+TEST_F(ShownRowTest, TheComparisonAnswersWithTheRowStored) {
+    struct Case {
+        const char *stored; // K,NA,NT; empty: no row
+        ShownRowState state;
+    } cases[] = {
+        {"05,华联商厦,工行", ShownRowState::Same},
+        {"05,新华书店,工行", ShownRowState::Changed},
+        {"", ShownRowState::Gone},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.stored);
+        Db().Execute(QStringLiteral("Delete From ShownT"), platform::dbFailOnError);
+        const QStringList columns = QString::fromUtf8(c.stored).split(u',', Qt::SkipEmptyParts);
+        if (!columns.isEmpty())
+            Db().Execute(QStringLiteral("Insert Into ShownT Values(?,?,?)"),
+                         {columns[0], columns[1], columns[2]}, platform::dbFailOnError);
+        int reads = 0;
+        const CShownRow<ShownTestRow> shown(
+            {QStringLiteral("05"), QStringLiteral("华联商厦"), QStringLiteral("工行")},
+            [&reads](platform::Database &db) {
+                ++reads;
+                return LoadShownTestRow(db, QStringLiteral("05"));
+            });
+        const CShownRowNow<ShownTestRow> now = shown.Compare(Db());
+        EXPECT_EQ(reads, 1);
+        EXPECT_EQ(now.state, c.state);
+        EXPECT_EQ(now.stored.has_value(), !columns.isEmpty());
+        if (now.stored) {
+            EXPECT_EQ(now.stored->name, columns[1]);
+        }
+        EXPECT_EQ(now.Refusal(QStringLiteral("客户“05”已被修改"), QStringLiteral("客户“05”已不存在")).text,
+                  c.state == ShownRowState::Same      ? QString()
+                  : c.state == ShownRowState::Changed ? QStringLiteral("客户“05”已被修改")
+                                                      : QStringLiteral("客户“05”已不存在"));
+    }
+}
+
+// What names a row compares with blanks at either end counting for nothing: a code kept padded in
+// the file is the code its list shows trimmed; another name is another row.
+TEST(RowNameTest, BlanksAtEitherEndCountForNothing) {
+    EXPECT_EQ(CRowName(QStringLiteral("  101 "), QStringLiteral("现金 ")),
+              CRowName(QStringLiteral("101"), QStringLiteral("现金")));
+    EXPECT_NE(CRowName(QStringLiteral("101"), QStringLiteral("现金")),
+              CRowName(QStringLiteral("101"), QStringLiteral("银行")));
+    EXPECT_NE(CRowName(QStringLiteral("101"), QStringLiteral("现金")),
+              CRowName(QStringLiteral("1011"), QStringLiteral("现金")));
+    EXPECT_NE(CRowName(QStringLiteral("10 1"), QStringLiteral("现金")),
+              CRowName(QStringLiteral("101"), QStringLiteral("现金")));
+}
+
 } // namespace

@@ -16,6 +16,7 @@
 #include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
 #include "tests/support/AnotherCopy.h"
+#include "tests/support/BesideAnotherCopy.h"
 #include "tests/support/QueryRows.h"
 #include "tests/support/RecordedLog.h"
 #include "tests/support/YearFileFixture.h"
@@ -664,18 +665,12 @@ TEST(CheckedWritesShownTest, AccountingWritersActOnlyOnTheRowsTheirWindowsShowed
             if (writer.prepare)
                 writer.prepare(db);
             QStringList told;
-            platform::ScopedActionReports reports;
-            platform::ScriptedMessageBoxes boxes;
-            {
-                testsupport::AnotherCopy other(file.Path(), c.otherCopy);
-                other.WaitOn(db);
-                const QString refusal = writer.run(db);
-                EXPECT_TRUE(other.Committed());
-                if (!refusal.isEmpty())
-                    told << refusal;
-            }
-            EXPECT_FALSE(db.InTransaction());
-            told << boxes.Texts() << reports.Texts();
+            const testsupport::CTold shown =
+                testsupport::RunBesideAnotherCopy(db, file.Path(), c.otherCopy, [&] {
+                    if (const QString refusal = writer.run(db); !refusal.isEmpty())
+                        told << refusal;
+                });
+            told << shown.boxes << shown.lines;
             EXPECT_EQ(told, c.told);
             EXPECT_EQ(testsupport::TrimmedRows(db, writer.query), c.stored);
         }

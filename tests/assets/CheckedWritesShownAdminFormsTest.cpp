@@ -13,6 +13,7 @@
 #include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
 #include "tests/support/AnotherCopy.h"
+#include "tests/support/BesideAnotherCopy.h"
 #include "tests/support/QueryRows.h"
 #include "tests/support/RecordedLog.h"
 #include "tests/support/YearFileFixture.h"
@@ -382,21 +383,13 @@ TEST(CheckedWritesShownTest, AdminAndFormCommandsActOnlyOnTheRowTheirWindowShowe
         platform::Database &db = file.Db();
         row.prepare(db);
         CRecordedLog log;
-        QStringList told;
-        platform::ScopedActionReports reports;
-        {
-            testsupport::AnotherCopy other(file.Path(), row.otherCopy);
-            other.WaitOn(db);
-            platform::ScriptedMessageBoxes boxes;
-            boxes.OnShown([&](const platform::ShownMessage &) { EXPECT_FALSE(db.InTransaction()); });
-            const QStringList handed = row.run(db, log);
-            EXPECT_TRUE(other.Committed());
-            told = boxes.Texts() + handed;
-        }
+        QStringList handed;
+        const testsupport::CTold shown = testsupport::RunBesideAnotherCopy(
+            db, file.Path(), row.otherCopy, [&] { handed = row.run(db, log); });
+        QStringList told = shown.boxes + handed;
         told.removeAll(QString());
-        EXPECT_FALSE(db.InTransaction());
         EXPECT_EQ(told, row.told);
-        EXPECT_EQ(reports.Texts(), row.lines);
+        EXPECT_EQ(shown.lines, row.lines);
         EXPECT_EQ(testsupport::TrimmedRows(db, row.query), row.rows);
         QStringList logged;
         for (const CRecordedLog::Row &r : log.rows)

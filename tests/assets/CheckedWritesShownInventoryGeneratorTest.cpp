@@ -19,6 +19,7 @@
 #include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
 #include "tests/support/AnotherCopy.h"
+#include "tests/support/BesideAnotherCopy.h"
 #include "tests/support/InventoryFile.h"
 #include "tests/support/QueryRows.h"
 #include "tests/support/RecordedLog.h"
@@ -52,6 +53,14 @@ struct ShownInvWriter {
     QStringList afterUnrelated, afterReplaced, afterParentGone;
     QString replacedRefusal, parentRefusal;
 };
+
+// The other copy's change: the statements, in order.
+testsupport::AnotherCopy::Change ShownInvChange(const std::vector<const char *> &change) {
+    return [&change](platform::Database &db) {
+        for (const char *sql : change)
+            db.Execute(QString::fromUtf8(sql), platform::dbFailOnError);
+    };
+}
 
 QString ShownInvSeriesReason(const CInvItemSeries &series) {
     return series.refusals.join(u'\n');
@@ -435,19 +444,9 @@ TEST(CheckedWritesTest, ShownInventoryRowsUnderTheLock) {
             file.AddCalendar(2026);
             writer.prepare(file);
             platform::Database &inv = file.Db();
-            platform::ScriptedMessageBoxes boxes;
-            platform::ScopedActionReports reports;
             QString reason;
-            {
-                testsupport::AnotherCopy other(file.Path(), [&change](platform::Database &db) {
-                    for (const char *sql : change)
-                        db.Execute(QString::fromUtf8(sql), platform::dbFailOnError);
-                });
-                other.WaitOn(inv);
-                reason = writer.run(inv);
-                EXPECT_TRUE(other.Committed());
-            }
-            EXPECT_FALSE(inv.InTransaction());
+            const testsupport::CTold told = testsupport::RunBesideAnotherCopy(
+                inv, file.Path(), ShownInvChange(change), [&] { reason = writer.run(inv); });
             const QStringList &after = way == ShownInvWay::Unrelated  ? writer.afterUnrelated
                                        : way == ShownInvWay::Replaced ? writer.afterReplaced
                                                                       : writer.afterParentGone;
@@ -458,10 +457,10 @@ TEST(CheckedWritesTest, ShownInventoryRowsUnderTheLock) {
             EXPECT_EQ(reason, refusal);
             // A refused command says nothing is stored or deleted.
             if (way != ShownInvWay::Unrelated) {
-                for (const QString &line : reports.Texts())
+                for (const QString &line : told.lines)
                     EXPECT_FALSE(line.startsWith(QStringLiteral("已"))) << line.toStdString();
             }
-            EXPECT_TRUE(boxes.Texts().isEmpty()) << boxes.Texts().join('|').toStdString();
+            EXPECT_TRUE(told.boxes.isEmpty()) << told.boxes.join('|').toStdString();
         }
     }
 }
@@ -559,29 +558,19 @@ TEST(CheckedWritesTest, ShownGeneratorRelationsUnderTheLock) {
             platform::Database related;
             CRecordedLog log;
             CDataRelationEdit edit(settings, related, log, 0, writer.category);
-            platform::ScriptedMessageBoxes boxes;
-            platform::ScopedActionReports reports;
-            {
-                testsupport::AnotherCopy other(file.Path(), [&change](platform::Database &copy) {
-                    for (const char *sql : change)
-                        copy.Execute(QString::fromUtf8(sql), platform::dbFailOnError);
-                });
-                other.WaitOn(db);
-                writer.run(settings, edit);
-                EXPECT_TRUE(other.Committed());
-            }
-            EXPECT_FALSE(db.InTransaction());
+            const testsupport::CTold told = testsupport::RunBesideAnotherCopy(
+                db, file.Path(), ShownInvChange(change), [&] { writer.run(settings, edit); });
             const QStringList &after = way == ShownInvWay::Unrelated  ? writer.afterUnrelated
                                        : way == ShownInvWay::Replaced ? writer.afterReplaced
                                                                       : writer.afterSubjectGone;
             EXPECT_EQ(testsupport::TrimmedRows(db, "Select Rn & '|' & ZWNO From PzMakerKno Order By ZWNO"),
                       after);
             const QStringList none;
-            EXPECT_EQ(boxes.Texts(), way == ShownInvWay::Unrelated  ? none
-                                     : way == ShownInvWay::Replaced ? writer.replacedBoxes
-                                                                    : writer.subjectGoneBoxes);
+            EXPECT_EQ(told.boxes, way == ShownInvWay::Unrelated  ? none
+                                  : way == ShownInvWay::Replaced ? writer.replacedBoxes
+                                                                 : writer.subjectGoneBoxes);
             if (way != ShownInvWay::Unrelated) {
-                for (const QString &line : reports.Texts())
+                for (const QString &line : told.lines)
                     EXPECT_FALSE(line.startsWith(QStringLiteral("已"))) << line.toStdString();
                 EXPECT_TRUE(log.rows.isEmpty());
             }

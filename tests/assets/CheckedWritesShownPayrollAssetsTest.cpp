@@ -15,6 +15,7 @@
 #include "platform/message/MessageService.h"
 #include "tests/assets/AssetsFixture.h"
 #include "tests/support/AnotherCopy.h"
+#include "tests/support/BesideAnotherCopy.h"
 #include "tests/support/QueryRows.h"
 
 #include <functional>
@@ -505,18 +506,10 @@ TEST(CheckedWritesShownTest, PayrollAndAssetWriters) {
         CLoginSession login;
         ASSERT_TRUE(login.Open(files.File().Path(), QStringLiteral("102"), false, QStringLiteral("hsd")));
         login.LoadRights();
-        QStringList told;
-        {
-            testsupport::AnotherCopy other(files.File().Path(), row.otherCopy);
-            other.WaitOn(login.m_database);
-            platform::ScriptedMessageBoxes boxes;
-            platform::ScopedActionReports reports;
-            row.run(login.m_database, login, files);
-            EXPECT_TRUE(other.Committed());
-            told = boxes.Texts() + reports.Texts();
-        }
-        EXPECT_FALSE(login.m_database.InTransaction());
-        EXPECT_EQ(told, row.told);
+        const testsupport::CTold told =
+            testsupport::RunBesideAnotherCopy(login.m_database, files.File().Path(), row.otherCopy,
+                                              [&] { row.run(login.m_database, login, files); });
+        EXPECT_EQ(told.boxes + told.lines, row.told);
         EXPECT_EQ(testsupport::TrimmedRows(files.Db(), row.query), row.stored);
         login.CloseDatabase();
     }

@@ -14,6 +14,7 @@
 #include "reports/TqbbData.h"
 #include "reports/TqbbDoc.h"
 #include "tests/support/AnotherCopy.h"
+#include "tests/support/BesideAnotherCopy.h"
 #include "tests/support/QueryRows.h"
 #include "tests/support/RecordedLog.h"
 #include "tests/support/YearFileFixture.h"
@@ -600,21 +601,14 @@ TEST(CheckedWritesTest, ReportsActOnlyOnTheRowShown) {
         platform::Database &db = file.Db();
         ShownRepFile(db);
         const ShownRepCommand command = row.open(db);
-        platform::ScopedActionReports lines;
-        platform::ScriptedMessageBoxes boxes({platform::IDYES});
-        {
-            testsupport::AnotherCopy other(file.Path(), row.other);
-            other.WaitOn(db);
-            EXPECT_EQ(command(), row.done);
-            EXPECT_TRUE(other.Committed());
-        }
-        EXPECT_EQ(boxes.Texts().join(QLatin1Char('/')).toStdString(),
+        const testsupport::CTold told = testsupport::RunBesideAnotherCopy(
+            db, file.Path(), row.other, [&] { EXPECT_EQ(command(), row.done); }, {platform::IDYES});
+        EXPECT_EQ(told.boxes.join(QLatin1Char('/')).toStdString(),
                   row.told.join(QLatin1Char('/')).toStdString());
-        EXPECT_EQ(lines.Texts().join(QLatin1Char('/')).toStdString(),
+        EXPECT_EQ(told.lines.join(QLatin1Char('/')).toStdString(),
                   row.lines.join(QLatin1Char('/')).toStdString());
         EXPECT_EQ(testsupport::TrimmedRows(db, row.sql).join(QLatin1Char('/')).toStdString(),
                   row.rows.join(QLatin1Char('/')).toStdString());
-        EXPECT_FALSE(db.InTransaction());
     }
 }
 

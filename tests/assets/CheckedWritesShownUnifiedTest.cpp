@@ -6,6 +6,7 @@
 // back, and leaves no "已存盘" line.
 #include "platform/message/ActionReport.h"
 #include "tests/support/AnotherCopy.h"
+#include "tests/support/BesideAnotherCopy.h"
 #include "tests/unified/ChartTables.h"
 #include "tests/unified/UnifiedFixture.h"
 #include "unified/IncomeItems.h"
@@ -606,17 +607,11 @@ TEST(CheckedWritesTest, UnifiedCommandsActOnlyOnTheRowShown) {
         SCOPED_TRACE(row.command);
         ShownTgFiles files;
         row.prepare(files);
-        platform::ScriptedMessageBoxes boxes;
-        platform::ScopedActionReports reports;
-        {
-            testsupport::AnotherCopy other(files.Central().GetName(), row.otherCopy);
-            other.WaitOn(files.Central());
-            EXPECT_EQ(row.run(files), row.result);
-            EXPECT_TRUE(other.Committed());
-        }
-        EXPECT_EQ(boxes.Texts(), row.told);
-        EXPECT_FALSE(files.Central().InTransaction());
-        for (const QString &line : reports.Texts()) {
+        const testsupport::CTold told =
+            testsupport::RunBesideAnotherCopy(files.Central(), files.Central().GetName(), row.otherCopy,
+                                              [&] { EXPECT_EQ(row.run(files), row.result); });
+        EXPECT_EQ(told.boxes, row.told);
+        for (const QString &line : told.lines) {
             EXPECT_TRUE(row.result || !line.startsWith(QStringLiteral("已存盘"))) << line.toStdString();
         }
         row.holds(files);

@@ -10,6 +10,7 @@
 #include "platform/db/Database.h"
 #include "platform/message/MessageService.h"
 #include "tests/support/AnotherCopy.h"
+#include "tests/support/BesideAnotherCopy.h"
 #include "tests/support/QueryRows.h"
 #include "tests/support/RecordedLog.h"
 #include "tests/support/YearFileFixture.h"
@@ -215,17 +216,12 @@ TEST(CheckedWritesTest, ShownVoucherListCommands) {
             &listed);
         CRecordedLog log;
         QStringList done, told;
-        {
-            testsupport::AnotherCopy other(file.Path(), row.otherCopy);
-            other.WaitOn(db);
-            platform::ScriptedMessageBoxes boxes({platform::IDYES});
-            done = row.run(db, listed, login, log);
-            EXPECT_TRUE(other.Committed());
-            for (const QString &text : boxes.Texts())
-                if (!text.startsWith(QStringLiteral("真的要删除")))
-                    told << text;
-        }
-        EXPECT_FALSE(db.InTransaction());
+        const testsupport::CTold shown = testsupport::RunBesideAnotherCopy(
+            db, file.Path(), row.otherCopy, [&] { done = row.run(db, listed, login, log); },
+            {platform::IDYES});
+        for (const QString &text : shown.boxes)
+            if (!text.startsWith(QStringLiteral("真的要删除")))
+                told << text;
         EXPECT_EQ(told, row.told);
         row.verify(db, done, log);
         login.CloseDatabase();
@@ -277,15 +273,11 @@ TEST(CheckedWritesTest, ShownVoucherListPaste) {
         platform::Database &db = login.m_database;
         CRecordedLog log;
         QStringList pasted;
-        {
-            testsupport::AnotherCopy other(file.Path(), c.otherCopy);
-            other.WaitOn(db);
-            platform::ScriptedMessageBoxes boxes;
+        const testsupport::CTold told = testsupport::RunBesideAnotherCopy(db, file.Path(), c.otherCopy, [&] {
             pasted =
                 PasteVouchers({QStringLiteral("04_A001")}, sourcePath, db, QStringLiteral("107"), login, log);
-            EXPECT_TRUE(other.Committed());
-            EXPECT_EQ(boxes.Texts(), c.told);
-        }
+        });
+        EXPECT_EQ(told.boxes, c.told);
         EXPECT_EQ(pasted, c.pasted);
         EXPECT_EQ(testsupport::TrimmedRows(db, "Select TT & CER & OPP From CerDir"),
                   c.pasted.isEmpty() ? QStringList() : QStringList{"04A001107"});
