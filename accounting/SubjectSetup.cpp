@@ -465,7 +465,7 @@ bool DeleteSubject(Database &db, int nTableFlag, const CTqData &shown, QString &
 
 bool PasteSubject(Database &db, Database &source, int nTableFlag, const QString &oldCode, QString &newCode,
                   bool bMove, QString &message, CLogWriter &log, const QList<CTqDataType *> &modules,
-                  const QString &shownParentName) {
+                  const QString &shownParentName, const std::optional<QString> &cutName) {
     message.clear();
     CZwSubt original(nTableFlag);
     original.SetReferencingModules(modules);
@@ -478,6 +478,11 @@ bool PasteSubject(Database &db, Database &source, int nTableFlag, const QString 
     const auto check = [&]() -> CWriteRefusal {
         if (original.LoadFirst(&source, CTqData::ExactRecord, false) == 0)
             return QStringLiteral("源对象“") + oldCode + QStringLiteral("”已不存在，不能粘贴！");
+        // A move takes only the subject the cut read (its code and name): one another copy
+        // renamed, or deleted and made anew under the code since, stays where it is.
+        if (bMove && cutName && original.Text(CZwSubt::NA).trimmed() != cutName->trimmed())
+            return ChangedElsewhere(SubjectNoun(nTableFlag) + oldCode + u' ' + cutName->trimmed(),
+                                    QStringLiteral("未粘贴！"));
         // The subject the list pastes under must be the one it showed.
         return ParentRefusal(db, nTableFlag, newCode, shownParentName);
     };

@@ -16,6 +16,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class CLogWriter;
 namespace platform {
 class Database;
@@ -125,11 +127,15 @@ QString SubjectNoun(int nTableFlag);
 // newCode becomes the code written. Copies carry no generator link and no analysis flags. Under
 // the write lock the parent of newCode must be stored as the list showed it (shownParentName; a
 // top-level code has none): otherwise nothing is written and message is
-// "上级科目5601已被其他窗口或其他程序修改或删除，未存盘！". A copy that went in leaves in message
-// the subjects below it that could not (empty when all did).
+// "上级科目5601已被其他窗口或其他程序修改或删除，未存盘！". A move with cutName (the subject's name
+// as the cut read it) moves the subject only while it is stored under oldCode with that name under
+// the same lock: otherwise nothing is moved and message is
+// "科目1002 银行存款已被其他窗口或其他程序修改或删除，未粘贴！". A copy that went in leaves in
+// message the subjects below it that could not (empty when all did).
 bool PasteSubject(platform::Database &db, platform::Database &source, int nTableFlag, const QString &oldCode,
                   QString &newCode, bool bMove, QString &message, CLogWriter &log,
-                  const QList<CTqDataType *> &modules, const QString &shownParentName);
+                  const QList<CTqDataType *> &modules, const QString &shownParentName,
+                  const std::optional<QString> &cutName = std::nullopt);
 
 // Clears the marks of mask whose value in values is the one loaded holds (what the dialog showed
 // when it opened): FZ and FZN as one setting, DL, DLF and DLW each alone. False when no mark is

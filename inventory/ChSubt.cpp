@@ -404,7 +404,7 @@ QString PasteGoods(const QString &sourceCode, const QString &sourcePath, const Q
 }
 
 QString MoveGoods(const QString &code, const QString &groupCode, const CInvOperator &op, QString &reason,
-                  platform::Database &db) {
+                  platform::Database &db, const std::optional<QString> &cutName) {
     reason.clear();
     if (!CheckInventoryRight(op, inv_rights::kGoods, reason))
         return QString();
@@ -413,6 +413,12 @@ QString MoveGoods(const QString &code, const QString &groupCode, const CInvOpera
     CLoadedGoods loaded = LoadGoodsRecord(code, db);
     if (!loaded.Get().row) {
         reason = QStringLiteral("源对象“%1”已不存在，不能粘贴！").arg(code);
+        return QString();
+    }
+    // Only the record the cut read (its code and name): one another window or program renamed, or
+    // deleted and made anew under the code since, stays where it is.
+    if (cutName && loaded.Get().row->Text(CChSubt::NA).trimmed() != cutName->trimmed()) {
+        reason = ChangedElsewhere(QStringLiteral("存货“%1”").arg(code), QStringLiteral("未粘贴！"));
         return QString();
     }
     // Already there, the group itself, or a group below the code: nothing can move.
@@ -442,13 +448,16 @@ QString MoveGoods(const QString &code, const QString &groupCode, const CInvOpera
 }
 
 CGoodsSeries PasteGoodsItems(const QStringList &keys, const QString &sourcePath, bool move,
-                             const QString &groupCode, const CInvOperator &op, platform::Database &db) {
-    return RunInvItemSeries(QStringLiteral("存货"), keys,
-                            move ? QStringLiteral("移动") : QStringLiteral("粘贴"), op, db,
-                            [&](const QString &key, const CInvOperator &one, QString &reason) {
-                                return move ? MoveGoods(key, groupCode, one, reason, db)
-                                            : PasteGoods(key, sourcePath, groupCode, one, reason, db);
-                            });
+                             const QString &groupCode, const CInvOperator &op, platform::Database &db,
+                             const QHash<QString, QString> &cutNames) {
+    return RunInvItemSeries(
+        QStringLiteral("存货"), keys, move ? QStringLiteral("移动") : QStringLiteral("粘贴"), op, db,
+        [&](const QString &key, const CInvOperator &one, QString &reason) {
+            return move ? MoveGoods(key, groupCode, one, reason, db,
+                                    cutNames.contains(key) ? std::optional<QString>(cutNames.value(key))
+                                                           : std::nullopt)
+                        : PasteGoods(key, sourcePath, groupCode, one, reason, db);
+        });
 }
 
 CGoodsSeries DeleteGoodsItems(const QList<CChSubt> &listed, const CInvOperator &op, platform::Database &db) {

@@ -112,9 +112,11 @@ QString PasteGoods(const QString &sourceCode, const QString &sourcePath, const Q
 
 // Moves code with everything below it under groupCode (the next free child code) within this
 // file: the references follow. Refused onto itself, into its own subtree, under a goods item or
-// beyond 14 characters. Logged as a move. Answers the new code, empty when refused.
+// beyond 14 characters. With cutName (the name as the cut read it), only while the record is
+// stored under code with that name under the move's write lock ("存货“1-2”已被其他窗口或其他程序
+// 修改或删除，未粘贴！"). Logged as a move. Answers the new code, empty when refused.
 QString MoveGoods(const QString &code, const QString &groupCode, const CInvOperator &op, QString &reason,
-                  platform::Database &db);
+                  platform::Database &db, const std::optional<QString> &cutName = std::nullopt);
 
 // What a paste, a move or a deletion of several goods did (inventory/ItemSeries.h).
 using CGoodsSeries = CInvItemSeries;
@@ -123,9 +125,11 @@ using CGoodsSeries = CInvItemSeries;
 // for as the goods edit waits (shown, cancellable); when the wait runs out the operator is asked
 // whether to try again, and 重试 goes on with the item that found the file held, never doing one
 // twice. 取消, a cancelled wait or a failing statement leaves that item and the rest not done. Each
-// item done is logged as it logs alone.
+// item done is logged as it logs alone. A moved key in cutNames (code → name as the cut read it)
+// goes with that name only (MoveGoods).
 CGoodsSeries PasteGoodsItems(const QStringList &keys, const QString &sourcePath, bool move,
-                             const QString &groupCode, const CInvOperator &op, platform::Database &db);
+                             const QString &groupCode, const CInvOperator &op, platform::Database &db,
+                             const QHash<QString, QString> &cutNames = {});
 // Deletes the records listed (DeleteGoods) from the last to the first, with the same waits; notDone
 // is in their order. The status line says what was deleted ("已删除：存货 …", or "未删除：存货 …"
 // when none was).

@@ -487,7 +487,7 @@ CInvItemSeries DeleteCustomers(int kind, const CFrdArray &listed, const CInvOper
 
 CInvItemSeries PasteCustomers(int kind, const QStringList &codes, const QString &sourcePath, int sourceKind,
                               bool move, const QString &groupCode, const CInvOperator &op,
-                              platform::Database &inv) {
+                              platform::Database &inv, const QHash<QString, QString> &cutNames) {
     const QString verb = move ? QStringLiteral("移动") : QStringLiteral("粘贴");
     QString reason;
     const CInvPasteSource source(move ? inv.GetName() : sourcePath, inv, QStringLiteral("Frd"), reason);
@@ -515,6 +515,11 @@ CInvItemSeries PasteCustomers(int kind, const QStringList &codes, const QString 
                 why = QStringLiteral("源对象“") + code + QStringLiteral("”已不存在，不能粘贴！");
                 return QString();
             }
+            // The customer as the cut read it: the change compares its code and name under its
+            // write lock, so that one another window or program renamed, or deleted and made anew
+            // under the code since the cut, stays where it is.
+            if (cutNames.contains(code))
+                old.NA = cutNames.value(code);
             CFrd moved = old;
             moved.KNO = target;
             return ChangeCustomer(moved, old, one, why, inv) == CustomerChange::Stored ? target : QString();

@@ -6,6 +6,7 @@
 #include "app/ShownRow.h"
 #include "inventory/ItemSeries.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -95,7 +96,9 @@ CInvItemSeries DeleteCustomers(int kind, const CFrdArray &listed, const CInvOper
 // code below the parent of the first code after groupCode. move (a cut within this file and kind)
 // moves each code with ModifyCustomer, refusing a code onto itself, the group itself or a group
 // below the code ("不能剪切："); otherwise each is copied with PasteCustomer from the inventory file
-// at sourcePath. A source that cannot be opened stops the series before its first item.
+// at sourcePath. A source that cannot be opened stops the series before its first item. A move of a
+// code in cutNames (code → name as the cut read it) takes the customer only while it is stored under
+// the code with that name under the move's write lock ("客户“5”已被其他窗口或其他程序修改或删除，未存盘！").
 CInvItemSeries PasteCustomers(int kind, const QStringList &codes, const QString &sourcePath, int sourceKind,
                               bool move, const QString &groupCode, const CInvOperator &op,
-                              platform::Database &inv);
+                              platform::Database &inv, const QHash<QString, QString> &cutNames = {});

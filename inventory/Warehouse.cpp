@@ -282,7 +282,8 @@ CInvItemSeries DeleteWarehouses(const CWarehouseArray &listed, const CInvOperato
 }
 
 CInvItemSeries PasteWarehouses(const QStringList &keys, const QString &sourcePath, bool cut,
-                               const CInvOperator &op, platform::Database &db) {
+                               const CInvOperator &op, platform::Database &db,
+                               const QHash<QString, QString> &cutNames) {
     QString reason;
     const CInvPasteSource source(sourcePath, db, QStringLiteral("GdLib"), reason);
     platform::Database *from = source.Database();
@@ -308,6 +309,14 @@ CInvItemSeries PasteWarehouses(const QStringList &keys, const QString &sourcePat
                              CWarehouseRecord r;
                              if (!LoadWarehouse(key, r, *from)) {
                                  why = QStringLiteral("源对象“%1”已不存在，不能粘贴！").arg(key);
+                                 return QString();
+                             }
+                             // A move takes only the warehouse the cut read (its code and name):
+                             // one another window or program renamed, or deleted and made anew under
+                             // the code since, stays where it is.
+                             if (move && cutNames.contains(key) &&
+                                 r.name.trimmed() != cutNames.value(key).trimmed()) {
+                                 why = ChangedElsewhere(WarehouseWhat(key), QStringLiteral("未粘贴！"));
                                  return QString();
                              }
                              const CWarehouseRecord original = r;
@@ -382,12 +391,21 @@ QList<CStockBalance> SumGoodsOpeningBalances(const QString &warehouse, const QSt
 CLoadedOpeningStock LoadOpeningStock(const QString &warehouse, const QString &goodsCode,
                                      platform::Database &db) {
     return CLoadedOpeningStock(db, [warehouse, goodsCode](platform::Database &file) {
-        COpeningStock stock{warehouse, goodsCode, {}};
+        COpeningStock stock{warehouse, goodsCode, {}, false, false, {}, {}};
         LoadGoodsOpeningBalance(warehouse, goodsCode, stock.balance, file);
-        stock.goodsStored =
-            QueryIntValue(file, QStringLiteral("Select Count(*) From CH Where KNO=? And ISGOODS='1'"),
-                          {goodsCode}) > 0;
-        stock.warehouseStored = WarehouseCountCode(warehouse, file) > 0;
+        // The goods item and the warehouse by code and name: the save compares them as read here,
+        // so that a balance is not stored under one another window or program made anew under the
+        // code.
+        const auto name = [&file](const QString &sql, const QString &code, bool &stored) {
+            platform::Recordset rs(&file);
+            rs.Open(sql, {code});
+            stored = !rs.IsEOF();
+            return stored ? rs.GetText(0).trimmed() : QString();
+        };
+        stock.goodsName = name(QStringLiteral("Select NA From CH Where KNO=? And ISGOODS='1'"), goodsCode,
+                               stock.goodsStored);
+        stock.warehouseName =
+            name(QStringLiteral("Select Na From GdLib Where KNo=?"), warehouse, stock.warehouseStored);
         return stock;
     });
 }

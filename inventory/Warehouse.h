@@ -14,6 +14,7 @@
 #include "inventory/InventoryRights.h"
 #include "inventory/ItemSeries.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -79,9 +80,13 @@ CInvItemSeries DeleteWarehouses(const CWarehouseArray &listed, const CInvOperato
 // moves the warehouse in one transaction with its copy; one still in use stays as well, and a
 // refusal says so. Past code 99 each key is refused. The codes written are logged in one row,
 // "复制：" (or "移动：") and the codes with a blank between them, and said in the status line
-// ("已粘贴：仓库 …", "已移动：仓库 …", or with "未" the keys when none was written).
+// ("已粘贴：仓库 …", "已移动：仓库 …", or with "未" the keys when none was written). A move of a key
+// in cutNames (code → name as the cut read it) takes the warehouse only while it is stored under
+// the key with that name, read under the move's write lock: otherwise that key is refused
+// ("仓库“02”已被其他窗口或其他程序修改或删除，未粘贴！") and nothing of it is written.
 CInvItemSeries PasteWarehouses(const QStringList &keys, const QString &sourcePath, bool cut,
-                               const CInvOperator &op, platform::Database &db);
+                               const CInvOperator &op, platform::Database &db,
+                               const QHash<QString, QString> &cutNames = {});
 
 // The opening balance of one goods item in a warehouse, summed over its opening rows; false
 // when it has none.
@@ -110,9 +115,11 @@ struct COpeningRowContext {
 struct COpeningStock {
     QString warehouse, goodsCode;
     CStockBalance balance; // summed over the opening rows
-    // Whether the goods item and the warehouse are stored: a balance is not saved for either once
-    // another window or program deleted it.
+    // Whether the goods item and the warehouse are stored, and their names as stored (empty when
+    // not): a balance is not saved for either once another window or program deleted it, renamed
+    // it, or made another under its code.
     bool goodsStored = false, warehouseStored = false;
+    QString goodsName, warehouseName;
     bool operator==(const COpeningStock &) const = default;
 };
 using CLoadedOpeningStock = CLoadedRows<COpeningStock>;

@@ -211,16 +211,26 @@ bool CGzMenRecord::Modify(CLoadedRows<CGzMenRecord> &loaded, Database *db, const
     return true;
 }
 
-bool CGzMenRecord::Delete(Database *db) const {
-    // Another window or copy may have changed the employee, or deleted it and given its code to
-    // someone else, since the list showed it.
-    const QString month = m_strMonth, code = m_strCode;
-    const CShownRow<CGzMenRecord> shown(*this, [month, code](Database &from) -> std::optional<CGzMenRecord> {
+namespace {
+
+// The employee as its list showed it (every column: code, name, department, format, bank), read
+// again by month and code. Another window or copy may have changed the employee, or deleted it and
+// given its code to someone else, since the list showed it.
+CShownRow<CGzMenRecord> ListedEmployee(const CGzMenRecord &listed) {
+    const QString month = listed.m_strMonth, code = listed.m_strCode;
+    return CShownRow<CGzMenRecord>(listed, [month, code](Database &from) -> std::optional<CGzMenRecord> {
         CGzMenRecord stored;
         if (!stored.Load(month, code, &from))
             return std::nullopt;
         return stored;
     });
+}
+
+} // namespace
+
+bool CGzMenRecord::Delete(Database *db) const {
+    const QString month = m_strMonth, code = m_strCode;
+    const CShownRow<CGzMenRecord> shown = ListedEmployee(*this);
     return GzDeleteShown(
         *db, shown, QStringLiteral("%1月份员工%2").arg(month, code),
         {{QStringLiteral("Select Count(*) From GzVal Where TT=? And KNO=?"),
@@ -347,9 +357,9 @@ void CGzMenRecord::DeleteMonthValues(const QString &code, const QString &fmt, co
 }
 
 bool CGzMenRecord::ClearMonthValues(const QString &fmt, Database *db) const {
-    // The employee named as shown: the values of another person given the code are not the ones
-    // asked about.
-    const CShownRow<CGzMenRecord> shown = GzShownByCodeAndName(*this, m_strMonth, m_strCode);
+    // The employee as listed, as a delete compares it: the values of another person given the
+    // code, in another department or under the same name, are not the ones asked about.
+    const CShownRow<CGzMenRecord> shown = ListedEmployee(*this);
     CWriteRefusal refused;
     if (RunWhileShown(
             *db, shown, QStringLiteral("%1月份员工%2").arg(m_strMonth, m_strCode), ShownRowAct::Delete,

@@ -78,8 +78,9 @@ public:
     static void DeleteMonthValues(const QString &code, const QString &fmt, const QString &month,
                                   platform::Database *db);
     // The values of format fmt of the employee as its list showed it in its month, only while the
-    // employee of that month under its code has the code and name shown under the write lock:
-    // refused, told, with nothing deleted, otherwise. True when cleared.
+    // employee of that month under its code is stored as listed (every column, the department
+    // included) under the write lock: refused, told, with nothing deleted, otherwise. True when
+    // cleared.
     bool ClearMonthValues(const QString &fmt, platform::Database *db) const;
     // Inserts the employees of fromMonth of source as toMonth into target (refused ones are left
     // out) in one transaction of the target; the number loaded. The refusals go to refusals, or

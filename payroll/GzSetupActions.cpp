@@ -197,8 +197,9 @@ QStringList GzPasteFormats(const QStringList &codes, const QString &sourcePath, 
 }
 
 QStringList GzPasteItems(const QString &sourcePath, const QString &sourceFmt, const QStringList &numbers,
-                         const QString &targetFmt, Database &db, const CLoginSession *login,
+                         const CGzFmtRecord &target, Database &db, const CLoginSession *login,
                          CLogWriter *log) {
+    const QString &targetFmt = target.m_strCode;
     if (!GzCheckRight(login, kGzRightFormatsItems))
         return {};
     QStringList pasted;
@@ -227,7 +228,7 @@ QStringList GzPasteItems(const QString &sourcePath, const QString &sourceFmt, co
         CGzColRecord item = *it;
         items.erase(it); // a number listed twice is pasted once
         item.m_strFormat = targetFmt;
-        if (item.Insert(&db))
+        if (item.Insert(&db, &target))
             pasted << number;
     }
     if (!pasted.isEmpty())
@@ -245,8 +246,13 @@ QString GzEmployeeClipText(const QString &dbPath, const QString &month,
     return text;
 }
 
-QStringList GzPasteEmployees(const QStringList &lines, const CGzMenRecord &place, Database &db,
-                             const CLoginSession *login, CLogWriter *log, const std::function<void()> &step) {
+QStringList GzPasteEmployees(const QStringList &lines, const QString &month, const CGzShownPlace &shown,
+                             Database &db, const CLoginSession *login, CLogWriter *log,
+                             const std::function<void()> &step) {
+    CGzMenRecord place;
+    place.m_strDw = shown.dw.m_strCode;
+    place.m_strFmt = shown.fmt.m_strCode;
+    place.m_strMonth = month;
     if (!GzCheckRight(login, kGzRightDepartmentsEmployees))
         return {};
     QStringList inserted;
@@ -278,7 +284,7 @@ QStringList GzPasteEmployees(const QStringList &lines, const CGzMenRecord &place
         e.m_strCode = code.rightJustified(length, u'0');
         e.m_strName = rest[i + 1].trimmed();
         e.m_strBank = rest[i + 2].trimmed();
-        if (e.Insert(&db))
+        if (e.Insert(&db, &shown))
             inserted << e.m_strCode;
     }
     if (!refused.isEmpty())

@@ -89,21 +89,24 @@ bool GzSaveEmployee(const CGzMenRecord &employee, CLoadedRows<CGzMenRecord> &loa
 // refused with its items. Refused with "不能就地粘贴！" from this file itself. The codes pasted.
 QStringList GzPasteFormats(const QStringList &codes, const QString &sourcePath, platform::Database &db,
                            const CLoginSession *login, CLogWriter *log);
-// The items numbers of format sourceFmt of sourcePath into format targetFmt (a number listed
-// twice is pasted once). Refused into the format they came from. The numbers pasted.
+// The items numbers of format sourceFmt of sourcePath into format targetFmt as its list shows it
+// (code and name: each item goes in only while that format is stored so under its write lock; one
+// another copy deleted, renamed or made anew under the code takes none). A number listed twice is
+// pasted once. Refused into the format they came from. The numbers pasted.
 QStringList GzPasteItems(const QString &sourcePath, const QString &sourceFmt, const QStringList &numbers,
-                         const QString &targetFmt, platform::Database &db, const CLoginSession *login,
+                         const CGzFmtRecord &targetFmt, platform::Database &db, const CLoginSession *login,
                          CLogWriter *log);
 
 // The employee clipboard record: the file, the month, then code, name and bank of each employee,
 // every part on a line of its own.
 QString GzEmployeeClipText(const QString &dbPath, const QString &month, const QList<CGzMenRecord> &employees);
-// Pastes the employees of a clipboard record (its lines) into place's month, department and
-// format. Codes shorter than the code length get leading zeros; longer ones are refused, never
-// cut to other codes. Refused into the month they came from. step runs once per employee. The
-// codes inserted.
-QStringList GzPasteEmployees(const QStringList &lines, const CGzMenRecord &place, platform::Database &db,
-                             const CLoginSession *login, CLogWriter *log,
+// Pastes the employees of a clipboard record (its lines) into the month and into place's
+// department and format as their lists show them (code and name: each employee goes in only while
+// both are stored so under its write lock). Codes shorter than the code length get leading zeros;
+// longer ones are refused, never cut to other codes. Refused into the month they came from. step
+// runs once per employee. The codes inserted.
+QStringList GzPasteEmployees(const QStringList &lines, const QString &month, const CGzShownPlace &place,
+                             platform::Database &db, const CLoginSession *login, CLogWriter *log,
                              const std::function<void()> &step = {});
 
 // --- deletes: each row as its list showed it, on its own (a row no longer stored so is left and

@@ -306,10 +306,12 @@ bool CItemLinks::SaveBudgetCodes(CLoadedItemLinks &loaded, const QString &budget
     return true;
 }
 
-bool CItemLinks::DeleteLink(int item, int unit, const QString &subject, const QString &budgetCode) {
+bool CItemLinks::DeleteLink(int item, const CSysCsRecord &unitShown, const QString &subject,
+                            const QString &budgetCode) {
     // The link goes only as the list showed it: one another copy changed meanwhile stays. Amounts
     // another copy summarises for the item and unit while this one waits for the write lock keep
     // the link too: the checks run under the lock, and the refusal is told after it.
+    const int unit = unitShown.CsN;
     CItemLinkRows listed;
     listed.unit = unit;
     listed.items = {item};
@@ -322,6 +324,12 @@ bool CItemLinks::DeleteLink(int item, int unit, const QString &subject, const QS
     if (!RunCheckedWrite(
             m_db,
             [&]() -> QString {
+                // The link of the unit as its list shows it, number and name: the links of one
+                // another copy renamed, or deleted and made anew under its number, are not it.
+                if (const CWriteRefusal gone =
+                        NamedParamRow(unitShown).Check(m_db, ParamRowNoun(unitShown), ShownRowAct::Delete);
+                    gone.Refused())
+                    return gone.text;
                 if (!shown.StillShown(m_db))
                     return ChangedElsewhere(QStringLiteral("收支项目%1在单位%2的关联")
                                                 .arg(QString::number(item), QString::number(unit)),

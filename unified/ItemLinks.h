@@ -22,6 +22,7 @@ namespace platform {
 class Database;
 }
 class CLogWriter;
+class CSysCsRecord;
 class CTgLedgerTools;
 
 // The links of some items for one unit as stored, each item's subject (9103) and budget code
@@ -84,9 +85,10 @@ public:
     // when refused (shown; focus names the control).
     bool SaveBudgetCodes(CLoadedItemLinks &loaded, const QString &budgetCode, QList<int> &changed,
                          int *focus = nullptr);
-    // Removes the link as the list showed it (its subject and budget code) and says so, unless
-    // it is stored otherwise now or the unit has P1 rows of the item (said).
-    bool DeleteLink(int item, int unit, const QString &subject, const QString &budgetCode);
+    // Removes the link of the item for the unit as the list showed them (the unit's number and
+    // name, the link's subject and budget code) and says so, unless under the write lock the unit
+    // or the link is stored otherwise now or the unit has P1 rows of the item (said).
+    bool DeleteLink(int item, const CSysCsRecord &unitShown, const QString &subject, const QString &budgetCode);
 
     // The clipboard text of the links of items for unit: "复制" or "剪切", the file, "\n", each
     // item and "\n", the unit and "\n".

@@ -14,6 +14,7 @@
 #include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
 #include "unified/BudgetCodeWidths.h"
+#include "unified/ListedParamRows.h"
 #include "unified/P1Store.h"
 #include "unified/Tqsx.h"
 
@@ -22,6 +23,7 @@
 #include <QFileInfo>
 #include <QPair>
 
+#include <algorithm>
 #include <tuple>
 
 using platform::Database;
@@ -175,6 +177,13 @@ int CTgUploadFile::ProposedUnit(Database &file) const {
         {an});
 }
 
+QString CTgUploadFile::UnitName(int nUnit) const {
+    CSysCsRecord unit;
+    if (CSysCsRecord(&m_central).Find(9101, nUnit, unit) <= 0)
+        return QString();
+    return unit.CsNa.trimmed();
+}
+
 int CTgUploadFile::ExistingRows(int nUnit, const QString &tt) const {
     return QueryIntValue(m_central, QStringLiteral("Select Count(*) From P1 Where Dw=? And TT=?"),
                          {nUnit, tt});
@@ -196,8 +205,9 @@ QString CTgUploadFile::MonthReading(int nUnit, const QString &tt) const {
 namespace {
 
 // Why a row of an upload file cannot be taken into the central file: a budget code that is not
-// there or not of the lowest level, or an item that is not there; empty when it can.
-QString RowRefusal(Database &central, const CBudgetCodeWidths &widths, const Group &g) {
+// there or not of the lowest level, or an item that is not there; empty when it can. item gets the
+// item as stored.
+QString RowRefusal(Database &central, const CBudgetCodeWidths &widths, const Group &g, CSysCsRecord &item) {
     for (const auto &[kind, code, label] : {std::tuple{0, g.kno1, QStringLiteral("上报表中类款项科目：")},
                                             std::tuple{1, g.kno2, QStringLiteral("上报表中目节科目：")}}) {
         if (kind == 1 && code.isEmpty())
@@ -207,7 +217,6 @@ QString RowRefusal(Database &central, const CBudgetCodeWidths &widths, const Gro
         if (rows != 1)
             return label + code + (rows == 0 ? QStringLiteral("不存在！") : QStringLiteral("非最低级！"));
     }
-    CSysCsRecord item;
     if (CSysCsRecord(&central).Find(9102, g.pno, item) <= 0)
         return QStringLiteral("上报表中收支项目") + QString::number(g.pno) + QStringLiteral("：不存在！");
     return QString();
@@ -215,7 +224,7 @@ QString RowRefusal(Database &central, const CBudgetCodeWidths &widths, const Gro
 
 } // namespace
 
-int CTgUploadFile::Receive(Database &file, int nUnit, int scaleIndex,
+int CTgUploadFile::Receive(Database &file, int nUnit, const QString &unitName, int scaleIndex,
                            const std::optional<QString> &askedAbout) {
     QString tt;
     if (!Check(file, tt).isEmpty())
@@ -224,6 +233,8 @@ int CTgUploadFile::Receive(Database &file, int nUnit, int scaleIndex,
     // Every row is checked, and a row left out is said, before the central file is written: no
     // other window or copy waits for the file while a message is open.
     QList<QPair<Group, Amount>> rows;
+    // Each item as read here, number and name: the rows go only under these items.
+    QList<CSysCsRecord> items;
     int leftOut = 0;
     {
         CBudgetCodeWidths widths;
@@ -232,17 +243,23 @@ int CTgUploadFile::Receive(Database &file, int nUnit, int scaleIndex,
             const Amount amount = Scale(g.amount, scaleIndex);
             if (amount.IsZero())
                 continue;
-            if (const QString refusal = RowRefusal(m_central, widths, g); !refusal.isEmpty()) {
+            CSysCsRecord item;
+            if (const QString refusal = RowRefusal(m_central, widths, g, item); !refusal.isEmpty()) {
                 platform::ShowMessage(refusal);
                 ++leftOut;
                 continue;
             }
             rows.append({g, amount});
+            if (std::none_of(items.cbegin(), items.cend(),
+                             [&](const CSysCsRecord &read) { return read.CsN == item.CsN; }))
+                items.append(item);
         }
     }
     // One transaction: the unit's month is replaced by the rows checked above, checked again under
     // the write lock. A code or item another window or copy changed since stops the receipt, with
     // nothing written.
+    CSysCsRecord unit;
+    unit.Set(9101, nUnit, unitName, QString());
     CWriteRefusal changed;
     if (!RunCheckedWrite(
             m_central,
@@ -252,20 +269,30 @@ int CTgUploadFile::Receive(Database &file, int nUnit, int scaleIndex,
                 // replaced unasked.
                 if (askedAbout && MonthReading(nUnit, tt) != *askedAbout)
                     return CWriteRefusal::AskAgain();
-                // No month goes under a unit no list shows.
-                if (QueryIntValue(m_central,
-                                  QStringLiteral("Select Count(*) From SysCsTab Where Cs=9101 And CsN=?"),
-                                  {nUnit}) == 0)
-                    return CWriteRefusal(ChangedElsewhere(QStringLiteral("分户账套%1").arg(nUnit),
-                                                          QStringLiteral("没有接受任何数据！")));
+                // The month goes only under the unit its window showed beside the number: one
+                // another copy deleted, renamed, or made anew under the number, is not it.
+                if (const CWriteRefusal gone = NamedParamRow(unit).Check(
+                        m_central, ChangedElsewhere(ParamRowNoun(unit), QStringLiteral("没有接受任何数据！")));
+                    gone.Refused())
+                    return gone;
                 CBudgetCodeWidths widths;
                 widths.LoadCodeWidths(m_central);
-                for (const auto &[g, amount] : std::as_const(rows))
-                    if (const QString refusal = RowRefusal(m_central, widths, g); !refusal.isEmpty())
+                for (const auto &[g, amount] : std::as_const(rows)) {
+                    CSysCsRecord item;
+                    if (const QString refusal = RowRefusal(m_central, widths, g, item); !refusal.isEmpty())
                         return CWriteRefusal(
                             refusal + u'\n' +
                             ChangedByOthers(QStringLiteral("预算科目或收支项目"),
                                             QStringLiteral("没有接受任何数据！请重新接受。")));
+                }
+                // Each item as read before the question: one another copy renamed, or deleted and
+                // made anew under its number, takes no rows.
+                for (const CSysCsRecord &item : std::as_const(items))
+                    if (const CWriteRefusal changed = NamedParamRow(item).Check(
+                            m_central,
+                            ChangedElsewhere(ParamRowNoun(item), QStringLiteral("没有接受任何数据！请重新接受。")));
+                        changed.Refused())
+                        return changed;
                 return CWriteRefusal();
             },
             [&] {
@@ -277,6 +304,7 @@ int CTgUploadFile::Receive(Database &file, int nUnit, int scaleIndex,
         if (changed.askAgain)
             return kAskAgain;
         platform::ReportError(changed.text);
+        platform::ReportAction(QStringLiteral("上报数据未接受：单位 %1，%2月").arg(QString::number(nUnit), tt));
         return -1;
     }
     const int taken = int(rows.size());

@@ -56,13 +56,19 @@ public:
     QString MonthReading(int nUnit, const QString &tt) const;
     // Replaces the unit's month of the central P1 by the file's rows, in one transaction, after
     // saying each row left out. The file must have passed Check. Returns the rows taken; -1, with
-    // nothing written, when a budget code or item checked before was changed by another window or
-    // copy before the write, or the unit is not stored (said). With askedAbout (the MonthReading the operator
-    // was asked about, empty for a month without rows), a month another copy changed meanwhile writes nothing
-    // and gives kAskAgain: the caller asks again from what is there now.
+    // nothing written, when a budget code checked before was changed by another window or copy
+    // before the write, or, under the write lock, the unit is no longer stored under nUnit with
+    // the name unitName its window showed beside the number, or an item no longer has the number
+    // and name read for its rows (said). With askedAbout (the MonthReading the operator was asked
+    // about, empty for a month without rows), a month another copy changed meanwhile writes
+    // nothing and gives kAskAgain: the caller asks again from what is there now. The upload file
+    // is only read.
     static constexpr int kAskAgain = -2;
-    int Receive(platform::Database &file, int nUnit, int scaleIndex,
+    int Receive(platform::Database &file, int nUnit, const QString &unitName, int scaleIndex,
                 const std::optional<QString> &askedAbout = std::nullopt);
+    // The name of unit nUnit as stored now (SysCsTab 9101), empty when there is none: what a
+    // window shows beside the number it proposes or was given.
+    QString UnitName(int nUnit) const;
 
 protected:
     // Writes one summed row into the upload file's P1 (Dw 0). Raises platform::DbError.

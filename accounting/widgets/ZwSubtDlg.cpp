@@ -11,6 +11,7 @@
 #include "platform/shell/ModalDialog.h"
 #include "ui/widgets/FilterEdit.h"
 #include "ui/widgets/ListServices.h"
+#include "ui/widgets/ListSupport.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -490,11 +491,31 @@ bool CZwSubtDlg::DeleteItem(const QString &code) {
     return false;
 }
 
+void CZwSubtDlg::CopyToClipboard(bool cut) {
+    CListMaintDlg::CopyToClipboard(cut);
+    if (!cut)
+        return;
+    QStringList codes;
+    m_list.GetSelectedKeys(codes);
+    QHash<QString, QString> names;
+    for (const CTqData &listed : std::as_const(m_listedSubjects)) {
+        const QString code = listed.m_texts.value(CZwSubt::KNO);
+        if (codes.contains(code))
+            names.insert(code, listed.m_texts.value(CZwSubt::NA));
+    }
+    listsupport::RememberCutNames(m_list.m_nClipFormat, m_list.m_strDbPath, names);
+}
+
 bool CZwSubtDlg::PasteItem(platform::Database *sourceDb, const QString &oldCode, QString &newCode,
                            bool isCut) {
+    // A move takes the subject only as the cut read it.
+    const QHash<QString, QString> cut =
+        isCut ? listsupport::CutNames(m_list.m_nClipFormat, m_list.m_strPasteSource) : QHash<QString, QString>();
+    const std::optional<QString> cutName =
+        cut.contains(oldCode) ? std::optional<QString>(cut.value(oldCode)) : std::nullopt;
     QString message;
     if (!PasteSubject(*m_pDatabase, *sourceDb, m_nTableFlag, oldCode, newCode, isCut, message, AppLog(this),
-                      AppModules(this), m_strParentName)) {
+                      AppModules(this), m_strParentName, cutName)) {
         Refuse(message);
         return false;
     }

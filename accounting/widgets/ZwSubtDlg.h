@@ -44,6 +44,8 @@ public:
     bool EditItem(QString &code, bool isNew) override;
     bool CanDeleteItem(const QString &code) override;
     bool DeleteItem(const QString &code) override;
+    // A cut remembers each subject's name as listed: the move takes only the subject so named.
+    void CopyToClipboard(bool cut) override;
     bool PasteItem(platform::Database *sourceDb, const QString &oldCode, QString &newCode,
                    bool isCut) override;
     void BeforeInitList() override;

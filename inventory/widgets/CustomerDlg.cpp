@@ -513,6 +513,14 @@ void CCustomerDlg::CopySelected(bool cut) {
     QStringList codes;
     if (m_list.GetSelectedKeys(codes) <= 0)
         return;
+    if (cut) {
+        // Each customer's name as listed: the move takes only the customer so named.
+        QHash<QString, QString> names;
+        for (const CFrd &row : std::as_const(m_rows))
+            if (codes.contains(row.KNO))
+                names.insert(row.KNO, row.NA);
+        listsupport::RememberCutNames(517, m_inv.GetName(), names);
+    }
     // The last line names the kind the codes belong to.
     listsupport::PutRecord(cut, m_inv.GetName(), codes << KindCode(m_nKind), 517);
 }
@@ -539,7 +547,8 @@ void CCustomerDlg::PasteHere() {
     // A cut counts as a move only within this file and kind; anything else is copied.
     const bool move = isCut && platform::IsSameFile(source, m_inv.GetName()) && m_nClipKind == m_nKind;
     const CInvItemSeries pasted =
-        PasteCustomers(m_nKind, codes, source, m_nClipKind, move, m_strCode, m_op, m_inv);
+        PasteCustomers(m_nKind, codes, source, m_nClipKind, move, m_strCode, m_op, m_inv,
+                       move ? listsupport::CutNames(517, source) : QHash<QString, QString>());
     const QString note = !pasted.notDone.isEmpty() && putBack(pasted.notDone)
                              ? QStringLiteral("（仍在剪贴板中，可以再次粘贴）")
                              : QString();

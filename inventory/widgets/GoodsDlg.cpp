@@ -4,6 +4,7 @@
 #include "app/BusyFileWait.h"
 #include "app/DbErrorText.h"
 #include "app/Money.h"
+#include "app/ShownRow.h"
 #include "app/TextChecks.h"
 #include "inventory/widgets/ListDialogParts.h"
 #include "platform/db/Database.h"
@@ -236,10 +237,12 @@ CGoodsEditDlg::CGoodsEditDlg(platform::Database &inv, const CInvOperator &op, co
     layout->addWidget(buttons);
 }
 
-void CGoodsEditDlg::SetWarehouse(const QString &warehouse, const CGoodsBalanceContext &context) {
+void CGoodsEditDlg::SetWarehouse(const QString &warehouse, const QString &warehouseName,
+                                 const CGoodsBalanceContext &context) {
     if (!m_bGoods)
         return;
     m_strWarehouse = warehouse;
+    m_strWarehouseName = warehouseName;
     m_context = context;
 }
 
@@ -288,6 +291,14 @@ bool CGoodsEditDlg::Load() {
         return false;
     if (!m_bNew && !record->Get().row) {
         WarnRefusal(QStringLiteral("“%1”已不存在！").arg(m_strCode), this);
+        return false;
+    }
+    // The balance goes into the warehouse the goods window shows: one another window or program
+    // renamed, or deleted and made anew under its code, since the window listed it is not it.
+    if (stock && stock->Get().warehouseName != m_strWarehouseName.trimmed()) {
+        WarnRefusal(ChangedElsewhere(QStringLiteral("仓库“%1”").arg(m_strWarehouse),
+                                     QStringLiteral("请关闭存货窗口，重新打开后再录入期初余额。")),
+                    this);
         return false;
     }
     // A new record starts from the one selected, when there is one.
@@ -891,8 +902,14 @@ void CGoodsDlg::EditItem(const QString &code, bool isNew, bool isGoods) {
         return;
     for (QString start = code;;) {
         CGoodsEditDlg dlg(m_inv, m_op, m_strCurrent, start, isNew, isGoods, this);
-        if (m_bWarehouseMode)
-            dlg.SetWarehouse(m_strWarehouse, m_context);
+        if (m_bWarehouseMode) {
+            // The combo shows a warehouse as its code, "_" and its name.
+            const QString shown = m_warehouses->currentText();
+            dlg.SetWarehouse(m_strWarehouse,
+                             shown.startsWith(m_strWarehouse + u'_') ? shown.mid(m_strWarehouse.size() + 1)
+                                                                     : QString(),
+                             m_context);
+        }
         if (!dlg.Load() || platform::RunModalDialog(dlg) != platform::IDOK)
             return;
         FillList();
@@ -918,6 +935,18 @@ void CGoodsDlg::DeleteSelected() {
         platform::GuardDbErrors([this] { FillList(); });
 }
 
+void CGoodsListCtrl::CopyToClipboard(bool cut) {
+    CTqListCtrl::CopyToClipboard(cut);
+    if (!cut)
+        return;
+    QList<int> rows;
+    GetSelectedIndices(rows);
+    QHash<QString, QString> names;
+    for (int row : std::as_const(rows))
+        names.insert(GetItemText(row, 0), GetItemText(row, 1));
+    listsupport::RememberCutNames(GetClipboardFormat(), m_strDbPath, names);
+}
+
 void CGoodsDlg::PasteFromClipboard() {
     QStringList keys;
     bool isCut = false;
@@ -926,7 +955,10 @@ void CGoodsDlg::PasteFromClipboard() {
     const QString source = m_list->m_strPasteSource;
     const bool move =
         isCut && QFileInfo(source).canonicalFilePath() == QFileInfo(m_inv.GetName()).canonicalFilePath();
-    const CGoodsSeries pasted = PasteGoodsItems(keys, source, move, m_strCurrent, m_op, m_inv);
+    // A move takes each row only as the cut read it.
+    const CGoodsSeries pasted =
+        PasteGoodsItems(keys, source, move, m_strCurrent, m_op, m_inv,
+                        move ? listsupport::CutNames(m_list->GetClipboardFormat(), source) : QHash<QString, QString>());
     // What was not pasted stays on the clipboard, to be pasted again: a cut, which reading took from
     // the clipboard, goes back; a copy is narrowed to it, so that pasting again does nothing twice.
     QString note;

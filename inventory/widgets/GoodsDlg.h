@@ -45,6 +45,8 @@ public:
     void OnModifyItem() override;
     void OnDeleteItems() override;
     void PasteItems() override;
+    // A cut remembers each row's name as listed: the move takes only the row so named.
+    void CopyToClipboard(bool cut) override;
     QString GetDatabasePath() override { return m_strDatabasePath; }
 
     QString m_strDatabasePath; // copied and cut records name the file they come from
@@ -67,8 +69,9 @@ class CGoodsEditDlg : public CPlacementDlg {
 public:
     CGoodsEditDlg(platform::Database &inv, const CInvOperator &op, const QString &groupCode,
                   const QString &code, bool isNew, bool isGoods, QWidget *parent = nullptr);
-    // Warehouse mode: the balance edits are shown and saved in this warehouse.
-    void SetWarehouse(const QString &warehouse, const CGoodsBalanceContext &context);
+    // Warehouse mode: the balance edits are shown and saved in this warehouse, named as the goods
+    // window shows it (the dialog opens only while it is stored so, and its save compares it again).
+    void SetWarehouse(const QString &warehouse, const QString &warehouseName, const CGoodsBalanceContext &context);
     // Reads what the dialog shows (the item changed, or the one a new item starts from, and in the
     // warehouse mode its opening stock), waiting for a file another program holds as the list's
     // commands wait. False, said, when it could not be read or the item changed is gone: the dialog
@@ -111,7 +114,7 @@ private:
     CInvOperator m_op;
     QString m_strGroup;
     bool m_bNew, m_bGoods;
-    QString m_strWarehouse;
+    QString m_strWarehouse, m_strWarehouseName;
     CGoodsBalanceContext m_context;
     QFormLayout *m_form;
     bool m_bLoaded = false;

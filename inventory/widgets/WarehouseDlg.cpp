@@ -110,6 +110,18 @@ void CWarehouseListCtrl::OnDeleteItems() {
     });
 }
 
+void CWarehouseListCtrl::CopyToClipboard(bool cut) {
+    CTqListCtrl::CopyToClipboard(cut);
+    if (!cut)
+        return;
+    QList<int> rows;
+    GetSelectedIndices(rows);
+    QHash<QString, QString> names;
+    for (int row : std::as_const(rows))
+        names.insert(GetItemText(row, 0), GetItemText(row, 1));
+    listsupport::RememberCutNames(GetClipboardFormat(), m_strDbPath, names);
+}
+
 void CWarehouseListCtrl::PasteItems() {
     platform::GuardDbErrors([this] {
         QStringList keys;
@@ -117,7 +129,10 @@ void CWarehouseListCtrl::PasteItems() {
         if (GetClipboardItems(keys, isCut) <= 0)
             return;
         const QString source = m_strPasteSource;
-        const CInvItemSeries pasted = PasteWarehouses(keys, source, isCut, m_op, m_inv);
+        // A move takes each warehouse only as the cut read it.
+        const CInvItemSeries pasted =
+            PasteWarehouses(keys, source, isCut, m_op, m_inv,
+                            isCut ? listsupport::CutNames(GetClipboardFormat(), source) : QHash<QString, QString>());
         // What was not pasted stays on the clipboard, to be pasted again: a cut, which reading took
         // from the clipboard, goes back; a copy is narrowed to it, so that pasting again does
         // nothing twice.

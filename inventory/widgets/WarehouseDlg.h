@@ -27,6 +27,8 @@ public:
     void OnModifyItem() override;
     void OnDeleteItems() override;
     void PasteItems() override;
+    // A cut remembers each row's name as listed: the move takes only the row so named.
+    void CopyToClipboard(bool cut) override;
 
     platform::Database &m_inv;
     CInvOperator m_op;

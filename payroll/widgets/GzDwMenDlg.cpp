@@ -328,15 +328,14 @@ void CGzMenListCtrl::PasteItems() {
     bool isCut = false;
     if (GetClipboardItems(lines, isCut) < 2 || m_strDw.isEmpty())
         return;
-    CGzMenRecord place;
-    place.m_strDw = m_strDw;
-    place.m_strFmt = m_strFormat;
-    place.m_strMonth = m_strMonth;
+    // Into the department and format as their lists show them, code and name.
+    const CGzShownPlace place = m_owner->ShownPlace();
     CProgressDlg progress;
     progress.Create(std::max<int>(1, int(lines.size() - 2) / 3), this);
     progress.ShowStart();
-    const QStringList inserted = GzPasteEmployees(lines, place, *m_owner->m_pDatabase, m_owner->m_pLogin,
-                                                  m_owner->m_pLog, [&] { progress.StepIt(); });
+    const QStringList inserted =
+        GzPasteEmployees(lines, m_strMonth, place, *m_owner->m_pDatabase, m_owner->m_pLogin, m_owner->m_pLog,
+                         [&] { progress.StepIt(); });
     progress.Hide();
     Reload();
     if (!inserted.isEmpty())
@@ -457,6 +456,20 @@ void CGzDwMenDlg::OnCloseupFormat() {
     m_menList.m_strFormat = m_dwList.m_strFormat = format;
     if (!format.isEmpty() && !m_menList.m_strMonth.isEmpty() && !m_menList.m_strDw.isEmpty())
         platform::GuardDbErrors([this] { m_menList.Reload(); });
+}
+
+CGzShownPlace CGzDwMenDlg::ShownPlace() const {
+    CGzShownPlace place;
+    const int row = m_dwList.GetFirstSelectedItem();
+    if (row >= 0 && m_dwList.GetItemText(row, 0) == m_menList.m_strDw)
+        place.dw = {m_dwList.GetItemText(row, 0), m_dwList.GetItemText(row, 1)};
+    else
+        place.dw.m_strCode = m_menList.m_strDw;
+    // The combo shows a format as its code, a blank and its name.
+    const int i = m_comboFormat->currentIndex();
+    if (i >= 0)
+        place.fmt = {m_comboFormat->itemText(i).left(1), m_comboFormat->itemText(i).mid(2)};
+    return place;
 }
 
 void CGzDwMenDlg::FollowDepartment() {

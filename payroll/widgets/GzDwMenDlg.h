@@ -78,6 +78,9 @@ public:
     bool CommitData() override;
     void OnCloseupMonth();
     void OnCloseupFormat();
+    // The department selected and the format chosen, code and name, as the lists show them: where
+    // a pasted employee goes.
+    CGzShownPlace ShownPlace() const;
     // The employee list follows the department selection.
     void FollowDepartment();
 

@@ -263,7 +263,8 @@ void CGzColListCtrl::PasteItems() {
     if (GetClipboardItems(items, isCut) < 2)
         return;
     const QString sourceFmt = items.takeFirst();
-    const QStringList pasted = GzPasteItems(m_strPasteSource, sourceFmt, items, m_strFormat,
+    // Into the format as the list of formats shows it, code and name.
+    const QStringList pasted = GzPasteItems(m_strPasteSource, sourceFmt, items, m_format,
                                             *m_owner->m_pDatabase, m_owner->m_pLogin, m_owner->m_pLog);
     Reload();
     if (!pasted.isEmpty())

@@ -646,13 +646,21 @@ TEST(CheckedWritesShownTest, AccountingWritersActOnlyOnTheRowsTheirWindowsShowed
          [](platform::Database &db) {
              QString message, newCode = QStringLiteral("5601-1");
              CRecordedLog log;
+             // 1002 银行存款 as the cut read it.
              PasteSubject(db, db, 1, QStringLiteral("1002"), newCode, true, message, log, {},
-                          QStringLiteral("长期待摊"));
+                          QStringLiteral("长期待摊"), QStringLiteral("银行存款"));
              return message;
          },
          "Select KNO & NA From SUBT Order By KNO",
          {{"another subject", otherSubject, {}, {"1001现金", "5601长期待摊", "5601-1银行存款"}},
-          {"the parent deleted", parentGone, {changedParent}, {"1002银行存款"}}}},
+          {"the parent deleted", parentGone, {changedParent}, {"1002银行存款"}},
+          {"the subject cut made anew",
+           [](platform::Database &db) {
+               ShownAcctExec(db, "Delete From SUBT Where KNO='1002'");
+               ShownAcctSubject(db, "1002", "其他货币资金");
+           },
+           {"科目1002 银行存款已被其他窗口或其他程序修改或删除，未粘贴！"},
+           {"1001现金", "1002其他货币资金", "5601长期待摊"}}}},
     };
     for (const ShownAcctWriter &writer : writers) {
         for (const ShownAcctCase &c : writer.cases) {

@@ -25,6 +25,7 @@
 #include "tests/support/RecordedLog.h"
 #include "tests/support/YearFileFixture.h"
 
+#include <QHash>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -74,6 +75,30 @@ void ShownInvGoods(TestInventoryFile &inv) {
 CChSubt ShownInvLoadedGoods(platform::Database &inv, const QString &code) {
     return *LoadGoodsRecord(code, inv).Get().row;
 }
+
+// Goods 1-2 圆钢 and warehouses 01 原料库 and 02 成品库.
+void ShownInvGoodsInWarehouses(TestInventoryFile &inv) {
+    ShownInvGoods(inv);
+    inv.AddWarehouse(QStringLiteral("01"), QStringLiteral("原料库"));
+    inv.AddWarehouse(QStringLiteral("02"), QStringLiteral("成品库"));
+}
+
+// The goods window in warehouse mode opened on 1-2 圆钢 in warehouse 01 原料库; its OK stores an
+// opening stock of 100 units at 2,500.00.
+QString ShownInvSaveOpeningStock(platform::Database &inv) {
+    CLoadedGoods loaded = LoadGoodsRecord(QStringLiteral("1-2"), inv);
+    CLoadedOpeningStock stock = LoadOpeningStock(QStringLiteral("01"), QStringLiteral("1-2"), inv);
+    CGoodsEdit edit(*loaded.Get().row, loaded, false);
+    edit.SetStock({QStringLiteral("20260101"), QString(), false}, Quantity::FromText(u"100"),
+                  Amount::FromText(u"2500"), stock);
+    QString reason;
+    SaveGoodsEdit(edit, kShownInvClerk, reason, inv);
+    return reason;
+}
+
+const QString kShownInvStockChanged =
+    QStringLiteral("存货1-2在仓库01的期初余额已被其他窗口或其他程序修改或删除，未存盘！"
+                   "请关闭本窗口，重新打开该存货后再录入。");
 
 TEST(CheckedWritesTest, ShownInventoryRowsUnderTheLock) {
     const ShownInvWriter writers[] = {
@@ -279,6 +304,31 @@ TEST(CheckedWritesTest, ShownInventoryRowsUnderTheLock) {
          QStringLiteral(
              "存货1-2已被其他窗口或其他程序修改或删除，未存盘！请关闭本窗口，重新打开该存货后再录入。"),
          {}},
+        {"存货期初余额 → 存盘: the goods item made anew",
+         ShownInvGoodsInWarehouses,
+         ShownInvSaveOpeningStock,
+         "Select KNO & '|' & CNO & '|' & NU From P3 Order By KNO",
+         {"Update CH Set NA='材料' Where KNO='1'"},
+         {"Delete From CH Where KNO='1-2'",
+          "Insert Into CH(KNO,NA,CLAS,ISGOODS,BEN,TAXRATE) Values('1-2','角钢',2,'1',0,13)"},
+         {},
+         {"1-2|01|100"},
+         {},
+         {},
+         kShownInvStockChanged,
+         {}},
+        {"存货期初余额 → 存盘: the warehouse made anew",
+         ShownInvGoodsInWarehouses,
+         ShownInvSaveOpeningStock,
+         "Select KNO & '|' & CNO & '|' & NU From P3 Order By KNO",
+         {"Update GdLib Set Na='半成品库' Where KNo='02'"},
+         {"Delete From GdLib Where KNo='01'", "Insert Into GdLib(KNo,Na) Values('01','门市库')"},
+         {},
+         {"1-2|01|100"},
+         {},
+         {},
+         kShownInvStockChanged,
+         {}},
         {"存货 → 删除",
          ShownInvGoods,
          [](platform::Database &inv) {
@@ -461,6 +511,122 @@ TEST(CheckedWritesTest, ShownInventoryRowsUnderTheLock) {
                     EXPECT_FALSE(line.startsWith(QStringLiteral("已"))) << line.toStdString();
             }
             EXPECT_TRUE(told.boxes.isEmpty()) << told.boxes.join('|').toStdString();
+        }
+    }
+}
+
+// ---- 剪切、粘贴: a move takes a row only as the cut read it -----------------------------------------
+
+struct ShownInvMove {
+    const char *command;
+    std::function<void(TestInventoryFile &inv)> prepare;
+    // The cut: each code with the name its list showed beside it.
+    QHash<QString, QString> cut;
+    std::function<QString(platform::Database &inv, const QHash<QString, QString> &cut)> paste;
+    const char *rows;
+    std::vector<const char *> unrelated, replaced;
+    QStringList afterUnrelated, afterReplaced;
+    QString refusal;
+};
+
+// Another window or program commits between the cut and the paste, or while the paste waits for its
+// write lock: a change to another row lets the move go on; the row cut renamed, or deleted and made
+// anew under its code with another name, stays where it is, and the paste moves nothing and says so.
+TEST(CheckedWritesTest, ShownInventoryMovesTakeOnlyTheRowTheCutRead) {
+    const ShownInvMove moves[] = {
+        {"客户 → 剪切、粘贴 under 2",
+         [](TestInventoryFile &inv) {
+             inv.AddCustomer(1, QStringLiteral("2"), QStringLiteral("批发"), true);
+             inv.AddCustomer(1, QStringLiteral("4"), QStringLiteral("东风商店"));
+             inv.AddCustomer(1, QStringLiteral("5"), QStringLiteral("华联商厦"));
+         },
+         {{QStringLiteral("5"), QStringLiteral("华联商厦")}},
+         [](platform::Database &inv, const QHash<QString, QString> &cut) {
+             return ShownInvSeriesReason(PasteCustomers(1, {QStringLiteral("5")}, inv.GetName(), 1, true,
+                                                        QStringLiteral("2"), kShownInvClerk, inv, cut));
+         },
+         "Select KNO & '|' & NA From Frd Order By KNO",
+         {"Update Frd Set NA='东风百货' Where KNO='4'"},
+         {"Delete From Frd Where KNO='5'",
+          "Insert Into Frd(CLAS,YW,KNO,NA,ISGOODS,FNO) Values(1,'1','5','新华书店','1','')"},
+         {"2|批发", "2-5|华联商厦", "4|东风百货"},
+         {"2|批发", "4|东风商店", "5|新华书店"},
+         QStringLiteral("客户“5”已被其他窗口或其他程序修改或删除，未存盘！")},
+        {"存货 → 剪切、粘贴 under 2",
+         [](TestInventoryFile &inv) {
+             ShownInvGoods(inv);
+             inv.AddGoodsGroup(QStringLiteral("2"), QStringLiteral("成品"));
+         },
+         {{QStringLiteral("1-2"), QStringLiteral("圆钢")}},
+         [](platform::Database &inv, const QHash<QString, QString> &cut) {
+             return ShownInvSeriesReason(PasteGoodsItems({QStringLiteral("1-2")}, inv.GetName(), true,
+                                                         QStringLiteral("2"), kShownInvClerk, inv, cut));
+         },
+         "Select KNO & '|' & NA From CH Order By KNO",
+         {"Update CH Set NA='材料' Where KNO='1'"},
+         {"Delete From CH Where KNO='1-2'",
+          "Insert Into CH(KNO,NA,CLAS,ISGOODS,BEN,TAXRATE) Values('1-2','角钢',2,'1',0,13)"},
+         {"1|材料", "2|成品", "2-1|圆钢"},
+         {"1|原料", "1-2|角钢", "2|成品"},
+         QStringLiteral("存货“1-2”已被其他窗口或其他程序修改或删除，未粘贴！")},
+        {"仓库 → 剪切、粘贴",
+         [](TestInventoryFile &inv) {
+             inv.AddWarehouse(QStringLiteral("01"), QStringLiteral("原料库"));
+             inv.AddWarehouse(QStringLiteral("02"), QStringLiteral("成品库"));
+         },
+         {{QStringLiteral("02"), QStringLiteral("成品库")}},
+         [](platform::Database &inv, const QHash<QString, QString> &cut) {
+             return ShownInvSeriesReason(
+                 PasteWarehouses({QStringLiteral("02")}, inv.GetName(), true, kShownInvClerk, inv, cut));
+         },
+         "Select KNo & '|' & Na From GdLib Order By KNo",
+         {"Update GdLib Set Na='材料库' Where KNo='01'"},
+         {"Delete From GdLib Where KNo='02'", "Insert Into GdLib(KNo,Na) Values('02','门市库')"},
+         {"01|材料库", "03|成品库"},
+         {"01|原料库", "02|门市库"},
+         QStringLiteral("仓库“02”已被其他窗口或其他程序修改或删除，未粘贴！")},
+    };
+    for (const ShownInvMove &move : moves) {
+        for (const bool replaced : {false, true}) {
+            for (const bool atTheLock : {false, true}) {
+                SCOPED_TRACE(testing::Message()
+                             << move.command << (replaced ? " / row made anew" : " / unrelated change")
+                             << (atTheLock ? " at the paste's lock" : " between the cut and the paste"));
+                QTemporaryDir dir;
+                TestInventoryFile file(dir.path(), 2026);
+                file.AddCalendar(2026);
+                move.prepare(file);
+                platform::Database &inv = file.Db();
+                const std::vector<const char *> &change = replaced ? move.replaced : move.unrelated;
+                const auto commit = [&change](platform::Database &db) {
+                    for (const char *sql : change)
+                        db.Execute(QString::fromUtf8(sql), platform::dbFailOnError);
+                };
+                platform::ScriptedMessageBoxes boxes;
+                platform::ScopedActionReports reports;
+                QString reason;
+                if (atTheLock) {
+                    testsupport::AnotherCopy other(file.Path(), commit);
+                    other.WaitOn(inv);
+                    reason = move.paste(inv, move.cut);
+                    EXPECT_TRUE(other.Committed());
+                } else {
+                    platform::Database other;
+                    other.Open(file.Path());
+                    commit(other);
+                    other.Close();
+                    reason = move.paste(inv, move.cut);
+                }
+                EXPECT_FALSE(inv.InTransaction());
+                EXPECT_EQ(testsupport::TrimmedRows(inv, move.rows),
+                          replaced ? move.afterReplaced : move.afterUnrelated);
+                EXPECT_EQ(reason, replaced ? move.refusal : QString());
+                if (replaced) {
+                    for (const QString &line : reports.Texts())
+                        EXPECT_FALSE(line.startsWith(QStringLiteral("已"))) << line.toStdString();
+                }
+                EXPECT_TRUE(boxes.Texts().isEmpty()) << boxes.Texts().join('|').toStdString();
+            }
         }
     }
 }

@@ -404,6 +404,56 @@ const ShownPayRow kShownPayRows[] = {
      {"03月份员工0001已被其他窗口或其他程序修改或删除，未删除！"},
      "Select KNO,Money_Cents(My) From GzVal",
      {"0001|80000"}},
+    {"员工 → 清空所选员工的月数据: the employee deleted and another 张三 of department 02 given its code",
+     ShownPayStatements(
+         {"Delete From GzVal Where TT='03' And KNO='0001'", "Delete From GzMen Where TT='03' And KNO='0001'",
+          "Insert Into GzMen(TT,KNO,DW,Fmt,NA,BANK) Values('03','0001','02','1','张三','')",
+          "Insert Into GzVal(TT,KNO,DW,FMT,COL,My,SY) Values('03','0001','02','1','01',800,'')"}),
+     [](platform::Database &db, CLoginSession &login, ShownPayFiles &) {
+         EXPECT_TRUE(GzClearEmployeeMonth("1", {kShownPayZhang}, db, &login, nullptr).isEmpty());
+     },
+     {"03月份员工0001已被其他窗口或其他程序修改或删除，未删除！"},
+     "Select KNO,DW,Money_Cents(My) From GzVal",
+     {"0001|02|80000"}},
+    // 粘贴: items of format 1 into format 2 临时工, an employee copied from March into April's
+    // department 03 仓库 of format 1 干部, each as its list shows it.
+    {"工资项目 → 粘贴 into format 2: control",
+     kShownPayUnrelated,
+     [](platform::Database &db, CLoginSession &login, ShownPayFiles &) {
+         EXPECT_EQ(GzPasteItems(db.GetName(), "1", {"01"}, {"2", "临时工"}, db, &login, nullptr),
+                   QStringList{"01"});
+     },
+     {},
+     "Select FMT,KNO,NA From GzCol Where FMT='2'",
+     {"2|01|基本工资"}},
+    {"工资项目 → 粘贴 into format 2: the format deleted and another made under its code",
+     kShownPayFormat2Anew,
+     [](platform::Database &db, CLoginSession &login, ShownPayFiles &) {
+         EXPECT_TRUE(GzPasteItems(db.GetName(), "1", {"01"}, {"2", "临时工"}, db, &login, nullptr).isEmpty());
+     },
+     {"工资表格式2已被其他窗口或其他程序修改或删除，未存盘！"},
+     "Select FMT,KNO,NA From GzCol Where FMT='2'",
+     {}},
+    {"员工 → 粘贴 into department 03: control",
+     kShownPayUnrelated,
+     [](platform::Database &db, CLoginSession &login, ShownPayFiles &) {
+         EXPECT_EQ(GzPasteEmployees({db.GetName(), "03", "0005", "王五", ""}, "04", kShownPayStore, db, &login,
+                                    nullptr),
+                   QStringList{"0005"});
+     },
+     {},
+     "Select TT,KNO,DW,NA From GzMen Where TT='04'",
+     {"04|0005|03|王五"}},
+    {"员工 → 粘贴 into department 03: the department deleted and another made under its code",
+     kShownPayDepartment03Anew,
+     [](platform::Database &db, CLoginSession &login, ShownPayFiles &) {
+         EXPECT_TRUE(GzPasteEmployees({db.GetName(), "03", "0005", "王五", ""}, "04", kShownPayStore, db, &login,
+                                      nullptr)
+                         .isEmpty());
+     },
+     {"部门03已被其他窗口或其他程序修改或删除，未存盘！"},
+     "Select TT,KNO,DW,NA From GzMen Where TT='04'",
+     {}},
     // 工资表编辑: the sheet loaded 0001 张三 with 1,000.00 and the user types 1,200.00.
     {"工资表编辑 → 存盘: control",
      kShownPayUnrelated,

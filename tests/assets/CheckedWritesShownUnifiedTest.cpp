@@ -174,7 +174,7 @@ bool ShownTgReceiveForUnit2(ShownTgFiles &f) {
         return false;
     platform::Database file;
     file.Open(f.Folder("may.szh"), true);
-    return CTgUploadFile(f.Central(), nullptr).Receive(file, 2, CTgUploadFile::kUnchanged, QString()) == 1;
+    return CTgUploadFile(f.Central(), nullptr).Receive(file, 2, QStringLiteral("二号单位"), CTgUploadFile::kUnchanged, QString()) == 1;
 }
 
 CSysCsRecord ShownTgUnit2(ShownTgFiles &f) {
@@ -463,7 +463,7 @@ TEST(CheckedWritesTest, UnifiedCommandsActOnlyOnTheRowShown) {
          ShownTgLinkItem5,
          ShownTgUnrelated,
          [](ShownTgFiles &f) {
-             return CItemLinks(f.Central(), CBudgetCodeWidths(), nullptr).DeleteLink(5, 1, "401", "0101");
+             return CItemLinks(f.Central(), CBudgetCodeWidths(), nullptr).DeleteLink(5, ShownTgFiles::StoredUnit(f.Central(), 1), "401", "0101");
          },
          true,
          {},
@@ -476,12 +476,23 @@ TEST(CheckedWritesTest, UnifiedCommandsActOnlyOnTheRowShown) {
              ShownTgFiles::Exec(db, "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9104,5,'1','0102')");
          },
          [](ShownTgFiles &f) {
-             return CItemLinks(f.Central(), CBudgetCodeWidths(), nullptr).DeleteLink(5, 1, "401", "0101");
+             return CItemLinks(f.Central(), CBudgetCodeWidths(), nullptr).DeleteLink(5, ShownTgFiles::StoredUnit(f.Central(), 1), "401", "0101");
          },
          false,
          {QStringLiteral("收支项目5在单位1的关联已被其他窗口或其他程序修改或删除，未删除！")},
          ShownTgRows("Select CsVal From SysCsTab Where (Cs=9103 Or Cs=9104) And CsN=5 Order By Cs",
                      "401 0102")},
+        {"收支项目关联 删除: the other copy makes another unit 1",
+         ShownTgLinkItem5,
+         ShownTgRemadeRow(9101, 1, ""),
+         [](ShownTgFiles &f) {
+             return CItemLinks(f.Central(), CBudgetCodeWidths(), nullptr)
+                 .DeleteLink(5, ShownTgFiles::StoredUnit(f.Central(), 1), "401", "0101");
+         },
+         false,
+         {QStringLiteral("分户账套1 一号单位已被其他窗口或其他程序修改或删除，未删除！")},
+         ShownTgRows("Select CsVal From SysCsTab Where (Cs=9103 Or Cs=9104) And CsN=5 Order By Cs",
+                     "401 0101")},
         {"收支项目关联 粘贴 into unit 2: control",
          ShownTgLinkItem5,
          ShownTgUnrelated,
@@ -512,7 +523,21 @@ TEST(CheckedWritesTest, UnifiedCommandsActOnlyOnTheRowShown) {
          },
          ShownTgReceiveForUnit2,
          false,
-         {QStringLiteral("分户账套2已被其他窗口或其他程序修改或删除，没有接受任何数据！")},
+         {QStringLiteral("分户账套2 二号单位已被其他窗口或其他程序修改或删除，没有接受任何数据！")},
+         ShownTgRows("Select Dw From P1", "1")},
+        {"上报数据 接受 for unit 2: the other copy makes another unit 2",
+         [](ShownTgFiles &) {},
+         ShownTgRemadeRow(9101, 2, ""),
+         ShownTgReceiveForUnit2,
+         false,
+         {QStringLiteral("分户账套2 二号单位已被其他窗口或其他程序修改或删除，没有接受任何数据！")},
+         ShownTgRows("Select Dw From P1", "1")},
+        {"上报数据 接受 for unit 2: the other copy makes another item 5",
+         [](ShownTgFiles &) {},
+         ShownTgRemadeRow(9102, 5, "00"),
+         ShownTgReceiveForUnit2,
+         false,
+         {QStringLiteral("收支项目5 工资已被其他窗口或其他程序修改或删除，没有接受任何数据！请重新接受。")},
          ShownTgRows("Select Dw From P1", "1")},
 
         // 会计科目关联: 新增 under a unit, 修改 and 删除.

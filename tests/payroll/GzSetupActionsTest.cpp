@@ -141,15 +141,15 @@ TEST_F(GzSetupActionsTest, FormatsComeOnlyFromAnotherPayrollYearFileWhichStaysUn
 TEST_F(GzSetupActionsTest, ItemsPasteIntoAnotherFormatOnceEach) {
     {
         platform::ScriptedMessageBoxes boxes({IDOK});
-        EXPECT_TRUE(GzPasteItems(Db().GetName(), "1", {"01"}, "1", Db(), Login(), &m_log).isEmpty());
+        EXPECT_TRUE(GzPasteItems(Db().GetName(), "1", {"01"}, {"1", "干部"}, Db(), Login(), &m_log).isEmpty());
         EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("不能就地粘贴！")});
     }
     {
         platform::ScriptedMessageBoxes boxes({IDOK});
-        EXPECT_TRUE(GzPasteItems(Db().GetName(), "2", {"01"}, "1", Db(), Login(), &m_log).isEmpty());
+        EXPECT_TRUE(GzPasteItems(Db().GetName(), "2", {"01"}, {"1", "干部"}, Db(), Login(), &m_log).isEmpty());
         EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("源对象已不存在!")});
     }
-    EXPECT_EQ(GzPasteItems(Db().GetName(), "1", {"02", "01", "02", "05"}, "2", Db(), Login(), &m_log),
+    EXPECT_EQ(GzPasteItems(Db().GetName(), "1", {"02", "01", "02", "05"}, {"2", "工人"}, Db(), Login(), &m_log),
               (QStringList{"02", "01"}));
     EXPECT_EQ(Codes(QStringLiteral("Select KNO From GzCol Where FMT='2' Order By KNO")),
               (QStringList{"01", "02"}));
@@ -159,18 +159,13 @@ TEST_F(GzSetupActionsTest, ItemsPasteIntoAnotherFormatOnceEach) {
 }
 
 TEST_F(GzSetupActionsTest, PastedEmployeeCodesKeepTheirDigitsOrAreRefused) {
-    CGzMenRecord place;
-    place.m_strMonth = QStringLiteral("04");
-    place.m_strDw = QStringLiteral("02");
-    place.m_strFmt = QStringLiteral("2");
+    const CGzShownPlace place = ShownPlace("02", "2");
     const QString here = Db().GetName();
     {
         platform::ScriptedMessageBoxes boxes({IDOK});
-        place.m_strMonth = QStringLiteral("03");
         EXPECT_TRUE(
-            GzPasteEmployees({here, "03", "0005", "王五", ""}, place, Db(), Login(), &m_log).isEmpty());
+            GzPasteEmployees({here, "03", "0005", "王五", ""}, "03", place, Db(), Login(), &m_log).isEmpty());
         EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("不能执行同月同库复制！")});
-        place.m_strMonth = QStringLiteral("04");
     }
     // The code length is 4: shorter codes get zeros, zeros in front may go, but digits that do
     // not fit would make another person's code and are refused.
@@ -178,7 +173,7 @@ TEST_F(GzSetupActionsTest, PastedEmployeeCodesKeepTheirDigitsOrAreRefused) {
                             "",   "123456", "孙八", "",     "0001", "张三",   "6222-9"};
     int steps = 0;
     platform::ScriptedMessageBoxes boxes({IDOK});
-    EXPECT_EQ(GzPasteEmployees(lines, place, Db(), Login(), &m_log, [&] { ++steps; }),
+    EXPECT_EQ(GzPasteEmployees(lines, "04", place, Db(), Login(), &m_log, [&] { ++steps; }),
               (QStringList{"0012", "0013", "0001"}));
     EXPECT_EQ(steps, 4);
     EXPECT_EQ(boxes.Texts(),
@@ -491,7 +486,7 @@ TEST_F(GzSetupActionsTest, EachChangeChecksItsOwnRightInside) {
          }},
         {"paste items", "0601", "工资表格式和工资项目",
          [&](CLoginSession *login) {
-             return !GzPasteItems(here, "1", {"01"}, "2", Db(), login, &m_log).isEmpty();
+             return !GzPasteItems(here, "1", {"01"}, {"2", "工人"}, Db(), login, &m_log).isEmpty();
          }},
         {"delete formats", "0601", "工资表格式和工资项目",
          [&](CLoginSession *login) {
@@ -518,11 +513,9 @@ TEST_F(GzSetupActionsTest, EachChangeChecksItsOwnRightInside) {
          }},
         {"paste employees", "0602", "部门与员工",
          [&](CLoginSession *login) {
-             CGzMenRecord place;
-             place.m_strMonth = QStringLiteral("05");
-             place.m_strDw = QStringLiteral("01");
-             place.m_strFmt = QStringLiteral("1");
-             return !GzPasteEmployees({here, "03", "0001", "张三", ""}, place, Db(), login, &m_log).isEmpty();
+             return !GzPasteEmployees({here, "03", "0001", "张三", ""}, "05", ShownPlace("01", "1"), Db(), login,
+                                      &m_log)
+                         .isEmpty();
          }},
         {"delete departments", "0602", "部门与员工",
          [&](CLoginSession *login) {

@@ -101,8 +101,8 @@ TEST_F(ItemLinksTest, SavesLinksThatFitTheUnitsChart) {
     EXPECT_EQ(Column(*m_central, "Select KNO1 From P1 Order By Dw"), QStringLiteral("010101 010101"));
 
     // A link with summarised rows stays.
-    EXPECT_FALSE(links.DeleteLink(1, 1, "401", "010101"));
-    EXPECT_TRUE(links.DeleteLink(2, 1, "502", "010101"));
+    EXPECT_FALSE(links.DeleteLink(1, StoredUnit(*m_central, 1), "401", "010101"));
+    EXPECT_TRUE(links.DeleteLink(2, StoredUnit(*m_central, 1), "502", "010101"));
     EXPECT_EQ(LinksOf(1), QStringLiteral("1:401 1:010101 9:3;7 9:010102"));
 }
 

@@ -79,7 +79,7 @@ TEST_F(TgUploadFileTest, RoundTripWithScaleFactors) {
         ScriptedMessageBoxes boxes;
         // A row left out is said while no lock is held: other copies save meanwhile.
         boxes.OnShown([&](const platform::ShownMessage &) { EXPECT_FALSE(m_receiver->InTransaction()); });
-        EXPECT_EQ(receiver.Receive(file, 12, 9), 1); // 千倍
+        EXPECT_EQ(receiver.Receive(file, 12, QStringLiteral("十二号单位"), 9), 1); // 千倍
         EXPECT_EQ(boxes.Texts(), QStringList({QStringLiteral("上报表中目节科目：0102不存在！"),
                                               QStringLiteral("上报表中类款项科目：010199不存在！"),
                                               QStringLiteral("上报表中收支项目9：不存在！")}));
@@ -112,13 +112,13 @@ TEST_F(TgUploadFileTest, ACodeChangedWhileARowIsSaidStopsTheReceipt) {
                               platform::dbFailOnError);
     });
     platform::ScopedActionReports reports;
-    EXPECT_EQ(CTgUploadFile(*m_receiver, nullptr).Receive(file, 12, 6), -1);
+    EXPECT_EQ(CTgUploadFile(*m_receiver, nullptr).Receive(file, 12, QStringLiteral("十二号单位"), 6), -1);
     ASSERT_EQ(boxes.Texts().size(), 4);
     EXPECT_EQ(boxes.Texts().last(), QStringLiteral("上报表中类款项科目：010101非最低级！\n"
                                                    "预算科目或收支项目已被其他窗口或其他程序修改，"
                                                    "没有接受任何数据！请重新接受。"));
     EXPECT_EQ(Rows(*m_receiver, "Dw=12"), "12 05 1 010101  -1 100");
-    EXPECT_TRUE(reports.Texts().isEmpty());
+    EXPECT_EQ(reports.Texts(), QStringList(QStringLiteral("上报数据未接受：单位 12，05月")));
 }
 
 TEST_F(TgUploadFileTest, ScaleRoundsHalfAwayFromZero) {
@@ -153,7 +153,7 @@ TEST_F(TgUploadFileTest, FilesThatAreRefused) {
         file.Execute(QLatin1String(c.setup), platform::dbFailOnError);
         QString month;
         EXPECT_EQ(CTgUploadFile::Check(file, month), QString::fromUtf8(c.message));
-        EXPECT_EQ(CTgUploadFile(*m_receiver, nullptr).Receive(file, 12, 6), 0);
+        EXPECT_EQ(CTgUploadFile(*m_receiver, nullptr).Receive(file, 12, QStringLiteral("十二号单位"), 6), 0);
     }
     EXPECT_EQ(Count(*m_receiver, "Select Count(*) From P1"), 0);
 }
@@ -205,7 +205,7 @@ TEST_F(TgUploadFileTest, FailuresLeaveNoPartialFileAndNoHalfMonth) {
         "CREATE TRIGGER refuse BEFORE INSERT ON P1 WHEN NEW.PNO=9 BEGIN SELECT RAISE(ABORT,'full'); END"));
     platform::Database file;
     file.Open(m_path, true);
-    EXPECT_THROW(CTgUploadFile(*m_receiver, &log).Receive(file, 12, 6), platform::DbError);
+    EXPECT_THROW(CTgUploadFile(*m_receiver, &log).Receive(file, 12, QStringLiteral("十二号单位"), 6), platform::DbError);
     EXPECT_EQ(Rows(*m_receiver, "1=1"), "12 05 1 010101  -1 100");
     EXPECT_TRUE(log.rows.isEmpty());
 }

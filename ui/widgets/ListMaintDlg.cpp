@@ -105,7 +105,7 @@ int CListMaintListCtrl::GetClipboardItems(QStringList &items, bool &isCut) {
 
 void CListMaintListCtrl::CutSelection() {
     if (m_owner->PreCommand(ListCmd::Cut))
-        BaseCopyToClipboard(true);
+        m_owner->CopyToClipboard(true);
 }
 
 void CListMaintListCtrl::CopySelection() {

@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QItemSelection>
 #include <QKeyEvent>
@@ -147,6 +148,28 @@ bool TakeRecord(unsigned format, QStringList &items, bool &isCut, QString &sourc
     if (isCut)
         platform::EmptyClipboard();
     return true;
+}
+
+namespace {
+// The names of the last cut of each clipboard format and file, by "<format>|<file>".
+QHash<QString, QHash<QString, QString>> &CutNamesByList() {
+    static QHash<QString, QHash<QString, QString>> names;
+    return names;
+}
+
+QString CutListKey(unsigned format, const QString &dbPath) {
+    const QFileInfo file(dbPath);
+    const QString path = file.canonicalFilePath().isEmpty() ? file.absoluteFilePath() : file.canonicalFilePath();
+    return QString::number(format) + u'|' + path;
+}
+} // namespace
+
+void RememberCutNames(unsigned format, const QString &dbPath, const QHash<QString, QString> &names) {
+    CutNamesByList().insert(CutListKey(format, dbPath), names);
+}
+
+QHash<QString, QString> CutNames(unsigned format, const QString &dbPath) {
+    return CutNamesByList().value(CutListKey(format, dbPath));
 }
 
 namespace {

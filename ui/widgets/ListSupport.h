@@ -5,6 +5,7 @@
 
 #include "ui/widgets/ListServices.h"
 
+#include <QHash>
 #include <QIcon>
 #include <QList>
 #include <QPoint>
@@ -37,6 +38,14 @@ bool PutRecord(bool cut, const QString &dbPath, const QStringList &keys, unsigne
 // Reads a record of this format; a cut record is emptied from the clipboard once read.
 // 'source' is written only when a record was read, so it keeps the path of the last good one.
 bool TakeRecord(unsigned format, QStringList &items, bool &isCut, QString &source);
+
+// The rows of the last cut of a list (its clipboard format) in a file, as the list showed them: for
+// each key, the name beside it. The paste that moves them hands them to the move, which moves a row
+// only while it is stored so; a row another window or copy renamed, or deleted and made anew under
+// its key, between the cut and the paste stays where it is. A cut made in another copy of the
+// program leaves nothing here: its rows are moved as stored when the paste reads them.
+void RememberCutNames(unsigned format, const QString &dbPath, const QHash<QString, QString> &names);
+QHash<QString, QString> CutNames(unsigned format, const QString &dbPath);
 
 // Menu 300 "列表框右键菜单" and menu 302 "树视右键菜单" (the first popup of the registered menu when
 // the program registered one, else the built-in items); every item's data is its command id.

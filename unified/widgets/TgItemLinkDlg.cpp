@@ -130,12 +130,18 @@ void CTgItemLinkListCtrl::OnModifyItem() {
     SelectItems(dlg.m_keys);
 }
 
+CSysCsRecord CTgItemLinkListCtrl::ShownUnit() const {
+    CSysCsRecord unit;
+    unit.Set(9101, m_nUnit, m_strUnitName, QString());
+    return unit;
+}
+
 void CTgItemLinkListCtrl::OnDeleteItems() {
     const int row = GetFirstSelectedItem();
     if (row < 0)
         return;
     if (!CItemLinks(*m_pDb, m_widths, m_pLog)
-             .DeleteLink(GetItemText(row, 0).toInt(), m_nUnit, GetItemText(row, 2), GetItemText(row, 3)))
+             .DeleteLink(GetItemText(row, 0).toInt(), ShownUnit(), GetItemText(row, 2), GetItemText(row, 3)))
         return;
     Fill();
     if (GetItemCount() > 0)
@@ -270,6 +276,7 @@ void CTgItemLinkDlg::OnInitDialog() {
 
 void CTgItemLinkDlg::OnUnitChosen() {
     const int unit = ShownUnitNumber(m_comboUnit);
+    m_list.m_strUnitName = ShownUnitName(m_comboUnit);
     if (unit == m_list.m_nUnit)
         return;
     m_list.m_nUnit = unit;

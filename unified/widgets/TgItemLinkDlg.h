@@ -5,6 +5,7 @@
 // Mode 1 picks one balance item of one unit ("打开上年结余表"). The work is CItemLinks's.
 #pragma once
 
+#include "app/SysCsRecord.h"
 #include "ui/widgets/PlacementDlg.h"
 #include "ui/widgets/TqDlg.h"
 #include "ui/widgets/TqListCtrl.h"
@@ -40,6 +41,8 @@ public:
     void OnOpenItem() override;
     void OnModifyItem() override;
     void OnDeleteItems() override;
+    // The unit the list shows the links of, number and name as the combo shows them.
+    CSysCsRecord ShownUnit() const;
     void CopyToClipboard(bool cut) override;
     // Pastes the links on the clipboard into the current unit and reports what was pasted.
     void PasteItems() override;
@@ -53,6 +56,7 @@ public:
 
     platform::Database *m_pDb;
     int m_nUnit = -1;
+    QString m_strUnitName; // the unit's name as the combo shows it beside its number
     int m_nPickedItem = -1;
     bool m_bRight;
     bool m_bBalanceRight;

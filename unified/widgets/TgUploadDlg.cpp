@@ -181,7 +181,12 @@ CReceiveUploadFileDlg::CReceiveUploadFileDlg(platform::Database &centralDb, cons
     m_editUnit = new QLineEdit(this);
     m_editUnit->setObjectName(QStringLiteral("1004"));
     m_editUnit->setReadOnly(true);
-    grid->addWidget(m_editUnit, 1, 1);
+    m_labelUnitName = new QLabel(this);
+    m_labelUnitName->setObjectName(QStringLiteral("unitName"));
+    auto *unitRow = new QHBoxLayout;
+    unitRow->addWidget(m_editUnit);
+    unitRow->addWidget(m_labelUnitName, 1);
+    grid->addLayout(unitRow, 1, 1);
     m_btnUnit = Button(this, "浏览...", "1005");
     grid->addWidget(m_btnUnit, 1, 2);
     grid->addWidget(new QLabel(QStringLiteral("数值放缩因子："), this), 2, 0);
@@ -228,14 +233,19 @@ void CReceiveUploadFileDlg::OnBrowseFile() {
     }
     const int unit = CTgUploadFile(m_central, m_pLog).ProposedUnit(file);
     if (unit != -1)
-        m_editUnit->setText(QString::number(unit));
+        ShowUnit(unit);
     m_editPath->setText(path);
 }
 
 void CReceiveUploadFileDlg::OnBrowseUnit() {
     CTgUnitDlg units(&m_central, 1, m_pLogin, m_pLog, this);
     if (platform::RunModalDialog(units) == QDialog::Accepted)
-        m_editUnit->setText(units.m_strResult);
+        ShowUnit(units.m_strResult.trimmed().toInt());
+}
+
+void CReceiveUploadFileDlg::ShowUnit(int unit) {
+    m_editUnit->setText(QString::number(unit));
+    m_labelUnitName->setText(CTgUploadFile(m_central, m_pLog).UnitName(unit));
 }
 
 bool CReceiveUploadFileDlg::CommitData() {
@@ -281,7 +291,7 @@ bool CReceiveUploadFileDlg::CommitData() {
             return false;
         CWaitBox wait;
         // Refused as changed elsewhere, nothing was received: the dialog stays for another try.
-        const int taken = upload.Receive(file, unit, scale, reading);
+        const int taken = upload.Receive(file, unit, m_labelUnitName->text(), scale, reading);
         if (taken != CTgUploadFile::kAskAgain)
             return taken >= 0;
     }

@@ -12,6 +12,7 @@ class CLogWriter;
 class CWindowServices;
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -60,6 +61,8 @@ public:
     // Chooses the file, checks it and proposes the unit that sent it.
     void OnBrowseFile();
     void OnBrowseUnit();
+    // The unit number in its field and the unit's name, as stored now, beside it.
+    void ShowUnit(int unit);
     // Takes the file in; false keeps the dialog open.
     bool CommitData() override;
 
@@ -68,6 +71,9 @@ public:
     CLogWriter *m_pLog;
     QLineEdit *m_editPath = nullptr;   // 1040
     QLineEdit *m_editUnit = nullptr;   // 1004
+    // The unit's name as stored when its number was proposed or chosen, shown beside the number:
+    // the file is taken in only under the unit so named.
+    QLabel *m_labelUnitName = nullptr;
     QComboBox *m_comboScale = nullptr; // 1042
     QPushButton *m_btnFile = nullptr;  // 1039
     QPushButton *m_btnUnit = nullptr;  // 1005

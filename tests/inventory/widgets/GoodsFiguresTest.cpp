@@ -48,7 +48,7 @@ protected:
         platform::Database inv;
         inv.OpenForeign(m_path);
         CGoodsEditDlg dlg(inv, kStockClerk, "1", "1-4", false, true);
-        dlg.SetWarehouse("01", {"20260101", "", false});
+        dlg.SetWarehouse("01", QStringLiteral("原料库"), {"20260101", "", false});
         platform::ScriptedDialogs dialogs;
         dialogs.Then([&](QDialog &d) {
             d.activateWindow();

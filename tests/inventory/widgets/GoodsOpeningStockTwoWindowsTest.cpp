@@ -50,7 +50,7 @@ TEST_F(GoodsOpeningStockTwoWindowsTest, ASaveOverABalanceChangedSinceItWasLoaded
         };
         const auto window = [&](platform::Database &db) {
             auto dlg = std::make_unique<CGoodsEditDlg>(db, kTwoWindowsClerk, "1", "1-1", false, true);
-            dlg->SetWarehouse("01", {"20260101", "", false});
+            dlg->SetWarehouse("01", QStringLiteral("原料库"), {"20260101", "", false});
             return dlg;
         };
         auto a = window(inv);
@@ -225,7 +225,7 @@ TEST_F(GoodsOpeningStockTwoWindowsTest, OkRewritesTheOpeningRowsOnlyWhenTheFigur
             return out;
         };
         CGoodsEditDlg dlg(inv, CInvOperator{QStringLiteral("102"), c.rights}, "1", "1-1", false, true);
-        dlg.SetWarehouse("01", {"20260101", "", false});
+        dlg.SetWarehouse("01", QStringLiteral("原料库"), {"20260101", "", false});
         platform::ScriptedDialogs dialogs;
         platform::ScriptedMessageBoxes boxes({platform::IDOK});
         platform::ScopedActionReports reports;

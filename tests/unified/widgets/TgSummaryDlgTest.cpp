@@ -331,6 +331,40 @@ TEST_F(TgSummaryDlgTest, AReceiptAsksAgainForAMonthAnotherCopyFilledMeanwhile) {
     EXPECT_EQ(Column(*m_central, "Select Round(My*100,0) From P1 Where Dw=2 And TT='07'"), "900");
 }
 
+// The dialog proposes unit 2 by the sender's code and shows its name beside the number; another copy
+// deletes unit 2 and makes 2 三号单位 while this one waits for the write lock. Nothing is received
+// under the unit made anew, and the refusal names the unit shown.
+TEST_F(TgSummaryDlgTest, AReceiptGoesOnlyUnderTheUnitShownBesideItsNumber) {
+    AddSubjects(*m_central, "Lkx", {"01", "0101", "010101"});
+    Exec(*m_central, "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9102,1,'拨款收入','00')");
+    Exec(*m_central, "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9109,2,'','C01')");
+    Exec(*m_central, "Update SYSTAB Set AN='C01'");
+    AddP1(*m_central, 1, "07", 1, "010101", "", -1, 250.5);
+    const QString path = m_dir.path() + QStringLiteral("/七月.szh");
+    ASSERT_TRUE(
+        CTgUploadFile(*m_central, nullptr).Write(path, QStringLiteral("07"), {1}, CTgUploadFile::kUnchanged));
+    platform::ScriptedFileChoosers files;
+    files.Choose(path);
+    ScriptedMessageBoxes boxes({platform::IDYES, platform::IDOK});
+    CReceiveUploadFileDlg dlg(*m_central, nullptr, nullptr);
+    dlg.show();
+    QTest::mouseClick(dlg.m_btnFile, Qt::LeftButton);
+    EXPECT_EQ(dlg.m_editUnit->text(), QStringLiteral("2"));
+    EXPECT_EQ(dlg.m_labelUnitName->text(), QStringLiteral("二号单位"));
+    testsupport::AnotherCopy other(m_path, [](platform::Database &db) {
+        Exec(db, "Delete From SysCsTab Where Cs=9101 And CsN=2");
+        Exec(db, "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9101,2,'三号单位','')");
+    });
+    other.WaitOn(*m_central);
+    QTest::mouseClick(dlg.m_btnReceive, Qt::LeftButton);
+    EXPECT_TRUE(other.Committed());
+    EXPECT_TRUE(dlg.isVisible()); // nothing received: the dialog stays
+    EXPECT_EQ(boxes.Texts(),
+              QStringList({QStringLiteral("上报文件中的表是07月份的表，继续吗？"),
+                           QStringLiteral("分户账套2 二号单位已被其他窗口或其他程序修改或删除，没有接受任何数据！")}));
+    EXPECT_EQ(Count(*m_central, "Select Count(*) From P1 Where Dw=2"), 0);
+}
+
 TEST_F(TgSummaryDlgTest, EnvironmentExportedThroughTheMenu) {
     AddSubjects(*m_central, "Lkx", {"01"});
     Exec(*m_central, "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9102,1,'拨款收入','00')");
