@@ -7,6 +7,7 @@
 #include "app/ShownRow.h"
 #include "platform/db/CodeFilter.h"
 #include "platform/db/Database.h"
+#include "platform/db/BusyTimeout.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/ScopedTransaction.h"
 #include "platform/message/ActionReport.h"
@@ -16,7 +17,10 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QMap>
+#include <QVarLengthArray>
 #include <algorithm>
+#include <array>
+#include <iterator>
 #include <memory>
 #include <optional>
 
@@ -69,16 +73,129 @@ Database *OpenSource(const QString &path, Database &db, std::unique_ptr<Database
     return opened.get();
 }
 
-// A report or sub-table as the tree's delete compares it: its catalogue row, and what tells an item
-// made anew under the same number from the one listed: a report's grid, cells and variables, a
-// sub-table's values.
+// The digest of rows: two independent 64-bit hashes of each row (its table, then every column with
+// its kind and length before it), added up, so that the rows may come in any order and the digest
+// of a sub-table with those below it is the sum of theirs.
+using RowsDigest = std::array<quint64, 2>;
+
+void AddDigest(RowsDigest &sum, const RowsDigest &part) {
+    sum[0] += part[0];
+    sum[1] += part[1];
+}
+
+RowsDigest RowDigest(int table, const platform::RowView &row, int firstColumn) {
+    QVarLengthArray<char, 512> bytes;
+    const auto number = [&bytes](qint64 value) {
+        bytes.append(reinterpret_cast<const char *>(&value), sizeof value);
+    };
+    number(table);
+    const int columns = row.ColumnCount();
+    for (int column = firstColumn; column < columns; ++column) {
+        if (row.IsNull(column)) {
+            number(-1);
+            continue;
+        }
+        const QByteArrayView text = row.GetUtf8(column);
+        number(text.size());
+        bytes.append(text.data(), text.size());
+    }
+    return {quint64(qHashBits(bytes.constData(), size_t(bytes.size()), 0x5bd1e995u)),
+            quint64(qHashBits(bytes.constData(), size_t(bytes.size()), 0x9e3779b9u))};
+}
+
+// What the rows of one report add up to: all of them, and those of each sub-table number (its
+// catalogue row and values).
+struct ReportDigests {
+    RowsDigest all{};
+    QHash<QString, RowsDigest> bySubNo;
+};
+
+// The digests of every report (nNo < 0) or of report nNo, as stored now: every row a delete of the
+// report removes, table by table.
+QHash<int, ReportDigests> ReadReportDigests(Database &db, int nNo) {
+    QHash<int, ReportDigests> reports;
+    struct Table {
+        const char *name;
+        bool bySubNo;
+        const char *columns;
+    };
+    // Every column, but the report's passwords: a password another copy set is asked for, not a
+    // report made anew.
+    static const Table tables[] = {{"bbInfo", false, "nNo,sNa,sCopyRight,nRowNum,nColNum"},
+                                   {"bbInfo1", false, "*"},
+                                   {"bbInfo2", false, "*"},
+                                   {"bbInfo3", false, "*"},
+                                   {"bbInfo4", false, "*"},
+                                   {"bbInfo5", false, "*"},
+                                   {"bbInfo6", true, "*"},
+                                   {"bbInfo7", true, "*"},
+                                   {"TQVAR", false, "*"}};
+    platform::Recordset rs(&db);
+    for (int t = 0; t < int(std::size(tables)); ++t) {
+        const Table &table = tables[t];
+        const QString name = QString::fromLatin1(table.name);
+        if (!db.HasTable(name))
+            continue; // an older file without it: nothing of the report is there
+        const bool variables = name == QLatin1String("TQVAR");
+        // The key columns first, then every column the table has.
+        QString sql = QStringLiteral("Select nNo,") +
+                      (table.bySubNo ? QStringLiteral("rtrim(sSubNo),") : QStringLiteral("'',")) +
+                      QString::fromLatin1(table.columns) + QStringLiteral(" From ") + name;
+        QVariantList values;
+        QStringList where;
+        if (variables) {
+            where << QStringLiteral("nSoft=?");
+            values << reporttree::kReportModule;
+        }
+        if (nNo >= 0) {
+            where << QStringLiteral("nNo=?");
+            values << nNo;
+        }
+        if (!where.isEmpty())
+            sql += QStringLiteral(" Where ") + where.join(QStringLiteral(" And "));
+        rs.Scan(sql, values, [&](const platform::RowView &row) {
+            const RowsDigest part = RowDigest(t, row, 2);
+            ReportDigests &report = reports[int(row.GetInt(0))];
+            AddDigest(report.all, part);
+            if (table.bySubNo)
+                AddDigest(report.bySubNo[QString::fromUtf8(row.GetUtf8(1))], part);
+        });
+    }
+    return reports;
+}
+
+// What the delete of report nNo's item subNo removes, by its digests: the whole report, or the
+// sub-table with those below it.
+CBbListedContents ItemContents(const QHash<int, ReportDigests> &reports, int nNo, const QString &subNo) {
+    CBbListedContents contents;
+    contents.bRead = true;
+    const auto report = reports.constFind(nNo);
+    if (report == reports.constEnd())
+        return contents;
+    if (subNo.isEmpty()) {
+        contents.digest = report->all;
+        return contents;
+    }
+    const QString below = subNo + kReportTreeLevel;
+    for (auto it = report->bySubNo.constBegin(); it != report->bySubNo.constEnd(); ++it)
+        if (it.key().compare(subNo, Qt::CaseInsensitive) == 0 || it.key().startsWith(below, Qt::CaseInsensitive))
+            AddDigest(contents.digest, it.value());
+    return contents;
+}
+
+// Fills each item's contents from the digests, down the tree.
+void SetContents(QList<CBbTreeNode> &nodes, const QHash<int, ReportDigests> &reports) {
+    for (CBbTreeNode &node : nodes) {
+        node.contents = ItemContents(reports, node.record.nNo, node.record.sSubNo);
+        SetContents(node.children, reports);
+    }
+}
+
+// A report or sub-table as the tree's delete compares it: its catalogue row, and what it holds.
 struct CReportTreeItem {
     CBbCatalogRecord row;
-    CStoredReportCells cells;
-    QStringList subValues; // "column,row,value", in row and column order
-    bool operator==(const CReportTreeItem &o) const {
-        return row == o.row && cells == o.cells && subValues == o.subValues;
-    }
+    CBbListedContents contents;
+    bool operator==(const CReportTreeItem &o) const { return row == o.row && contents == o.contents; }
 };
 
 // The item stored under the report number and sub-table number now; none without its catalogue row.
@@ -86,17 +203,7 @@ std::optional<CReportTreeItem> ReadReportTreeItem(int nNo, const QString &subNo,
     CReportTreeItem item;
     if (!item.row.ReadOne(nNo, subNo, db))
         return std::nullopt;
-    if (subNo.isEmpty()) {
-        item.cells = CTqbbData::ReadStoredCells(nNo, QString(), db);
-        return item;
-    }
-    platform::Recordset(&db).Scan(
-        QStringLiteral("Select nx,ny,rtrim(sValue) From bbInfo6 Where nNo=? And sSubNo=? Order By ny,nx"),
-        {nNo, subNo}, [&item](const platform::RowView &row) {
-            item.subValues << QStringLiteral("%1,%2,%3")
-                                  .arg(QString::number(row.GetInt(0)), QString::number(row.GetInt(1)),
-                                       row.GetTrimmedText(2));
-        });
+    item.contents = ItemContents(ReadReportDigests(db, nNo), nNo, subNo);
     return item;
 }
 
@@ -179,9 +286,26 @@ QString CBbTreeNode::Text() const {
 namespace reporttree {
 
 QList<CBbTreeNode> LoadReportTree(Database &db) {
+    // The catalogue and what each item holds as of one moment: a read transaction that takes no
+    // lock, rolled back.
+    const platform::ScopedDeferredTransactions deferred(db);
+    const platform::ScopedTransaction oneMoment(&db);
     CBbCatalogRecordArray rows;
     CBbCatalogRecord::LoadCatalog(QStringLiteral("Order By nNo,sSubNo"), {}, rows, db);
-    return BuildReportTree(rows);
+    QList<CBbTreeNode> reports = BuildReportTree(rows);
+    SetContents(reports, ReadReportDigests(db, -1));
+    return reports;
+}
+
+const CBbTreeNode *FindTreeItem(const QList<CBbTreeNode> &reports, int nNo, const QString &subNo) {
+    for (const CBbTreeNode &node : reports) {
+        if (node.record.nNo == nNo && node.record.sSubNo == subNo)
+            return &node;
+        if (node.record.nNo == nNo)
+            if (const CBbTreeNode *found = FindTreeItem(node.children, nNo, subNo))
+                return found;
+    }
+    return nullptr;
 }
 
 QList<CBbTreeNode> BuildReportTree(const CBbCatalogRecordArray &rows) {
@@ -399,24 +523,16 @@ bool PasteStructure(const QStringList &keys, const QString &sourcePath, const CB
     return true;
 }
 
-DeleteResult DeleteShownItem(const CBbCatalogRecord &shown, Database &db,
-                             const PasswordCheck &checkPassword) {
-    // What the item holds is read as the delete is asked: the tree lists catalogue rows only.
-    const std::optional<CReportTreeItem> asked = ReadReportTreeItem(shown.nNo, shown.sSubNo, db);
+DeleteResult DeleteShownItem(const CBbCatalogRecord &shown, const CBbListedContents &listedContents,
+                             Database &db, const PasswordCheck &checkPassword) {
     if (!platform::AskYesNo(QStringLiteral("真的要删除此表吗？"), platform::MB_ICONQUESTION))
         return DeleteResult::Declined;
     const QString what = shown.ItemName();
-    // The catalogue row as the tree listed it, with what the item held when the delete was asked;
-    // no item at all when the question was asked is never the one listed.
-    CReportTreeItem listed;
-    if (asked)
-        listed = *asked;
-    listed.row = shown;
-    const CShownRow<CReportTreeItem> item(
-        listed, [&shown](Database &file) { return ReadReportTreeItem(shown.nNo, shown.sSubNo, file); },
-        [known = asked.has_value()](const CReportTreeItem &stored, const CReportTreeItem &seen) {
-            return known && stored == seen;
-        });
+    // The catalogue row as the tree listed it, with what the item held then: an item deleted and
+    // made anew under its number since, or changed, is not the one listed.
+    const CShownRow<CReportTreeItem> item(CReportTreeItem{shown, listedContents}, [&shown](Database &file) {
+        return ReadReportTreeItem(shown.nNo, shown.sSubNo, file);
+    });
     const auto storedPassword = [&](QString *name) {
         CTqbbData header;
         if (!header.ReadInfo(shown.nNo, db))
