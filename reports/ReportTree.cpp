@@ -20,6 +20,7 @@
 #include <QVarLengthArray>
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -83,6 +84,37 @@ void AddDigest(RowsDigest &sum, const RowsDigest &part) {
     sum[1] += part[1];
 }
 
+// Two 64-bit hashes of bytes, in one pass of eight bytes at a time (multiply and shift mixing): a
+// digest, not a secret, and cheap enough to run over every row of every report at each listing.
+RowsDigest HashBytes(const char *data, qsizetype size) {
+    quint64 a = 0x9e3779b97f4a7c15ull ^ quint64(size), b = 0xc2b2ae3d27d4eb4full + quint64(size);
+    const auto mix = [&](quint64 k) {
+        a = (a ^ (k * 0xbf58476d1ce4e5b9ull)) * 0x94d049bb133111ebull;
+        a ^= a >> 31;
+        b = (b + (k ^ (k >> 29))) * 0xff51afd7ed558ccdull;
+        b ^= b >> 33;
+    };
+    while (size >= 8) {
+        quint64 k;
+        std::memcpy(&k, data, 8);
+        mix(k);
+        data += 8;
+        size -= 8;
+    }
+    if (size > 0) {
+        quint64 k = 0;
+        std::memcpy(&k, data, size_t(size));
+        mix(k ^ (quint64(size) << 56));
+    }
+    const auto finish = [](quint64 h) {
+        h ^= h >> 33;
+        h *= 0xc4ceb9fe1a85ec53ull;
+        h ^= h >> 29;
+        return h;
+    };
+    return {finish(a), finish(b)};
+}
+
 RowsDigest RowDigest(int table, const platform::RowView &row, int firstColumn) {
     QVarLengthArray<char, 512> bytes;
     const auto number = [&bytes](qint64 value) {
@@ -93,14 +125,24 @@ RowsDigest RowDigest(int table, const platform::RowView &row, int firstColumn) {
     for (int column = firstColumn; column < columns; ++column) {
         if (row.IsNull(column)) {
             number(-1);
-            continue;
+        } else if (row.HoldsInteger(column)) {
+            // As stored, with no text made of it.
+            number(-2);
+            number(row.GetInt(column));
+        } else {
+            const QByteArrayView text = row.GetUtf8(column);
+            number(text.size());
+            bytes.append(text.data(), text.size());
         }
-        const QByteArrayView text = row.GetUtf8(column);
-        number(text.size());
-        bytes.append(text.data(), text.size());
     }
-    return {quint64(qHashBits(bytes.constData(), size_t(bytes.size()), 0x5bd1e995u)),
-            quint64(qHashBits(bytes.constData(), size_t(bytes.size()), 0x9e3779b9u))};
+    return HashBytes(bytes.constData(), bytes.size());
+}
+
+// A number text without the blanks older files pad CHAR columns with.
+QByteArrayView TrimmedEnd(QByteArrayView text) {
+    while (!text.isEmpty() && text.back() == ' ')
+        text.chop(1);
+    return text;
 }
 
 // What the rows of one report add up to: all of them, and those of each sub-table number (its
@@ -119,16 +161,17 @@ QHash<int, ReportDigests> ReadReportDigests(Database &db, int nNo) {
         bool bySubNo;
         const char *columns;
     };
-    // Every column, but the report's passwords: a password another copy set is asked for, not a
-    // report made anew.
-    static const Table tables[] = {{"bbInfo", false, "nNo,sNa,sCopyRight,nRowNum,nColNum"},
+    // After the report number and (bySubNo) the sub-table number: every other column, but the
+    // report's passwords (a password another copy set is asked for, not a report made anew); the
+    // tables of cells and values by name, for they hold most rows.
+    static const Table tables[] = {{"bbInfo", false, "sNa,sCopyRight,nRowNum,nColNum"},
                                    {"bbInfo1", false, "*"},
                                    {"bbInfo2", false, "*"},
                                    {"bbInfo3", false, "*"},
                                    {"bbInfo4", false, "*"},
-                                   {"bbInfo5", false, "*"},
-                                   {"bbInfo6", true, "*"},
-                                   {"bbInfo7", true, "*"},
+                                   {"bbInfo5", false, "sFlg,nx,ny,sValue"},
+                                   {"bbInfo6", true, "nx,ny,sValue"},
+                                   {"bbInfo7", true, "sNa,srptNo"},
                                    {"TQVAR", false, "*"}};
     platform::Recordset rs(&db);
     for (int t = 0; t < int(std::size(tables)); ++t) {
@@ -139,7 +182,7 @@ QHash<int, ReportDigests> ReadReportDigests(Database &db, int nNo) {
         const bool variables = name == QLatin1String("TQVAR");
         // The key columns first, then every column the table has.
         QString sql = QStringLiteral("Select nNo,") +
-                      (table.bySubNo ? QStringLiteral("rtrim(sSubNo),") : QStringLiteral("'',")) +
+                      (table.bySubNo ? QStringLiteral("sSubNo,") : QStringLiteral("'',")) +
                       QString::fromLatin1(table.columns) + QStringLiteral(" From ") + name;
         QVariantList values;
         QStringList where;
@@ -153,12 +196,36 @@ QHash<int, ReportDigests> ReadReportDigests(Database &db, int nNo) {
         }
         if (!where.isEmpty())
             sql += QStringLiteral(" Where ") + where.join(QStringLiteral(" And "));
+        // The rows of one report, and of one sub-table, mostly follow each other: the last ones
+        // found are looked at first.
+        int lastNo = 0;
+        ReportDigests *report = nullptr;
+        QByteArray lastSubNo;
+        RowsDigest *subTable = nullptr;
         rs.Scan(sql, values, [&](const platform::RowView &row) {
-            const RowsDigest part = RowDigest(t, row, 2);
-            ReportDigests &report = reports[int(row.GetInt(0))];
-            AddDigest(report.all, part);
-            if (table.bySubNo)
-                AddDigest(report.bySubNo[QString::fromUtf8(row.GetUtf8(1))], part);
+            RowsDigest part = RowDigest(t, row, 2);
+            if (table.bySubNo) {
+                // The sub-table number is part of the row (a value moved to another sub-table is
+                // another row).
+                const QByteArrayView subNo = TrimmedEnd(row.GetUtf8(1));
+                const RowsDigest key = HashBytes(subNo.data(), subNo.size());
+                part = {part[0] ^ key[0], part[1] ^ key[1]};
+            }
+            const int number = int(row.GetInt(0));
+            if (!report || number != lastNo) {
+                report = &reports[number];
+                lastNo = number;
+                subTable = nullptr;
+            }
+            AddDigest(report->all, part);
+            if (!table.bySubNo)
+                return;
+            const QByteArrayView subNo = TrimmedEnd(row.GetUtf8(1));
+            if (!subTable || subNo != QByteArrayView(lastSubNo)) {
+                lastSubNo = subNo.toByteArray();
+                subTable = &report->bySubNo[QString::fromUtf8(lastSubNo)];
+            }
+            AddDigest(*subTable, part);
         });
     }
     return reports;

@@ -1,11 +1,13 @@
 // The report tree's listing over a year file of 400 reports, each a grid of 40 rows and 10 columns
 // with texts in every cell, 12 month sub-tables of 40 values and 5 variables: the catalogue alone
 // (what the tree read before it kept what each item holds), the tree as it lists now (the
-// catalogue and the digest of every item, in one read).
+// catalogue and the digest of every item, in one read), beside the bare reading of every row of
+// the report tables.
 // Usage: bench_report_tree [--quick] [reports]   (--quick: 20 reports, one run)
 #include "app/SystemTables.h"
 #include "bench/BenchTiming.h"
 #include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
 #include "platform/db/ScopedTransaction.h"
 #include "reports/BbCatalogRecord.h"
 #include "reports/ReportSchema.h"
@@ -70,7 +72,7 @@ int main(int argc, char **argv) {
     }
 
     const int runs = bench::Size(7, 1);
-    std::vector<double> catalogue, tree, cpuTree;
+    std::vector<double> catalogue, cpuCatalogue, tree, cpuTree;
     int items = 0;
     bool allRead = true;
     for (int run = 0; run < runs; ++run) {
@@ -78,6 +80,11 @@ int main(int argc, char **argv) {
             CBbCatalogRecordArray rowsRead;
             CBbCatalogRecord::LoadCatalog(QStringLiteral("Order By nNo,sSubNo"), {}, rowsRead, db);
             items = CountItems(reporttree::BuildReportTree(rowsRead));
+        }));
+        cpuCatalogue.push_back(bench::OnceCpuMs([&] {
+            CBbCatalogRecordArray rowsRead;
+            CBbCatalogRecord::LoadCatalog(QStringLiteral("Order By nNo,sSubNo"), {}, rowsRead, db);
+            reporttree::BuildReportTree(rowsRead);
         }));
         QList<CBbTreeNode> listed;
         tree.push_back(bench::OnceMs([&] { listed = reporttree::LoadReportTree(db); }));
@@ -88,9 +95,27 @@ int main(int argc, char **argv) {
     std::printf("report tree of %d reports (%d items: reports and month sub-tables), each %d x %d cells,\n"
                 "  %d sub-table values a month and %d variables\n",
                 reports, items, rows, cols, values, variables);
-    std::printf("  catalogue only:               %.1f ms (median of %d)\n", bench::Median(catalogue), runs);
+    std::printf("  catalogue only:               %.1f ms wall, %.1f ms processor (median of %d)\n",
+                bench::Median(catalogue), bench::Median(cpuCatalogue), runs);
     std::printf("  catalogue and every digest:   %.1f ms wall, %.1f ms processor (median of %d)\n",
                 bench::Median(tree), bench::Median(cpuTree), runs);
+    // The floor of any digest of every row: the rows of the report tables read and nothing done.
+    {
+        std::vector<double> scan;
+        long total = 0;
+        for (int run = 0; run < runs; ++run)
+            scan.push_back(bench::OnceMs([&] {
+                total = 0;
+                for (const char *t : {"bbInfo", "bbInfo1", "bbInfo2", "bbInfo3", "bbInfo4", "bbInfo5", "bbInfo6",
+                                      "bbInfo7", "TQVAR"}) {
+                    const long n = platform::Recordset(&db).Scan(
+                        QStringLiteral("Select * From ") + QLatin1String(t), [](const platform::RowView &) {});
+                    total += n;
+                }
+            }));
+        std::printf("  every row of the report tables read (%ld rows), nothing done: %.1f ms\n", total,
+                    bench::Median(scan));
+    }
     bench::Check(items == reports * (1 + months), "the tree does not list every report and sub-table");
     bench::Check(allRead, "an item was listed without what it holds");
     return bench::ExitCode();
