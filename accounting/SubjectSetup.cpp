@@ -11,7 +11,9 @@
 #include "app/ModuleBroadcasts.h"
 #include "app/Money.h"
 #include "app/ShownRow.h"
+#include "platform/db/BusyTimeout.h"
 #include "platform/db/CodeFilter.h"
+#include "platform/db/ScopedTransaction.h"
 #include "platform/db/SqlText.h"
 #include "platform/message/ActionReport.h"
 
@@ -79,6 +81,9 @@ QString SubjectNoun(int nTableFlag) {
 CSubjectListPage LoadSubjectListPage(Database &db, int nTableFlag, const QString &parent,
                                      bool bBalanceLayout) {
     CSubjectListPage page;
+    // The subjects and those below them as of one moment: a read transaction that takes no lock.
+    const platform::ScopedDeferredTransactions deferred(db);
+    const platform::ScopedTransaction oneMoment(&db); // rolled back: it writes nothing
     page.parent = CZwSubt(nTableFlag);
     if (!parent.isEmpty()) {
         page.parent.SetCode(parent);
@@ -87,6 +92,9 @@ CSubjectListPage LoadSubjectListPage(Database &db, int nTableFlag, const QString
     CZwSubt reader(nTableFlag);
     reader.SetCode(parent);
     reader.LoadAll(&db, page.subjects, CTqData::DirectChildren);
+    CZwSubt belowReader(nTableFlag);
+    belowReader.SetCode(parent);
+    belowReader.LoadAll(&db, page.below, CTqData::CodeAndBelow);
     for (const CTqData &s : page.subjects) {
         const QString currency = s.m_texts.value(CZwSubt::FZN).trimmed();
         if (s.m_texts.value(CZwSubt::FZ).trimmed() != QLatin1String("2") || currency.isEmpty() ||
@@ -447,15 +455,15 @@ SubjectSaveResult SaveSubjectWithBalance(Database &db, const CSubjectSave &save,
 }
 
 bool DeleteSubject(Database &db, int nTableFlag, const CTqData &shown, QString &message, CLogWriter &log,
-                   const QList<CTqDataType *> &modules) {
+                   const QList<CTqDataType *> &modules, const QList<CTqData> *listedBelow) {
     CZwSubt subject(nTableFlag);
     subject.SetReferencingModules(modules);
     const QString code = shown.m_texts.value(CZwSubt::KNO);
     subject.SetCode(code);
-    // The subject goes only while it is stored as the list showed it, read under the delete's
-    // write lock.
-    if (!subject.DeleteRecord(&db, &shown,
-                              ChangedElsewhere(SubjectNoun(nTableFlag) + code, ShownRowAct::Delete))) {
+    // The subject goes only while it is stored as the list showed it, and the subjects under it
+    // as the list read them, read under the delete's write lock.
+    if (!subject.DeleteRecord(&db, &shown, ChangedElsewhere(SubjectNoun(nTableFlag) + code, ShownRowAct::Delete),
+                              listedBelow)) {
         message = subject.LastMessage();
         return false;
     }

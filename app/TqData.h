@@ -186,8 +186,13 @@ public:
     // given) is the row as the caller's list showed it: under the write lock the row stored under
     // the code must still hold every value it holds, otherwise nothing is deleted and LastMessage()
     // is changedText ("“1001”已被其他窗口或其他程序修改或删除，未删除！" when that is empty).
+    // listedBelow (when given) holds the rows the list read with it, at least every row under the
+    // code (rows outside the record's subtree are passed over): a delete removes the code and
+    // everything under it, so under the same lock the rows under the code must still be those, by
+    // code and name; a row another copy added, renamed or deleted below it refuses the delete the
+    // same way.
     bool DeleteRecord(platform::Database *db, const CTqData *shown = nullptr,
-                      const QString &changedText = {});
+                      const QString &changedText = {}, const QList<CTqData> *listedBelow = nullptr);
     // Pastes source and everything under it from sourceDb as this record's code; onto itself in
     // one file it becomes a sibling with the next free code named "复件：...". Afterwards the
     // record holds the code it was pasted as, and LastMessage() names each row below that could

@@ -29,6 +29,21 @@ struct Parsed : CParsedDescriptor {
 
 const QString kCopyPrefix = QStringLiteral("复件：");
 
+// The rows strictly below code among rows, each as its code and name (blanks around them aside),
+// in code order: what a delete of code takes with it as its user knows the rows.
+QStringList NamesBelow(const QList<CTqData> &rows, const QString &code, const Parsed &p) {
+    const QString prefix = code + p.separator;
+    QStringList names;
+    for (const CTqData &row : rows) {
+        const QString rowCode = row.m_texts.value(p.info.nCodeField).trimmed();
+        if (rowCode.size() > code.size() && rowCode.startsWith(prefix))
+            names << rowCode + QLatin1Char('\n') +
+                         (p.info.nNameField >= 0 ? row.m_texts.value(p.info.nNameField).trimmed() : QString());
+    }
+    names.sort();
+    return names;
+}
+
 } // namespace
 
 void CTqData::GetNextChildCode(QString &out, platform::Database *db) {
@@ -350,7 +365,8 @@ int CTqData::CheckDeletable(platform::Database *db, QString &message) {
     return 0;
 }
 
-bool CTqData::DeleteRecord(platform::Database *db, const CTqData *shown, const QString &changedText) {
+bool CTqData::DeleteRecord(platform::Database *db, const CTqData *shown, const QString &changedText,
+                           const QList<CTqData> *listedBelow) {
     SetMessage(QString());
     Parsed p(*this);
     const QString code = p.info.nCodeField >= 0 ? m_texts.value(p.info.nCodeField) : QString();
@@ -366,7 +382,13 @@ bool CTqData::DeleteRecord(platform::Database *db, const CTqData *shown, const Q
     // lock must stop the delete (or move to the parent), never be left on a code that is gone.
     // The row the caller's list showed is compared under the same lock: a record another copy
     // changed, or deleted and made again under the code, meanwhile is not the one the user chose.
+    // The rows below go with it (or move up into the parent): they too must be the rows listed.
     int verdict = 0;
+    const auto changed = [&]() -> QString {
+        return changedText.isEmpty()
+                   ? ChangedElsewhere(QStringLiteral("“") + code + QStringLiteral("”"), ShownRowAct::Delete)
+                   : changedText;
+    };
     const auto check = [&]() -> CWriteRefusal {
         if (shown) {
             const CShownRow<CTqData> listed(*shown,
@@ -377,10 +399,13 @@ bool CTqData::DeleteRecord(platform::Database *db, const CTqData *shown, const Q
                                                 return *stored;
                                             });
             if (!listed.StillShown(*db))
-                return changedText.isEmpty()
-                           ? ChangedElsewhere(QStringLiteral("“") + code + QStringLiteral("”"),
-                                              ShownRowAct::Delete)
-                           : changedText;
+                return changed();
+        }
+        if (listedBelow) {
+            QList<CTqData> stored;
+            SameClassCopy()->LoadAll(db, stored, CodeAndBelow);
+            if (NamesBelow(stored, code, p) != NamesBelow(*listedBelow, code, p))
+                return changed();
         }
         QString message;
         verdict = CheckDeletable(db, message);

@@ -7,6 +7,7 @@
 #include "app/ShownRow.h"
 #include "platform/db/CodeFilter.h"
 #include "platform/db/Database.h"
+#include "platform/db/BusyTimeout.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/ScopedTransaction.h"
 #include "platform/message/ActionReport.h"
@@ -16,7 +17,11 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QMap>
+#include <QVarLengthArray>
 #include <algorithm>
+#include <array>
+#include <cstring>
+#include <iterator>
 #include <memory>
 #include <optional>
 
@@ -69,16 +74,195 @@ Database *OpenSource(const QString &path, Database &db, std::unique_ptr<Database
     return opened.get();
 }
 
-// A report or sub-table as the tree's delete compares it: its catalogue row, and what tells an item
-// made anew under the same number from the one listed: a report's grid, cells and variables, a
-// sub-table's values.
+// The digest of rows: two independent 64-bit hashes of each row (its table, then every column with
+// its kind and length before it), added up, so that the rows may come in any order and the digest
+// of a sub-table with those below it is the sum of theirs.
+using RowsDigest = std::array<quint64, 2>;
+
+void AddDigest(RowsDigest &sum, const RowsDigest &part) {
+    sum[0] += part[0];
+    sum[1] += part[1];
+}
+
+// Two 64-bit hashes of bytes, in one pass of eight bytes at a time (multiply and shift mixing): a
+// digest, not a secret, and cheap enough to run over every row of every report at each listing.
+RowsDigest HashBytes(const char *data, qsizetype size) {
+    quint64 a = 0x9e3779b97f4a7c15ull ^ quint64(size), b = 0xc2b2ae3d27d4eb4full + quint64(size);
+    const auto mix = [&](quint64 k) {
+        a = (a ^ (k * 0xbf58476d1ce4e5b9ull)) * 0x94d049bb133111ebull;
+        a ^= a >> 31;
+        b = (b + (k ^ (k >> 29))) * 0xff51afd7ed558ccdull;
+        b ^= b >> 33;
+    };
+    while (size >= 8) {
+        quint64 k;
+        std::memcpy(&k, data, 8);
+        mix(k);
+        data += 8;
+        size -= 8;
+    }
+    if (size > 0) {
+        quint64 k = 0;
+        std::memcpy(&k, data, size_t(size));
+        mix(k ^ (quint64(size) << 56));
+    }
+    const auto finish = [](quint64 h) {
+        h ^= h >> 33;
+        h *= 0xc4ceb9fe1a85ec53ull;
+        h ^= h >> 29;
+        return h;
+    };
+    return {finish(a), finish(b)};
+}
+
+RowsDigest RowDigest(int table, const platform::RowView &row, int firstColumn) {
+    QVarLengthArray<char, 512> bytes;
+    const auto number = [&bytes](qint64 value) {
+        bytes.append(reinterpret_cast<const char *>(&value), sizeof value);
+    };
+    number(table);
+    const int columns = row.ColumnCount();
+    for (int column = firstColumn; column < columns; ++column) {
+        if (row.IsNull(column)) {
+            number(-1);
+        } else if (row.HoldsInteger(column)) {
+            // As stored, with no text made of it.
+            number(-2);
+            number(row.GetInt(column));
+        } else {
+            const QByteArrayView text = row.GetUtf8(column);
+            number(text.size());
+            bytes.append(text.data(), text.size());
+        }
+    }
+    return HashBytes(bytes.constData(), bytes.size());
+}
+
+// A number text without the blanks older files pad CHAR columns with.
+QByteArrayView TrimmedEnd(QByteArrayView text) {
+    while (!text.isEmpty() && text.back() == ' ')
+        text.chop(1);
+    return text;
+}
+
+// What the rows of one report add up to: all of them, and those of each sub-table number (its
+// catalogue row and values).
+struct ReportDigests {
+    RowsDigest all{};
+    QHash<QString, RowsDigest> bySubNo;
+};
+
+// The digests of every report (nNo < 0) or of report nNo, as stored now: every row a delete of the
+// report removes, table by table.
+QHash<int, ReportDigests> ReadReportDigests(Database &db, int nNo) {
+    QHash<int, ReportDigests> reports;
+    struct Table {
+        const char *name;
+        bool bySubNo;
+        const char *columns;
+    };
+    // After the report number and (bySubNo) the sub-table number: every other column, but the
+    // report's passwords (a password another copy set is asked for, not a report made anew); the
+    // tables of cells and values by name, for they hold most rows.
+    static const Table tables[] = {{"bbInfo", false, "sNa,sCopyRight,nRowNum,nColNum"},
+                                   {"bbInfo1", false, "*"},
+                                   {"bbInfo2", false, "*"},
+                                   {"bbInfo3", false, "*"},
+                                   {"bbInfo4", false, "*"},
+                                   {"bbInfo5", false, "sFlg,nx,ny,sValue"},
+                                   {"bbInfo6", true, "nx,ny,sValue"},
+                                   {"bbInfo7", true, "sNa,srptNo"},
+                                   {"TQVAR", false, "*"}};
+    platform::Recordset rs(&db);
+    for (int t = 0; t < int(std::size(tables)); ++t) {
+        const Table &table = tables[t];
+        const QString name = QString::fromLatin1(table.name);
+        if (!db.HasTable(name))
+            continue; // an older file without it: nothing of the report is there
+        const bool variables = name == QLatin1String("TQVAR");
+        // The key columns first, then every column the table has.
+        QString sql = QStringLiteral("Select nNo,") +
+                      (table.bySubNo ? QStringLiteral("sSubNo,") : QStringLiteral("'',")) +
+                      QString::fromLatin1(table.columns) + QStringLiteral(" From ") + name;
+        QVariantList values;
+        QStringList where;
+        if (variables) {
+            where << QStringLiteral("nSoft=?");
+            values << reporttree::kReportModule;
+        }
+        if (nNo >= 0) {
+            where << QStringLiteral("nNo=?");
+            values << nNo;
+        }
+        if (!where.isEmpty())
+            sql += QStringLiteral(" Where ") + where.join(QStringLiteral(" And "));
+        // The rows of one report, and of one sub-table, mostly follow each other: the last ones
+        // found are looked at first.
+        int lastNo = 0;
+        ReportDigests *report = nullptr;
+        QByteArray lastSubNo;
+        RowsDigest *subTable = nullptr;
+        rs.Scan(sql, values, [&](const platform::RowView &row) {
+            RowsDigest part = RowDigest(t, row, 2);
+            if (table.bySubNo) {
+                // The sub-table number is part of the row (a value moved to another sub-table is
+                // another row).
+                const QByteArrayView subNo = TrimmedEnd(row.GetUtf8(1));
+                const RowsDigest key = HashBytes(subNo.data(), subNo.size());
+                part = {part[0] ^ key[0], part[1] ^ key[1]};
+            }
+            const int number = int(row.GetInt(0));
+            if (!report || number != lastNo) {
+                report = &reports[number];
+                lastNo = number;
+                subTable = nullptr;
+            }
+            AddDigest(report->all, part);
+            if (!table.bySubNo)
+                return;
+            const QByteArrayView subNo = TrimmedEnd(row.GetUtf8(1));
+            if (!subTable || subNo != QByteArrayView(lastSubNo)) {
+                lastSubNo = subNo.toByteArray();
+                subTable = &report->bySubNo[QString::fromUtf8(lastSubNo)];
+            }
+            AddDigest(*subTable, part);
+        });
+    }
+    return reports;
+}
+
+// What the delete of report nNo's item subNo removes, by its digests: the whole report, or the
+// sub-table with those below it.
+CBbListedContents ItemContents(const QHash<int, ReportDigests> &reports, int nNo, const QString &subNo) {
+    CBbListedContents contents;
+    contents.bRead = true;
+    const auto report = reports.constFind(nNo);
+    if (report == reports.constEnd())
+        return contents;
+    if (subNo.isEmpty()) {
+        contents.digest = report->all;
+        return contents;
+    }
+    const QString below = subNo + kReportTreeLevel;
+    for (auto it = report->bySubNo.constBegin(); it != report->bySubNo.constEnd(); ++it)
+        if (it.key().compare(subNo, Qt::CaseInsensitive) == 0 || it.key().startsWith(below, Qt::CaseInsensitive))
+            AddDigest(contents.digest, it.value());
+    return contents;
+}
+
+// Fills each item's contents from the digests, down the tree.
+void SetContents(QList<CBbTreeNode> &nodes, const QHash<int, ReportDigests> &reports) {
+    for (CBbTreeNode &node : nodes) {
+        node.contents = ItemContents(reports, node.record.nNo, node.record.sSubNo);
+        SetContents(node.children, reports);
+    }
+}
+
+// A report or sub-table as the tree's delete compares it: its catalogue row, and what it holds.
 struct CReportTreeItem {
     CBbCatalogRecord row;
-    CStoredReportCells cells;
-    QStringList subValues; // "column,row,value", in row and column order
-    bool operator==(const CReportTreeItem &o) const {
-        return row == o.row && cells == o.cells && subValues == o.subValues;
-    }
+    CBbListedContents contents;
+    bool operator==(const CReportTreeItem &o) const { return row == o.row && contents == o.contents; }
 };
 
 // The item stored under the report number and sub-table number now; none without its catalogue row.
@@ -86,17 +270,7 @@ std::optional<CReportTreeItem> ReadReportTreeItem(int nNo, const QString &subNo,
     CReportTreeItem item;
     if (!item.row.ReadOne(nNo, subNo, db))
         return std::nullopt;
-    if (subNo.isEmpty()) {
-        item.cells = CTqbbData::ReadStoredCells(nNo, QString(), db);
-        return item;
-    }
-    platform::Recordset(&db).Scan(
-        QStringLiteral("Select nx,ny,rtrim(sValue) From bbInfo6 Where nNo=? And sSubNo=? Order By ny,nx"),
-        {nNo, subNo}, [&item](const platform::RowView &row) {
-            item.subValues << QStringLiteral("%1,%2,%3")
-                                  .arg(QString::number(row.GetInt(0)), QString::number(row.GetInt(1)),
-                                       row.GetTrimmedText(2));
-        });
+    item.contents = ItemContents(ReadReportDigests(db, nNo), nNo, subNo);
     return item;
 }
 
@@ -179,9 +353,26 @@ QString CBbTreeNode::Text() const {
 namespace reporttree {
 
 QList<CBbTreeNode> LoadReportTree(Database &db) {
+    // The catalogue and what each item holds as of one moment: a read transaction that takes no
+    // lock, rolled back.
+    const platform::ScopedDeferredTransactions deferred(db);
+    const platform::ScopedTransaction oneMoment(&db);
     CBbCatalogRecordArray rows;
     CBbCatalogRecord::LoadCatalog(QStringLiteral("Order By nNo,sSubNo"), {}, rows, db);
-    return BuildReportTree(rows);
+    QList<CBbTreeNode> reports = BuildReportTree(rows);
+    SetContents(reports, ReadReportDigests(db, -1));
+    return reports;
+}
+
+const CBbTreeNode *FindTreeItem(const QList<CBbTreeNode> &reports, int nNo, const QString &subNo) {
+    for (const CBbTreeNode &node : reports) {
+        if (node.record.nNo == nNo && node.record.sSubNo == subNo)
+            return &node;
+        if (node.record.nNo == nNo)
+            if (const CBbTreeNode *found = FindTreeItem(node.children, nNo, subNo))
+                return found;
+    }
+    return nullptr;
 }
 
 QList<CBbTreeNode> BuildReportTree(const CBbCatalogRecordArray &rows) {
@@ -399,24 +590,16 @@ bool PasteStructure(const QStringList &keys, const QString &sourcePath, const CB
     return true;
 }
 
-DeleteResult DeleteShownItem(const CBbCatalogRecord &shown, Database &db,
-                             const PasswordCheck &checkPassword) {
-    // What the item holds is read as the delete is asked: the tree lists catalogue rows only.
-    const std::optional<CReportTreeItem> asked = ReadReportTreeItem(shown.nNo, shown.sSubNo, db);
+DeleteResult DeleteShownItem(const CBbCatalogRecord &shown, const CBbListedContents &listedContents,
+                             Database &db, const PasswordCheck &checkPassword) {
     if (!platform::AskYesNo(QStringLiteral("真的要删除此表吗？"), platform::MB_ICONQUESTION))
         return DeleteResult::Declined;
     const QString what = shown.ItemName();
-    // The catalogue row as the tree listed it, with what the item held when the delete was asked;
-    // no item at all when the question was asked is never the one listed.
-    CReportTreeItem listed;
-    if (asked)
-        listed = *asked;
-    listed.row = shown;
-    const CShownRow<CReportTreeItem> item(
-        listed, [&shown](Database &file) { return ReadReportTreeItem(shown.nNo, shown.sSubNo, file); },
-        [known = asked.has_value()](const CReportTreeItem &stored, const CReportTreeItem &seen) {
-            return known && stored == seen;
-        });
+    // The catalogue row as the tree listed it, with what the item held then: an item deleted and
+    // made anew under its number since, or changed, is not the one listed.
+    const CShownRow<CReportTreeItem> item(CReportTreeItem{shown, listedContents}, [&shown](Database &file) {
+        return ReadReportTreeItem(shown.nNo, shown.sSubNo, file);
+    });
     const auto storedPassword = [&](QString *name) {
         CTqbbData header;
         if (!header.ReadInfo(shown.nNo, db))

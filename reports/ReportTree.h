@@ -9,17 +9,31 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <functional>
 
 namespace platform {
 class Database;
 }
 
+// What a report or sub-table held when the tree listed it: a digest of every row a delete of it
+// removes (a report: its catalogue rows, grid, cells, sub-table values and variables; a sub-table:
+// its catalogue row and values and those of the sub-tables below it), two 64-bit hashes of each
+// row added up. Not read (a tree built from rows given) matches nothing.
+struct CBbListedContents {
+    bool bRead = false;
+    std::array<quint64, 2> digest{};
+    bool operator==(const CBbListedContents &o) const {
+        return bRead && o.bRead && digest == o.digest;
+    }
+};
+
 // One report or sub-table of the tree with the sub-tables one level below it.
 struct CBbTreeNode {
     CBbCatalogRecord record;
     QString sLevel; // the number shown in parentheses: the report number or the last level
     QList<CBbTreeNode> children;
+    CBbListedContents contents; // read with the catalogue by LoadReportTree
 
     // "(3)资产负债表" for a report, "(12)月" for a sub-table.
     QString Text() const;
@@ -58,8 +72,12 @@ constexpr int kReportModule = 3;
 
 // Every report of the year file in number order, each with its sub-tables; the sub-tables of one
 // parent in the numeric order of their last level (1, 2, 10). A sub-table whose parent is
-// missing from the catalogue is not shown.
+// missing from the catalogue is not shown. Each item comes with what it holds (its contents),
+// read as of the same moment as the catalogue in one read transaction that takes no lock.
 QList<CBbTreeNode> LoadReportTree(platform::Database &db);
+// The item of report nNo with sub-table number subNo (empty: the report) in a tree; none when the
+// tree does not show it.
+const CBbTreeNode *FindTreeItem(const QList<CBbTreeNode> &reports, int nNo, const QString &subNo);
 // The same tree of catalogue rows given.
 QList<CBbTreeNode> BuildReportTree(const CBbCatalogRecordArray &rows);
 
@@ -108,16 +126,16 @@ enum class DeleteResult { Deleted, Declined, Refused };
 // Asks for a report's write password (name: the report's name, expected: the password stored);
 // true only once the operator typed it.
 using PasswordCheck = std::function<bool(const QString &name, const QString &expected)>;
-// Deletes the report or sub-table the tree showed as shown (its catalogue row as listed): a whole
-// report with its tables and variables, or a sub-table with every sub-table below it. Reads what the
-// item holds (a report's grid, cells and variables, a sub-table's values) as it asks
-// "真的要删除此表吗？", then asks for the report's write password as it is stored then, if it has one;
-// under the write lock the catalogue row must still be as shown and the item still hold what it held
-// at the question (else nothing is deleted and the user is told: an item deleted and made anew under
-// the number is not the one listed), and the password still the one typed (else it is asked for
-// again). A delete says "已删除：报表(n)名" (a sub-table: "已删除：报表(n)名\子表号 子表名").
-DeleteResult DeleteShownItem(const CBbCatalogRecord &shown, platform::Database &db,
-                             const PasswordCheck &checkPassword);
+// Deletes the report or sub-table the tree showed as shown (its catalogue row as listed, with the
+// contents listed with it): a whole report with its tables and variables, or a sub-table with every
+// sub-table below it. Asks "真的要删除此表吗？", then for the report's write password as it is stored
+// then, if it has one; under the write lock the catalogue row must still be as shown and the item
+// still hold what it held when the tree listed it (else nothing is deleted and the user is told: an
+// item deleted and made anew under the number, or changed, since the listing is not the one
+// listed), and the password still the one typed (else it is asked for again). A delete says
+// "已删除：报表(n)名" (a sub-table: "已删除：报表(n)名\子表号 子表名").
+DeleteResult DeleteShownItem(const CBbCatalogRecord &shown, const CBbListedContents &listed,
+                             platform::Database &db, const PasswordCheck &checkPassword);
 
 // Pastes the report named by keys (exactly one key: a report number) from the year file at
 // sourcePath (this file when it is targetDb's own path) into targetDb. newNo gets the number

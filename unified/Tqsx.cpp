@@ -447,7 +447,16 @@ int CTqsx::CanDelete(Database &db, QString &message) const {
     return LoadList(db, kSubtree).size() > 1 ? kRemoveLevel : kRefuse;
 }
 
-bool CTqsx::Delete(Database &db, bool bMessages) {
+QList<CTqsx> CTqsx::Below(const QList<CTqsx> &rows) const {
+    QList<CTqsx> below;
+    for (const CTqsx &row : rows)
+        if (row.m_nKind == m_nKind && row.KNO.size() > KNO.size() && row.KNO.startsWith(KNO))
+            below << row;
+    std::sort(below.begin(), below.end(), [](const CTqsx &a, const CTqsx &b) { return a.KNO < b.KNO; });
+    return below;
+}
+
+bool CTqsx::Delete(Database &db, bool bMessages, const QList<CTqsx> *listed) {
     // How the subject goes is decided under the write lock: a reference another copy stores
     // while this one waits for the lock turns the removal of a subtree into the removal of one
     // level (the references pass to the parent), or into a refusal; no amount is left under a
@@ -462,6 +471,8 @@ bool CTqsx::Delete(Database &db, bool bMessages) {
             if (const CWriteRefusal changed = Shown().Check(db, Noun(), ShownRowAct::Delete);
                 changed.Refused())
                 return changed;
+            if (listed && Below(LoadList(db, kSubtree)) != Below(*listed))
+                return CWriteRefusal(ChangedElsewhere(Noun(), ShownRowAct::Delete));
             QString message;
             how = CanDelete(db, message);
             return how == kRefuse ? CWriteRefusal(message) : CWriteRefusal();

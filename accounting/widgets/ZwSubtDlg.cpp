@@ -215,6 +215,7 @@ unsigned CZwSubtDlg::GetListClipboardFormat() {
 void CZwSubtDlg::FillList() {
     const CSubjectListPage page = LoadSubjectListPage(*m_pDatabase, m_nTableFlag, m_strCode, m_bBalance);
     m_listedSubjects = page.subjects;
+    m_listedBelow = page.below;
     m_currencyNames = page.currencyNames;
     m_strParentName = page.parent.Text(CZwSubt::NA);
     m_labelParent->setText(
@@ -485,7 +486,7 @@ bool CZwSubtDlg::DeleteItem(const QString &code) {
             shown.CopyValues(listed);
     }
     QString message;
-    if (DeleteSubject(*m_pDatabase, m_nTableFlag, shown, message, AppLog(this), AppModules(this)))
+    if (DeleteSubject(*m_pDatabase, m_nTableFlag, shown, message, AppLog(this), AppModules(this), &m_listedBelow))
         return true;
     Refuse(message);
     return false;

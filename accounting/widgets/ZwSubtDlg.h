@@ -83,6 +83,8 @@ public:
     // The subjects of the level shown, as the list read them: a delete goes only while the
     // subject is stored so.
     QList<CTqData> m_listedSubjects;
+    // Every subject below the listed ones, read with them: what a delete takes with it.
+    QList<CTqData> m_listedBelow;
     // The name of the parent shown (m_strCode): an add or a paste under it goes only while it is
     // stored so.
     QString m_strParentName;

@@ -164,6 +164,10 @@ void Recordset::Close() {
     d->done = false;
 }
 
+int RowView::ColumnCount() const {
+    return sqlite3_column_count(m_st);
+}
+
 bool RowView::IsNull(int index) const {
     return sqlite3_column_type(m_st, index) == SQLITE_NULL;
 }

@@ -31,6 +31,8 @@ class Database;
 class RowView {
 public:
     explicit RowView(sqlite3_stmt *st) : m_st(st) {}
+    // The number of columns of the result ("Select *" reads every column the table has).
+    int ColumnCount() const;
     qint64 GetInt(int index) const;
     double GetDouble(int index) const;
     QByteArrayView GetUtf8(int index) const;

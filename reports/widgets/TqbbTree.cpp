@@ -34,12 +34,17 @@ enum TqbbTreeImage { RootImage = 0, ReportImage = 1, OpenReportImage = 2, SubTab
 
 const QString kRootText = QStringLiteral("我的报表");
 constexpr int kShownRecordRole = Qt::UserRole + 1;
+// What the item held when the tree listed it: what a delete of the item may remove.
+constexpr int kListedContentsRole = Qt::UserRole + 2;
 
 void AddItems(QTreeWidgetItem *parent, const QList<CBbTreeNode> &nodes, const QList<QIcon> &images) {
     for (const CBbTreeNode &node : nodes) {
         auto *item = new QTreeWidgetItem(parent, {node.Text()});
         // The catalogue row as listed: what a delete of the item may remove, what an add below it goes under.
         item->setData(0, kShownRecordRole, QStringList{node.record.sNa, node.record.srptNo});
+        if (node.contents.bRead)
+            item->setData(0, kListedContentsRole,
+                          QVariantList{node.contents.digest[0], node.contents.digest[1]});
         const int image = node.record.sSubNo.isEmpty() ? ReportImage : SubTableImage;
         if (image < images.size())
             item->setIcon(0, images.at(image));
@@ -386,7 +391,7 @@ void CTqbbTree::OnDeleteItem() {
             CPasswordCheckDlg dlg(name, expected, window());
             return platform::RunModalDialog(dlg) == platform::IDOK;
         };
-        switch (rt::DeleteShownItem(shown, *m_pDb, checkPassword)) {
+        switch (rt::DeleteShownItem(shown, ListedContents(), *m_pDb, checkPassword)) {
         case rt::DeleteResult::Declined:
             setFocus();
             return;
@@ -440,6 +445,17 @@ void CTqbbTree::GenerateSubTables(SubTableKind kind) {
         RememberSelected();
         LoadTree();
     });
+}
+
+CBbListedContents CTqbbTree::ListedContents() const {
+    CBbListedContents contents;
+    const QVariantList digest =
+        currentItem() ? currentItem()->data(0, kListedContentsRole).toList() : QVariantList();
+    if (digest.size() == 2) {
+        contents.bRead = true;
+        contents.digest = {digest.at(0).toULongLong(), digest.at(1).toULongLong()};
+    }
+    return contents;
 }
 
 bool CTqbbTree::ShownSelected(CBbCatalogRecord &shown) const {

@@ -82,6 +82,8 @@ private:
     bool CheckModifyPassword(int nNo);
     // The selected report or sub-table as the tree listed it: its catalogue row. False without one.
     bool ShownSelected(CBbCatalogRecord &shown) const;
+    // What the selected item held when the tree listed it (not read: matches nothing).
+    CBbListedContents ListedContents() const;
     void Guarded(const std::function<void()> &action);
 
     CBbDataType *m_pModule;

@@ -60,6 +60,28 @@ CZwSubt AcctBooksListed(platform::Database &db, int nTableFlag, const char *code
     return listed;
 }
 
+// 1001 现金, and 1002 银行存款 with 1002-1 工行 below it.
+void AcctBooksParentAndChild(platform::Database &db) {
+    AcctBooksSubject(db, "SUBT", "1001", "现金");
+    AcctBooksSubject(db, "SUBT", "1002", "银行存款");
+    AcctBooksSubject(db, "SUBT", "1002-1", "工行");
+}
+
+// The chart's list at the top level, and its 删除 of 1002 as listed with what it read below.
+QStringList AcctBooksDeleteAsListed(platform::Database &db, CRecordedLog &log) {
+    const CSubjectListPage page = LoadSubjectListPage(db, 1, QString(), false);
+    const CZwSubt listed = AcctBooksListed(db, 1, "1002");
+    QString message;
+    const bool deleted = DeleteSubject(db, 1, listed, message, log, {}, &page.below);
+    // A delete is logged; the table checks that a refusal logs nothing.
+    if (deleted) {
+        EXPECT_EQ(log.rows.size(), 1);
+        EXPECT_EQ(log.rows.value(0).note, QStringLiteral("删除科目：1002"));
+        log.rows.clear();
+    }
+    return QStringList{message};
+}
+
 TEST(CheckedWritesTest, AccountingAndBooksCommands) {
     const AcctBooksCheckedRow rows[] = {
         {"会计科目 → 删除",
@@ -125,6 +147,35 @@ TEST(CheckedWritesTest, AccountingAndBooksCommands) {
          [](platform::Database &db) {
              EXPECT_EQ(testsupport::TrimmedRows(db, "Select KNO & NA From SUBT Order By KNO"),
                        (QStringList{QStringLiteral("1001现金"), QStringLiteral("1002应收账款")}));
+         },
+         {QStringLiteral("科目1002已被其他窗口或其他程序修改或删除，未删除！")}},
+        // A parent goes with the subjects below it: they must be the ones the chart's list read.
+        {"会计科目 → 删除 of a parent (control: another copy adds a subject under another parent)",
+         AcctBooksParentAndChild,
+         [](platform::Database &db) { AcctBooksSubject(db, "SUBT", "1001-1", "备用金"); },
+         AcctBooksDeleteAsListed,
+         [](platform::Database &db) {
+             EXPECT_EQ(testsupport::TrimmedRows(db, "Select KNO From SUBT Order By KNO"),
+                       (QStringList{"1001", "1001-1"}));
+         },
+         {}},
+        {"会计科目 → 删除 of a parent (another copy adds a sub-account under it)",
+         AcctBooksParentAndChild,
+         [](platform::Database &db) { AcctBooksSubject(db, "SUBT", "1002-2", "农行"); },
+         AcctBooksDeleteAsListed,
+         [](platform::Database &db) {
+             EXPECT_EQ(testsupport::TrimmedRows(db, "Select KNO From SUBT Order By KNO"),
+                       (QStringList{"1001", "1002", "1002-1", "1002-2"}));
+         },
+         {QStringLiteral("科目1002已被其他窗口或其他程序修改或删除，未删除！")}},
+        {"会计科目 → 删除 of a parent (another copy renames the sub-account under it)",
+         AcctBooksParentAndChild,
+         [](platform::Database &db) { AcctBooksExec(db, "Update SUBT Set NA='建行' Where KNO='1002-1'"); },
+         AcctBooksDeleteAsListed,
+         [](platform::Database &db) {
+             EXPECT_EQ(testsupport::TrimmedRows(db, "Select KNO & NA From SUBT Order By KNO"),
+                       (QStringList{QStringLiteral("1001现金"), QStringLiteral("1002银行存款"),
+                                    QStringLiteral("1002-1建行")}));
          },
          {QStringLiteral("科目1002已被其他窗口或其他程序修改或删除，未删除！")}},
         {"账户设置 → 删除 (another copy changed the account)",

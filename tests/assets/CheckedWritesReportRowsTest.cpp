@@ -35,7 +35,8 @@ namespace {
 using CwrrChange = std::function<void(platform::Database &db)>;
 
 // When the other copy's change lands.
-enum class CwrrWhen { DialogOpen, QuestionOpen, LockWait };
+// When the other copy commits; AfterListing: after the tree listed the item, before 删除 is pressed.
+enum class CwrrWhen { DialogOpen, QuestionOpen, LockWait, AfterListing };
 
 // Report number, named name, one row of two cells, the first holding cell.
 void CwrrStoreReport(platform::Database &db, int number, const char *name, const char *cell) {
@@ -315,7 +316,84 @@ TEST(CheckedWritesTest, ReportTreeDeletes) {
         CBbCatalogRecord::DeleteItem(1, QString(), db);
         CwrrStoreReport(db, 1, "收入支出表", "新");
     };
+    // Deleted and stored anew under the same number and name, with other cells.
+    const CwrrChange replacedSameName = [](platform::Database &db) {
+        CBbCatalogRecord::DeleteItem(1, QString(), db);
+        CwrrStoreReport(db, 1, "资产负债表", "新");
+    };
     const CwrrDeleteRow rows[] = {
+        {"报表删除: control, 另一程序在列出之后改了报表2",
+         1,
+         "",
+         "",
+         CwrrWhen::AfterListing,
+         CwrrRuns({"Update bbInfo5 Set sValue='丁' Where nNo=2"}),
+         {platform::IDYES},
+         {},
+         {},
+         {kCwrrQuestion},
+         true,
+         {"2||利润表"}},
+        {"报表删除: 另一程序在列出之后删除了报表1并存了同名同号的新报表1",
+         1,
+         "",
+         "",
+         CwrrWhen::AfterListing,
+         replacedSameName,
+         {platform::IDYES},
+         {},
+         {},
+         {kCwrrQuestion, "报表(1)资产负债表已被其他窗口或其他程序修改或删除，未删除！"},
+         false,
+         {"1||资产负债表", "2||利润表"}},
+        {"报表删除: 另一程序等锁时删除了报表1并存了同名同号的新报表1",
+         1,
+         "",
+         "",
+         CwrrWhen::LockWait,
+         replacedSameName,
+         {platform::IDYES},
+         {},
+         {},
+         {kCwrrQuestion, "报表(1)资产负债表已被其他窗口或其他程序修改或删除，未删除！"},
+         false,
+         {"1||资产负债表", "2||利润表"}},
+        {"报表删除: 另一程序在列出之后改了报表1的变量",
+         1,
+         "",
+         "",
+         CwrrWhen::AfterListing,
+         CwrrRuns({"Insert Into TQVAR(nSoft,nNo,SVAR,SEXP) Values(3,1,'A','1')"}),
+         {platform::IDYES},
+         {},
+         {},
+         {kCwrrQuestion, "报表(1)资产负债表已被其他窗口或其他程序修改或删除，未删除！"},
+         false,
+         {"1||资产负债表", "1|1|一月", "1|2|二月", "2||利润表"}},
+        {"子表删除: 另一程序在列出之后在它下面加了子表",
+         1,
+         "2",
+         "",
+         CwrrWhen::AfterListing,
+         CwrrRuns({"Insert Into bbInfo7(nNo,sSubNo,sNa,srptNo) Values(1,'2\\1','季','')"}),
+         {platform::IDYES},
+         {},
+         {},
+         {kCwrrQuestion, "报表(1)的子表2已被其他窗口或其他程序修改或删除，未删除！"},
+         false,
+         {"1||资产负债表", "1|1|一月", "1|2|二月", "1|2\\1|季", "2||利润表"}},
+        {"子表删除: control, 另一程序在列出之后改了另一子表的值",
+         1,
+         "2",
+         "",
+         CwrrWhen::AfterListing,
+         CwrrRuns({"Insert Into bbInfo6(nNo,sSubNo,nx,ny,sValue) Values(1,'1',1,1,'9')"}),
+         {platform::IDYES},
+         {},
+         {},
+         {kCwrrQuestion},
+         true,
+         {"1||资产负债表", "1|1|一月", "2||利润表"}},
         {"报表删除: 另一程序等锁时删除了报表1并存了新的报表1",
          1,
          "",
@@ -424,9 +502,10 @@ TEST(CheckedWritesTest, ReportTreeDeletes) {
                   "Insert Into bbInfo7(nNo,sSubNo,sNa,srptNo) Values(1,'2','二月','')"})(db);
         db.Execute(QStringLiteral("Update bbInfo Set sWritePsd=? Where nNo=1"),
                    {QString::fromUtf8(row.password)}, platform::dbFailOnError);
-        // The item as the tree lists it.
-        CBbCatalogRecord shown;
-        ASSERT_TRUE(shown.ReadOne(row.nNo, QString::fromUtf8(row.subNo), db));
+        // The item as the tree lists it, with what it holds.
+        const QList<CBbTreeNode> tree = reporttree::LoadReportTree(db);
+        const CBbTreeNode *listed = reporttree::FindTreeItem(tree, row.nNo, QString::fromUtf8(row.subNo));
+        ASSERT_NE(listed, nullptr);
 
         QStringList typed = row.typed;
         QStringList asked;
@@ -441,7 +520,10 @@ TEST(CheckedWritesTest, ReportTreeDeletes) {
         platform::ScriptedMessageBoxes boxes(row.answers);
         if (row.when == CwrrWhen::QuestionOpen)
             boxes.OnShown([&other](const platform::ShownMessage &) { other.CommitNow(); });
-        const reporttree::DeleteResult result = reporttree::DeleteShownItem(shown, db, checkPassword);
+        if (row.when == CwrrWhen::AfterListing)
+            other.CommitNow();
+        const reporttree::DeleteResult result =
+            reporttree::DeleteShownItem(listed->record, listed->contents, db, checkPassword);
         other.CommitNow();
 
         EXPECT_EQ(result == reporttree::DeleteResult::Deleted, row.deleted);

@@ -115,14 +115,16 @@ ShownRepCommand ShownRepTypesAndSaves(std::shared_ptr<ShownRepWindow> window, co
     return [window] { return window->doc.DoFileSave(); };
 }
 
-// The tree's 删除 of report nNo's item subNo as the tree listed it.
+// The tree's 删除 of report nNo's item subNo as the tree listed it, with what it held then.
 ShownRepCommand ShownRepTreeDelete(platform::Database &db, int nNo, const char *subNo) {
-    CBbCatalogRecord shown;
-    EXPECT_TRUE(shown.ReadOne(nNo, QString::fromUtf8(subNo), db));
+    const QList<CBbTreeNode> tree = reporttree::LoadReportTree(db);
+    const CBbTreeNode *listed = reporttree::FindTreeItem(tree, nNo, QString::fromUtf8(subNo));
+    EXPECT_NE(listed, nullptr);
+    const CBbTreeNode shown = listed ? *listed : CBbTreeNode();
     return [&db, shown] {
-        return reporttree::DeleteShownItem(shown, db, [](const QString &, const QString &) {
-                   return false;
-               }) == reporttree::DeleteResult::Deleted;
+        return reporttree::DeleteShownItem(shown.record, shown.contents, db,
+                                           [](const QString &, const QString &) { return false; }) ==
+               reporttree::DeleteResult::Deleted;
     };
 }
 

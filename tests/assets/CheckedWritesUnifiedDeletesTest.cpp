@@ -82,6 +82,13 @@ CTqsx UdSubject(const char *code, const char *name = "新科目") {
     return CTqsx(CBudgetCodeWidths(), 0, QLatin1String(code), QString::fromUtf8(name));
 }
 
+// The 类款项 list at the top level reads the whole table; its delete of code (named name as listed)
+// takes that reading along.
+bool UdListedDelete(UdFiles &f, const char *code, const char *name) {
+    const QList<CTqsx> listed = UdSubject("").LoadList(f.Central(), CTqsx::kSubtree);
+    return UdSubject(code, name).Delete(f.Central(), true, &listed);
+}
+
 } // namespace
 
 TEST(CheckedWritesTest, UnifiedDeletesCommands) {
@@ -268,6 +275,47 @@ TEST(CheckedWritesTest, UnifiedDeletesCommands) {
          [](UdFiles &f) {
              EXPECT_EQ(UdFiles::Column(f.Central(), "Select KNO&NA From Lkx Order By KNO"),
                        QStringLiteral("01科目01 0101科目0101 0102公用经费"));
+         }},
+        // A parent goes with every subject below it: those must be the subjects its list read.
+        {"类款项 delete of a parent: control, the other copy adds a subject under another parent",
+         [](UdFiles &f) { UdFiles::AddSubjects(f.Central(), "Lkx", {"01", "0101", "02"}); },
+         [](platform::Database &db) { UdFiles::AddSubjects(db, "Lkx", {"0201"}); },
+         [](UdFiles &f) { return UdListedDelete(f, "01", "科目01"); },
+         true,
+         {},
+         [](UdFiles &f) {
+             EXPECT_EQ(UdFiles::Column(f.Central(), "Select KNO From Lkx Order By KNO"),
+                       QStringLiteral("02 0201"));
+         }},
+        {"类款项 delete of a parent: the other copy adds a subject under it",
+         [](UdFiles &f) { UdFiles::AddSubjects(f.Central(), "Lkx", {"01", "0101", "02"}); },
+         [](platform::Database &db) { UdFiles::AddSubjects(db, "Lkx", {"0102"}); },
+         [](UdFiles &f) { return UdListedDelete(f, "01", "科目01"); },
+         false,
+         {QStringLiteral("类款项科目01 科目01已被其他窗口或其他程序修改或删除，未删除！")},
+         [](UdFiles &f) {
+             EXPECT_EQ(UdFiles::Column(f.Central(), "Select KNO From Lkx Order By KNO"),
+                       QStringLiteral("01 0101 0102 02"));
+         }},
+        {"类款项 delete of a parent: the other copy renames the subject under it",
+         [](UdFiles &f) { UdFiles::AddSubjects(f.Central(), "Lkx", {"01", "0101", "010101", "02"}); },
+         [](platform::Database &db) { UdFiles::Exec(db, "Update Lkx Set NA='公用经费' Where KNO='010101'"); },
+         [](UdFiles &f) { return UdListedDelete(f, "01", "科目01"); },
+         false,
+         {QStringLiteral("类款项科目01 科目01已被其他窗口或其他程序修改或删除，未删除！")},
+         [](UdFiles &f) {
+             EXPECT_EQ(UdFiles::Column(f.Central(), "Select KNO&NA From Lkx Order By KNO"),
+                       QStringLiteral("01科目01 0101科目0101 010101公用经费 02科目02"));
+         }},
+        {"类款项 delete of a parent: the other copy deletes the subject under it",
+         [](UdFiles &f) { UdFiles::AddSubjects(f.Central(), "Lkx", {"01", "0101", "0102", "02"}); },
+         [](platform::Database &db) { UdFiles::Exec(db, "Delete From Lkx Where KNO='0102'"); },
+         [](UdFiles &f) { return UdListedDelete(f, "01", "科目01"); },
+         false,
+         {QStringLiteral("类款项科目01 科目01已被其他窗口或其他程序修改或删除，未删除！")},
+         [](UdFiles &f) {
+             EXPECT_EQ(UdFiles::Column(f.Central(), "Select KNO From Lkx Order By KNO"),
+                       QStringLiteral("01 0101 02"));
          }},
         {"类款项 insert: the other copy takes the code",
          [](UdFiles &f) { UdFiles::AddSubjects(f.Central(), "Lkx", {"01"}); },

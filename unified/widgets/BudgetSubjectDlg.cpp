@@ -3,6 +3,8 @@
 #include "app/DataAccess.h"
 #include "app/LogWriter.h"
 #include "app/LoginSession.h"
+#include "platform/db/BusyTimeout.h"
+#include "platform/db/ScopedTransaction.h"
 #include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
 #include "platform/shell/DbErrorBoundary.h"
@@ -96,14 +98,23 @@ void CBudgetSubjectDlg::SetupColumns() {
 void CBudgetSubjectDlg::FillList() {
     CTqsx parent(m_widths, m_nKind, m_strCode);
     QString name;
-    if (!m_strCode.isEmpty() && parent.Find(*m_pDatabase, CTqsx::kSubject) > 0)
-        name = parent.NA;
-    parent.KNO = m_strCode;
+    QList<CTqsx> children;
+    {
+        // The parent, its children and everything below them as of one moment: a read
+        // transaction that takes no lock, rolled back.
+        const platform::ScopedDeferredTransactions deferred(*m_pDatabase);
+        const platform::ScopedTransaction oneMoment(m_pDatabase);
+        if (!m_strCode.isEmpty() && parent.Find(*m_pDatabase, CTqsx::kSubject) > 0)
+            name = parent.NA;
+        parent.KNO = m_strCode;
+        children = parent.LoadList(*m_pDatabase, CTqsx::kChildren);
+        m_listedTree = parent.LoadList(*m_pDatabase, CTqsx::kSubtree);
+    }
     m_strParentName = name;
     m_editParent->setText(m_strCode.isEmpty() ? QString() : m_strCode + QStringLiteral("  ") + name);
     m_btnClose->setText(m_strCode.isEmpty() ? QStringLiteral("&X.关闭") : QStringLiteral("&X.后退"));
     m_list.clear();
-    for (const CTqsx &child : parent.LoadList(*m_pDatabase, CTqsx::kChildren))
+    for (const CTqsx &child : children)
         m_list.AppendItem({child.KNO, child.NA});
     m_list.setFocus();
 }
@@ -175,12 +186,13 @@ bool CBudgetSubjectDlg::CanDeleteItem(const QString &code) {
 }
 
 bool CBudgetSubjectDlg::DeleteItem(const QString &code) {
-    // The subject goes as the list shows it: its name is compared under the write lock.
+    // The subject goes as the list shows it, and the subjects below it as the list read them:
+    // both are compared under the write lock.
     QString name;
     for (int row = 0; row < m_list.GetItemCount(); ++row)
         if (m_list.GetItemText(row, 0) == code)
             name = m_list.GetItemText(row, 1);
-    if (!CTqsx(m_widths, m_nKind, code, name).Delete(*m_pDatabase, true))
+    if (!CTqsx(m_widths, m_nKind, code, name).Delete(*m_pDatabase, true, &m_listedTree))
         return false;
     Log(QStringLiteral("删除科目：") + code);
     return true;

@@ -8,6 +8,7 @@
 #include "ui/widgets/ListMaintDlg.h"
 #include "ui/widgets/PlacementDlg.h"
 #include "unified/BudgetCodeWidths.h"
+#include "unified/Tqsx.h"
 
 class CFilterEdit;
 class CLogWriter;
@@ -54,6 +55,9 @@ public:
     // The name of the parent the list shows (m_strCode), as it read it: a paste goes under it only
     // while it is stored so.
     QString m_strParentName;
+    // Every subject below the parent shown (the whole table at the top level), read with the list:
+    // what a delete of a listed subject takes with it.
+    QList<CTqsx> m_listedTree;
     QLineEdit *m_editParent = nullptr;  // 1001
     QPushButton *m_btnNew = nullptr;    // 1017
     QPushButton *m_btnModify = nullptr; // 1018

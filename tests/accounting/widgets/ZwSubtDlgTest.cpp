@@ -248,6 +248,29 @@ TEST_F(ZwSubtDlgTest, DeleteLeavesASubjectChangedSinceTheListShowedIt) {
               QStringList{QStringLiteral("1002-1工商银行")});
 }
 
+// A parent goes with the subjects below it, so it goes only while they are the ones the list read
+// with it: after another copy added 1002-3 under 1002 the delete leaves all four and says why; read
+// again, the list's delete takes the parent with its three children.
+TEST_F(ZwSubtDlgTest, DeleteOfAParentTakesOnlyTheSubjectsTheListReadBelowIt) {
+    auto dlg = Open();
+    Select(*dlg, {"1002"});
+    AddSubject(QStringLiteral("1002-3"), QStringLiteral("农行"));
+    {
+        platform::ScriptedMessageBoxes boxes({platform::IDYES, platform::IDOK});
+        dlg->m_btnDelete->click();
+        EXPECT_EQ(boxes.Texts().value(1), QStringLiteral("科目1002已被其他窗口或其他程序修改或删除，未删除！"));
+    }
+    EXPECT_EQ(Column("Select KNO From SUBT Where KNO Like '1002*' Order By KNO"),
+              QStringList({"1002", "1002-1", "1002-2", "1002-3"}));
+    dlg->FillList();
+    Select(*dlg, {"1002"});
+    platform::ScriptedMessageBoxes boxes({platform::IDYES});
+    dlg->m_btnDelete->click();
+    EXPECT_EQ(boxes.Texts().size(), 1);
+    EXPECT_EQ(Column("Select KNO From SUBT Order By KNO"), QStringList({"1001", "2001"}));
+    EXPECT_EQ(Rows(*dlg), QStringList({"1001", "2001"}));
+}
+
 // A new subject goes under the parent the list shows, in the currency of the row the list showed:
 // after another copy made 0001 英镑 in place of 0001 美元, or renamed the parent, the add is
 // refused with the dialog left open; the list then shows what is stored, and the next add goes in.

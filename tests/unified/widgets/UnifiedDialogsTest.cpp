@@ -188,6 +188,32 @@ TEST_F(UnifiedDialogsTest, DeleteAndPasteWorkOnWholeSubtreesOfOneKind) {
                                             QStringLiteral("已删除预算科目：03 复件：科目01")}));
 }
 
+// A parent goes with the subjects below it, so only while they are the ones the list read with
+// it: after another copy added 0102 under 01 the delete leaves all three; read again, the list's
+// delete takes 01 with both.
+TEST_F(UnifiedDialogsTest, DeleteOfAParentTakesOnlyTheSubjectsTheListReadBelowIt) {
+    AddSubjects(*m_central, "Lkx", {"01", "0101", "02"});
+    auto dlg = OpenSubjects(0);
+    Select(*dlg, {"01"});
+    AddSubjects(*m_central, "Lkx", {"0102"});
+    {
+        ScriptedMessageBoxes boxes({platform::IDYES, platform::IDOK});
+        dlg->m_btnDelete->click();
+        EXPECT_EQ(boxes.Texts().value(1),
+                  QStringLiteral("类款项科目01 科目01已被其他窗口或其他程序修改或删除，未删除！"));
+    }
+    EXPECT_EQ(Column(*m_central, "Select KNO From Lkx Order By KNO"), QStringLiteral("01 0101 0102 02"));
+    dlg->FillList();
+    Select(*dlg, {"01"});
+    {
+        ScriptedMessageBoxes boxes({platform::IDYES});
+        dlg->m_btnDelete->click();
+        EXPECT_EQ(boxes.Texts().size(), 1);
+    }
+    EXPECT_EQ(Column(*m_central, "Select KNO From Lkx Order By KNO"), QStringLiteral("02"));
+    EXPECT_EQ(Rows(*dlg), QStringList{QStringLiteral("02 科目02")});
+}
+
 // A new code typed onto a taken one, and a code changed onto a taken one, are refused with no
 // write lock held (a box under the lock fails the test by itself), and nothing changes.
 TEST_F(UnifiedDialogsTest, ATakenCodeIsRefusedWithNoLockHeld) {
