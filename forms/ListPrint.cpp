@@ -181,6 +181,10 @@ void CListPrintSettings::Save(platform::Database *db) const {
     trans.Commit();
 }
 
+bool CListPrintSettings::SaveChanges(platform::Database *db, const CListPrintSettings &loaded) const {
+    return listpage::SaveChangedRows(db, kCs, m_nKey, RowsToWrite(), loaded.RowsToWrite());
+}
+
 namespace listprint {
 
 QStringList SplitLines(const QString &text) {

@@ -67,6 +67,11 @@ public:
     // Replaces the key's rows in one transaction (throws DbError, leaving the old rows). The
     // paper must be held as for portrait paper.
     void Save(platform::Database *db) const;
+    // Writes only the settings that differ from loaded (the settings as the dialog loaded them,
+    // the paper held as for portrait paper in both), each onto its own row, so that a setting
+    // another copy stored meanwhile and this user left alone stays. False, nothing written, when
+    // nothing differs (listpage::SaveChangedRows).
+    bool SaveChanges(platform::Database *db, const CListPrintSettings &loaded) const;
     // The rows Save writes: (setting number, value), the texts always, the rest only when it
     // differs from its default.
     QList<QPair<int, QString>> RowsToWrite() const;

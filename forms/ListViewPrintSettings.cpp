@@ -4,8 +4,11 @@
 #include "app/DataAccess.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/ScopedTransaction.h"
 #include "platform/db/SqlText.h"
 #include "platform/text/CFormat.h"
+
+#include <QMap>
 
 #include <climits>
 
@@ -186,7 +189,39 @@ void CListViewPrintSettings::Save(platform::Database *db) const {
     trans.Commit();
 }
 
+bool CListViewPrintSettings::SaveChanges(platform::Database *db, const CListViewPrintSettings &loaded) const {
+    return listpage::SaveChangedRows(db, kCs, m_nKey, RowsToWrite(), loaded.RowsToWrite());
+}
+
 namespace listpage {
+
+bool SaveChangedRows(platform::Database *db, int cs, int key, const QList<QPair<int, QString>> &rows,
+                     const QList<QPair<int, QString>> &loaded) {
+    QMap<int, QString> now, was;
+    for (const auto &row : rows)
+        now.insert(row.first, row.second);
+    for (const auto &row : loaded)
+        was.insert(row.first, row.second);
+    QList<int> changed;
+    for (auto it = now.cbegin(); it != now.cend(); ++it)
+        if (!was.contains(it.key()) || was.value(it.key()) != it.value())
+            changed << it.key();
+    for (auto it = was.cbegin(); it != was.cend(); ++it)
+        if (!now.contains(it.key()))
+            changed << it.key();
+    if (changed.isEmpty())
+        return false;
+    platform::ScopedTransaction trans(db);
+    for (const int code : changed) {
+        db->Execute(QStringLiteral("Delete From SysCsTab Where Cs=? And CsN=? And Val(CsNa)=?"), {cs, key, code},
+                    platform::dbFailOnError);
+        if (now.contains(code))
+            db->Execute(QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(?,?,?,?)"),
+                        {cs, key, QString::number(code), now.value(code)}, platform::dbFailOnError);
+    }
+    trans.Commit();
+    return true;
+}
 
 QStringList PaperList() {
     return {QStringLiteral("3556 x 2794 宽行打印纸"), QStringLiteral("2100 x 2970 A4纸"),

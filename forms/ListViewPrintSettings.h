@@ -30,6 +30,10 @@ public:
     void Load(platform::Database *db);
     // Replaces the key's rows, in one transaction.
     void Save(platform::Database *db) const;
+    // Writes only the values that differ from loaded (the record as the dialog loaded it), each
+    // onto its own row, so that a value another copy stored meanwhile and this user left alone
+    // stays. False, nothing written, when nothing differs (listpage::SaveChangedRows).
+    bool SaveChanges(platform::Database *db, const CListViewPrintSettings &loaded) const;
 
     // The rows Save writes, as (code, value) pairs in code order.
     QList<QPair<int, QString>> RowsToWrite() const;
@@ -49,6 +53,15 @@ public:
 };
 
 namespace listpage {
+
+// The page setup of one list as SysCsTab keeps it: (code, value) rows under Cs cs and CsN key, a
+// value at its default having no row. Writes, in one transaction, only the codes whose row differs
+// between rows and loaded (the rows of the setup as its dialog loaded it): a changed value
+// replaces the row of its code, one set back to its default has its row deleted; every other row
+// stays as stored, another copy's landscape beside a margin typed here included. False, with
+// nothing written, when no code differs. Raises platform::DbError, writing nothing.
+bool SaveChangedRows(platform::Database *db, int cs, int key, const QList<QPair<int, QString>> &rows,
+                     const QList<QPair<int, QString>> &loaded);
 
 // The paper list of the dialog, in order.
 QStringList PaperList();

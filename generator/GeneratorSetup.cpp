@@ -251,8 +251,9 @@ bool CGeneratorSetup::SaveSources(const QStringList &shown, const QStringList &p
         }
         storedNames << m_settings.m_dataSources.at(i).name + QLatin1Char(' ') + typed;
     }
+    // The row records that the dialog was used, whatever its OK stored, refused or left as it was.
+    m_log.Write(kModule, kSourcesOp, QString());
     if (!storedNames.isEmpty()) {
-        m_log.Write(kModule, kSourcesOp, QString());
         platform::ReportAction(QStringLiteral("已存盘：凭证生成器的数据源文件（%1）")
                                    .arg(storedNames.join(QStringLiteral("；"))));
     } else if (failed.isEmpty()) {

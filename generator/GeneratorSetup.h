@@ -41,8 +41,9 @@ public:
     // cannot keep the whole back-link (its CsVal column is too short for the year file's folder),
     // is told to the operator, stored neither side (the old back-link stays), and listed in
     // failed; so is a path the year file still fails to store after the back-link was written,
-    // which is then put back as it was. True when no path failed; the log gets a row when any was
-    // stored or linked again, the status line names each ("存货账套 ./*.CHD", or "存货账套
+    // which is then put back as it was. True when no path failed. The log gets a row at every
+    // call the operator's right lets through, whether a path was stored, refused or left as it
+    // was; the status line names each path stored ("存货账套 ./*.CHD", or "存货账套
     // ./*.CHD中会计账套的路径" for a back-link alone), and a confirmation that wrote nothing and failed
     // nothing says "（未修改）".
     bool SaveSources(const QStringList &shown, const QStringList &paths, QList<int> &failed);

@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 using platform::Database;
 using platform::dbFailOnError;
@@ -177,6 +178,15 @@ bool OnlyOthersChangedWhatIsStored(const CTqbbData &data, const CStoredReportCel
         }
     }
     return data.varSet.IsEqual(was.varSet) || was.varSet.IsEqual(now.varSet);
+}
+
+// Whether now holds the report was held, renamed and nothing else: the same grid, every cell's
+// layers and sub-table values and the variables as loaded, under another name. A report deleted and
+// made anew under the number differs in what it holds, and one changed in place beside the rename
+// too: neither is this.
+bool OnlyRenamed(const CStoredReportCells &was, const CStoredReportCells &now) {
+    return was.bStored && now.bStored && now.sName != was.sName && now.nRowNum == was.nRowNum &&
+           now.nColNum == was.nColNum && now.arCellText == was.arCellText && now.varSet.IsEqual(was.varSet);
 }
 
 // Replaces the rows of each cell layer, and with a sub-table number (as stored) each sub-table
@@ -729,8 +739,30 @@ bool CTqbbData::SaveChangedToDatabase(CLoadedRows<CStoredReportCells> &loaded, c
     // Cell by cell only on the grid the window loaded; a save of another grid replaces every cell.
     const bool cellwise = compare && was.bStored && was.nRowNum == nRowNum && was.nColNum == nColNum &&
                           was.arCellText.size() == CellCount();
+    // A report another window or copy only renamed since the load is still the one this window
+    // holds: the window takes the name (unless it renamed the report itself), and the save goes on
+    // against the report as renamed. The name as typed comes back when the save does not go through.
+    const QString typedName = sNa, typedTitle = sTitle;
+    std::optional<CTqbbData> renamedOld; // old under the name taken
+    const auto takeRename = [&](const CStoredReportCells &now) {
+        if (!compare || !OnlyRenamed(was, now) || sNa != old.sNa)
+            return false;
+        renamedOld = old;
+        for (CTqbbData *data : {this, &*renamedOld}) {
+            data->sNa = now.sName;
+            if (!subTable)
+                data->sTitle = now.sName;
+        }
+        return true;
+    };
+    const auto keepTyped = [&] {
+        loaded = kept;
+        sNa = typedName;
+        sTitle = typedTitle;
+    };
     const auto writeRows = [&] {
-        if (!compare || !IsInfoEqual(old))
+        const CTqbbData &base = renamedOld ? *renamedOld : old;
+        if (!compare || !IsInfoEqual(base))
             WriteInfo(nNo, db);
         if (!compare || !IsPageEqual(old))
             WritePage(nNo, db);
@@ -762,9 +794,19 @@ bool CTqbbData::SaveChangedToDatabase(CLoadedRows<CStoredReportCells> &loaded, c
     // does not replace them, so they neither refuse it nor are written over, whenever they landed.
     // Only a row this window changed that someone else changed too refuses the save.
     const auto check = [&]() -> QString {
-        if (!cellwise)
+        if (!cellwise) {
+            // Compared whole by the write below: a rename alone is taken in first.
+            if (compare) {
+                CLoadedRows<CStoredReportCells> now = loaded;
+                now.Reload(db);
+                if (takeRename(now.Get()))
+                    loaded = std::move(now);
+            }
             return QString();
+        }
         loaded.Reload(db);
+        if (takeRename(loaded.Get()))
+            return QString();
         return OnlyOthersChangedWhatIsStored(*this, was, loaded.Get(), subTable) ? QString() : refusal;
     };
     // Then the rows are compared again with those just taken in (whole when the save is not cell
@@ -780,12 +822,12 @@ bool CTqbbData::SaveChangedToDatabase(CLoadedRows<CStoredReportCells> &loaded, c
     try {
         stored = RunCheckedWrite(db, check, write, &refused);
     } catch (...) {
-        loaded = kept;
+        keepTyped();
         throw;
     }
     if (!stored) {
         // Told once the write lock is given back (the caller's transaction hands it on untold).
-        loaded = kept;
+        keepTyped();
         if (reason)
             *reason = refused.text;
         else

@@ -231,8 +231,11 @@ public:
     // sub-table's values and the variables only what differs from loaded, each while it is still
     // stored as loaded, looked at under the write lock in the transaction of the write: what other
     // windows or copies stored since beside it (even while this save waited for the lock) stays, and
-    // this data takes it. Without compare the whole report is written, while everything loaded is still
-    // stored so. Afterwards loaded, and this data's cells and variables, hold the rows as read back. Refused
+    // this data takes it. With compare, a report another window or copy only renamed (grid, cells and
+    // variables as loaded) is still this one: unless this data renamed it too, it takes the stored
+    // name and the save goes on, keeping that name. Without compare the whole report is written, while
+    // everything loaded is still stored so. Afterwards loaded, and this data's cells and variables,
+    // hold the rows as read back. Refused
     // (changed elsewhere), nothing is written and the result is false; the refusal is said, or with reason
     // (inside the caller's transaction) put there. A text too long for its column is refused as
     // SaveToDatabase refuses it; a database error rolls back and reaches the caller, loaded as it was.

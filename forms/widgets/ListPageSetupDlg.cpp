@@ -4,7 +4,9 @@
 #include "app/DbErrorText.h"
 #include "forms/ListViewPrintSettings.h"
 #include "forms/widgets/PageFonts.h"
+#include "forms/widgets/PageSetupDlg.h"
 #include "platform/db/DbError.h"
+#include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
 #include "platform/shell/ModalDialog.h"
 #include "ui/widgets/FilterEdit.h"
@@ -138,6 +140,7 @@ CListPageSetupDlg::CListPageSetupDlg(QWidget *parent) : CTqDlg(IDD, parent) {
 void CListPageSetupDlg::OnInitDialog() {
     CTqDlg::OnInitDialog();
     const QString title = m_settings.m_texts[CListPrintSettings::Title];
+    m_strCaption = title;
     if (m_db.IsOpen()) {
         try {
             m_settings.Load(&m_db);
@@ -150,6 +153,7 @@ void CListPageSetupDlg::OnInitDialog() {
         m_settings.m_texts[CListPrintSettings::Title] = title;
     if (m_settings.m_bLandscape)
         std::swap(m_settings.m_nPaperWidth, m_settings.m_nPaperLength);
+    m_loaded = m_settings;
     m_pPaper->clear();
     m_pPaper->addItems(listpage::PaperList());
     int index = -1;
@@ -196,13 +200,15 @@ bool CListPageSetupDlg::CommitData() {
         settings.m_heights[i] = NumberOf(m_pHeights[i]);
         settings.m_margins[i] = margins[i];
     }
+    bool stored = false;
     try {
-        settings.Save(&m_db);
+        stored = settings.SaveChanges(&m_db, m_loaded);
     } catch (const platform::DbError &e) {
         // Nothing was stored; the input stays for another try.
         platform::ShowMessage(DbErrorText(e), platform::MB_ICONERROR);
         return false;
     }
+    platform::ReportAction(PageSettingsLine(m_strCaption, stored));
     m_settings = settings;
     return true;
 }

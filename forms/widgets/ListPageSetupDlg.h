@@ -3,8 +3,10 @@
 // orientation, line heights, margins and the four fonts with their colours.
 //
 // The caller sets the settings' key and the list's title and opens m_db on the list's database;
-// the dialog loads the stored settings when it opens and saves them on "&S.确认". A failing save
-// keeps the dialog open with its input and says why.
+// the dialog loads the stored settings when it opens and, on "&S.确认", stores only what its user
+// changed from them (another copy's settings of the rest stay), leaving the line "已存盘：…" or
+// "未存盘：…（未修改）" named by the list's title. A failing save keeps the dialog open with its
+// input and says why.
 #pragma once
 
 #include "forms/ListPrint.h"
@@ -32,6 +34,9 @@ public:
 
     platform::Database m_db;
     CListPrintSettings m_settings;
+    // The settings as the dialog showed them when it opened, and the list's title the line names.
+    CListPrintSettings m_loaded;
+    QString m_strCaption;
 
     CFilterEdit *m_pTitle = nullptr;      // 1015
     QPlainTextEdit *m_pHead = nullptr;    // 1016

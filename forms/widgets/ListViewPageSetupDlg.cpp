@@ -1,7 +1,11 @@
 // The card views' page setup dialog; see the header.
 #include "forms/widgets/ListViewPageSetupDlg.h"
 
+#include "app/DbErrorText.h"
 #include "forms/widgets/PageFonts.h"
+#include "forms/widgets/PageSetupDlg.h"
+#include "platform/db/DbError.h"
+#include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
 #include "platform/shell/ModalDialog.h"
 #include "ui/widgets/FilterEdit.h"
@@ -118,10 +122,17 @@ CListViewPageSetupDlg::CListViewPageSetupDlg(QWidget *parent) : CTqDlg(IDD, pare
 void CListViewPageSetupDlg::OnInitDialog() {
     CTqDlg::OnInitDialog();
     // The caller's title and screen size stand unless the stored record has its own.
-    if (m_pDatabase)
-        m_settings.Load(m_pDatabase);
+    m_strCaption = m_settings.m_strTitle;
+    if (m_pDatabase) {
+        try {
+            m_settings.Load(m_pDatabase);
+        } catch (const platform::DbError &e) {
+            platform::ShowMessage(DbErrorText(e), platform::MB_ICONERROR);
+        }
+    }
     if (m_settings.m_bLandscape)
         std::swap(m_settings.m_nWidth, m_settings.m_nLength);
+    m_loaded = m_settings;
     m_pPaper->clear();
     m_pPaper->addItems(listpage::PaperList());
     int index = -1;
@@ -164,17 +175,28 @@ bool CListViewPageSetupDlg::CommitData() {
         focus[check.control]->setFocus();
         return false;
     }
-    m_settings.m_strTitle = m_pTitle->text();
-    m_settings.m_nWidth = width;
-    m_settings.m_nLength = length;
-    m_settings.m_bLandscape = m_pLandscape->isChecked() ? 1 : 0;
-    m_settings.m_nLeft = ListViewPageSetupDlgNumberOf(m_pLeft);
-    m_settings.m_nTop = ListViewPageSetupDlgNumberOf(m_pTop);
-    m_settings.m_nRight = ListViewPageSetupDlgNumberOf(m_pRight);
-    m_settings.m_nBottom = ListViewPageSetupDlgNumberOf(m_pBottom);
-    m_settings.m_nScreenWidth = ListViewPageSetupDlgNumberOf(m_pScreenWidth);
-    m_settings.m_nScreenHeight = ListViewPageSetupDlgNumberOf(m_pScreenHeight);
-    if (m_pDatabase)
-        m_settings.Save(m_pDatabase);
+    CListViewPrintSettings settings = m_settings;
+    settings.m_strTitle = m_pTitle->text();
+    settings.m_nWidth = width;
+    settings.m_nLength = length;
+    settings.m_bLandscape = m_pLandscape->isChecked() ? 1 : 0;
+    settings.m_nLeft = ListViewPageSetupDlgNumberOf(m_pLeft);
+    settings.m_nTop = ListViewPageSetupDlgNumberOf(m_pTop);
+    settings.m_nRight = ListViewPageSetupDlgNumberOf(m_pRight);
+    settings.m_nBottom = ListViewPageSetupDlgNumberOf(m_pBottom);
+    settings.m_nScreenWidth = ListViewPageSetupDlgNumberOf(m_pScreenWidth);
+    settings.m_nScreenHeight = ListViewPageSetupDlgNumberOf(m_pScreenHeight);
+    if (m_pDatabase) {
+        bool stored = false;
+        try {
+            stored = settings.SaveChanges(m_pDatabase, m_loaded);
+        } catch (const platform::DbError &e) {
+            // Nothing was stored; the input stays for another try.
+            platform::ShowMessage(DbErrorText(e), platform::MB_ICONERROR);
+            return false;
+        }
+        platform::ReportAction(PageSettingsLine(m_strCaption, stored));
+    }
+    m_settings = settings;
     return true;
 }

@@ -3,7 +3,10 @@
 // millimetre), orientation, margins and the screen size the cards were laid out for.
 //
 // The caller sets the database (the system parameter database), the record's key, its title
-// and screen size; the dialog loads the stored record when it opens and saves it on OK.
+// and screen size; the dialog loads the stored record when it opens and, on OK, stores only what
+// its user changed from it (another copy's values of the rest stay), leaving the line "已存盘：…"
+// or "未存盘：…（未修改）" named by the caller's title. A failing save keeps the dialog open with
+// its input and says why.
 #pragma once
 
 #include "forms/ListViewPrintSettings.h"
@@ -30,6 +33,9 @@ public:
 
     platform::Database *m_pDatabase = nullptr;
     CListViewPrintSettings m_settings;
+    // The record as the dialog showed it when it opened, and the caller's title the line names.
+    CListViewPrintSettings m_loaded;
+    QString m_strCaption;
 
     CFilterEdit *m_pTitle = nullptr;      // 1015
     QPushButton *m_pTitleFont = nullptr;  // 1028

@@ -182,7 +182,7 @@ TEST(CheckedWritesTest, GeneratorSetupCommands) {
              EXPECT_EQ(backLink(inv), QStringList{"/elsewhere/*.hsd"});
          },
          {sourcesUnchanged},
-         0},
+         1},
         // The dialog showed the default, the file holding no path; another copy stored one as this
         // OK waited for the lock: the default is not written over it, and the back-link goes back.
         {"数据源文件 → 确认（默认路径）",
@@ -199,7 +199,7 @@ TEST(CheckedWritesTest, GeneratorSetupCommands) {
              EXPECT_EQ(backLink(inv), QStringList{"/elsewhere/*.hsd"});
          },
          {sourcesUnchanged},
-         0},
+         1},
         // Another copy chose generator 3 while this dialog showed 1: an OK that left the selection
         // on 1 keeps 3.
         {"选择当前在使用凭证生成器 → 确认（未改选择）",

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -234,6 +235,114 @@ TEST(CheckedWritesTest, ReportsCommands) {
         EXPECT_EQ(boxes.Texts().join(QLatin1Char('\n')).toStdString(),
                   row.stored ? std::string() : CwrReportRefusal(row.refusedReport).toStdString());
         EXPECT_FALSE(db.InTransaction());
+    }
+}
+
+// Another copy renames the report while this window's save waits for the write lock. Renamed and
+// nothing else, it is still the report the window loaded: the save goes through, the window takes
+// the new name, and the file keeps it beside the typed cell (a second save too). Renamed beside a
+// cell changed, or deleted and made anew under the number, it is not: the save is refused, nothing
+// is written, and the window keeps its typed cell, which 另存为 stores under a free number.
+TEST(CheckedWritesTest, ReportWindowSaveAfterAnotherCopyRenamedItsReport) {
+    const auto rename = [](platform::Database &db) {
+        db.Execute(QStringLiteral("Update bbInfo Set sNa='资产表' Where nNo=1"), platform::dbFailOnError);
+        db.Execute(QStringLiteral("Update bbInfo7 Set sNa='资产表' Where nNo=1 And sSubNo=''"),
+                   platform::dbFailOnError);
+    };
+    const auto remake = [](platform::Database &db) {
+        for (const char *table :
+             {"bbInfo", "bbInfo1", "bbInfo2", "bbInfo3", "bbInfo4", "bbInfo5", "bbInfo6", "bbInfo7"})
+            db.Execute(QStringLiteral("Delete From %1 Where nNo=1").arg(QString::fromLatin1(table)),
+                       platform::dbFailOnError);
+        CTqbbData report;
+        report.sNa = QStringLiteral("资产表");
+        report.nRowNum = 2;
+        report.nColNum = 2;
+        report.ResetFormats();
+        report.arCellText = QStringList{QStringLiteral("资产"), QStringLiteral("100") + QChar(1) + "kmye(101)",
+                                        QString(), QString()};
+        ASSERT_TRUE(report.SaveToDatabase(1, QString(), false, db));
+    };
+    struct Case {
+        const char *command;
+        const char *subNo;
+        CwrReportCell typed;
+        std::function<void(platform::Database &)> other;
+        bool stored;
+        const char *typedRow; // the query that reads the typed cell's row
+    };
+    const Case cases[] = {
+        {"报表存盘: 另一程序只改了报表名称", "", {0, 1, 0, "250"}, rename, true, kCwrMainText},
+        {"子表存盘: 另一程序只改了报表名称", "1", {3, 1, 1, "250"}, rename, true, kCwrSubValue},
+        {"报表存盘: 另一程序改了报表名称和另一单元格",
+         "",
+         {0, 1, 0, "250"},
+         [&rename](platform::Database &db) {
+             rename(db);
+             db.Execute(QStringLiteral("Insert Into bbInfo5(nNo,sFlg,nx,ny,sValue) Values(1,'0',1,2,'乙')"),
+                        platform::dbFailOnError);
+         },
+         false,
+         kCwrMainText},
+        {"报表存盘: 另一程序删除了报表并在同一表号下新建", "", {0, 1, 0, "250"}, remake, false, kCwrMainText},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.command);
+        CBbDataType module;
+        TestYearFile file(2026, {&module});
+        platform::Database &db = file.Db();
+        CwrReportStore(db);
+        const QString before = CwrReportRows(db, c.typedRow);
+
+        CTqbbDoc doc(&db, nullptr);
+        doc.m_nStorage = CTqbbDoc::StorageDatabase;
+        doc.m_nReportNo = 1;
+        doc.m_strSubNo = QString::fromUtf8(c.subNo);
+        ASSERT_TRUE(doc.OnOpenDocument(QString()));
+        doc.SetPathName(QString());
+        const auto type = [&](const char *text) {
+            doc.m_nEditState = c.typed.layer;
+            doc.SetCellText(c.typed.col, c.typed.row, QString::fromUtf8(text));
+            doc.NoteChange(0);
+        };
+        type(c.typed.text);
+        platform::ScriptedMessageBoxes boxes;
+        {
+            testsupport::AnotherCopy other(file.Path(), c.other);
+            other.WaitOn(db);
+            EXPECT_EQ(doc.DoFileSave(), c.stored);
+            EXPECT_TRUE(other.Committed());
+        }
+        EXPECT_FALSE(db.InTransaction());
+        EXPECT_EQ(doc.GetCellLayerText(c.typed.col, c.typed.row, c.typed.layer), "250");
+        EXPECT_EQ(doc.IsModified(), !c.stored);
+        const QString name = CwrReportRows(db, "Select sNa From bbInfo Where nNo=1");
+        EXPECT_EQ(name, "资产表");
+        if (c.stored) {
+            EXPECT_TRUE(boxes.Texts().isEmpty()) << boxes.Texts().join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(CwrReportRows(db, c.typedRow), "250");
+            EXPECT_EQ(CwrReportRows(db, "Select sNa From bbInfo7 Where nNo=1 And sSubNo=''"), "资产表");
+            EXPECT_EQ(doc.m_data.sNa, "资产表");
+            EXPECT_TRUE(doc.GetTitle().startsWith("(1)资产表")) << doc.GetTitle().toStdString();
+            // The window's next save goes through as well, and keeps the name.
+            type("260");
+            EXPECT_TRUE(doc.DoFileSave());
+            EXPECT_EQ(CwrReportRows(db, c.typedRow), "260");
+            EXPECT_EQ(CwrReportRows(db, "Select sNa From bbInfo Where nNo=1"), "资产表");
+            EXPECT_EQ(CwrReportRows(db, "Select sNa From bbInfo7 Where nNo=1 And sSubNo=''"), "资产表");
+            EXPECT_TRUE(boxes.Texts().isEmpty());
+            continue;
+        }
+        EXPECT_EQ(boxes.Texts(), QStringList{CwrReportRefusal("(1)月报")});
+        EXPECT_EQ(CwrReportRows(db, c.typedRow), before);
+        EXPECT_EQ(doc.m_data.sNa, "月报");
+        // 另存为 under a free number stores the report as the window holds it, typed cell included.
+        ASSERT_TRUE(doc.SaveReport(QString(), 2));
+        EXPECT_EQ(CwrReportRows(db, "Select sValue From bbInfo5 Where nNo=2 And sFlg='0' And nx=2 And ny=1"),
+                  "250");
+        EXPECT_EQ(CwrReportRows(db, "Select sNa From bbInfo Where nNo=2"), "月报");
+        EXPECT_EQ(CwrReportRows(db, c.typedRow), before);
+        EXPECT_EQ(boxes.Texts().size(), 1);
     }
 }
 

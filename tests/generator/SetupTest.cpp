@@ -2,7 +2,8 @@
 // file (refused, with nothing stored, for a read-only file, a path that leads nowhere, a path
 // longer than the year file keeps or a back-link longer than the related file keeps; a year
 // file that fails after the back-link was written gets the old link put back), the generator in
-// use, and the log rows only for what was stored.
+// use; the data-source dialog's log row at each of its confirmations, the generator in use's only
+// when it was stored.
 #include "app/BusyFileWait.h"
 #include "app/DataAccess.h"
 #include "generator/GeneratorSetup.h"
@@ -48,7 +49,7 @@ TEST_F(SetupTest, SourcesStoreThePathAsTypedAndOneBackLink) {
     EXPECT_TRUE(boxes.Texts().isEmpty());
 }
 
-TEST_F(SetupTest, SourcesRefusedChangeNothingAndLogNothing) {
+TEST_F(SetupTest, SourcesRefusedChangeNothingAndLeaveTheLogRowOfTheDialog) {
     struct Case {
         const char *name;
         QString typed;
@@ -88,7 +89,8 @@ TEST_F(SetupTest, SourcesRefusedChangeNothingAndLogNothing) {
         EXPECT_EQ(failed, QList<int>{0});
         EXPECT_EQ(boxes.Texts(), QStringList{c.message}) << boxes.Texts().join("|").toStdString();
         EXPECT_EQ(YearPath(), "./old/*.CHD");
-        EXPECT_TRUE(m_log.rows.isEmpty());
+        EXPECT_EQ(m_log.rows, (QList<CRecordedLog::Row>{{109, QString()}}));
+        m_log.rows.clear();
     }
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     m_inv->Db().Open(path);
@@ -110,7 +112,7 @@ TEST_F(SetupTest, SourcesRefusedChangeNothingAndLogNothing) {
         EXPECT_EQ(boxes.Texts(),
                   QStringList{"数据文件“" + invPath + "”正被其他程序使用，不能写入会计账套的路径！"});
         EXPECT_EQ(YearPath(), "./old/*.CHD");
-        EXPECT_TRUE(m_log.rows.isEmpty());
+        EXPECT_EQ(m_log.rows, (QList<CRecordedLog::Row>{{109, QString()}}));
     }
     m_inv->Db().Rollback();
     EXPECT_EQ(BackLink(), "old");
@@ -171,7 +173,7 @@ TEST_F(SetupTest, ABackLinkLongerThanTheInventoryFileKeepsIsRefusedBeforeTheOldO
                     "”有201个字符，存货数据文件中最多能存200个字符。\n"
                     "请把年度数据文件放在路径较短的文件夹中。"});
             EXPECT_TRUE(reports.Texts().isEmpty());
-            EXPECT_TRUE(log.rows.isEmpty());
+            EXPECT_EQ(log.rows.size(), 1);
         }
     }
 }
@@ -229,7 +231,7 @@ TEST_F(SetupTest, APathLongerThanTheYearFileKeepsChangesNeitherFile) {
         EXPECT_EQ(testsupport::DatabaseContent(Db().GetName()), yearBefore);
         EXPECT_EQ(testsupport::DatabaseContent(m_inv->Path()), invBefore);
         EXPECT_TRUE(reports.Texts().isEmpty());
-        EXPECT_TRUE(log.rows.isEmpty());
+        EXPECT_EQ(log.rows.size(), 1);
     }
 }
 
@@ -273,7 +275,8 @@ TEST_F(SetupTest, AYearFileThatFailsAfterTheBackLinkGetsTheOldLinkBack) {
         EXPECT_EQ(shown.contains(notPutBack), putBackFails) << shown.toStdString();
         EXPECT_EQ(links(), putBackFails ? "1|会计账套|" + setup.BackLinkText() + "|kept" : before);
         EXPECT_TRUE(reports.Texts().isEmpty());
-        EXPECT_TRUE(m_log.rows.isEmpty());
+        EXPECT_EQ(m_log.rows, (QList<CRecordedLog::Row>{{109, QString()}}));
+        m_log.rows.clear();
     }
 }
 
@@ -296,7 +299,7 @@ TEST_F(SetupTest, AnUntouchedPathIsOpenedAndItsStaleBackLinkWrittenAgain) {
         "数据文件“./gone/*.CHD”描述不正确！\n文件“" +
         QDir::toNativeSeparators(QFileInfo(m_inv->Path()).absolutePath() + "/gone/2026.CHD") + "”不存在。";
     const Case cases[] = {
-        {"stored path leads nowhere", "./gone/*.CHD", "", false, {gone}, {}, 0},
+        {"stored path leads nowhere", "./gone/*.CHD", "", false, {gone}, {}, 1},
         {"stale back-link",
          "./*.CHD",
          "D:/moved/*.hsd",
@@ -304,7 +307,7 @@ TEST_F(SetupTest, AnUntouchedPathIsOpenedAndItsStaleBackLinkWrittenAgain) {
          {},
          {"已存盘：凭证生成器的数据源文件（" + source + " ./*.CHD中会计账套的路径）"},
          1},
-        {"linked already", "./*.CHD", "", true, {}, {"未存盘：凭证生成器的数据源文件（未修改）"}, 0},
+        {"linked already", "./*.CHD", "", true, {}, {"未存盘：凭证生成器的数据源文件（未修改）"}, 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -356,7 +359,7 @@ TEST_F(SetupTest, AnUntouchedPathIsNotRelinkedOnceAnotherCopyStoredAnother) {
     EXPECT_EQ(BackLink(), "D:/moved/*.hsd");
     EXPECT_EQ(BackLinkRows(), 1);
     EXPECT_EQ(reports.Texts(), QStringList{"未存盘：凭证生成器的数据源文件（未修改）"});
-    EXPECT_TRUE(m_log.rows.isEmpty());
+    EXPECT_EQ(m_log.rows, (QList<CRecordedLog::Row>{{109, QString()}}));
     EXPECT_TRUE(boxes.Texts().isEmpty()) << boxes.Texts().join("|").toStdString();
 }
 

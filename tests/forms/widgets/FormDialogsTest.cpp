@@ -15,6 +15,7 @@
 #include "platform/shell/ModalDialog.h"
 #include "tests/forms/FindTargetDouble.h"
 #include "tests/forms/GridTextSample.h"
+#include "tests/support/AnotherCopy.h"
 #include "tests/support/ScriptedApp.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/YearFileFixture.h"
@@ -285,6 +286,51 @@ TEST_F(FormDialogsTest, ListViewPageSetupShowsTheStoredPaperAndSavesTheTypedOne)
     again.show();
     EXPECT_EQ(again.m_pPaper->currentText(), "1000 x 800 自定义");
     EXPECT_TRUE(again.m_pPortrait->isChecked());
+}
+
+// The card views' page setup beside another copy that turns the page while the dialog is open:
+// only what its user changed is written, so the landscape stays; an OK that changed nothing writes
+// nothing and says so.
+TEST_F(FormDialogsTest, ListViewPageSetupWritesOnlyWhatItsUserChanged) {
+    for (const bool typed : {true, false}) {
+        SCOPED_TRACE(typed ? "the top margin typed" : "nothing changed");
+        Db().Execute("Delete From SysCsTab Where Cs=9003 And CsN=5", platform::dbFailOnError);
+        CListViewPrintSettings stored;
+        stored.m_nKey = 5;
+        stored.m_nScreenWidth = 800;
+        stored.m_nScreenHeight = 600;
+        stored.Save(&Db());
+        CListViewPageSetupDlg dlg;
+        dlg.m_pDatabase = &Db();
+        dlg.m_settings.m_nKey = 5;
+        dlg.m_settings.m_strTitle = QStringLiteral("资产卡片");
+        dlg.show();
+        ASSERT_TRUE(dlg.m_pPortrait->isChecked());
+        if (typed)
+            Type(dlg.m_pTop, "300");
+        platform::ScopedActionReports reports;
+        {
+            testsupport::AnotherCopy other(Db().GetName(), [](platform::Database &db) {
+                db.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9003,5,'50','1')", platform::dbFailOnError);
+            });
+            if (typed)
+                other.WaitOn(Db());
+            else
+                other.CommitNow();
+            Click(dlg.m_pOk);
+            EXPECT_TRUE(other.Committed());
+        }
+        EXPECT_EQ(dlg.result(), QDialog::Accepted);
+        EXPECT_EQ(reports.Texts(), QStringList{typed ? QStringLiteral("已存盘：“资产卡片”的页面属性")
+                                                     : QStringLiteral("未存盘：“资产卡片”的页面属性（未修改）")});
+        CListViewPrintSettings back;
+        back.m_nKey = 5;
+        back.Load(&Db());
+        EXPECT_EQ(back.m_bLandscape, 1);
+        EXPECT_EQ(back.m_nTop, typed ? 300 : 200);
+        EXPECT_EQ(back.m_nScreenWidth, 800);
+        EXPECT_EQ(back.m_strTitle, QString());
+    }
 }
 
 namespace {

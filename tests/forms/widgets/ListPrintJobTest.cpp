@@ -1,10 +1,13 @@
 // List printing through the list control's print command: pages, page numbers and rows on a
 // test printer and in a PDF file; the list page setup dialog's checks and its save.
+#include "app/DataAccess.h"
 #include "forms/widgets/ListPageSetupDlg.h"
 #include "forms/widgets/PrintJob.h"
 #include "platform/db/Recordset.h"
+#include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
 #include "platform/print/FakePrinter.h"
+#include "tests/support/AnotherCopy.h"
 #include "tests/support/YearFileFixture.h"
 #include "ui/widgets/FilterEdit.h"
 #include "ui/widgets/ListServices.h"
@@ -231,4 +234,67 @@ TEST_F(ListPrintJobTest, PageSetupSavesTypedValuesAndStaysOpenWhenTheSaveFails) 
     EXPECT_EQ(dlg.m_pTitle->text(), "Kept");
     back.Load(&Db());
     EXPECT_EQ(back.m_texts[0], "List %1");
+}
+
+// Another copy turns the list's page to landscape while the dialog is open: the OK writes only the
+// margin its user changed (a margin set back to its default loses its row), so the landscape stays
+// and the line says what was stored; an OK that changed nothing writes nothing and says so.
+TEST_F(ListPrintJobTest, PageSetupWritesOnlyWhatItsUserChangedBesideAnotherCopysLandscape) {
+    struct Case {
+        const char *name;
+        int storedTop;     // the top margin stored when the dialog opens
+        const char *typed; // the top margin typed over it; empty: nothing typed
+        int topRows;       // the top margin's rows afterwards
+        int top;           // the top margin read back
+        bool stored;
+    };
+    const Case cases[] = {
+        {"a margin typed", 200, "300", 1, 300, true},
+        {"a margin set back to its default", 300, "200", 0, 200, true},
+        {"nothing changed", 300, "", 1, 300, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Db().Execute(QStringLiteral("Delete From SysCsTab Where Cs=9002 And CsN=812"), platform::dbFailOnError);
+        CListPrintSettings s;
+        s.m_nKey = 812;
+        s.m_heights[CListPrintSettings::Body] = 208;
+        s.m_margins[1] = c.storedTop;
+        s.Save(&Db());
+        CListPageSetupDlg dlg;
+        dlg.m_settings.m_nKey = 812;
+        dlg.m_settings.m_texts[CListPrintSettings::Title] = QStringLiteral("科目设置");
+        dlg.m_db.Open(File().Path());
+        dlg.show();
+        ASSERT_EQ(dlg.m_pMargins[1]->text(), QString::number(c.storedTop));
+        ASSERT_TRUE(dlg.m_pPortrait->isChecked());
+        if (*c.typed)
+            TypeOver(dlg.m_pMargins[1], QString::fromLatin1(c.typed));
+        platform::ScopedActionReports reports;
+        {
+            testsupport::AnotherCopy other(File().Path(), [](platform::Database &db) {
+                db.Execute(QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9002,812,'50','1')"),
+                           platform::dbFailOnError);
+            });
+            if (c.stored)
+                other.WaitOn(dlg.m_db);
+            else
+                other.CommitNow();
+            PressButton(dlg.m_pOk);
+            EXPECT_TRUE(other.Committed());
+        }
+        EXPECT_EQ(dlg.result(), QDialog::Accepted);
+        EXPECT_EQ(reports.Texts(), QStringList{c.stored ? QStringLiteral("已存盘：“科目设置”的页面属性")
+                                                        : QStringLiteral("未存盘：“科目设置”的页面属性（未修改）")});
+        EXPECT_EQ(QueryIntValue(Db(), QStringLiteral("Select Count(*) From SysCsTab Where Cs=9002 And CsN=812 And "
+                                                     "Val(CsNa)=21")),
+                  c.topRows);
+        CListPrintSettings back;
+        back.m_nKey = 812;
+        back.Load(&Db());
+        EXPECT_EQ(back.m_bLandscape, 1);
+        EXPECT_EQ(back.m_margins[1], c.top);
+        EXPECT_EQ(back.m_heights[CListPrintSettings::Body], 208);
+        EXPECT_EQ(back.m_texts[CListPrintSettings::Title], QString());
+    }
 }

@@ -42,7 +42,7 @@ TEST_F(SetupDlgTest, SourcesDialogShowsAndStoresThePath) {
     EXPECT_EQ(boxes.Texts(),
               QStringList{"数据文件“./x/*.CHD”描述不正确！\n文件“" +
                           QDir::toNativeSeparators(File().Folder() + "x/2026.CHD") + "”不存在。"});
-    EXPECT_EQ(m_log.rows.size(), 1);
+    EXPECT_EQ(m_log.rows.size(), 2); // the refused OK is logged as well
 
     // Confirmed as shown while another copy pointed the source elsewhere: that path stays, and
     // the confirmation says nothing was changed.
@@ -57,7 +57,7 @@ TEST_F(SetupDlgTest, SourcesDialogShowsAndStoresThePath) {
     EXPECT_EQ(shown.result(), QDialog::Accepted);
     EXPECT_EQ(CSysCsRecord(&Db()).GetValue(CPzMakerSettings::kPathCs, 0), "./other/*.CHD");
     EXPECT_EQ(reports.Texts(), QStringList{"未存盘：凭证生成器的数据源文件（未修改）"});
-    EXPECT_EQ(m_log.rows.size(), 1);
+    EXPECT_EQ(m_log.rows.size(), 3); // and so is the OK that stored nothing
 }
 
 TEST_F(SetupDlgTest, ChooseGeneratorSelectsTheStoredOneAndStoresTheChoice) {

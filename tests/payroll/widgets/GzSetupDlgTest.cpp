@@ -332,14 +332,20 @@ TEST_F(GzSetupDlgTest, ANewRowGoesOnlyUnderTheFormatOrDepartmentItsWindowShowed)
     ScriptedMessageBoxes boxes({IDOK, IDOK});
     dialogs
         .Then([&](QDialog &d) {
-            static_cast<CGzColEditDlg &>(d).m_editName->setText(QStringLiteral("岗位津贴"));
+            // A dialog of another kind (the one before closed and the next opened) fails the case
+            // and is left open, so that it ends cancelled.
+            auto *item = qobject_cast<CGzColEditDlg *>(&d);
+            ASSERT_NE(item, nullptr) << d.metaObject()->className();
+            item->m_editName->setText(QStringLiteral("岗位津贴"));
             Exec(QStringLiteral("Delete From GzFmt Where KNO='1'"));
             Exec(QStringLiteral("Insert Into GzFmt(KNO,NA) Values('1','退休人员')"));
             d.accept();
             EXPECT_TRUE(d.isVisible());
         })
         .Then([&](QDialog &d) {
-            auto &edit = static_cast<CGzMenEditDlg &>(d);
+            auto *employee = qobject_cast<CGzMenEditDlg *>(&d);
+            ASSERT_NE(employee, nullptr) << d.metaObject()->className();
+            auto &edit = *employee;
             EXPECT_EQ(edit.m_comboDw->currentText(), QStringLiteral("02车间"));
             edit.m_editName->setText(QStringLiteral("王五"));
             Exec(QStringLiteral("Update GzMen Set DW='09' Where DW='02'"));

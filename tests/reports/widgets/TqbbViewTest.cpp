@@ -641,7 +641,8 @@ using reporttest::OnModal;
 
 // A report or sub-table renamed in the tree of this program while windows show it: the windows take
 // the new name, so their next Ctrl+S stores what was typed (and the sub-table's save keeps the
-// new sub-table name); a rename another copy made still refuses the save.
+// new sub-table name). A rename another copy made is taken at the save in the same way, unless
+// that copy changed the report beside it.
 TEST_F(ReportWindowTest, ARenameInTheTreeIsTakenByTheOpenWindows) {
     SaveTestReport(Db(), 1, QStringLiteral("资产负债表"), {"1"});
     CTqbbDoc *main =
@@ -699,12 +700,19 @@ TEST_F(ReportWindowTest, ARenameInTheTreeIsTakenByTheOpenWindows) {
     EXPECT_EQ(typeAndSave(sub, "8").value(0), QStringLiteral("已存盘：报表(1)资产表\\1"));
     EXPECT_EQ(Rows("Select rtrim(sNa) From bbInfo7 Where nNo=1 And sSubNo='1'"), QStringList{"一月"});
 
-    // Another copy's rename is not this window's.
+    // Another copy's rename of the report, and nothing else: the window takes the name at its save.
     Exec("Update bbInfo Set sNa='收入支出表' Where nNo=1");
-    EXPECT_EQ(typeAndSave(main, "13").value(0),
-              QStringLiteral(
-                  "报表(1)资产表已被其他窗口或其他程序修改，未存盘！请关闭后重新打开该报表，再录入修改。"));
+    EXPECT_EQ(typeAndSave(main, "13"),
+              (QStringList{QStringLiteral("已存盘：报表(1)收入支出表"), QStringLiteral("(1)收入支出表")}));
+    EXPECT_TRUE(Rows("Select sValue From bbInfo5 Where nNo=1 And sFlg='0'").join('|').contains("13"));
     EXPECT_EQ(Rows("Select rtrim(sNa) From bbInfo Where nNo=1"), QStringList{"收入支出表"});
+    // Renamed beside a cell another copy changed, the report is not the one the window loaded.
+    Exec("Update bbInfo Set sNa='支出表' Where nNo=1");
+    Exec("Update bbInfo5 Set sValue='乙' Where nNo=1 And sFlg='0' And nx=1 And ny=1");
+    EXPECT_EQ(typeAndSave(main, "14").value(0),
+              QStringLiteral(
+                  "报表(1)收入支出表已被其他窗口或其他程序修改，未存盘！请关闭后重新打开该报表，再录入修改。"));
+    EXPECT_EQ(Rows("Select rtrim(sNa) From bbInfo Where nNo=1"), QStringList{"支出表"});
 }
 
 TEST_F(ReportWindowTest, ThePromptsAskThroughTheReportDialogs) {
