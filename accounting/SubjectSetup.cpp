@@ -345,7 +345,8 @@ SubjectSaveResult SaveSubjectWithBalance(Database &db, const CSubjectSave &save,
         }
         // A subject renamed meanwhile cannot be told from one deleted and made anew under the
         // code: the change is for the subject the dialog loaded, its code and name.
-        if (old.Text(CZwSubt::NA) != save.strLoadedName) {
+        if (CRowName(save.strGivenCode, old.Text(CZwSubt::NA)) !=
+            CRowName(save.strGivenCode, save.strLoadedName)) {
             message = ChangedElsewhere(SubjectNoun(save.nTableFlag) + save.strGivenCode, ShownRowAct::Save);
             return refuse(SubjectSaveResult::Refused);
         }

@@ -56,6 +56,29 @@ TEST_F(SubjectsTest, RenameCarriesLinesOfTheSubjectAndItsChildrenOnly) {
     EXPECT_EQ(Column("Select KNO From SUBT Order By KNO"), (QStringList{"10011", "1009", "1009-1", "2001"}));
 }
 
+// A subject's change compares what names it, code and name, with blanks at either end counting for
+// nothing: a name another program stored padded is the name the list showed, and the change goes
+// through; another name is refused.
+TEST_F(SubjectsTest, AChangeComparesTheNameAsTheListShowsIt) {
+    for (const char *stored : {" 其他 ", "其它"}) {
+        SCOPED_TRACE(stored);
+        Exec("Update SUBT Set NA=? Where KNO='10011'", {QString::fromUtf8(stored)});
+        CSubjectSave save;
+        save.bAdd = false;
+        save.strGivenCode = save.strFullCode = "10011";
+        save.strLoadedName = "其他";
+        save.strName = "其他货币";
+        save.strOperatorNo = "102";
+        QString message;
+        const bool renamed = QString::fromUtf8(stored).trimmed() == QStringLiteral("其他");
+        EXPECT_EQ(SaveSubjectWithBalance(Db(), save, nullptr, message, Log(), m_modules),
+                  renamed ? SubjectSaveResult::Saved : SubjectSaveResult::Refused)
+            << message.toStdString();
+        EXPECT_EQ(Column("Select NA From SUBT Where KNO='10011'"),
+                  QStringList{renamed ? QStringLiteral("其他货币") : QStringLiteral("其它")});
+    }
+}
+
 TEST_F(SubjectsTest, UsedSubjectsCannotBeDeleted) {
     Line("1001-1", 2);
     CZwSubt parent = Subject("1001");
