@@ -794,7 +794,7 @@ bool CTqzwpzDoc::SaveData(bool saveAs) {
     const bool linksSources = !m_strSources.isEmpty() && !lines.isEmpty();
     if (linksSources) {
         QString mark;
-        if (!links || !links->CheckSourcesFree(m_nGenerator, m_strSources, mark, db)) {
+        if (!links || !links->CheckSourcesFree(m_nGenerator, m_strSources, m_strSourcesRead, mark, db)) {
             m_current.LY = QStringLiteral("0");
             AddInfo(kSaveFailed);
             return false;
@@ -892,8 +892,10 @@ bool CTqzwpzDoc::SaveData(bool saveAs) {
         AddInfo(kSaveFailed);
         return false;
     }
-    if (linksSources)
+    if (linksSources) {
         m_strSources.clear();
+        m_strSourcesRead.clear();
+    }
     if (linksRecorded)
         links->ApplyPendingLinks(db);
     const QString key = m_current.TT + QLatin1Char('_') + m_current.CER;

@@ -153,10 +153,11 @@ public:
     bool m_bBrowse = false;
     int m_nBrowsePosition = -1;
     QStringList m_selection; // seven-character keys TT_CER
-    // Set by the voucher generator: its number and the documents the lines were made from. The
-    // first save of the voucher links them (and empties the list).
+    // Set by the voucher generator: its number, the documents the lines were made from and what
+    // it read of them (compared by the links at the save). The first save of the voucher links
+    // them (and empties the list).
     int m_nGenerator = -1;
-    QString m_strSources;
+    QString m_strSources, m_strSourcesRead;
 
     // The voucher as the document last loaded or stored it, read from the store: what a save may
     // replace, and what a review from its window posts (which then holds the voucher as marked).

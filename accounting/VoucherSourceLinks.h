@@ -19,12 +19,13 @@ class IVoucherSourceLinks {
 public:
     virtual ~IVoucherSourceLinks() = default;
     // Before a voucher made from sources (the generator's document list) is stored: true when
-    // none of them is linked to a voucher yet; mark gets the generator's voucher mark. Tells the
-    // operator why not itself.
+    // none of them is linked to a voucher yet and each is stored as the generator read it
+    // (sourcesRead, what the generator handed with the list: opaque here); mark gets the
+    // generator's voucher mark. Tells the operator why not itself.
     // A true answer may keep the documents' file locked for the save (so that the links can
     // follow the voucher at once): ApplyPendingLinks or ReleaseSources gives the lock up.
-    virtual bool CheckSourcesFree(int generator, const QString &sources, QString &mark,
-                                  platform::Database &yearDb) = 0;
+    virtual bool CheckSourcesFree(int generator, const QString &sources, const QString &sourcesRead,
+                                  QString &mark, platform::Database &yearDb) = 0;
     // After a true CheckSourcesFree whose save did not go on to ApplyPendingLinks.
     virtual void ReleaseSources() {}
     // Inside the transaction that stores, renumbers or deletes the voucher.

@@ -131,6 +131,7 @@ bool CBillVoucherBuilder::ComputeWhenFileFree() {
 }
 
 bool CBillVoucherBuilder::Compute() {
+    m_strSourcesRead.clear();
     const int g = Generator();
     if (g < 1 || g > 4) {
         // Each document is taken once, however often the picker named it (a trailing piece
@@ -151,6 +152,7 @@ bool CBillVoucherBuilder::Compute() {
         ok = FromSettlements();
     if (!ok || !CompactAndCheck()) {
         m_lines.clear();
+        m_strSourcesRead.clear();
         return false;
     }
     return true;
@@ -257,7 +259,15 @@ bool CBillVoucherBuilder::FromGoodsBills() {
     for (const QString &gno : CPzMakerSettings::SplitSources(m_strResult)) {
         CGoodsBillLineArray lines;
         QString fault;
-        if (LoadGoodsBillLines(Kind(), gno, lines, m_inv, &fault) < 0) {
+        int read = 0;
+        {
+            // The lines booked and the bill as the save compares it, read as of one moment.
+            const CInvReadMoment oneMoment(m_inv);
+            read = LoadGoodsBillLines(Kind(), gno, lines, m_inv, &fault);
+            if (read >= 0)
+                m_strSourcesRead += m_settings.SourceDocumentsRead(g, gno, m_inv);
+        }
+        if (read < 0) {
             platform::ReportError(fault);
             return false;
         }
@@ -296,7 +306,15 @@ bool CBillVoucherBuilder::FromSettlements() {
     for (const QString &jno : CPzMakerSettings::SplitSources(m_strResult)) {
         CSettlementLineArray lines;
         QString fault;
-        if (LoadSettlementLines(Kind(), jno, lines, m_inv, &fault) < 0) {
+        int read = 0;
+        {
+            // The lines booked and the sheet as the save compares it, read as of one moment.
+            const CInvReadMoment oneMoment(m_inv);
+            read = LoadSettlementLines(Kind(), jno, lines, m_inv, &fault);
+            if (read >= 0)
+                m_strSourcesRead += m_settings.SourceDocumentsRead(Generator(), jno, m_inv);
+        }
+        if (read < 0) {
             platform::ReportError(fault);
             return false;
         }

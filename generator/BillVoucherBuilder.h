@@ -66,6 +66,10 @@ public:
     bool BuildFromResult(const QString &result);
 
     QString m_strResult;
+    // What the build read of the documents, each as of the moment its lines were read
+    // (CPzMakerSettings::SourceDocumentsRead): the voucher's save links them only while they are
+    // stored so. Empty for a month's cost.
+    QString m_strSourcesRead;
     QList<Line> m_lines;
     CInvDataSettings m_invSettings;
     // The lines as the voucher takes them.

@@ -30,12 +30,34 @@ void EnsureTable(Database &db) {
             platform::dbFailOnError);
 }
 
+// A recorded change as read, every column of it: ids are given anew once the table is empty, so
+// a row is the one read only while it holds all that was read.
 struct Pending {
     qint32 id = 0;
     QString op;
     int generator = -1;
     QString mark, sources, tt, cer, tt1, cer1;
+    bool operator==(const Pending &) const = default;
 };
+
+const QString kPendingColumns = QStringLiteral("Select ID,OP,GN,LY,SRC,TT,CER,TT1,CER1 From PzMakerLink");
+
+Pending ReadPending(const platform::Recordset &rs) {
+    return {rs.GetLong(0),           rs.GetText(1).trimmed(), int(rs.GetLong(2)),     rs.GetText(3).trimmed(),
+            rs.GetText(4),           rs.GetText(5).trimmed(), rs.GetText(6).trimmed(), rs.GetText(7).trimmed(),
+            rs.GetText(8).trimmed()};
+}
+
+// Whether the row read is still recorded as it was read (not carried over and removed by another
+// copy, nor replaced by a row another copy recorded under its id since).
+bool StillPending(Database &yearDb, const Pending &read) {
+    platform::Recordset rs(&yearDb);
+    rs.Open(kPendingColumns + QStringLiteral(" Where ID=?"), {read.id});
+    for (; !rs.IsEOF(); rs.MoveNext())
+        if (ReadPending(rs) == read)
+            return true;
+    return false;
+}
 
 } // namespace
 
@@ -139,7 +161,8 @@ QHash<QString, QString> CPzMakerLinks::PendingDocumentVouchers(int generator, Da
     return vouchers;
 }
 
-bool CPzMakerLinks::CheckSourcesFree(int generator, const QString &sources, QString &mark, Database &yearDb) {
+bool CPzMakerLinks::CheckSourcesFree(int generator, const QString &sources, const QString &sourcesRead,
+                                     QString &mark, Database &yearDb) {
     ReleaseSources();
     CPzMakerSettings settings;
     settings.Load(yearDb);
@@ -186,17 +209,23 @@ bool CPzMakerLinks::CheckSourcesFree(int generator, const QString &sources, QStr
         return false;
     }
     // The documents are checked under the lock the links will be written under, so no other copy
-    // can take one in between; a refusal is told once the lock is given back, for a box that waits
-    // for the operator would keep the other application from writing its own file.
+    // can take one, nor the inventory program correct one, in between; a refusal is told once the
+    // lock is given back, for a box that waits for the operator would keep the other application
+    // from writing its own file.
     CWriteRefusal refusal;
     bool free = false;
     try {
         free = RunCheckedWrite(
             *related,
             [&]() -> QString {
-                const QString taken = pendingRefusal();
-                return taken.isEmpty() ? settings.SourceDocumentsRefusal(generator, sources, *related)
-                                       : taken;
+                if (const QString taken = pendingRefusal(); !taken.isEmpty())
+                    return taken;
+                if (const QString why = settings.SourceDocumentsRefusal(generator, sources, *related);
+                    !why.isEmpty())
+                    return why;
+                // A document corrected since it was read, or deleted and entered anew, is not
+                // the one the voucher was made from.
+                return settings.SourceDocumentsChangedRefusal(generator, sources, sourcesRead, *related);
             },
             [] {}, &refusal);
     } catch (...) {
@@ -305,11 +334,9 @@ void CPzMakerLinks::CarryOver(Database &yearDb, CPzMakerSettings &settings, Data
     QList<Pending> rows;
     {
         platform::Recordset rs(&yearDb);
-        rs.Open(QStringLiteral("Select ID,OP,GN,LY,SRC,TT,CER,TT1,CER1 From PzMakerLink Order By ID"));
+        rs.Open(kPendingColumns + QStringLiteral(" Order By ID"));
         for (; !rs.IsEOF(); rs.MoveNext())
-            rows.append({rs.GetLong(0), rs.GetText(1).trimmed(), int(rs.GetLong(2)), rs.GetText(3).trimmed(),
-                         rs.GetText(4), rs.GetText(5).trimmed(), rs.GetText(6).trimmed(),
-                         rs.GetText(7).trimmed(), rs.GetText(8).trimmed()});
+            rows.append(ReadPending(rs));
     }
     // The row being carried over, and whether its links are already in the inventory file.
     qsizetype at = 0;
@@ -325,6 +352,12 @@ void CPzMakerLinks::CarryOver(Database &yearDb, CPzMakerSettings &settings, Data
                 related.SetBusyTimeout(kFileWaitStepMs);
                 related.BeginTrans();
             }
+            // Under the inventory file's write lock, which every copy carries a change over under:
+            // a row another copy carried over and removed since it was read is not written again
+            // (a move or clear of a month and number a newer voucher holds by now would reach
+            // that voucher's bills), and one recorded under its id since is that copy's own.
+            if (!StillPending(yearDb, p))
+                continue;
             QStringList notes;
             if (p.op == QLatin1String("L"))
                 settings.LinkSourceDocuments(p.generator, p.sources, p.tt, p.cer, related, &notes);
@@ -337,8 +370,13 @@ void CPzMakerLinks::CarryOver(Database &yearDb, CPzMakerSettings &settings, Data
             told += notes;
             written = true;
             OnStage(Stage::AfterRelatedCommit);
-            yearDb.Execute(QStringLiteral("Delete From PzMakerLink Where ID=?"), {p.id},
-                           platform::dbFailOnError);
+            // Removed only as read, under the year file's write lock: a row another copy recorded
+            // under the id meanwhile waits to be carried over.
+            platform::ScopedTransaction removal(&yearDb);
+            if (StillPending(yearDb, p))
+                yearDb.Execute(QStringLiteral("Delete From PzMakerLink Where ID=?"), {p.id},
+                               platform::dbFailOnError);
+            removal.Commit();
         }
     } catch (const platform::DbError &e) {
         if (related.InTransaction()) {
@@ -354,7 +392,20 @@ void CPzMakerLinks::CarryOver(Database &yearDb, CPzMakerSettings &settings, Data
         // A row whose links were written but which could not be removed from the year file is
         // carried over again then: written once more, its links come out the same (the rows
         // after it, a later move of the same voucher among them, wait behind it), and it goes.
-        const qsizetype left = rows.size() - at - (written ? 1 : 0);
+        // Rows another copy carried over meanwhile are not left: only those still recorded as
+        // read are told.
+        qsizetype left = rows.size() - at - (written ? 1 : 0);
+        bool writtenLeft = written;
+        try {
+            left = 0;
+            for (qsizetype i = at + (written ? 1 : 0); i < rows.size(); ++i)
+                left += StillPending(yearDb, rows.at(i)) ? 1 : 0;
+            writtenLeft = written && at < rows.size() && StillPending(yearDb, rows.at(at));
+        } catch (const platform::DbError &) {
+            // Unread, the rows read before are told as left: they may be.
+            left = rows.size() - at - (written ? 1 : 0);
+        }
+        written = writtenLeft;
         const QString later = QStringLiteral("下次存盘、删除凭证或登录时");
         const QString what =
             written ? QStringLiteral(
@@ -365,7 +416,9 @@ void CPzMakerLinks::CarryOver(Database &yearDb, CPzMakerSettings &settings, Data
                                     : QString())
                     : QStringLiteral("写入关联数据文件失败，%1项凭证与单据的关联尚未写入，将在%2补写！")
                           .arg(QString::number(left), later);
-        failure = DbFailureText(what, e);
+        // Nothing of this copy's left (another copy carried it all over): nothing to tell.
+        if (written || left > 0)
+            failure = DbFailureText(what, e);
     }
     for (const QString &note : std::as_const(told))
         platform::ReportError(note);

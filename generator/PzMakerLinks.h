@@ -27,9 +27,11 @@ public:
     CPzMakerLinks();
     ~CPzMakerLinks() override;
     // On true the related file's write lock stays taken until ApplyPendingLinks or
-    // ReleaseSources. The documents are checked under that lock; a refusal is told once it was
-    // given back, so that no box keeps the other application from writing its file.
-    bool CheckSourcesFree(int generator, const QString &sources, QString &mark,
+    // ReleaseSources. The documents are checked under that lock, each free and stored as the
+    // generator read it (sourcesRead: CPzMakerSettings::SourceDocumentsRead); a refusal is told
+    // once the lock was given back, so that no box keeps the other application from writing its
+    // file.
+    bool CheckSourcesFree(int generator, const QString &sources, const QString &sourcesRead, QString &mark,
                           platform::Database &yearDb) override;
     void ReleaseSources() override;
     void WriteVoucherToSources(int generator, const QString &sources, const QString &tt, const QString &cer,

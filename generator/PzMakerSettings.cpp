@@ -7,7 +7,10 @@
 #include "app/LoginSession.h"
 #include "app/SysCsRecord.h"
 #include "inventory/CostSheet.h"
+#include "inventory/DocumentDigest.h"
+#include "inventory/GoodsBill.h"
 #include "inventory/InvDataSettings.h"
+#include "inventory/Settlement.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/ScopedTransaction.h"
@@ -15,6 +18,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
+
+#include <optional>
 
 using platform::Database;
 
@@ -392,6 +398,77 @@ QString CPzMakerSettings::SourceDocumentVoucher(int g, const QString &piece, Dat
     // A voucher number that was never written (Null) leaves the document free.
     const QString cer = rs.GetText(1);
     return cer.isEmpty() ? QString() : rs.GetText(0) + QLatin1Char('_') + cer;
+}
+
+namespace {
+
+// One document's entry in what the generator read: its six-character number and its digest as 32
+// hexadecimal digits ("-" in each place for a document not found).
+constexpr qsizetype kReadEntry = 6 + 32;
+
+QString ReadEntry(const QString &piece, const std::optional<CDocDigest> &digest) {
+    if (!digest)
+        return piece + QString(32, u'-');
+    return piece + QStringLiteral("%1%2")
+                       .arg(digest->sum[0], 16, 16, QLatin1Char('0'))
+                       .arg(digest->sum[1], 16, 16, QLatin1Char('0'));
+}
+
+// A document of a per-document generator as stored now: its header but the voucher columns (which
+// the free check asks for itself) and its lines, read as of one moment; none when no document of
+// the number is stored.
+std::optional<CDocDigest> StoredDocumentDigest(int g, const QString &piece, Database &related) {
+    CDocDigestPart header;
+    CDocDigest lines;
+    if (g == 7 || g == 8) {
+        CSettlementRecord sheet;
+        if (!LoadSettlement(sheet, g - 7, piece, related))
+            return std::nullopt;
+        for (const QString *text : {&sheet.Yw, &sheet.JTT, &sheet.JT, &sheet.JNo, &sheet.FNo, &sheet.Op2, &sheet.Op3})
+            header.Text(*text);
+        lines = sheet.lines;
+    } else {
+        CGoodsBillRecord bill;
+        if (!LoadGoodsBill(g == 6 ? 1 : g, piece, bill, related))
+            return std::nullopt;
+        for (const QString *text : {&bill.Yw, &bill.GNo, &bill.PTT, &bill.PT, &bill.DPY, &bill.DNo, &bill.FNo,
+                                    &bill.Op0, &bill.Op1, &bill.Op2, &bill.Op3})
+            header.Text(*text);
+        header.Number(bill.extra.size());
+        for (const QString &text : std::as_const(bill.extra))
+            header.Text(text);
+        lines = bill.lines;
+    }
+    CDocDigest digest = header.Digest();
+    digest.Add(lines);
+    return digest;
+}
+
+} // namespace
+
+QString CPzMakerSettings::SourceDocumentsRead(int g, const QString &sources, Database &related) {
+    if (g < 0 || g >= kGeneratorCount || IsCostGenerator(g))
+        return QString();
+    QString read;
+    for (const QString &piece : SplitSources(sources))
+        read += ReadEntry(piece, StoredDocumentDigest(g, piece, related));
+    return read;
+}
+
+QString CPzMakerSettings::SourceDocumentsChangedRefusal(int g, const QString &sources, const QString &sourcesRead,
+                                                        Database &related) {
+    if (g < 0 || g >= kGeneratorCount || IsCostGenerator(g))
+        return QString();
+    QHash<QString, QString> read; // number -> its entry
+    for (qsizetype at = 0; at + kReadEntry <= sourcesRead.size(); at += kReadEntry)
+        read.insert(sourcesRead.mid(at, 6), sourcesRead.mid(at, kReadEntry));
+    for (const QString &piece : SplitSources(sources)) {
+        // A document the generator did not read is no document as read.
+        if (read.value(piece) != ReadEntry(piece, StoredDocumentDigest(g, piece, related)))
+            return QStringLiteral("%1“%2”已被其他程序修改，凭证未存盘！请重新生成凭证。")
+                .arg(g == 7 || g == 8 ? QStringLiteral("结算单") : QStringLiteral("单据"), piece);
+    }
+    return QString();
 }
 
 int CPzMakerSettings::SourceDocumentHeaders(int g, const QString &piece, Database &related) {

@@ -131,6 +131,17 @@ public:
     // none, exists false when there is no such document.
     QString SourceDocumentVoucher(int generator, const QString &piece, platform::Database &related,
                                   bool &exists);
+    // What the generator read of the documents of the list, for the save to compare: for each,
+    // its number and a digest of its header (all but the voucher it is linked to) and of its
+    // lines, read as of one moment. Empty for a cost generator, whose month's cost sheet is
+    // checked by its slot alone; a document not found reads as one no document stored matches.
+    QString SourceDocumentsRead(int generator, const QString &sources, platform::Database &related);
+    // Why the documents of the list are not all stored as read (sourcesRead, as SourceDocumentsRead
+    // gave it when the voucher was generated): "单据“<number>”已被其他程序修改，凭证未存盘！请重新生成
+    // 凭证。" for the first bill corrected, or deleted and entered anew, since ("结算单“<number>”…"
+    // for a settlement sheet); empty when each is as read. Tells nothing.
+    QString SourceDocumentsChangedRefusal(int generator, const QString &sources, const QString &sourcesRead,
+                                          platform::Database &related);
     // How many header rows a document of a per-document generator has in the related file: the
     // other application writes it, and a header that stands twice makes the document damaged.
     int SourceDocumentHeaders(int generator, const QString &piece, platform::Database &related);

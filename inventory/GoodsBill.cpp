@@ -106,11 +106,14 @@ int GoodsBillExtraCount(int kind, platform::Database &inv) {
 
 bool LoadGoodsBill(int kind, const QString &gno, CGoodsBillRecord &out, platform::Database &inv) {
     const int extra = GoodsBillExtraCount(kind, inv);
+    const CInvReadMoment oneMoment(inv);
     platform::Recordset rs(&inv);
     rs.Open(HeaderColumns(extra) + QStringLiteral(" And GNo=?"), {GoodsBillKindText(kind), gno});
     if (rs.IsEOF())
         return false;
     ReadHeader(rs, extra, out);
+    rs.Close();
+    out.lines = GoodsBillLineDigest(kind, gno, inv);
     return true;
 }
 
@@ -123,8 +126,12 @@ int LoadGoodsBills(CGoodsBillArray &out, int kind, const CGoodsBillFilter &filte
     CGoodsBillFilter sqlFilter = filter;
     if (overlay)
         sqlFilter.withVoucherOnly = sqlFilter.withoutVoucherOnly = false;
-    QVariantList values = {GoodsBillKindText(kind)};
-    const QString cond = GoodsBillCondition(kind, sqlFilter, values);
+    QVariantList condValues;
+    const QString cond = GoodsBillCondition(kind, sqlFilter, condValues);
+    const QVariantList values = QVariantList{GoodsBillKindText(kind)} + condValues;
+    // The lines are read with the headers, as of the same moment.
+    const CInvReadMoment oneMoment(inv);
+    const QHash<QString, CDocDigest> lines = GoodsBillLineDigests(kind, cond, condValues, inv);
     platform::Recordset rs(&inv);
     rs.Open(HeaderColumns(extra) + cond + QStringLiteral(" Order By GNo"), values);
     int n = 0;
@@ -136,6 +143,7 @@ int LoadGoodsBills(CGoodsBillArray &out, int kind, const CGoodsBillFilter &filte
         if (!first && r.GNo == previous)
             continue;
         previous = r.GNo;
+        r.lines = lines.value(r.GNo);
         if (overlay && !r.HasVoucher()) {
             const QString voucher = filter.pendingVouchers.value(r.GNo);
             const qsizetype cut = voucher.indexOf(QLatin1Char('_'));
@@ -273,9 +281,9 @@ CInvItemSeries ConfirmGoodsBills(int kind, const CGoodsBillArray &listed, const 
         [&](const CGoodsBillRecord &row, const CInvOperator &one, QString &reason) -> QString {
             const QString gno = row.GNo;
             // The bill turned is the one the list showed: another window or program may have deleted
-            // it and made another under its number, or confirmed or cancelled it, meanwhile. Its
-            // date, customer, maker and confirmation name it; a voucher the list laid over it from
-            // the year file does not.
+            // it and made another under its number, corrected its lines, or confirmed or cancelled
+            // it, meanwhile. Its date, customer, maker, confirmation and lines name it; a voucher
+            // the list laid over it from the year file does not.
             const CShownRow<CGoodsBillRecord> shown(
                 row,
                 [k, gno](platform::Database &db) -> std::optional<CGoodsBillRecord> {
@@ -286,7 +294,8 @@ CInvItemSeries ConfirmGoodsBills(int kind, const CGoodsBillArray &listed, const 
                 },
                 [](const CGoodsBillRecord &stored, const CGoodsBillRecord &loaded) {
                     return stored.GNo == loaded.GNo && stored.PTT == loaded.PTT && stored.PT == loaded.PT &&
-                           stored.FNo == loaded.FNo && stored.Op0 == loaded.Op0 && stored.Op1 == loaded.Op1;
+                           stored.FNo == loaded.FNo && stored.Op0 == loaded.Op0 && stored.Op1 == loaded.Op1 &&
+                           stored.lines == loaded.lines;
                 });
             // Read and changed under one lock: a bill is turned once.
             CWriteRefusal refusal;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "app/Money.h"
+#include "inventory/DocumentDigest.h"
 #include "inventory/InventoryRights.h"
 #include "inventory/ItemSeries.h"
 
@@ -23,6 +24,9 @@ class CGoodsBillRecord {
 public:
     QString Yw, GNo, PTT, PT, TT, T, Cer, STT, ST, SCer, DPY, DNo, FNo, Op0, Op1, Op2, Op3;
     QStringList extra; // Nt0, Nt1, ...
+    // The bill's lines as read with the header, as of the same moment (LoadGoodsBill,
+    // LoadGoodsBills): two bills are equal only while their lines are the same to the last one.
+    CDocDigest lines;
 
     // Empties every text, keeping the number of extra texts.
     void Clear();
@@ -68,8 +72,10 @@ QString GoodsBillCondition(int kind, const CGoodsBillFilter &filter, QVariantLis
 // bounded by the columns a bill can have.
 int GoodsBillExtraCount(int kind, platform::Database &inv);
 
+// The bill of kind under gno, its header and the digest of its lines read as of one moment.
 bool LoadGoodsBill(int kind, const QString &gno, CGoodsBillRecord &out, platform::Database &inv);
-// The bills of kind matching filter, by number.
+// The bills of kind matching filter, by number, each with the digest of its lines, all read as of
+// one moment.
 int LoadGoodsBills(CGoodsBillArray &out, int kind, const CGoodsBillFilter &filter, platform::Database &inv);
 // The lines of a bill in RN order. With fault given, a quantity or amount that is no number of
 // its column (StoredNumbers.h) stops the reading: -1, and fault names the bill, line and column.
@@ -94,7 +100,7 @@ bool CanConfirmBill(int kind, const QString &gno, const QString &operatorNo, boo
 // Several bills at once, item by item, each its own transaction under the wait for a file another
 // program holds (RunInvItemSeries, items called "单据"): 重试 goes on with the bill that found the
 // file held, and nothing done is done again; refusals holds the numbers of the bills refused.
-// Deletes the bills listed (their headers as the list read them) that op may delete and whose
+// Deletes the bills listed (as the list read them, header and lines) that op may delete and whose
 // month is after the last cost sheet, each with its lines and, for purchase and sales bills, its
 // settlement lines of year; the numbers deleted are logged together (module 7, operation 9 +
 // kind). A bill refused has its number in refusals, one stored otherwise than listed, found under
@@ -102,8 +108,8 @@ bool CanConfirmBill(int kind, const QString &gno, const QString &operatorNo, boo
 CInvItemSeries DeleteGoodsBills(int kind, const CGoodsBillArray &listed, const CInvOperator &op, int year,
                                 platform::Database &inv);
 // Confirms or cancels (as CanConfirmBill finds it then) each bill listed that op may change, once,
-// and only while its number, date, customer, maker and confirmation are as the list read them,
-// found under the write lock: a bill stored otherwise is refused with
+// and only while its number, date, customer, maker, confirmation and lines are as the list read
+// them, found under the write lock: a bill stored otherwise is refused with
 // "单据“<number>”已被其他窗口或其他程序修改或删除，未存盘！", one op may not change has its number
 // in refusals.
 CInvItemSeries ConfirmGoodsBills(int kind, const CGoodsBillArray &listed, const CInvOperator &op,

@@ -1,8 +1,8 @@
 // The deletion of documents a list showed (goods bills, settlement sheets), one way for each kind:
 // item by item (RunInvListedSeries), each under its own write lock, and each only while the
-// document stored under its number is the one the list read, header for header. Another window or
-// program may have confirmed it, given it another customer, or deleted it and made another under
-// the number meanwhile: that one is not deleted, and the operator is told so.
+// document stored under its number is the one the list read, header and lines. Another window or
+// program may have confirmed it, given it another customer, corrected its lines, or deleted it and
+// made another under the number meanwhile: that one is not deleted, and the operator is told so.
 #pragma once
 
 #include "app/CheckedWrite.h"
@@ -16,7 +16,8 @@
 #include <functional>
 #include <optional>
 
-// What one kind of document tells and does. Row has its own == (every column the list read).
+// What one kind of document tells and does. Row has its own == (every column the list read, and
+// the digest of its lines).
 template <class Row> struct CInvListedDelete {
     QString noun;                 // the item of the series and of its refusal: "单据", "结算单"
     QString Row::*number;         // the member holding the document's number

@@ -53,20 +53,27 @@ QString SettlementCondition(const CSettlementFilter &f, QVariantList &values) {
 }
 
 bool LoadSettlement(CSettlementRecord &out, int kind, const QString &jno, platform::Database &inv) {
+    const CInvReadMoment oneMoment(inv);
     platform::Recordset rs(&inv);
     rs.Open(kHeader + QStringLiteral(" From MoneySheetDir Where Yw=? And JNo=?"),
             {SettlementKindText(kind), jno});
     if (rs.IsEOF())
         return false;
     SettlementReadHeader(rs, out);
+    rs.Close();
+    out.lines = SettlementLineDigest(kind, jno, inv);
     return true;
 }
 
 int LoadSettlements(int kind, const CSettlementFilter &filter, CSettlementArray &out,
                     platform::Database &inv) {
     out.clear();
-    QVariantList values = {SettlementKindText(kind)};
-    const QString cond = SettlementCondition(filter, values);
+    QVariantList condValues;
+    const QString cond = SettlementCondition(filter, condValues);
+    const QVariantList values = QVariantList{SettlementKindText(kind)} + condValues;
+    // The lines are read with the headers, as of the same moment.
+    const CInvReadMoment oneMoment(inv);
+    const QHash<QString, CDocDigest> lines = SettlementLineDigests(kind, cond, condValues, inv);
     platform::Recordset rs(&inv);
     rs.Open(kHeader + QStringLiteral(" From MoneySheetDir Where Yw=?") + cond +
                 QStringLiteral(" Order By JNo"),
@@ -77,6 +84,7 @@ int LoadSettlements(int kind, const CSettlementFilter &filter, CSettlementArray 
         // A header the other application wrote twice is one settlement, listed once.
         if (!out.isEmpty() && out.last().JNo == r.JNo)
             continue;
+        r.lines = lines.value(r.JNo);
         out.append(r);
     }
     return int(out.size());

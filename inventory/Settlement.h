@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/Money.h"
+#include "inventory/DocumentDigest.h"
 #include "inventory/InventoryRights.h"
 #include "inventory/ItemSeries.h"
 
@@ -18,6 +19,9 @@ class Database;
 class CSettlementRecord {
 public:
     QString Yw, JTT, JT, JNo, FNo, Op2, TT, Cer, Op3;
+    // The sheet's lines as read with the header, as of the same moment (LoadSettlement,
+    // LoadSettlements): two sheets are equal only while their lines are the same to the last one.
+    CDocDigest lines;
     void Clear() { *this = CSettlementRecord(); }
     bool operator==(const CSettlementRecord &other) const = default;
 };
@@ -42,6 +46,8 @@ struct CSettlementFilter {
 
 QString SettlementCondition(const CSettlementFilter &filter, QVariantList &values);
 
+// The sheet of kind under jno (the list: every sheet the filter lets through), header and the
+// digest of its lines read as of one moment.
 bool LoadSettlement(CSettlementRecord &out, int kind, const QString &jno, platform::Database &inv);
 int LoadSettlements(int kind, const CSettlementFilter &filter, CSettlementArray &out,
                     platform::Database &inv);
@@ -54,7 +60,7 @@ void DeleteSettlement(int kind, const QString &jno, platform::Database &inv);
 // Whether operatorNo may delete the sheet: it exists, he entered it (Op2) and it is in no voucher
 // yet (TT empty).
 bool CanDeleteSettlement(int kind, const QString &jno, const QString &operatorNo, platform::Database &inv);
-// Deletes, in their order, the sheets listed (their headers as the list read them) that op may
+// Deletes, in their order, the sheets listed (as the list read them, header and lines) that op may
 // delete, each with its lines, item by item, each its own transaction under the wait for a file
 // another program holds (RunInvItemSeries, items called "单据"): 重试 goes on with the sheet that
 // found the file held, and nothing done is done again; refusals holds the numbers of the others,

@@ -80,8 +80,9 @@ public:
     void InsertGeneratedLines(const CVoucherLineArray &lines, const QString &bz) override {
         v->InsertGeneratedLines(lines, bz);
     }
-    void PutGeneratedLines(int generator, const QString &sources, const CVoucherLineArray &lines) override {
-        v->PutGeneratedLines(generator, sources, lines);
+    void PutGeneratedLines(int generator, const QString &sources, const QString &sourcesRead,
+                           const CVoucherLineArray &lines) override {
+        v->PutGeneratedLines(generator, sources, sourcesRead, lines);
     }
     void AddInfo(const QString &text) override { v->AddInfo(text); }
 
@@ -653,11 +654,13 @@ void CTqzwpzView::InsertGeneratedLines(const CVoucherLineArray &lines, const QSt
     InsertLines(lines, false);
 }
 
-void CTqzwpzView::PutGeneratedLines(int generator, const QString &sources, const CVoucherLineArray &lines) {
+void CTqzwpzView::PutGeneratedLines(int generator, const QString &sources, const QString &sourcesRead,
+                                    const CVoucherLineArray &lines) {
     CTqzwpzDoc *doc = GetVoucherDoc();
     if (doc && !lines.isEmpty() && m_bEditable) {
         doc->m_nGenerator = generator;
         doc->m_strSources = sources;
+        doc->m_strSourcesRead = sourcesRead;
     }
     InsertLines(lines, true);
 }

@@ -91,7 +91,8 @@ public:
     // The same; generatorFill: lines of the voucher generator, every cell may be written.
     void InsertLines(const CVoucherLineArray &lines, bool generatorFill);
     // The voucher generator's lines (43710), with its number and the documents they came from.
-    void PutGeneratedLines(int generator, const QString &sources, const CVoucherLineArray &lines);
+    void PutGeneratedLines(int generator, const QString &sources, const QString &sourcesRead,
+                           const CVoucherLineArray &lines);
     // 43502: the chart of accounts, picking a lowest-level subject for the current subject cell.
     void OnPickSubject();
     // 57603 / 57604: commits the cell being typed, saves, and on a refusal shows the cell at fault.

@@ -360,11 +360,12 @@ void CVoucherEntryCommands::OnVoucherGenerator() {
     if (!m_host.IsTextRegion() || m_host.IsReadOnly())
         return;
     int generator = -1;
-    QString sources;
+    QString sources, sourcesRead;
     CVoucherLineArray lines;
-    if (!GeneratorRunnerSlot()(m_host.YearDatabase(), m_host.DialogParent(), generator, sources, lines))
+    if (!GeneratorRunnerSlot()(m_host.YearDatabase(), m_host.DialogParent(), generator, sources, sourcesRead,
+                               lines))
         return;
-    m_host.PutGeneratedLines(generator, sources, lines);
+    m_host.PutGeneratedLines(generator, sources, sourcesRead, lines);
     if (lines.isEmpty())
         return;
     // The finished build names the voucher its lines went into as the save will store it: in the

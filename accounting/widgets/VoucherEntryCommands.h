@@ -77,8 +77,10 @@ public:
     // Inserts ready-made lines at the current row; bz the entry template's flag ("" none).
     virtual void InsertGeneratedLines(const CVoucherLineArray &lines, const QString &bz) = 0;
     // Puts the generator's lines in at the current row (subjects bound to the generator
-    // included) and keeps its number and the documents the next save links the voucher to.
-    virtual void PutGeneratedLines(int generator, const QString &sources, const CVoucherLineArray &lines) = 0;
+    // included) and keeps its number, the documents the next save links the voucher to and what
+    // the generator read of them.
+    virtual void PutGeneratedLines(int generator, const QString &sources, const QString &sourcesRead,
+                                   const CVoucherLineArray &lines) = 0;
     // The information list of the main frame.
     virtual void AddInfo(const QString &text) = 0;
 };
@@ -109,11 +111,13 @@ public:
     static void OpenLedger(QWidget *window, const QStringList &parameters);
 
     // The voucher generator (43710): builds lines for the voucher being edited from the documents
-    // of its related file. True with the lines, the generator's number and the documents they
-    // came from (which the voucher's save links); false when it ended without lines (it said
-    // why). None: the command says that this version has no generator.
-    using GeneratorRunner = std::function<bool(platform::Database &yearDb, QWidget *parent, int &generator,
-                                               QString &sources, CVoucherLineArray &lines)>;
+    // of its related file. True with the lines, the generator's number, the documents they
+    // came from (which the voucher's save links) and what it read of them (which the save
+    // compares); false when it ended without lines (it said why). None: the command says that
+    // this version has no generator.
+    using GeneratorRunner =
+        std::function<bool(platform::Database &yearDb, QWidget *parent, int &generator, QString &sources,
+                           QString &sourcesRead, CVoucherLineArray &lines)>;
     static void SetGeneratorRunner(GeneratorRunner runner);
 
     // The commands.

@@ -182,7 +182,7 @@ int main(int argc, char *argv[]) {
             total = builder.m_lines.at(0).MY;
             CPzMakerLinks links;
             QString mark;
-            if (!links.CheckSourcesFree(0, sources, mark, year))
+            if (!links.CheckSourcesFree(0, sources, builder.m_strSourcesRead, mark, year))
                 return;
             CVoucherRecord rec;
             rec.T = QStringLiteral("20260310");

@@ -49,7 +49,7 @@ bool CBillPickerDialogs::PickCostMonth(int kind, int &month, platform::Database 
 }
 
 bool RunVoucherGenerator(platform::Database &yearDb, QWidget *parent, IBillPicker &picker, int &generator,
-                         QString &sources, CVoucherLineArray &lines) {
+                         QString &sources, QString &sourcesRead, CVoucherLineArray &lines) {
     CPzMakerSettings settings;
     settings.Load(yearDb);
     if (const CFrameworkApp *running = parent ? AppOf(parent) : nullptr)
@@ -64,6 +64,7 @@ bool RunVoucherGenerator(platform::Database &yearDb, QWidget *parent, IBillPicke
     if (!builder.Build())
         return false;
     sources = builder.m_strResult;
+    sourcesRead = builder.m_strSourcesRead;
     lines = builder.VoucherLines();
     return true;
 }
@@ -75,9 +76,10 @@ void InstallVoucherGenerator(CFrameworkApp &app) {
     // What a failure or a killed process left recorded is carried over when the file opens.
     app.AddYearFileUpgrade([](platform::Database &yearDb) { links.ApplyPendingLinks(yearDb); });
     CVoucherEntryCommands::SetGeneratorRunner([](platform::Database &yearDb, QWidget *parent, int &generator,
-                                                 QString &sources, CVoucherLineArray &lines) {
+                                                 QString &sources, QString &sourcesRead,
+                                                 CVoucherLineArray &lines) {
         CBillPickerDialogs picker(parent);
-        if (!RunVoucherGenerator(yearDb, parent, picker, generator, sources, lines))
+        if (!RunVoucherGenerator(yearDb, parent, picker, generator, sources, sourcesRead, lines))
             return false;
         if (CFrameworkApp *running = AppOf(parent))
             running->GetLog().Write(1, 8, QString());

@@ -25,7 +25,7 @@ private:
 // Builds the lines of the generator in use for the voucher being edited; false when it ended
 // without lines (the settings or the builder said why, or the operator cancelled).
 bool RunVoucherGenerator(platform::Database &yearDb, QWidget *parent, IBillPicker &picker, int &generator,
-                         QString &sources, CVoucherLineArray &lines);
+                         QString &sources, QString &sourcesRead, CVoucherLineArray &lines);
 
 // The program's installation: the command, the links, and the completion of recorded links at
 // every opening of a year file.

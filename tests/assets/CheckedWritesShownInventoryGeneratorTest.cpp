@@ -631,6 +631,129 @@ TEST(CheckedWritesTest, ShownInventoryMovesTakeOnlyTheRowTheCutRead) {
     }
 }
 
+// ---- documents known by their lines too -------------------------------------------------------------
+
+// The bill and settlement lists keep each document as they read it, lines included: another copy
+// correcting the lines of the document listed, in place or by deleting it and entering it anew
+// under the same header, at the moment the command waits for its write lock, has the command
+// refused with nothing written; the same change to another document lets it through.
+struct ShownInvDocument {
+    const char *command;
+    std::function<void(TestInventoryFile &inv)> prepare;
+    std::function<QString(platform::Database &inv)> run; // on the second document listed
+    // Another copy's change: to the first document (the control), the second's lines in place,
+    // the second deleted and entered anew with other lines.
+    std::vector<const char *> control, inPlace, anew;
+    const char *rows; // the table's rows as a query gives them
+    QStringList afterControl, afterRefused;
+    QString refusal;
+};
+
+TEST(CheckedWritesTest, ShownInventoryDocumentsByTheirLines) {
+    const auto twoBills = [](TestInventoryFile &inv) {
+        inv.AddBill(0, QStringLiteral("000001"), QStringLiteral("04"), QStringLiteral("01"),
+                    {TestInventoryFile::Line{"1", "01", 100}});
+        inv.AddBill(0, QStringLiteral("000002"), QStringLiteral("04"), QStringLiteral("01"),
+                    {TestInventoryFile::Line{"1", "01", 10}});
+    };
+    // The same header as listed, 500 units for 5,000.00.
+    const std::vector<const char *> billAnew = {
+        "Delete From GdDir Where GNo='000002'", "Delete From P3 Where GNo='000002'",
+        "Insert Into GdDir(Yw,GNo,PTT,PT,TT,T,Cer,STT,ST,SCer,DPY,DNo,FNo,Op0,Op1,Op2,Op3) "
+        "Values('0','000002','04','20260415','','','','','','','','','01','102','','','')",
+        "Insert Into P3(Yw,GNo,PTT,PT,TT,T,Cer,FNo,Op0,Op1,Op2,Op3,CNo,KNo,MRY,Nu,F,My,Mym,MyPercent,Mys,Tax,RN) "
+        "Values('0','000002','04','20260415','','','','01','102','','','','1','01','',500,1,5000,0,0,0,0,1)"};
+    const char *billLines = "Select P3.GNo & '|' & Nu & '|' & My & '|' & GdDir.Op1 From P3, GdDir "
+                            "Where P3.Yw=GdDir.Yw And P3.GNo=GdDir.GNo Order By P3.GNo";
+    const ShownInvDocument documents[] = {
+        {"存货单据 → 删除", twoBills,
+         [](platform::Database &inv) {
+             CGoodsBillArray listed;
+             LoadGoodsBills(listed, 0, CGoodsBillFilter(), inv);
+             listed.removeFirst();
+             return ShownInvSeriesReason(DeleteGoodsBills(0, listed, kShownInvClerk, 2026, inv));
+         },
+         {"Update P3 Set Nu=2, My=200 Where GNo='000001'"},
+         {"Update P3 Set Nu=500, My=5000 Where GNo='000002'"},
+         billAnew,
+         billLines,
+         {"000001|2|200|"},
+         {"000001|1|100|", "000002|500|5000|"},
+         QStringLiteral("单据“000002”已被其他窗口或其他程序修改或删除，未删除！")},
+        {"存货单据 → 审核", twoBills,
+         [](platform::Database &inv) {
+             CGoodsBillArray listed;
+             LoadGoodsBills(listed, 0, CGoodsBillFilter(), inv);
+             listed.removeFirst();
+             return ShownInvSeriesReason(ConfirmGoodsBills(0, listed, kShownInvClerk, false, inv));
+         },
+         {"Update P3 Set Nu=2, My=200 Where GNo='000001'"},
+         {"Update P3 Set Nu=500, My=5000 Where GNo='000002'"},
+         billAnew,
+         billLines,
+         {"000001|2|200|", "000002|1|10|102"},
+         {"000001|1|100|", "000002|500|5000|"},
+         QStringLiteral("单据“000002”已被其他窗口或其他程序修改或删除，未存盘！")},
+        {"结算单 → 删除",
+         [](TestInventoryFile &inv) {
+             inv.AddSettlement(0, QStringLiteral("000001"), QStringLiteral("03"), QStringLiteral("01"),
+                               {{"0001", 100, "000009"}});
+             inv.AddSettlement(0, QStringLiteral("000002"), QStringLiteral("03"), QStringLiteral("01"),
+                               {{"0001", 10, "000009"}});
+         },
+         [](platform::Database &inv) {
+             CSettlementArray listed;
+             LoadSettlements(0, CSettlementFilter(), listed, inv);
+             listed.removeFirst();
+             return ShownInvSeriesReason(DeleteSettlements(0, listed, kShownInvClerk, inv));
+         },
+         {"Update MoneySheet Set My=200 Where JNo='000001'"},
+         {"Update MoneySheet Set My=5000 Where JNo='000002'"},
+         {"Delete From MoneySheetDir Where JNo='000002'", "Delete From MoneySheet Where JNo='000002'",
+          "Insert Into MoneySheetDir(Yw,JTT,JT,JNo,FNo,Op2,TT,Cer,Op3) "
+          "Values('0','03','20260320','000002','01','102','','','')",
+          "Insert Into MoneySheet(Yw,JTT,JT,JNo,FNo,Op2,TT,Cer,Op3,KNo,PY,PTT,PT,GNo,F,My) "
+          "Values('0','03','20260320','000002','01','102','','','','0001','2026','03','20260320','000009',-1,5000)"},
+         "Select JNo & '|' & My From MoneySheet Order By JNo",
+         {"000001|200"},
+         {"000001|100", "000002|5000"},
+         QStringLiteral("结算单“000002”已被其他窗口或其他程序修改或删除，未删除！")},
+    };
+    for (const ShownInvDocument &document : documents) {
+        for (int way = 0; way < 3; ++way) {
+            SCOPED_TRACE(testing::Message() << document.command
+                                            << (way == 0   ? " / another document's lines"
+                                                : way == 1 ? " / lines corrected in place"
+                                                           : " / deleted and entered anew"));
+            const std::vector<const char *> &change = way == 0   ? document.control
+                                                      : way == 1 ? document.inPlace
+                                                                 : document.anew;
+            QTemporaryDir dir;
+            TestInventoryFile file(dir.path(), 2026);
+            file.AddCalendar(2026);
+            document.prepare(file);
+            platform::Database &inv = file.Db();
+            platform::ScriptedMessageBoxes boxes;
+            platform::ScopedActionReports reports;
+            QString reason;
+            {
+                testsupport::AnotherCopy other(file.Path(), [&change](platform::Database &db) {
+                    for (const char *sql : change)
+                        db.Execute(QString::fromUtf8(sql), platform::dbFailOnError);
+                });
+                other.WaitOn(inv);
+                reason = document.run(inv);
+                EXPECT_TRUE(other.Committed());
+            }
+            EXPECT_FALSE(inv.InTransaction());
+            EXPECT_EQ(testsupport::TrimmedRows(inv, document.rows),
+                      way == 0 ? document.afterControl : document.afterRefused);
+            EXPECT_EQ(reason, way == 0 ? QString() : document.refusal);
+            EXPECT_TRUE(boxes.Texts().isEmpty()) << boxes.Texts().join('|').toStdString();
+        }
+    }
+}
+
 // ---- the voucher generator's data relations (PzMakerKno of the year file) ---------------------------
 
 struct ShownInvRelationWriter {

@@ -113,7 +113,8 @@ TEST_F(BusyInventoryFileTest, EveryEntryPointAnswersWithinSecondsAndWritesNothin
          [](BusyInventoryFileTest &, platform::Database &year, platform::Database &) {
              CPzMakerLinks links;
              QString mark;
-             return links.CheckSourcesFree(0, QStringLiteral("000001"), mark, year);
+             // Refused while the file is held, before the bill is compared with a reading.
+             return links.CheckSourcesFree(0, QStringLiteral("000001"), QString(), mark, year);
          }},
         {"book comparison", false,
          [](BusyInventoryFileTest &, platform::Database &year, platform::Database &) {

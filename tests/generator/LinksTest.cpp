@@ -14,6 +14,8 @@
 #include <QProcess>
 #include <sqlite3.h>
 
+#include <functional>
+
 namespace {
 
 using L = TestInventoryFile::Line;
@@ -345,6 +347,205 @@ TEST_F(LinksTest, AFailureBetweenTheTwoFilesIsCompletedNextTime) {
     EXPECT_EQ(Link("GdDir", "GNo='000002'"), "_");
 }
 
+// Runs another copy's work once, at a chosen stage of carrying one recorded change over: the
+// moment another copy's command falls inside this copy's carry-over.
+class HookedLinks : public CPzMakerLinks {
+public:
+    HookedLinks(Stage at, std::function<void()> work) : m_at(at), m_work(std::move(work)) {}
+
+protected:
+    void OnStage(Stage s) override {
+        if (s != m_at || !m_work)
+            return;
+        const std::function<void()> work = std::move(m_work);
+        m_work = nullptr;
+        work();
+    }
+
+private:
+    Stage m_at;
+    std::function<void()> m_work;
+};
+
+// Another copy of the program on the same year file: its own connection and its own links.
+struct OtherCopy {
+    explicit OtherCopy(const QString &path) {
+        year.Open(path);
+        platform::MarkAsAnotherCopy(year);
+    }
+    // Carries over every recorded change, as its save, delete or login does first.
+    void CarryOver() { links.ApplyPendingLinks(year); }
+    // Records a change as its save or delete of a voucher does, and commits it.
+    void Record(const std::function<void(CPzMakerLinks &, platform::Database &)> &change) {
+        platform::ScopedTransaction t(&year);
+        change(links, year);
+        t.Commit();
+    }
+    platform::Database year;
+    CPzMakerLinks links;
+};
+
+// While this copy carries over a change it read, the other copy carries it over too, empties the
+// table and records a change of its own, which takes the same id again: that change (a link of a
+// newly saved voucher, or the clear of a deleted one) is left for its own carry-over, never
+// removed unwritten. With nothing recorded by the other copy the carry-over ends as ever.
+TEST_F(LinksTest, AChangeRecordedUnderAReusedIdIsNotRemovedUnwritten) {
+    struct Case {
+        const char *what;
+        std::function<void(CPzMakerLinks &, platform::Database &)> record; // none: nothing
+        bool bill2Linked; // bill 000002 in voucher 03_0002 before
+        int pendingAfter;
+        const char *bill2After; // bill 000002's link once every change was carried over
+    };
+    const Case cases[] = {
+        {"nothing recorded", nullptr, false, 0, "_"},
+        {"a new voucher's link",
+         [](CPzMakerLinks &links, platform::Database &year) {
+             links.WriteVoucherToSources(0, "000002", "03", "0002", year);
+         },
+         false, 1, "03_0002"},
+        {"a deleted voucher's clear",
+         [](CPzMakerLinks &links, platform::Database &year) { links.ClearSourceLinks("1", "03", "0002", year); },
+         true, 1, "_"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (Db().HasTable("PzMakerLink"))
+            Exec("Delete From PzMakerLink");
+        Exec("Delete From CerDir");
+        Exec("Delete From P0");
+        m_inv->Db().Execute("Update GdDir Set TT='',Cer=''", platform::dbFailOnError);
+        m_inv->Db().Execute("Update P3 Set TT='',Cer=''", platform::dbFailOnError);
+        if (c.bill2Linked) {
+            m_inv->Db().Execute("Update GdDir Set TT='03',Cer='0002' Where GNo='000002'",
+                                platform::dbFailOnError);
+            m_inv->Db().Execute("Update P3 Set TT='03',Cer='0002' Where GNo='000002'", platform::dbFailOnError);
+        }
+        OtherCopy other(File().Path());
+        HookedLinks links(CPzMakerLinks::Stage::AfterRelatedCommit, [&] {
+            other.CarryOver();
+            if (c.record) {
+                other.Record(c.record);
+                EXPECT_EQ(Count("PzMakerLink Where ID=1"), 1); // the id this copy read
+            }
+        });
+        SaveVoucher(links, 0, "000001", "0001");
+        {
+            platform::ScriptedMessageBoxes boxes;
+            links.ApplyPendingLinks(Db());
+            EXPECT_TRUE(boxes.Texts().isEmpty()) << boxes.Texts().join('|').toStdString();
+        }
+        EXPECT_EQ(Link("GdDir", "GNo='000001'"), "03_0001");
+        EXPECT_EQ(links.PendingCount(Db()), c.pendingAfter);
+        CPzMakerLinks later;
+        later.ApplyPendingLinks(Db());
+        EXPECT_EQ(later.PendingCount(Db()), 0);
+        EXPECT_EQ(Link("GdDir", "GNo='000002'"), c.bill2After);
+        EXPECT_EQ(Link("P3", "GNo='000002'"), c.bill2After);
+    }
+}
+
+// This copy read a link and then the clear (or move) of voucher 03_0005; while it carries the link
+// over, the other copy carries both over and saves a new voucher 03_0005 from bill 000002 with its
+// link written. The clear or move this copy still holds is not written again: the new voucher
+// keeps its bill. The control runs the other copy's save after this copy's carry-over.
+TEST_F(LinksTest, AStaleClearOrMoveNeverReachesANewerVoucherUnderItsNumber) {
+    struct Case {
+        const char *what;
+        std::function<void(CPzMakerLinks &, platform::Database &)> change;
+        bool inside; // the other copy's save falls inside this copy's carry-over
+    };
+    const auto clear = [](CPzMakerLinks &links, platform::Database &year) {
+        links.ClearSourceLinks("1", "03", "0005", year);
+    };
+    const auto move = [](CPzMakerLinks &links, platform::Database &year) {
+        links.RenumberSourceLinks("1", "03", "0005", "03", "0008", year);
+    };
+    const Case cases[] = {
+        {"clear, in sequence", clear, false},
+        {"clear, inside", clear, true},
+        {"move, in sequence", move, false},
+        {"move, inside", move, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (Db().HasTable("PzMakerLink"))
+            Exec("Delete From PzMakerLink");
+        Exec("Delete From CerDir");
+        Exec("Delete From P0");
+        m_inv->Db().Execute("Update GdDir Set TT='',Cer=''", platform::dbFailOnError);
+        m_inv->Db().Execute("Update P3 Set TT='',Cer=''", platform::dbFailOnError);
+        OtherCopy other(File().Path());
+        const auto otherSaves = [&] {
+            other.CarryOver();
+            other.Record([](CPzMakerLinks &links, platform::Database &year) {
+                links.WriteVoucherToSources(0, "000002", "03", "0005", year);
+            });
+            other.CarryOver();
+        };
+        HookedLinks links(CPzMakerLinks::Stage::AfterRelatedCommit, c.inside ? std::function<void()>(otherSaves)
+                                                                              : std::function<void()>());
+        SaveVoucher(links, 0, "000001", "0001");
+        {
+            platform::ScopedTransaction t(&Db());
+            c.change(links, Db());
+            t.Commit();
+        }
+        {
+            platform::ScriptedMessageBoxes boxes;
+            links.ApplyPendingLinks(Db());
+            EXPECT_TRUE(boxes.Texts().isEmpty()) << boxes.Texts().join('|').toStdString();
+        }
+        if (!c.inside)
+            otherSaves();
+        EXPECT_EQ(links.PendingCount(Db()), 0);
+        EXPECT_EQ(Link("GdDir", "GNo='000001'"), "03_0001");
+        EXPECT_EQ(Link("GdDir", "GNo='000002'"), "03_0005");
+        EXPECT_EQ(Link("P3", "GNo='000002'"), "03_0005");
+    }
+}
+
+// A carry-over that cannot go on (the inventory file held) tells of the changes still recorded as
+// it read them: none when the other copy carried them all over meanwhile.
+TEST_F(LinksTest, ACarryOverThatStopsTellsOnlyWhatIsStillRecorded) {
+    for (const bool otherCarried : {false, true}) {
+        SCOPED_TRACE(otherCarried ? "the other copy carried them over" : "they wait");
+        if (Db().HasTable("PzMakerLink"))
+            Exec("Delete From PzMakerLink");
+        Exec("Delete From CerDir");
+        Exec("Delete From P0");
+        m_inv->Db().Execute("Update GdDir Set TT='',Cer=''", platform::dbFailOnError);
+        m_inv->Db().Execute("Update P3 Set TT='',Cer=''", platform::dbFailOnError);
+        OtherCopy other(File().Path());
+        HookedLinks links(CPzMakerLinks::Stage::AfterRelatedCommit, [&] {
+            if (otherCarried)
+                other.CarryOver();
+            m_inv->Db().BeginTrans(); // and then the inventory program holds the file
+        });
+        SaveVoucher(links, 0, "000001", "0001");
+        SaveVoucher(links, 0, "000002", "0002");
+        QStringList told;
+        {
+            platform::ScriptedMessageBoxes boxes;
+            links.ApplyPendingLinks(Db());
+            told = boxes.Texts();
+        }
+        m_inv->Db().Rollback();
+        EXPECT_EQ(links.PendingCount(Db()), otherCarried ? 0 : 1);
+        if (otherCarried) {
+            EXPECT_TRUE(told.isEmpty()) << told.join('|').toStdString();
+        } else {
+            ASSERT_EQ(told.size(), 1);
+            EXPECT_TRUE(told.at(0).startsWith(QStringLiteral("写入关联数据文件失败，1项凭证与单据的关联尚未写入")))
+                << told.at(0).toStdString();
+        }
+        links.ApplyPendingLinks(Db());
+        EXPECT_EQ(links.PendingCount(Db()), 0);
+        EXPECT_EQ(Link("GdDir", "GNo='000001'"), "03_0001");
+        EXPECT_EQ(Link("GdDir", "GNo='000002'"), "03_0002");
+    }
+}
+
 // Run as a child by the test below: saves a generated voucher, then stops at the stage named by
 // its environment until the parent kills it.
 class StoppingLinks : public CPzMakerLinks {
@@ -445,7 +646,16 @@ TEST(GeneratorChild, SaveWhileTheInventoryFileIsHeld) {
     links.SetFileWaitMs(120000);
     QString mark;
     platform::ScriptedMessageBoxes boxes;
-    if (!links.CheckSourcesFree(0, "000001", mark, db)) {
+    // The bill as the generator read it (a digest holds within one run of the program).
+    QString read;
+    {
+        CPzMakerSettings settings;
+        settings.Load(db);
+        platform::Database related;
+        if (settings.OpenRelatedDataFile(0, related))
+            read = settings.SourceDocumentsRead(0, "000001", related);
+    }
+    if (!links.CheckSourcesFree(0, "000001", read, mark, db)) {
         testsupport::SignalParent("refused", boxes.Texts().join('|').toUtf8());
         return;
     }

@@ -68,7 +68,14 @@ protected:
         doc->FillRowsFromLines(lines, {"库存商品", "应付账款"}, {"0", "0"}, "  ");
         doc->m_nGenerator = 0;
         doc->m_strSources = "000001000002";
+        doc->m_strSourcesRead = SourcesRead(doc->m_strSources);
         return doc;
+    }
+    // What the generator reads of the bills of sources as they are stored now.
+    QString SourcesRead(const QString &sources) {
+        CPzMakerSettings settings;
+        settings.Load(Db());
+        return settings.SourceDocumentsRead(0, sources, m_inv->Db());
     }
     QString Link(const QString &gno) {
         return m_inv->Text("Select TT+'_'+Cer From GdDir Where GNo=?", {gno}) + " " +
@@ -285,6 +292,7 @@ TEST_F(VoucherLinksTest, TheBillsAreToldAboutWithNoFileLocked) {
         ASSERT_TRUE(doc);
         SetHead(*doc, QStringLiteral("凭证号"), "0002");
         doc->m_strSources = c.sources;
+        doc->m_strSourcesRead = SourcesRead(c.sources);
         {
             platform::ScriptedMessageBoxes boxes;
             EXPECT_EQ(doc->SaveData(false), c.saves);
@@ -293,6 +301,64 @@ TEST_F(VoucherLinksTest, TheBillsAreToldAboutWithNoFileLocked) {
         EXPECT_EQ(Count("CerDir Where CER='0002'"), c.saves ? 1 : 0);
         EXPECT_EQ(Link("000002"), c.saves ? "03_0002 03_0002" : "_ _");
         EXPECT_EQ(m_links.PendingCount(Db()), 0);
+    }
+}
+
+// A voucher generated from bills 000001 (100.00) and 000002 (50.00) is open; before it is saved,
+// the inventory program (the test's own connection) corrects 000002 to 5,000.00, in place or by
+// deleting it and entering it anew under the same number, date, customer and maker. The save is
+// refused as for a bill already taken: neither file is written, and the operator is told to
+// generate again. A correction of a bill the voucher was not made from changes nothing.
+TEST_F(VoucherLinksTest, ABillCorrectedSinceTheGenerationIsNotLinked) {
+    m_inv->AddBill(0, "000003", "03", "01", {L{"1", "01", 30}});
+    const QString changed = QStringLiteral("单据“000002”已被其他程序修改，凭证未存盘！请重新生成凭证。");
+    const struct {
+        const char *what;
+        std::vector<const char *> correction;
+        bool saves;
+    } cases[] = {
+        {"another bill corrected", {"Update P3 Set My=3000 Where GNo='000003'"}, true},
+        {"lines corrected in place", {"Update P3 Set Nu=500, My=5000 Where GNo='000002'"}, false},
+        {"deleted and entered anew",
+         {"Delete From GdDir Where GNo='000002'", "Delete From P3 Where GNo='000002'",
+          "Insert Into GdDir(Yw,GNo,PTT,PT,TT,T,Cer,STT,ST,SCer,DPY,DNo,FNo,Op0,Op1,Op2,Op3) "
+          "Values('0','000002','03','20260315','','','','','','','','','01','102','','','')",
+          "Insert Into P3(Yw,GNo,PTT,PT,TT,T,Cer,FNo,Op0,Op1,Op2,Op3,CNo,KNo,MRY,Nu,F,My,Mym,MyPercent,Mys,Tax,RN) "
+          "Values('0','000002','03','20260315','','','','01','102','','','','1','01','',500,1,5000,0,0,0,0,1)"},
+         false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Exec("Delete From P0");
+        Exec("Delete From CerDir");
+        m_inv->Db().Execute("Delete From GdDir Where GNo='000002'", platform::dbFailOnError);
+        m_inv->Db().Execute("Delete From P3 Where GNo='000002'", platform::dbFailOnError);
+        m_inv->AddBill(0, "000002", "03", "01", {L{"1", "01", 50}});
+        m_inv->Db().Execute("Update GdDir Set TT='',Cer=''", platform::dbFailOnError);
+        m_inv->Db().Execute("Update P3 Set TT='',Cer=''", platform::dbFailOnError);
+        auto doc = GeneratedVoucher();
+        ASSERT_TRUE(doc);
+        for (const char *sql : c.correction)
+            m_inv->Db().Execute(QString::fromUtf8(sql), platform::dbFailOnError);
+        {
+            platform::ScriptedMessageBoxes boxes;
+            EXPECT_EQ(doc->SaveData(false), c.saves) << boxes.Texts().join(u'|').toStdString();
+            EXPECT_EQ(boxes.Texts(), c.saves ? QStringList() : QStringList{changed})
+                << boxes.Texts().join(u'|').toStdString();
+        }
+        EXPECT_EQ(Count("CerDir"), c.saves ? 1 : 0);
+        EXPECT_EQ(Link("000001"), c.saves ? "03_0001 03_0001" : "_ _");
+        EXPECT_EQ(Link("000002"), c.saves ? "03_0001 03_0001" : "_ _");
+        EXPECT_EQ(m_links.PendingCount(Db()), 0);
+        if (!c.saves) {
+            // The voucher stays on screen with its bills, not saved; generated again from the
+            // bill as stored now it saves.
+            EXPECT_EQ(doc->m_strSources, "000001000002");
+            doc->m_strSourcesRead = SourcesRead(doc->m_strSources);
+            platform::ScriptedMessageBoxes boxes;
+            EXPECT_TRUE(doc->SaveData(false)) << boxes.Texts().join(u'|').toStdString();
+            EXPECT_EQ(Link("000002"), "03_0001 03_0001");
+        }
     }
 }
 

@@ -73,7 +73,8 @@ public:
         m_inserted += lines;
         m_insertedBz << bz;
     }
-    void PutGeneratedLines(int generator, const QString &sources, const CVoucherLineArray &lines) override {
+    void PutGeneratedLines(int generator, const QString &sources, const QString &,
+                           const CVoucherLineArray &lines) override {
         m_generator = generator;
         m_sources = sources;
         m_inserted += lines;
@@ -435,7 +436,8 @@ TEST_F(VoucherEntryCommandsWidgetTest, TheFinishedGeneratorNamesTheMonthOfTheHea
     Login(QStringLiteral("106"));
     m_host->m_voucher.OPP = QStringLiteral("106");
     CVoucherEntryCommands::SetGeneratorRunner(
-        [](platform::Database &, QWidget *, int &generator, QString &sources, CVoucherLineArray &lines) {
+        [](platform::Database &, QWidget *, int &generator, QString &sources, QString &,
+           CVoucherLineArray &lines) {
             generator = 0;
             sources = QStringLiteral("000001");
             lines = {{"购进", "1001", 1, Amount::FromCents(100), {}, {}, {}},

@@ -9,6 +9,7 @@
 #include "accounting/widgets/AccountingCommands.h"
 #include "accounting/widgets/TqzwpzView.h"
 #include "accounting/widgets/VoucherEntryCommands.h"
+#include "app/DataAccess.h"
 #include "forms/widgets/FormChildFrm.h"
 #include "forms/widgets/FormWindows.h"
 #include "forms/widgets/TqTemplateList.h"
@@ -172,6 +173,52 @@ TEST_F(GeneratorViewTest, AVoucherFromTwoBillsIsSavedMarksThemAndItsDeleteFreesT
               QStringList({key}));
     EXPECT_EQ(Link("000001"), "_");
     EXPECT_EQ(Link("000002"), "_");
+}
+
+// Between the generation and the save the inventory program corrects bill 000002 to 5,000.00, in
+// place or by deleting it and entering it anew under the same number, date, customer and maker:
+// the save stores no voucher, links no bill and says to generate again (the test above is the
+// control: the bills as generated are saved and linked).
+TEST_F(GeneratorViewTest, ABillCorrectedBeforeTheSaveIsNeitherSavedNorLinked) {
+    for (const bool anew : {false, true}) {
+        SCOPED_TRACE(anew ? "deleted and entered anew" : "corrected in place");
+        CTqzwpzView *view = NewVoucher();
+        ASSERT_NE(view, nullptr);
+        view->setFocus();
+        QApplication::processEvents();
+        const QRect cell = view->GetCellRect(0, 0, QStringLiteral("TEXT"));
+        QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier,
+                          QPoint(cell.center().x() - view->m_nScrollX, cell.center().y()));
+        platform::ScriptedDialogs dialogs;
+        dialogs.Then(PickAll());
+        {
+            platform::ScriptedMessageBoxes boxes;
+            ASSERT_TRUE(view->ExecuteCommand(ID_VOUCHER_GENERATOR));
+        }
+        CTqzwpzDoc *doc = view->GetVoucherDoc();
+        ASSERT_EQ(doc->m_strSources, "000001000002");
+        if (anew) {
+            m_inv->Db().Execute("Delete From GdDir Where GNo='000002'", platform::dbFailOnError);
+            m_inv->Db().Execute("Delete From P3 Where GNo='000002'", platform::dbFailOnError);
+            m_inv->AddBill(0, "000002", "03", "01-001", {L{"1", "01", 5000, 0, 0, 1, 500}});
+        } else {
+            m_inv->Db().Execute("Update P3 Set Nu=500, My=5000 Where GNo='000002'", platform::dbFailOnError);
+        }
+        {
+            platform::ScriptedMessageBoxes boxes;
+            view->ExecuteCommand(CTqzwpzView::kCmdSave);
+            EXPECT_EQ(boxes.Texts(),
+                      QStringList({QStringLiteral("单据“000002”已被其他程序修改，凭证未存盘！请重新生成凭证。")}));
+        }
+        EXPECT_EQ(QueryIntValue(YearDb(), "Select Count(*) From CerDir"), 0);
+        EXPECT_EQ(Link("000001"), "_");
+        EXPECT_EQ(Link("000002"), "_");
+        EXPECT_EQ(doc->m_current.LY, "0");
+        // Put back for the next way.
+        m_inv->Db().Execute("Delete From GdDir Where GNo='000002'", platform::dbFailOnError);
+        m_inv->Db().Execute("Delete From P3 Where GNo='000002'", platform::dbFailOnError);
+        m_inv->AddBill(0, "000002", "03", "01-001", {L{"1", "01", 30.5}});
+    }
 }
 
 // Another window stores a voucher under the number the new voucher's head shows: the finished
