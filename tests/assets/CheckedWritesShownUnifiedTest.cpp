@@ -176,7 +176,8 @@ void ShownTgUploadFile(ShownTgFiles &f) {
 bool ShownTgReceiveForUnit2(ShownTgFiles &f) {
     platform::Database file;
     file.Open(f.Folder("may.szh"), true);
-    return CTgUploadFile(f.Central(), nullptr).Receive(file, 2, QStringLiteral("二号单位"), CTgUploadFile::kUnchanged, QString()) == 1;
+    return CTgUploadFile(f.Central(), nullptr)
+               .Receive(file, 2, QStringLiteral("二号单位"), CTgUploadFile::kUnchanged, QString()) == 1;
 }
 
 CSysCsRecord ShownTgUnit2(ShownTgFiles &f) {
@@ -465,7 +466,8 @@ TEST(CheckedWritesTest, UnifiedCommandsActOnlyOnTheRowShown) {
          ShownTgLinkItem5,
          ShownTgUnrelated,
          [](ShownTgFiles &f) {
-             return CItemLinks(f.Central(), CBudgetCodeWidths(), nullptr).DeleteLink(5, ShownTgFiles::StoredUnit(f.Central(), 1), "401", "0101");
+             return CItemLinks(f.Central(), CBudgetCodeWidths(), nullptr)
+                 .DeleteLink(5, ShownTgFiles::StoredUnit(f.Central(), 1), "401", "0101");
          },
          true,
          {},
@@ -478,7 +480,8 @@ TEST(CheckedWritesTest, UnifiedCommandsActOnlyOnTheRowShown) {
              ShownTgFiles::Exec(db, "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9104,5,'1','0102')");
          },
          [](ShownTgFiles &f) {
-             return CItemLinks(f.Central(), CBudgetCodeWidths(), nullptr).DeleteLink(5, ShownTgFiles::StoredUnit(f.Central(), 1), "401", "0101");
+             return CItemLinks(f.Central(), CBudgetCodeWidths(), nullptr)
+                 .DeleteLink(5, ShownTgFiles::StoredUnit(f.Central(), 1), "401", "0101");
          },
          false,
          {QStringLiteral("收支项目5在单位1的关联已被其他窗口或其他程序修改或删除，未删除！")},

@@ -83,7 +83,8 @@ TEST_F(GoodsFiguresTest, AnOpeningStockOpensOnlyInTheWarehouseTheGoodsWindowShow
         platform::Database other;
         other.OpenForeign(m_path);
         other.Execute(QStringLiteral("Delete From GdLib Where KNo='01'"), platform::dbFailOnError);
-        other.Execute(QStringLiteral("Insert Into GdLib(KNo,Na) Values('01','门市库')"), platform::dbFailOnError);
+        other.Execute(QStringLiteral("Insert Into GdLib(KNo,Na) Values('01','门市库')"),
+                      platform::dbFailOnError);
     }
     const QStringList before = Stored();
     platform::Database inv;
