@@ -297,45 +297,44 @@ CInvItemSeries PasteWarehouses(const QStringList &keys, const QString &sourcePat
     // Only a move within this file removes the original; another file is never changed.
     const bool move = cut && source.IsSameFile();
     // The paste is logged once, as a whole, not as the inserts and deletes it is made of.
-    CInvItemSeries series =
-        RunInvItemSeries(QStringLiteral("仓库"), keys, move ? QStringLiteral("移动") : QStringLiteral("粘贴"),
-                         op, db, [&](const QString &key, const CInvOperator &one, QString &why) {
-                             CInvOperator quiet = one;
-                             quiet.log = nullptr;
-                             // The copy and the removal of the original are one, and the original is
-                             // read under the same write lock: one another copy deleted meanwhile is
-                             // not brought back under a new code.
-                             platform::ScopedTransaction t(&db);
-                             CWarehouseRecord r;
-                             if (!LoadWarehouse(key, r, *from)) {
-                                 why = QStringLiteral("源对象“%1”已不存在，不能粘贴！").arg(key);
-                                 return QString();
-                             }
-                             // A move takes only the warehouse the cut read (its code and name):
-                             // one another window or program renamed, or deleted and made anew under
-                             // the code since, stays where it is.
-                             if (move && cutNames.contains(key) &&
-                                 r.name.trimmed() != cutNames.value(key).trimmed()) {
-                                 why = ChangedElsewhere(WarehouseWhat(key), QStringLiteral("未粘贴！"));
-                                 return QString();
-                             }
-                             const CWarehouseRecord original = r;
-                             r.code = ProposeWarehouseCode(db);
-                             if (r.code.isEmpty()) {
-                                 why = QStringLiteral("仓库代码已到99，仓库“%1”未粘贴！").arg(key);
-                                 return QString();
-                             }
-                             if (!AddWarehouse(r, quiet, why, db)) {
-                                 why = key + QLatin1Char(':') + why;
-                                 return QString();
-                             }
-                             // One still in use stays where it is: the warehouse is copied, and that is said.
-                             QString kept;
-                             if (move && !DeleteWarehouse(original, quiet, kept, db))
-                                 why = kept;
-                             t.Commit();
-                             return r.code;
-                         });
+    CInvItemSeries series = RunInvItemSeries(
+        QStringLiteral("仓库"), keys, move ? QStringLiteral("移动") : QStringLiteral("粘贴"), op, db,
+        [&](const QString &key, const CInvOperator &one, QString &why) {
+            CInvOperator quiet = one;
+            quiet.log = nullptr;
+            // The copy and the removal of the original are one, and the original is
+            // read under the same write lock: one another copy deleted meanwhile is
+            // not brought back under a new code.
+            platform::ScopedTransaction t(&db);
+            CWarehouseRecord r;
+            if (!LoadWarehouse(key, r, *from)) {
+                why = QStringLiteral("源对象“%1”已不存在，不能粘贴！").arg(key);
+                return QString();
+            }
+            // A move takes only the warehouse the cut read (its code and name):
+            // one another window or program renamed, or deleted and made anew under
+            // the code since, stays where it is.
+            if (move && cutNames.contains(key) && r.name.trimmed() != cutNames.value(key).trimmed()) {
+                why = ChangedElsewhere(WarehouseWhat(key), QStringLiteral("未粘贴！"));
+                return QString();
+            }
+            const CWarehouseRecord original = r;
+            r.code = ProposeWarehouseCode(db);
+            if (r.code.isEmpty()) {
+                why = QStringLiteral("仓库代码已到99，仓库“%1”未粘贴！").arg(key);
+                return QString();
+            }
+            if (!AddWarehouse(r, quiet, why, db)) {
+                why = key + QLatin1Char(':') + why;
+                return QString();
+            }
+            // One still in use stays where it is: the warehouse is copied, and that is said.
+            QString kept;
+            if (move && !DeleteWarehouse(original, quiet, kept, db))
+                why = kept;
+            t.Commit();
+            return r.code;
+        });
     if (!series.done.isEmpty())
         op.Log(inv_log::kInventory, inv_log::kWarehouses,
                (move ? QStringLiteral("移动：") : QStringLiteral("复制：")) + series.done.join(u' '));

@@ -88,7 +88,8 @@ public:
     // Removes the link of the item for the unit as the list showed them (the unit's number and
     // name, the link's subject and budget code) and says so, unless under the write lock the unit
     // or the link is stored otherwise now or the unit has P1 rows of the item (said).
-    bool DeleteLink(int item, const CSysCsRecord &unitShown, const QString &subject, const QString &budgetCode);
+    bool DeleteLink(int item, const CSysCsRecord &unitShown, const QString &subject,
+                    const QString &budgetCode);
 
     // The clipboard text of the links of items for unit: "复制" or "剪切", the file, "\n", each
     // item and "\n", the unit and "\n".

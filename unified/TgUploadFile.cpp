@@ -272,7 +272,8 @@ int CTgUploadFile::Receive(Database &file, int nUnit, const QString &unitName, i
                 // The month goes only under the unit its window showed beside the number: one
                 // another copy deleted, renamed, or made anew under the number, is not it.
                 if (const CWriteRefusal gone = NamedParamRow(unit).Check(
-                        m_central, ChangedElsewhere(ParamRowNoun(unit), QStringLiteral("没有接受任何数据！")));
+                        m_central,
+                        ChangedElsewhere(ParamRowNoun(unit), QStringLiteral("没有接受任何数据！")));
                     gone.Refused())
                     return gone;
                 CBudgetCodeWidths widths;
@@ -289,8 +290,8 @@ int CTgUploadFile::Receive(Database &file, int nUnit, const QString &unitName, i
                 // made anew under its number, takes no rows.
                 for (const CSysCsRecord &item : std::as_const(items))
                     if (const CWriteRefusal changed = NamedParamRow(item).Check(
-                            m_central,
-                            ChangedElsewhere(ParamRowNoun(item), QStringLiteral("没有接受任何数据！请重新接受。")));
+                            m_central, ChangedElsewhere(ParamRowNoun(item),
+                                                        QStringLiteral("没有接受任何数据！请重新接受。")));
                         changed.Refused())
                         return changed;
                 return CWriteRefusal();
@@ -304,7 +305,8 @@ int CTgUploadFile::Receive(Database &file, int nUnit, const QString &unitName, i
         if (changed.askAgain)
             return kAskAgain;
         platform::ReportError(changed.text);
-        platform::ReportAction(QStringLiteral("上报数据未接受：单位 %1，%2月").arg(QString::number(nUnit), tt));
+        platform::ReportAction(
+            QStringLiteral("上报数据未接受：单位 %1，%2月").arg(QString::number(nUnit), tt));
         return -1;
     }
     const int taken = int(rows.size());

@@ -511,7 +511,8 @@ bool CZwSubtDlg::PasteItem(platform::Database *sourceDb, const QString &oldCode,
                            bool isCut) {
     // A move takes the subject only as the cut read it.
     const QHash<QString, QString> cut =
-        isCut ? listsupport::CutNames(m_list.m_nClipFormat, m_list.m_strPasteSource) : QHash<QString, QString>();
+        isCut ? listsupport::CutNames(m_list.m_nClipFormat, m_list.m_strPasteSource)
+              : QHash<QString, QString>();
     const std::optional<QString> cutName =
         cut.contains(oldCode) ? std::optional<QString>(cut.value(oldCode)) : std::nullopt;
     QString message;

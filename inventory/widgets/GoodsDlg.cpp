@@ -956,9 +956,9 @@ void CGoodsDlg::PasteFromClipboard() {
     const bool move =
         isCut && QFileInfo(source).canonicalFilePath() == QFileInfo(m_inv.GetName()).canonicalFilePath();
     // A move takes each row only as the cut read it.
-    const CGoodsSeries pasted =
-        PasteGoodsItems(keys, source, move, m_strCurrent, m_op, m_inv,
-                        move ? listsupport::CutNames(m_list->GetClipboardFormat(), source) : QHash<QString, QString>());
+    const CGoodsSeries pasted = PasteGoodsItems(
+        keys, source, move, m_strCurrent, m_op, m_inv,
+        move ? listsupport::CutNames(m_list->GetClipboardFormat(), source) : QHash<QString, QString>());
     // What was not pasted stays on the clipboard, to be pasted again: a cut, which reading took from
     // the clipboard, goes back; a copy is narrowed to it, so that pasting again does nothing twice.
     QString note;

@@ -71,7 +71,8 @@ public:
                   const QString &code, bool isNew, bool isGoods, QWidget *parent = nullptr);
     // Warehouse mode: the balance edits are shown and saved in this warehouse, named as the goods
     // window shows it (the dialog opens only while it is stored so, and its save compares it again).
-    void SetWarehouse(const QString &warehouse, const QString &warehouseName, const CGoodsBalanceContext &context);
+    void SetWarehouse(const QString &warehouse, const QString &warehouseName,
+                      const CGoodsBalanceContext &context);
     // Reads what the dialog shows (the item changed, or the one a new item starts from, and in the
     // warehouse mode its opening stock), waiting for a file another program holds as the list's
     // commands wait. False, said, when it could not be read or the item changed is gone: the dialog

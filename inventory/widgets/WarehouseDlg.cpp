@@ -130,9 +130,9 @@ void CWarehouseListCtrl::PasteItems() {
             return;
         const QString source = m_strPasteSource;
         // A move takes each warehouse only as the cut read it.
-        const CInvItemSeries pasted =
-            PasteWarehouses(keys, source, isCut, m_op, m_inv,
-                            isCut ? listsupport::CutNames(GetClipboardFormat(), source) : QHash<QString, QString>());
+        const CInvItemSeries pasted = PasteWarehouses(
+            keys, source, isCut, m_op, m_inv,
+            isCut ? listsupport::CutNames(GetClipboardFormat(), source) : QHash<QString, QString>());
         // What was not pasted stays on the clipboard, to be pasted again: a cut, which reading took
         // from the clipboard, goes back; a copy is narrowed to it, so that pasting again does
         // nothing twice.

@@ -138,7 +138,8 @@ void RufPrepareUpload(RufFiles &f) {
 bool RufReceiveForUnitTwo(RufFiles &f) {
     platform::Database file;
     file.Open(f.Folder("may.szh"), true);
-    return CTgUploadFile(f.Central(), nullptr).Receive(file, 2, QStringLiteral("二号单位"), CTgUploadFile::kUnchanged, QString()) ==
+    return CTgUploadFile(f.Central(), nullptr)
+               .Receive(file, 2, QStringLiteral("二号单位"), CTgUploadFile::kUnchanged, QString()) ==
            CTgUploadFile::kAskAgain;
 }
 

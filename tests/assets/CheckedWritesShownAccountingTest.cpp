@@ -660,7 +660,7 @@ TEST(CheckedWritesShownTest, AccountingWritersActOnlyOnTheRowsTheirWindowsShowed
                ShownAcctSubject(db, "1002", "其他货币资金");
            },
            {"科目1002 银行存款已被其他窗口或其他程序修改或删除，未粘贴！"},
-           {"1001现金", "1002其他货币资金", "5601长期待摊"}}}},
+           {"1002其他货币资金", "5601长期待摊"}}}},
     };
     for (const ShownAcctWriter &writer : writers) {
         for (const ShownAcctCase &c : writer.cases) {

@@ -437,8 +437,8 @@ const ShownPayRow kShownPayRows[] = {
     {"员工 → 粘贴 into department 03: control",
      kShownPayUnrelated,
      [](platform::Database &db, CLoginSession &login, ShownPayFiles &) {
-         EXPECT_EQ(GzPasteEmployees({db.GetName(), "03", "0005", "王五", ""}, "04", kShownPayStore, db, &login,
-                                    nullptr),
+         EXPECT_EQ(GzPasteEmployees({db.GetName(), "03", "0005", "王五", ""}, "04", kShownPayStore, db,
+                                    &login, nullptr),
                    QStringList{"0005"});
      },
      {},
@@ -447,8 +447,8 @@ const ShownPayRow kShownPayRows[] = {
     {"员工 → 粘贴 into department 03: the department deleted and another made under its code",
      kShownPayDepartment03Anew,
      [](platform::Database &db, CLoginSession &login, ShownPayFiles &) {
-         EXPECT_TRUE(GzPasteEmployees({db.GetName(), "03", "0005", "王五", ""}, "04", kShownPayStore, db, &login,
-                                      nullptr)
+         EXPECT_TRUE(GzPasteEmployees({db.GetName(), "03", "0005", "王五", ""}, "04", kShownPayStore, db,
+                                      &login, nullptr)
                          .isEmpty());
      },
      {"部门03已被其他窗口或其他程序修改或删除，未存盘！"},

@@ -165,16 +165,20 @@ bool ShownTgRenameUnit2(ShownTgFiles &f) {
                   CTgLedgerTools::ForYearFile(f.Central()));
 }
 
-// Unit 1's May of item 5 (0101, 10.00) in an upload file, received for unit 2.
-bool ShownTgReceiveForUnit2(ShownTgFiles &f) {
+// Unit 1's May of item 5 (0101, 10.00) in an upload file.
+void ShownTgUploadFile(ShownTgFiles &f) {
     ShownTgLinkItem5(f);
     ShownTgFiles::AddP1(f.Central(), 1, "05", 5, "0101", "", -1, 10);
-    if (!CTgUploadFile(f.Central(), nullptr)
-             .Write(f.Folder("may.szh"), QStringLiteral("05"), {1}, CTgUploadFile::kUnchanged))
-        return false;
+    ASSERT_TRUE(CTgUploadFile(f.Central(), nullptr)
+                    .Write(f.Folder("may.szh"), QStringLiteral("05"), {1}, CTgUploadFile::kUnchanged));
+}
+
+// The upload file received for unit 2, shown beside its number as 二号单位.
+bool ShownTgReceiveForUnit2(ShownTgFiles &f) {
     platform::Database file;
     file.Open(f.Folder("may.szh"), true);
-    return CTgUploadFile(f.Central(), nullptr).Receive(file, 2, QStringLiteral("二号单位"), CTgUploadFile::kUnchanged, QString()) == 1;
+    return CTgUploadFile(f.Central(), nullptr)
+               .Receive(file, 2, QStringLiteral("二号单位"), CTgUploadFile::kUnchanged, QString()) == 1;
 }
 
 CSysCsRecord ShownTgUnit2(ShownTgFiles &f) {
@@ -463,7 +467,8 @@ TEST(CheckedWritesTest, UnifiedCommandsActOnlyOnTheRowShown) {
          ShownTgLinkItem5,
          ShownTgUnrelated,
          [](ShownTgFiles &f) {
-             return CItemLinks(f.Central(), CBudgetCodeWidths(), nullptr).DeleteLink(5, ShownTgFiles::StoredUnit(f.Central(), 1), "401", "0101");
+             return CItemLinks(f.Central(), CBudgetCodeWidths(), nullptr)
+                 .DeleteLink(5, ShownTgFiles::StoredUnit(f.Central(), 1), "401", "0101");
          },
          true,
          {},
@@ -476,7 +481,8 @@ TEST(CheckedWritesTest, UnifiedCommandsActOnlyOnTheRowShown) {
              ShownTgFiles::Exec(db, "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9104,5,'1','0102')");
          },
          [](ShownTgFiles &f) {
-             return CItemLinks(f.Central(), CBudgetCodeWidths(), nullptr).DeleteLink(5, ShownTgFiles::StoredUnit(f.Central(), 1), "401", "0101");
+             return CItemLinks(f.Central(), CBudgetCodeWidths(), nullptr)
+                 .DeleteLink(5, ShownTgFiles::StoredUnit(f.Central(), 1), "401", "0101");
          },
          false,
          {QStringLiteral("收支项目5在单位1的关联已被其他窗口或其他程序修改或删除，未删除！")},
@@ -510,14 +516,14 @@ TEST(CheckedWritesTest, UnifiedCommandsActOnlyOnTheRowShown) {
 
         // 上报数据 接受: a month stored under a unit.
         {"上报数据 接受 for unit 2: control",
-         [](ShownTgFiles &) {},
+         ShownTgUploadFile,
          ShownTgUnrelated,
          ShownTgReceiveForUnit2,
          true,
          {},
          ShownTgRows("Select Dw From P1 Order By Dw", "1 2")},
         {"上报数据 接受 for unit 2: the other copy deletes unit 2",
-         [](ShownTgFiles &) {},
+         ShownTgUploadFile,
          [](platform::Database &db) {
              ShownTgFiles::Exec(db, "Delete From SysCsTab Where Cs=9101 And CsN=2");
          },
@@ -526,14 +532,14 @@ TEST(CheckedWritesTest, UnifiedCommandsActOnlyOnTheRowShown) {
          {QStringLiteral("分户账套2 二号单位已被其他窗口或其他程序修改或删除，没有接受任何数据！")},
          ShownTgRows("Select Dw From P1", "1")},
         {"上报数据 接受 for unit 2: the other copy makes another unit 2",
-         [](ShownTgFiles &) {},
+         ShownTgUploadFile,
          ShownTgRemadeRow(9101, 2, ""),
          ShownTgReceiveForUnit2,
          false,
          {QStringLiteral("分户账套2 二号单位已被其他窗口或其他程序修改或删除，没有接受任何数据！")},
          ShownTgRows("Select Dw From P1", "1")},
         {"上报数据 接受 for unit 2: the other copy makes another item 5",
-         [](ShownTgFiles &) {},
+         ShownTgUploadFile,
          ShownTgRemadeRow(9102, 5, "00"),
          ShownTgReceiveForUnit2,
          false,

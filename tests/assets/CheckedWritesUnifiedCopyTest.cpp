@@ -194,7 +194,8 @@ bool UnifiedCopyReceiveForUnitTwo(UnifiedCopyFiles &f) {
     file.Open(f.Folder("central") + QStringLiteral("/may.szh"), true);
     CTgUploadFile upload(*f.m_central, nullptr);
     const QString askedAbout = upload.MonthReading(2, QStringLiteral("05"));
-    return upload.Receive(file, 2, QStringLiteral("二号单位"), CTgUploadFile::kUnchanged, askedAbout) == CTgUploadFile::kAskAgain;
+    return upload.Receive(file, 2, QStringLiteral("二号单位"), CTgUploadFile::kUnchanged, askedAbout) ==
+           CTgUploadFile::kAskAgain;
 }
 
 } // namespace

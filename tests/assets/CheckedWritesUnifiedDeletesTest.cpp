@@ -130,7 +130,8 @@ TEST(CheckedWritesTest, UnifiedDeletesCommands) {
              UdFiles::Exec(db, "Update SysCsTab Set CsVal='402' Where Cs=9103 And CsN=5 And CsNa='1'");
          },
          [](UdFiles &f) {
-             return CItemLinks(f.Central(), CBudgetCodeWidths(), nullptr).DeleteLink(5, UdFiles::StoredUnit(f.Central(), 1), "401", "01");
+             return CItemLinks(f.Central(), CBudgetCodeWidths(), nullptr)
+                 .DeleteLink(5, UdFiles::StoredUnit(f.Central(), 1), "401", "01");
          },
          false,
          {QStringLiteral("收支项目5在单位1的关联已被其他窗口或其他程序修改或删除，未删除！")},
@@ -148,7 +149,8 @@ TEST(CheckedWritesTest, UnifiedDeletesCommands) {
          },
          [](platform::Database &db) { UdFiles::AddP1(db, 1, "01", 5, "01", "", 1, 10); },
          [](UdFiles &f) {
-             return CItemLinks(f.Central(), CBudgetCodeWidths(), nullptr).DeleteLink(5, UdFiles::StoredUnit(f.Central(), 1), "401", "01");
+             return CItemLinks(f.Central(), CBudgetCodeWidths(), nullptr)
+                 .DeleteLink(5, UdFiles::StoredUnit(f.Central(), 1), "401", "01");
          },
          false,
          {QStringLiteral("项目：“5”已存在汇总数据，不能删除！")},

@@ -141,16 +141,19 @@ TEST_F(GzSetupActionsTest, FormatsComeOnlyFromAnotherPayrollYearFileWhichStaysUn
 TEST_F(GzSetupActionsTest, ItemsPasteIntoAnotherFormatOnceEach) {
     {
         platform::ScriptedMessageBoxes boxes({IDOK});
-        EXPECT_TRUE(GzPasteItems(Db().GetName(), "1", {"01"}, {"1", "干部"}, Db(), Login(), &m_log).isEmpty());
+        EXPECT_TRUE(
+            GzPasteItems(Db().GetName(), "1", {"01"}, {"1", "干部"}, Db(), Login(), &m_log).isEmpty());
         EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("不能就地粘贴！")});
     }
     {
         platform::ScriptedMessageBoxes boxes({IDOK});
-        EXPECT_TRUE(GzPasteItems(Db().GetName(), "2", {"01"}, {"1", "干部"}, Db(), Login(), &m_log).isEmpty());
+        EXPECT_TRUE(
+            GzPasteItems(Db().GetName(), "2", {"01"}, {"1", "干部"}, Db(), Login(), &m_log).isEmpty());
         EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("源对象已不存在!")});
     }
-    EXPECT_EQ(GzPasteItems(Db().GetName(), "1", {"02", "01", "02", "05"}, {"2", "工人"}, Db(), Login(), &m_log),
-              (QStringList{"02", "01"}));
+    EXPECT_EQ(
+        GzPasteItems(Db().GetName(), "1", {"02", "01", "02", "05"}, {"2", "工人"}, Db(), Login(), &m_log),
+        (QStringList{"02", "01"}));
     EXPECT_EQ(Codes(QStringLiteral("Select KNO From GzCol Where FMT='2' Order By KNO")),
               (QStringList{"01", "02"}));
     EXPECT_EQ(Text(QStringLiteral("Select COPY From GzCol Where FMT='2' And KNO='02'")), QStringLiteral("0"));
@@ -513,8 +516,8 @@ TEST_F(GzSetupActionsTest, EachChangeChecksItsOwnRightInside) {
          }},
         {"paste employees", "0602", "部门与员工",
          [&](CLoginSession *login) {
-             return !GzPasteEmployees({here, "03", "0001", "张三", ""}, "05", ShownPlace("01", "1"), Db(), login,
-                                      &m_log)
+             return !GzPasteEmployees({here, "03", "0001", "张三", ""}, "05", ShownPlace("01", "1"), Db(),
+                                      login, &m_log)
                          .isEmpty();
          }},
         {"delete departments", "0602", "部门与员工",

@@ -205,7 +205,8 @@ TEST_F(TgUploadFileTest, FailuresLeaveNoPartialFileAndNoHalfMonth) {
         "CREATE TRIGGER refuse BEFORE INSERT ON P1 WHEN NEW.PNO=9 BEGIN SELECT RAISE(ABORT,'full'); END"));
     platform::Database file;
     file.Open(m_path, true);
-    EXPECT_THROW(CTgUploadFile(*m_receiver, &log).Receive(file, 12, QStringLiteral("十二号单位"), 6), platform::DbError);
+    EXPECT_THROW(CTgUploadFile(*m_receiver, &log).Receive(file, 12, QStringLiteral("十二号单位"), 6),
+                 platform::DbError);
     EXPECT_EQ(Rows(*m_receiver, "1=1"), "12 05 1 010101  -1 100");
     EXPECT_TRUE(log.rows.isEmpty());
 }

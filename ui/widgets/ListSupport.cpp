@@ -159,7 +159,8 @@ QHash<QString, QHash<QString, QString>> &CutNamesByList() {
 
 QString CutListKey(unsigned format, const QString &dbPath) {
     const QFileInfo file(dbPath);
-    const QString path = file.canonicalFilePath().isEmpty() ? file.absoluteFilePath() : file.canonicalFilePath();
+    const QString path =
+        file.canonicalFilePath().isEmpty() ? file.absoluteFilePath() : file.canonicalFilePath();
     return QString::number(format) + u'|' + path;
 }
 } // namespace

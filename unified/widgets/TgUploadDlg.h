@@ -69,8 +69,8 @@ public:
     platform::Database &m_central;
     const CLoginSession *m_pLogin;
     CLogWriter *m_pLog;
-    QLineEdit *m_editPath = nullptr;   // 1040
-    QLineEdit *m_editUnit = nullptr;   // 1004
+    QLineEdit *m_editPath = nullptr; // 1040
+    QLineEdit *m_editUnit = nullptr; // 1004
     // The unit's name as stored when its number was proposed or chosen, shown beside the number:
     // the file is taken in only under the unit so named.
     QLabel *m_labelUnitName = nullptr;

@@ -75,6 +75,29 @@ QLineEdit *FigureField(CGoodsEditDlg &e, char field) {
     }
 }
 
+// The goods window listed warehouse 01 as 原料库; another program deleted it and made 01 门市库
+// before the item's dialog opened. The dialog does not open on a balance of the other warehouse,
+// and nothing is stored.
+TEST_F(GoodsFiguresTest, AnOpeningStockOpensOnlyInTheWarehouseTheGoodsWindowShowed) {
+    {
+        platform::Database other;
+        other.OpenForeign(m_path);
+        other.Execute(QStringLiteral("Delete From GdLib Where KNo='01'"), platform::dbFailOnError);
+        other.Execute(QStringLiteral("Insert Into GdLib(KNo,Na) Values('01','门市库')"),
+                      platform::dbFailOnError);
+    }
+    const QStringList before = Stored();
+    platform::Database inv;
+    inv.OpenForeign(m_path);
+    CGoodsEditDlg dlg(inv, kStockClerk, "1", "1-4", false, true);
+    dlg.SetWarehouse("01", QStringLiteral("原料库"), {"20260101", "", false});
+    platform::ScriptedMessageBoxes boxes({platform::IDOK});
+    EXPECT_FALSE(dlg.Load());
+    EXPECT_EQ(boxes.Texts(), QStringList(QStringLiteral("仓库“01”已被其他窗口或其他程序修改或删除，"
+                                                        "请关闭存货窗口，重新打开后再录入期初余额。")));
+    EXPECT_EQ(Stored(), before);
+}
+
 // Each case types keys into one field (c cost, q quantity, a amount) and clicks OK.
 TEST_F(GoodsFiguresTest, MistypedOrUnstorableFiguresAreRefusedAndSaidNeverStoredAsZero) {
     const QString file = QDir::toNativeSeparators(m_path);

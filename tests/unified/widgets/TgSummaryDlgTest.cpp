@@ -361,7 +361,8 @@ TEST_F(TgSummaryDlgTest, AReceiptGoesOnlyUnderTheUnitShownBesideItsNumber) {
     EXPECT_TRUE(dlg.isVisible()); // nothing received: the dialog stays
     EXPECT_EQ(boxes.Texts(),
               QStringList({QStringLiteral("上报文件中的表是07月份的表，继续吗？"),
-                           QStringLiteral("分户账套2 二号单位已被其他窗口或其他程序修改或删除，没有接受任何数据！")}));
+                           QStringLiteral(
+                               "分户账套2 二号单位已被其他窗口或其他程序修改或删除，没有接受任何数据！")}));
     EXPECT_EQ(Count(*m_central, "Select Count(*) From P1 Where Dw=2"), 0);
 }
 
