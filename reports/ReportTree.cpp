@@ -180,7 +180,7 @@ QHash<int, ReportDigests> ReadReportDigests(Database &db, int nNo) {
         if (!db.HasTable(name))
             continue; // an older file without it: nothing of the report is there
         const bool variables = name == QLatin1String("TQVAR");
-        // The key columns first, then every column the table has.
+        // The key columns first, then the columns the digest takes.
         QString sql = QStringLiteral("Select nNo,") +
                       (table.bySubNo ? QStringLiteral("sSubNo,") : QStringLiteral("'',")) +
                       QString::fromLatin1(table.columns) + QStringLiteral(" From ") + name;
