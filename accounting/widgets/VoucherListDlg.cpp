@@ -9,6 +9,7 @@
 #include "frame/widgets/OperatorList.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
+#include "platform/db/PageCache.h"
 #include "platform/shell/DbErrorBoundary.h"
 #include "ui/widgets/ListServices.h"
 #include "ui/widgets/ProgressDlg.h"
@@ -80,6 +81,8 @@ platform::Database &CVoucherListCtrl::ReadConnection() {
         auto own = std::make_unique<platform::Database>();
         try {
             own->Open(path, true);
+            // It reads the list's tables once from end to end: their pages are not kept.
+            platform::LimitPageCache(*own, 1024);
             m_readDb = std::move(own);
             return *m_readDb;
         } catch (const platform::DbError &) {

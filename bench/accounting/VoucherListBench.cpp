@@ -3,6 +3,7 @@
 // benchmark given the same folder reads the same files):
 //  - opening the list on every voucher, in a process of its own: until its rows are painted, until
 //    nothing is left to read (what the commands compare included), and the process's peak memory;
+//    beside it a plain query of every voucher's lines;
 //  - opening it filtered to the 100 reviewed vouchers (已复核);
 //  - deleting one voucher and reviewing one from the open list, the list shown again after;
 //  - Ctrl+A on the list of 10,000 (files up to 10,000 vouchers), reading that selection, and the
@@ -18,6 +19,7 @@
 #include "bench/BenchTiming.h"
 #include "frame/widgets/TqhsWinApp.h"
 #include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
 #include "platform/db/ScopedTransaction.h"
 #include "platform/message/MessageService.h"
 
@@ -95,7 +97,9 @@ bool MakeYearFile(const QString &path, int count) {
                                            "j+1<%1) ")
                                 .arg(count);
     const QString tt = QStringLiteral("substr('0'||(1+j%11),-2)");
-    const QString cer = QStringLiteral("substr('000'||(1+j/11),-4)");
+    // Four digits while a month holds fewer than 10,000 vouchers, else five.
+    const QString cer = count / 11 < 9999 ? QStringLiteral("substr('000'||(1+j/11),-4)")
+                                          : QStringLiteral("substr('0000'||(1+j/11),-5)");
     ok = ok &&
          Sql(db, numbers +
                      QStringLiteral("Insert Into CerDir(T,CER,OPP,OPN,PN,LY,MK,TT,bz) Select '2026'||%1||'10',%2,"
@@ -169,6 +173,20 @@ int MeasureOpening(const QString &path) {
                 "(%.0f MB before the list)\n",
                 opened.rowsShown, opened.settled, opened.dlg->m_list->GetItemCount(), PeakMb(), before);
     bench::Check(opened.dlg->m_list->GetItemCount() == vouchers, "the list does not show every voucher");
+    // Beside it, a plain query of every voucher's lines, each cell read.
+    QElapsedTimer timer;
+    timer.start();
+    qint64 cells = 0;
+    platform::Recordset rs(&db);
+    const long lines =
+        rs.Scan(QStringLiteral("Select TT,CER,RN,MRY,KNO,OPNO,F,MY,NU From P0"), QVariantList(),
+                [&cells](const platform::RowView &row) {
+                    for (int column : {0, 1, 3, 4, 5})
+                        cells += row.GetUtf8(column).size();
+                    cells += row.GetInt(2) + row.GetInt(6) + qint64(row.GetDouble(7)) + qint64(row.GetDouble(8));
+                });
+    std::printf("  beside it, a plain query of those %ld lines: %.3f s\n", lines, Seconds(timer));
+    bench::Check(cells != 0, "the lines were not read");
     return bench::ExitCode();
 }
 
@@ -225,8 +243,13 @@ void MeasureFile(const QString &self, const QString &path, int count) {
         bench::Check(list->GetItemCount() == rows - 1, "the delete did not take one row out");
     }
     {
+        // An unreviewed voucher of another maker, half-way down.
+        QString key;
+        for (int row = rows / 2; row < list->GetItemCount() && key.isEmpty(); ++row)
+            if (list->GetItemText(row, 2) != QLatin1String(kOperator) && list->GetItemText(row, 3).isEmpty())
+                key = list->GetItemText(row, 0);
         list->clearSelection();
-        list->SelectKeys({list->GetItemText(rows / 2, 0)});
+        list->SelectKeys({key});
         platform::ScriptedMessageBoxes quiet;
         QElapsedTimer timer;
         timer.start();
