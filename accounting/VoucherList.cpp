@@ -21,9 +21,13 @@
 #include "platform/message/MessageService.h"
 
 #include <QFileInfo>
+#include <QMap>
+#include <QRegularExpression>
+#include <QSet>
 #include <QHashFunctions>
 #include <QVarLengthArray>
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 
@@ -163,7 +167,7 @@ int LoadVoucherListRows(const CVoucherListFilter &filter, const QString &operato
         filter, operatorNo, [&rows](const QStringList &texts) { rows.append(texts); }, db);
 }
 
-namespace {
+namespace voucher_list_reading {
 
 // The columns of a voucher's header that the list reads, and of its lines; the list's query and
 // the reading of one voucher by its key both select them so, for one digest of the two.
@@ -172,20 +176,20 @@ enum ListHeaderColumn { HeadTT, HeadCER, HeadT, HeadOPP, HeadOPN, HeadPN, HeadBz
 const QString kListLineColumns = QStringLiteral("TT,CER,RN,MRY,KNO,OPNO,F,MY,NU");
 enum ListLineColumn { LineTT, LineCER, LineRN, LineMRY, LineKNO, LineOPNO, LineF, LineMY, LineNU };
 
-// The digest of a voucher: two independent 64-bit hashes of each part (the header but its review
-// marks; each line with its number), added up, so that the lines may come in any order and a
-// voucher of 100,000 is digested as it is read. Texts go in as stored, each with its length before
-// it; amounts and quantities as their exact units.
+// The digest of a voucher: a 64-bit hash of each part (the header but its review marks; each line
+// with its number), added up, so that the lines may come in any order and a voucher of 100,000 is
+// digested as it is read. Texts go in as stored, each with its length before it; amounts and
+// quantities as their exact units.
 class ListedDigest {
 public:
-    void AddHeader(const platform::RowView &row) {
+    quint64 Header(const platform::RowView &row) {
         Begin();
         for (int column : {HeadTT, HeadCER, HeadT, HeadOPP, HeadBz, HeadLY})
             Text(row.GetUtf8(column));
         Number(row.GetInt(HeadPN));
-        End();
+        return End();
     }
-    void AddLine(const platform::RowView &row) {
+    quint64 Line(const platform::RowView &row) {
         Begin();
         Number(row.GetInt(LineRN));
         for (int column : {LineMRY, LineKNO, LineOPNO})
@@ -193,13 +197,8 @@ public:
         Number(row.GetInt(LineF));
         Number(Amount::FromDouble(row.GetDouble(LineMY)).Cents());
         Number(Quantity::FromDouble(row.GetDouble(LineNU)).Units());
-        End();
+        return End();
     }
-    static void AddTo(std::array<quint64, 2> &sum, const std::array<quint64, 2> &part) {
-        sum[0] += part[0];
-        sum[1] += part[1];
-    }
-    const std::array<quint64, 2> &Part() const { return m_part; }
 
 private:
     void Begin() { m_bytes.clear(); }
@@ -208,13 +207,9 @@ private:
         Number(utf8.size());
         m_bytes.append(utf8.data(), utf8.size());
     }
-    void End() {
-        m_part = {quint64(qHashBits(m_bytes.constData(), size_t(m_bytes.size()), 0x5bd1e995u)),
-                  quint64(qHashBits(m_bytes.constData(), size_t(m_bytes.size()), 0x9e3779b9u))};
-    }
+    quint64 End() const { return quint64(qHashBits(m_bytes.constData(), size_t(m_bytes.size()), 0x5bd1e995u)); }
 
     QVarLengthArray<char, 256> m_bytes;
-    std::array<quint64, 2> m_part{};
 };
 
 // The headers and the lines of vouchers read as of one moment, in one read transaction that
@@ -229,61 +224,18 @@ private:
     platform::ScopedTransaction m_transaction; // rolled back: it wrote nothing
 };
 
-} // namespace
-
-std::optional<CListedVoucher> CListedVoucher::Read(const QString &key, Database &db) {
-    QString tt, cer;
-    SplitVoucherKey(key, tt, cer);
-    const ReadAsOfOneMoment oneMoment(db);
-    CListedVoucher voucher{key, false, QString(), {}};
-    ListedDigest digest;
-    platform::Recordset rs(&db);
-    rs.Scan(QStringLiteral("Select ") + kListHeaderColumns +
-                QStringLiteral(" From CerDir Where TT=? And CER=?"),
-            {tt, cer}, [&](const platform::RowView &row) {
-                voucher.found = true;
-                voucher.reviewer = QString::fromUtf8(row.GetUtf8(HeadOPN)).trimmed();
-                digest.AddHeader(row);
-                ListedDigest::AddTo(voucher.digest, digest.Part());
-            });
-    if (!voucher.found)
-        return std::nullopt;
-    rs.Scan(QStringLiteral("Select ") + kListLineColumns + QStringLiteral(" From P0 Where TT=? And CER=?"),
-            {tt, cer}, [&](const platform::RowView &row) {
-                digest.AddLine(row);
-                ListedDigest::AddTo(voucher.digest, digest.Part());
-            });
-    return voucher;
-}
-
-QList<CListedVoucher> ReadListedVouchers(const QStringList &keys, Database &db) {
-    QList<CListedVoucher> listed;
-    for (const QString &key : keys)
-        listed << CListedVoucher::Read(key, db).value_or(CListedVoucher{key, false, QString(), {}});
-    return listed;
-}
-
-void CListedVouchers::Clear() {
-    m_vouchers.clear();
-    m_index.clear();
-}
-
-void CListedVouchers::Append(CListedVoucher voucher) {
-    m_vouchers.append(std::move(voucher));
-    m_index.clear();
-}
-
-CListedVoucher CListedVouchers::Find(const QString &key) const {
-    if (m_index.isEmpty() && !m_vouchers.isEmpty()) {
-        m_index.reserve(m_vouchers.size());
-        for (qsizetype i = 0; i < m_vouchers.size(); ++i)
-            m_index.insert(m_vouchers.at(i).key, i);
-    }
-    const qsizetype i = m_index.value(key, -1);
-    return i < 0 ? CListedVoucher{key, false, QString(), {}} : m_vouchers.at(i);
-}
+} // namespace voucher_list_reading
+using namespace voucher_list_reading;
 
 namespace {
+
+// The line columns as a query of the lines joined to their headers names them.
+QString LineColumnsOfP0() {
+    QStringList columns = kListLineColumns.split(QLatin1Char(','));
+    for (QString &column : columns)
+        column.prepend(QStringLiteral("P0."));
+    return columns.join(QLatin1Char(','));
+}
 
 // A voucher's month and number as stored, packed for a quick search among the vouchers of a list
 // while their lines are read. They pack as the store compares them when it reads, deletes or
@@ -293,11 +245,8 @@ namespace {
 struct ListedVoucherKey {
     quint64 high = 0, low = 0;
     bool operator==(const ListedVoucherKey &) const = default;
+    bool Empty() const { return high == 0 && low == 0; }
 };
-
-size_t qHash(const ListedVoucherKey &key, size_t seed) {
-    return qHashMulti(seed, key.high, key.low);
-}
 
 ListedVoucherKey PackVoucherKey(QByteArrayView tt, QByteArrayView cer) {
     if (tt.size() > 2 || cer.size() > 13)
@@ -318,27 +267,129 @@ ListedVoucherKey PackVoucherKey(QByteArrayView tt, QByteArrayView cer) {
     return key;
 }
 
+ListedVoucherKey PackShownKey(const QString &key) {
+    QString tt, cer;
+    SplitVoucherKey(key, tt, cer);
+    return PackVoucherKey(tt.toUtf8(), cer.toUtf8());
+}
+
+// The condition of the filters with every column named as of the table called prefix.
+platform::SqlCondition PrefixedCondition(const platform::SqlCondition &condition, const QString &prefix) {
+    static const QRegularExpression column(QStringLiteral("\\b(TT|CER|OPP|OPN)\\b"));
+    platform::SqlCondition out = condition;
+    out.text.replace(column, prefix + QStringLiteral("\\1"));
+    return out;
+}
+
 } // namespace
 
-int ScanVoucherListRows(const CVoucherListFilter &filter, const QString &operatorNo,
-                        const std::function<void(const QStringList &)> &visit, Database &db,
-                        CListedVouchers *listed) {
+std::optional<CListedVoucher> CListedVoucher::Read(const QString &key, Database &db) {
+    QString tt, cer;
+    SplitVoucherKey(key, tt, cer);
     const ReadAsOfOneMoment oneMoment(db);
-    const platform::SqlCondition condition = BuildVoucherListCondition(
-        filter, operatorNo, filter.m_bCanCancel ? ReadClosedMonthText(db) : QString());
-    if (listed)
-        listed->Clear();
+    CListedVoucher voucher{key, false, QString(), 0};
     ListedDigest digest;
-    QHash<ListedVoucherKey, qsizetype> where; // a listed voucher's place in listed
+    platform::Recordset rs(&db);
+    rs.Scan(QStringLiteral("Select ") + kListHeaderColumns +
+                QStringLiteral(" From CerDir Where TT=? And CER=?"),
+            {tt, cer}, [&](const platform::RowView &row) {
+                voucher.found = true;
+                voucher.reviewer = QString::fromUtf8(row.GetUtf8(HeadOPN)).trimmed();
+                voucher.digest += digest.Header(row);
+            });
+    if (!voucher.found)
+        return std::nullopt;
+    rs.Scan(QStringLiteral("Select ") + kListLineColumns + QStringLiteral(" From P0 Where TT=? And CER=?"),
+            {tt, cer}, [&](const platform::RowView &row) { voucher.digest += digest.Line(row); });
+    return voucher;
+}
+
+QList<CListedVoucher> ReadListedVouchers(const QStringList &keys, Database &db) {
+    QList<CListedVoucher> listed;
+    for (const QString &key : keys)
+        listed << CListedVoucher::Read(key, db).value_or(CListedVoucher{key, false, QString(), 0});
+    return listed;
+}
+
+void CListedVouchers::Clear() {
+    m_entries.clear();
+    m_entries.squeeze();
+    m_sorted = true;
+    m_reviewers = QStringList{QString()};
+}
+
+void CListedVouchers::Sort() const {
+    if (m_sorted)
+        return;
+    std::sort(m_entries.begin(), m_entries.end(), [](const Entry &a, const Entry &b) {
+        return a.high != b.high ? a.high < b.high : a.low < b.low;
+    });
+    m_sorted = true;
+}
+
+const CListedVouchers::Entry *CListedVouchers::Lookup(quint64 high, quint64 low) const {
+    if (high == 0 && low == 0)
+        return nullptr; // a number too long to pack: no voucher is found by it
+    Sort();
+    const auto it = std::lower_bound(m_entries.cbegin(), m_entries.cend(), std::pair(high, low),
+                                     [](const Entry &e, const std::pair<quint64, quint64> &k) {
+                                         return e.high != k.first ? e.high < k.first : e.low < k.second;
+                                     });
+    return it != m_entries.cend() && it->high == high && it->low == low ? &*it : nullptr;
+}
+
+CListedVoucher CListedVouchers::Find(const QString &key) const {
+    const ListedVoucherKey packed = PackShownKey(key);
+    const Entry *e = Lookup(packed.high, packed.low);
+    if (!e)
+        return CListedVoucher{key, false, QString(), 0};
+    return CListedVoucher{key, true, m_reviewers.value(e->reviewer), e->digest};
+}
+
+void CListedVouchers::Remove(const QStringList &keys) {
+    QSet<std::pair<quint64, quint64>> gone;
+    for (const QString &key : keys) {
+        const ListedVoucherKey packed = PackShownKey(key);
+        if (!packed.Empty())
+            gone.insert({packed.high, packed.low});
+    }
+    m_entries.removeIf([&gone](const Entry &e) { return gone.contains({e.high, e.low}); });
+}
+
+// --- The list's reading ---
+
+struct CVoucherListReading::Impl {
+    Impl(Database &db, CListedVouchers *kept) : db(db), listed(kept ? *kept : none), keep(kept), moment(std::in_place, db) {}
+
+    // Reads the headers of one query into rows and listed, and notes the query of their lines.
+    int Rows(const QString &where, const QVariantList &values, const QString &linesSql,
+             const QVariantList &lineValues, const Visit &visit);
+
+    Database &db;
+    CListedVouchers none;
+    CListedVouchers &listed;
+    bool keep; // the vouchers are kept (else only the rows are read)
+    std::optional<ReadAsOfOneMoment> moment;
+    // The queries of the lines of the vouchers read, each with its values.
+    QList<std::pair<QString, QVariantList>> lineQueries;
+    ListedDigest digest;
+};
+
+int CVoucherListReading::Impl::Rows(const QString &where, const QVariantList &values, const QString &linesSql,
+                                    const QVariantList &lineValues, const Visit &visit) {
     // The cells are read in place; only the six texts of each row are made.
     const auto text = [](QByteArrayView cell) { return QString::fromUtf8(cell).trimmed(); };
     QStringList texts(6);
+    QHash<QString, qint32> reviewers;
+    for (qint32 i = 0; i < listed.m_reviewers.size(); ++i)
+        reviewers.insert(listed.m_reviewers.at(i), i);
+    QString lastReviewer;
+    qint32 lastReviewerIndex = 0;
     platform::Recordset rs(&db);
     const int count = int(rs.Scan(
         QStringLiteral("Select ") + kListHeaderColumns + QStringLiteral(" From CerDir") +
-            (condition.text.isEmpty() ? QString() : QStringLiteral(" Where ") + condition.text) +
-            QStringLiteral(" Order By TT,CER"),
-        condition.values, [&](const platform::RowView &row) {
+            (where.isEmpty() ? QString() : QStringLiteral(" Where ") + where) + QStringLiteral(" Order By TT,CER"),
+        values, [&](const platform::RowView &row) {
             const QString t = text(row.GetUtf8(HeadT));
             QString bz = QString::fromUtf8(row.GetUtf8(HeadBz));
             while (!bz.isEmpty() && bz.back().isSpace())
@@ -349,30 +400,133 @@ int ScanVoucherListRows(const CVoucherListFilter &filter, const QString &operato
             texts[3] = text(row.GetUtf8(HeadOPN));
             texts[4] = QString::number(row.GetInt(HeadPN));
             texts[5] = bz;
-            if (listed) {
-                digest.AddHeader(row);
-                where.insert(PackVoucherKey(row.GetUtf8(HeadTT), row.GetUtf8(HeadCER)), listed->Size());
-                listed->Append(CListedVoucher{texts[0], true, texts[3], digest.Part()});
+            if (keep && texts[3] != lastReviewer) {
+                lastReviewer = texts[3];
+                lastReviewerIndex = reviewers.value(lastReviewer, -1);
+                if (lastReviewerIndex < 0) {
+                    lastReviewerIndex = qint32(listed.m_reviewers.size());
+                    listed.m_reviewers.append(lastReviewer);
+                    reviewers.insert(lastReviewer, lastReviewerIndex);
+                }
+            }
+            if (keep) {
+                const ListedVoucherKey key = PackVoucherKey(row.GetUtf8(HeadTT), row.GetUtf8(HeadCER));
+                listed.m_entries.append({key.high, key.low, digest.Header(row), lastReviewerIndex});
             }
             visit(texts);
         }));
-    if (!listed || listed->Size() == 0)
-        return count;
-    // The lines of every voucher listed, in one reading in the order they are stored: of the month
-    // filtered, else of the year. A voucher whose number packs empty gets no lines and so matches no
-    // voucher stored: a command on it is refused, never done on another.
-    where.remove(ListedVoucherKey());
-    const bool oneMonth = !filter.m_strMonth.isEmpty();
-    rs.Scan(QStringLiteral("Select ") + kListLineColumns + QStringLiteral(" From P0") +
-                (oneMonth ? QStringLiteral(" Where TT=?") : QString()),
-            oneMonth ? QVariantList{filter.m_strMonth} : QVariantList{}, [&](const platform::RowView &row) {
-                const qsizetype i =
-                    where.value(PackVoucherKey(row.GetUtf8(LineTT), row.GetUtf8(LineCER)), -1);
-                if (i >= 0) {
-                    digest.AddLine(row);
-                    ListedDigest::AddTo((*listed)[i].digest, digest.Part());
-                }
-            });
+    if (count > 0 && keep) {
+        listed.m_sorted = false;
+        lineQueries.append({linesSql, lineValues});
+    }
+    return count;
+}
+
+CVoucherListReading::CVoucherListReading(Database &db, CListedVouchers *listed)
+    : d(std::make_unique<Impl>(db, listed)) {}
+
+CVoucherListReading::~CVoucherListReading() = default;
+
+bool CVoucherListReading::Open() const {
+    return d->moment.has_value();
+}
+
+int CVoucherListReading::ReadRows(const CVoucherListFilter &filter, const QString &operatorNo,
+                                  const Visit &visit) {
+    d->listed.Clear();
+    const QString closed = filter.m_bCanCancel ? ReadClosedMonthText(d->db) : QString();
+    const platform::SqlCondition condition = BuildVoucherListCondition(filter, operatorNo, closed);
+    // The lines of the vouchers listed, under the list's own condition: those of the year or of the
+    // month filtered in the order they are stored, else those of the headers the condition lets
+    // through.
+    const bool monthOnly = condition.values == QVariantList{filter.m_strMonth} && !filter.m_strMonth.isEmpty() &&
+                           condition.text == QStringLiteral("TT=?");
+    QString linesSql;
+    QVariantList lineValues;
+    if (condition.text.isEmpty()) {
+        linesSql = QStringLiteral("Select ") + kListLineColumns + QStringLiteral(" From P0");
+    } else if (monthOnly) {
+        linesSql = QStringLiteral("Select ") + kListLineColumns + QStringLiteral(" From P0 Where TT=?");
+        lineValues = condition.values;
+    } else {
+        const platform::SqlCondition joined = PrefixedCondition(condition, QStringLiteral("CerDir."));
+        linesSql = QStringLiteral("Select ") + LineColumnsOfP0() +
+                   QStringLiteral(" From CerDir Inner Join P0 On (P0.TT=CerDir.TT And P0.CER=CerDir.CER) Where ") +
+                   joined.text;
+        lineValues = joined.values;
+    }
+    return d->Rows(condition.text, condition.values, linesSql, lineValues, visit);
+}
+
+int CVoucherListReading::ReadRowsOf(const QStringList &keys, const CVoucherListFilter &filter,
+                                    const QString &operatorNo, const Visit &visit) {
+    d->listed.Remove(keys);
+    const QString closed = filter.m_bCanCancel ? ReadClosedMonthText(d->db) : QString();
+    const platform::SqlCondition condition = BuildVoucherListCondition(filter, operatorNo, closed);
+    // By month, a few hundred numbers a query.
+    QMap<QString, QStringList> byMonth;
+    for (const QString &key : keys) {
+        QString tt, cer;
+        SplitVoucherKey(key, tt, cer);
+        byMonth[tt] << cer;
+    }
+    constexpr int kNumbersAQuery = 400;
+    int count = 0;
+    for (auto it = byMonth.cbegin(); it != byMonth.cend(); ++it) {
+        for (qsizetype first = 0; first < it.value().size(); first += kNumbersAQuery) {
+            const QStringList numbers = it.value().mid(first, kNumbersAQuery);
+            QStringList marks(numbers.size(), QStringLiteral("?"));
+            platform::SqlCondition part;
+            part.text = (condition.text.isEmpty() ? QString() : QLatin1Char('(') + condition.text + QStringLiteral(") And ")) +
+                        QStringLiteral("TT=? And CER In (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+            part.values = condition.values;
+            part.values << it.key();
+            for (const QString &number : numbers)
+                part.values << number;
+            const platform::SqlCondition joined = PrefixedCondition(part, QStringLiteral("CerDir."));
+            count += d->Rows(part.text, part.values,
+                             QStringLiteral("Select ") + LineColumnsOfP0() +
+                                 QStringLiteral(" From CerDir Inner Join P0 On (P0.TT=CerDir.TT And "
+                                                "P0.CER=CerDir.CER) Where ") +
+                                 joined.text,
+                             joined.values, visit);
+        }
+    }
+    return count;
+}
+
+void CVoucherListReading::ReadLines() {
+    if (!d->moment)
+        return;
+    CListedVouchers &listed = d->listed;
+    listed.Sort();
+    // A voucher's lines are mostly stored together: its place is searched once for them.
+    ListedVoucherKey last;
+    CListedVouchers::Entry *entry = nullptr;
+    platform::Recordset rs(&d->db);
+    for (const auto &[sql, values] : d->lineQueries)
+        rs.Scan(sql, values, [&](const platform::RowView &row) {
+            const ListedVoucherKey key = PackVoucherKey(row.GetUtf8(LineTT), row.GetUtf8(LineCER));
+            if (key.Empty())
+                return; // a number too long to pack: its voucher gets no lines and matches none
+            if (!(key == last) || !entry) {
+                last = key;
+                entry = const_cast<CListedVouchers::Entry *>(listed.Lookup(key.high, key.low));
+            }
+            if (entry)
+                entry->digest += d->digest.Line(row);
+        });
+    d->lineQueries.clear();
+    d->moment.reset();
+}
+
+int ScanVoucherListRows(const CVoucherListFilter &filter, const QString &operatorNo,
+                        const std::function<void(const QStringList &)> &visit, Database &db,
+                        CListedVouchers *listed) {
+    CVoucherListReading reading(db, listed);
+    const int count = reading.ReadRows(filter, operatorNo, visit);
+    if (listed)
+        reading.ReadLines();
     return count;
 }
 
@@ -430,13 +584,16 @@ QStringList ReviewVouchers(const QList<CListedVoucher> &listed, bool bCancel, Da
     };
     const QString notDone = bCancel ? QStringLiteral("未取消复核！") : QStringLiteral("未复核！");
     try {
-        for (int first = 0; first < listed.size(); first += kReviewRun) {
+        bool stopped = false;
+        for (int first = 0; first < listed.size() && !stopped; first += kReviewRun) {
             QStringList refusals, passed;
             {
                 platform::ScopedTransaction transaction(&db);
                 for (int i = first; i < listed.size() && i < first + kReviewRun; ++i) {
-                    if (step)
-                        step();
+                    if (step && !step()) {
+                        stopped = true;
+                        break;
+                    }
                     const QString &key = listed.at(i).key;
                     QString tt, cer, message;
                     SplitVoucherKey(key, tt, cer);
@@ -477,7 +634,7 @@ QStringList ReviewVouchers(const QList<CListedVoucher> &listed, bool bCancel, Da
 
 QStringList DeleteVouchers(const QList<CListedVoucher> &listed, Database &db, const QString &operatorNo,
                            const QString &operatorName, const CLoginSession &login, CLogWriter &log,
-                           const QList<CTqDataType *> &modules) {
+                           const QList<CTqDataType *> &modules, const VoucherStep &step) {
     QStringList deleted;
     if (!login.HasRight(QStringLiteral("0116")) || listed.isEmpty())
         return deleted;
@@ -502,6 +659,8 @@ QStringList DeleteVouchers(const QList<CListedVoucher> &listed, Database &db, co
     // what was deleted is logged even when an error ends the work.
     try {
         for (const CListedVoucher &voucher : listed) {
+            if (step && !step())
+                break;
             QString tt, cer;
             SplitVoucherKey(voucher.key, tt, cer);
             const QString name = VoucherListName(tt, cer);
@@ -644,8 +803,8 @@ QStringList PasteVouchers(const QStringList &keys, const QString &sourcePath, Da
     }
     QStringList failures;
     for (int i = keys.size() - 1; i >= 0; --i) {
-        if (step)
-            step();
+        if (step && !step())
+            break;
         QString reason;
         bool ok = false;
         try {

@@ -19,6 +19,7 @@
 #include <QVariantList>
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class CLogWriter;
@@ -76,16 +77,15 @@ platform::SqlCondition BuildVoucherListCondition(const CVoucherListFilter &filte
 int LoadVoucherList(const CVoucherListFilter &filter, const QString &operatorNo, CVoucherArray &out,
                     platform::Database &db);
 
-// A voucher as a list read it, kept in a few bytes for a list of 100,000: its key, its reviewer,
-// and a digest of all else it holds (the header but its review marks, and every line with its line
-// number: summary, subject, maker, side, amount in cents, quantity). Two are equal when the voucher
-// is the same to its last cent, its review included. The digest holds only within one run of the
-// program: it is compared, never stored.
+// A voucher as a list read it: its key, its reviewer, and a digest of all else it holds (the header
+// but its review marks, and every line with its line number: summary, subject, maker, side, amount
+// in cents, quantity). Two are equal when the voucher is the same to its last cent, its review
+// included. The digest holds only within one run of the program: it is compared, never stored.
 struct CListedVoucher {
     QString key;
     bool found = false; // a voucher was stored under the key when read
     QString reviewer;   // OPN, empty while unreviewed
-    std::array<quint64, 2> digest{};
+    quint64 digest = 0;
 
     bool operator==(const CListedVoucher &) const = default;
     // Equal but for the review (its reviewer): the same voucher, reviewed or un-reviewed since.
@@ -95,32 +95,75 @@ struct CListedVoucher {
     // The voucher stored under key now; none while no voucher holds the key.
     static std::optional<CListedVoucher> Read(const QString &key, platform::Database &db);
 };
-// The vouchers a list read, in its order, found again by key.
+// The vouchers a list read, found again by key; 32 bytes a voucher, for a list of a million. The
+// texts of a voucher (its key, its reviewer's number) are in the list's rows and are not kept here.
 class CListedVouchers {
 public:
     void Clear();
-    void Append(CListedVoucher voucher);
-    qsizetype Size() const { return m_vouchers.size(); }
-    CListedVoucher &operator[](qsizetype i) { return m_vouchers[i]; }
+    qsizetype Size() const { return m_entries.size(); }
     // The voucher listed under key; for a key the list did not read, one not found (which matches
-    // no voucher stored: a command on it acts on nothing). The index is made at the first search,
-    // so that a list is read without it.
+    // no voucher stored: a command on it acts on nothing).
     CListedVoucher Find(const QString &key) const;
+    // Forgets the vouchers of keys (the list shows them no more or reads them again).
+    void Remove(const QStringList &keys);
 
 private:
-    QList<CListedVoucher> m_vouchers;
-    mutable QHash<QString, qsizetype> m_index;
+    friend class CVoucherListReading;
+    struct Entry {
+        quint64 high = 0, low = 0; // the month and number, packed
+        quint64 digest = 0;
+        qint32 reviewer = 0; // in m_reviewers
+    };
+    const Entry *Lookup(quint64 high, quint64 low) const;
+    void Sort() const;
+
+    mutable QList<Entry> m_entries; // in the order read, then by key from the first search on
+    mutable bool m_sorted = true;
+    QStringList m_reviewers{QString()}; // each reviewer once, the empty one first
 };
 // The vouchers of keys as stored now (an entry not found for a key that holds none), for
 // a caller that lists them itself.
 QList<CListedVoucher> ReadListedVouchers(const QStringList &keys, platform::Database &db);
+
+// A reading of the list, its rows first and the lines of their vouchers after, both as of one
+// moment: it holds one read transaction (no write lock) from its first query to ReadLines or its
+// end. A list shows its rows as soon as ReadRows has given them and reads the lines after; a
+// voucher another copy changes meanwhile is kept as it was when the rows were read. db is a
+// connection of the reading's own while the reading waits between the two (a transaction of the
+// same connection would run inside it).
+class CVoucherListReading {
+public:
+    // listed null: the rows only, nothing kept.
+    CVoucherListReading(platform::Database &db, CListedVouchers *listed);
+    ~CVoucherListReading();
+    CVoucherListReading(const CVoucherListReading &) = delete;
+    CVoucherListReading &operator=(const CVoucherListReading &) = delete;
+
+    using Visit = std::function<void(const QStringList &)>;
+    // The list's rows for the filters in month and number order, each handed to visit (key, date as
+    // YYYY.MM.DD, maker, reviewer, attachments, fetch flag) in one text list reused for every row;
+    // each voucher's header goes into listed, which is emptied first. The number of rows.
+    int ReadRows(const CVoucherListFilter &filter, const QString &operatorNo, const Visit &visit);
+    // The same for the rows of keys only, those the filters still let through; their vouchers go into
+    // listed in place of what it held of them (the other keys are taken out of listed).
+    int ReadRowsOf(const QStringList &keys, const CVoucherListFilter &filter, const QString &operatorNo,
+                   const Visit &visit);
+    // The lines of the vouchers whose rows were read, only theirs (under the same filters), into
+    // listed; the reading ends.
+    void ReadLines();
+    bool Open() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
 
 // The list's rows for the filters, read straight into texts (a list of 100,000 vouchers): key,
 // date as YYYY.MM.DD, maker, reviewer, attachments, fetch flag. The number of rows.
 int LoadVoucherListRows(const CVoucherListFilter &filter, const QString &operatorNo, QList<QStringList> &rows,
                         platform::Database &db);
 // The same rows handed to visit one at a time, in one text list reused for every row. With listed,
-// it receives every voucher listed as read, its lines read by one more query in the same reading.
+// it receives every voucher listed as read, its lines read in the same reading.
 int ScanVoucherListRows(const CVoucherListFilter &filter, const QString &operatorNo,
                         const std::function<void(const QStringList &)> &visit, platform::Database &db,
                         CListedVouchers *listed = nullptr);
@@ -133,8 +176,9 @@ QStringList SplitVoucherSelection(const QString &selection);
 // The last closed month of the file, two digits ("00" while none is closed).
 QString ReadClosedMonthText(platform::Database &db);
 
-// Called once per voucher before it is worked on (a progress box steps).
-using VoucherStep = std::function<void()>;
+// Called once per voucher before it is worked on (a progress box steps); false when the operator
+// stopped the work: the batch ends before that voucher, what was done stays done.
+using VoucherStep = std::function<bool()>;
 
 // Reviews (bCancel false) or takes back the review of (bCancel true) the vouchers listed, in
 // order, as operatorNo, each only while the voucher stored under its key is the one listed, its
@@ -153,7 +197,7 @@ QStringList ReviewVouchers(const QList<CListedVoucher> &listed, bool bCancel, pl
 // Returns the keys deleted. The referring tables of modules follow.
 QStringList DeleteVouchers(const QList<CListedVoucher> &listed, platform::Database &db,
                            const QString &operatorNo, const QString &operatorName, const CLoginSession &login,
-                           CLogWriter &log, const QList<CTqDataType *> &modules);
+                           CLogWriter &log, const QList<CTqDataType *> &modules, const VoucherStep &step = {});
 
 // Copies one voucher of the source file into the target as a new unreviewed voucher of
 // operatorNo with the same number, dated as in the source and filed in the target's business

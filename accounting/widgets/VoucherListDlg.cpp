@@ -8,6 +8,8 @@
 #include "app/LoginSession.h"
 #include "frame/widgets/OperatorList.h"
 #include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+#include "platform/db/PageCache.h"
 #include "platform/shell/DbErrorBoundary.h"
 #include "ui/widgets/ListServices.h"
 #include "ui/widgets/ProgressDlg.h"
@@ -22,6 +24,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QFileInfo>
+#include <QTimer>
 
 namespace {
 
@@ -62,21 +66,96 @@ QString CVoucherListCtrl::GetDatabasePath() {
     return m_pDb ? m_pDb->GetName() : QString();
 }
 
+CVoucherListCtrl::CVoucherListCtrl(QWidget *parent) : CTqListCtrl(parent) {}
+
+CVoucherListCtrl::~CVoucherListCtrl() {
+    m_reading.reset(); // before the connection it reads through
+}
+
+platform::Database &CVoucherListCtrl::ReadConnection() {
+    const QString path = m_pDb->GetName();
+    if (m_readDb && m_readDb->IsOpen() && m_readDb->GetName() == path)
+        return *m_readDb;
+    m_readDb.reset();
+    if (!path.isEmpty() && QFileInfo(path).isFile()) {
+        auto own = std::make_unique<platform::Database>();
+        try {
+            own->Open(path, true);
+            // It reads the list's tables once from end to end: their pages are not kept.
+            platform::LimitPageCache(*own, 1024);
+            m_readDb = std::move(own);
+            return *m_readDb;
+        } catch (const platform::DbError &) {
+            // read through the program's connection, lines with the rows
+        }
+    }
+    return *m_pDb;
+}
+
 void CVoucherListCtrl::Requery() {
+    m_reading.reset();
+    m_bLinesQueued = false;
     // The selection first: removing rows one by one from a large selection is slow.
     clearSelection();
     clear();
     m_listed.Clear();
     if (!m_pDb)
         return;
-    AppendItems(
-        [this](const RowSink &add) {
-            ScanVoucherListRows(m_filter, m_strOperatorNo, add, *m_pDb, &m_listed);
-        },
-        0);
+    platform::Database &db = ReadConnection();
+    m_reading = std::make_unique<CVoucherListReading>(db, &m_listed);
+    try {
+        AppendItems([this](const RowSink &add) { m_reading->ReadRows(m_filter, m_strOperatorNo, add); }, 0);
+        // Through the program's own connection nothing may wait on an open transaction; without a
+        // write-ahead log an open reading would hold up every writer of the file.
+        if (&db == m_pDb || m_pDb->JournalMode().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
+            FinishReading();
+    } catch (...) {
+        m_reading.reset();
+        m_listed.Clear();
+        throw;
+    }
 }
 
-QList<CListedVoucher> CVoucherListCtrl::SelectedListed() const {
+void CVoucherListCtrl::FinishReading() {
+    if (!m_reading)
+        return;
+    try {
+        m_reading->ReadLines();
+    } catch (...) {
+        // Nothing is compared as read: every command on the list is refused until it is read again.
+        m_reading.reset();
+        m_listed.Clear();
+        throw;
+    }
+    m_reading.reset();
+}
+
+bool CVoucherListCtrl::viewportEvent(QEvent *event) {
+    const bool handled = CTqListCtrl::viewportEvent(event);
+    // Once the rows are painted, the lines: the operator sees the list while they are read.
+    if (event->type() == QEvent::Paint && m_reading && !m_bLinesQueued) {
+        m_bLinesQueued = true;
+        QTimer::singleShot(0, this, [this] { platform::GuardDbErrors([this] { FinishReading(); }); });
+    }
+    return handled;
+}
+
+void CVoucherListCtrl::RereadRows(const QStringList &keys) {
+    if (!m_pDb || keys.isEmpty())
+        return;
+    FinishReading();
+    QHash<QString, QStringList> rows;
+    {
+        CVoucherListReading reading(ReadConnection(), &m_listed);
+        reading.ReadRowsOf(keys, m_filter, m_strOperatorNo,
+                           [&rows](const QStringList &texts) { rows.insert(texts.value(0), texts); });
+        reading.ReadLines();
+    }
+    ReplaceRows(QSet<QString>(keys.begin(), keys.end()), rows, 0);
+}
+
+QList<CListedVoucher> CVoucherListCtrl::SelectedListed() {
+    FinishReading();
     QList<CListedVoucher> listed;
     for (const QString &key : SelectedKeys())
         listed << m_listed.Find(key);
@@ -176,17 +255,31 @@ void CVoucherListCtrl::OnOpenItem() {
         m_onOpen();
 }
 
-template <class Work> void CVoucherListCtrl::WithProgress(int count, Work work) {
+template <class Work> CVoucherListCtrl::Progress CVoucherListCtrl::WithProgress(int count, Work work) {
     VoucherListDlgWaitCursor wait;
-    if (count <= 3) {
-        work(VoucherStep());
-        return;
-    }
-    CProgressDlg progress;
-    progress.Create(count, window());
-    progress.ShowStart();
-    work(VoucherStep([&progress] { progress.StepIt(); }));
-    progress.Hide();
+    Progress done;
+    std::unique_ptr<CProgressDlg> progress;
+    // The box comes at the first voucher, after any question of the work.
+    work(VoucherStep([&] {
+        if (!progress && count > 3) {
+            progress = std::make_unique<CProgressDlg>();
+            progress->Create(count, window());
+            progress->AllowCancel();
+            progress->ShowStart();
+        }
+        if (progress) {
+            progress->StepIt();
+            if (progress->Cancelled()) {
+                done.stopped = true;
+                return false;
+            }
+        }
+        ++done.stepped;
+        return true;
+    }));
+    if (progress)
+        progress->Hide();
+    return done;
 }
 
 namespace {
@@ -198,12 +291,14 @@ QString NameKeys(const QStringList &keys) {
                                  : keys.mid(0, kNamed).join(QLatin1Char(' ')) + QStringLiteral(" …");
 }
 
-// "已复核 2 张凭证：04_0001 04_0002；1 张未能复核：04_0003" — what a batch did and which it left.
-QString BatchReport(const QString &verb, const QStringList &keys, const QStringList &done) {
-    QStringList refused;
-    for (const QString &key : keys)
-        if (!done.contains(key))
-            refused << key;
+// "已复核 2 张凭证：04_0001 04_0002；1 张未能复核：04_0003" — what a batch did and which it left;
+// a batch the operator stopped names the keys it did not come to ("；已取消，3 张未复核：…").
+QString BatchReport(const QString &verb, const QStringList &keys, const QStringList &done, int tried = -1) {
+    const QSet<QString> doneSet(done.cbegin(), done.cend());
+    QStringList refused, left;
+    for (qsizetype i = 0; i < keys.size(); ++i)
+        if (!doneSet.contains(keys.at(i)))
+            (tried < 0 || i < tried ? refused : left) << keys.at(i);
     QString text =
         done.isEmpty()
             ? QStringLiteral("没有凭证被%1").arg(verb)
@@ -211,6 +306,8 @@ QString BatchReport(const QString &verb, const QStringList &keys, const QStringL
     if (!refused.isEmpty())
         text +=
             QStringLiteral("；%1 张未能%2：%3").arg(QString::number(refused.size()), verb, NameKeys(refused));
+    if (!left.isEmpty())
+        text += QStringLiteral("；已取消，%1 张未%2：%3").arg(QString::number(left.size()), verb, NameKeys(left));
     return text;
 }
 
@@ -228,16 +325,15 @@ void CVoucherListCtrl::ReviewSelected(int command) {
     // The commands are enabled by the rights of the application's operator: it is there.
     CFrameworkApp &app = *AppOf(this);
     QStringList done;
-    WithProgress(int(keys.size()), [&](const VoucherStep &step) {
+    const Progress progress = WithProgress(int(keys.size()), [&](const VoucherStep &step) {
         done = ReviewVouchers(listed, command == ID_VOUCHER_CANCEL_REVIEW, *m_pDb, m_strOperatorNo,
                               app.GetLoginSession(), app.GetLog(), app.GetDataTypes(), step);
     });
     platform::ReportAction(
         BatchReport(command == ID_VOUCHER_CANCEL_REVIEW ? QStringLiteral("取消复核") : QStringLiteral("复核"),
-                    keys, done));
-    if (done.isEmpty())
-        return;
-    Requery();
+                    keys, done, progress.stopped ? progress.stepped : -1));
+    // The rows worked on, done or refused, are read again; the others stay as read.
+    RereadRows(keys.mid(0, progress.stepped));
     SelectKeys(keys);
 }
 
@@ -247,13 +343,27 @@ void CVoucherListCtrl::DeleteSelected() {
     const QList<CListedVoucher> listed = SelectedListed();
     if (listed.isEmpty())
         return;
+    QStringList keys;
+    for (const CListedVoucher &voucher : listed)
+        keys << voucher.key;
     CFrameworkApp &app = *AppOf(this);
-    const QStringList deleted = DeleteVouchers(listed, *m_pDb, m_strOperatorNo, m_strOperatorName,
-                                               app.GetLoginSession(), app.GetLog(), app.GetDataTypes());
-    if (deleted.isEmpty())
-        return;
-    platform::ReportAction(QStringLiteral("已删除凭证：") + NameKeys(deleted));
-    Requery();
+    QStringList deleted;
+    const Progress progress = WithProgress(int(keys.size()), [&](const VoucherStep &step) {
+        deleted = DeleteVouchers(listed, *m_pDb, m_strOperatorNo, m_strOperatorName, app.GetLoginSession(),
+                                 app.GetLog(), app.GetDataTypes(), step);
+    });
+    if (progress.stepped == 0 && !progress.stopped)
+        return; // not confirmed
+    QString line = deleted.isEmpty() ? QString() : QStringLiteral("已删除凭证：") + NameKeys(deleted);
+    if (progress.stopped) {
+        const QStringList left = keys.mid(progress.stepped);
+        line += (line.isEmpty() ? QStringLiteral("没有凭证被删除") : QString()) +
+                QStringLiteral("；已取消，%1 张未删除：%2").arg(QString::number(left.size()), NameKeys(left));
+    }
+    if (!line.isEmpty())
+        platform::ReportAction(line);
+    RereadRows(keys.mid(0, progress.stepped));
+    SelectKeys(keys);
 }
 
 void CVoucherListCtrl::Paste() {
@@ -265,11 +375,13 @@ void CVoucherListCtrl::Paste() {
         return;
     CFrameworkApp &app = *AppOf(this);
     QStringList pasted;
-    WithProgress(int(keys.size()), [&](const VoucherStep &step) {
+    const Progress progress = WithProgress(int(keys.size()), [&](const VoucherStep &step) {
         pasted = PasteVouchers(keys, m_strPasteSource, *m_pDb, m_strOperatorNo, app.GetLoginSession(),
                                app.GetLog(), step);
     });
-    platform::ReportAction(BatchReport(QStringLiteral("粘贴"), keys, pasted));
+    // The paste goes from the last key to the first.
+    QStringList reversed(keys.crbegin(), keys.crend()), pastedReversed(pasted.crbegin(), pasted.crend());
+    platform::ReportAction(BatchReport(QStringLiteral("粘贴"), reversed, pastedReversed, progress.stopped ? progress.stepped : -1));
     Requery();
     clearSelection();
     SelectKeys(pasted);

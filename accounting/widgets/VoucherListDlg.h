@@ -12,6 +12,7 @@
 #include "ui/widgets/TqListCtrl.h"
 
 #include <functional>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -30,10 +31,17 @@ enum VoucherListCommand {
 class CVoucherListCtrl : public CTqListCtrl {
     Q_OBJECT
 public:
-    explicit CVoucherListCtrl(QWidget *parent = nullptr) : CTqListCtrl(parent) {}
+    explicit CVoucherListCtrl(QWidget *parent = nullptr);
+    ~CVoucherListCtrl() override;
 
-    // Rebuilds the rows from the filters.
+    // Rebuilds the rows from the filters. The rows are shown at once; the lines of their vouchers,
+    // which the commands compare, are read once the rows are painted (or by the first command
+    // before), as of the moment the rows were read.
     void Requery();
+    // Reads now what the commands compare of the vouchers listed, if it is still to be read.
+    void FinishReading();
+    // Reads again the rows of keys only (a voucher the filters no longer let through goes).
+    void RereadRows(const QStringList &keys);
     // The keys of the selected rows, from the last row up to the first, without separator.
     QString CollectSelection() const;
     // The keys of the selected rows in list order.
@@ -62,13 +70,28 @@ public:
     std::function<void()> m_onBrowse;  // 逐张浏览
     std::function<void()> m_onRefresh; // combos and list refilled
 
+protected:
+    bool viewportEvent(QEvent *event) override;
+
 private:
-    // The selected vouchers as the list read them.
-    QList<CListedVoucher> SelectedListed() const;
+    // The selected vouchers as the list read them (what is still to be read is read first).
+    QList<CListedVoucher> SelectedListed();
+    // The connection the list reads through: one of its own on the same file, so that a reading
+    // left open between the rows and their lines holds no transaction of the program's own
+    // connection; the program's own when the file cannot be opened twice.
+    platform::Database &ReadConnection();
 
     CListedVouchers m_listed; // every voucher listed, as read
-    // A progress box for more than three vouchers; null otherwise.
-    template <class Work> void WithProgress(int count, Work work);
+    std::unique_ptr<platform::Database> m_readDb;
+    std::unique_ptr<CVoucherListReading> m_reading; // the lines still to be read
+    bool m_bLinesQueued = false;
+    // A progress box with 取消 from the first step on, for more than three vouchers; the number of
+    // vouchers worked on (each step the work took) and whether the operator stopped it.
+    struct Progress {
+        int stepped = 0;
+        bool stopped = false;
+    };
+    template <class Work> Progress WithProgress(int count, Work work);
 };
 
 class CVoucherListDlg : public CTqDlg {

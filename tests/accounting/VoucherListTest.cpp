@@ -191,7 +191,7 @@ TEST_F(VoucherListTest, BatchReviewGoesOnPastEachRefusalAndLogsWhatItDid) {
     platform::ScriptedMessageBoxes boxes;
     int steps = 0;
     const QStringList done = ReviewVouchers(ReadListedVouchers(keys, Db()), false, Db(), "106",
-                                            m_app->GetLoginSession(), Log(), {}, [&steps] { ++steps; });
+                                            m_app->GetLoginSession(), Log(), {}, [&steps] { ++steps; return true; });
     EXPECT_EQ(steps, 5);
     EXPECT_EQ(done, QStringList({"01_A004", "02_A001"}));
     EXPECT_EQ(
@@ -295,8 +295,9 @@ TEST_F(VoucherListTest, DeleteRemovesOnlyTheVoucherItAskedAbout) {
 }
 
 // What the list keeps of each voucher it read is what a reading of the voucher by its key gives,
-// in one month or all, for a voucher with a quantity, one reviewed and one without lines; and it
-// tells apart vouchers that differ only in a line's amount, side, subject, summary or order.
+// in one month or all or under other filters, for a voucher with a quantity, one reviewed and one
+// without lines; and it tells apart vouchers that differ only in a line's amount, side, subject,
+// summary or order.
 TEST_F(VoucherListTest, TheListKeepsEachVoucherAsItsKeyReadsIt) {
     AddVoucher("04", "A001", {{"1001", 10}, {"2001", -10}}, "107");
     AddVoucher("04", "A002", {{"1001", 10}, {"2001", -10}}, "107");
@@ -304,10 +305,15 @@ TEST_F(VoucherListTest, TheListKeepsEachVoucherAsItsKeyReadsIt) {
     AddVoucher("05", "A001", {{"5001", 0.01}, {"2001", -0.01}}, "107");
     Exec("Update P0 Set NU=2.5 Where TT='05' And CER='A001' And RN=1");
     SetReviewer("04_A002", "106");
-    for (const char *month : {"", "04"}) {
-        SCOPED_TRACE(month);
+    // The whole year, one month, and filters whose lines are read through the headers they pass.
+    for (const char *which : {"", "04", "maker", "reviewed", "04 unreviewed"}) {
+        SCOPED_TRACE(which);
         CVoucherListFilter filter;
-        filter.m_strMonth = QString::fromLatin1(month);
+        const QString name = QString::fromLatin1(which);
+        filter.m_strMonth = name.startsWith(QLatin1String("04")) ? QStringLiteral("04") : QString();
+        filter.m_strMaker = name == QLatin1String("maker") ? QStringLiteral("107") : QString();
+        filter.m_bReviewed = name == QLatin1String("reviewed");
+        filter.m_bUnreviewed = name.endsWith(QLatin1String("unreviewed"));
         CListedVouchers listed;
         const int rows = ScanVoucherListRows(
             filter, "106", [](const QStringList &) {}, Db(), &listed);
@@ -534,7 +540,7 @@ TEST_F(VoucherListTest, PasteFromAnotherYearFileKeepsNumbersAndRefusesWhatCannot
     platform::ScriptedMessageBoxes boxes;
     int steps = 0;
     EXPECT_EQ(
-        PasteVouchers(keys, sourcePath, Db(), "107", m_app->GetLoginSession(), Log(), [&steps] { ++steps; }),
+        PasteVouchers(keys, sourcePath, Db(), "107", m_app->GetLoginSession(), Log(), [&steps] { ++steps; return true; }),
         QStringList({"03_A001"}));
     EXPECT_EQ(steps, 9);
     ASSERT_EQ(boxes.Texts().size(), 1);

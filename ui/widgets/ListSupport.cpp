@@ -268,21 +268,39 @@ void SelectRowOnly(QTreeWidget *list, int row) {
     MarkRow(list, list->topLevelItem(row));
 }
 
+// A selection of many rows is made in one step, of ranges: a row selected on its own costs in
+// proportion to the rows already selected, so that selecting 10,000 one by one takes seconds.
 void InvertSelection(QTreeWidget *list) {
-    QTreeWidgetItem *focus = nullptr;
-    for (int row = 0; row < list->topLevelItemCount(); ++row) {
-        QTreeWidgetItem *item = list->topLevelItem(row);
-        item->setSelected(!item->isSelected());
-        if (item->isSelected() && !focus)
-            focus = item;
+    const int rows = list->topLevelItemCount();
+    QAbstractItemModel *model = list->model();
+    if (rows == 0 || !list->selectionModel())
+        return;
+    const int lastColumn = std::max(list->columnCount(), 1) - 1;
+    QItemSelection selection;
+    int runStart = -1, focusRow = -1;
+    for (int row = 0; row <= rows; ++row) {
+        const bool wanted = row < rows && !list->topLevelItem(row)->isSelected();
+        if (wanted && runStart < 0)
+            runStart = row;
+        if (wanted && focusRow < 0)
+            focusRow = row;
+        if (!wanted && runStart >= 0) {
+            selection.append(QItemSelectionRange(model->index(runStart, 0), model->index(row - 1, lastColumn)));
+            runStart = -1;
+        }
     }
-    if (focus)
-        list->setCurrentItem(focus, 0, QItemSelectionModel::NoUpdate);
+    list->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    if (focusRow >= 0)
+        list->setCurrentItem(list->topLevelItem(focusRow), 0, QItemSelectionModel::NoUpdate);
 }
 
 void SelectAllRows(QTreeWidget *list) {
-    for (int row = 0; row < list->topLevelItemCount(); ++row)
-        list->topLevelItem(row)->setSelected(true);
+    const int rows = list->topLevelItemCount();
+    if (rows == 0 || !list->selectionModel())
+        return;
+    QAbstractItemModel *model = list->model();
+    const QItemSelection all(model->index(0, 0), model->index(rows - 1, std::max(list->columnCount(), 1) - 1));
+    list->selectionModel()->select(all, QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
 int ColumnAtPoint(const QTreeWidget *list, const QPoint &globalPos, int columnCount) {

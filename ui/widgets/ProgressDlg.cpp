@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 class CProgressDlg::Bar : public QWidget {
@@ -49,9 +50,31 @@ bool CProgressDlg::Create(int range, QWidget *parent) {
     return true;
 }
 
+void CProgressDlg::AllowCancel() {
+    if (m_bCancellable)
+        return;
+    m_bCancellable = true;
+    resize(width() + 84, height());
+    auto *cancel = new QPushButton(QStringLiteral("取消"), this);
+    cancel->setObjectName(QStringLiteral("2"));
+    cancel->setAutoDefault(false);
+    cancel->setGeometry(width() - 82, 4, 76, 24);
+    connect(cancel, &QPushButton::clicked, this, [this] { reject(); });
+    // Its input only: a click elsewhere while the work runs does nothing.
+    setWindowModality(Qt::ApplicationModal);
+}
+
+void CProgressDlg::reject() {
+    if (m_bCancellable)
+        m_bCancelled = true; // the box stays until the work stops
+    else
+        QDialog::reject();
+}
+
 void CProgressDlg::ShowStart() {
     m_nPos = 1;
     m_nShownPos = 0;
+    m_bCancelled = false;
     show();
     repaint();
 }
@@ -70,8 +93,9 @@ void CProgressDlg::StepIt() {
         m_bar->repaint();
     if (m_nPos < m_nRange)
         ++m_nPos;
-    // Let the windows behind repaint while the work goes on; input waits for the work's end.
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // Let the windows behind repaint while the work goes on; input waits for the work's end, but
+    // for the box's own 取消.
+    QApplication::processEvents(m_bCancellable ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
 }
 
 void CProgressDlg::PaintBar(QPainter &p) {

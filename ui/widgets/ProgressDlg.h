@@ -1,6 +1,10 @@
 // A modeless progress box for long operations that work item by item (pasting list rows,
 // backups, printing): construct, Create, ShowStart, StepIt per item, Hide.
 //
+// With AllowCancel (after Create, before ShowStart) it has a 取消 button (and Esc): the box then keeps the input
+// of the program to itself while it is shown, and Cancelled tells the work to stop before its next
+// item.
+//
 // StepIt paints the bar at once and lets pending paint events through, so the windows behind
 // stay drawn while the work runs on the user-interface thread.
 #pragma once
@@ -21,6 +25,9 @@ public:
     virtual void PaintBar(QPainter &painter);
     virtual void ShowStart();
     virtual void Hide();
+    void AllowCancel();
+    bool Cancelled() const { return m_bCancelled; }
+    void reject() override;
 
     // The text the bar shows now: "%d％" of the position last painted.
     QString GetText() const;
@@ -35,4 +42,6 @@ private:
     class Bar;
     Bar *m_bar = nullptr;
     int m_nShownPos = 0; // position of the last painting; 0 before the first step
+    bool m_bCancellable = false;
+    bool m_bCancelled = false;
 };

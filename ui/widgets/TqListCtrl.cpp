@@ -237,40 +237,97 @@ void CTqListCtrl::AppendItems(const QList<QStringList> &rows, int image) {
         image);
 }
 
-void CTqListCtrl::AppendItems(const std::function<void(const RowSink &)> &produce, int image) {
-    const QList<QIcon> &images = m_viewType == LargeIcon ? m_largeImages : m_smallImages;
-    const QIcon *icon = image >= 0 && image < images.size() ? &images[image] : nullptr;
-    // Left is how a cell shows its text when it stores no alignment: only the other columns
-    // store theirs, which spares a long list most of its per-cell work and memory.
-    const Qt::Alignment left = listsupport::AlignmentOf(LVCFMT_LEFT);
-    QList<std::pair<int, Qt::Alignment>> aligned;
-    for (int i = 0; i < columnCount(); ++i)
-        if (const Qt::Alignment a = listsupport::AlignmentOf(GetColumnFormat(i)); a != left)
-            aligned.append({i, a});
-    const bool checks = m_nExtendedStyle & LVS_EX_CHECKBOXES;
-    QList<QTreeWidgetItem *> items;
-    produce([&](const QStringList &texts) {
-        if (texts.isEmpty())
-            return;
+// Makes the rows of one list as AppendItems adds them.
+class CTqListCtrl::RowMaker {
+public:
+    RowMaker(CTqListCtrl *list, int image) : m_image(image) {
+        const QList<QIcon> &images = list->m_viewType == LargeIcon ? list->m_largeImages : list->m_smallImages;
+        m_icon = image >= 0 && image < images.size() ? &images[image] : nullptr;
+        // Left is how a cell shows its text when it stores no alignment: only the other columns
+        // store theirs, which spares a long list most of its per-cell work and memory.
+        const Qt::Alignment left = listsupport::AlignmentOf(LVCFMT_LEFT);
+        for (int i = 0; i < list->columnCount(); ++i)
+            if (const Qt::Alignment a = listsupport::AlignmentOf(list->GetColumnFormat(i)); a != left)
+                m_aligned.append({i, a});
+        m_checks = list->m_nExtendedStyle & LVS_EX_CHECKBOXES;
+    }
+
+    QTreeWidgetItem *Make(const QStringList &texts) const {
         QTreeWidgetItem *item = nullptr;
         if (PackedRow::Fits(texts)) {
-            item = new PackedRow(texts, image, icon);
+            item = new PackedRow(texts, m_image, m_icon);
         } else {
             item = new QTreeWidgetItem(texts);
-            item->setData(0, listsupport::kImageRole, image);
-            if (icon)
-                item->setIcon(0, *icon);
+            item->setData(0, listsupport::kImageRole, m_image);
+            if (m_icon)
+                item->setIcon(0, *m_icon);
         }
-        for (const auto &[column, alignment] : aligned)
+        for (const auto &[column, alignment] : m_aligned)
             if (column < texts.size())
                 item->setTextAlignment(column, alignment);
         // No state image stored reads as unchecked.
-        if (checks)
+        if (m_checks)
             item->setCheckState(0, Qt::Unchecked);
-        items << item;
+        return item;
+    }
+
+private:
+    int m_image;
+    const QIcon *m_icon = nullptr;
+    QList<std::pair<int, Qt::Alignment>> m_aligned;
+    bool m_checks = false;
+};
+
+void CTqListCtrl::AppendItems(const std::function<void(const RowSink &)> &produce, int image) {
+    const RowMaker maker(this, image);
+    QList<QTreeWidgetItem *> items;
+    produce([&](const QStringList &texts) {
+        if (!texts.isEmpty())
+            items << maker.Make(texts);
     });
     setUpdatesEnabled(false);
     addTopLevelItems(items);
+    setUpdatesEnabled(true);
+}
+
+void CTqListCtrl::ReplaceRows(const QSet<QString> &keys, const QHash<QString, QStringList> &rows, int image) {
+    if (keys.isEmpty())
+        return;
+    const RowMaker maker(this, image);
+    const auto fresh = [&](const QString &key) -> QTreeWidgetItem * {
+        const auto it = rows.constFind(key);
+        return it == rows.constEnd() || it->isEmpty() ? nullptr : maker.Make(*it);
+    };
+    clearSelection();
+    setUpdatesEnabled(false);
+    if (keys.size() <= 64) {
+        // A few rows: each is taken out or replaced where it stands.
+        for (int row = topLevelItemCount() - 1; row >= 0; --row) {
+            const QString key = topLevelItem(row)->text(0);
+            if (!keys.contains(key))
+                continue;
+            delete takeTopLevelItem(row);
+            if (QTreeWidgetItem *item = fresh(key))
+                insertTopLevelItem(row, item);
+        }
+    } else {
+        // Many: every row is taken out at once and the list put back together, for taking rows out
+        // of a long list one by one moves all the rows after each.
+        QList<QTreeWidgetItem *> items = invisibleRootItem()->takeChildren();
+        QList<QTreeWidgetItem *> kept;
+        kept.reserve(items.size());
+        for (QTreeWidgetItem *item : items) {
+            const QString key = item->text(0);
+            if (!keys.contains(key)) {
+                kept << item;
+                continue;
+            }
+            delete item;
+            if (QTreeWidgetItem *replacement = fresh(key))
+                kept << replacement;
+        }
+        addTopLevelItems(kept);
+    }
     setUpdatesEnabled(true);
 }
 

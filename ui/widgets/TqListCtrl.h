@@ -10,7 +10,9 @@
 #pragma once
 
 #include <QIcon>
+#include <QHash>
 #include <QList>
+#include <QSet>
 #include <QPoint>
 #include <QStringList>
 #include <QTreeWidget>
@@ -79,6 +81,9 @@ public:
     // list of all the texts is kept while the rows are made.
     using RowSink = std::function<void(const QStringList &)>;
     void AppendItems(const std::function<void(const RowSink &)> &produce, int image = -1);
+    // The rows whose key is one of keys take in place the texts rows holds under their key; one
+    // rows holds nothing for is taken out. The other rows stay as they are; the selection is cleared.
+    void ReplaceRows(const QSet<QString> &keys, const QHash<QString, QStringList> &rows, int image = -1);
     // Selects every row whose key is one of keys in one pass; the first one found becomes
     // current. The number selected.
     int SelectKeys(const QStringList &keys);
@@ -132,6 +137,7 @@ protected:
     void keyboardSearch(const QString &search) override;
 
 private:
+    class RowMaker;
     // The command a key sends (0 for none).
     static int KeyCommand(const QKeyEvent *event);
     // Type-ahead of one typed character; true when it was a letter.

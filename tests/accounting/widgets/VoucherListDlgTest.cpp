@@ -11,6 +11,7 @@
 #include "tests/accounting/widgets/AccountingWidgetFixture.h"
 #include "ui/widgets/ListServices.h"
 #include "ui/widgets/ListSupport.h"
+#include "ui/widgets/ProgressDlg.h"
 #include "ui/widgets/WidgetServices.h"
 
 #include <QAction>
@@ -175,6 +176,113 @@ TEST_F(VoucherListDlgTest, DeleteAndPasteSayWhatTheyDid) {
               QStringList({QStringLiteral("下列凭证未能粘贴：\n02_A002：02月份已有A002号凭证")}));
     EXPECT_EQ(reports.Last(), QStringLiteral("已粘贴 1 张凭证：01_B001；1 张未能粘贴：02_A002"));
     EXPECT_EQ(Rows(dlg), QStringList({"01_A001", "01_B001", "02_A001", "02_A002"}));
+}
+
+// After a command the list reads again the rows it acted on, refused ones included, and only those:
+// another copy's change of a voucher the command did not touch shows at 刷新, not before.
+TEST_F(VoucherListDlgTest, ACommandReadsAgainOnlyTheRowsItActedOn) {
+    CVoucherListDlg dlg(m_params, 0, &m_app->GetLoginSession().m_database, "106", QStringLiteral("复核员"));
+    SetWindowApp(&dlg, m_app.get());
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    ASSERT_EQ(Rows(dlg), QStringList({"01_A001", "01_B001", "02_A001", "02_A002"}));
+    const auto attachments = [&dlg](const QString &key) {
+        for (int row = 0; row < dlg.m_list->GetItemCount(); ++row)
+            if (dlg.m_list->GetItemText(row, 0) == key)
+                return dlg.m_list->GetItemText(row, 4);
+        return QStringLiteral("gone");
+    };
+    Exec("Update CerDir Set PN=7 Where TT='02' And CER='A002'"); // by another copy
+    Exec("Update CerDir Set PN=3 Where TT='02' And CER='A001'");
+
+    platform::ScriptedMessageBoxes boxes({platform::IDYES, platform::IDOK});
+    dlg.m_list->clearSelection();
+    Click(dlg.m_list, 1);
+    dlg.m_list->OnCommand(ListCmd::Delete);
+    EXPECT_EQ(Rows(dlg), QStringList({"01_A001", "02_A001", "02_A002"}));
+    EXPECT_EQ(attachments("02_A002"), "0");
+
+    // The review of the voucher changed since the list read it is refused; its row shows it as stored
+    // now.
+    dlg.m_list->clearSelection();
+    Click(dlg.m_list, 1);
+    dlg.m_list->OnCommand(ID_VOUCHER_REVIEW);
+    EXPECT_EQ(boxes.Texts().value(1), QStringLiteral("02月份 A001号凭证已被其他窗口或其他程序修改或删除，未复核！"));
+    EXPECT_EQ(attachments("02_A001"), "3");
+    EXPECT_EQ(attachments("02_A002"), "0");
+    EXPECT_EQ(dlg.m_list->SelectedKeys(), QStringList({"02_A001"}));
+
+    dlg.m_list->OnCommand(ID_VOUCHER_REFRESH);
+    EXPECT_EQ(attachments("02_A002"), "7");
+}
+
+// A delete or review of many vouchers shows its progress with 取消; cancelled, it stops before the
+// next voucher: the vouchers done stay done, the others stay as they are, and the line names both.
+TEST_F(VoucherListDlgTest, ALongCommandStopsBetweenVouchersWhenCancelled) {
+    for (int i = 1; i <= 6; ++i) {
+        AddVoucher("03", QStringLiteral("B00%1").arg(i), {{"1001", 10}, {"2001", -10}}, "106");
+        AddVoucher("04", QStringLiteral("A00%1").arg(i), {{"1001", 10}, {"2001", -10}}, "102");
+    }
+    struct Case {
+        const char *month;
+        int command;
+        const char *done;  // the condition of the vouchers done
+        const char *line;
+    };
+    const Case cases[] = {
+        {"03", ListCmd::Delete, "TT='03'",
+         "已删除凭证：03_B001 03_B002；已取消，4 张未删除：03_B003 03_B004 03_B005 03_B006"},
+        {"04", ID_VOUCHER_REVIEW, "TT='04' And OPN='106'",
+         "已复核 2 张凭证：04_A001 04_A002；已取消，4 张未复核：04_A003 04_A004 04_A005 04_A006"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.month);
+        m_params[VoucherListParam::Month] = QString::fromLatin1(c.month);
+        m_params[VoucherListParam::Selection].clear();
+        CVoucherListDlg dlg(m_params, 0, &m_app->GetLoginSession().m_database, "106",
+                            QStringLiteral("复核员"));
+        SetWindowApp(&dlg, m_app.get());
+        dlg.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+        dlg.m_list->setFocus();
+        QTest::keyClick(dlg.m_list, Qt::Key_A, Qt::ControlModifier);
+        ASSERT_EQ(dlg.m_list->SelectedKeys().size(), 6);
+        const int before = Count(QStringLiteral("CerDir Where ") + QString::fromLatin1(c.done));
+
+        // 取消 is clicked while the third voucher's step is shown.
+        struct CancelAtThird : QObject {
+            bool clicked = false;
+            int shownAtClick = 0;
+            bool eventFilter(QObject *watched, QEvent *event) override {
+                auto *progress = qobject_cast<CProgressDlg *>(watched->parent());
+                if (!clicked && progress && event->type() == QEvent::Paint && progress->m_nPos == 3) {
+                    clicked = true;
+                    shownAtClick = progress->isVisible();
+                    if (auto *cancel = progress->findChild<QPushButton *>(QStringLiteral("2")))
+                        QMetaObject::invokeMethod(cancel, "click", Qt::QueuedConnection);
+                }
+                return false;
+            }
+        } cancel;
+        qApp->installEventFilter(&cancel);
+        platform::ScriptedMessageBoxes boxes({platform::IDYES});
+        platform::ScopedActionReports reports;
+        dlg.m_list->OnCommand(c.command);
+        qApp->removeEventFilter(&cancel);
+        EXPECT_TRUE(cancel.clicked);
+        EXPECT_TRUE(cancel.shownAtClick);
+        EXPECT_EQ(reports.Texts(), QStringList({QString::fromUtf8(c.line)}));
+        if (c.command == ListCmd::Delete) {
+            EXPECT_EQ(Count("CerDir Where TT='03'"), 4);
+            EXPECT_EQ(Count("P0 Where TT='03'"), 8);
+            EXPECT_EQ(Rows(dlg), QStringList({"03_B003", "03_B004", "03_B005", "03_B006"}));
+        } else {
+            EXPECT_EQ(Count(QStringLiteral("CerDir Where ") + QString::fromLatin1(c.done)), before + 2);
+            EXPECT_EQ(Count("CerDir Where TT='04' And OPN='106' And CER In ('A001','A002')"), 2);
+            EXPECT_EQ(Rows(dlg).size(), 6);
+        }
+        EXPECT_EQ(dlg.m_list->SelectedKeys().size(), c.command == ListCmd::Delete ? 4 : 6);
+    }
 }
 
 // Another program replaces a voucher the list shows by one of the same number and date with other

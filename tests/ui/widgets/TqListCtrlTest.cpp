@@ -528,6 +528,79 @@ TEST_F(ListTest, RowsAppendedInOneStepReadAsRowsAppendedOneByOne) {
     EXPECT_EQ(all.SelectKeys({}), 0);
 }
 
+// Ctrl+A selects every row as one range of the selection, and inverting it selects what was not
+// selected in as few ranges as it has runs: a selection made row by row makes each row cost in
+// proportion to the rows before it, so that 10,000 rows kept the window frozen for seconds.
+TEST_F(ListTest, SelectAllAndInvertSelectInRangesNotRowByRow) {
+    CTqListCtrl list;
+    list.InitList();
+    list.InsertColumns({80, 80}, {"a", "b"});
+    constexpr int kRows = 3000;
+    list.AppendItems(
+        [](const CTqListCtrl::RowSink &add) {
+            for (int i = 0; i < kRows; ++i)
+                add({QString::number(10000 + i), QStringLiteral("x")});
+        },
+        -1);
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    list.setFocus();
+    QTest::keyClick(&list, Qt::Key_A, Qt::ControlModifier);
+    QList<int> rows;
+    list.GetSelectedIndices(rows);
+    EXPECT_EQ(rows.size(), kRows);
+    EXPECT_EQ(list.selectionModel()->selection().size(), 1);
+    EXPECT_EQ(list.selectionModel()->selectedRows().size(), kRows);
+
+    list.clearSelection();
+    list.SelectKeys({"10001", "10002", "12000"});
+    list.InvertSelection();
+    list.GetSelectedIndices(rows);
+    EXPECT_EQ(rows.size(), kRows - 3);
+    EXPECT_EQ(rows.value(0), 0);
+    EXPECT_EQ(rows.value(1), 3);
+    EXPECT_FALSE(list.topLevelItem(2000)->isSelected());
+    EXPECT_TRUE(list.topLevelItem(2001)->isSelected());
+    EXPECT_EQ(list.selectionModel()->selection().size(), 3);
+    EXPECT_EQ(list.currentItem(), list.topLevelItem(0));
+}
+
+// Rows replaced by key take their new texts where they stand and rows given nothing go, whether a
+// few are replaced or many; the other rows stay as they were.
+TEST_F(ListTest, RowsReplacedByKeyKeepTheirPlaces) {
+    for (const int replaced : {2, 200}) {
+        SCOPED_TRACE(replaced);
+        CTqListCtrl list;
+        list.InitList();
+        list.InsertColumns({80, 80}, {"a", "b"});
+        list.AppendItems(
+            [](const CTqListCtrl::RowSink &add) {
+                for (int i = 0; i < 400; ++i)
+                    add({QString::number(1000 + i), QStringLiteral("old")});
+            },
+            -1);
+        QSet<QString> keys;
+        QHash<QString, QStringList> rows;
+        for (int i = 0; i < replaced; ++i) {
+            const QString key = QString::number(1000 + 2 * i);
+            keys << key;
+            if (i % 2 == 0)
+                rows.insert(key, {key, QStringLiteral("new")});
+        }
+        list.SelectKeys({"1001"});
+        list.ReplaceRows(keys, rows);
+        ASSERT_EQ(list.GetItemCount(), 400 - replaced / 2);
+        EXPECT_EQ(list.GetItemText(0, 1), "new");    // 1000, replaced
+        EXPECT_EQ(list.GetItemText(1, 0), "1001");   // untouched
+        EXPECT_EQ(list.GetItemText(1, 1), "old");
+        EXPECT_EQ(list.GetItemText(2, 0), "1003");   // 1002 went
+        EXPECT_EQ(list.GetItemText(3, 0), "1004");
+        EXPECT_EQ(list.GetItemText(3, 1), replaced > 2 ? "new" : "old"); // 1004 is among 200 only
+        EXPECT_EQ(list.GetItemText(list.GetItemCount() - 1, 0), "1399");
+        EXPECT_EQ(list.GetFirstSelectedItem(), -1);
+    }
+}
+
 TEST_F(ListTest, ViewTypeCommandsSwitchTheLook) {
     FillNames();
     const struct Case {

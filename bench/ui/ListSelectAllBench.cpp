@@ -1,0 +1,74 @@
+// Ctrl+A on a bare list of 1,000, 10,000 and 100,000 rows of six columns (offscreen), each size in a
+// list of its own: the key press until every row is selected, then reading the selected rows as a
+// command does, then inverting the selection.
+// Usage: bench_list_select_all [--quick] [rows...]   (--quick: 1,000 rows)
+#include "bench/BenchTiming.h"
+#include "ui/widgets/TqListCtrl.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <cstdio>
+
+// Ctrl+A as the keyboard sends it.
+static void PressCtrlA(QWidget *widget) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"));
+    QApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"));
+    QApplication::sendEvent(widget, &release);
+}
+
+int main(int argc, char **argv) {
+    bench::TakeQuick(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QList<int> sizes;
+    for (int i = 1; i < argc; ++i)
+        sizes << QByteArray(argv[i]).toInt();
+    if (sizes.isEmpty())
+        sizes = bench::Quick() ? QList<int>{1000} : QList<int>{1000, 10000, 100000};
+    for (int count : sizes) {
+        CTqListCtrl list;
+        list.InitList();
+        list.InsertColumns({90, 100, 65, 65, 50, 70}, {"凭证号", "制作日期", "制作员", "复核员", "附件", "取数标志"});
+        list.AppendItems(
+            [count](const CTqListCtrl::RowSink &add) {
+                QStringList texts(6);
+                for (int i = 0; i < count; ++i) {
+                    texts[0] = QStringLiteral("%1_%2").arg(1 + i % 12, 2, 10, QLatin1Char('0')).arg(i, 6, 10,
+                                                                                                 QLatin1Char('0'));
+                    texts[1] = QStringLiteral("2026.04.10");
+                    texts[2] = QStringLiteral("102");
+                    texts[3] = QString();
+                    texts[4] = QStringLiteral("0");
+                    texts[5] = QStringLiteral("0");
+                    add(texts);
+                }
+            },
+            -1);
+        list.resize(640, 400);
+        list.show();
+        QApplication::processEvents();
+        list.setFocus();
+        QElapsedTimer timer;
+        timer.start();
+        PressCtrlA(&list);
+        QApplication::processEvents();
+        const double selectAll = timer.nsecsElapsed() / 1e6;
+        timer.start();
+        QList<int> rows;
+        list.GetSelectedIndices(rows);
+        const double read = timer.nsecsElapsed() / 1e6;
+        timer.start();
+        list.InvertSelection();
+        QApplication::processEvents();
+        const double invert = timer.nsecsElapsed() / 1e6;
+        QList<int> after;
+        list.GetSelectedIndices(after);
+        std::printf("%d rows: Ctrl+A %.1f ms, reading the selection %.1f ms (%d rows), inverting it %.1f ms\n",
+                    count, selectAll, read, int(rows.size()), invert);
+        bench::Check(rows.size() == count, "Ctrl+A did not select every row");
+        bench::Check(after.isEmpty(), "inverting every row selected left rows selected");
+    }
+    return bench::ExitCode();
+}
