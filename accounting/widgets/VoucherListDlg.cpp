@@ -235,8 +235,8 @@ void CVoucherListCtrl::ReviewSelected(int command) {
     platform::ReportAction(
         BatchReport(command == ID_VOUCHER_CANCEL_REVIEW ? QStringLiteral("取消复核") : QStringLiteral("复核"),
                     keys, done));
-    if (done.isEmpty())
-        return;
+    // Refused ones too: the list shows the vouchers as stored now, so that the next command acts
+    // on them and not on what another copy replaced.
     Requery();
     SelectKeys(keys);
 }
@@ -248,12 +248,19 @@ void CVoucherListCtrl::DeleteSelected() {
     if (listed.isEmpty())
         return;
     CFrameworkApp &app = *AppOf(this);
+    bool asked = false;
     const QStringList deleted = DeleteVouchers(listed, *m_pDb, m_strOperatorNo, m_strOperatorName,
-                                               app.GetLoginSession(), app.GetLog(), app.GetDataTypes());
-    if (deleted.isEmpty())
+                                               app.GetLoginSession(), app.GetLog(), app.GetDataTypes(), &asked);
+    if (!asked)
         return;
-    platform::ReportAction(QStringLiteral("已删除凭证：") + NameKeys(deleted));
+    QStringList keys;
+    for (const CListedVoucher &voucher : listed)
+        keys << voucher.key;
+    // A delete refused for any voucher names the ones it left; the list then shows what is stored.
+    platform::ReportAction(deleted.size() == keys.size() ? QStringLiteral("已删除凭证：") + NameKeys(deleted)
+                                                         : BatchReport(QStringLiteral("删除"), keys, deleted));
     Requery();
+    SelectKeys(keys);
 }
 
 void CVoucherListCtrl::Paste() {

@@ -123,6 +123,7 @@ void CGzFmtListCtrl::PasteItems() {
         return;
     const QStringList pasted =
         GzPasteFormats(codes, m_strPasteSource, *m_owner->m_pDatabase, m_owner->m_pLogin, m_owner->m_pLog);
+    GzReportPaste(QStringLiteral("工资表格式"), QString(), codes, pasted);
     if (pasted.isEmpty())
         return;
     Reload();
@@ -265,6 +266,7 @@ void CGzColListCtrl::PasteItems() {
     const QString sourceFmt = items.takeFirst();
     const QStringList pasted = GzPasteItems(m_strPasteSource, sourceFmt, items, m_strFormat,
                                             *m_owner->m_pDatabase, m_owner->m_pLogin, m_owner->m_pLog);
+    GzReportPaste(QStringLiteral("工资项目"), QStringLiteral(" 到工资表格式 ") + m_strFormat, items, pasted);
     Reload();
     if (!pasted.isEmpty())
         GzSelectKeysOnly(this, pasted);

@@ -3,8 +3,10 @@
 #include "forms/widgets/ListPageSetupDlg.h"
 #include "forms/widgets/PrintJob.h"
 #include "platform/db/Recordset.h"
+#include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
 #include "platform/print/FakePrinter.h"
+#include "platform/shell/ModalDialog.h"
 #include "tests/support/YearFileFixture.h"
 #include "ui/widgets/FilterEdit.h"
 #include "ui/widgets/ListServices.h"
@@ -231,4 +233,26 @@ TEST_F(ListPrintJobTest, PageSetupSavesTypedValuesAndStaysOpenWhenTheSaveFails) 
     EXPECT_EQ(dlg.m_pTitle->text(), "Kept");
     back.Load(&Db());
     EXPECT_EQ(back.m_texts[0], "List %1");
+}
+
+// The list's 打印页面设置: an OK stores the page and says so, as every page setup does; a cancel
+// says nothing.
+TEST_F(ListPrintJobTest, APageSetupOkOfAListSaysItStoredThePage) {
+    platform::ScopedActionReports reports;
+    platform::ScriptedDialogs dialogs;
+    dialogs.Then([](QDialog &d) {
+        auto &dlg = static_cast<CListPageSetupDlg &>(d);
+        TypeOver(dlg.m_pTitle, QStringLiteral("科目表"));
+        PressButton(dlg.m_pOk);
+    });
+    dialogs.Reject();
+    m_list->OnCommand(ListCmd::PageSetup);
+    EXPECT_EQ(reports.Texts(), QStringList{QStringLiteral("已存盘：“科目设置”的页面属性")});
+    m_list->OnCommand(ListCmd::PageSetup);
+    EXPECT_EQ(dialogs.Runs().size(), 2);
+    EXPECT_EQ(reports.Texts().size(), 1);
+    CListPrintSettings back;
+    back.m_nKey = 812;
+    back.Load(&Db());
+    EXPECT_EQ(back.m_texts[0], QStringLiteral("科目表"));
 }
