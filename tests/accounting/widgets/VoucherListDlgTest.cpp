@@ -188,10 +188,9 @@ TEST_F(VoucherListDlgTest, ARefusedDeleteOrReviewLeavesItsLineAndTheListReadsWha
     dlg.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
     ASSERT_EQ(Rows(dlg), QStringList({"01_A001", "01_B001", "02_A001", "02_A002"}));
-    Exec("Update P0 Set MY=5000 Where TT='01' And CER='B001'");
-    Exec("Update P0 Set MY=30 Where TT='02' And CER='A002'");
 
     struct Case {
+        const char *change; // by another program, after the list read the vouchers
         int row;
         int command;
         QList<int> answers;
@@ -199,26 +198,28 @@ TEST_F(VoucherListDlgTest, ARefusedDeleteOrReviewLeavesItsLineAndTheListReadsWha
         QStringList lines;
     };
     const QList<Case> cases = {
-        {1, ListCmd::Delete, {platform::IDYES, platform::IDOK},
+        {"Update P0 Set MY=5000 Where TT='01' And CER='B001'", 1, ListCmd::Delete, {platform::IDYES, platform::IDOK},
          QStringLiteral("01月份 B001号凭证已被其他窗口或其他程序修改或删除，未删除！"),
          {QStringLiteral("01月份 B001号凭证已被其他窗口或其他程序修改或删除，未删除！"),
           QStringLiteral("没有凭证被删除；1 张未能删除：01_B001")}},
-        {3, ID_VOUCHER_REVIEW, {platform::IDOK},
+        {"Update P0 Set MY=30 Where TT='02' And CER='A002'", 3, ID_VOUCHER_REVIEW, {platform::IDOK},
          QStringLiteral("02月份 A002号凭证已被其他窗口或其他程序修改或删除，未复核！"),
          {QStringLiteral("02月份 A002号凭证已被其他窗口或其他程序修改或删除，未复核！"),
           QStringLiteral("没有凭证被复核；1 张未能复核：02_A002")}},
-        {0, ListCmd::Delete, {platform::IDYES, platform::IDOK},
+        {nullptr, 0, ListCmd::Delete, {platform::IDYES, platform::IDOK},
          QStringLiteral("01月份 A001号凭证不能被106(复核员)操作员删除！"),
          {QStringLiteral("没有凭证被删除；1 张未能删除：01_A001")}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.box.toStdString());
+        if (c.change)
+            Exec(c.change);
         dlg.m_list->clearSelection();
         Click(dlg.m_list, c.row);
         platform::ScopedActionReports reports;
         platform::ScriptedMessageBoxes boxes(c.answers);
         dlg.m_list->OnCommand(c.command);
-        EXPECT_EQ(boxes.Texts().last(), c.box);
+        EXPECT_EQ(boxes.Texts().value(boxes.Texts().size() - 1), c.box) << boxes.Texts().join(u'|').toStdString();
         EXPECT_EQ(reports.Texts(), c.lines);
         // The refused voucher stays chosen in the list read again.
         EXPECT_EQ(dlg.m_list->SelectedKeys(), QStringList{Rows(dlg).value(c.row)});

@@ -100,13 +100,13 @@ TEST_F(DataCheckDlgTest, ARefusedDeleteLeavesItsLineAndTheListShowsTheSubjectAsS
     Login("103");
     CDataCheckDlg dlg(m_login, {});
     dlg.show();
-    ASSERT_EQ(dlg.m_list->GetItemText(1, 1), QStringLiteral("不平"));
+    ASSERT_EQ(dlg.m_list->GetItemText(2, 1), QStringLiteral("不平"));
     testsupport::AnotherCopy other(Db().GetName(), [](platform::Database &db) {
         db.Execute(QStringLiteral("Update SysCsTab Set CsNa='新平', CsVal='0.7' Where Cs=9005 And CsN=2"),
                    platform::dbFailOnError);
     });
     other.WaitOn(m_login.m_database);
-    Select(dlg, {1});
+    Select(dlg, {2});
     platform::ScopedActionReports reports;
     {
         platform::ScriptedMessageBoxes boxes({platform::IDYES, platform::IDOK});
@@ -117,7 +117,7 @@ TEST_F(DataCheckDlgTest, ARefusedDeleteLeavesItsLineAndTheListShowsTheSubjectAsS
     }
     EXPECT_TRUE(other.Committed());
     EXPECT_TRUE(CheckSubjectExists(Db(), 2));
-    EXPECT_EQ(dlg.m_list->GetItemText(1, 1), QStringLiteral("新平"));
+    EXPECT_EQ(dlg.m_list->GetItemText(2, 1), QStringLiteral("新平"));
 }
 
 // A click on a subject's 确认 saves it once: the new subject is stored and nothing is said.

@@ -242,7 +242,7 @@ TEST_F(ListPrintJobTest, APageSetupOkOfAListSaysItStoredThePage) {
     platform::ScriptedDialogs dialogs;
     dialogs.Then([](QDialog &d) {
         auto &dlg = static_cast<CListPageSetupDlg &>(d);
-        TypeOver(dlg.m_pTitle, QStringLiteral("科目表"));
+        TypeOver(dlg.m_pTitle, QStringLiteral("Chart"));
         PressButton(dlg.m_pOk);
     });
     dialogs.Reject();
@@ -254,5 +254,5 @@ TEST_F(ListPrintJobTest, APageSetupOkOfAListSaysItStoredThePage) {
     CListPrintSettings back;
     back.m_nKey = 812;
     back.Load(&Db());
-    EXPECT_EQ(back.m_texts[0], QStringLiteral("科目表"));
+    EXPECT_EQ(back.m_texts[0], QStringLiteral("Chart"));
 }

@@ -338,7 +338,10 @@ TEST_F(GzSetupDlgTest, AnEmployeeDialogOpenedBeforeAnotherSaveMovesNoValuesBack)
     EXPECT_EQ(Text(QStringLiteral("Select DW&'|'&BANK From GzMen Where TT='03' And KNO='01'")),
               QStringLiteral("01|6222"));
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From GzVal Where KNO='01' And DW='01'")), 2);
+    // The refusal is a line of its own, before what the save did not store.
     EXPECT_EQ(reports.Texts(), (QStringList{QStringLiteral("已存盘：员工 01 张三（03月）"),
+                                            QStringLiteral("03月份员工01已被其他窗口或其他程序修改或删除，未存盘！"
+                                                           "请关闭后重新打开该员工，再录入修改。"),
                                             QStringLiteral("未存盘：员工 01 张三（03月）")}));
     // A refusal of the dialog's own says so too.
     ScriptedDialogs again;
@@ -353,7 +356,7 @@ TEST_F(GzSetupDlgTest, AnEmployeeDialogOpenedBeforeAnotherSaveMovesNoValuesBack)
     ScriptedMessageBoxes refused({IDOK});
     second.m_menList.OnCommand(ListCmd::Modify);
     EXPECT_EQ(refused.Texts(), QStringList{QStringLiteral("姓名不能为空!")});
-    EXPECT_EQ(reports.Texts().value(2), QStringLiteral("未存盘：员工 01 （03月）"));
+    EXPECT_EQ(reports.Texts().value(3), QStringLiteral("未存盘：员工 01 （03月）"));
 }
 
 // A new item goes under the format its list showed, a new employee under the department its dialog's
@@ -392,7 +395,9 @@ TEST_F(GzSetupDlgTest, ANewRowGoesOnlyUnderTheFormatOrDepartmentItsWindowShowed)
     EXPECT_EQ(boxes.Texts(),
               (QStringList{QStringLiteral("工资表格式1已被其他窗口或其他程序修改或删除，未存盘！"),
                            QStringLiteral("部门02已被其他窗口或其他程序修改或删除，未存盘！")}));
-    EXPECT_EQ(reports.Texts(), (QStringList{QStringLiteral("未存盘：工资项目 1-03 岗位津贴"),
+    EXPECT_EQ(reports.Texts(), (QStringList{QStringLiteral("工资表格式1已被其他窗口或其他程序修改或删除，未存盘！"),
+                                            QStringLiteral("未存盘：工资项目 1-03 岗位津贴"),
+                                            QStringLiteral("部门02已被其他窗口或其他程序修改或删除，未存盘！"),
                                             QStringLiteral("未存盘：员工 03 王五（03月）")}));
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From GzCol Where NA='岗位津贴'")), 0);
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From GzMen Where NA='王五'")), 0);
