@@ -118,7 +118,8 @@ TEST_F(TgUploadFileTest, ACodeChangedWhileARowIsSaidStopsTheReceipt) {
                                                    "预算科目或收支项目已被其他窗口或其他程序修改，"
                                                    "没有接受任何数据！请重新接受。"));
     EXPECT_EQ(Rows(*m_receiver, "Dw=12"), "12 05 1 010101  -1 100");
-    EXPECT_TRUE(reports.Texts().isEmpty());
+    // The refusal is the only line.
+    EXPECT_EQ(reports.Texts(), QStringList{platform::RefusalLine(boxes.Texts().last())});
 }
 
 TEST_F(TgUploadFileTest, ScaleRoundsHalfAwayFromZero) {
