@@ -17,6 +17,7 @@
 #include "app/ShownRow.h"
 #include "platform/db/ChangedColumns.h"
 #include "platform/db/SqlText.h"
+#include "platform/message/ActionReport.h"
 #include "platform/text/GbkText.h"
 
 #include <QDir>
@@ -101,8 +102,8 @@ QString GainLossSubjectRefusal(const QString &subject, Database &db) {
     QString checked = subject;
     if (CheckGainLossSubject(checked, db) && checked == subject.trimmed())
         return QString();
-    return QStringLiteral("汇兑损益科目%1已被其他窗口或其他程序删除或增加了下级科目，未存盘！")
-        .arg(subject.trimmed());
+    return platform::RefusalText(
+        QStringLiteral("汇兑损益科目%1已被其他窗口或其他程序删除或增加了下级科目，未存盘！").arg(subject.trimmed()));
 }
 
 // The currency stored under code now (none when there is none).

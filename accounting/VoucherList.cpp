@@ -634,8 +634,10 @@ QStringList ReviewVouchers(const QList<CListedVoucher> &listed, bool bCancel, Da
 
 QStringList DeleteVouchers(const QList<CListedVoucher> &listed, Database &db, const QString &operatorNo,
                            const QString &operatorName, const CLoginSession &login, CLogWriter &log,
-                           const QList<CTqDataType *> &modules, const VoucherStep &step) {
+                           const QList<CTqDataType *> &modules, const VoucherStep &step, bool *asked) {
     QStringList deleted;
+    if (asked)
+        *asked = false;
     if (!login.HasRight(QStringLiteral("0116")) || listed.isEmpty())
         return deleted;
     QStringList keys;
@@ -650,6 +652,8 @@ QStringList DeleteVouchers(const QList<CListedVoucher> &listed, Database &db, co
                                          : keys.mid(0, 10).join(QLatin1Char(' ')) + QStringLiteral(" …"));
     if (!platform::AskYesNo(question))
         return deleted;
+    if (asked)
+        *asked = true;
     const auto logDone = [&deleted, &log] {
         if (!deleted.isEmpty())
             log.Write(1, 5, QStringLiteral("删除凭证：") + deleted.join(QLatin1Char(' ')) + QLatin1Char(' '));

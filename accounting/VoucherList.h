@@ -194,10 +194,12 @@ QStringList ReviewVouchers(const QList<CListedVoucher> &listed, bool bCancel, pl
 // rollback) a voucher that is gone, of a closed month, reviewed, or of another maker, and one
 // that is no longer the voucher listed ("<name>已被其他窗口或其他程序修改或删除，未删除！"), all judged
 // under the delete's write lock. Needs right 0116. Logs one operation with the keys deleted.
-// Returns the keys deleted. The referring tables of modules follow.
+// Returns the keys deleted; asked, when given, says whether the question was answered 是 (the
+// command went on to the deletes). The referring tables of modules follow.
 QStringList DeleteVouchers(const QList<CListedVoucher> &listed, platform::Database &db,
                            const QString &operatorNo, const QString &operatorName, const CLoginSession &login,
-                           CLogWriter &log, const QList<CTqDataType *> &modules, const VoucherStep &step = {});
+                           CLogWriter &log, const QList<CTqDataType *> &modules, const VoucherStep &step = {},
+                           bool *asked = nullptr);
 
 // Copies one voucher of the source file into the target as a new unreviewed voucher of
 // operatorNo with the same number, dated as in the source and filed in the target's business

@@ -53,8 +53,8 @@ CLoadedRows<CVarSet> LoadCheckVariables(Database &db) {
 
 bool SaveCheckVariables(const CVarSet &edited, CLoadedRows<CVarSet> &loaded, Database &db) {
     return edited.Save(db, loaded,
-                       QStringLiteral("数据关系检测的变量表已被其他窗口或其他程序修改，未存盘！"
-                                      "请关闭后重新打开变量表，再录入修改。"));
+                       platform::RefusalText(QStringLiteral("数据关系检测的变量表已被其他窗口或其他程序修改，未存盘！"
+                                                            "请关闭后重新打开变量表，再录入修改。")));
 }
 
 QList<CCheckSubject> LoadCheckSubjects(Database &db) {

@@ -8,6 +8,7 @@
 #include "app/SysCsRecord.h"
 #include "platform/db/Database.h"
 #include "platform/db/ScopedTransaction.h"
+#include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
 #include "unified/P1Store.h"
 #include "unified/TgLedgerTools.h"
@@ -241,7 +242,8 @@ CCodeWidthChange::Result CCodeWidthChange::Change(int level, int newWidth) {
         CSysCsRecord now;
         const bool found = access.Find(kRecodeCs, kPendingRow, now) > 0;
         if (found != !noted.isEmpty() || (found && now.CsNa.trimmed() != noted))
-            return QStringLiteral("预算科目代码长度正被其他窗口或其他程序修改，%1未修改！").arg(what);
+            return platform::RefusalText(
+                QStringLiteral("预算科目代码长度正被其他窗口或其他程序修改，%1未修改！").arg(what));
         return QString();
     };
     const QString startedJob = jobId;

@@ -332,8 +332,9 @@ void CVoucherListCtrl::ReviewSelected(int command) {
     platform::ReportAction(
         BatchReport(command == ID_VOUCHER_CANCEL_REVIEW ? QStringLiteral("取消复核") : QStringLiteral("复核"),
                     keys, done, progress.stopped ? progress.stepped : -1));
-    // The rows worked on, done or refused, are read again; the others stay as read.
-    RereadRows(keys.mid(0, progress.stepped));
+    // The rows worked on, done or refused, are read again, so that the next command acts on the
+    // vouchers as stored now and not on what another copy replaced; the others stay as read.
+    RereadRows(keys.mid(0, progress.stopped ? progress.stepped : keys.size()));
     SelectKeys(keys);
 }
 
@@ -347,22 +348,21 @@ void CVoucherListCtrl::DeleteSelected() {
     for (const CListedVoucher &voucher : listed)
         keys << voucher.key;
     CFrameworkApp &app = *AppOf(this);
+    bool asked = false;
     QStringList deleted;
     const Progress progress = WithProgress(int(keys.size()), [&](const VoucherStep &step) {
         deleted = DeleteVouchers(listed, *m_pDb, m_strOperatorNo, m_strOperatorName, app.GetLoginSession(),
-                                 app.GetLog(), app.GetDataTypes(), step);
+                                 app.GetLog(), app.GetDataTypes(), step, &asked);
     });
-    if (progress.stepped == 0 && !progress.stopped)
+    if (!asked)
         return; // not confirmed
-    QString line = deleted.isEmpty() ? QString() : QStringLiteral("已删除凭证：") + NameKeys(deleted);
-    if (progress.stopped) {
-        const QStringList left = keys.mid(progress.stepped);
-        line += (line.isEmpty() ? QStringLiteral("没有凭证被删除") : QString()) +
-                QStringLiteral("；已取消，%1 张未删除：%2").arg(QString::number(left.size()), NameKeys(left));
-    }
-    if (!line.isEmpty())
-        platform::ReportAction(line);
-    RereadRows(keys.mid(0, progress.stepped));
+    // What was deleted, the vouchers refused and those a cancel left are named; the rows worked on,
+    // refused ones included, are read again, so that the list shows what is stored.
+    platform::ReportAction(deleted.size() == keys.size()
+                               ? QStringLiteral("已删除凭证：") + NameKeys(deleted)
+                               : BatchReport(QStringLiteral("删除"), keys, deleted,
+                                             progress.stopped ? progress.stepped : -1));
+    RereadRows(keys.mid(0, progress.stopped ? progress.stepped : keys.size()));
     SelectKeys(keys);
 }
 

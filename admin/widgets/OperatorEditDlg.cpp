@@ -78,6 +78,7 @@ bool COperatorEditDlg::CommitData() {
         return true;
     }
     platform::MessageBox(message, QString(), platform::MB_OK | platform::MB_ICONERROR, this);
+    m_bRefused = m_bRefused || result == OperatorEditResult::Changed;
     const bool bCodeField =
         result == OperatorEditResult::CodeTooSmall || result == OperatorEditResult::CodeExists;
     CFilterEdit *field = bCodeField ? m_editCode : m_editName;

@@ -26,6 +26,9 @@ public:
     QString m_strName;
     QString m_strCode;
     bool m_bNew;
+    // An OK was refused because the operator as stored is not the one the list showed: the list
+    // reads again, whatever the dialog closes with.
+    bool m_bRefused = false;
     QString m_strOldName;
     QString m_strOldCode;
     platform::Database *m_pDb;

@@ -63,21 +63,26 @@ bool CRightsListCtrl::ApplyCheck(int row, bool checked) {
     if (m_strOperator == kAdministratorNo || row < 0 || row >= m_shownCodes.size())
         return false;
     bool bDone = false, bChanged = false;
-    AdminGuarded(this, [&] {
-        bDone = SetOperatorRight(*m_pDb, m_strOperator, m_strOperatorName, m_shownCodes[row],
-                                 GetItemText(row, 0), checked, AppLog(this), &bChanged);
-    });
-    if (bDone) {
-        m_checked[row] = checked;
-        // A revoke of a right another window or copy took away already removed nothing.
-        platform::ReportAction(bChanged
-                                   ? QStringLiteral("已存盘：操作员%1的权限“%2”%3")
-                                         .arg(m_strOperator, GetItemText(row, 0),
-                                              checked ? QStringLiteral("已授予") : QStringLiteral("已取消"))
-                                   : QStringLiteral("未存盘：操作员%1的权限“%2”（未修改）")
-                                         .arg(m_strOperator, GetItemText(row, 0)));
+    if (!AdminGuarded(this, [&] {
+            bDone = SetOperatorRight(*m_pDb, m_strOperator, m_strOperatorName, m_shownCodes[row],
+                                     GetItemText(row, 0), checked, AppLog(this), &bChanged);
+        }))
+        return false; // the failure was told
+    if (!bDone) {
+        // Refused (the operator is no longer the one listed: another copy renumbered or deleted
+        // him): the lists show the operators as stored, once this click is done with the row.
+        if (auto *owner = qobject_cast<COperatorRightsDlg *>(window()))
+            QMetaObject::invokeMethod(owner, &COperatorRightsDlg::ReadStoredOperators, Qt::QueuedConnection);
+        return false;
     }
-    return bDone;
+    m_checked[row] = checked;
+    // A revoke of a right another window or copy took away already removed nothing.
+    platform::ReportAction(bChanged ? QStringLiteral("已存盘：操作员%1的权限“%2”%3")
+                                          .arg(m_strOperator, GetItemText(row, 0),
+                                               checked ? QStringLiteral("已授予") : QStringLiteral("已取消"))
+                                    : QStringLiteral("未存盘：操作员%1的权限“%2”（未修改）")
+                                          .arg(m_strOperator, GetItemText(row, 0)));
+    return true;
 }
 
 void CRightsListCtrl::ToggleSelected() {
@@ -87,8 +92,10 @@ void CRightsListCtrl::ToggleSelected() {
         if (row < 0 || row >= m_checked.size())
             continue;
         const bool checked = !m_checked[row];
-        if (ApplyCheck(row, checked))
-            SetRowCheck(row, checked);
+        // The rest would be refused as this one was: the lists read again.
+        if (!ApplyCheck(row, checked))
+            break;
+        SetRowCheck(row, checked);
     }
 }
 
@@ -189,8 +196,13 @@ void COperatorListCtrl::ModifyOperator() {
         return;
     m_current = m_operators[selected];
     COperatorEditDlg dlg(m_pDb, false, m_current.strNo, m_current.strName, m_modules, window());
-    if (platform::RunModalDialog(dlg) != platform::IDOK)
+    if (platform::RunModalDialog(dlg) != platform::IDOK) {
+        // A refused OK met the operator changed by another copy: the lists show what is stored.
+        if (dlg.m_bRefused)
+            if (auto *owner = qobject_cast<COperatorRightsDlg *>(window()))
+                owner->ReadStoredOperators();
         return;
+    }
     if (dlg.m_strCode == m_current.strNo && dlg.m_strName == m_current.strName)
         return;
     if (m_pSession && m_current.strNo == m_pSession->GetOperatorNo())
@@ -349,6 +361,13 @@ void COperatorRightsDlg::OnOperatorChanged(bool bForce) {
     m_rightsList->Fill();
     m_strLabel = QStringLiteral("“") + op.strNo + op.strName + QStringLiteral("”的操作权限：");
     m_label->setText(m_strLabel);
+}
+
+void COperatorRightsDlg::ReadStoredOperators() {
+    const int row = m_operatorList->GetFirstSelectedItem();
+    m_operatorList->Refresh();
+    m_operatorList->SelectRow(std::min(std::max(row, 0), m_operatorList->GetItemCount() - 1));
+    OnOperatorChanged(true);
 }
 
 void COperatorRightsDlg::OnTabChanged(int nTab) {

@@ -92,6 +92,8 @@ public:
     void OnOK() override;
     void OnOperatorChanged(bool bForce = false);
     void OnTabChanged(int nTab);
+    // The operator list and the rights shown read again from the file, after a refusal.
+    void ReadStoredOperators();
 
     QTabBar *m_tab = nullptr;                    // 1045
     CRightsListCtrl *m_rightsList = nullptr;     // 1046

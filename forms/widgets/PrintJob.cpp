@@ -7,7 +7,9 @@
 
 #include "app/DbErrorText.h"
 #include "forms/widgets/ListPageSetupDlg.h"
+#include "forms/widgets/PageSetupDlg.h"
 #include "platform/db/DbError.h"
+#include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
 #include "platform/print/FontDesc.h"
 #include "platform/print/PrintUnits.h"
@@ -271,7 +273,10 @@ void ListPageSetup(QWidget *list, int key, const QString &title, const QString &
         platform::ShowMessage(DbErrorText(e), platform::MB_ICONERROR);
         return;
     }
-    platform::RunModalDialog(dlg);
+    // An OK stored the page (the dialog says so itself when its save failed) and says so as every
+    // page setup does.
+    if (platform::RunModalDialog(dlg) == platform::IDOK)
+        platform::ReportAction(PageSettingsLine(title, true));
 }
 
 void InstallListPrinting() {

@@ -7,6 +7,7 @@
 #include "forms/SpecialPrint.h"
 #include "forms/widgets/PrintFieldDlg.h"
 #include "frame/widgets/TqhsWinApp.h"
+#include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
 #include "platform/shell/DbErrorBoundary.h"
 #include "platform/shell/ModalDialog.h"
@@ -321,9 +322,11 @@ void CSpecialPrintDlg::OnPaperButton() {
         m_pPaper->setFocus();
         return;
     }
-    specialprint::SavePaperSize(m_pDatabase, m_nForm, width, length);
+    const bool stored = specialprint::SavePaperSize(m_pDatabase, m_nForm, width, length);
     ShowPaper(width, length);
     SetPaperMode(false);
+    platform::ReportAction((stored ? QStringLiteral("已存盘：") : QStringLiteral("未存盘：")) +
+                           m_pForms->currentText().trimmed() + QStringLiteral("的纸张尺寸 ") + m_strPaper);
 }
 
 void CSpecialPrintDlg::OnPaperCancel() {

@@ -8,6 +8,8 @@
 #include "forms/widgets/FormDocument.h"
 #include "forms/widgets/FormView.h"
 #include "forms/widgets/ListViewPageSetupDlg.h"
+#include "forms/widgets/PageSetupDlg.h"
+#include "platform/message/ActionReport.h"
 #include "platform/shell/CommandIds.h"
 #include "platform/shell/ModalDialog.h"
 #include "ui/widgets/CalculatorDlg.h"
@@ -137,6 +139,7 @@ bool CCardViewBase::OnFilePageSetup() {
     stored.Load(sysDb);
     card->TakePageSettings(stored);
     OnUpdate(nullptr, 0, nullptr);
+    platform::ReportAction(PageSettingsLine(card->m_title.m_strText, true));
     return true;
 }
 

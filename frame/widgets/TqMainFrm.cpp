@@ -85,10 +85,14 @@ CTqMainFrm::~CTqMainFrm() {
 }
 
 void CTqMainFrm::ShowActionReport(const QString &text, bool continuesWork) {
-    // A document window's own status bar keeps its state (such as why the document is read-only);
-    // the saves of a document write there themselves.
+    // The line shows in the status bar the user looks at: the frame's, and the active document
+    // window's, which replaces the frame's while it is there; the command came from that window
+    // or from a dialog opened over it.
     if (platform::StatusBar *status = GetStatusBar())
         status->SetMessage(text);
+    if (platform::ChildFrame *active = MDIGetActive())
+        if (platform::StatusBar *status = active->GetStatusBar())
+            status->SetMessage(text);
     if (!m_pOutBox)
         return;
     if (!continuesWork)

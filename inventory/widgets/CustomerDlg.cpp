@@ -184,6 +184,7 @@ bool CCustomerEditDlg::CommitData() {
                     : ModifyCustomer(record, m_old, m_op, reason, m_inv);
         if (!ok) {
             platform::Warn(reason);
+            m_bRefused = true;
             m_code->setFocus();
             return;
         }
@@ -446,8 +447,12 @@ bool CCustomerDlg::EditItem(QString &code, bool isNew) {
     dlg.SetExtraFields(customer ? m_captions : QStringList());
     QPoint &place = m_positions[customer ? 1 + m_nKind : 0];
     dlg.m_position = place;
-    if (platform::RunModalDialog(dlg) != platform::IDOK)
+    if (platform::RunModalDialog(dlg) != platform::IDOK) {
+        // A refused OK may have met a row another copy changed: the list shows what is stored.
+        if (dlg.m_bRefused)
+            platform::GuardDbErrors([this] { FillList(); });
         return false;
+    }
     place = dlg.m_position;
     code = dlg.m_strPrefix;
     return true;

@@ -45,6 +45,7 @@ public:
 
     QString m_strPrefix; // the parent code and "-"; after OK the full code written
     QPoint m_position;   // in: where to open (x below -999: not yet placed); after OK where it was
+    bool m_bRefused = false; // an OK was refused (the row as stored differs, or the input): the list reads again
     QLabel *m_prefix;
     QLineEdit *m_code;
     CFilterEdit *m_name;

@@ -2,6 +2,7 @@
 
 #include "app/DbErrorText.h"
 
+#include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
 #include "ui/widgets/FilterEdit.h"
 #include "ui/widgets/PlacementDlg.h"
@@ -64,4 +65,19 @@ int GzEntryStartingWith(const QComboBox *box, const QString &code) {
 void GzSelectKeysOnly(CTqListCtrl *list, const QStringList &keys) {
     list->clearSelection();
     list->SelectKeys(keys);
+}
+
+void GzReportPaste(const QString &what, const QString &where, const QStringList &asked,
+                   const QStringList &pasted) {
+    QStringList left;
+    for (const QString &code : asked)
+        if (!pasted.contains(code) && !left.contains(code))
+            left << code;
+    const QString separator = QStringLiteral("、");
+    QString line = pasted.isEmpty()
+                       ? QStringLiteral("未粘贴：") + what + u' ' + left.join(separator) + where
+                       : QStringLiteral("已粘贴：") + what + u' ' + pasted.join(separator) + where;
+    if (!pasted.isEmpty() && !left.isEmpty())
+        line += QStringLiteral("；未粘贴：") + left.join(separator);
+    platform::ReportAction(line);
 }

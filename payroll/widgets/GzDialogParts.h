@@ -27,3 +27,7 @@ QString GzTrimmedRight(const QString &text);
 int GzEntryStartingWith(const QComboBox *box, const QString &code);
 // Only the rows of keys stay selected; the first of them becomes current.
 void GzSelectKeysOnly(CTqListCtrl *list, const QStringList &keys);
+// Reports what a paste of the codes asked did: "已粘贴：工资项目 01、02", "已粘贴：工资项目 01；未粘贴：02"
+// or "未粘贴：工资项目 01、02"; where names the place pasted into (" 到工资表格式 02"), or is empty.
+void GzReportPaste(const QString &what, const QString &where, const QStringList &asked,
+                   const QStringList &pasted);

@@ -69,6 +69,7 @@ bool CGzDwEditDlg::CommitData() {
     // so, and a new code keeps a name another copy gave the department meanwhile.
     const bool ok = GzSaveDepartment(written, m_bNew ? CGzDwRecord() : m_old, *m_pDatabase, m_pLogin);
     if (!ok) {
+        m_bRefused = true;
         m_editCode->setFocus();
         return false;
     }

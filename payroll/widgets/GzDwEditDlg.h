@@ -33,6 +33,9 @@ public:
     CGzDwRecord &m_record;
     CGzDwRecord m_old;
     bool m_bNew;
+    // The save refused an OK (the department as stored is not the one shown, say): the list that
+    // opened the dialog reads again, whatever the dialog closes with.
+    bool m_bRefused = false;
     QString m_strCode, m_strName;
     CFilterEdit *m_editCode; // 1011
     CFilterEdit *m_editName; // 1012

@@ -85,8 +85,11 @@ void CGzDwEditListCtrl::OnNewItem() {
     QString note;
     for (;;) {
         CGzDwEditDlg dlg(m_pDatabase, m_owner->m_pLogin, record, true, m_owner);
-        if (platform::RunModalDialog(dlg) != platform::IDOK)
+        if (platform::RunModalDialog(dlg) != platform::IDOK) {
+            if (dlg.m_bRefused)
+                Reload();
             break;
+        }
         Reload();
         GzSelectKeysOnly(this, {record.m_strCode});
         note += record.m_strCode + u';';
@@ -102,7 +105,16 @@ void CGzDwEditListCtrl::OnModifyItem() {
     const CGzDwRecord old{CodeAt(row), GetItemText(row, 1)};
     CGzDwRecord record = old;
     CGzDwEditDlg dlg(m_pDatabase, m_owner->m_pLogin, record, false, m_owner);
-    if (platform::RunModalDialog(dlg) != platform::IDOK || record.IsSameCodeName(old))
+    if (platform::RunModalDialog(dlg) != platform::IDOK) {
+        // Refused: the list shows the departments as stored, not the row another copy changed.
+        if (dlg.m_bRefused) {
+            Reload();
+            GzSelectKeysOnly(this, {old.m_strCode});
+            m_owner->FollowDepartment();
+        }
+        return;
+    }
+    if (record.IsSameCodeName(old))
         return;
     LogNote(m_owner->m_pLog, QStringLiteral("修改部门：%1 %2为 %3 %4")
                                  .arg(old.m_strCode, old.m_strName, record.m_strCode, record.m_strName));
@@ -337,6 +349,10 @@ void CGzMenListCtrl::PasteItems() {
         GzPasteEmployees(lines, m_strMonth, place, *m_owner->m_pDatabase, m_owner->m_pLogin, m_owner->m_pLog,
                          [&] { progress.StepIt(); });
     progress.Hide();
+    QStringList asked; // each employee on the clipboard is a code, a name and a bank line
+    for (qsizetype i = 2; i + 2 < lines.size(); i += 3)
+        asked << lines.at(i);
+    GzReportPaste(QStringLiteral("员工"), QStringLiteral(" 到部门 ") + m_strDw, asked, inserted);
     Reload();
     if (!inserted.isEmpty())
         GzSelectKeysOnly(this, inserted);

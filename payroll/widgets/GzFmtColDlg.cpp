@@ -123,6 +123,7 @@ void CGzFmtListCtrl::PasteItems() {
         return;
     const QStringList pasted =
         GzPasteFormats(codes, m_strPasteSource, *m_owner->m_pDatabase, m_owner->m_pLogin, m_owner->m_pLog);
+    GzReportPaste(QStringLiteral("工资表格式"), QString(), codes, pasted);
     if (pasted.isEmpty())
         return;
     Reload();
@@ -266,6 +267,7 @@ void CGzColListCtrl::PasteItems() {
     // Into the format as the list of formats shows it, code and name.
     const QStringList pasted = GzPasteItems(m_strPasteSource, sourceFmt, items, m_format,
                                             *m_owner->m_pDatabase, m_owner->m_pLogin, m_owner->m_pLog);
+    GzReportPaste(QStringLiteral("工资项目"), QStringLiteral(" 到工资表格式 ") + m_strFormat, items, pasted);
     Reload();
     if (!pasted.isEmpty())
         GzSelectKeysOnly(this, pasted);

@@ -23,6 +23,19 @@ void ReportAction(const QString &text);
 // action says rather than as work of its own.
 void ReportActionNote(const QString &text);
 
+// A refused command (nothing written, or less than asked) leaves its line as every save does, so
+// that the status bar and the information box say what was not done and no earlier line stands
+// as this command's. A refusal is marked where its sentence is made (RefusalText returns it as
+// given); a box that then shows it, alone or within a longer text, with nothing to answer but OK,
+// also reports its text on one line (RefusalLine). A command that says more (which of its rows
+// it did) reports that after it.
+QString RefusalText(const QString &text);
+// A box's text on one line: its lines trimmed and joined by a space.
+QString RefusalLine(const QString &boxText);
+// Called with every box as it is shown (the message service and the shell's boxes): a marked
+// refusal in an OK box is reported.
+void ReportRefusalShown(const QString &boxText, unsigned style);
+
 // Records the reports made while it lives, in place of the receiver installed before.
 class ScopedActionReports {
 public:

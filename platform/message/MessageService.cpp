@@ -1,6 +1,8 @@
 // The message service: scripts first, then the installed service, else the default answer.
 #include "platform/message/MessageService.h"
 
+#include "platform/message/ActionReport.h"
+
 namespace platform {
 
 namespace {
@@ -133,6 +135,8 @@ std::optional<int> ScriptedMessageBoxes::TakeScripted(const QString &text, const
     // Every box passes here, the logic's and the windows' own, scripted or not.
     if (g_check)
         g_check(text);
+    // A refusal leaves its line whether the box is answered by a script or by the user.
+    ReportRefusalShown(text, style);
     if (!g_script)
         return std::nullopt;
     return g_script->Take(text, caption, style);

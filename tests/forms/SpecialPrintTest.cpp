@@ -161,7 +161,13 @@ TEST_F(SpecialPrintTest, AChangedFieldKeepsWhatAnotherCopyChangedOfItsOtherPrope
             EXPECT_EQ(StorePrintField(&Db(), 801, c.adding, loaded, item), c.refusal.isEmpty());
         }
         EXPECT_EQ(boxes.Texts(), c.refusal.isEmpty() ? QStringList() : QStringList{c.refusal});
-        EXPECT_EQ(reports.Texts(), c.line.isEmpty() ? QStringList() : QStringList{c.line});
+        EXPECT_EQ([&] {
+            // Each refusal box leaves its sentence as a line; besides those, what the command said.
+            QStringList said = reports.Texts();
+            for (const QString &box : boxes.Texts())
+                said.removeAll(platform::RefusalLine(box));
+            return said;
+        }(), c.line.isEmpty() ? QStringList() : QStringList{c.line});
         EXPECT_EQ(
             testsupport::TrimmedRows(Db(), "Select CsN,CsNa,CsVal From SysCsTab Where Cs=801 Order By CsN"),
             c.rows);

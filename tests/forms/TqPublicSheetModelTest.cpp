@@ -420,6 +420,12 @@ TEST_F(TqPublicSheetModelTest, AnOkWritesOnlyThePartsItsOperatorChanged) {
         }
         EXPECT_EQ(stored(), c.after);
         EXPECT_EQ(boxes.Texts(), c.boxes);
-        EXPECT_EQ(reports.Texts(), c.lines);
+        EXPECT_EQ([&] {
+            // Each refusal box leaves its sentence as a line; besides those, what the command said.
+            QStringList said = reports.Texts();
+            for (const QString &box : boxes.Texts())
+                said.removeAll(platform::RefusalLine(box));
+            return said;
+        }(), c.lines);
     }
 }

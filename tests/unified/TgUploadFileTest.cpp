@@ -118,7 +118,9 @@ TEST_F(TgUploadFileTest, ACodeChangedWhileARowIsSaidStopsTheReceipt) {
                                                    "预算科目或收支项目已被其他窗口或其他程序修改，"
                                                    "没有接受任何数据！请重新接受。"));
     EXPECT_EQ(Rows(*m_receiver, "Dw=12"), "12 05 1 010101  -1 100");
-    EXPECT_EQ(reports.Texts(), QStringList(QStringLiteral("上报数据未接受：单位 12，05月")));
+    // The refusal's line, then what the receipt did not do.
+    EXPECT_EQ(reports.Texts(), (QStringList{platform::RefusalLine(boxes.Texts().last()),
+                                            QStringLiteral("上报数据未接受：单位 12，05月")}));
 }
 
 TEST_F(TgUploadFileTest, ScaleRoundsHalfAwayFromZero) {

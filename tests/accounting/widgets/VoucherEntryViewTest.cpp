@@ -709,7 +709,10 @@ TEST_F(VoucherEntryViewTest, AnotherOperatorOpensTheVoucherReadOnlyAndReviewsItW
     reviewer.sNote = QStringLiteral("复核员");
     view->FillHeadNote(reviewer);
     EXPECT_EQ(reviewer.sWords, QStringLiteral("李四(104)"));
-    EXPECT_EQ(child->GetStatusBar()->PaneText(0), QStringLiteral("只读：该凭证已复核登账，只能查看"));
+    // The window's status bar says what its command did; the title keeps the read-only mark.
+    EXPECT_EQ(child->GetStatusBar()->PaneText(0), QStringLiteral("凭证03_A001已复核"));
+    EXPECT_TRUE(child->windowTitle().endsWith(QStringLiteral("（只读）")))
+        << child->windowTitle().toStdString();
 }
 
 // A reviewer's window posts the voucher it shows: when another copy changed its amounts after the

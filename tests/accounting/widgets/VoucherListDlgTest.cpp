@@ -286,51 +286,84 @@ TEST_F(VoucherListDlgTest, ALongCommandStopsBetweenVouchersWhenCancelled) {
 }
 
 // Another program replaces a voucher the list shows by one of the same number and date with other
-// amounts: 删除 and 复核登账 leave the new voucher as it is and say so, and no line says it was done.
-TEST_F(VoucherListDlgTest, AVoucherReplacedSinceTheListShowedItIsLeftAlone) {
+// amounts: 删除 and 复核登账 leave the new voucher as it is; each refusal says so in its box and in
+// its line, which names the vouchers left; and the list reads the vouchers again, so that the next
+// command acts on the voucher as stored without 刷新. A voucher of another maker is refused the same
+// way in one-copy use.
+TEST_F(VoucherListDlgTest, ARefusedDeleteOrReviewLeavesItsLineAndTheListReadsWhatIsStored) {
     CVoucherListDlg dlg(m_params, 0, &m_app->GetLoginSession().m_database, "106", QStringLiteral("复核员"));
     SetWindowApp(&dlg, m_app.get());
     dlg.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
     ASSERT_EQ(Rows(dlg), QStringList({"01_A001", "01_B001", "02_A001", "02_A002"}));
-    Exec("Update P0 Set MY=5000 Where TT='01' And CER='B001'");
-    Exec("Update P0 Set MY=30 Where TT='02' And CER='A002'");
 
-    dlg.m_list->clearSelection();
-    Click(dlg.m_list, 1);
-    platform::ScopedActionReports reports;
-    {
-        platform::ScriptedMessageBoxes boxes({platform::IDYES, platform::IDOK});
-        dlg.m_list->OnCommand(ListCmd::Delete);
-        EXPECT_EQ(
-            boxes.Texts(),
-            QStringList({QStringLiteral("真的要删除凭证01_B001吗？"),
-                         QStringLiteral("01月份 B001号凭证已被其他窗口或其他程序修改或删除，未删除！")}));
+    struct Case {
+        const char *change; // by another program, after the list read the vouchers
+        int row;
+        int command;
+        QList<int> answers;
+        QString box;
+        QStringList lines;
+    };
+    const QList<Case> cases = {
+        {"Update P0 Set MY=5000 Where TT='01' And CER='B001'", 1, ListCmd::Delete, {platform::IDYES, platform::IDOK},
+         QStringLiteral("01月份 B001号凭证已被其他窗口或其他程序修改或删除，未删除！"),
+         {QStringLiteral("01月份 B001号凭证已被其他窗口或其他程序修改或删除，未删除！"),
+          QStringLiteral("没有凭证被删除；1 张未能删除：01_B001")}},
+        {"Update P0 Set MY=30 Where TT='02' And CER='A002'", 3, ID_VOUCHER_REVIEW, {platform::IDOK},
+         QStringLiteral("02月份 A002号凭证已被其他窗口或其他程序修改或删除，未复核！"),
+         {QStringLiteral("02月份 A002号凭证已被其他窗口或其他程序修改或删除，未复核！"),
+          QStringLiteral("没有凭证被复核；1 张未能复核：02_A002")}},
+        {nullptr, 0, ListCmd::Delete, {platform::IDYES, platform::IDOK},
+         QStringLiteral("01月份 A001号凭证不能被106(复核员)操作员删除！"),
+         {QStringLiteral("没有凭证被删除；1 张未能删除：01_A001")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.box.toStdString());
+        if (c.change)
+            Exec(c.change);
+        dlg.m_list->clearSelection();
+        Click(dlg.m_list, c.row);
+        platform::ScopedActionReports reports;
+        platform::ScriptedMessageBoxes boxes(c.answers);
+        dlg.m_list->OnCommand(c.command);
+        EXPECT_EQ(boxes.Texts().value(boxes.Texts().size() - 1), c.box) << boxes.Texts().join(u'|').toStdString();
+        EXPECT_EQ(reports.Texts(), c.lines);
+        // The refused voucher stays chosen in the list read again.
+        EXPECT_EQ(dlg.m_list->SelectedKeys(), QStringList{Rows(dlg).value(c.row)});
     }
     EXPECT_EQ(Count("P0 Where TT='01' And CER='B001' And MY=5000"), 2);
-
-    dlg.m_list->clearSelection();
-    Click(dlg.m_list, 3);
-    {
-        platform::ScriptedMessageBoxes boxes({platform::IDOK});
-        dlg.m_list->OnCommand(ID_VOUCHER_REVIEW);
-        EXPECT_EQ(
-            boxes.Texts(),
-            QStringList({QStringLiteral("02月份 A002号凭证已被其他窗口或其他程序修改或删除，未复核！")}));
-    }
     EXPECT_EQ(Count("CerDir Where TT='02' And CER='A002' And OPN='106'"), 0);
-    EXPECT_EQ(reports.Texts(), QStringList({QStringLiteral("没有凭证被复核；1 张未能复核：02_A002")}));
+    EXPECT_EQ(Count("CerDir Where TT='01' And CER='A001'"), 1);
 
-    // Read again (刷新), the list acts on the vouchers as they are now.
-    dlg.m_list->OnCommand(ID_VOUCHER_REFRESH);
+    // The list holds the vouchers as stored now: the same commands, with no 刷新, act on them.
     dlg.m_list->clearSelection();
     Click(dlg.m_list, 3);
     {
         platform::ScriptedMessageBoxes boxes;
         dlg.m_list->OnCommand(ID_VOUCHER_REVIEW);
-        EXPECT_TRUE(boxes.Texts().isEmpty());
+        EXPECT_TRUE(boxes.Texts().isEmpty()) << boxes.Texts().join('\n').toStdString();
     }
     EXPECT_EQ(Count("CerDir Where TT='02' And CER='A002' And OPN='106'"), 1);
+    dlg.m_list->clearSelection();
+    Click(dlg.m_list, 1);
+    platform::ScopedActionReports reports;
+    {
+        platform::ScriptedMessageBoxes boxes({platform::IDYES});
+        dlg.m_list->OnCommand(ListCmd::Delete);
+        EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("真的要删除凭证01_B001吗？")});
+    }
+    EXPECT_EQ(reports.Texts(), QStringList{QStringLiteral("已删除凭证：01_B001")});
+    EXPECT_EQ(Count("CerDir Where TT='01' And CER='B001'"), 0);
+
+    // A 否 to the question is no refusal: no line.
+    dlg.m_list->clearSelection();
+    Click(dlg.m_list, 0);
+    {
+        platform::ScriptedMessageBoxes boxes({platform::IDNO});
+        dlg.m_list->OnCommand(ListCmd::Delete);
+    }
+    EXPECT_EQ(reports.Texts().size(), 1);
 }
 
 // Opening the voucher form chooses in the list: 逐张浏览 of two vouchers makes the document browse

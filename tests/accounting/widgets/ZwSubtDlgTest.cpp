@@ -243,7 +243,8 @@ TEST_F(ZwSubtDlgTest, DeleteLeavesASubjectChangedSinceTheListShowedIt) {
     platform::ScopedActionReports reports;
     dlg->m_btnDelete->click();
     EXPECT_EQ(boxes.Texts().value(1), QStringLiteral("科目1002-1已被其他窗口或其他程序修改或删除，未删除！"));
-    EXPECT_EQ(reports.Texts(), QStringList{QStringLiteral("已删除科目：1002-2 建行")});
+    EXPECT_EQ(reports.Texts(), (QStringList{QStringLiteral("科目1002-1已被其他窗口或其他程序修改或删除，未删除！"),
+                                            QStringLiteral("已删除科目：1002-2 建行")}));
     EXPECT_EQ(Column("Select KNO & NA From SUBT Where KNO Like '1002-*'"),
               QStringList{QStringLiteral("1002-1工商银行")});
 }
@@ -411,7 +412,8 @@ TEST_F(ZwSubtDlgTest, PropertiesGoOnlyIntoTheSubjectsTheListShows) {
     EXPECT_EQ(boxes.Texts(),
               QStringList{QStringLiteral("科目1002-2已被其他窗口或其他程序修改或删除，未存盘！")});
     EXPECT_EQ(Column("Select DLW From SUBT Where KNO Like '1002-*' Order By KNO"), QStringList({"0", "0"}));
-    EXPECT_EQ(reports.Texts(), QStringList{QStringLiteral("未存盘：科目 1002-1、1002-2等的属性")});
+    EXPECT_EQ(reports.Texts(), (QStringList{QStringLiteral("科目1002-2已被其他窗口或其他程序修改或删除，未存盘！"),
+                                            QStringLiteral("未存盘：科目 1002-1、1002-2等的属性")}));
     EXPECT_TRUE(LogNotes().isEmpty());
 }
 

@@ -6,8 +6,10 @@
 #include "accounting/ZwDataType.h"
 #include "app/LoginSession.h"
 #include "platform/db/Recordset.h"
+#include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
 #include "platform/shell/ModalDialog.h"
+#include "tests/support/AnotherCopy.h"
 #include "tests/support/YearFileFixture.h"
 #include "ui/widgets/FilterEdit.h"
 #include "ui/widgets/ListServices.h"
@@ -89,6 +91,33 @@ TEST_F(DataCheckDlgTest, ChecksSelectedRowsThenAllAndKeepsStatesByNumber) {
     EXPECT_FALSE(CheckSubjectExists(Db(), 2));
     EXPECT_EQ(dlg.m_list->SelectedNumbers(), QList<int>{3});
     EXPECT_EQ(dlg.m_states, (QList<int>{kPassed, kPassed, kNotANumber, kNotChecked}));
+}
+
+// Another copy stores a new subject 2 in place of the one listed while the delete waits for the
+// write lock: the delete is refused, the refusal is the command's line, and the list shows subject 2
+// as stored.
+TEST_F(DataCheckDlgTest, ARefusedDeleteLeavesItsLineAndTheListShowsTheSubjectAsStored) {
+    Login("103");
+    CDataCheckDlg dlg(m_login, {});
+    dlg.show();
+    ASSERT_EQ(dlg.m_list->GetItemText(2, 1), QStringLiteral("不平"));
+    testsupport::AnotherCopy other(Db().GetName(), [](platform::Database &db) {
+        db.Execute(QStringLiteral("Update SysCsTab Set CsNa='新平', CsVal='0.7' Where Cs=9005 And CsN=2"),
+                   platform::dbFailOnError);
+    });
+    other.WaitOn(m_login.m_database);
+    Select(dlg, {2});
+    platform::ScopedActionReports reports;
+    {
+        platform::ScriptedMessageBoxes boxes({platform::IDYES, platform::IDOK});
+        dlg.m_list->OnCommand(ListCmd::Delete);
+        ASSERT_EQ(boxes.Texts().size(), 2);
+        EXPECT_TRUE(boxes.Texts()[1].endsWith(QStringLiteral("未删除！"))) << boxes.Texts()[1].toStdString();
+        EXPECT_EQ(reports.Texts(), QStringList{boxes.Texts()[1]});
+    }
+    EXPECT_TRUE(other.Committed());
+    EXPECT_TRUE(CheckSubjectExists(Db(), 2));
+    EXPECT_EQ(dlg.m_list->GetItemText(2, 1), QStringLiteral("新平"));
 }
 
 // A click on a subject's 确认 saves it once: the new subject is stored and nothing is said.

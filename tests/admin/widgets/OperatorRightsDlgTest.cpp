@@ -9,13 +9,17 @@
 #include "platform/shell/MessageBox.h"
 #include "platform/shell/ModalDialog.h"
 #include "tests/admin/AdminFixture.h"
+#include "tests/support/AnotherCopy.h"
 #include "ui/widgets/FilterEdit.h"
 #include "ui/widgets/ListServices.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QTabBar>
 #include <QTest>
+
+#include <functional>
 
 namespace {
 
@@ -248,6 +252,60 @@ TEST_F(OperatorRightsDlgTest, ADeleteRemovesOnlyTheOperatorAsListed) {
     EXPECT_EQ(Rights("103"), QStringList{"0006"});
     EXPECT_EQ(dlg.m_operatorList->GetItemText(2, 1), QStringLiteral("王五"));
     EXPECT_TRUE(LogNotes(10).isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// Another copy renumbers 103 会计甲 to 104 while the dialog lists 103: a grant to 103 and a change of
+// 103 are refused, each leaves its refusal as the line, and the lists then show the operator as
+// stored (104), with no reopening.
+TEST_F(OperatorRightsDlgTest, ARefusalAfterARenumberLeavesItsLineAndTheListShowsTheOperatorAsStored) {
+    struct Case {
+        const char *name;
+        std::function<void(COperatorRightsDlg &)> command;
+        QString box;
+    };
+    const QList<Case> cases = {
+        {"grant",
+         [](COperatorRightsDlg &dlg) {
+             dlg.m_tab->setCurrentIndex(1);
+             dlg.m_rightsList->topLevelItem(1)->setCheckState(0, Qt::Checked);
+         },
+         QStringLiteral("操作员103已被其他窗口或其他程序修改，未存盘！")},
+        {"modify",
+         [](COperatorRightsDlg &dlg) {
+             platform::ScriptedDialogs dialogs;
+             dialogs.Then(Enter(QString(), QStringLiteral("会计乙")));
+             dlg.m_operatorList->OnCommand(ListCmd::Modify);
+         },
+         QStringLiteral("操作员103已被其他窗口或其他程序修改，未存盘！")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Db().Execute("DELETE FROM OPR WHERE OPNO IN ('103','104')", platform::dbFailOnError);
+        File().AddOperator("103", QStringLiteral("会计甲"), {});
+        COperatorRightsDlg dlg(*m_app);
+        dlg.show();
+        SelectOperator(dlg, 2);
+        ASSERT_EQ(dlg.m_operatorList->GetItemText(2, 0), QStringLiteral("103"));
+        testsupport::AnotherCopy other(Db().GetName(), [](platform::Database &db) {
+            db.Execute("UPDATE OPR SET OPNO='104' WHERE OPNO='103'", platform::dbFailOnError);
+        });
+        other.WaitOn(Session().m_database);
+        platform::ScopedActionReports reports;
+        platform::ScriptedMessageBoxes boxes({platform::IDOK});
+        c.command(dlg);
+        QApplication::processEvents();
+        EXPECT_TRUE(other.Committed());
+        EXPECT_EQ(boxes.Texts(), QStringList{c.box});
+        ASSERT_FALSE(reports.Texts().isEmpty());
+        EXPECT_EQ(reports.Texts().first(), c.box);
+        EXPECT_EQ(Rows(dlg.m_operatorList, false), (QStringList{"101", "102", "104"}));
+        EXPECT_EQ(dlg.m_operatorList->GetItemText(2, 1), QStringLiteral("会计甲"));
+        EXPECT_TRUE(Rights("104").isEmpty());
+    }
 }
 
 } // namespace

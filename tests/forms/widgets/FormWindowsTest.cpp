@@ -5,6 +5,7 @@
 
 #include "app/DataAccess.h"
 #include "app/FrameworkApp.h"
+#include "app/ShownRow.h"
 #include "forms/TqDoc.h"
 #include "forms/widgets/FormChildFrm.h"
 #include "forms/widgets/FormDocument.h"
@@ -12,6 +13,7 @@
 #include "forms/widgets/FormWindows.h"
 #include "forms/widgets/ModelWindows.h"
 #include "forms/widgets/TqTemplateList.h"
+#include "frame/widgets/OutBox.h"
 #include "frame/widgets/TqTemplateBox.h"
 #include "platform/db/SqlText.h"
 #include "platform/message/ActionReport.h"
@@ -21,6 +23,7 @@
 #include "platform/shell/StatusBar.h"
 
 #include <QMenu>
+#include <QListWidget>
 #include <QMenuBar>
 #include <QTableWidget>
 #include <QTest>
@@ -290,6 +293,49 @@ TEST_F(FormWindowsTest, AddingACopyListsItAfterTheForm) {
     EXPECT_EQ(list->GetItemText(2, 2), QStringLiteral("1"));
     EXPECT_EQ(list->GetFirstSelected(), 2);
     EXPECT_TRUE(list->IsCommandEnabled(43007));
+}
+
+// While a document window is active the main window's status bar is hidden: what a command of
+// that window did, and a refusal it met, show in the window's own status bar and in the information
+// box.
+TEST_F(FormWindowsTest, WhatAWindowsCommandDidOrWasRefusedShowsInItsStatusBarAndTheInformationBox) {
+    StartApp(QStringLiteral("103"));
+    CTqTemplateList *list = AccountingList();
+    ClickRow(list, 0);
+    QTest::keyClick(list, Qt::Key_N, Qt::ControlModifier);
+    QApplication::processEvents();
+    auto *child = qobject_cast<CFormChildFrm *>(Frame().MDIGetActive());
+    ASSERT_NE(child, nullptr);
+    auto *view = qobject_cast<CFormView *>(child->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    platform::StatusBar *status = child->GetStatusBar();
+    ASSERT_NE(status, nullptr);
+    QListWidget *info = Frame().OutBox()->GetInfoList();
+    const auto lastInfo = [info] { return info->count() > 0 ? info->item(info->count() - 1)->text() : QString(); };
+
+    CTqFormView::SetPageSetupDialog([](CFormPageSettings &settings, int, int) {
+        settings.PageRow = 40;
+        return true;
+    });
+    EXPECT_TRUE(view->ExecuteCommand(platform::ID_FILE_PAGE_SETUP));
+    CTqFormView::SetPageSetupDialog(nullptr);
+    const QString stored = QStringLiteral("已存盘：“记账凭证”的页面属性");
+    EXPECT_EQ(status->PaneText(0), stored);
+    EXPECT_EQ(lastInfo(), stored);
+
+    // A refusal told in a box leaves its sentence as the line, on one line.
+    platform::ScriptedMessageBoxes boxes({platform::IDOK});
+    platform::ShowMessage(ChangedElsewhere(QStringLiteral("客户0001"), ShownRowAct::Save) +
+                              QStringLiteral("\n\t请刷新后再试。"),
+                          platform::MB_OK | platform::MB_ICONWARNING);
+    const QString refused = QStringLiteral("客户0001已被其他窗口或其他程序修改或删除，未存盘！ 请刷新后再试。");
+    EXPECT_EQ(status->PaneText(0), refused);
+    EXPECT_EQ(lastInfo(), refused);
+    // A box that is no refusal leaves no line.
+    platform::ScriptedMessageBoxes more({platform::IDOK});
+    platform::Warn(QStringLiteral("名称不能为空!"));
+    EXPECT_EQ(status->PaneText(0), refused);
+    EXPECT_EQ(lastInfo(), refused);
 }
 
 TEST_F(FormWindowsTest, FormsOpenInTheGridViewWhosePageSetupIsStoredAndLogged) {

@@ -7,6 +7,7 @@
 #include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
 #include "platform/print/FakePrinter.h"
+#include "platform/shell/ModalDialog.h"
 #include "tests/support/AnotherCopy.h"
 #include "tests/support/YearFileFixture.h"
 #include "ui/widgets/FilterEdit.h"
@@ -297,4 +298,26 @@ TEST_F(ListPrintJobTest, PageSetupWritesOnlyWhatItsUserChangedBesideAnotherCopys
         EXPECT_EQ(back.m_heights[CListPrintSettings::Body], 208);
         EXPECT_EQ(back.m_texts[CListPrintSettings::Title], QString());
     }
+}
+
+// The list's 打印页面设置: an OK stores the page and says so, as every page setup does; a cancel
+// says nothing.
+TEST_F(ListPrintJobTest, APageSetupOkOfAListSaysItStoredThePage) {
+    platform::ScopedActionReports reports;
+    platform::ScriptedDialogs dialogs;
+    dialogs.Then([](QDialog &d) {
+        auto &dlg = static_cast<CListPageSetupDlg &>(d);
+        TypeOver(dlg.m_pTitle, QStringLiteral("Chart"));
+        PressButton(dlg.m_pOk);
+    });
+    dialogs.Reject();
+    m_list->OnCommand(ListCmd::PageSetup);
+    EXPECT_EQ(reports.Texts(), QStringList{QStringLiteral("已存盘：“科目设置”的页面属性")});
+    m_list->OnCommand(ListCmd::PageSetup);
+    EXPECT_EQ(dialogs.Runs().size(), 2);
+    EXPECT_EQ(reports.Texts().size(), 1);
+    CListPrintSettings back;
+    back.m_nKey = 812;
+    back.Load(&Db());
+    EXPECT_EQ(back.m_texts[0], QStringLiteral("Chart"));
 }

@@ -5,6 +5,7 @@
 #include "forms/widgets/SpecialPrintDlg.h"
 #include "forms/SpecialPrint.h"
 #include "forms/widgets/PrintFieldDlg.h"
+#include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
 #include "platform/print/FakePrinter.h"
 #include "platform/shell/ModalDialog.h"
@@ -136,6 +137,7 @@ TEST_F(SpecialPrintDlgTest, OpensOnTheFirstFormWithTheModulesDefaultFields) {
 TEST_F(SpecialPrintDlgTest, ThePaperIsCheckedStoredAndShownAsItsListEntryOrCustom) {
     auto dlg = Open();
     ScriptedMessageBoxes boxes;
+    platform::ScopedActionReports reports;
     struct Case {
         const char *typed;
         const char *message; // nullptr: stored
@@ -163,6 +165,9 @@ TEST_F(SpecialPrintDlgTest, ThePaperIsCheckedStoredAndShownAsItsListEntryOrCusto
         }
         EXPECT_FALSE(dlg->m_bEditingPaper);
         EXPECT_EQ(dlg->m_pPaper->currentText(), QString::fromUtf8(c.shown));
+        // The 确认 that stored the paper says so.
+        EXPECT_EQ(reports.Last(), QStringLiteral("已存盘：") + dlg->m_pForms->currentText().trimmed() +
+                                      QStringLiteral("的纸张尺寸 ") + QString::fromUtf8(c.shown));
         int w = 0, l = 0;
         specialprint::LoadPaperSize(&Db(), kCheque, w, l);
         EXPECT_EQ(QStringLiteral("%1 %2").arg(w).arg(l), QString::fromUtf8(c.stored));

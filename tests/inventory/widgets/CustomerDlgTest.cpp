@@ -4,9 +4,11 @@
 // references refused, copy, cut and paste under the current group, and the customer right that
 // every change needs.
 #include "inventory/widgets/CustomerDlg.h"
+#include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
 #include "platform/shell/Clipboard.h"
 #include "platform/shell/ModalDialog.h"
+#include "tests/support/AnotherCopy.h"
 #include "tests/support/InventoryFile.h"
 #include "tests/support/RecordedLog.h"
 #include "ui/widgets/ClipboardText.h"
@@ -379,6 +381,42 @@ TEST_F(CustomerDlgTest, ModifyButtonRenamesTheSelectedGroup) {
     EXPECT_EQ(selectedAfter, "5");
     EXPECT_EQ(Codes(), "2,5,5-1,5-2,5-3");
     EXPECT_EQ(m_inv->Text("Select FNo From GdDir"), "5-1");
+}
+
+// Another copy renames customer 2 while its edit dialog is open: the OK is refused, the refusal is
+// the command's line, and once the dialog is closed the list shows the customer as stored.
+TEST_F(CustomerDlgTest, ARefusedChangeLeavesItsLineAndTheListShowsTheCustomerAsStored) {
+    CCustomerDlg dlg(m_inv->Db(), Keeper(), 0, QString(), 3);
+    testsupport::AnotherCopy other(m_inv->Db().GetName(), [](platform::Database &db) {
+        db.Execute(QStringLiteral("Update Frd Set NA='新华书店' Where KNO='2'"), platform::dbFailOnError);
+    });
+    platform::ScriptedDialogs dialogs;
+    platform::ScriptedMessageBoxes boxes({platform::IDOK});
+    platform::ScopedActionReports reports;
+    QStringList namesAfter;
+    dialogs.Then([&](QDialog &d) {
+        auto &c = static_cast<CCustomerDlg &>(d);
+        Select(c, "2");
+        ASSERT_EQ(c.m_list.GetItemText(c.m_list.GetFirstSelectedItem(), 1), QStringLiteral("乙厂"));
+        other.WaitOn(m_inv->Db());
+        QTest::mouseClick(c.m_modify, Qt::LeftButton);
+        namesAfter = Column(c, 1);
+        c.reject();
+    });
+    dialogs.Then([](QDialog &d) {
+        auto &edit = static_cast<CCustomerEditDlg &>(d);
+        edit.m_name->setText(QStringLiteral("华联商厦"));
+        QTest::mouseClick(edit.OkButton(), Qt::LeftButton);
+        edit.reject();
+    });
+    platform::RunModalDialog(dlg);
+    EXPECT_TRUE(other.Committed());
+    ASSERT_EQ(boxes.Texts().size(), 1);
+    EXPECT_TRUE(boxes.Texts()[0].contains(QStringLiteral("未存盘"))) << boxes.Texts()[0].toStdString();
+    EXPECT_EQ(reports.Texts(), boxes.Texts());
+    EXPECT_TRUE(namesAfter.contains(QStringLiteral("新华书店")));
+    EXPECT_FALSE(namesAfter.contains(QStringLiteral("乙厂")));
+    EXPECT_EQ(m_inv->Text("Select NA From Frd Where KNO='2'"), QStringLiteral("新华书店"));
 }
 
 } // namespace

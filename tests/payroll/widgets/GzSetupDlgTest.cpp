@@ -125,6 +125,8 @@ TEST_F(GzSetupDlgTest, FormatsAndItemsAreEnteredInSeries) {
 
 TEST_F(GzSetupDlgTest, FormatsAndItemsPasteIntoAnotherYearFileNotBackIntoTheirOwn) {
     auto other = File().CreateSibling(QStringLiteral("2027.hsd"), 2027, {&m_gz});
+    // Each paste, done or refused, says which it pasted and which not.
+    platform::ScopedActionReports reports;
     CGzFmtColDlg here(&Db(), Login(), &m_log);
     here.show();
     here.m_fmtList.clearSelection();
@@ -157,6 +159,42 @@ TEST_F(GzSetupDlgTest, FormatsAndItemsPasteIntoAnotherYearFileNotBackIntoTheirOw
     EXPECT_EQ(m_log.rows,
               (QList<CRecordedLog::Row>{{600, QStringLiteral("复制工资表格式：1 ")},
                                         {600, QStringLiteral("在“2”格式中粘贴下列项目：01 02 ")}}));
+    EXPECT_EQ(reports.Texts(), (QStringList{QStringLiteral("未粘贴：工资表格式 1"),
+                                            QStringLiteral("已粘贴：工资表格式 1"),
+                                            QStringLiteral("未粘贴：工资项目 01、02 到工资表格式 1"),
+                                            QStringLiteral("已粘贴：工资项目 01、02 到工资表格式 2")}));
+}
+
+// Another copy renames department 02 while its dialog is open: the OK is refused, the refusal is
+// the command's line, and once the dialog is closed the list shows the department as stored.
+TEST_F(GzSetupDlgTest, ARefusedDepartmentChangeLeavesItsLineAndTheListShowsTheDepartmentAsStored) {
+    CGzDwMenDlg departments(&Db(), Login(), &m_log);
+    departments.show();
+    GzSelectKeysOnly(&departments.m_dwList, {"02"});
+    ASSERT_EQ(Rows(departments.m_dwList, 1), (QStringList{QStringLiteral("办公室"), QStringLiteral("车间")}));
+    testsupport::AnotherCopy other(Db().GetName(), [](platform::Database &db) {
+        db.Execute(QStringLiteral("Update GzDw Set NA='后勤科' Where KNO='02'"), platform::dbFailOnError);
+    });
+    other.WaitOn(Db());
+    platform::ScopedActionReports reports;
+    ScriptedMessageBoxes boxes({IDOK});
+    ScriptedDialogs dialogs;
+    dialogs.Then([](QDialog &d) {
+        auto &edit = static_cast<CGzDwEditDlg &>(d);
+        edit.m_editName->setText(QStringLiteral("财务科"));
+        QTest::mouseClick(d.findChild<QPushButton *>(QStringLiteral("1")), Qt::LeftButton);
+        EXPECT_TRUE(d.isVisible());
+    });
+    departments.m_dwList.OnCommand(ListCmd::Modify);
+    EXPECT_TRUE(other.Committed());
+    ASSERT_EQ(boxes.Texts().size(), 1);
+    ASSERT_FALSE(reports.Texts().isEmpty());
+    EXPECT_EQ(reports.Texts().first(), platform::RefusalLine(boxes.Texts()[0]));
+    EXPECT_EQ(Rows(departments.m_dwList, 1), (QStringList{QStringLiteral("办公室"), QStringLiteral("后勤科")}));
+    QStringList selected;
+    departments.m_dwList.GetSelectedKeys(selected);
+    EXPECT_EQ(selected, QStringList{"02"});
+    EXPECT_EQ(Text(QStringLiteral("Select NA From GzDw Where KNO='02'")), QStringLiteral("后勤科"));
 }
 
 // An item's formula makes amounts: its dialog opens on the item as stored (the list may show an
@@ -300,7 +338,10 @@ TEST_F(GzSetupDlgTest, AnEmployeeDialogOpenedBeforeAnotherSaveMovesNoValuesBack)
     EXPECT_EQ(Text(QStringLiteral("Select DW&'|'&BANK From GzMen Where TT='03' And KNO='01'")),
               QStringLiteral("01|6222"));
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From GzVal Where KNO='01' And DW='01'")), 2);
+    // The refusal is a line of its own, before what the save did not store.
     EXPECT_EQ(reports.Texts(), (QStringList{QStringLiteral("已存盘：员工 01 张三（03月）"),
+                                            QStringLiteral("03月份员工01已被其他窗口或其他程序修改或删除，未存盘！"
+                                                           "请关闭后重新打开该员工，再录入修改。"),
                                             QStringLiteral("未存盘：员工 01 张三（03月）")}));
     // A refusal of the dialog's own says so too.
     ScriptedDialogs again;
@@ -315,7 +356,7 @@ TEST_F(GzSetupDlgTest, AnEmployeeDialogOpenedBeforeAnotherSaveMovesNoValuesBack)
     ScriptedMessageBoxes refused({IDOK});
     second.m_menList.OnCommand(ListCmd::Modify);
     EXPECT_EQ(refused.Texts(), QStringList{QStringLiteral("姓名不能为空!")});
-    EXPECT_EQ(reports.Texts().value(2), QStringLiteral("未存盘：员工 01 （03月）"));
+    EXPECT_EQ(reports.Texts().value(3), QStringLiteral("未存盘：员工 01 （03月）"));
 }
 
 // A new item goes under the format its list showed, a new employee under the department its dialog's
@@ -360,7 +401,9 @@ TEST_F(GzSetupDlgTest, ANewRowGoesOnlyUnderTheFormatOrDepartmentItsWindowShowed)
     EXPECT_EQ(boxes.Texts(),
               (QStringList{QStringLiteral("工资表格式1已被其他窗口或其他程序修改或删除，未存盘！"),
                            QStringLiteral("部门02已被其他窗口或其他程序修改或删除，未存盘！")}));
-    EXPECT_EQ(reports.Texts(), (QStringList{QStringLiteral("未存盘：工资项目 1-03 岗位津贴"),
+    EXPECT_EQ(reports.Texts(), (QStringList{QStringLiteral("工资表格式1已被其他窗口或其他程序修改或删除，未存盘！"),
+                                            QStringLiteral("未存盘：工资项目 1-03 岗位津贴"),
+                                            QStringLiteral("部门02已被其他窗口或其他程序修改或删除，未存盘！"),
                                             QStringLiteral("未存盘：员工 03 王五（03月）")}));
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From GzCol Where NA='岗位津贴'")), 0);
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From GzMen Where NA='王五'")), 0);

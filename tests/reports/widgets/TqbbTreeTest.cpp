@@ -158,7 +158,7 @@ TEST_F(TqbbTreeTest, DeleteAsksTheQuestionAndThenForThePassword) {
 }
 
 // The delete removes the report as the tree listed it: one renamed since (by another copy) stays,
-// the user is told, and the tree shows it as it is now.
+// the user is told, the refusal is the command's line, and the tree shows it as it is now.
 TEST_F(TqbbTreeTest, DeleteKeepsAReportChangedSinceTheTreeListedIt) {
     Select({"5"});
     Db().Execute("Update bbInfo7 Set sNa='决算' Where nNo=5 And sSubNo=''", platform::dbFailOnError);
@@ -167,7 +167,7 @@ TEST_F(TqbbTreeTest, DeleteKeepsAReportChangedSinceTheTreeListedIt) {
     QTest::keyClick(m_tree.get(), Qt::Key_Delete);
     EXPECT_EQ(boxes.Texts(),
               (QStringList{"真的要删除此表吗？", "报表(5)年报已被其他窗口或其他程序修改或删除，未删除！"}));
-    EXPECT_TRUE(lines.Texts().isEmpty());
+    EXPECT_EQ(lines.Texts(), QStringList{"报表(5)年报已被其他窗口或其他程序修改或删除，未删除！"});
     EXPECT_EQ(Rows("Select Count(*) From bbInfo Where nNo=5"), QStringList{"1"});
     EXPECT_EQ(m_tree->currentItem()->text(0), "(5)决算");
 }

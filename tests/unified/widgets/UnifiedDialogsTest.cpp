@@ -276,7 +276,8 @@ TEST_F(UnifiedDialogsTest, ANewSubjectGoesOnlyUnderTheParentShown) {
         dlg->m_btnNew->click();
         EXPECT_EQ(boxes.Texts(),
                   QStringList{QStringLiteral("上级科目01 科目01已被其他窗口或其他程序修改或删除，未存盘！")});
-        EXPECT_EQ(reports.Texts(), QStringList{QStringLiteral("未存盘：类款项科目0101 新项")});
+        EXPECT_EQ(reports.Texts(), (QStringList{QStringLiteral("上级科目01 科目01已被其他窗口或其他程序修改或删除，未存盘！"),
+                                                QStringLiteral("未存盘：类款项科目0101 新项")}));
         EXPECT_EQ(dialogs.LeftOpen(), 1);
         EXPECT_EQ(Column(*m_central, "Select KNO&NA From Lkx Order By KNO"), QString::fromUtf8(c.stored));
     }
@@ -320,6 +321,7 @@ TEST_F(UnifiedDialogsTest, AModifyWritesOnlyWhatItsOperatorChanged) {
               QStringLiteral("01科目01 0101科目0101 0102公用经费"));
     EXPECT_EQ(reports.Texts(), (QStringList{QStringLiteral("未存盘：类款项科目0102 科目0102（未修改）"),
                                             QStringLiteral("已存盘：类款项科目0102 办公费"),
+                                            QStringLiteral("类款项科目0102 办公费已被其他窗口或其他程序修改或删除，未存盘！"),
                                             QStringLiteral("未存盘：类款项科目0103 办公费")}));
     EXPECT_EQ(LogNotes(), (QStringList{QStringLiteral("405 修改科目：办公费(02)")}));
 }
