@@ -409,9 +409,8 @@ constexpr qsizetype kReadEntry = 6 + 32;
 QString ReadEntry(const QString &piece, const std::optional<CDocDigest> &digest) {
     if (!digest)
         return piece + QString(32, u'-');
-    return piece + QStringLiteral("%1%2")
-                       .arg(digest->sum[0], 16, 16, QLatin1Char('0'))
-                       .arg(digest->sum[1], 16, 16, QLatin1Char('0'));
+    return piece + QString::number(digest->sum[0], 16).rightJustified(16, QLatin1Char('0')) +
+           QString::number(digest->sum[1], 16).rightJustified(16, QLatin1Char('0'));
 }
 
 // A document of a per-document generator as stored now: its header but the voucher columns (which

@@ -35,8 +35,8 @@ int main(int argc, char **argv) {
             [count](const CTqListCtrl::RowSink &add) {
                 QStringList texts(6);
                 for (int i = 0; i < count; ++i) {
-                    texts[0] = QStringLiteral("%1_%2").arg(1 + i % 12, 2, 10, QLatin1Char('0')).arg(i, 6, 10,
-                                                                                                 QLatin1Char('0'));
+                    texts[0] = QString::number(1 + i % 12).rightJustified(2, QLatin1Char('0')) +
+                               QLatin1Char('_') + QString::number(i).rightJustified(6, QLatin1Char('0'));
                     texts[1] = QStringLiteral("2026.04.10");
                     texts[2] = QStringLiteral("102");
                     texts[3] = QString();

@@ -273,10 +273,8 @@ void ListPageSetup(QWidget *list, int key, const QString &title, const QString &
         platform::ShowMessage(DbErrorText(e), platform::MB_ICONERROR);
         return;
     }
-    // An OK stored the page (the dialog says so itself when its save failed) and says so as every
-    // page setup does.
-    if (platform::RunModalDialog(dlg) == platform::IDOK)
-        platform::ReportAction(PageSettingsLine(title, true));
+    // The dialog's OK says what it stored, or that nothing changed.
+    platform::RunModalDialog(dlg);
 }
 
 void InstallListPrinting() {

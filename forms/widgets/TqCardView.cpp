@@ -139,7 +139,6 @@ bool CCardViewBase::OnFilePageSetup() {
     stored.Load(sysDb);
     card->TakePageSettings(stored);
     OnUpdate(nullptr, 0, nullptr);
-    platform::ReportAction(PageSettingsLine(card->m_title.m_strText, true));
     return true;
 }
 

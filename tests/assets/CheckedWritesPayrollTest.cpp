@@ -207,7 +207,8 @@ const PayrollCheckedRow kPayrollCheckedRows[] = {
                    QStringList{QStringLiteral("工资表格式2已被其他窗口或其他程序修改或删除，未存盘！")});
          EXPECT_EQ(testsupport::TrimmedRows(db, "Select KNO,NA From GzFmt Order By KNO"),
                    (QStringList{QStringLiteral("1|干部"), QStringLiteral("2|外聘人员")}));
-         EXPECT_EQ(reports, QStringList{QStringLiteral("未存盘：工资表格式 5 临时工")});
+         EXPECT_EQ(reports, (QStringList{QStringLiteral("工资表格式2已被其他窗口或其他程序修改或删除，未存盘！"),
+                                         QStringLiteral("未存盘：工资表格式 5 临时工")}));
      }},
     // The same for a department moved from 02 to 07 while another copy named it 后勤.
     {"部门 → 修改代码: the other copy renamed the department",
@@ -221,7 +222,8 @@ const PayrollCheckedRow kPayrollCheckedRows[] = {
          EXPECT_EQ(boxes, QStringList{QStringLiteral("部门02已被其他窗口或其他程序修改或删除，未存盘！")});
          EXPECT_EQ(testsupport::TrimmedRows(db, "Select KNO,NA From GzDw Order By KNO"),
                    (QStringList{QStringLiteral("01|办公室"), QStringLiteral("02|后勤")}));
-         EXPECT_EQ(reports, QStringList{QStringLiteral("未存盘：部门 07 车间")});
+         EXPECT_EQ(reports, (QStringList{QStringLiteral("部门02已被其他窗口或其他程序修改或删除，未存盘！"),
+                                         QStringLiteral("未存盘：部门 07 车间")}));
      }},
 };
 

@@ -20,6 +20,7 @@
 #include "reports/TqbbData.h"
 #include "reports/TqbbDoc.h"
 #include "tests/support/AnotherCopy.h"
+#include "tests/support/BesideAnotherCopy.h"
 #include "tests/support/QueryRows.h"
 #include "tests/support/RecordedLog.h"
 #include "tests/support/YearFileFixture.h"
@@ -767,7 +768,7 @@ TEST(CheckedWritesTest, ReportGroupRows) {
             EXPECT_TRUE(other.Committed());
         }
         EXPECT_EQ(CwrrText(boxes.Texts()), CwrrText(row.told));
-        EXPECT_EQ(CwrrText(actions.Texts()), CwrrText(row.actions));
+        EXPECT_EQ(CwrrText(testsupport::LinesBeyondBoxes(actions.Texts(), boxes.Texts())), CwrrText(row.actions));
         EXPECT_EQ(log.rows.size(), row.logged);
         EXPECT_EQ(CwrrRows(db, row.sql), CwrrText(row.rows));
         EXPECT_FALSE(db.InTransaction());
@@ -865,7 +866,7 @@ TEST(CheckedWritesTest, ReportCatalogueChanges) {
             EXPECT_TRUE(other.Committed());
         }
         EXPECT_EQ(CwrrText(boxes.Texts()), CwrrText(row.told));
-        EXPECT_EQ(CwrrText(lines.Texts()), CwrrText(row.lines));
+        EXPECT_EQ(CwrrText(testsupport::LinesBeyondBoxes(lines.Texts(), boxes.Texts())), CwrrText(row.lines));
         EXPECT_EQ(CwrrRows(db, "Select nNo,sSubNo,sNa From bbInfo7 Order By nNo,sSubNo"),
                   CwrrText(row.catalogue));
         EXPECT_FALSE(db.InTransaction());

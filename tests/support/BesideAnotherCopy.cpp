@@ -8,6 +8,19 @@
 
 namespace testsupport {
 
+QStringList LinesBeyondBoxes(QStringList lines, const QStringList &boxes, QStringList *refusalLines) {
+    // A refusal box leaves its sentence as a line; what the command said beyond it is compared apart.
+    for (const QString &box : boxes) {
+        const qsizetype at = lines.indexOf(platform::RefusalLine(box));
+        if (at < 0)
+            continue;
+        const QString line = lines.takeAt(at);
+        if (refusalLines)
+            *refusalLines << line;
+    }
+    return lines;
+}
+
 CTold RunBesideAnotherCopy(platform::Database &db, const QString &path, const AnotherCopy::Change &change,
                            const std::function<void()> &command, const QList<int> &answers) {
     CTold told;
@@ -25,7 +38,7 @@ CTold RunBesideAnotherCopy(platform::Database &db, const QString &path, const An
         told.boxes = boxes.Texts();
     }
     EXPECT_FALSE(db.InTransaction());
-    told.lines = reports.Texts();
+    told.lines = LinesBeyondBoxes(reports.Texts(), told.boxes, &told.boxLines);
     return told;
 }
 

@@ -19,11 +19,17 @@
 namespace testsupport {
 
 // What a command told its user: the boxes shown, in order, and the lines left (status bar and
-// information box).
+// information box) beside the line each refusal box leaves of its own sentence; those are in
+// boxLines, in order.
 struct CTold {
     QStringList boxes;
     QStringList lines;
+    QStringList boxLines;
 };
+
+// The lines beyond the one each refusal box of boxes leaves of its own sentence (taken out of
+// lines, in order, into refusalLines when given).
+QStringList LinesBeyondBoxes(QStringList lines, const QStringList &boxes, QStringList *refusalLines = nullptr);
 
 // Runs command on db while another copy, a connection of its own to path, commits change at the
 // command's first wait for the write lock; the boxes are answered from answers (then as

@@ -231,7 +231,7 @@ TEST_F(VoucherListDlgTest, ALongCommandStopsBetweenVouchersWhenCancelled) {
     };
     const Case cases[] = {
         {"03", ListCmd::Delete, "TT='03'",
-         "已删除凭证：03_B001 03_B002；已取消，4 张未删除：03_B003 03_B004 03_B005 03_B006"},
+         "已删除 2 张凭证：03_B001 03_B002；已取消，4 张未删除：03_B003 03_B004 03_B005 03_B006"},
         {"04", ID_VOUCHER_REVIEW, "TT='04' And OPN='106'",
          "已复核 2 张凭证：04_A001 04_A002；已取消，4 张未复核：04_A003 04_A004 04_A005 04_A006"},
     };
