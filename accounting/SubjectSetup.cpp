@@ -39,6 +39,12 @@ QString Plain(const QString &text) {
 
 // The name of the subject stored under code (none when no subject is): what names the subject to
 // its user beside its code.
+// Two names of a subject or a currency, one as stored and one as a list showed it, name the same
+// row while they differ only in blanks at either end.
+bool SameName(const QString &stored, const QString &shown) {
+    return CRowName(QString(), stored) == CRowName(QString(), shown);
+}
+
 CShownRow<QString>::Loader SubjectNameReader(int nTableFlag, const QString &code) {
     return [nTableFlag, code](Database &db) -> std::optional<QString> {
         CZwSubt subject(nTableFlag);
@@ -60,7 +66,7 @@ QString ParentRefusal(Database &db, int nTableFlag, const QString &code, const Q
     const QString parent = CTqData::ParentCode(code);
     if (parent.isEmpty())
         return QString();
-    const CShownRow<QString> shown(shownParentName, SubjectNameReader(nTableFlag, parent));
+    const CShownRow<QString> shown(shownParentName, SubjectNameReader(nTableFlag, parent), SameName);
     return shown.Check(db, ParentNoun(nTableFlag) + parent, ShownRowAct::Save).text;
 }
 
@@ -333,7 +339,7 @@ SubjectSaveResult SaveSubjectWithBalance(Database &db, const CSubjectSave &save,
                     QString name, subject;
                     return LookupCurrency(currency, name, subject, file) ? std::optional<QString>(name)
                                                                          : std::nullopt;
-                });
+                }, SameName);
                 message = shown.Check(db, QStringLiteral("外币") + currency, ShownRowAct::Save).text;
             }
             return message.isEmpty() ? CWriteRefusal() : refuse(SubjectSaveResult::Refused);
@@ -564,7 +570,7 @@ SubjectPropertiesSave ApplySubjectProperties(Database &db, int nTableFlag, const
         db,
         [&]() -> QString {
             for (int i = 0; i < codes.size(); ++i) {
-                const CShownRow<QString> listed(names.value(i), SubjectNameReader(nTableFlag, codes.at(i)));
+                const CShownRow<QString> listed(names.value(i), SubjectNameReader(nTableFlag, codes.at(i)), SameName);
                 const CShownRowNow<QString> now = listed.Compare(db);
                 if (now.Gone()) {
                     if (i == 0)

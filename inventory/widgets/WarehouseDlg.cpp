@@ -112,14 +112,8 @@ void CWarehouseListCtrl::OnDeleteItems() {
 
 void CWarehouseListCtrl::CopyToClipboard(bool cut) {
     CTqListCtrl::CopyToClipboard(cut);
-    if (!cut)
-        return;
-    QList<int> rows;
-    GetSelectedIndices(rows);
-    QHash<QString, QString> names;
-    for (int row : std::as_const(rows))
-        names.insert(GetItemText(row, 0), GetItemText(row, 1));
-    listsupport::RememberCutNames(GetClipboardFormat(), m_strDbPath, names);
+    if (cut)
+        RememberCutRows(m_strDbPath);
 }
 
 void CWarehouseListCtrl::PasteItems() {

@@ -79,6 +79,28 @@ TEST_F(SubjectsTest, AChangeComparesTheNameAsTheListShowsIt) {
     }
 }
 
+// A new subject goes under its parent while the parent is stored with the name the list showed,
+// blanks at either end aside; a parent renamed meanwhile refuses it.
+TEST_F(SubjectsTest, AnAddComparesTheParentsNameAsTheListShowsIt) {
+    for (const char *stored : {" 现金 ", "库存现金"}) {
+        SCOPED_TRACE(stored);
+        Exec("Delete From SUBT Where KNO='1001-2'");
+        Exec("Update SUBT Set NA=? Where KNO='1001'", {QString::fromUtf8(stored)});
+        CSubjectSave save;
+        save.bAdd = true;
+        save.strGivenCode = save.strFullCode = "1001-2";
+        save.strParentName = "现金";
+        save.strName = "外币";
+        save.strOperatorNo = "102";
+        QString message;
+        const bool same = QString::fromUtf8(stored).trimmed() == QStringLiteral("现金");
+        EXPECT_EQ(SaveSubjectWithBalance(Db(), save, nullptr, message, Log(), m_modules),
+                  same ? SubjectSaveResult::Saved : SubjectSaveResult::Refused)
+            << message.toStdString();
+        EXPECT_EQ(Column("Select Count(*) From SUBT Where KNO='1001-2'"), QStringList{same ? "1" : "0"});
+    }
+}
+
 TEST_F(SubjectsTest, UsedSubjectsCannotBeDeleted) {
     Line("1001-1", 2);
     CZwSubt parent = Subject("1001");

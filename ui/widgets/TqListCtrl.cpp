@@ -98,6 +98,15 @@ int CTqListCtrl::GetSelectedKeys(QStringList &keys) {
     return int(keys.size());
 }
 
+void CTqListCtrl::RememberCutRows(const QString &dbPath) {
+    QList<int> rows;
+    GetSelectedIndices(rows);
+    QHash<QString, QString> names;
+    for (int row : std::as_const(rows))
+        names.insert(GetItemText(row, 0), GetItemText(row, 1));
+    listsupport::RememberCutNames(GetClipboardFormat(), dbPath, names);
+}
+
 void CTqListCtrl::CopyToClipboard(bool cut) {
     QStringList keys;
     if (GetSelectedKeys(keys) == 0)

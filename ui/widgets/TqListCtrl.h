@@ -38,6 +38,9 @@ public:
     // Column-0 texts of the selected rows, top to bottom.
     virtual int GetSelectedKeys(QStringList &keys);
     virtual void CopyToClipboard(bool cut);
+    // Keeps the code (column 0) and name (column 1) of each selected row as the cut of this list
+    // kind in the file at dbPath, so that its paste moves only rows still stored so.
+    void RememberCutRows(const QString &dbPath);
     // Reads a record of this list kind; sets m_strPasteSource. 0 when there is none.
     virtual int GetClipboardItems(QStringList &items, bool &isCut);
     virtual void CustomizePopup(QMenu *popup);
