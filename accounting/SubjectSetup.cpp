@@ -88,8 +88,7 @@ CSubjectListPage LoadSubjectListPage(Database &db, int nTableFlag, const QString
                                      bool bBalanceLayout) {
     CSubjectListPage page;
     // The subjects and those below them as of one moment: a read transaction that takes no lock.
-    const platform::ScopedDeferredTransactions deferred(db);
-    const platform::ScopedTransaction oneMoment(&db); // rolled back: it writes nothing
+    const platform::ScopedReadMoment oneMoment(db);
     page.parent = CZwSubt(nTableFlag);
     if (!parent.isEmpty()) {
         page.parent.SetCode(parent);

@@ -212,18 +212,6 @@ private:
     QVarLengthArray<char, 256> m_bytes;
 };
 
-// The headers and the lines of vouchers read as of one moment, in one read transaction that
-// takes no write lock (inside a caller's transaction, in that one): a voucher another copy
-// changes between the two readings is kept as it was, never as an old header with new lines.
-class ReadAsOfOneMoment {
-public:
-    explicit ReadAsOfOneMoment(Database &db) : m_deferred(db), m_transaction(&db) {}
-
-private:
-    platform::ScopedDeferredTransactions m_deferred;
-    platform::ScopedTransaction m_transaction; // rolled back: it wrote nothing
-};
-
 } // namespace voucher_list_reading
 using namespace voucher_list_reading;
 
@@ -286,7 +274,9 @@ platform::SqlCondition PrefixedCondition(const platform::SqlCondition &condition
 std::optional<CListedVoucher> CListedVoucher::Read(const QString &key, Database &db) {
     QString tt, cer;
     SplitVoucherKey(key, tt, cer);
-    const ReadAsOfOneMoment oneMoment(db);
+    // Header and lines as of one moment: a voucher another copy changes between the two readings
+    // is kept as it was, never as an old header with new lines.
+    const platform::ScopedReadMoment oneMoment(db);
     CListedVoucher voucher{key, false, QString(), 0};
     ListedDigest digest;
     platform::Recordset rs(&db);
@@ -369,7 +359,7 @@ struct CVoucherListReading::Impl {
     CListedVouchers none;
     CListedVouchers &listed;
     bool keep; // the vouchers are kept (else only the rows are read)
-    std::optional<ReadAsOfOneMoment> moment;
+    std::optional<platform::ScopedReadMoment> moment;
     // The queries of the lines of the vouchers read, each with its values.
     QList<std::pair<QString, QVariantList>> lineQueries;
     ListedDigest digest;

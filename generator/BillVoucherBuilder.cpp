@@ -262,7 +262,7 @@ bool CBillVoucherBuilder::FromGoodsBills() {
         int read = 0;
         {
             // The lines booked and the bill as the save compares it, read as of one moment.
-            const CInvReadMoment oneMoment(m_inv);
+            const platform::ScopedReadMoment oneMoment(m_inv);
             read = LoadGoodsBillLines(Kind(), gno, lines, m_inv, &fault);
             if (read >= 0)
                 m_strSourcesRead += m_settings.SourceDocumentsRead(g, gno, m_inv);
@@ -309,7 +309,7 @@ bool CBillVoucherBuilder::FromSettlements() {
         int read = 0;
         {
             // The lines booked and the sheet as the save compares it, read as of one moment.
-            const CInvReadMoment oneMoment(m_inv);
+            const platform::ScopedReadMoment oneMoment(m_inv);
             read = LoadSettlementLines(Kind(), jno, lines, m_inv, &fault);
             if (read >= 0)
                 m_strSourcesRead += m_settings.SourceDocumentsRead(Generator(), jno, m_inv);

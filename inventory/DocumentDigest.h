@@ -5,7 +5,6 @@
 // within one run of the program: it is compared, never stored.
 #pragma once
 
-#include "platform/db/BusyTimeout.h"
 #include "platform/db/ScopedTransaction.h"
 
 #include <QByteArrayView>
@@ -65,14 +64,3 @@ QHash<QString, CDocDigest> SettlementLineDigests(int kind, const QString &condit
                                                  platform::Database &inv);
 CDocDigest SettlementLineDigest(int kind, const QString &jno, platform::Database &inv);
 
-// Reads as of one moment: within one read transaction that takes no write lock (inside a caller's
-// transaction, in that one), so that a header and its lines read one after the other are of the
-// same document. Rolled back when it ends: it writes nothing.
-class CInvReadMoment {
-public:
-    explicit CInvReadMoment(platform::Database &inv) : m_deferred(inv), m_transaction(&inv) {}
-
-private:
-    platform::ScopedDeferredTransactions m_deferred;
-    platform::ScopedTransaction m_transaction; // never committed
-};

@@ -106,7 +106,7 @@ int GoodsBillExtraCount(int kind, platform::Database &inv) {
 
 bool LoadGoodsBill(int kind, const QString &gno, CGoodsBillRecord &out, platform::Database &inv) {
     const int extra = GoodsBillExtraCount(kind, inv);
-    const CInvReadMoment oneMoment(inv);
+    const platform::ScopedReadMoment oneMoment(inv);
     platform::Recordset rs(&inv);
     rs.Open(HeaderColumns(extra) + QStringLiteral(" And GNo=?"), {GoodsBillKindText(kind), gno});
     if (rs.IsEOF())
@@ -130,7 +130,7 @@ int LoadGoodsBills(CGoodsBillArray &out, int kind, const CGoodsBillFilter &filte
     const QString cond = GoodsBillCondition(kind, sqlFilter, condValues);
     const QVariantList values = QVariantList{GoodsBillKindText(kind)} + condValues;
     // The lines are read with the headers, as of the same moment.
-    const CInvReadMoment oneMoment(inv);
+    const platform::ScopedReadMoment oneMoment(inv);
     const QHash<QString, CDocDigest> lines = GoodsBillLineDigests(kind, cond, condValues, inv);
     platform::Recordset rs(&inv);
     rs.Open(HeaderColumns(extra) + cond + QStringLiteral(" Order By GNo"), values);

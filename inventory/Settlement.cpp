@@ -53,7 +53,7 @@ QString SettlementCondition(const CSettlementFilter &f, QVariantList &values) {
 }
 
 bool LoadSettlement(CSettlementRecord &out, int kind, const QString &jno, platform::Database &inv) {
-    const CInvReadMoment oneMoment(inv);
+    const platform::ScopedReadMoment oneMoment(inv);
     platform::Recordset rs(&inv);
     rs.Open(kHeader + QStringLiteral(" From MoneySheetDir Where Yw=? And JNo=?"),
             {SettlementKindText(kind), jno});
@@ -72,7 +72,7 @@ int LoadSettlements(int kind, const CSettlementFilter &filter, CSettlementArray 
     const QString cond = SettlementCondition(filter, condValues);
     const QVariantList values = QVariantList{SettlementKindText(kind)} + condValues;
     // The lines are read with the headers, as of the same moment.
-    const CInvReadMoment oneMoment(inv);
+    const platform::ScopedReadMoment oneMoment(inv);
     const QHash<QString, CDocDigest> lines = SettlementLineDigests(kind, cond, condValues, inv);
     platform::Recordset rs(&inv);
     rs.Open(kHeader + QStringLiteral(" From MoneySheetDir Where Yw=?") + cond +

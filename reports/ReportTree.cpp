@@ -355,8 +355,7 @@ namespace reporttree {
 QList<CBbTreeNode> LoadReportTree(Database &db) {
     // The catalogue and what each item holds as of one moment: a read transaction that takes no
     // lock, rolled back.
-    const platform::ScopedDeferredTransactions deferred(db);
-    const platform::ScopedTransaction oneMoment(&db);
+    const platform::ScopedReadMoment oneMoment(db);
     CBbCatalogRecordArray rows;
     CBbCatalogRecord::LoadCatalog(QStringLiteral("Order By nNo,sSubNo"), {}, rows, db);
     QList<CBbTreeNode> reports = BuildReportTree(rows);

@@ -1,6 +1,8 @@
 // One workspace transaction around a change that must happen whole or not at all.
 #pragma once
 
+#include "platform/db/BusyTimeout.h"
+
 namespace platform {
 
 class Database;
@@ -20,6 +22,18 @@ private:
     Database *m_db;
     bool m_owner;
     bool m_done = false;
+};
+
+// Reads as of one moment: a read transaction that takes no write lock (inside a caller's
+// transaction, that one), so that rows read one after the other belong together (a header and its
+// lines, a list and the rows below it). Rolled back when it ends: it writes nothing.
+class ScopedReadMoment {
+public:
+    explicit ScopedReadMoment(Database &db) : m_deferred(db), m_transaction(&db) {}
+
+private:
+    ScopedDeferredTransactions m_deferred;
+    ScopedTransaction m_transaction; // never committed
 };
 
 } // namespace platform

@@ -102,8 +102,7 @@ void CBudgetSubjectDlg::FillList() {
     {
         // The parent, its children and everything below them as of one moment: a read
         // transaction that takes no lock, rolled back.
-        const platform::ScopedDeferredTransactions deferred(*m_pDatabase);
-        const platform::ScopedTransaction oneMoment(m_pDatabase);
+        const platform::ScopedReadMoment oneMoment(*m_pDatabase);
         if (!m_strCode.isEmpty() && parent.Find(*m_pDatabase, CTqsx::kSubject) > 0)
             name = parent.NA;
         parent.KNO = m_strCode;
