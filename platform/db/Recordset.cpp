@@ -176,6 +176,10 @@ bool RowView::HoldsInteger(int index) const {
     return sqlite3_column_type(m_st, index) == SQLITE_INTEGER;
 }
 
+bool RowView::HoldsReal(int index) const {
+    return sqlite3_column_type(m_st, index) == SQLITE_FLOAT;
+}
+
 qint64 RowView::GetInt(int index) const {
     return sqlite3_column_int64(m_st, index);
 }

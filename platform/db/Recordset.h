@@ -42,6 +42,8 @@ public:
     // Whether the cell is NULL, and whether it holds an integer as stored (not a real or a text).
     bool IsNull(int index) const;
     bool HoldsInteger(int index) const;
+    // Whether the cell holds a real as stored (a DOUBLE's value, not an integer or a text).
+    bool HoldsReal(int index) const;
 
 private:
     sqlite3_stmt *m_st;
