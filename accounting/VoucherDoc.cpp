@@ -738,6 +738,7 @@ bool CTqzwpzDoc::SaveData(bool saveAs) {
     });
     ResetInfo();
     m_nErrorRow = m_nErrorColumn = -1;
+    m_strRefusedReport.clear();
 
     const QString dateError = GetDateError();
     if (!dateError.isEmpty())
@@ -796,6 +797,13 @@ bool CTqzwpzDoc::SaveData(bool saveAs) {
         QString mark;
         if (!links || !links->CheckSourcesFree(m_nGenerator, m_strSources, m_strSourcesRead, mark, db)) {
             m_current.LY = QStringLiteral("0");
+            // The line names the voucher and what refused it (the bill changed, taken or missing).
+            if (const QString why = links ? links->SourcesRefusal() : QString(); !why.isEmpty()) {
+                m_strRefusedReport =
+                    QStringLiteral("未存盘：凭证%1_%2，%3")
+                        .arg(m_current.TT, m_current.CER.trimmed(), why.section(u'\n', 0, 0));
+                AddInfo(m_strRefusedReport);
+            }
             AddInfo(kSaveFailed);
             return false;
         }
@@ -869,7 +877,8 @@ bool CTqzwpzDoc::SaveData(bool saveAs) {
             else if (movedOrGone)
                 links->RenumberSourceLinks(old.LY, old.TT, old.CER, m_current.TT, m_current.CER, db);
             if (linksSources)
-                links->WriteVoucherToSources(m_nGenerator, m_strSources, m_current.TT, m_current.CER, db);
+                links->WriteVoucherToSources(m_nGenerator, m_strSources, m_strSourcesRead, m_current.TT,
+                                             m_current.CER, db);
             linksRecorded = movedOrGone || linksSources;
         }
         if (refusal.isEmpty() && !hookRefused) {

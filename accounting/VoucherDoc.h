@@ -84,8 +84,12 @@ public:
     void GetCellInfo(int row, int column, const QString &region, QString &text, QString &type, int &size1,
                      int &size2, bool entering = false) override;
     QString SavedReport() const override { return m_strSavedReport; }
-    // "未存盘：凭证03_A001" for a stored voucher closed without saving its changes.
+    // "未存盘：凭证03_A001" for a stored voucher closed without saving its changes; after a
+    // generated voucher's save its documents refused, the voucher and why ("未存盘：凭证03_0001，
+    // 单据“000002”已被修改，…").
     QString UnsavedReport() const override {
+        if (!m_strRefusedReport.isEmpty())
+            return m_strRefusedReport;
         return m_nOpenMode == 1 ? QStringLiteral("未存盘：凭证") + m_saved.TT + QLatin1Char('_') + m_saved.CER
                                 : CTqDoc::UnsavedReport();
     }
@@ -204,6 +208,7 @@ private:
     QStringList m_infoMessages;
     QString m_strInfoHeading; // written before the next message, then cleared
     QString m_strSavedReport;
+    QString m_strRefusedReport;    // why the last save of a generated voucher was refused, and its line
     QStringList m_localParameters; // used when the document has no template (tests)
     int m_nErrorRow = -1, m_nErrorColumn = -1;
     // The voucher as last loaded or stored, read from the store: what a save may replace.

@@ -28,9 +28,13 @@ public:
                                   QString &mark, platform::Database &yearDb) = 0;
     // After a true CheckSourcesFree whose save did not go on to ApplyPendingLinks.
     virtual void ReleaseSources() {}
-    // Inside the transaction that stores, renumbers or deletes the voucher.
-    virtual void WriteVoucherToSources(int generator, const QString &sources, const QString &tt,
-                                       const QString &cer, platform::Database &yearDb) = 0;
+    // What the last CheckSourcesFree that answered false told the operator; empty when it told
+    // nothing.
+    virtual QString SourcesRefusal() const { return QString(); }
+    // Inside the transaction that stores, renumbers or deletes the voucher. sourcesRead as handed
+    // to CheckSourcesFree: the links follow only documents that still hold it.
+    virtual void WriteVoucherToSources(int generator, const QString &sources, const QString &sourcesRead,
+                                       const QString &tt, const QString &cer, platform::Database &yearDb) = 0;
     virtual void RenumberSourceLinks(const QString &mark, const QString &oldTT, const QString &oldCer,
                                      const QString &newTT, const QString &newCer,
                                      platform::Database &yearDb) = 0;

@@ -25,9 +25,6 @@ namespace {
 
 constexpr int kGoodsFilterCs = 9000, kGoodsFilterCsN = 150, kSettlementFilterCsN = 160;
 
-// The kind of document each generator reads.
-constexpr int kKinds[CPzMakerSettings::kGeneratorCount] = {0, 1, 2, 3, 4, 5, 1, 0, 1};
-
 QString BusyRefusal() {
     return QStringLiteral("不能生成凭证，请稍后再试！");
 }
@@ -42,8 +39,7 @@ int CBillVoucherBuilder::Generator() const {
 }
 
 int CBillVoucherBuilder::Kind() const {
-    const int g = Generator();
-    return g >= 0 && g < CPzMakerSettings::kGeneratorCount ? kKinds[g] : -1;
+    return BookedDocumentKind(Generator());
 }
 
 CVoucherLineArray CBillVoucherBuilder::VoucherLines() const {
@@ -257,24 +253,15 @@ bool CBillVoucherBuilder::FromGoodsBills() {
     const int g = Generator();
     QList<Item> items;
     for (const QString &gno : CPzMakerSettings::SplitSources(m_strResult)) {
-        CGoodsBillLineArray lines;
+        // The lines booked are the lines the save compares: read once, their digest taken here.
+        QList<Item> lines;
         QString fault;
-        int read = 0;
-        {
-            // The lines booked and the bill as the save compares it, read as of one moment.
-            const platform::ScopedReadMoment oneMoment(m_inv);
-            read = LoadGoodsBillLines(Kind(), gno, lines, m_inv, &fault);
-            if (read >= 0)
-                m_strSourcesRead += m_settings.SourceDocumentsRead(g, gno, m_inv);
-        }
-        if (read < 0) {
+        if (ReadBookedDocumentLines(g, gno, m_inv, lines, fault) < 0) {
             platform::ReportError(fault);
             return false;
         }
-        int row = 0;
-        for (const CGoodsBillLineRecord &l : lines)
-            items.append({l.KNo, l.CNo, l.FNo, l.F, l.My, l.Mys, l.Tax,
-                          QStringLiteral("单据%1第%2行").arg(gno, QString::number(++row))});
+        m_strSourcesRead += CPzMakerSettings::SourceReadEntry(gno, BookedDigest(g, lines));
+        items += lines;
     }
     const auto &o = m_invSettings.m_options;
     const auto my = [](const Item &i) { return i.my; };
@@ -304,24 +291,14 @@ bool CBillVoucherBuilder::FromGoodsBills() {
 bool CBillVoucherBuilder::FromSettlements() {
     QList<Item> items;
     for (const QString &jno : CPzMakerSettings::SplitSources(m_strResult)) {
-        CSettlementLineArray lines;
+        QList<Item> lines;
         QString fault;
-        int read = 0;
-        {
-            // The lines booked and the sheet as the save compares it, read as of one moment.
-            const platform::ScopedReadMoment oneMoment(m_inv);
-            read = LoadSettlementLines(Kind(), jno, lines, m_inv, &fault);
-            if (read >= 0)
-                m_strSourcesRead += m_settings.SourceDocumentsRead(Generator(), jno, m_inv);
-        }
-        if (read < 0) {
+        if (ReadBookedDocumentLines(Generator(), jno, m_inv, lines, fault) < 0) {
             platform::ReportError(fault);
             return false;
         }
-        int row = 0;
-        for (const CSettlementLineRecord &l : lines)
-            items.append({l.KNo, QString(), l.FNo, l.F, l.My, Amount(), Amount(),
-                          QStringLiteral("结算单%1第%2行").arg(jno, QString::number(++row))});
+        m_strSourcesRead += CPzMakerSettings::SourceReadEntry(jno, BookedDigest(Generator(), lines));
+        items += lines;
     }
     const auto my = [](const Item &i) { return i.my; };
     if (Generator() == 7)
@@ -332,24 +309,15 @@ bool CBillVoucherBuilder::FromSettlements() {
 }
 
 bool CBillVoucherBuilder::FromCostSheet() {
+    // The month's lines of the generator's kind, read at one moment (one statement): what the
+    // voucher books, and what its save compares and marks.
     QList<Item> items;
-    platform::Recordset rs(&m_inv);
-    rs.Open(
-        QStringLiteral("Select Trim(KNO),Trim(CNO),Trim(FNO),F,MY,MYS,GNo,RN From P3 Where PTT=? And Yw=?"),
-        {m_strResult, QString::number(Kind())});
-    for (int row = 1; !rs.IsEOF(); rs.MoveNext(), ++row) {
-        const QString bill = QStringLiteral("%1月的出库单据“%2”").arg(m_strResult, rs.GetText(6).trimmed());
-        const int line = rs.GetLong(7) > 0 ? int(rs.GetLong(7)) : row;
-        Amount my, mys;
-        QString fault;
-        if (!ReadStoredNumber(rs.GetValue(4), bill, line, QStringLiteral("金额（My）"), my, fault) ||
-            !ReadStoredNumber(rs.GetValue(5), bill, line, QStringLiteral("售价金额（Mys）"), mys, fault)) {
-            platform::ReportError(fault);
-            return false;
-        }
-        items.append({rs.GetText(0), rs.GetText(1), rs.GetText(2), qint32(rs.GetDouble(3)), my, mys, Amount(),
-                      QStringLiteral("%1月出库存货%2").arg(m_strResult, rs.GetText(0))});
+    QString fault;
+    if (!ReadBookedMonthLines(Generator(), m_strResult, m_inv, items, fault)) {
+        platform::ReportError(fault);
+        return false;
     }
+    m_strSourcesRead = BookedDigestText(BookedDigest(Generator(), items));
     if (items.isEmpty()) {
         platform::ReportError(QStringLiteral("本月无此类存货单据!"));
         return false;

@@ -19,6 +19,7 @@
 
 #include "accounting/VoucherRecord.h"
 #include "app/Money.h"
+#include "generator/BookedLines.h"
 #include "inventory/InvDataSettings.h"
 
 #include <QHash>
@@ -66,9 +67,10 @@ public:
     bool BuildFromResult(const QString &result);
 
     QString m_strResult;
-    // What the build read of the documents, each as of the moment its lines were read
-    // (CPzMakerSettings::SourceDocumentsRead): the voucher's save links them only while they are
-    // stored so. Empty for a month's cost.
+    // What the voucher is made of, as the build read it (CPzMakerSettings::SourceDocumentsRead):
+    // for each document its number and the digest of what the voucher books from its lines, or
+    // the digest of the month's lines for a month's cost. The voucher's save links the documents
+    // only while they still hold that.
     QString m_strSourcesRead;
     QList<Line> m_lines;
     CInvDataSettings m_invSettings;
@@ -95,12 +97,7 @@ private:
     bool FromSettlements();
     bool FromCostSheet();
 
-    struct Item {
-        QString goods, warehouse, customer; // the codes relations are matched against
-        qint32 F = 0;
-        Amount my, mys, tax;
-        QString label; // names the item in a refusal
-    };
+    using Item = CBookedLine;
     // Adds one line per relation of category rn (direction f, summary) and the items' amounts,
     // each item in its closest relation; false (told) on an unmatched or ambiguous item.
     bool AddRelationLines(const QList<Item> &items, int f, int rn, const QString &summary,

@@ -14,6 +14,9 @@
 #include <QFileInfo>
 #include <QList>
 #include <QScopeGuard>
+#include <QUuid>
+
+#include <utility>
 
 using platform::Database;
 
@@ -30,13 +33,42 @@ void EnsureTable(Database &db) {
             platform::dbFailOnError);
 }
 
+// The text of a recorded change's SRC column: the document list (or the month) as ever, then, each
+// on a line of its own, "R" and what the voucher was made of (CPzMakerSettings::SourceDocumentsRead)
+// and "K" and a key no other row is given. A row recorded before these lines were kept (the list
+// alone) reads as before: linked by number, and told apart by its columns only.
+struct SourceText {
+    QString sources, read, key;
+};
+
+SourceText ParseSourceText(const QString &text) {
+    SourceText parsed;
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    parsed.sources = lines.value(0);
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QString &line = lines.at(i);
+        if (line.startsWith(QLatin1Char('R')))
+            parsed.read = line.mid(1);
+        else if (line.startsWith(QLatin1Char('K')))
+            parsed.key = line.mid(1);
+    }
+    return parsed;
+}
+
+// A new row's SRC text, under a key of its own.
+QString MakeSourceText(const QString &sources, const QString &read) {
+    return sources + (read.isEmpty() ? QString() : QStringLiteral("\nR") + read) + QStringLiteral("\nK") +
+           QUuid::createUuid().toString(QUuid::Id128);
+}
+
 // A recorded change as read, every column of it: ids are given anew once the table is empty, so
-// a row is the one read only while it holds all that was read.
+// a row is the one read only while it holds all that was read, its own key among it (two copies
+// may record the same change under the same id; their keys differ).
 struct Pending {
     qint32 id = 0;
     QString op;
     int generator = -1;
-    QString mark, sources, tt, cer, tt1, cer1;
+    QString mark, text, tt, cer, tt1, cer1;
     bool operator==(const Pending &) const = default;
 };
 
@@ -62,12 +94,12 @@ bool StillPending(Database &yearDb, const Pending &read) {
 } // namespace
 
 void CPzMakerLinks::Record(Database &yearDb, const QString &op, int generator, const QString &mark,
-                           const QString &sources, const QString &tt, const QString &cer, const QString &tt1,
+                           const QString &text, const QString &tt, const QString &cer, const QString &tt1,
                            const QString &cer1) {
     EnsureTable(yearDb);
     yearDb.Execute(
         QStringLiteral("Insert Into PzMakerLink(OP,GN,LY,SRC,TT,CER,TT1,CER1) Values(?,?,?,?,?,?,?,?)"),
-        {op, generator, mark.left(1), sources, tt, cer, tt1, cer1}, platform::dbFailOnError);
+        {op, generator, mark.left(1), text, tt, cer, tt1, cer1}, platform::dbFailOnError);
 }
 
 CPzMakerLinks::CPzMakerLinks() = default;
@@ -138,7 +170,7 @@ QHash<QString, QString> CPzMakerLinks::PendingDocumentVouchers(int generator, Da
         const QString op = rs.GetText(0).trimmed();
         const QString was = rs.GetText(4).trimmed() + QLatin1Char('_') + rs.GetText(5).trimmed();
         if (op == QLatin1String("L") && int(rs.GetLong(1)) == generator) {
-            const QString sources = rs.GetText(3);
+            const QString sources = ParseSourceText(rs.GetText(3)).sources;
             const QStringList pieces = IsMonthGenerator(generator) ? QStringList{sources.trimmed()}
                                                                    : CPzMakerSettings::SplitSources(sources);
             for (const QString &piece : pieces)
@@ -164,6 +196,11 @@ QHash<QString, QString> CPzMakerLinks::PendingDocumentVouchers(int generator, Da
 bool CPzMakerLinks::CheckSourcesFree(int generator, const QString &sources, const QString &sourcesRead,
                                      QString &mark, Database &yearDb) {
     ReleaseSources();
+    m_strRefusal.clear();
+    const auto tell = [&](const QString &text) {
+        m_strRefusal = text;
+        platform::ReportError(text);
+    };
     CPzMakerSettings settings;
     settings.Load(yearDb);
     settings.SetWindowServices(m_pWindows);
@@ -188,9 +225,9 @@ bool CPzMakerLinks::CheckSourcesFree(int generator, const QString &sources, cons
     const QString refused = QStringLiteral("凭证未存盘。");
     if (!settings.OpenRelatedDataFile(settings.m_generators.at(generator).dataSource, *related)) {
         const QString taken = pendingRefusal(); // a taken document says more than a file not opened
-        platform::ReportError(!taken.isEmpty()             ? taken
-                              : settings.RelatedFileBusy() ? settings.RelatedBusyFault(refused)
-                                                           : settings.OpenFailureText());
+        tell(!taken.isEmpty()             ? taken
+             : settings.RelatedFileBusy() ? settings.RelatedBusyFault(refused)
+                                          : settings.OpenFailureText());
         return false;
     }
     // The voucher is stored only while its links can follow it at once: the file's write lock is
@@ -205,7 +242,7 @@ bool CPzMakerLinks::CheckSourcesFree(int generator, const QString &sources, cons
     }
     if (!why.isEmpty()) {
         const QString taken = pendingRefusal(); // a taken document says more than a held file
-        platform::ReportError(taken.isEmpty() ? why : taken);
+        tell(taken.isEmpty() ? why : taken);
         return false;
     }
     // The documents are checked under the lock the links will be written under, so no other copy
@@ -234,14 +271,21 @@ bool CPzMakerLinks::CheckSourcesFree(int generator, const QString &sources, cons
     }
     if (!free) {
         related->Rollback();
-        platform::ReportError(refusal.text);
+        tell(refusal.text);
         return false;
     }
     m_held = std::move(related);
+    m_nChecked = generator;
+    m_strChecked = sources;
+    m_strCheckedRead = sourcesRead;
     return true;
 }
 
 void CPzMakerLinks::ReleaseSources() {
+    m_nChecked = -1;
+    m_strChecked.clear();
+    m_strCheckedRead.clear();
+    m_strCheckedText.clear();
     std::unique_ptr<Database> held = std::move(m_held);
     if (held && held->InTransaction()) {
         try {
@@ -252,24 +296,32 @@ void CPzMakerLinks::ReleaseSources() {
     }
 }
 
-void CPzMakerLinks::WriteVoucherToSources(int generator, const QString &sources, const QString &tt,
-                                          const QString &cer, Database &yearDb) {
+void CPzMakerLinks::WriteVoucherToSources(int generator, const QString &sources, const QString &sourcesRead,
+                                          const QString &tt, const QString &cer, Database &yearDb) {
     CPzMakerSettings settings;
     settings.Load(yearDb);
-    Record(yearDb, QStringLiteral("L"), generator, settings.GeneratorMark(generator), sources, tt, cer,
+    const QString text = MakeSourceText(sources, sourcesRead);
+    Record(yearDb, QStringLiteral("L"), generator, settings.GeneratorMark(generator), text, tt, cer,
            QString(), QString());
+    // The documents were compared under the inventory file's lock, which is still held: the row
+    // recorded now needs no second comparison while that lock lasts.
+    if (m_held && m_held->InTransaction() && generator == m_nChecked && sources == m_strChecked &&
+        sourcesRead == m_strCheckedRead)
+        m_strCheckedText = text;
 }
 
 void CPzMakerLinks::RenumberSourceLinks(const QString &mark, const QString &oldTT, const QString &oldCer,
                                         const QString &newTT, const QString &newCer, Database &yearDb) {
     if (IsGeneratedMark(mark))
-        Record(yearDb, QStringLiteral("M"), -1, mark.trimmed(), QString(), oldTT, oldCer, newTT, newCer);
+        Record(yearDb, QStringLiteral("M"), -1, mark.trimmed(), MakeSourceText(QString(), QString()), oldTT,
+               oldCer, newTT, newCer);
 }
 
 void CPzMakerLinks::ClearSourceLinks(const QString &mark, const QString &tt, const QString &cer,
                                      Database &yearDb) {
     if (IsGeneratedMark(mark))
-        Record(yearDb, QStringLiteral("C"), -1, mark.trimmed(), QString(), tt, cer, QString(), QString());
+        Record(yearDb, QStringLiteral("C"), -1, mark.trimmed(), MakeSourceText(QString(), QString()), tt, cer,
+               QString(), QString());
 }
 
 void CPzMakerLinks::CarryRecordedLinks(Database &from, Database &to) {
@@ -306,6 +358,7 @@ void CPzMakerLinks::ApplyPendingLinks(Database &yearDb) {
     Database local;
     Database *related = held.get();
     if (!related || !related->InTransaction()) {
+        m_strCheckedText.clear(); // the lock of the check is gone: every row is compared
         const QString later =
             QStringLiteral("尚有%1项凭证与单据的关联未写入，将在下次存盘、删除凭证或登录时补写。")
                 .arg(PendingCount(yearDb));
@@ -338,6 +391,10 @@ void CPzMakerLinks::CarryOver(Database &yearDb, CPzMakerSettings &settings, Data
         for (; !rs.IsEOF(); rs.MoveNext())
             rows.append(ReadPending(rs));
     }
+    // The row this copy's save recorded after comparing its documents under the lock it still
+    // holds: linked as compared, as long as that lock was not given up in between.
+    const QString checkedText = std::exchange(m_strCheckedText, QString());
+    bool lockSinceCheck = !checkedText.isEmpty() && related.InTransaction();
     // The row being carried over, and whether its links are already in the inventory file.
     qsizetype at = 0;
     bool written = false;
@@ -359,14 +416,20 @@ void CPzMakerLinks::CarryOver(Database &yearDb, CPzMakerSettings &settings, Data
             if (!StillPending(yearDb, p))
                 continue;
             QStringList notes;
+            const SourceText text = ParseSourceText(p.text);
+            // A link is written only to documents that still hold what the voucher booked from
+            // them (a row that kept no such digest links by number).
+            const bool compared = lockSinceCheck && p.text == checkedText;
             if (p.op == QLatin1String("L"))
-                settings.LinkSourceDocuments(p.generator, p.sources, p.tt, p.cer, related, &notes);
+                settings.LinkSourceDocuments(p.generator, text.sources, p.tt, p.cer, related, &notes,
+                                             compared ? QString() : text.read);
             else if (p.op == QLatin1String("M"))
                 settings.MoveSourceLinks(p.mark, p.tt, p.cer, p.tt1, p.cer1, related, &notes);
             else if (p.op == QLatin1String("C"))
                 settings.MoveSourceLinks(p.mark, p.tt, p.cer, QString(), QString(), related, &notes);
             OnStage(Stage::BeforeRelatedCommit);
             related.CommitTrans();
+            lockSinceCheck = false;
             told += notes;
             written = true;
             OnStage(Stage::AfterRelatedCommit);

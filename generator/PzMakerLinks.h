@@ -34,8 +34,12 @@ public:
     bool CheckSourcesFree(int generator, const QString &sources, const QString &sourcesRead, QString &mark,
                           platform::Database &yearDb) override;
     void ReleaseSources() override;
-    void WriteVoucherToSources(int generator, const QString &sources, const QString &tt, const QString &cer,
-                               platform::Database &yearDb) override;
+    QString SourcesRefusal() const override { return m_strRefusal; }
+    // Records the link with what the voucher booked from each document (sourcesRead; empty: the
+    // documents are linked by number alone) and a key of the row's own, so that another copy's
+    // row of the same change under the same id is never taken for it.
+    void WriteVoucherToSources(int generator, const QString &sources, const QString &sourcesRead,
+                               const QString &tt, const QString &cer, platform::Database &yearDb) override;
     void RenumberSourceLinks(const QString &mark, const QString &oldTT, const QString &oldCer,
                              const QString &newTT, const QString &newCer,
                              platform::Database &yearDb) override;
@@ -60,14 +64,20 @@ protected:
 
 private:
     // Carries every recorded change into related (its write lock taken), one transaction each;
-    // what fails stays recorded and is told.
+    // what fails stays recorded and is told. A link is written only to the documents that still
+    // hold what the voucher booked from them; the others stay free and are named with the voucher.
     void CarryOver(platform::Database &yearDb, CPzMakerSettings &settings, platform::Database &related);
     void Record(platform::Database &yearDb, const QString &op, int generator, const QString &mark,
-                const QString &sources, const QString &tt, const QString &cer, const QString &tt1,
+                const QString &text, const QString &tt, const QString &cer, const QString &tt1,
                 const QString &cer1);
 
     // The related file opened by the last successful free check, its write lock held.
     std::unique_ptr<platform::Database> m_held;
+    // What the last successful free check compared under that lock, and the text of the row the
+    // save then recorded for it.
+    int m_nChecked = -1;
+    QString m_strChecked, m_strCheckedRead, m_strCheckedText;
+    QString m_strRefusal; // what the last refused free check told
     int m_nWaitMs = kFileWaitMs;
     const CWindowServices *m_pWindows = nullptr;
 };

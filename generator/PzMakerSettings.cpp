@@ -6,8 +6,8 @@
 #include "app/GeneralTools.h"
 #include "app/LoginSession.h"
 #include "app/SysCsRecord.h"
+#include "generator/BookedLines.h"
 #include "inventory/CostSheet.h"
-#include "inventory/DocumentDigest.h"
 #include "inventory/GoodsBill.h"
 #include "inventory/InvDataSettings.h"
 #include "inventory/Settlement.h"
@@ -325,6 +325,12 @@ bool IsCostGenerator(int g) {
     return g >= 1 && g <= 4;
 }
 
+// The bills whose month's lines a cost generator books.
+QString MonthBillsName(int g) {
+    const char16_t *const names[] = {u"销货单", u"内部调拨单", u"存货领用单", u"移库单"};
+    return IsCostGenerator(g) ? QString::fromUtf16(names[g - 1]) : QString();
+}
+
 // The header table, its kind and its number column of a per-document generator.
 struct DocumentTable {
     QString table, numberColumn, voucherColumn;
@@ -400,74 +406,83 @@ QString CPzMakerSettings::SourceDocumentVoucher(int g, const QString &piece, Dat
     return cer.isEmpty() ? QString() : rs.GetText(0) + QLatin1Char('_') + cer;
 }
 
-namespace {
-
-// One document's entry in what the generator read: its six-character number and its digest as 32
-// hexadecimal digits ("-" in each place for a document not found).
-constexpr qsizetype kReadEntry = 6 + 32;
-
-QString ReadEntry(const QString &piece, const std::optional<CDocDigest> &digest) {
-    if (!digest)
-        return piece + QString(32, u'-');
-    return piece + QString::number(digest->sum[0], 16).rightJustified(16, QLatin1Char('0')) +
-           QString::number(digest->sum[1], 16).rightJustified(16, QLatin1Char('0'));
+QString CPzMakerSettings::SourceReadEntry(const QString &piece, const platform::RowDigest &booked) {
+    return piece + BookedDigestText(booked);
 }
 
-// A document of a per-document generator as stored now: its header but the voucher columns (which
-// the free check asks for itself) and its lines, read as of one moment; none when no document of
-// the number is stored.
-std::optional<CDocDigest> StoredDocumentDigest(int g, const QString &piece, Database &related) {
-    CDocDigestPart header;
-    CDocDigest lines;
-    if (g == 7 || g == 8) {
-        CSettlementRecord sheet;
-        if (!LoadSettlement(sheet, g - 7, piece, related))
-            return std::nullopt;
-        for (const QString *text : {&sheet.Yw, &sheet.JTT, &sheet.JT, &sheet.JNo, &sheet.FNo, &sheet.Op2, &sheet.Op3})
-            header.Text(*text);
-        lines = sheet.lines;
-    } else {
-        CGoodsBillRecord bill;
-        if (!LoadGoodsBill(g == 6 ? 1 : g, piece, bill, related))
-            return std::nullopt;
-        for (const QString *text : {&bill.Yw, &bill.GNo, &bill.PTT, &bill.PT, &bill.DPY, &bill.DNo, &bill.FNo,
-                                    &bill.Op0, &bill.Op1, &bill.Op2, &bill.Op3})
-            header.Text(*text);
-        header.Number(bill.extra.size());
-        for (const QString &text : std::as_const(bill.extra))
-            header.Text(text);
-        lines = bill.lines;
+namespace {
+
+// One document's entry in what the generator read: its six-character number and the digest of
+// what the voucher books from it, as 32 hexadecimal digits.
+constexpr qsizetype kReadEntry = 6 + 32;
+
+// What generator g books from the documents of sources (each document's number and digest), or
+// from the month of a cost generator (the digest alone), as stored now; false with why set when a
+// document holds an amount that is none.
+bool BookedNow(int g, const QString &sources, Database &related, QString &read, QString &why) {
+    QList<CBookedLine> lines;
+    if (IsCostGenerator(g)) {
+        if (!ReadBookedMonthLines(g, sources.trimmed(), related, lines, why))
+            return false;
+        read = BookedDigestText(BookedDigest(g, lines));
+        return true;
     }
-    CDocDigest digest = header.Digest();
-    digest.Add(lines);
-    return digest;
+    for (const QString &piece : CPzMakerSettings::SplitSources(sources)) {
+        if (ReadBookedDocumentLines(g, piece, related, lines, why) < 0)
+            return false;
+        read += CPzMakerSettings::SourceReadEntry(piece, BookedDigest(g, lines));
+    }
+    return true;
 }
 
 } // namespace
 
 QString CPzMakerSettings::SourceDocumentsRead(int g, const QString &sources, Database &related) {
-    if (g < 0 || g >= kGeneratorCount || IsCostGenerator(g))
+    if (g < 0 || g >= kGeneratorCount)
         return QString();
-    QString read;
-    for (const QString &piece : SplitSources(sources))
-        read += ReadEntry(piece, StoredDocumentDigest(g, piece, related));
-    return read;
+    QString read, why;
+    return BookedNow(g, sources, related, read, why) ? read : QString();
 }
 
 QString CPzMakerSettings::SourceDocumentsChangedRefusal(int g, const QString &sources, const QString &sourcesRead,
                                                         Database &related) {
-    if (g < 0 || g >= kGeneratorCount || IsCostGenerator(g))
+    if (g < 0 || g >= kGeneratorCount)
         return QString();
+    const QString again = QStringLiteral("，凭证未存盘！请重新生成凭证。");
+    if (IsCostGenerator(g)) {
+        // The month as the voucher was made of it: every line of the kind, what it books.
+        QString now, why;
+        if (BookedNow(g, sources, related, now, why) && now == sourcesRead)
+            return QString();
+        return QStringLiteral("%1月份的%2已有修改或增减").arg(sources.trimmed(), MonthBillsName(g)) + again;
+    }
+    const QStringList changed = ChangedDocuments(g, sources, sourcesRead, related, true);
+    if (changed.isEmpty())
+        return QString();
+    return QStringLiteral("%1“%2”已被修改")
+               .arg(g == 7 || g == 8 ? QStringLiteral("结算单") : QStringLiteral("单据"), changed.first()) +
+           again;
+}
+
+QStringList CPzMakerSettings::ChangedDocuments(int g, const QString &sources, const QString &sourcesRead,
+                                               Database &related, bool firstOnly) {
     QHash<QString, QString> read; // number -> its entry
     for (qsizetype at = 0; at + kReadEntry <= sourcesRead.size(); at += kReadEntry)
         read.insert(sourcesRead.mid(at, 6), sourcesRead.mid(at, kReadEntry));
+    QStringList changed;
+    QList<CBookedLine> lines;
     for (const QString &piece : SplitSources(sources)) {
-        // A document the generator did not read is no document as read.
-        if (read.value(piece) != ReadEntry(piece, StoredDocumentDigest(g, piece, related)))
-            return QStringLiteral("%1“%2”已被其他程序修改，凭证未存盘！请重新生成凭证。")
-                .arg(g == 7 || g == 8 ? QStringLiteral("结算单") : QStringLiteral("单据"), piece);
+        // Each document read once, as stored now; one the generator did not read is no document
+        // as read.
+        QString why;
+        if (ReadBookedDocumentLines(g, piece, related, lines, why) < 0 ||
+            read.value(piece) != SourceReadEntry(piece, BookedDigest(g, lines))) {
+            changed << piece;
+            if (firstOnly)
+                break;
+        }
     }
-    return QString();
+    return changed;
 }
 
 int CPzMakerSettings::SourceDocumentHeaders(int g, const QString &piece, Database &related) {
@@ -480,12 +495,28 @@ int CPzMakerSettings::SourceDocumentHeaders(int g, const QString &piece, Databas
 }
 
 void CPzMakerSettings::LinkSourceDocuments(int g, const QString &sources, const QString &tt,
-                                           const QString &cer, Database &related, QStringList *notes) {
+                                           const QString &cer, Database &related, QStringList *notes,
+                                           const QString &sourcesRead) {
     if (g < 0 || g >= kGeneratorCount)
         return;
     const CWriteBackDef &wb = m_writeBacks.at(m_generators.at(g).writeBack);
     platform::ScopedTransaction transaction(&related);
     QStringList taken; // documents another voucher took (or that are gone) since the check
+    // Documents that no longer hold what the voucher booked from them stay free.
+    QStringList changed;
+    if (!sourcesRead.isEmpty()) {
+        if (IsCostGenerator(g) &&
+            !SourceDocumentsChangedRefusal(g, sources, sourcesRead, related).isEmpty()) {
+            transaction.Commit();
+            TellAfterCommit(QStringLiteral("%1月份的%2在凭证%3_%4生成后已有修改或增减，未与该凭证关联，"
+                                           "请删除此凭证后重新生成！")
+                                .arg(sources.trimmed(), MonthBillsName(g), tt, cer),
+                            notes);
+            return;
+        }
+        if (!IsCostGenerator(g))
+            changed = ChangedDocuments(g, sources, sourcesRead, related);
+    }
     for (int i = 0; i < wb.tables.size(); ++i) {
         const QString &m = wb.monthColumns.at(i), &n = wb.numberColumns.at(i);
         // Documents another voucher took meanwhile keep their voucher.
@@ -499,7 +530,8 @@ void CPzMakerSettings::LinkSourceDocuments(int g, const QString &sources, const 
         }
         const DocumentTable d = DocumentsOf(g);
         for (const QString &piece : SplitSources(sources))
-            if (related.Execute(set + QStringLiteral(" And Yw=? And %1=?").arg(d.numberColumn),
+            if (!changed.contains(piece) &&
+                related.Execute(set + QStringLiteral(" And Yw=? And %1=?").arg(d.numberColumn),
                                 {tt, cer, tt, cer, d.kind, piece}, platform::dbFailOnError) < 1 &&
                 i == 0)
                 taken << piece;
@@ -523,6 +555,10 @@ void CPzMakerSettings::LinkSourceDocuments(int g, const QString &sources, const 
     if (!taken.isEmpty())
         TellAfterCommit(QStringLiteral("下列单据已生成其他凭证或已被删除，未与凭证%1_%2关联：%3")
                             .arg(tt, cer, taken.join(QLatin1Char(' '))),
+                        notes);
+    if (!changed.isEmpty())
+        TellAfterCommit(QStringLiteral("下列单据在凭证%1_%2生成后已被修改，未与该凭证关联：%3")
+                            .arg(tt, cer, changed.join(QLatin1Char(' '))),
                         notes);
 }
 

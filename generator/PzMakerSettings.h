@@ -22,6 +22,7 @@ class CWindowServices;
 
 namespace platform {
 class Database;
+struct RowDigest;
 }
 
 struct CWriteBackDef {
@@ -131,15 +132,19 @@ public:
     // none, exists false when there is no such document.
     QString SourceDocumentVoucher(int generator, const QString &piece, platform::Database &related,
                                   bool &exists);
-    // What the generator read of the documents of the list, for the save to compare: for each,
-    // its number and a digest of its header (all but the voucher it is linked to) and of its
-    // lines, read as of one moment. Empty for a cost generator, whose month's cost sheet is
-    // checked by its slot alone; a document not found reads as one no document stored matches.
+    // What the voucher is made of, as stored now, for the save to compare: for each document of the
+    // list its number and the digest of what the generator books from its lines (BookedLines.h);
+    // for a cost generator the digest of the month's lines of its kind. Empty when a line holds an
+    // amount that is none.
     QString SourceDocumentsRead(int generator, const QString &sources, platform::Database &related);
-    // Why the documents of the list are not all stored as read (sourcesRead, as SourceDocumentsRead
-    // gave it when the voucher was generated): "单据“<number>”已被其他程序修改，凭证未存盘！请重新生成
-    // 凭证。" for the first bill corrected, or deleted and entered anew, since ("结算单“<number>”…"
-    // for a settlement sheet); empty when each is as read. Tells nothing.
+    // One document's entry in that text.
+    static QString SourceReadEntry(const QString &piece, const platform::RowDigest &booked);
+    // Why the documents of the list no longer hold what the voucher was made of (sourcesRead, as
+    // SourceDocumentsRead gave it when the voucher was generated), each read once: "单据“<number>”
+    // 已被修改，凭证未存盘！请重新生成凭证。" for the first bill whose booked lines changed
+    // ("结算单“<number>”…" for a settlement sheet), "<month>月份的<bills>已有修改或增减，…" for a
+    // month's cost; empty when each is as read. A change the voucher books nothing of is none.
+    // Tells nothing.
     QString SourceDocumentsChangedRefusal(int generator, const QString &sources, const QString &sourcesRead,
                                           platform::Database &related);
     // How many header rows a document of a per-document generator has in the related file: the
@@ -148,9 +153,13 @@ public:
     // Writes the voucher's month and number into the documents (those still free or already
     // this voucher's). One transaction. What the operator must learn (documents another voucher
     // took, a missing cost sheet) is told after the commit; a caller whose transaction on related
-    // is still open hands notes, gets it there and tells it once that transaction ended.
+    // is still open hands notes, gets it there and tells it once that transaction ended. With
+    // sourcesRead (what the voucher was made of, as SourceDocumentsRead gave it) a document that no
+    // longer holds it stays free and is named with the voucher; a month's cost whose lines changed
+    // is not linked at all (no bill, no slot of the cost sheet).
     void LinkSourceDocuments(int generator, const QString &sources, const QString &tt, const QString &cer,
-                             platform::Database &related, QStringList *notes = nullptr);
+                             platform::Database &related, QStringList *notes = nullptr,
+                             const QString &sourcesRead = QString());
     // Moves the links of mark from (tt0, cer0) to (tt1, cer1), or clears them when tt1 and cer1
     // are empty. One transaction; notes as for LinkSourceDocuments.
     void MoveSourceLinks(const QString &mark, const QString &tt0, const QString &cer0, const QString &tt1,
@@ -200,6 +209,10 @@ private:
     void SetSubjectMark(const QString &subject, QChar mark);
     void ResetSubjectMarkIfUnused(int source, int category, const QString &subject);
     bool CheckRelationLengths(int category, const CDataRelation &relation) const;
+    // The documents of sources (firstOnly: the first) that no longer hold what sourcesRead says the
+    // voucher booked from them, each read once.
+    static QStringList ChangedDocuments(int generator, const QString &sources, const QString &sourcesRead,
+                                        platform::Database &related, bool firstOnly = false);
 
     platform::Database *m_pDb = nullptr;
     const CWindowServices *m_pWindows = nullptr;

@@ -4,7 +4,9 @@
 //    bills found must be those the fill made for that month and group, bill for bill;
 //  - a voucher built from 1,000 picked bills of 10 lines each (the builder, the check that the
 //    bills are free, the voucher stored with its links recorded, and the links written into both
-//    tables of the related file): median of 3, target 0.5 s; the amounts are checked.
+//    tables of the related file): median of 3, target 0.5 s; the amounts are checked. The save
+//    alone (the free check comparing what the voucher books of each bill, read once, and the links
+//    written) is given beside it.
 // Usage: bench_generator [--quick] [folder]   (a temporary folder by default; --quick: 2,000 bills)
 #include "accounting/VoucherRecord.h"
 #include "accounting/ZwDataType.h"
@@ -24,6 +26,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <sqlite3.h>
 #include <vector>
@@ -162,6 +165,7 @@ int main(int argc, char *argv[]) {
     // A voucher from 1,000 bills with its links.
     const int picked = bench::Size(1000, 100);
     times.clear();
+    std::vector<double> saveTimes; // the save alone, processor time: each bill compared once, links written
     for (int run = 0; run < (bench::Quick() ? 1 : 3); ++run) {
         QString sources;
         for (int i = 1; i <= picked; ++i)
@@ -180,6 +184,8 @@ int main(int argc, char *argv[]) {
             if (!builder.BuildFromResult(sources) || builder.m_lines.size() != 2)
                 return;
             total = builder.m_lines.at(0).MY;
+            timespec saveStart{};
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &saveStart);
             CPzMakerLinks links;
             QString mark;
             if (!links.CheckSourcesFree(0, sources, builder.m_strSourcesRead, mark, year))
@@ -194,10 +200,14 @@ int main(int argc, char *argv[]) {
                 platform::ScopedTransaction t(&year);
                 if (!CVoucherRecord::InsertVoucher(rec, builder.VoucherLines(), year, false))
                     return;
-                links.WriteVoucherToSources(0, sources, rec.TT, rec.CER, year);
+                links.WriteVoucherToSources(0, sources, builder.m_strSourcesRead, rec.TT, rec.CER, year);
                 t.Commit();
             }
             links.ApplyPendingLinks(year);
+            timespec saveEnd{};
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &saveEnd);
+            saveTimes.push_back((saveEnd.tv_sec - saveStart.tv_sec) * 1e3 +
+                                (saveEnd.tv_nsec - saveStart.tv_nsec) / 1e6);
             ok = links.PendingCount(year) == 0;
         }));
         bench::Check(ok, "the voucher was not built, stored and linked");
@@ -209,5 +219,7 @@ int main(int argc, char *argv[]) {
     }
     std::printf("voucher from %d bills of 10 lines, links written: %.1f ms (target 500 ms)\n", picked,
                 bench::Median(times));
+    std::printf("  of which the save (free check, each bill compared once, links written): %.1f ms CPU\n",
+                bench::Median(saveTimes));
     return bench::ExitCode();
 }

@@ -397,7 +397,7 @@ TEST_F(BuilderTest, APickedBillWithAVoucherIsNamedWithIt) {
     // Bill 000003's voucher is stored, its links wait in the year file.
     {
         platform::ScopedTransaction t(&Db());
-        CPzMakerLinks().WriteVoucherToSources(0, "000003", "03", "0009", Db());
+        CPzMakerLinks().WriteVoucherToSources(0, "000003", QString(), "03", "0009", Db());
         t.Commit();
     }
     struct Case {

@@ -7,6 +7,7 @@
 #include "generator/PzMakerLinks.h"
 #include "platform/message/MessageService.h"
 #include "tests/generator/GeneratorFixture.h"
+#include "tests/support/AnotherCopy.h"
 #include "tests/support/ChildProcess.h"
 
 #include <QDir>
@@ -38,7 +39,8 @@ protected:
     }
     // Saves a voucher (month 03, number cer, mark of generator g) with its links recorded, as the
     // voucher save does, and commits.
-    void SaveVoucher(CPzMakerLinks &links, int g, const QString &sources, const QString &cer) {
+    void SaveVoucher(CPzMakerLinks &links, int g, const QString &sources, const QString &cer,
+                     const QString &read = QString()) {
         CVoucherRecord rec;
         rec.T = "20260310";
         rec.TT = "03";
@@ -48,8 +50,12 @@ protected:
         platform::ScopedTransaction t(&Db());
         ASSERT_TRUE(CVoucherRecord::InsertVoucher(rec, {{"x", "1001", 1, Amount::FromCents(100), {}, {}, {}}},
                                                   Db(), false));
-        links.WriteVoucherToSources(g, sources, rec.TT, rec.CER, Db());
+        links.WriteVoucherToSources(g, sources, read, rec.TT, rec.CER, Db());
         t.Commit();
+    }
+    // What generator g's voucher is made of, read as the builder reads it now.
+    QString BookedNow(int g, const QString &sources) {
+        return Settings().SourceDocumentsRead(g, sources, CodeInv());
     }
 };
 
@@ -261,6 +267,226 @@ TEST_F(LinksTest, CarryingOverTellsWithTheInventoryFileFree) {
     EXPECT_EQ(links.PendingCount(Db()), 0);
 }
 
+// Each generator's save compares what its voucher books of a document, nothing else: the goods,
+// warehouse, customer and direction of each line and the amounts the generator takes (My and Tax
+// for a purchase, Mys and Tax for a sales revenue, My for a month's cost and a settlement sheet).
+// The inventory program's change is made on its own connection and rolled back after each case.
+TEST_F(LinksTest, WhatTheVoucherBooksIsComparedAndNothingElse) {
+    const struct {
+        const char *what;
+        int generator;
+        QString sources;
+        std::vector<const char *> change;
+        bool same;
+    } cases[] = {
+        {"purchase: confirmed, delivery note",
+         0,
+         "000001",
+         {"Update GdDir Set Op1='103',DNo='FH1',DPY='李四' Where GNo='000001'"},
+         true},
+        {"purchase: sales amount", 0, "000001", {"Update P3 Set Mys=99 Where GNo='000001'"}, true},
+        {"purchase: lines in another order", 0, "000001", {"Update P3 Set RN=3-RN Where GNo='000001'"}, true},
+        {"purchase: amount", 0, "000001", {"Update P3 Set My=101 Where GNo='000001' And KNo='01'"}, false},
+        {"purchase: tax", 0, "000001", {"Update P3 Set Tax=9 Where GNo='000001' And KNo='02'"}, false},
+        {"purchase: warehouse",
+         0,
+         "000001",
+         {"Update P3 Set CNo='2' Where GNo='000001' And KNo='02'"},
+         false},
+        {"purchase: customer", 0, "000001", {"Update P3 Set FNo='02' Where GNo='000001'"}, false},
+        {"purchase: a line more",
+         0,
+         "000001",
+         {"Insert Into "
+          "P3(Yw,GNo,PTT,PT,TT,T,Cer,FNo,Op0,Op1,Op2,Op3,CNo,KNo,MRY,Nu,F,My,Mym,MyPercent,Mys,Tax,RN) "
+          "Values('0','000001','03','20260315','','','','01','102','','','','1','01','',1,1,100,0,0,0,0,3)"},
+         false},
+        {"sales revenue: the month's cost run",
+         6,
+         "000003",
+         {"Update P3 Set My=55 Where GNo='000003'"},
+         true},
+        {"sales revenue: sales amount", 6, "000003", {"Update P3 Set Mys=81 Where GNo='000003'"}, false},
+        {"sales revenue: tax", 6, "000003", {"Update P3 Set Tax=5 Where GNo='000003'"}, false},
+        {"settlement: a later step",
+         7,
+         "000005",
+         {"Update MoneySheetDir Set Op3='103' Where JNo='000005'"},
+         true},
+        {"settlement: amount paid", 7, "000005", {"Update MoneySheet Set My=41 Where JNo='000005'"}, false},
+        {"usage cost: another month's bill", 3, "04", {"Update P3 Set My=1 Where GNo='000001'"}, true},
+        {"usage cost: confirmed", 3, "04", {"Update GdDir Set Op1='103' Where GNo='000004'"}, true},
+        {"usage cost: a bill's cost", 3, "04", {"Update P3 Set My=31 Where GNo='000004'"}, false},
+        {"usage cost: a late bill",
+         3,
+         "04",
+         {"Insert Into "
+          "P3(Yw,GNo,PTT,PT,TT,T,Cer,FNo,Op0,Op1,Op2,Op3,CNo,KNo,MRY,Nu,F,My,Mym,MyPercent,Mys,Tax,RN) "
+          "Values('3','000009','04','20260420','','','','01','102','','','','1','01','',1,1,500,0,0,0,0,1)"},
+         false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString read = BookedNow(c.generator, c.sources);
+        ASSERT_FALSE(read.isEmpty());
+        platform::Database &inventoryProgram = m_inv->Db();
+        inventoryProgram.BeginTrans();
+        for (const char *sql : c.change)
+            inventoryProgram.Execute(QString::fromUtf8(sql), platform::dbFailOnError);
+        const QString refusal =
+            Settings().SourceDocumentsChangedRefusal(c.generator, c.sources, read, inventoryProgram);
+        inventoryProgram.Rollback();
+        EXPECT_EQ(refusal.isEmpty(), c.same) << refusal.toStdString();
+        if (!c.same && c.generator == 3) {
+            EXPECT_EQ(refusal,
+                      QStringLiteral("04月份的存货领用单已有修改或增减，凭证未存盘！请重新生成凭证。"));
+        }
+        if (!c.same && c.generator == 0) {
+            EXPECT_EQ(refusal, QStringLiteral("单据“000001”已被修改，凭证未存盘！请重新生成凭证。"));
+        }
+    }
+}
+
+// A link left recorded (the inventory file could not be written, or the program stopped between
+// the two commits) is written later only to the documents that still hold what the voucher booked
+// from them; a bill corrected meanwhile stays free, and the carry-over names it with the voucher.
+// A month's cost whose lines changed marks no bill and leaves the cost sheet's slot free. A row
+// recorded without what was booked (as older versions kept it) links by number as before.
+TEST_F(LinksTest, ALinkLeftRecordedFollowsOnlyDocumentsStillAsBooked) {
+    const struct {
+        const char *what;
+        int generator;
+        QString sources;
+        bool keepsRead;
+        const char *change;   // by the inventory program, before the carry-over
+        QString bill1, bill2; // GdDir's links after it (the usage bill 000004 for the month)
+        QStringList told;
+    } cases[] = {
+        {"unchanged", 0, "000001000002", true, nullptr, "03_0001", "03_0001", {}},
+        {"confirmed",
+         0,
+         "000001000002",
+         true,
+         "Update GdDir Set Op1='103' Where GNo='000002'",
+         "03_0001",
+         "03_0001",
+         {}},
+        {"corrected 10.00 to 5,000.00",
+         0,
+         "000001000002",
+         true,
+         "Update P3 Set My=5000 Where GNo='000002'",
+         "03_0001",
+         "_",
+         {QStringLiteral("下列单据在凭证03_0001生成后已被修改，未与该凭证关联：000002")}},
+        {"an older row",
+         0,
+         "000001000002",
+         false,
+         "Update P3 Set My=5000 Where GNo='000002'",
+         "03_0001",
+         "03_0001",
+         {}},
+        {"a month unchanged", 3, "04", true, nullptr, "03_0001", "", {}},
+        {"a month's bill corrected",
+         3,
+         "04",
+         true,
+         "Update P3 Set My=31 Where GNo='000004'",
+         "_",
+         "",
+         {QStringLiteral("04月份的存货领用单在凭证03_"
+                         "0001生成后已有修改或增减，未与该凭证关联，请删除此凭证后重新生成！")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (Db().HasTable("PzMakerLink"))
+            Exec("Delete From PzMakerLink");
+        Exec("Delete From CerDir");
+        Exec("Delete From P0");
+        m_inv->Db().Execute("Update GdDir Set TT='',Cer=''", platform::dbFailOnError);
+        m_inv->Db().Execute("Update P3 Set TT='',Cer='',My=10 Where GNo='000002'", platform::dbFailOnError);
+        m_inv->Db().Execute("Update P3 Set TT='',Cer='',My=30 Where GNo='000004'", platform::dbFailOnError);
+        m_inv->Db().Execute("Update P3 Set TT='',Cer=''", platform::dbFailOnError);
+        m_inv->Db().Execute("Update SysCsTab Set CsNa='' Where Cs=6", platform::dbFailOnError);
+        CPzMakerLinks links;
+        SaveVoucher(links, c.generator, c.sources, "0001",
+                    c.keepsRead ? BookedNow(c.generator, c.sources) : QString());
+        if (c.change)
+            m_inv->Db().Execute(QString::fromUtf8(c.change), platform::dbFailOnError);
+        {
+            platform::ScriptedMessageBoxes boxes;
+            links.ApplyPendingLinks(Db());
+            EXPECT_EQ(boxes.Texts(), c.told) << boxes.Texts().join('|').toStdString();
+        }
+        EXPECT_EQ(links.PendingCount(Db()), 0);
+        if (c.generator == 0) {
+            EXPECT_EQ(Link("GdDir", "GNo='000001'"), c.bill1);
+            EXPECT_EQ(Link("GdDir", "GNo='000002'"), c.bill2);
+            EXPECT_EQ(Link("P3", "GNo='000002'"), c.bill2);
+        } else {
+            EXPECT_EQ(Link("GdDir", "GNo='000004'"), c.bill1);
+            EXPECT_EQ(InvText("Select Trim(CsNa) From SysCsTab Where Cs=6 And CsN=4"),
+                      c.bill1 == "_" ? "" : c.bill1);
+        }
+    }
+}
+
+// This copy carries over the clear of its deleted voucher 03_0002; while it waits for the year
+// file's write lock to remove the row, another copy carries the clear over too, saves a new voucher
+// 03_0002 from bill 000002 and deletes it while the inventory file is busy: its clear is recorded
+// under the same id with the same columns. Only the row this copy read is removed: the other
+// copy's clear stays and frees bill 000002 when carried over. Control: the other copy records
+// nothing, and this copy's row goes.
+TEST_F(LinksTest, ARowOfTheSameChangeUnderAReusedIdIsAnotherCopysOwn) {
+    for (const bool otherRecords : {false, true}) {
+        SCOPED_TRACE(otherRecords ? "the other copy records the same clear" : "nothing recorded");
+        if (Db().HasTable("PzMakerLink"))
+            Exec("Delete From PzMakerLink");
+        m_inv->Db().Execute("Update GdDir Set TT='',Cer=''", platform::dbFailOnError);
+        m_inv->Db().Execute("Update P3 Set TT='',Cer=''", platform::dbFailOnError);
+        m_inv->Db().Execute("Update GdDir Set TT='03',Cer='0002' Where GNo='000001'",
+                            platform::dbFailOnError);
+        m_inv->Db().Execute("Update P3 Set TT='03',Cer='0002' Where GNo='000001'", platform::dbFailOnError);
+        CPzMakerLinks links;
+        {
+            platform::ScopedTransaction t(&Db());
+            links.ClearSourceLinks("1", "03", "0002", Db());
+            t.Commit();
+        }
+        testsupport::AnotherCopy other(Db().GetName(), [&](platform::Database &year) {
+            // The other copy's carry-over of this copy's clear, its save of 03_0002 from bill
+            // 000002 with the link written, and its delete of 03_0002 with the file busy.
+            year.Execute("Delete From PzMakerLink", platform::dbFailOnError);
+            m_inv->Db().Execute("Update GdDir Set TT='03',Cer='0002' Where GNo='000002'",
+                                platform::dbFailOnError);
+            m_inv->Db().Execute("Update P3 Set TT='03',Cer='0002' Where GNo='000002'",
+                                platform::dbFailOnError);
+            if (otherRecords)
+                CPzMakerLinks().ClearSourceLinks("1", "03", "0002", year);
+            else
+                m_inv->Db().Execute("Update GdDir Set TT='',Cer='' Where GNo='000002'",
+                                    platform::dbFailOnError);
+        });
+        other.WaitOn(Db());
+        {
+            platform::ScriptedMessageBoxes boxes;
+            links.ApplyPendingLinks(Db());
+            EXPECT_TRUE(boxes.Texts().isEmpty()) << boxes.Texts().join('|').toStdString();
+        }
+        EXPECT_TRUE(other.Committed());
+        EXPECT_EQ(Link("GdDir", "GNo='000001'"), "_");
+        EXPECT_EQ(links.PendingCount(Db()), otherRecords ? 1 : 0);
+        if (otherRecords) {
+            EXPECT_EQ(Count("PzMakerLink Where ID=1 And OP='C' And TT='03' And CER='0002'"), 1);
+        }
+        CPzMakerLinks later;
+        later.ApplyPendingLinks(Db());
+        EXPECT_EQ(later.PendingCount(Db()), 0);
+        EXPECT_EQ(Link("GdDir", "GNo='000002'"), "_");
+    }
+}
+
 // Fails at a chosen stage of carrying a recorded change over, as a crash there would.
 class FailingLinks : public CPzMakerLinks {
 public:
@@ -401,11 +627,13 @@ TEST_F(LinksTest, AChangeRecordedUnderAReusedIdIsNotRemovedUnwritten) {
         {"nothing recorded", nullptr, false, 0, "_"},
         {"a new voucher's link",
          [](CPzMakerLinks &links, platform::Database &year) {
-             links.WriteVoucherToSources(0, "000002", "03", "0002", year);
+             links.WriteVoucherToSources(0, "000002", QString(), "03", "0002", year);
          },
          false, 1, "03_0002"},
         {"a deleted voucher's clear",
-         [](CPzMakerLinks &links, platform::Database &year) { links.ClearSourceLinks("1", "03", "0002", year); },
+         [](CPzMakerLinks &links, platform::Database &year) {
+             links.ClearSourceLinks("1", "03", "0002", year);
+         },
          true, 1, "_"},
     };
     for (const Case &c : cases) {
@@ -479,7 +707,7 @@ TEST_F(LinksTest, AStaleClearOrMoveNeverReachesANewerVoucherUnderItsNumber) {
         const auto otherSaves = [&] {
             other.CarryOver();
             other.Record([](CPzMakerLinks &links, platform::Database &year) {
-                links.WriteVoucherToSources(0, "000002", "03", "0005", year);
+                links.WriteVoucherToSources(0, "000002", QString(), "03", "0005", year);
             });
             other.CarryOver();
         };
@@ -581,7 +809,7 @@ TEST(GeneratorChild, SaveAndStop) {
         platform::ScopedTransaction t(&db);
         ASSERT_TRUE(CVoucherRecord::InsertVoucher(rec, {{"x", "1001", 1, Amount::FromCents(100), {}, {}, {}}},
                                                   db, false));
-        links.WriteVoucherToSources(0, "000001", rec.TT, rec.CER, db);
+        links.WriteVoucherToSources(0, "000001", QString(), rec.TT, rec.CER, db);
         t.Commit();
     }
     links.ApplyPendingLinks(db);
@@ -669,7 +897,7 @@ TEST(GeneratorChild, SaveWhileTheInventoryFileIsHeld) {
         platform::ScopedTransaction t(&db);
         ASSERT_TRUE(CVoucherRecord::InsertVoucher(rec, {{"x", "1001", 1, Amount::FromCents(100), {}, {}, {}}},
                                                   db, false));
-        links.WriteVoucherToSources(0, "000001", rec.TT, rec.CER, db);
+        links.WriteVoucherToSources(0, "000001", read, rec.TT, rec.CER, db);
         t.Commit();
     }
     links.ApplyPendingLinks(db);

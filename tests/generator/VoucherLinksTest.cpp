@@ -213,7 +213,7 @@ TEST_F(VoucherLinksTest, LinksRecordedButNotWrittenCountAsTaken) {
         platform::ScopedTransaction t(&Db());
         ASSERT_TRUE(CVoucherRecord::InsertVoucher(rec, {{"x", "1211", 1, Amount::FromCents(100), {}, {}, {}}},
                                                   Db(), false));
-        m_links.WriteVoucherToSources(0, "000001", rec.TT, rec.CER, Db());
+        m_links.WriteVoucherToSources(0, "000001", QString(), rec.TT, rec.CER, Db());
         t.Commit();
     }
     m_inv->Db().BeginTrans();
@@ -272,7 +272,7 @@ TEST_F(VoucherLinksTest, TheBillsAreToldAboutWithNoFileLocked) {
              platform::ScopedTransaction t(&Db());
              ASSERT_TRUE(CVoucherRecord::InsertVoucher(
                  rec, {{"x", "1211", 1, Amount::FromCents(100), {}, {}, {}}}, Db(), false));
-             m_links.WriteVoucherToSources(0, "000001", rec.TT, rec.CER, Db());
+             m_links.WriteVoucherToSources(0, "000001", QString(), rec.TT, rec.CER, Db());
              t.Commit();
              m_inv->Db().Execute("Update GdDir Set TT='03',Cer='0009' Where GNo='000001'",
                                  platform::dbFailOnError);
@@ -305,26 +305,35 @@ TEST_F(VoucherLinksTest, TheBillsAreToldAboutWithNoFileLocked) {
 }
 
 // A voucher generated from bills 000001 (100.00) and 000002 (50.00) is open; before it is saved,
-// the inventory program (the test's own connection) corrects 000002 to 5,000.00, in place or by
-// deleting it and entering it anew under the same number, date, customer and maker. The save is
-// refused as for a bill already taken: neither file is written, and the operator is told to
-// generate again. A correction of a bill the voucher was not made from changes nothing.
+// the inventory program (the test's own connection) changes 000002. What the voucher books of it
+// corrected (its amount, in place or by deleting it and entering it anew under the same number,
+// its goods) refuses the save as for a bill already taken: neither file is written, the operator
+// is told to generate again, and the window's line names the bill and the voucher. A change the
+// voucher books nothing of (a confirmation, a later step, a delivery-note number, the quantity
+// alone) and a correction of a bill the voucher was not made from let it through.
 TEST_F(VoucherLinksTest, ABillCorrectedSinceTheGenerationIsNotLinked) {
     m_inv->AddBill(0, "000003", "03", "01", {L{"1", "01", 30}});
-    const QString changed = QStringLiteral("单据“000002”已被其他程序修改，凭证未存盘！请重新生成凭证。");
+    const QString changed = QStringLiteral("单据“000002”已被修改，凭证未存盘！请重新生成凭证。");
     const struct {
         const char *what;
         std::vector<const char *> correction;
         bool saves;
     } cases[] = {
         {"another bill corrected", {"Update P3 Set My=3000 Where GNo='000003'"}, true},
+        {"confirmed", {"Update GdDir Set Op1='102' Where GNo='000002'"}, true},
+        {"later steps", {"Update GdDir Set Op1='102',Op2='102',Op3='102' Where GNo='000002'"}, true},
+        {"delivery-note number", {"Update GdDir Set DNo='FH-0042',DPY='张三' Where GNo='000002'"}, true},
+        {"quantity alone", {"Update P3 Set Nu=7 Where GNo='000002'"}, true},
         {"lines corrected in place", {"Update P3 Set Nu=500, My=5000 Where GNo='000002'"}, false},
+        {"goods corrected", {"Update P3 Set KNo='02' Where GNo='000002'"}, false},
         {"deleted and entered anew",
          {"Delete From GdDir Where GNo='000002'", "Delete From P3 Where GNo='000002'",
           "Insert Into GdDir(Yw,GNo,PTT,PT,TT,T,Cer,STT,ST,SCer,DPY,DNo,FNo,Op0,Op1,Op2,Op3) "
           "Values('0','000002','03','20260315','','','','','','','','','01','102','','','')",
-          "Insert Into P3(Yw,GNo,PTT,PT,TT,T,Cer,FNo,Op0,Op1,Op2,Op3,CNo,KNo,MRY,Nu,F,My,Mym,MyPercent,Mys,Tax,RN) "
-          "Values('0','000002','03','20260315','','','','01','102','','','','1','01','',500,1,5000,0,0,0,0,1)"},
+          "Insert Into "
+          "P3(Yw,GNo,PTT,PT,TT,T,Cer,FNo,Op0,Op1,Op2,Op3,CNo,KNo,MRY,Nu,F,My,Mym,MyPercent,Mys,Tax,RN) "
+          "Values('0','000002','03','20260315','','','','01','102','','','','1','01','',500,1,5000,0,0,0,0,"
+          "1)"},
          false},
     };
     for (const auto &c : cases) {
@@ -351,6 +360,7 @@ TEST_F(VoucherLinksTest, ABillCorrectedSinceTheGenerationIsNotLinked) {
         EXPECT_EQ(Link("000002"), c.saves ? "03_0001 03_0001" : "_ _");
         EXPECT_EQ(m_links.PendingCount(Db()), 0);
         if (!c.saves) {
+            EXPECT_EQ(doc->UnsavedReport(), QStringLiteral("未存盘：凭证03_0001，") + changed);
             // The voucher stays on screen with its bills, not saved; generated again from the
             // bill as stored now it saves.
             EXPECT_EQ(doc->m_strSources, "000001000002");
@@ -358,6 +368,69 @@ TEST_F(VoucherLinksTest, ABillCorrectedSinceTheGenerationIsNotLinked) {
             platform::ScriptedMessageBoxes boxes;
             EXPECT_TRUE(doc->SaveData(false)) << boxes.Texts().join(u'|').toStdString();
             EXPECT_EQ(Link("000002"), "03_0001 03_0001");
+        }
+    }
+}
+
+// March's sales-cost voucher (存货销售成本) is open; before it is saved the inventory clerk corrects
+// a sales bill's cost, or enters a late sales bill, and computes March again (its own connection).
+// The save stores nothing, marks no bill and leaves March's slot free, naming the month; a
+// confirmation meanwhile, or nothing, lets it through and every March sales bill is marked.
+TEST_F(VoucherLinksTest, AMonthsCostVoucherIsSavedOnlyFromTheMonthItWasMadeOf) {
+    const struct {
+        const char *what;
+        std::vector<const char *> change;
+        bool saves;
+    } cases[] = {
+        {"unchanged", {}, true},
+        {"a bill confirmed", {"Update GdDir Set Op1='103' Where GNo='000012'"}, true},
+        {"a bill's cost corrected", {"Update P3 Set My=800 Where GNo='000012'"}, false},
+        {"a late bill",
+         {"Insert Into GdDir(Yw,GNo,PTT,PT,TT,T,Cer,STT,ST,SCer,DPY,DNo,FNo,Op0,Op1,Op2,Op3) "
+          "Values('1','000013','03','20260330','','','','','','','','','01','102','','','')",
+          "Insert Into "
+          "P3(Yw,GNo,PTT,PT,TT,T,Cer,FNo,Op0,Op1,Op2,Op3,CNo,KNo,MRY,Nu,F,My,Mym,MyPercent,Mys,Tax,RN) "
+          "Values('1','000013','03','20260330','','','','01','102','','','','1','01','',1,-1,500,0,0,600,0,"
+          "1)"},
+         false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Exec("Delete From P0");
+        Exec("Delete From CerDir");
+        m_inv->Db().Execute("Delete From GdDir Where Yw='1'", platform::dbFailOnError);
+        m_inv->Db().Execute("Delete From P3 Where Yw='1'", platform::dbFailOnError);
+        m_inv->Db().Execute("Delete From SysCsTab Where Cs=6", platform::dbFailOnError);
+        m_inv->AddBill(1, "000011", "03", "01", {L{"1", "01", 300, 400, 0, -1}});
+        m_inv->AddBill(1, "000012", "03", "01", {L{"1", "01", 500, 600, 0, -1}});
+        m_inv->AddCostSheet(3, "102");
+        auto doc = GeneratedVoucher();
+        ASSERT_TRUE(doc);
+        doc->m_nGenerator = 1;
+        doc->m_strSources = "03";
+        CPzMakerSettings settings;
+        settings.Load(Db());
+        doc->m_strSourcesRead = settings.SourceDocumentsRead(1, "03", m_inv->Db());
+        for (const char *sql : c.change)
+            m_inv->Db().Execute(QString::fromUtf8(sql), platform::dbFailOnError);
+        {
+            platform::ScriptedMessageBoxes boxes;
+            EXPECT_EQ(doc->SaveData(false), c.saves) << boxes.Texts().join(u'|').toStdString();
+            EXPECT_EQ(boxes.Texts(),
+                      c.saves ? QStringList()
+                              : QStringList{QStringLiteral(
+                                    "03月份的销货单已有修改或增减，凭证未存盘！请重新生成凭证。")});
+        }
+        EXPECT_EQ(Count("CerDir"), c.saves ? 1 : 0);
+        EXPECT_EQ(Link("000011"), c.saves ? "03_0001 03_0001" : "_ _");
+        EXPECT_EQ(Link("000012"), c.saves ? "03_0001 03_0001" : "_ _");
+        EXPECT_EQ(m_inv->Text("Select Trim(CsNa) From SysCsTab Where Cs=6 And CsN=3"),
+                  c.saves ? "03_0001" : "");
+        EXPECT_EQ(m_links.PendingCount(Db()), 0);
+        if (!c.saves) {
+            EXPECT_EQ(doc->UnsavedReport(),
+                      QStringLiteral("未存盘：凭证03_0001，03月份的销货单已有修改或增减，"
+                                     "凭证未存盘！请重新生成凭证。"));
         }
     }
 }

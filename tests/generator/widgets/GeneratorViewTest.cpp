@@ -17,6 +17,7 @@
 #include "frame/widgets/TqTemplateBox.h"
 #include "generator/PzMakerSettings.h"
 #include "generator/widgets/GeneratorCommand.h"
+#include "generator/widgets/InventoryCommands.h"
 #include "inventory/widgets/GoodsBillDlg.h"
 #include "platform/db/SqlText.h"
 #include "platform/shell/MenuBuilder.h"
@@ -180,6 +181,7 @@ TEST_F(GeneratorViewTest, AVoucherFromTwoBillsIsSavedMarksThemAndItsDeleteFreesT
 // the save stores no voucher, links no bill and says to generate again (the test above is the
 // control: the bills as generated are saved and linked).
 TEST_F(GeneratorViewTest, ABillCorrectedBeforeTheSaveIsNeitherSavedNorLinked) {
+    const QString kChanged = QStringLiteral("单据“000002”已被修改，凭证未存盘！请重新生成凭证。");
     for (const bool anew : {false, true}) {
         SCOPED_TRACE(anew ? "deleted and entered anew" : "corrected in place");
         CTqzwpzView *view = NewVoucher();
@@ -207,9 +209,16 @@ TEST_F(GeneratorViewTest, ABillCorrectedBeforeTheSaveIsNeitherSavedNorLinked) {
         {
             platform::ScriptedMessageBoxes boxes;
             view->ExecuteCommand(CTqzwpzView::kCmdSave);
-            EXPECT_EQ(boxes.Texts(),
-                      QStringList({QStringLiteral("单据“000002”已被其他程序修改，凭证未存盘！请重新生成凭证。")}));
+            EXPECT_EQ(boxes.Texts(), QStringList({kChanged}));
         }
+        // The line names the voucher and the bill.
+        const QString line = QStringLiteral("未存盘：凭证") + doc->m_current.TT + u'_' +
+                             doc->m_current.CER.trimmed() + QStringLiteral("，") + kChanged;
+        EXPECT_EQ(Frame().GetStatusBar()->PaneText(0), line);
+        QStringList info;
+        for (int i = 0; i < Frame().OutBox()->GetInfoList()->count(); ++i)
+            info << Frame().OutBox()->GetInfoList()->item(i)->text();
+        EXPECT_TRUE(info.contains(line)) << info.join('\n').toStdString();
         EXPECT_EQ(QueryIntValue(YearDb(), "Select Count(*) From CerDir"), 0);
         EXPECT_EQ(Link("000001"), "_");
         EXPECT_EQ(Link("000002"), "_");
@@ -219,6 +228,57 @@ TEST_F(GeneratorViewTest, ABillCorrectedBeforeTheSaveIsNeitherSavedNorLinked) {
         m_inv->Db().Execute("Delete From P3 Where GNo='000002'", platform::dbFailOnError);
         m_inv->AddBill(0, "000002", "03", "01-001", {L{"1", "01", 30.5}});
     }
+}
+
+// One copy, ordinary work: between the generation and Ctrl+S this program's own bill list
+// (设置 → 相关存货账套 → 购货单, 收发确认/取消) confirms bill 000002. A confirmation is nothing the
+// voucher books: the save stores the voucher and links both bills.
+TEST_F(GeneratorViewTest, ABillConfirmedInTheProgramsOwnListBeforeTheSaveIsSavedAndLinked) {
+    InstallInventoryCommands(*m_app);
+    CTqzwpzView *view = NewVoucher();
+    ASSERT_NE(view, nullptr);
+    view->setFocus();
+    QApplication::processEvents();
+    const QRect cell = view->GetCellRect(0, 0, QStringLiteral("TEXT"));
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(cell.center().x() - view->m_nScrollX, cell.center().y()));
+    {
+        platform::ScriptedDialogs dialogs;
+        dialogs.Then(PickAll());
+        platform::ScriptedMessageBoxes boxes;
+        ASSERT_TRUE(view->ExecuteCommand(ID_VOUCHER_GENERATOR));
+    }
+    CTqzwpzView *voucherView = view;
+    CTqzwpzDoc *doc = view->GetVoucherDoc();
+    ASSERT_EQ(doc->m_strSources, "000001000002");
+    {
+        platform::ScriptedDialogs dialogs;
+        dialogs.Then([](QDialog &d) {
+            auto &bills = static_cast<CGoodsBillDlg &>(d);
+            bills.m_month->setCurrentIndex(0);
+            emit bills.m_month->activated(0);
+            bills.m_list->clearSelection();
+            for (int i = 0; i < bills.m_list->topLevelItemCount(); ++i)
+                if (bills.m_list->GetItemText(i, 0) == "000002")
+                    bills.m_list->topLevelItem(i)->setSelected(true);
+            ASSERT_TRUE(bills.m_confirm->isEnabled());
+            QTest::mouseClick(bills.m_confirm, Qt::LeftButton);
+            QTest::mouseClick(bills.OkButton(), Qt::LeftButton);
+        });
+        platform::ScriptedMessageBoxes boxes({platform::IDYES, platform::IDOK});
+        EXPECT_TRUE(m_app->ExecuteCommand(ID_INV_BILLS_FIRST));
+        EXPECT_EQ(dialogs.Unexpected(), 0);
+    }
+    ASSERT_EQ(m_inv->Text("Select Trim(Op1) From GdDir Where GNo='000002'"), "103");
+    {
+        platform::ScriptedMessageBoxes boxes;
+        voucherView->ExecuteCommand(CTqzwpzView::kCmdSave);
+        EXPECT_TRUE(boxes.Texts().isEmpty()) << boxes.Texts().join(u'|').toStdString();
+    }
+    const QString key = doc->m_current.TT + u'_' + doc->m_current.CER.trimmed();
+    EXPECT_EQ(QueryIntValue(YearDb(), "Select Count(*) From CerDir"), 1);
+    EXPECT_EQ(Link("000001"), key);
+    EXPECT_EQ(Link("000002"), key);
 }
 
 // Another window stores a voucher under the number the new voucher's head shows: the finished

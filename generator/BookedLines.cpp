@@ -1,0 +1,93 @@
+// What a generated voucher is made of.
+#include "generator/BookedLines.h"
+
+#include "inventory/GoodsBill.h"
+#include "inventory/Settlement.h"
+#include "inventory/StoredNumbers.h"
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+
+namespace {
+
+constexpr int kGenerators = 9;
+constexpr int kKinds[kGenerators] = {0, 1, 2, 3, 4, 5, 1, 0, 1};
+
+bool IsSettlementGenerator(int g) {
+    return g == 7 || g == 8;
+}
+
+} // namespace
+
+int BookedDocumentKind(int g) {
+    return g >= 0 && g < kGenerators ? kKinds[g] : -1;
+}
+
+int ReadBookedDocumentLines(int g, const QString &number, platform::Database &inv, QList<CBookedLine> &out,
+                            QString &fault) {
+    out.clear();
+    int row = 0;
+    if (IsSettlementGenerator(g)) {
+        CSettlementLineArray lines;
+        if (LoadSettlementLines(BookedDocumentKind(g), number, lines, inv, &fault) < 0)
+            return -1;
+        for (const CSettlementLineRecord &l : lines)
+            out.append({l.KNo, QString(), l.FNo, l.F, l.My, Amount(), Amount(),
+                        QStringLiteral("结算单%1第%2行").arg(number, QString::number(++row))});
+        return int(out.size());
+    }
+    CGoodsBillLineArray lines;
+    if (LoadGoodsBillLines(BookedDocumentKind(g), number, lines, inv, &fault) < 0)
+        return -1;
+    for (const CGoodsBillLineRecord &l : lines)
+        out.append({l.KNo, l.CNo, l.FNo, l.F, l.My, l.Mys, l.Tax,
+                    QStringLiteral("单据%1第%2行").arg(number, QString::number(++row))});
+    return int(out.size());
+}
+
+bool ReadBookedMonthLines(int g, const QString &month, platform::Database &inv, QList<CBookedLine> &out,
+                          QString &fault) {
+    out.clear();
+    platform::Recordset rs(&inv);
+    rs.Open(
+        QStringLiteral("Select Trim(KNO),Trim(CNO),Trim(FNO),F,MY,MYS,GNo,RN From P3 Where PTT=? And Yw=?"),
+        {month, QString::number(BookedDocumentKind(g))});
+    for (int row = 1; !rs.IsEOF(); rs.MoveNext(), ++row) {
+        const QString bill = QStringLiteral("%1月的出库单据“%2”").arg(month, rs.GetText(6).trimmed());
+        const int line = rs.GetLong(7) > 0 ? int(rs.GetLong(7)) : row;
+        Amount my, mys;
+        if (!ReadStoredNumber(rs.GetValue(4), bill, line, QStringLiteral("金额（My）"), my, fault) ||
+            !ReadStoredNumber(rs.GetValue(5), bill, line, QStringLiteral("售价金额（Mys）"), mys, fault))
+            return false;
+        out.append({rs.GetText(0), rs.GetText(1), rs.GetText(2), qint32(rs.GetDouble(3)), my, mys, Amount(),
+                    QStringLiteral("%1月出库存货%2").arg(month, rs.GetText(0))});
+    }
+    return true;
+}
+
+platform::RowDigest BookedDigest(int g, const QList<CBookedLine> &lines) {
+    // Which amounts the generator's voucher takes from a line.
+    const bool my = g != 6, mys = g == 2 || g == 6, tax = g == 0 || g == 6;
+    platform::RowDigest sum;
+    platform::RowDigestPart part;
+    for (const CBookedLine &l : lines) {
+        part.Clear();
+        part.Text(l.goods).Text(l.warehouse).Text(l.customer).Number(l.F);
+        part.Number(my ? l.my.Cents() : 0).Number(mys ? l.mys.Cents() : 0).Number(tax ? l.tax.Cents() : 0);
+        sum.Add(part.Digest());
+    }
+    return sum;
+}
+
+QString BookedDigestText(const platform::RowDigest &digest) {
+    return QString::number(digest.sum[0], 16).rightJustified(16, QLatin1Char('0')) +
+           QString::number(digest.sum[1], 16).rightJustified(16, QLatin1Char('0'));
+}
+
+bool ParseBookedDigest(const QString &text, platform::RowDigest &digest) {
+    if (text.size() != 32)
+        return false;
+    bool ok0 = false, ok1 = false;
+    digest.sum[0] = text.left(16).toULongLong(&ok0, 16);
+    digest.sum[1] = text.mid(16).toULongLong(&ok1, 16);
+    return ok0 && ok1;
+}
