@@ -253,14 +253,17 @@ bool CBillVoucherBuilder::FromGoodsBills() {
     const int g = Generator();
     QList<Item> items;
     for (const QString &gno : CPzMakerSettings::SplitSources(m_strResult)) {
-        // The lines booked are the lines the save compares: read once, their digest taken here.
         QList<Item> lines;
         QString fault;
-        if (ReadBookedDocumentLines(g, gno, m_inv, lines, fault) < 0) {
-            platform::ReportError(fault);
-            return false;
+        {
+            // The lines booked and what the save compares of them, read as of one moment.
+            const platform::ScopedReadMoment oneMoment(m_inv);
+            if (ReadBookedDocumentLines(g, gno, m_inv, lines, fault) < 0) {
+                platform::ReportError(fault);
+                return false;
+            }
+            m_strSourcesRead += CPzMakerSettings::SourceReadEntry(gno, StoredBookedDigest(g, gno, m_inv));
         }
-        m_strSourcesRead += CPzMakerSettings::SourceReadEntry(gno, BookedDigest(g, lines));
         items += lines;
     }
     const auto &o = m_invSettings.m_options;
@@ -293,11 +296,16 @@ bool CBillVoucherBuilder::FromSettlements() {
     for (const QString &jno : CPzMakerSettings::SplitSources(m_strResult)) {
         QList<Item> lines;
         QString fault;
-        if (ReadBookedDocumentLines(Generator(), jno, m_inv, lines, fault) < 0) {
-            platform::ReportError(fault);
-            return false;
+        {
+            // The lines booked and what the save compares of them, read as of one moment.
+            const platform::ScopedReadMoment oneMoment(m_inv);
+            if (ReadBookedDocumentLines(Generator(), jno, m_inv, lines, fault) < 0) {
+                platform::ReportError(fault);
+                return false;
+            }
+            m_strSourcesRead +=
+                CPzMakerSettings::SourceReadEntry(jno, StoredBookedDigest(Generator(), jno, m_inv));
         }
-        m_strSourcesRead += CPzMakerSettings::SourceReadEntry(jno, BookedDigest(Generator(), lines));
         items += lines;
     }
     const auto my = [](const Item &i) { return i.my; };
@@ -309,15 +317,18 @@ bool CBillVoucherBuilder::FromSettlements() {
 }
 
 bool CBillVoucherBuilder::FromCostSheet() {
-    // The month's lines of the generator's kind, read at one moment (one statement): what the
-    // voucher books, and what its save compares and marks.
+    // The month's lines of the generator's kind, what the voucher books, and what its save
+    // compares of them, read as of one moment.
     QList<Item> items;
     QString fault;
-    if (!ReadBookedMonthLines(Generator(), m_strResult, m_inv, items, fault)) {
-        platform::ReportError(fault);
-        return false;
+    {
+        const platform::ScopedReadMoment oneMoment(m_inv);
+        if (!ReadBookedMonthLines(Generator(), m_strResult, m_inv, items, fault)) {
+            platform::ReportError(fault);
+            return false;
+        }
+        m_strSourcesRead = BookedDigestText(StoredBookedDigest(Generator(), m_strResult, m_inv));
     }
-    m_strSourcesRead = BookedDigestText(BookedDigest(Generator(), items));
     if (items.isEmpty()) {
         platform::ReportError(QStringLiteral("本月无此类存货单据!"));
         return false;

@@ -64,17 +64,35 @@ bool ReadBookedMonthLines(int g, const QString &month, platform::Database &inv, 
     return true;
 }
 
-platform::RowDigest BookedDigest(int g, const QList<CBookedLine> &lines) {
-    // Which amounts the generator's voucher takes from a line.
-    const bool my = g != 6, mys = g == 2 || g == 6, tax = g == 0 || g == 6;
+platform::RowDigest StoredBookedDigest(int g, const QString &document, platform::Database &inv) {
     platform::RowDigest sum;
-    platform::RowDigestPart part;
-    for (const CBookedLine &l : lines) {
-        part.Clear();
-        part.Text(l.goods).Text(l.warehouse).Text(l.customer).Number(l.F);
-        part.Number(my ? l.my.Cents() : 0).Number(mys ? l.mys.Cents() : 0).Number(tax ? l.tax.Cents() : 0);
-        sum.Add(part.Digest());
+    if (g < 0 || g >= kGenerators)
+        return sum;
+    // The amounts the generator's voucher takes from a line.
+    const QString amounts = g == 0   ? QStringLiteral("My,Tax")
+                            : g == 2 ? QStringLiteral("My,Mys")
+                            : g == 6 ? QStringLiteral("Mys,Tax")
+                                     : QStringLiteral("My");
+    QString sql;
+    QVariantList values;
+    if (IsSettlementGenerator(g)) {
+        sql = QStringLiteral("Select Trim(KNo),'',Trim(FNo),F,My From MoneySheet Where Yw=? And JNo=?");
+        values = {QString::number(BookedDocumentKind(g)), document};
+    } else if (g >= 1 && g <= 4) {
+        sql = QStringLiteral("Select Trim(KNO),Trim(CNO),Trim(FNO),F,%1 From P3 Where PTT=? And Yw=?")
+                  .arg(amounts);
+        values = {document.trimmed(), QString::number(BookedDocumentKind(g))};
+    } else {
+        sql = QStringLiteral("Select Trim(KNo),Trim(CNo),Trim(FNO),F,%1 From P3 Where Yw=? And GNo=?")
+                  .arg(amounts);
+        values = {QString::number(BookedDocumentKind(g)), document};
     }
+    platform::RowDigestPart part;
+    platform::Recordset rs(&inv);
+    rs.Scan(sql, values, [&](const platform::RowView &row) {
+        part.Clear();
+        sum.Add(part.Cells(row, 0, row.ColumnCount()).Digest());
+    });
     return sum;
 }
 

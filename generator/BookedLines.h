@@ -1,6 +1,6 @@
 // What a generated voucher is made of: the lines of its documents as the builder books them
-// (goods, warehouse, customer, direction and the amounts), read the one way the builder and the
-// voucher's save share, and their digest. The save compares that digest with the one taken at the
+// (goods, warehouse, customer, direction and the amounts), and the digest of those columns as
+// stored. The save compares that digest with the one taken at the
 // generation, so a change the voucher books nothing of (a confirmation, a delivery-note number, a
 // cost amount a revenue voucher does not take) lets it through, and a corrected amount does not.
 #pragma once
@@ -35,11 +35,13 @@ int ReadBookedDocumentLines(int generator, const QString &number, platform::Data
 bool ReadBookedMonthLines(int generator, const QString &month, platform::Database &inv,
                           QList<CBookedLine> &out, QString &fault);
 
-// The digest of what generator books from lines (in any order): for each line its goods,
-// warehouse, customer and direction, and the amounts the generator takes (My and Tax for a
-// purchase, My for a gain or loss and a month's cost, My and Mys for an internal transfer, Mys and
-// Tax for a sales revenue, My for a settlement sheet).
-platform::RowDigest BookedDigest(int generator, const QList<CBookedLine> &lines);
+// The digest of what generator g books of a document (a bill, a settlement sheet; for a cost
+// generator the month, "03"), read from the stored lines in one statement, in any order: for each
+// line its goods, warehouse, customer and direction, and the amounts the generator takes (My and
+// Tax for a purchase, My for a gain or loss and a month's cost, My and Mys for an internal
+// transfer, Mys and Tax for a sales revenue, My for a settlement sheet), each cell as stored (a
+// real by its eight bytes). Nothing else of the document counts.
+platform::RowDigest StoredBookedDigest(int generator, const QString &document, platform::Database &inv);
 // A digest as 32 hexadecimal digits, and back (false for a text that is none).
 QString BookedDigestText(const platform::RowDigest &digest);
 bool ParseBookedDigest(const QString &text, platform::RowDigest &digest);

@@ -20,8 +20,6 @@
 #include <QFileInfo>
 #include <QHash>
 
-#include <optional>
-
 using platform::Database;
 
 namespace {
@@ -417,22 +415,14 @@ namespace {
 constexpr qsizetype kReadEntry = 6 + 32;
 
 // What generator g books from the documents of sources (each document's number and digest), or
-// from the month of a cost generator (the digest alone), as stored now; false with why set when a
-// document holds an amount that is none.
-bool BookedNow(int g, const QString &sources, Database &related, QString &read, QString &why) {
-    QList<CBookedLine> lines;
-    if (IsCostGenerator(g)) {
-        if (!ReadBookedMonthLines(g, sources.trimmed(), related, lines, why))
-            return false;
-        read = BookedDigestText(BookedDigest(g, lines));
-        return true;
-    }
-    for (const QString &piece : CPzMakerSettings::SplitSources(sources)) {
-        if (ReadBookedDocumentLines(g, piece, related, lines, why) < 0)
-            return false;
-        read += CPzMakerSettings::SourceReadEntry(piece, BookedDigest(g, lines));
-    }
-    return true;
+// from the month of a cost generator (the digest alone), as stored now.
+QString BookedNow(int g, const QString &sources, Database &related) {
+    if (IsCostGenerator(g))
+        return BookedDigestText(StoredBookedDigest(g, sources.trimmed(), related));
+    QString read;
+    for (const QString &piece : CPzMakerSettings::SplitSources(sources))
+        read += CPzMakerSettings::SourceReadEntry(piece, StoredBookedDigest(g, piece, related));
+    return read;
 }
 
 } // namespace
@@ -440,8 +430,8 @@ bool BookedNow(int g, const QString &sources, Database &related, QString &read, 
 QString CPzMakerSettings::SourceDocumentsRead(int g, const QString &sources, Database &related) {
     if (g < 0 || g >= kGeneratorCount)
         return QString();
-    QString read, why;
-    return BookedNow(g, sources, related, read, why) ? read : QString();
+    const platform::ScopedReadMoment oneMoment(related);
+    return BookedNow(g, sources, related);
 }
 
 QString CPzMakerSettings::SourceDocumentsChangedRefusal(int g, const QString &sources, const QString &sourcesRead,
@@ -451,8 +441,7 @@ QString CPzMakerSettings::SourceDocumentsChangedRefusal(int g, const QString &so
     const QString again = QStringLiteral("，凭证未存盘！请重新生成凭证。");
     if (IsCostGenerator(g)) {
         // The month as the voucher was made of it: every line of the kind, what it books.
-        QString now, why;
-        if (BookedNow(g, sources, related, now, why) && now == sourcesRead)
+        if (BookedNow(g, sources, related) == sourcesRead)
             return QString();
         return QStringLiteral("%1月份的%2已有修改或增减").arg(sources.trimmed(), MonthBillsName(g)) + again;
     }
@@ -470,13 +459,10 @@ QStringList CPzMakerSettings::ChangedDocuments(int g, const QString &sources, co
     for (qsizetype at = 0; at + kReadEntry <= sourcesRead.size(); at += kReadEntry)
         read.insert(sourcesRead.mid(at, 6), sourcesRead.mid(at, kReadEntry));
     QStringList changed;
-    QList<CBookedLine> lines;
     for (const QString &piece : SplitSources(sources)) {
-        // Each document read once, as stored now; one the generator did not read is no document
-        // as read.
-        QString why;
-        if (ReadBookedDocumentLines(g, piece, related, lines, why) < 0 ||
-            read.value(piece) != SourceReadEntry(piece, BookedDigest(g, lines))) {
+        // Each document's lines read once, as stored now; one the generator did not read is no
+        // document as read.
+        if (read.value(piece) != SourceReadEntry(piece, StoredBookedDigest(g, piece, related))) {
             changed << piece;
             if (firstOnly)
                 break;
