@@ -100,12 +100,3 @@ QString BookedDigestText(const platform::RowDigest &digest) {
     return QString::number(digest.sum[0], 16).rightJustified(16, QLatin1Char('0')) +
            QString::number(digest.sum[1], 16).rightJustified(16, QLatin1Char('0'));
 }
-
-bool ParseBookedDigest(const QString &text, platform::RowDigest &digest) {
-    if (text.size() != 32)
-        return false;
-    bool ok0 = false, ok1 = false;
-    digest.sum[0] = text.left(16).toULongLong(&ok0, 16);
-    digest.sum[1] = text.mid(16).toULongLong(&ok1, 16);
-    return ok0 && ok1;
-}

@@ -1,8 +1,8 @@
 // What a generated voucher is made of: the lines of its documents as the builder books them
 // (goods, warehouse, customer, direction and the amounts), and the digest of those columns as
-// stored. The save compares that digest with the one taken at the
-// generation, so a change the voucher books nothing of (a confirmation, a delivery-note number, a
-// cost amount a revenue voucher does not take) lets it through, and a corrected amount does not.
+// stored. The save compares that digest with the one taken at the generation, so a change the
+// voucher books nothing of (a confirmation, a delivery-note number, a cost amount a revenue
+// voucher does not take) lets it through, and a corrected amount does not.
 #pragma once
 
 #include "app/Money.h"
@@ -42,6 +42,5 @@ bool ReadBookedMonthLines(int generator, const QString &month, platform::Databas
 // transfer, Mys and Tax for a sales revenue, My for a settlement sheet), each cell as stored (a
 // real by its eight bytes). Nothing else of the document counts.
 platform::RowDigest StoredBookedDigest(int generator, const QString &document, platform::Database &inv);
-// A digest as 32 hexadecimal digits, and back (false for a text that is none).
+// A digest as 32 hexadecimal digits.
 QString BookedDigestText(const platform::RowDigest &digest);
-bool ParseBookedDigest(const QString &text, platform::RowDigest &digest);
