@@ -559,12 +559,37 @@ CShownRow<CListedVoucher> ListedAsShown(const CListedVoucher &listed,
 
 } // namespace
 
+// --- Runs ---
+
+bool CVoucherRun::Step() {
+    if (!m_stopped && m_step && !m_step())
+        m_stopped = true;
+    return !m_stopped;
+}
+
+void CVoucherRun::Settle(int count, const QStringList &done) {
+    m_settled = std::max(m_settled, count);
+    m_done << done;
+}
+
+bool CVoucherRun::Refuse(const QString &text, bool more) {
+    if (!more) {
+        Tell(text);
+        return true;
+    }
+    if (!platform::TellAndGoOn(text))
+        m_stopped = true;
+    return !m_stopped;
+}
+
 QStringList ReviewVouchers(const QList<CListedVoucher> &listed, bool bCancel, Database &db,
                            const QString &operatorNo, const CLoginSession &login, CLogWriter &log,
-                           const QList<CTqDataType *> &modules, const VoucherStep &step) {
-    QStringList done;
+                           const QList<CTqDataType *> &modules, CVoucherRun *given) {
+    CVoucherRun own;
+    CVoucherRun &run = given ? *given : own;
+    QStringList done; // in this try
     if (listed.isEmpty() || !login.HasRight(bCancel ? QStringLiteral("0118") : QStringLiteral("0117")))
-        return done;
+        return run.Done();
     // What was committed is logged even when a database error ends the batch.
     const auto logDone = [&done, bCancel, &log] {
         if (!done.isEmpty())
@@ -575,15 +600,17 @@ QStringList ReviewVouchers(const QList<CListedVoucher> &listed, bool bCancel, Da
     const QString notDone = bCancel ? QStringLiteral("未取消复核！") : QStringLiteral("未复核！");
     try {
         bool stopped = false;
-        for (int first = 0; first < listed.size() && !stopped; first += kReviewRun) {
+        for (int first = run.Settled(); first < listed.size() && !stopped; first += kReviewRun) {
             QStringList refusals, passed;
+            int reached = first;
             {
                 platform::ScopedTransaction transaction(&db);
                 for (int i = first; i < listed.size() && i < first + kReviewRun; ++i) {
-                    if (step && !step()) {
+                    if (!run.Step()) {
                         stopped = true;
                         break;
                     }
+                    reached = i + 1;
                     const QString &key = listed.at(i).key;
                     QString tt, cer, message;
                     SplitVoucherKey(key, tt, cer);
@@ -609,41 +636,44 @@ QStringList ReviewVouchers(const QList<CListedVoucher> &listed, bool bCancel, Da
                 transaction.Commit();
             }
             done << passed;
-            for (const QString &message : refusals)
-                Tell(message);
+            run.Settle(reached, passed);
+            // The run's refusals after its commit: no box waits while the lock is held.
+            for (qsizetype j = 0; j < refusals.size() && !stopped; ++j)
+                stopped = !run.Refuse(refusals.at(j), j + 1 < refusals.size() || reached < listed.size());
         }
     } catch (const platform::DbError &) {
         logDone();
         throw;
     }
     logDone();
-    return done;
+    return run.Done();
 }
 
 // --- Delete ---
 
 QStringList DeleteVouchers(const QList<CListedVoucher> &listed, Database &db, const QString &operatorNo,
                            const QString &operatorName, const CLoginSession &login, CLogWriter &log,
-                           const QList<CTqDataType *> &modules, const VoucherStep &step, bool *asked) {
-    QStringList deleted;
-    if (asked)
-        *asked = false;
+                           const QList<CTqDataType *> &modules, CVoucherRun *given) {
+    CVoucherRun own;
+    CVoucherRun &run = given ? *given : own;
+    QStringList deleted; // in this try
     if (!login.HasRight(QStringLiteral("0116")) || listed.isEmpty())
-        return deleted;
-    QStringList keys;
-    for (const CListedVoucher &voucher : listed)
-        keys << voucher.key;
-    const QString question =
-        keys.size() == 1
-            ? QStringLiteral("真的要删除凭证%1吗？").arg(keys.first())
-            : QStringLiteral("真的要删除这 %1 张凭证（%2）吗？")
-                  .arg(QString::number(keys.size()),
-                       keys.size() <= 10 ? keys.join(QLatin1Char(' '))
-                                         : keys.mid(0, 10).join(QLatin1Char(' ')) + QStringLiteral(" …"));
-    if (!platform::AskYesNo(question))
-        return deleted;
-    if (asked)
-        *asked = true;
+        return run.Done();
+    if (!run.Confirmed()) {
+        QStringList keys;
+        for (const CListedVoucher &voucher : listed)
+            keys << voucher.key;
+        const QString question =
+            keys.size() == 1
+                ? QStringLiteral("真的要删除凭证%1吗？").arg(keys.first())
+                : QStringLiteral("真的要删除这 %1 张凭证（%2）吗？")
+                      .arg(QString::number(keys.size()),
+                           keys.size() <= 10 ? keys.join(QLatin1Char(' '))
+                                             : keys.mid(0, 10).join(QLatin1Char(' ')) + QStringLiteral(" …"));
+        if (!platform::AskYesNo(question))
+            return run.Done();
+        run.Confirm();
+    }
     const auto logDone = [&deleted, &log] {
         if (!deleted.isEmpty())
             log.Write(1, 5, QStringLiteral("删除凭证：") + deleted.join(QLatin1Char(' ')) + QLatin1Char(' '));
@@ -652,9 +682,10 @@ QStringList DeleteVouchers(const QList<CListedVoucher> &listed, Database &db, co
     // Each delete is committed on its own, judged under its write lock from the voucher stored then;
     // what was deleted is logged even when an error ends the work.
     try {
-        for (const CListedVoucher &voucher : listed) {
-            if (step && !step())
+        for (int i = run.Settled(); i < listed.size(); ++i) {
+            if (!run.Step())
                 break;
+            const CListedVoucher &voucher = listed.at(i);
             QString tt, cer;
             SplitVoucherKey(voucher.key, tt, cer);
             const QString name = VoucherListName(tt, cer);
@@ -682,10 +713,14 @@ QStringList DeleteVouchers(const QList<CListedVoucher> &listed, Database &db, co
                 return CWriteRefusal();
             };
             CWriteRefusal refusal;
-            if (RunCheckedWrite(db, check, write, &refusal))
+            if (RunCheckedWrite(db, check, write, &refusal)) {
                 deleted << voucher.key;
-            else
-                platform::ShowMessage(refusal.text, platform::MB_OK | platform::MB_ICONEXCLAMATION);
+                run.Settle(i + 1, {voucher.key});
+            } else {
+                run.Settle(i + 1, {});
+                if (!run.Refuse(refusal.text, i + 1 < listed.size()))
+                    break;
+            }
         }
     } catch (const platform::DbError &) {
         logDone();
@@ -694,7 +729,7 @@ QStringList DeleteVouchers(const QList<CListedVoucher> &listed, Database &db, co
     logDone();
     if (links && !deleted.isEmpty())
         links->ApplyPendingLinks(db);
-    return deleted;
+    return run.Done();
 }
 
 // --- Paste ---

@@ -180,26 +180,57 @@ QString ReadClosedMonthText(platform::Database &db);
 // stopped the work: the batch ends before that voucher, what was done stays done.
 using VoucherStep = std::function<bool()>;
 
+// A review, its cancel or a delete of many vouchers as the window runs it, kept across tries: the
+// work starts at Settled() (the first voucher neither done nor refused), so that after a database
+// error the boundary's 重试 goes on from the voucher the error stopped, asking nothing again and
+// working no voucher twice; Done() holds the keys done in every try, also in one an error ended.
+// The operator stops the run at the progress box's 取消 (the step) or at a refusal box's 停止.
+class CVoucherRun {
+public:
+    void SetStep(VoucherStep step) { m_step = std::move(step); }
+    // Before each voucher: false once the run is stopped (that voucher and the rest are left).
+    bool Step();
+    // The vouchers up to count (exclusive) are settled; done: those of them done.
+    void Settle(int count, const QStringList &done);
+    // Tells a refusal in a box; with more to come (vouchers or boxes) the box offers 停止. False
+    // when the operator stopped the run there.
+    bool Refuse(const QString &text, bool more);
+    // The delete's question was answered 是 (asked once for every try).
+    void Confirm() { m_confirmed = true; }
+
+    int Settled() const { return m_settled; }
+    const QStringList &Done() const { return m_done; }
+    bool Stopped() const { return m_stopped; }
+    bool Confirmed() const { return m_confirmed; }
+
+private:
+    VoucherStep m_step;
+    QStringList m_done;
+    int m_settled = 0;
+    bool m_stopped = false;
+    bool m_confirmed = false;
+};
+
 // Reviews (bCancel false) or takes back the review of (bCancel true) the vouchers listed, in
 // order, as operatorNo, each only while the voucher stored under its key is the one listed, its
 // review aside (compared under the write lock); otherwise "<name>已被其他窗口或其他程序修改或删除，
 // 未复核！" (未取消复核！). Each refusal is shown (the store's words for the rest) and the batch goes
-// on. Nothing happens without the right of the command (0117 review, 0118 cancel). Logs one
-// operation with the keys done. Returns the keys done. The referring tables of modules follow.
+// on, unless the operator stops it at the box. Nothing happens without the right of the command
+// (0117 review, 0118 cancel). Logs one operation with the keys done. Returns the keys done (in
+// every try of run). The referring tables of modules follow.
 QStringList ReviewVouchers(const QList<CListedVoucher> &listed, bool bCancel, platform::Database &db,
                            const QString &operatorNo, const CLoginSession &login, CLogWriter &log,
-                           const QList<CTqDataType *> &modules, const VoucherStep &step = {});
+                           const QList<CTqDataType *> &modules, CVoucherRun *run = nullptr);
 
 // Deletes the vouchers listed after asking; refuses (with a message each, told after the
-// rollback) a voucher that is gone, of a closed month, reviewed, or of another maker, and one
-// that is no longer the voucher listed ("<name>已被其他窗口或其他程序修改或删除，未删除！"), all judged
-// under the delete's write lock. Needs right 0116. Logs one operation with the keys deleted.
-// Returns the keys deleted; asked, when given, says whether the question was answered 是 (the
-// command went on to the deletes). The referring tables of modules follow.
+// rollback, which can stop the run) a voucher that is gone, of a closed month, reviewed, or of
+// another maker, and one that is no longer the voucher listed ("<name>已被其他窗口或其他程序修改或删除，
+// 未删除！"), all judged under the delete's write lock. Needs right 0116. Logs one operation with
+// the keys deleted. Returns the keys deleted (in every try of run); run->Confirmed() says whether
+// the question was answered 是. The referring tables of modules follow.
 QStringList DeleteVouchers(const QList<CListedVoucher> &listed, platform::Database &db,
                            const QString &operatorNo, const QString &operatorName, const CLoginSession &login,
-                           CLogWriter &log, const QList<CTqDataType *> &modules, const VoucherStep &step = {},
-                           bool *asked = nullptr);
+                           CLogWriter &log, const QList<CTqDataType *> &modules, CVoucherRun *run = nullptr);
 
 // Copies one voucher of the source file into the target as a new unreviewed voucher of
 // operatorNo with the same number, dated as in the source and filed in the target's business

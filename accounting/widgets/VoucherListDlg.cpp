@@ -11,6 +11,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/PageCache.h"
 #include "platform/shell/DbErrorBoundary.h"
+#include "platform/shell/InputBlock.h"
 #include "ui/widgets/ListServices.h"
 #include "ui/widgets/ProgressDlg.h"
 
@@ -314,61 +315,64 @@ QString BatchReport(const QString &verb, const QStringList &keys, const QStringL
 } // namespace
 
 void CVoucherListCtrl::ReviewSelected(int command) {
-    if (!m_pDb || !IsCommandEnabled(command))
-        return;
-    const QList<CListedVoucher> listed = SelectedListed();
-    if (listed.isEmpty())
-        return;
-    QStringList keys;
-    for (const CListedVoucher &voucher : listed)
-        keys << voucher.key;
-    // The commands are enabled by the rights of the application's operator: it is there.
-    CFrameworkApp &app = *AppOf(this);
-    QStringList done;
-    const Progress progress = WithProgress(int(keys.size()), [&](const VoucherStep &step) {
-        done = ReviewVouchers(listed, command == ID_VOUCHER_CANCEL_REVIEW, *m_pDb, m_strOperatorNo,
-                              app.GetLoginSession(), app.GetLog(), app.GetDataTypes(), step);
-    });
-    platform::ReportAction(
-        BatchReport(command == ID_VOUCHER_CANCEL_REVIEW ? QStringLiteral("取消复核") : QStringLiteral("复核"),
-                    keys, done, progress.stopped ? progress.stepped : -1));
-    // The rows worked on, done or refused, are read again, so that the next command acts on the
-    // vouchers as stored now and not on what another copy replaced; the others stay as read.
-    RereadRows(keys.mid(0, progress.stopped ? progress.stepped : keys.size()));
-    SelectKeys(keys);
+    RunBatch(command);
 }
 
 void CVoucherListCtrl::DeleteSelected() {
-    if (!m_pDb || !IsCommandEnabled(ListCmd::Delete))
+    RunBatch(ListCmd::Delete);
+}
+
+void CVoucherListCtrl::RunBatch(int command) {
+    if (!m_pDb || !IsCommandEnabled(command))
         return;
-    const QList<CListedVoucher> listed = SelectedListed();
-    if (listed.isEmpty())
+    // Until the command ends, the user's input goes to its boxes and its progress box only: a key
+    // pressed between two boxes reaches neither this list nor its dialog.
+    const platform::ScopedInputBlock block;
+    QList<CListedVoucher> listed;
+    if (!platform::GuardDbErrors([&] { listed = SelectedListed(); }) || listed.isEmpty())
         return;
     QStringList keys;
     for (const CListedVoucher &voucher : listed)
         keys << voucher.key;
+    const bool isDelete = command == ListCmd::Delete;
+    // The commands are enabled by the rights of the application's operator: it is there.
     CFrameworkApp &app = *AppOf(this);
-    bool asked = false;
-    QStringList deleted;
-    const Progress progress = WithProgress(int(keys.size()), [&](const VoucherStep &step) {
-        deleted = DeleteVouchers(listed, *m_pDb, m_strOperatorNo, m_strOperatorName, app.GetLoginSession(),
-                                 app.GetLog(), app.GetDataTypes(), step, &asked);
+    // A database error ends a try; 重试 goes on from the voucher it stopped, 取消 leaves the rest.
+    CVoucherRun run;
+    platform::GuardDbErrors([&] {
+        WithProgress(int(keys.size()) - run.Settled(), [&](const VoucherStep &step) {
+            run.SetStep(step);
+            if (isDelete)
+                DeleteVouchers(listed, *m_pDb, m_strOperatorNo, m_strOperatorName, app.GetLoginSession(),
+                               app.GetLog(), app.GetDataTypes(), &run);
+            else
+                ReviewVouchers(listed, command == ID_VOUCHER_CANCEL_REVIEW, *m_pDb, m_strOperatorNo,
+                               app.GetLoginSession(), app.GetLog(), app.GetDataTypes(), &run);
+        });
     });
-    if (!asked)
+    run.SetStep({});
+    if (isDelete && !run.Confirmed())
         return; // not confirmed
-    // What was deleted, the vouchers refused and those a cancel left are named; the rows worked on,
-    // refused ones included, are read again, so that the list shows what is stored.
-    platform::ReportAction(deleted.size() == keys.size()
-                               ? QStringLiteral("已删除凭证：") + NameKeys(deleted)
-                               : BatchReport(QStringLiteral("删除"), keys, deleted,
-                                             progress.stopped ? progress.stepped : -1));
-    RereadRows(keys.mid(0, progress.stopped ? progress.stepped : keys.size()));
-    SelectKeys(keys);
+    // What was done in every try, the vouchers refused and those a stop or an error left are named;
+    // the rows worked on, refused ones included, are read again, so that the list shows what is
+    // stored and the next command acts on the vouchers as stored now.
+    const int tried = run.Settled() < keys.size() ? run.Settled() : -1;
+    const QString verb = isDelete                              ? QStringLiteral("删除")
+                         : command == ID_VOUCHER_CANCEL_REVIEW ? QStringLiteral("取消复核")
+                                                               : QStringLiteral("复核");
+    platform::ReportAction(isDelete && run.Done().size() == keys.size()
+                               ? QStringLiteral("已删除凭证：") + NameKeys(run.Done())
+                               : BatchReport(verb, keys, run.Done(), tried));
+    platform::GuardDbErrors([&] {
+        RereadRows(keys.mid(0, run.Settled()));
+        SelectKeys(keys);
+    });
 }
 
 void CVoucherListCtrl::Paste() {
     if (!m_pDb || !IsCommandEnabled(ListCmd::Paste))
         return;
+    const platform::ScopedInputBlock block;
     QStringList keys;
     bool isCut = false;
     if (GetClipboardItems(keys, isCut) <= 0 || keys.isEmpty())

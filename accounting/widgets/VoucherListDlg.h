@@ -74,6 +74,9 @@ protected:
     bool viewportEvent(QEvent *event) override;
 
 private:
+    // Review, its cancel or delete of the selected vouchers (command), with the progress box from the
+    // fourth voucher on; what was done, refused and left is the command's line.
+    void RunBatch(int command);
     // The selected vouchers as the list read them (what is still to be read is read first).
     QList<CListedVoucher> SelectedListed();
     // The connection the list reads through: one of its own on the same file, so that a reading

@@ -32,6 +32,7 @@ QString MessageBoxCaption() {
 QList<int> MessageBoxAnswers(unsigned style) {
     switch (style & MB_TYPEMASK) {
     case MB_OKCANCEL:
+    case MB_OKSTOP:
         return {IDOK, IDCANCEL};
     case MB_ABORTRETRYIGNORE:
         return {IDABORT, IDRETRY, IDIGNORE};
@@ -49,6 +50,7 @@ QList<int> MessageBoxAnswers(unsigned style) {
 int MessageBoxEscapeAnswer(unsigned style) {
     switch (style & MB_TYPEMASK) {
     case MB_OKCANCEL:
+    case MB_OKSTOP:
     case MB_YESNOCANCEL:
     case MB_RETRYCANCEL:
         return IDCANCEL;
@@ -104,6 +106,10 @@ bool AskYesNo(const QString &text, unsigned extraStyle) {
 
 int AskYesNoCancel(const QString &text, unsigned extraStyle) {
     return ShowMessage(text, MB_YESNOCANCEL | (extraStyle & ~MB_TYPEMASK));
+}
+
+bool TellAndGoOn(const QString &text, unsigned icon) {
+    return ShowMessage(text, MB_OKSTOP | (icon & MB_ICONMASK)) != IDCANCEL;
 }
 
 ScriptedMessageBoxes::ScriptedMessageBoxes() : m_outer(g_script) {

@@ -23,6 +23,8 @@ enum MessageBoxStyle : unsigned {
     MB_YESNOCANCEL = 0x3,
     MB_YESNO = 0x4,
     MB_RETRYCANCEL = 0x5,
+    // The program's own: 确定 and 停止 (answering IDOK and IDCANCEL), for a refusal within a run.
+    MB_OKSTOP = 0x8,
     MB_TYPEMASK = 0xF,
     MB_ICONERROR = 0x10, // also MB_ICONHAND, MB_ICONSTOP
     MB_ICONHAND = 0x10,
@@ -95,6 +97,10 @@ void ReportError(const QString &text); // error, OK
 bool AskYesNo(const QString &text, unsigned extraStyle = 0);
 // IDYES, IDNO or IDCANCEL.
 int AskYesNoCancel(const QString &text, unsigned extraStyle = 0);
+// A refusal within a run over many items with more still to come (one box per item refused):
+// 确定 goes on with the next item, 停止, Esc or the box's close button stop the run there. True to
+// go on.
+bool TellAndGoOn(const QString &text, unsigned icon = MB_ICONEXCLAMATION);
 
 // One message as shown.
 struct ShownMessage {

@@ -41,6 +41,8 @@ QList<ButtonDef> ButtonsOf(unsigned style) {
         return {{IDYES, "是(&Y)", QMessageBox::YesRole}, {IDNO, "否(&N)", QMessageBox::NoRole}};
     case MB_RETRYCANCEL:
         return {{IDRETRY, "重试(&R)", QMessageBox::AcceptRole}, {IDCANCEL, "取消", QMessageBox::RejectRole}};
+    case MB_OKSTOP:
+        return {{IDOK, "确定", QMessageBox::AcceptRole}, {IDCANCEL, "停止(&S)", QMessageBox::RejectRole}};
     default:
         return {{IDOK, "确定", QMessageBox::AcceptRole}};
     }

@@ -27,7 +27,8 @@ inline int AfxMessageBox(const QString &text, unsigned style = MB_OK) {
 // Windows that only say "please wait" (the wait box, the progress box) stay on top of every
 // other window: a message shown while one is up would open under it, unread. Each message
 // box, and each message of the message service, first hides every visible window marked
-// here; the box stays hidden, since what follows the message is mostly the end of the work.
+// here; a wait box stays hidden, since what follows the message is mostly the end of the work;
+// a progress box shows again at its next step.
 void MarkAsWaitWindow(QWidget *window);
 void HideWaitWindows();
 // The marked windows now visible.

@@ -7,7 +7,48 @@
 #include <QFontMetrics>
 #include <QLabel>
 
+#include <algorithm>
+
 namespace platform {
+
+namespace {
+
+// The message pane: as wide as the bar leaves it, never wider for a long line; a line too long is
+// cut with "…" and shows whole as the pane's tip (and in the information box, where reports go).
+class MessagePane : public QLabel {
+public:
+    explicit MessagePane(QWidget *parent) : QLabel(parent) {
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        setMinimumWidth(0);
+    }
+    void SetWhole(const QString &text) {
+        m_whole = text;
+        Fit();
+    }
+    const QString &Whole() const { return m_whole; }
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+    QSize sizeHint() const override { return {0, QLabel::sizeHint().height()}; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override {
+        QLabel::resizeEvent(event);
+        Fit();
+    }
+
+private:
+    void Fit() {
+        QString line = m_whole;
+        line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        const QString shown =
+            fontMetrics().elidedText(line, Qt::ElideRight, std::max(contentsRect().width(), 0));
+        setText(shown);
+        setToolTip(shown == line ? QString() : m_whole);
+    }
+
+    QString m_whole;
+};
+
+} // namespace
 
 StatusBar::StatusBar(QWidget *parent) : QStatusBar(parent) {
     setObjectName(QStringLiteral("StatusBar"));
@@ -25,7 +66,7 @@ void StatusBar::SetIndicators(const QList<int> &ids) {
     if (m_ids.isEmpty())
         m_ids << ID_SEPARATOR;
     for (int i = 0; i < m_ids.size(); ++i) {
-        auto *label = new QLabel(this);
+        auto *label = i == 0 ? new MessagePane(this) : new QLabel(this);
         label->setObjectName(QStringLiteral("pane%1").arg(i));
         if (m_ids[i] != ID_SEPARATOR)
             label->setText(resources::LoadString(m_ids[i]));
@@ -39,11 +80,19 @@ void StatusBar::SetIndicators(const QList<int> &ids) {
 }
 
 void StatusBar::SetPaneText(int index, const QString &text) {
-    if (index >= 0 && index < m_panes.size())
+    if (index == 0 && !m_panes.isEmpty())
+        static_cast<MessagePane *>(m_panes[0])->SetWhole(text);
+    else if (index > 0 && index < m_panes.size())
         m_panes[index]->setText(text);
 }
 
 QString StatusBar::PaneText(int index) const {
+    if (index == 0 && !m_panes.isEmpty())
+        return static_cast<const MessagePane *>(m_panes[0])->Whole();
+    return index > 0 && index < m_panes.size() ? m_panes[index]->text() : QString();
+}
+
+QString StatusBar::ShownPaneText(int index) const {
     return index >= 0 && index < m_panes.size() ? m_panes[index]->text() : QString();
 }
 
@@ -61,11 +110,11 @@ void StatusBar::ShowIdleMessage() {
     if (m_panes.isEmpty())
         return;
     if (!m_message.isEmpty()) {
-        m_panes[0]->setText(m_message);
+        SetPaneText(0, m_message);
         return;
     }
     const QString idle = resources::LoadString(AFX_IDS_IDLEMESSAGE);
-    m_panes[0]->setText(idle.isEmpty() ? QStringLiteral("就绪") : idle);
+    SetPaneText(0, idle.isEmpty() ? QStringLiteral("就绪") : idle);
 }
 
 void StatusBar::SetMessage(const QString &text) {

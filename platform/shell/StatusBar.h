@@ -1,5 +1,7 @@
 // A status bar of numbered panes: pane 0 the message (stretching), further panes the
 // indicators or separators given at creation. Indicator panes show their string-table text.
+// The message never widens the bar nor its window: a line longer than the pane is cut with "…"
+// (the whole line is the pane's tip).
 #pragma once
 
 #include <QList>
@@ -18,7 +20,9 @@ public:
     void SetIndicators(const QList<int> &ids);
     int PaneCount() const { return int(m_panes.size()); }
     void SetPaneText(int index, const QString &text);
+    // The text set (the whole line for pane 0), and the text the pane shows (pane 0 cut to fit).
     QString PaneText(int index) const;
+    QString ShownPaneText(int index) const;
     // Width in characters of the average width of the bar's font.
     void SetPaneWidth(int index, int chars);
     int PaneWidth(int index) const;

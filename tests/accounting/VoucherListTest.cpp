@@ -190,8 +190,13 @@ TEST_F(VoucherListTest, BatchReviewGoesOnPastEachRefusalAndLogsWhatItDid) {
     LoginAs("106");
     platform::ScriptedMessageBoxes boxes;
     int steps = 0;
+    CVoucherRun run;
+    run.SetStep([&steps] {
+        ++steps;
+        return true;
+    });
     const QStringList done = ReviewVouchers(ReadListedVouchers(keys, Db()), false, Db(), "106",
-                                            m_app->GetLoginSession(), Log(), {}, [&steps] { ++steps; return true; });
+                                            m_app->GetLoginSession(), Log(), {}, &run);
     EXPECT_EQ(steps, 5);
     EXPECT_EQ(done, QStringList({"01_A004", "02_A001"}));
     EXPECT_EQ(

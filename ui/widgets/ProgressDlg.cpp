@@ -1,6 +1,7 @@
 // The progress box and its bar.
 #include "ui/widgets/ProgressDlg.h"
 
+#include "platform/shell/InputBlock.h"
 #include "platform/shell/MessageBox.h"
 #include "ui/widgets/WidgetServices.h"
 
@@ -27,11 +28,16 @@ private:
 CProgressDlg::CProgressDlg(QWidget *parent)
     : QDialog(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
     setObjectName(QStringLiteral("CProgressDlg"));
-    // It stays on top: a message shown during the work hides it first.
+    // It stays on top: a message shown during the work hides it first, and its next step shows it
+    // again.
     platform::MarkAsWaitWindow(this);
 }
 
-CProgressDlg::~CProgressDlg() = default;
+CProgressDlg::~CProgressDlg() {
+    // The block lets waiting events through as it ends: not to a box half destroyed.
+    hide();
+    m_block.reset();
+}
 
 bool CProgressDlg::Create(int range, QWidget *parent) {
     m_nRange = range > 0 ? range : 1; // a zero range would divide by zero when painting
@@ -67,8 +73,8 @@ void CProgressDlg::AllowCancel() {
 void CProgressDlg::reject() {
     if (m_bCancellable)
         m_bCancelled = true; // the box stays until the work stops
-    else
-        QDialog::reject();
+    else if (!m_block)
+        QDialog::reject(); // without 取消 the work cannot be stopped: Esc does nothing while it runs
 }
 
 void CProgressDlg::ShowStart() {
@@ -77,6 +83,9 @@ void CProgressDlg::ShowStart() {
     m_bCancelled = false;
     show();
     repaint();
+    // Until the work ends, the user's input goes to this box and the boxes the work shows only.
+    if (!m_block)
+        m_block = std::make_unique<platform::ScopedInputBlock>(QList<QWidget *>{this});
 }
 
 QRect CProgressDlg::BarRect() const {
@@ -88,14 +97,20 @@ QString CProgressDlg::GetText() const {
 }
 
 void CProgressDlg::StepIt() {
+    // A box the work showed hid it; the work goes on, so it shows again.
+    if (m_block && !isVisible()) {
+        show();
+        repaint();
+    }
     m_nShownPos = m_nPos;
     if (m_bar)
         m_bar->repaint();
     if (m_nPos < m_nRange)
         ++m_nPos;
-    // Let the windows behind repaint while the work goes on; input waits for the work's end, but
-    // for the box's own 取消.
-    QApplication::processEvents(m_bCancellable ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+    // Let the windows behind repaint while the work goes on. The user's input is taken now: the
+    // box's own (its 取消) is answered, the rest is dropped by the box's input block rather than
+    // kept for the window behind once the work ends.
+    QApplication::processEvents(QEventLoop::AllEvents);
 }
 
 void CProgressDlg::PaintBar(QPainter &p) {
@@ -126,4 +141,5 @@ void CProgressDlg::PaintBar(QPainter &p) {
 
 void CProgressDlg::Hide() {
     hide();
+    m_block.reset();
 }

@@ -1,15 +1,24 @@
 // A modeless progress box for long operations that work item by item (pasting list rows,
 // backups, printing): construct, Create, ShowStart, StepIt per item, Hide.
 //
-// With AllowCancel (after Create, before ShowStart) it has a 取消 button (and Esc): the box then keeps the input
-// of the program to itself while it is shown, and Cancelled tells the work to stop before its next
-// item.
+// From ShowStart to Hide the work's input is its own: the user's input reaches this box and the
+// boxes the work shows only (platform::ScopedInputBlock), whether the box is up or a message has
+// hidden it; the next StepIt shows it again after such a message.
 //
-// StepIt paints the bar at once and lets pending paint events through, so the windows behind
-// stay drawn while the work runs on the user-interface thread.
+// With AllowCancel (after Create, before ShowStart) it has a 取消 button (and Esc), and Cancelled
+// tells the work to stop before its next item.
+//
+// StepIt paints the bar at once and lets pending events through, so the windows behind stay
+// drawn while the work runs on the user-interface thread.
 #pragma once
 #include <QColor>
 #include <QDialog>
+
+#include <memory>
+
+namespace platform {
+class ScopedInputBlock;
+}
 
 class QLabel;
 class QPainter;
@@ -44,4 +53,5 @@ private:
     int m_nShownPos = 0; // position of the last painting; 0 before the first step
     bool m_bCancellable = false;
     bool m_bCancelled = false;
+    std::unique_ptr<platform::ScopedInputBlock> m_block; // from ShowStart to Hide
 };

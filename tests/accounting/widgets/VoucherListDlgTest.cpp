@@ -6,9 +6,13 @@
 #include "accounting/VoucherDoc.h"
 #include "accounting/widgets/AccountingCommands.h"
 #include "accounting/widgets/EntryTypeEditDlg.h"
+#include "app/DbErrorText.h"
 #include "forms/TqDocTemplate.h"
 #include "platform/message/ActionReport.h"
 #include "tests/accounting/widgets/AccountingWidgetFixture.h"
+#include "tests/support/FileHolder.h"
+#include "tests/support/QueryRows.h"
+#include "tests/support/SteppedWaitClock.h"
 #include "ui/widgets/ListServices.h"
 #include "ui/widgets/ListSupport.h"
 #include "ui/widgets/ProgressDlg.h"
@@ -22,6 +26,10 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QtTest/qtestspontaneevent.h>
+
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -282,6 +290,175 @@ TEST_F(VoucherListDlgTest, ALongCommandStopsBetweenVouchersWhenCancelled) {
             EXPECT_EQ(Rows(dlg).size(), 6);
         }
         EXPECT_EQ(dlg.m_list->SelectedKeys().size(), c.command == ListCmd::Delete ? 4 : 6);
+    }
+}
+
+// While a delete or review runs, the user's input goes to its boxes only: a Return pressed while a
+// refusal box is up, or between two boxes, reaches neither the list nor its dialog (which would close
+// and open every selected voucher). The progress box shows again after each box, and 停止 (Esc) at a
+// refusal box ends the run there: what was done stays done and the line names what was refused and
+// what was left. Once the command has ended, the same Return opens the vouchers (the control).
+TEST_F(VoucherListDlgTest, NoKeyReachesTheListWhileARunOfRefusalsGoesOnAndABoxCanStopIt) {
+    // Per month: 106's own vouchers (deletable, not reviewable by 106) and 102's (the reverse).
+    const char *makers[] = {"106", "102", "106", "102", "106", "106"};
+    for (const char *month : {"05", "06", "07"})
+        for (int i = 0; i < 6; ++i)
+            AddVoucher(month, QStringLiteral("A00%1").arg(i + 1), {{"1001", 10}, {"2001", -10}}, makers[i]);
+    struct Case {
+        const char *month;
+        int command;
+        QList<int> answers; // the question's, then each refusal box's
+        int shows;          // times the progress box was shown
+        const char *line;
+        const char *stored; // after: the month's vouchers left (delete), or reviewed by 106 (review)
+    };
+    const Case cases[] = {
+        {"05",
+         ListCmd::Delete,
+         {platform::IDYES, platform::IDOK, platform::IDOK},
+         3,
+         "已删除 4 张凭证：05_A001 05_A003 05_A005 05_A006；2 张未能删除：05_A002 05_A004",
+         "A002 A004"},
+        {"06",
+         ListCmd::Delete,
+         {platform::IDYES, platform::IDOK, platform::IDCANCEL},
+         2,
+         "已删除 2 张凭证：06_A001 06_A003；2 张未能删除：06_A002 06_A004；已取消，2 张未删除：06_A005 "
+         "06_A006",
+         "A002 A004 A005 A006"},
+        // The review commits its vouchers before it tells their refusals: 停止 at the first box
+        // spares the operator the other three.
+        {"07",
+         ID_VOUCHER_REVIEW,
+         {platform::IDCANCEL},
+         1,
+         "已复核 2 张凭证：07_A002 07_A004；4 张未能复核：07_A001 07_A003 07_A005 07_A006",
+         "A002 A004"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.month);
+        m_params[VoucherListParam::Month] = QString::fromLatin1(c.month);
+        m_params[VoucherListParam::Selection].clear();
+        CVoucherListDlg dlg(m_params, 0, &m_app->GetLoginSession().m_database, "106",
+                            QStringLiteral("复核员"));
+        SetWindowApp(&dlg, m_app.get());
+        dlg.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+        dlg.m_list->setFocus();
+        QTest::keyClick(dlg.m_list, Qt::Key_A, Qt::ControlModifier);
+        ASSERT_EQ(dlg.m_list->SelectedKeys().size(), 6);
+
+        struct CountShows : QObject {
+            int shows = 0;
+            bool eventFilter(QObject *watched, QEvent *event) override {
+                if (event->type() == QEvent::Show && qobject_cast<CProgressDlg *>(watched))
+                    ++shows;
+                return false;
+            }
+        } progress;
+        qApp->installEventFilter(&progress);
+        platform::ScriptedMessageBoxes boxes(c.answers);
+        QList<unsigned> refusalStyles;
+        boxes.OnShown([&](const platform::ShownMessage &box) {
+            if (box.text.startsWith(QStringLiteral("真的要删除")))
+                return;
+            refusalStyles << (box.style & platform::MB_TYPEMASK);
+            // Return while the box is up, and one more that arrives between this box and the next.
+            QTest::keyClick(dlg.m_list, Qt::Key_Return);
+            auto *late = new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QSpontaneKeyEvent::setSpontaneous(late);
+            QCoreApplication::postEvent(dlg.m_list, late);
+        });
+        platform::ScopedActionReports reports;
+        dlg.m_list->OnCommand(c.command);
+        qApp->removeEventFilter(&progress);
+        EXPECT_TRUE(dlg.isVisible());
+        EXPECT_NE(dlg.result(), QDialog::Accepted);
+        EXPECT_EQ(boxes.Remaining(), 0);
+        EXPECT_EQ(boxes.Unexpected(), 0);
+        EXPECT_EQ(refusalStyles, QList<unsigned>(refusalStyles.size(), platform::MB_OKSTOP));
+        EXPECT_EQ(progress.shows, c.shows);
+        EXPECT_EQ(reports.Texts(), QStringList({QString::fromUtf8(c.line)}));
+        const QByteArray stored =
+            QStringLiteral("Select CER From CerDir Where TT='%1'%2 Order By CER")
+                .arg(QString::fromLatin1(c.month),
+                     c.command == ListCmd::Delete ? QString() : QStringLiteral(" And OPN='106'"))
+                .toUtf8();
+        EXPECT_EQ(testsupport::TrimmedRows(Db(), stored.constData()).join(QLatin1Char(' ')),
+                  QString::fromLatin1(c.stored));
+
+        // The control: with no command running, Return on the list opens what is selected.
+        QTest::keyClick(dlg.m_list, Qt::Key_Return);
+        EXPECT_FALSE(dlg.isVisible());
+        EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    }
+}
+
+// A busy year file ends a delete after two vouchers; 重试 goes on from the third, with no second
+// question and no voucher worked twice, and the line names the vouchers deleted in both tries.
+// 取消 at the busy box leaves the rest, and the line says so.
+TEST_F(VoucherListDlgTest, AfterABusyFileTheLineNamesWhatEveryTryDeleted) {
+    for (const char *month : {"08", "09"})
+        for (int i = 1; i <= 4; ++i)
+            AddVoucher(month, QStringLiteral("A00%1").arg(i), {{"1001", 10}, {"2001", -10}}, "106");
+    testsupport::ScopedSteppedWaitClock clock(m_app->GetWindowServices(), 1000);
+    struct Case {
+        const char *month;
+        int busyAnswer;
+        const char *line;
+        int left;
+    };
+    const Case cases[] = {
+        {"08", platform::IDRETRY, "已删除凭证：08_A001 08_A002 08_A003 08_A004", 0},
+        {"09", platform::IDCANCEL, "已删除 2 张凭证：09_A001 09_A002；已取消，2 张未删除：09_A003 09_A004",
+         2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.month);
+        m_params[VoucherListParam::Month] = QString::fromLatin1(c.month);
+        m_params[VoucherListParam::Selection].clear();
+        CVoucherListDlg dlg(m_params, 0, &m_app->GetLoginSession().m_database, "106",
+                            QStringLiteral("复核员"));
+        SetWindowApp(&dlg, m_app.get());
+        dlg.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+        dlg.m_list->setFocus();
+        QTest::keyClick(dlg.m_list, Qt::Key_A, Qt::ControlModifier);
+
+        // Another program takes the file when the third voucher's step is shown.
+        std::unique_ptr<testsupport::FileHolder> holder;
+        struct HoldAtThird : QObject {
+            std::function<void()> hold;
+            bool eventFilter(QObject *watched, QEvent *event) override {
+                auto *progress = qobject_cast<CProgressDlg *>(watched->parent());
+                if (hold && progress && event->type() == QEvent::Paint && progress->m_nPos == 3) {
+                    QMetaObject::invokeMethod(qApp, hold, Qt::QueuedConnection);
+                    hold = nullptr;
+                }
+                return false;
+            }
+        } third;
+        third.hold = [&] {
+            holder =
+                std::make_unique<testsupport::FileHolder>(File().Path(), testsupport::HoldKind::WalWrite);
+            EXPECT_TRUE(holder->Held()) << holder->Problem().toStdString();
+        };
+        qApp->installEventFilter(&third);
+        platform::ScriptedMessageBoxes boxes({platform::IDYES, c.busyAnswer});
+        boxes.OnShown([&](const platform::ShownMessage &box) {
+            if (box.text == DbBusyText() && holder)
+                holder->Release();
+        });
+        platform::ScopedActionReports reports;
+        dlg.m_list->OnCommand(ListCmd::Delete);
+        qApp->removeEventFilter(&third);
+        EXPECT_EQ(boxes.Texts(),
+                  QStringList({QStringLiteral("真的要删除这 4 张凭证（%1_A001 %1_A002 %1_A003 %1_A004）吗？")
+                                   .arg(QString::fromLatin1(c.month)),
+                               DbBusyText()}));
+        EXPECT_EQ(reports.Texts(), QStringList({QString::fromUtf8(c.line)}));
+        EXPECT_EQ(Count(QStringLiteral("CerDir Where TT='%1'").arg(QString::fromLatin1(c.month))), c.left);
+        EXPECT_EQ(Rows(dlg).size(), c.left);
     }
 }
 

@@ -134,6 +134,44 @@ TEST_F(MainFrmTest, WhatACommandDidShowsInTheStatusBarAndTheInformationBox) {
     EXPECT_EQ(list->item(2)->text(), QStringLiteral("凭证02_0001已复核"));
 }
 
+// A line longer than the status bar is cut there with "…" and never widens the window past the
+// screen (the operator's pane stays in sight); the information box and the pane's tip keep the
+// whole line. A short line shows whole (the control).
+TEST_F(MainFrmTest, ALongLineIsCutInTheStatusBarAndNeverWidensTheWindow) {
+    StartApp(QStringLiteral("101"));
+    CTqMainFrm &frame = Frame();
+    frame.showNormal();
+    const QRect screen = frame.screen()->availableGeometry();
+    frame.resize(screen.width() * 3 / 4, screen.height() * 3 / 4);
+    QApplication::processEvents();
+    const int width = frame.width();
+    platform::StatusBar *status = frame.GetStatusBar();
+    const QString shortLine = QStringLiteral("已删除凭证：05_A001");
+    QString longLine = QStringLiteral("已删除 900 张凭证：");
+    for (int i = 1; i <= 60; ++i)
+        longLine += QStringLiteral("05_A%1 ").arg(i, 3, 10, QLatin1Char('0'));
+    for (const QString &line : {shortLine, longLine, shortLine}) {
+        SCOPED_TRACE(line.left(20).toStdString());
+        platform::ReportAction(line);
+        QApplication::processEvents();
+        EXPECT_EQ(frame.width(), width);
+        EXPECT_LE(frame.frameGeometry().right(), screen.right());
+        EXPECT_EQ(status->PaneText(0), line);
+        EXPECT_EQ(frame.OutBox()->GetInfoList()->item(frame.OutBox()->GetInfoList()->count() - 1)->text(),
+                  line);
+        const QString shown = status->ShownPaneText(0);
+        if (line == shortLine) {
+            EXPECT_EQ(shown, line);
+        } else {
+            EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+            EXPECT_TRUE(line.startsWith(shown.chopped(1))) << shown.toStdString();
+        }
+        const QLabel *operatorPane = status->findChild<QLabel *>(QStringLiteral("pane1"));
+        ASSERT_NE(operatorPane, nullptr);
+        EXPECT_LE(operatorPane->mapTo(&frame, QPoint(operatorPane->width(), 0)).x(), frame.width());
+    }
+}
+
 TEST_F(MainFrmTest, TheInformationBoxTellsTheCurrentWorkOnly) {
     StartApp(QStringLiteral("102"));
     CTqMainFrm &frame = Frame();

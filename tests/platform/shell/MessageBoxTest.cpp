@@ -2,11 +2,14 @@
 #include "platform/shell/MessageBoxWindow.h"
 #include "platform/shell/ModalDialog.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -32,9 +35,46 @@ TEST(MessageBoxTest, EscapeAnswerFollowsTheButtonSet) {
     struct Case {
         unsigned style;
         int escape;
-    } cases[] = {{MB_OK, IDOK}, {MB_OKCANCEL, IDCANCEL}, {MB_YESNO, IDNO}, {MB_YESNOCANCEL, IDCANCEL}};
+    } cases[] = {{MB_OK, IDOK},
+                 {MB_OKCANCEL, IDCANCEL},
+                 {MB_YESNO, IDNO},
+                 {MB_YESNOCANCEL, IDCANCEL},
+                 {MB_OKSTOP, IDCANCEL}};
     for (const Case &c : cases)
         EXPECT_EQ(MessageBoxEscapeAnswer(c.style), c.escape) << c.style;
+}
+
+// A refusal within a run offers 停止 beside 确定: Return goes on, Esc and the close button stop.
+TEST(MessageBoxTest, ARefusalWithinARunGoesOnAtReturnAndStopsAtEscOrClose) {
+    struct Case {
+        const char *name;
+        std::function<void(QMessageBox &)> answer;
+        int expected;
+    };
+    const Case cases[] = {
+        {"Return", [](QMessageBox &box) { QTest::keyClick(&box, Qt::Key_Return); }, IDOK},
+        {"Esc", [](QMessageBox &box) { QTest::keyClick(&box, Qt::Key_Escape); }, IDCANCEL},
+        {"close", [](QMessageBox &box) { box.close(); }, IDCANCEL},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        MessageBoxWindow window =
+            BuildMessageBox(QStringLiteral("04月份 A001号凭证不能被106(复核员)操作员删除！"),
+                            QStringLiteral("财务"), MB_OKSTOP | MB_ICONWARNING, nullptr);
+        QStringList texts;
+        for (QAbstractButton *button : window.buttons)
+            texts << button->text();
+        EXPECT_EQ(texts, QStringList({QStringLiteral("确定"), QStringLiteral("停止(&S)")}));
+        window.box->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.box.get()));
+        c.answer(*window.box);
+        const int index = int(window.buttons.indexOf(window.box->clickedButton()));
+        EXPECT_EQ(index >= 0 ? window.answers[index] : MessageBoxEscapeAnswer(MB_OKSTOP), c.expected);
+    }
+    ScriptedMessageBoxes script({IDOK, IDCANCEL});
+    EXPECT_TRUE(TellAndGoOn(QStringLiteral("凭证：01_A002\n\t操作员与复核员相同，不能复核！")));
+    EXPECT_FALSE(TellAndGoOn(QStringLiteral("凭证：01_A003\n\t已经被复核！")));
+    EXPECT_EQ(script.Shown()[0].style & MB_TYPEMASK, unsigned(MB_OKSTOP));
 }
 
 TEST(MessageBoxTest, ABoxIsWideEnoughForItsWholeTitle) {

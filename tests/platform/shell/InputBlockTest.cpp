@@ -1,0 +1,105 @@
+// Input kept from the windows behind a running command: the windows there when the block began take
+// no key, click, shortcut or title-bar close; a window shown after it (the command's box) takes
+// them as usual; and once the block ends the first windows take input again.
+#include "platform/shell/InputBlock.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QtTest/qtestspontaneevent.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A window with a line edit, a button and a shortcut, counting what reaches them.
+struct BlockedTestWindow {
+    QDialog dialog;
+    QLineEdit *edit = new QLineEdit(&dialog);
+    QPushButton *button = new QPushButton(QStringLiteral("打开"), &dialog);
+    QAction *shortcut = new QAction(&dialog);
+    int clicks = 0;
+    int shortcuts = 0;
+
+    BlockedTestWindow() {
+        auto *layout = new QVBoxLayout(&dialog);
+        layout->addWidget(edit);
+        layout->addWidget(button);
+        shortcut->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+        dialog.addAction(shortcut);
+        QObject::connect(button, &QPushButton::clicked, [this] { ++clicks; });
+        QObject::connect(shortcut, &QAction::triggered, [this] { ++shortcuts; });
+        dialog.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        dialog.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        edit->setFocus();
+    }
+    // Two keys, a click, the shortcut and a close from the title bar;
+    // what reached the window, as one text.
+    QString Try() {
+        const int clicksBefore = clicks, shortcutsBefore = shortcuts;
+        dialog.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        edit->clear();
+        QTest::keyClicks(edit, QStringLiteral("ab"));
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTest::keyClick(edit, Qt::Key_O, Qt::ControlModifier);
+        QCloseEvent close;
+        QSpontaneKeyEvent::setSpontaneous(&close); // as the title bar's close comes
+        QApplication::sendEvent(&dialog, &close);
+        const bool closed = !dialog.isVisible();
+        if (closed)
+            dialog.show();
+        return QStringLiteral("%1|%2|%3|%4")
+            .arg(edit->text(), QString::number(clicks - clicksBefore),
+                 QString::number(shortcuts - shortcutsBefore),
+                 closed ? QStringLiteral("closed") : QStringLiteral("open"));
+    }
+};
+
+TEST(InputBlockTest, WindowsThereBeforeTakeNoInputAndWindowsShownAfterDo) {
+    BlockedTestWindow behind;
+    const QString reached = QStringLiteral("ab|1|1|closed");
+    // Control: without a block everything reaches it.
+    EXPECT_EQ(behind.Try(), reached);
+    {
+        platform::ScopedInputBlock block;
+        EXPECT_TRUE(block.Blocks(&behind.dialog));
+        EXPECT_EQ(behind.Try(), QStringLiteral("|0|0|open"));
+        // A window shown while the block lives (the command's box) takes its input.
+        BlockedTestWindow box;
+        EXPECT_FALSE(block.Blocks(&box.dialog));
+        EXPECT_EQ(box.Try(), reached);
+    }
+    // A window allowed when the block begins (the progress box that starts it) keeps its input.
+    {
+        platform::ScopedInputBlock block({&behind.dialog});
+        EXPECT_EQ(behind.Try(), reached);
+    }
+    EXPECT_EQ(behind.Try(), reached);
+}
+
+// A key posted while the block lives and not yet delivered when it ends is dropped with the rest:
+// it does not reach the window once the command returned.
+TEST(InputBlockTest, InputStillWaitingWhenTheBlockEndsIsDropped) {
+    BlockedTestWindow behind;
+    {
+        platform::ScopedInputBlock block;
+        QCoreApplication::postEvent(behind.edit,
+                                    new QKeyEvent(QEvent::KeyPress, Qt::Key_X, {}, QStringLiteral("x")));
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(behind.edit->text(), QString());
+    // Control: the same key posted with no block goes in.
+    QCoreApplication::postEvent(behind.edit,
+                                new QKeyEvent(QEvent::KeyPress, Qt::Key_X, {}, QStringLiteral("x")));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(behind.edit->text(), QStringLiteral("x"));
+}
+
+} // namespace
