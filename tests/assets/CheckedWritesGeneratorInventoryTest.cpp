@@ -285,8 +285,12 @@ void GenInvGoods(TestInventoryFile &inv) {
 }
 
 TEST(CheckedWritesTest, InventoryFileCommands) {
-    const QString stockChanged =
-        QStringLiteral("存货1-2在仓库01的期初余额已被其他窗口或其他程序修改或删除，未存盘！"
+    // The refusal names what another copy changed: the goods item or the warehouse.
+    const QString goodsChanged =
+        QStringLiteral("存货1-2已被其他窗口或其他程序修改或删除，存货1-2在仓库01的期初余额未存盘！"
+                       "请关闭本窗口，重新打开该存货后再录入。");
+    const QString warehouseChanged =
+        QStringLiteral("仓库01已被其他窗口或其他程序修改或删除，存货1-2在仓库01的期初余额未存盘！"
                        "请关闭本窗口，重新打开该存货后再录入。");
     const GenInvFileRow rows[] = {
         // A bill line another copy wrote for 1-2 while the deletion waited keeps its goods.
@@ -315,7 +319,7 @@ TEST(CheckedWritesTest, InventoryFileCommands) {
          [](platform::Database &inv) {
              EXPECT_EQ(testsupport::TrimmedRows(inv, "Select KNo From P3"), QStringList());
          },
-         {stockChanged},
+         {goodsChanged},
          {}},
         {"存货期初余额 → 存盘（仓库已删除）",
          GenInvGoods,
@@ -324,7 +328,7 @@ TEST(CheckedWritesTest, InventoryFileCommands) {
          [](platform::Database &inv) {
              EXPECT_EQ(testsupport::TrimmedRows(inv, "Select KNo From P3"), QStringList());
          },
-         {stockChanged},
+         {warehouseChanged},
          {}},
         // The warehouse window opened 01; another copy deleted it before the change was saved.
         {"仓库 → 修改",

@@ -96,8 +96,12 @@ QString ShownInvSaveOpeningStock(platform::Database &inv) {
     return reason;
 }
 
-const QString kShownInvStockChanged =
-    QStringLiteral("存货1-2在仓库01的期初余额已被其他窗口或其他程序修改或删除，未存盘！"
+// The opening stock's refusal names what changed: the goods item or the warehouse.
+const QString kShownInvStockGoodsChanged =
+    QStringLiteral("存货1-2已被其他窗口或其他程序修改或删除，存货1-2在仓库01的期初余额未存盘！"
+                   "请关闭本窗口，重新打开该存货后再录入。");
+const QString kShownInvStockWarehouseChanged =
+    QStringLiteral("仓库01已被其他窗口或其他程序修改或删除，存货1-2在仓库01的期初余额未存盘！"
                    "请关闭本窗口，重新打开该存货后再录入。");
 
 TEST(CheckedWritesTest, ShownInventoryRowsUnderTheLock) {
@@ -315,7 +319,7 @@ TEST(CheckedWritesTest, ShownInventoryRowsUnderTheLock) {
          {"1-2|01|100"},
          {},
          {},
-         kShownInvStockChanged,
+         kShownInvStockGoodsChanged,
          {}},
         {"存货期初余额 → 存盘: the warehouse made anew",
          ShownInvGoodsInWarehouses,
@@ -327,7 +331,7 @@ TEST(CheckedWritesTest, ShownInventoryRowsUnderTheLock) {
          {"1-2|01|100"},
          {},
          {},
-         kShownInvStockChanged,
+         kShownInvStockWarehouseChanged,
          {}},
         {"存货 → 删除",
          ShownInvGoods,
