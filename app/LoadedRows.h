@@ -60,14 +60,23 @@ public:
     // back and propagates, the loaded rows untouched.
     template <class Write>
     bool Save(platform::Database &db, Write &&write, const QString &refusal, QString *reason = nullptr) {
+        return Save(
+            db, std::forward<Write>(write), [&refusal](const Rows &) { return refusal; }, reason);
+    }
+
+    // The same, the refusal worked out from the rows as stored now (what changed may be named).
+    template <class Write, class Refusal>
+    requires std::is_invocable_r_v<QString, const Refusal &, const Rows &>
+    bool Save(platform::Database &db, Write &&write, const Refusal &refusal, QString *reason = nullptr) {
         Rows after;
         CWriteRefusal refused;
         const bool stored = RunWriteTransaction(
             db,
             [&]() -> CWriteRefusal {
-                if (!(m_read(db) == m_rows)) {
-                    CWriteRefusal changed(refusal);
-                    changed.declined = refusal.isEmpty(); // refused all the same
+                if (const Rows now = m_read(db); !(now == m_rows)) {
+                    const QString text = refusal(now);
+                    CWriteRefusal changed(text);
+                    changed.declined = text.isEmpty(); // refused all the same
                     return changed;
                 }
                 if constexpr (std::is_same_v<std::invoke_result_t<Write>, bool>) {

@@ -15,8 +15,9 @@
 # suites do not use) are left undefined in the test programs. -Winvalid-pch and -Werror make a
 # header that cannot be used a build error instead of a silent slow build.
 #
-# Only third-party headers go in: a change to a header of the project recompiles what includes
-# it, as before, and every file still includes what it uses (TQ_PCH=OFF builds without them).
+# Only third-party headers go in (the test suites' printer of Qt's texts aside): a change to a
+# header of the project recompiles what includes it, as before, and every file still includes what
+# it uses (TQ_PCH=OFF builds without them).
 
 #
 # The libraries compile as unity files too (TQ_UNITY_LIBS, TQ_UNITY_BATCH files each), as the test
@@ -40,7 +41,10 @@ set(_tq_pch_widgets
     <QFormLayout> <QGridLayout> <QGroupBox> <QHBoxLayout> <QImage> <QKeyEvent> <QLabel> <QLineEdit>
     <QListWidget> <QMenu> <QPainter> <QPlainTextEdit> <QPushButton> <QRadioButton> <QStyle>
     <QTimer> <QToolBar> <QTreeWidget> <QVBoxLayout> <QWidget>)
-set(_tq_pch_test <gtest/gtest.h> <QTest> <QTemporaryDir>)
+# The one header of the project among them: the printer of Qt's texts in failing tests, which
+# every suite is to see before its own code (a suite without it prints a QString as bytes, and two
+# suites of one printer and none would hold two different printers of one type).
+set(_tq_pch_test <gtest/gtest.h> <QTest> <QTemporaryDir> "${CMAKE_SOURCE_DIR}/tests/support/QtPrinters.h")
 
 # The anchors: one object library a kind, which compiles the header and a file of nothing.
 function(_tq_add_pch_anchor name)

@@ -56,6 +56,11 @@ function(tq_add_test_suite name)
         target_link_libraries(${name} PRIVATE test_main)
     endif()
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest Qt6::Test)
+    # Qt's texts print as they read in failing tests: the suites' precompiled header holds the
+    # printer (cmake/TqBuildSpeed.cmake); without one, every file of the suite is given it first.
+    if(NOT TQ_PCH)
+        target_compile_options(${name} PRIVATE -include ${CMAKE_SOURCE_DIR}/tests/support/QtPrinters.h)
+    endif()
     add_test(NAME ${name} COMMAND ${name})
     # Until the main takes over, and for anything the suite starts, the home is one inside the
     # build folder, never the user's.

@@ -82,11 +82,13 @@ CInvItemSeries RunInvItemSeries(const QString &noun, const QStringList &items, c
         } catch (const platform::DbError &e) {
             series.stop = DbFailureText(what, e);
             series.notDone = items.mid(i);
+            series.mayRetry = true;
             return series;
         }
         if (state != FileWaitResult::Done) {
             series.stop = InventoryFileStopText(state, db);
             series.notDone = items.mid(i);
+            series.mayRetry = true;
             return series;
         }
         if (!reason.isEmpty())

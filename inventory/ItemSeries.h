@@ -27,6 +27,9 @@ struct CInvItemSeries {
     QStringList refusals; // why items were refused (or done only in part), one a line
     QStringList notDone;  // the item that could not be done and every one after it
     QString stop;         // why they were not done
+    // The stop was the file (in use, its wait cancelled, a database error): trying again may do
+    // what was not done. A source that is no inventory file or a right missing stops for good.
+    bool mayRetry = false;
     // What the operator is told: the refusals, why the rest was not done and, last, "以下" noun
     // "未能" verb, note, "：" and the items not done. Empty when there is nothing to tell.
     QString Report(const QString &verb, const QString &note = QString()) const;

@@ -420,9 +420,20 @@ bool SaveGoodsOpeningBalance(const COpeningRowContext &c, Quantity quantity, Amo
     // The file's double columns keep a figure to its last cent only below the limit the year
     // files keep.
     CheckStorableLine(QStringLiteral("存货%1在仓库%2的期初余额").arg(goodsCode, warehouse), amount, quantity);
-    const QString refusal =
-        ChangedElsewhere(QStringLiteral("存货%1在仓库%2的期初余额").arg(goodsCode, warehouse),
-                         QStringLiteral("未存盘！请关闭本窗口，重新打开该存货后再录入。"));
+    // The refusal names what changed: the goods item or the warehouse (deleted, renamed or made
+    // anew under its code), else the balance.
+    const auto refusal = [&loaded, &goodsCode, &warehouse](const COpeningStock &now) {
+        const QString balance = QStringLiteral("存货%1在仓库%2的期初余额").arg(goodsCode, warehouse);
+        const QString notDone = QStringLiteral("未存盘！请关闭本窗口，重新打开该存货后再录入。");
+        const COpeningStock &shown = loaded.Get();
+        QStringList changed;
+        if (now.goodsStored != shown.goodsStored || now.goodsName != shown.goodsName)
+            changed << QStringLiteral("存货") + goodsCode;
+        if (now.warehouseStored != shown.warehouseStored || now.warehouseName != shown.warehouseName)
+            changed << QStringLiteral("仓库") + warehouse;
+        return changed.isEmpty() ? ChangedElsewhere(balance, notDone)
+                                 : ChangedElsewhere(changed.join(QStringLiteral("和")), balance + notDone);
+    };
     const auto write = [&] {
         db.Execute(QStringLiteral("Delete From P3 Where KNO=? And CNO=? And ") + kOpeningRow,
                    {goodsCode, warehouse}, platform::dbFailOnError);

@@ -220,6 +220,9 @@ QStringList GzPasteItems(const QString &sourcePath, const QString &sourceFmt, co
         platform::ReportError(QStringLiteral("源对象已不存在!"));
         return pasted;
     }
+    // Each refusal is told once, after the items: a format another copy made anew under the code
+    // refuses every item alike.
+    QStringList refusals;
     for (const QString &number : numbers) {
         const auto it = std::find_if(items.begin(), items.end(),
                                      [&](const CGzColRecord &item) { return item.m_strCode == number; });
@@ -228,9 +231,14 @@ QStringList GzPasteItems(const QString &sourcePath, const QString &sourceFmt, co
         CGzColRecord item = *it;
         items.erase(it); // a number listed twice is pasted once
         item.m_strFormat = targetFmt;
-        if (item.Insert(&db, &target))
+        QString refusal;
+        if (item.Insert(&db, &target, &refusal))
             pasted << number;
+        else if (!refusal.isEmpty() && !refusals.contains(refusal))
+            refusals << refusal;
     }
+    for (const QString &refusal : std::as_const(refusals))
+        platform::ReportError(refusal);
     if (!pasted.isEmpty())
         WriteLog(log, kGzLogFormatsItems,
                  QStringLiteral("在“") + targetFmt + QStringLiteral("”格式中粘贴下列项目：") +

@@ -47,7 +47,7 @@ QList<QStringList> Rows(Database *db, const QString &sql, const QVariantList &va
 bool ChangeWithUniqueKey(Database *db, const std::function<int()> &change, const QString &count,
                          const QVariantList &countValues, const QString &refusal,
                          const std::function<void()> &carry = {},
-                         const std::function<CWriteRefusal()> &check = {}) {
+                         const std::function<CWriteRefusal()> &check = {}, QString *told = nullptr) {
     CWriteRefusal refused;
     if (RunCheckedWrite(
             *db, [&] { return check ? check() : CWriteRefusal(); },
@@ -61,7 +61,10 @@ bool ChangeWithUniqueKey(Database *db, const std::function<int()> &change, const
             },
             &refused))
         return true;
-    platform::ReportError(refused.text);
+    if (told)
+        *told = refused.text;
+    else
+        platform::ReportError(refused.text);
     return false;
 }
 
@@ -214,9 +217,14 @@ QString CGzColRecord::LengthRefusal() const {
     return FirstRefusal({{u"序号", m_strCode, 2}, {u"名称", m_strName, 20}, {u"公式", m_strFormula, 240}});
 }
 
-bool CGzColRecord::Insert(Database *db, const CGzFmtRecord *shownFormat) const {
-    if (!Fits(LengthRefusal()))
+bool CGzColRecord::Insert(Database *db, const CGzFmtRecord *shownFormat, QString *refusal) const {
+    if (refusal) {
+        *refusal = LengthRefusal();
+        if (!refusal->isEmpty())
+            return false;
+    } else if (!Fits(LengthRefusal())) {
         return false;
+    }
     const int item = Number(), format = m_strFormat.toInt();
     return ChangeWithUniqueKey(
         db,
@@ -258,7 +266,8 @@ bool CGzColRecord::Insert(Database *db, const CGzFmtRecord *shownFormat) const {
                 1)
                 return CWriteRefusal(gone);
             return {};
-        });
+        },
+        refusal);
 }
 
 bool CGzColRecord::Modify(CLoadedGzItem &loaded, Database *db) const {

@@ -79,7 +79,9 @@ public:
     // Refused, with nothing written, when the record's format is gone ("无此工资表格式!") or, with
     // shownFormat (the format as the window that adds the item showed it), when the format under its
     // code no longer has the code and name shown: another copy may have made another under it.
-    bool Insert(platform::Database *db, const CGzFmtRecord *shownFormat = nullptr) const;
+    // The refusal is told, or with refusal handed back there untold.
+    bool Insert(platform::Database *db, const CGzFmtRecord *shownFormat = nullptr,
+                QString *refusal = nullptr) const;
     // The record holds the format and the new values; loaded is the item as its window loaded or
     // stored it last, under its old number. Refused, with nothing written, when the item is no
     // longer stored so (changed or deleted by another window or copy). After a change of number

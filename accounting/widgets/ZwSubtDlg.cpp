@@ -451,6 +451,10 @@ bool CZwSubtDlg::EditItem(QString &code, bool isNew) {
             FillList();
         return false;
     }
+    // A subject cut and renamed here is moved by its next paste under the name stored.
+    if (!isNew && dlg.m_strPrefix == code)
+        listsupport::FollowCutRename(m_list.m_nClipFormat, m_list.m_strDbPath, code, dlg.m_strOldName,
+                                     dlg.m_strName);
     code = dlg.m_strPrefix;
     m_nLastDirection = dlg.m_nDirection;
     return true;

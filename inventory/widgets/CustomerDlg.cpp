@@ -454,6 +454,9 @@ bool CCustomerDlg::EditItem(QString &code, bool isNew) {
         return false;
     }
     place = dlg.m_position;
+    // A customer cut and renamed here is moved by its next paste under the name stored.
+    if (!isNew && dlg.m_strPrefix == code)
+        listsupport::FollowCutRename(517, m_inv.GetName(), code, dlg.LoadedName(), dlg.m_record.NA);
     code = dlg.m_strPrefix;
     return true;
 }
@@ -554,7 +557,9 @@ void CCustomerDlg::PasteHere() {
     const CInvItemSeries pasted =
         PasteCustomers(m_nKind, codes, source, m_nClipKind, move, m_strCode, m_op, m_inv,
                        move ? listsupport::CutNames(517, source) : QHash<QString, QString>());
-    const QString note = !pasted.notDone.isEmpty() && putBack(pasted.notDone)
+    // Only a paste the file stopped can be done by pasting again: only then is it put back and
+    // said so.
+    const QString note = pasted.mayRetry && !pasted.notDone.isEmpty() && putBack(pasted.notDone)
                              ? QStringLiteral("（仍在剪贴板中，可以再次粘贴）")
                              : QString();
     WarnRefusal(pasted.Report(move ? QStringLiteral("移动") : QStringLiteral("粘贴"), note), this);

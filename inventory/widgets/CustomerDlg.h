@@ -42,6 +42,8 @@ public:
     void SetExtraFields(const QStringList &captions);
     void OnInitDialog() override;
     bool CommitData() override;
+    // The name of the record changed as the dialog loaded it.
+    QString LoadedName() const { return m_old.NA; }
 
     QString m_strPrefix; // the parent code and "-"; after OK the full code written
     QPoint m_position;   // in: where to open (x below -999: not yet placed); after OK where it was

@@ -912,6 +912,10 @@ void CGoodsDlg::EditItem(const QString &code, bool isNew, bool isGoods) {
         }
         if (!dlg.Load() || platform::RunModalDialog(dlg) != platform::IDOK)
             return;
+        // An item cut and renamed here is moved by its next paste under the name stored.
+        if (!isNew && dlg.m_strCode == code)
+            listsupport::FollowCutRename(m_list->GetClipboardFormat(), m_list->m_strDbPath, code,
+                                         dlg.LoadedName(), dlg.m_name->text().trimmed());
         FillList();
         m_list->clearSelection();
         m_list->SelectItemByText(dlg.m_strCode, false);
@@ -953,10 +957,11 @@ void CGoodsDlg::PasteFromClipboard() {
     const CGoodsSeries pasted = PasteGoodsItems(
         keys, source, move, m_strCurrent, m_op, m_inv,
         move ? listsupport::CutNames(m_list->GetClipboardFormat(), source) : QHash<QString, QString>());
-    // What was not pasted stays on the clipboard, to be pasted again: a cut, which reading took from
-    // the clipboard, goes back; a copy is narrowed to it, so that pasting again does nothing twice.
+    // What the file stopped stays on the clipboard, to be pasted again: a cut, which reading took
+    // from the clipboard, goes back; a copy is narrowed to it, so that pasting again does nothing
+    // twice.
     QString note;
-    if (!pasted.notDone.isEmpty() &&
+    if (pasted.mayRetry && !pasted.notDone.isEmpty() &&
         listsupport::PutRecord(isCut, source, pasted.notDone, m_list->GetClipboardFormat()))
         note = QStringLiteral("（仍在剪贴板中，可以再次粘贴）");
     WarnRefusal(pasted.Report(move ? QStringLiteral("移动") : QStringLiteral("粘贴"), note), this);

@@ -80,6 +80,8 @@ public:
     bool Load();
     void OnInitDialog() override;
     bool CommitData() override;
+    // The name of the record changed as the dialog loaded it.
+    QString LoadedName() const { return m_old.Text(CChSubt::NA); }
     // Leaving the quantity or amount recomputes the unit price; leaving the price the amount; each
     // only when the operator changed the text left. A figure that is no number is left as it is,
     // for OK to refuse. A price or an amount with more integer digits than its field takes is not

@@ -87,9 +87,14 @@ void CWarehouseListCtrl::OnModifyItem() {
         GetSelectedIndices(rows);
         if (rows.size() != 1 || rows.first() >= m_rows.size() || !m_op.HasRight(inv_rights::kWarehouses))
             return;
-        CWarehouseEditDlg dlg(m_inv, m_op, m_rows.at(rows.first()), m_captions, false, window());
+        const CWarehouseRecord loaded = m_rows.at(rows.first());
+        CWarehouseEditDlg dlg(m_inv, m_op, loaded, m_captions, false, window());
         if (platform::RunModalDialog(dlg) != platform::IDOK)
             return;
+        // A warehouse cut and renamed here is moved by its next paste under the name stored.
+        if (dlg.m_record.code == loaded.code)
+            listsupport::FollowCutRename(GetClipboardFormat(), m_strDbPath, loaded.code, loaded.name,
+                                         dlg.m_record.name);
         Reload();
         clearSelection();
         SelectItemByText(dlg.m_record.code, false);
@@ -127,11 +132,11 @@ void CWarehouseListCtrl::PasteItems() {
         const CInvItemSeries pasted = PasteWarehouses(
             keys, source, isCut, m_op, m_inv,
             isCut ? listsupport::CutNames(GetClipboardFormat(), source) : QHash<QString, QString>());
-        // What was not pasted stays on the clipboard, to be pasted again: a cut, which reading took
-        // from the clipboard, goes back; a copy is narrowed to it, so that pasting again does
+        // What the file stopped stays on the clipboard, to be pasted again: a cut, which reading
+        // took from the clipboard, goes back; a copy is narrowed to it, so that pasting again does
         // nothing twice.
         const QString note =
-            !pasted.notDone.isEmpty() &&
+            pasted.mayRetry && !pasted.notDone.isEmpty() &&
                     listsupport::PutRecord(isCut, source, pasted.notDone, GetClipboardFormat())
                 ? QStringLiteral("（仍在剪贴板中，可以再次粘贴）")
                 : QString();

@@ -15,7 +15,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
-#include "tests/support/AnotherCopy.h"
+#include "tests/support/BesideAnotherCopy.h"
 #include "tests/support/QueryRows.h"
 #include "tests/support/RecordedLog.h"
 #include "tests/support/YearFileFixture.h"
@@ -580,17 +580,11 @@ TEST(CheckedWritesTest, AccountingAndBooksCommands) {
         row.prepare(db);
         QStringList told;
         CRecordedLog log;
-        platform::ScriptedMessageBoxes boxes;
-        {
-            testsupport::AnotherCopy other(file.Path(), row.otherCopy);
-            other.WaitOn(db);
-            told = row.run(db, log);
-            EXPECT_TRUE(other.Committed());
-        }
-        EXPECT_FALSE(db.InTransaction());
+        const testsupport::CTold shown = testsupport::RunBesideAnotherCopy(db, file.Path(), row.otherCopy,
+                                                                           [&] { told = row.run(db, log); });
         EXPECT_TRUE(log.rows.isEmpty());
         told.removeAll(QString());
-        told << boxes.Texts();
+        told << shown.boxes;
         EXPECT_EQ(told, row.told);
         row.verify(db);
     }

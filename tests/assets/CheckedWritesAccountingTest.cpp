@@ -9,7 +9,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/message/MessageService.h"
-#include "tests/support/AnotherCopy.h"
+#include "tests/support/BesideAnotherCopy.h"
 #include "tests/support/QueryRows.h"
 #include "tests/support/RecordedLog.h"
 #include "tests/support/YearFileFixture.h"
@@ -365,13 +365,7 @@ TEST(CheckedWritesTest, AccountingCommands) {
         zw.SetYearDatabase(&db);
         row.prepare(db);
         QStringList told;
-        {
-            testsupport::AnotherCopy other(file.Path(), row.otherCopy);
-            other.WaitOn(db);
-            told = row.run(db);
-            EXPECT_TRUE(other.Committed());
-        }
-        EXPECT_FALSE(db.InTransaction());
+        testsupport::RunBesideAnotherCopy(db, file.Path(), row.otherCopy, [&] { told = row.run(db); });
         row.verify(db, told);
     }
 }

@@ -7,7 +7,7 @@
 #include "books/XmDataType.h"
 #include "platform/db/Database.h"
 #include "platform/message/MessageService.h"
-#include "tests/support/AnotherCopy.h"
+#include "tests/support/BesideAnotherCopy.h"
 #include "tests/support/RecordedLog.h"
 #include "tests/support/YearFileFixture.h"
 
@@ -41,22 +41,20 @@ TEST(CheckedWritesTest, BusinessMonthCommands) {
         zw.SetYearDatabase(&db);
         xm.SetYearDatabase(&db);
         CRecordedLog log;
-        platform::ScriptedMessageBoxes boxes;
         bool changed = true;
-        {
-            testsupport::AnotherCopy other(file.Path(), [&](platform::Database &otherDb) {
+        const testsupport::CTold told = testsupport::RunBesideAnotherCopy(
+            db, file.Path(),
+            [&](platform::Database &otherDb) {
                 otherDb.Execute(QString::fromUtf8(row.otherCopy), platform::dbFailOnError);
+            },
+            [&] {
+                changed = ChangeBusinessMonth(db, 5, BusinessMonthLabel(5), QStringLiteral("20260503"),
+                                              QStringLiteral("20260501"), {&zw, &xm}, log);
             });
-            other.WaitOn(db);
-            changed = ChangeBusinessMonth(db, 5, BusinessMonthLabel(5), QStringLiteral("20260503"),
-                                          QStringLiteral("20260501"), {&zw, &xm}, log);
-            EXPECT_TRUE(other.Committed());
-        }
         EXPECT_FALSE(changed);
-        EXPECT_FALSE(db.InTransaction());
         EXPECT_EQ(QueryStringValue(db, QStringLiteral("Select CsVal From SysCsTab Where Cs=4 And Csn=5")),
                   QStringLiteral("20260501"));
-        EXPECT_EQ(boxes.Texts(), QStringList{QString::fromUtf8(row.refusal)});
+        EXPECT_EQ(told.boxes, QStringList{QString::fromUtf8(row.refusal)});
     }
 }
 
@@ -90,21 +88,20 @@ TEST(CheckedWritesTest, ABrokenCalendarKeptIsChangedWhereItsRowsStand) {
         EXPECT_EQ(CheckBusinessMonthDate(shown, 3, QStringLiteral("20260503"), 2026, message),
                   BusinessMonthCheck::Accepted);
         CRecordedLog log;
-        platform::ScriptedMessageBoxes boxes;
         bool changed = false;
-        {
-            testsupport::AnotherCopy other(file.Path(), [&](platform::Database &otherDb) {
+        const testsupport::CTold told = testsupport::RunBesideAnotherCopy(
+            db, file.Path(),
+            [&](platform::Database &otherDb) {
                 otherDb.Execute(QString::fromUtf8(row.otherCopy), platform::dbFailOnError);
+            },
+            [&] {
+                changed = ChangeBusinessMonth(db, 5, BusinessMonthLabel(5), QStringLiteral("20260503"),
+                                              QStringLiteral("20260501"), {}, log);
             });
-            other.WaitOn(db);
-            changed = ChangeBusinessMonth(db, 5, BusinessMonthLabel(5), QStringLiteral("20260503"),
-                                          QStringLiteral("20260501"), {}, log);
-            EXPECT_TRUE(other.Committed());
-        }
         EXPECT_EQ(changed, row.changed);
         EXPECT_EQ(QueryStringValue(db, QStringLiteral("Select CsVal From SysCsTab Where Cs=4 And Csn=5")),
                   row.changed ? QStringLiteral("20260503") : QStringLiteral("20260501"));
-        EXPECT_EQ(boxes.Texts(), row.refusal ? QStringList{QString::fromUtf8(row.refusal)} : QStringList());
+        EXPECT_EQ(told.boxes, row.refusal ? QStringList{QString::fromUtf8(row.refusal)} : QStringList());
     }
 }
 

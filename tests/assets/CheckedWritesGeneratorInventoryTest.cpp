@@ -20,6 +20,7 @@
 #include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
 #include "tests/support/AnotherCopy.h"
+#include "tests/support/BesideAnotherCopy.h"
 #include "tests/support/InventoryFile.h"
 #include "tests/support/QueryRows.h"
 #include "tests/support/RecordedLog.h"
@@ -126,18 +127,11 @@ TEST(CheckedWritesTest, GeneratorRelationCommands) {
         platform::Database related;
         CRecordedLog log;
         CDataRelationEdit edit(settings, related, log, 0, row.category);
-        platform::ScriptedMessageBoxes boxes;
-        platform::ScopedActionReports reports;
-        {
-            testsupport::AnotherCopy other(file.Path(), row.otherCopy);
-            other.WaitOn(db);
-            EXPECT_EQ(row.run(edit), row.answer);
-            EXPECT_TRUE(other.Committed());
-        }
-        EXPECT_FALSE(db.InTransaction());
+        const testsupport::CTold told = testsupport::RunBesideAnotherCopy(
+            db, file.Path(), row.otherCopy, [&] { EXPECT_EQ(row.run(edit), row.answer); });
         row.verify(db);
-        EXPECT_EQ(boxes.Texts(), row.boxes);
-        EXPECT_EQ(reports.Texts(), row.reports);
+        EXPECT_EQ(told.boxes, row.boxes);
+        EXPECT_EQ(told.allLines, row.reports);
         EXPECT_TRUE(log.rows.isEmpty());
     }
 }
@@ -228,21 +222,24 @@ TEST(CheckedWritesTest, GeneratorSetupCommands) {
         settings.SetOperatorRights(QStringLiteral("0126 0128 "));
         CRecordedLog log;
         CGeneratorSetup setup(settings, log);
-        platform::ScriptedMessageBoxes boxes;
-        platform::ScopedActionReports reports;
-        {
-            testsupport::AnotherCopy other(file.Path(), row.otherCopy);
-            if (row.atLockWait)
-                other.WaitOn(db);
-            else
-                other.CommitNow();
+        testsupport::CTold told;
+        if (row.atLockWait) {
+            told = testsupport::RunBesideAnotherCopy(db, file.Path(), row.otherCopy, [&] { row.run(setup); });
+        } else {
+            // Committed before the command, which may then write nothing (an OK that changed
+            // nothing) and never wait.
+            testsupport::AnotherCopy before(file.Path(), row.otherCopy);
+            before.CommitNow();
+            platform::ScriptedMessageBoxes boxes;
+            platform::ScopedActionReports reports;
             row.run(setup);
-            EXPECT_TRUE(other.Committed());
+            told.boxes = boxes.Texts();
+            told.allLines = reports.Texts();
+            EXPECT_FALSE(db.InTransaction());
         }
-        EXPECT_FALSE(db.InTransaction());
         row.verify(db, inv.Db());
-        EXPECT_EQ(reports.Texts(), row.reports);
-        EXPECT_TRUE(boxes.Texts().isEmpty()) << boxes.Texts().join('|').toStdString();
+        EXPECT_EQ(told.allLines, row.reports);
+        EXPECT_TRUE(told.boxes.isEmpty()) << told.boxes.join('|').toStdString();
         EXPECT_EQ(log.rows.size(), row.logRows);
     }
 }
@@ -285,8 +282,12 @@ void GenInvGoods(TestInventoryFile &inv) {
 }
 
 TEST(CheckedWritesTest, InventoryFileCommands) {
-    const QString stockChanged =
-        QStringLiteral("存货1-2在仓库01的期初余额已被其他窗口或其他程序修改或删除，未存盘！"
+    // The refusal names what another copy changed: the goods item or the warehouse.
+    const QString goodsChanged =
+        QStringLiteral("存货1-2已被其他窗口或其他程序修改或删除，存货1-2在仓库01的期初余额未存盘！"
+                       "请关闭本窗口，重新打开该存货后再录入。");
+    const QString warehouseChanged =
+        QStringLiteral("仓库01已被其他窗口或其他程序修改或删除，存货1-2在仓库01的期初余额未存盘！"
                        "请关闭本窗口，重新打开该存货后再录入。");
     const GenInvFileRow rows[] = {
         // A bill line another copy wrote for 1-2 while the deletion waited keeps its goods.
@@ -315,7 +316,7 @@ TEST(CheckedWritesTest, InventoryFileCommands) {
          [](platform::Database &inv) {
              EXPECT_EQ(testsupport::TrimmedRows(inv, "Select KNo From P3"), QStringList());
          },
-         {stockChanged},
+         {goodsChanged},
          {}},
         {"存货期初余额 → 存盘（仓库已删除）",
          GenInvGoods,
@@ -324,7 +325,7 @@ TEST(CheckedWritesTest, InventoryFileCommands) {
          [](platform::Database &inv) {
              EXPECT_EQ(testsupport::TrimmedRows(inv, "Select KNo From P3"), QStringList());
          },
-         {stockChanged},
+         {warehouseChanged},
          {}},
         // The warehouse window opened 01; another copy deleted it before the change was saved.
         {"仓库 → 修改",
@@ -584,20 +585,13 @@ TEST(CheckedWritesTest, InventoryFileCommands) {
         TestInventoryFile file(dir.path(), 2026);
         row.prepare(file);
         platform::Database &inv = file.Db();
-        platform::ScriptedMessageBoxes boxes;
-        platform::ScopedActionReports reports;
         QStringList refused;
-        {
-            testsupport::AnotherCopy other(file.Path(), row.otherCopy);
-            other.WaitOn(inv);
-            refused = row.run(inv, file.Path());
-            EXPECT_TRUE(other.Committed());
-        }
-        EXPECT_FALSE(inv.InTransaction());
+        const testsupport::CTold told = testsupport::RunBesideAnotherCopy(
+            inv, file.Path(), row.otherCopy, [&] { refused = row.run(inv, file.Path()); });
         row.verify(inv);
         EXPECT_EQ(refused, row.refused);
-        EXPECT_EQ(reports.Texts(), row.reports);
-        EXPECT_TRUE(boxes.Texts().isEmpty());
+        EXPECT_EQ(told.allLines, row.reports);
+        EXPECT_TRUE(told.boxes.isEmpty());
     }
 }
 

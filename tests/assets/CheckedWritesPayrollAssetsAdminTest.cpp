@@ -19,7 +19,7 @@
 #include "platform/db/DbError.h"
 #include "platform/message/MessageService.h"
 #include "tests/assets/AssetsFixture.h"
-#include "tests/support/AnotherCopy.h"
+#include "tests/support/BesideAnotherCopy.h"
 #include "tests/support/QueryRows.h"
 #include "tests/support/RecordedLog.h"
 
@@ -490,17 +490,12 @@ TEST(CheckedWritesTest, PayrollAssetsAdminCommands) {
         ASSERT_TRUE(login.Open(files.File().Path(), QStringLiteral("102"), false, QStringLiteral("hsd")));
         login.LoadRights();
         CRecordedLog log;
-        QStringList told;
-        {
-            testsupport::AnotherCopy other(files.File().Path(), row.otherCopy);
-            other.WaitOn(login.m_database);
-            platform::ScriptedMessageBoxes boxes;
-            const QStringList handed = row.run(login.m_database, login, files, log);
-            EXPECT_TRUE(other.Committed());
-            told = boxes.Texts() + handed;
-        }
+        QStringList handed;
+        const testsupport::CTold shown =
+            testsupport::RunBesideAnotherCopy(login.m_database, files.File().Path(), row.otherCopy,
+                                              [&] { handed = row.run(login.m_database, login, files, log); });
+        QStringList told = shown.boxes + handed;
         told.removeAll(QString());
-        EXPECT_FALSE(login.m_database.InTransaction());
         EXPECT_EQ(told, row.told);
         row.holds(files, log);
         login.CloseDatabase();

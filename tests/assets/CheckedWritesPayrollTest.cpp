@@ -10,7 +10,7 @@
 #include "platform/db/Database.h"
 #include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
-#include "tests/support/AnotherCopy.h"
+#include "tests/support/BesideAnotherCopy.h"
 #include "tests/support/QueryRows.h"
 #include "tests/support/YearFileFixture.h"
 
@@ -239,16 +239,10 @@ TEST(CheckedWritesTest, PayrollCommands) {
         CLoginSession login;
         ASSERT_TRUE(login.Open(file.Path(), QStringLiteral("102"), false, QStringLiteral("hsd")));
         login.LoadRights();
-        {
-            testsupport::AnotherCopy other(file.Path(), row.otherCopy);
-            other.WaitOn(login.m_database);
-            platform::ScriptedMessageBoxes boxes(row.answers);
-            platform::ScopedActionReports reports;
-            row.run(login.m_database, login);
-            EXPECT_TRUE(other.Committed());
-            EXPECT_FALSE(login.m_database.InTransaction());
-            row.expect(file.Db(), boxes.Texts(), reports.Texts());
-        }
+        const testsupport::CTold told = testsupport::RunBesideAnotherCopy(
+            login.m_database, file.Path(), row.otherCopy, [&] { row.run(login.m_database, login); },
+            row.answers);
+        row.expect(file.Db(), told.boxes, told.allLines);
         login.CloseDatabase();
     }
 }

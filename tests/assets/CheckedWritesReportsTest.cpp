@@ -9,7 +9,7 @@
 #include "reports/BbDataType.h"
 #include "reports/TqbbData.h"
 #include "reports/TqbbDoc.h"
-#include "tests/support/AnotherCopy.h"
+#include "tests/support/BesideAnotherCopy.h"
 #include "tests/support/QueryRows.h"
 #include "tests/support/YearFileFixture.h"
 
@@ -219,22 +219,21 @@ TEST(CheckedWritesTest, ReportsCommands) {
         }
         type(row.typed.text);
 
-        testsupport::AnotherCopy other(file.Path(), [&row](platform::Database &otherDb) {
-            for (const char *sql : row.other)
-                otherDb.Execute(QString::fromUtf8(sql), platform::dbFailOnError);
-        });
-        other.WaitOn(db);
-        EXPECT_EQ(doc.DoFileSave(), row.stored);
-        EXPECT_TRUE(other.Committed());
+        const testsupport::CTold told = testsupport::RunBesideAnotherCopy(
+            db, file.Path(),
+            [&row](platform::Database &otherDb) {
+                for (const char *sql : row.other)
+                    otherDb.Execute(QString::fromUtf8(sql), platform::dbFailOnError);
+            },
+            [&] { EXPECT_EQ(doc.DoFileSave(), row.stored); });
 
         for (const CwrReportStored &stored : row.file)
             EXPECT_EQ(CwrReportRows(db, stored.sql).toStdString(), stored.rows) << stored.sql;
         EXPECT_EQ(doc.GetCellLayerText(row.shown.col, row.shown.row, row.shown.layer).toStdString(),
                   row.shown.text);
         EXPECT_EQ(doc.IsModified(), !row.stored);
-        EXPECT_EQ(boxes.Texts().join(QLatin1Char('\n')).toStdString(),
+        EXPECT_EQ((boxes.Texts() + told.boxes).join(QLatin1Char('\n')).toStdString(),
                   row.stored ? std::string() : CwrReportRefusal(row.refusedReport).toStdString());
-        EXPECT_FALSE(db.InTransaction());
     }
 }
 
@@ -306,20 +305,15 @@ TEST(CheckedWritesTest, ReportWindowSaveAfterAnotherCopyRenamedItsReport) {
             doc.NoteChange(0);
         };
         type(c.typed.text);
-        platform::ScriptedMessageBoxes boxes;
-        {
-            testsupport::AnotherCopy other(file.Path(), c.other);
-            other.WaitOn(db);
-            EXPECT_EQ(doc.DoFileSave(), c.stored);
-            EXPECT_TRUE(other.Committed());
-        }
-        EXPECT_FALSE(db.InTransaction());
+        platform::ScriptedMessageBoxes boxes; // the boxes after the save
+        const testsupport::CTold told = testsupport::RunBesideAnotherCopy(
+            db, file.Path(), c.other, [&] { EXPECT_EQ(doc.DoFileSave(), c.stored); });
         EXPECT_EQ(doc.GetCellLayerText(c.typed.col, c.typed.row, c.typed.layer), "250");
         EXPECT_EQ(doc.IsModified(), !c.stored);
         const QString name = CwrReportRows(db, "Select sNa From bbInfo Where nNo=1");
         EXPECT_EQ(name, "资产表");
         if (c.stored) {
-            EXPECT_TRUE(boxes.Texts().isEmpty()) << boxes.Texts().join(QLatin1Char('\n')).toStdString();
+            EXPECT_TRUE(told.boxes.isEmpty()) << told.boxes.join(QLatin1Char('\n')).toStdString();
             EXPECT_EQ(CwrReportRows(db, c.typedRow), "250");
             EXPECT_EQ(CwrReportRows(db, "Select sNa From bbInfo7 Where nNo=1 And sSubNo=''"), "资产表");
             EXPECT_EQ(doc.m_data.sNa, "资产表");
@@ -333,7 +327,7 @@ TEST(CheckedWritesTest, ReportWindowSaveAfterAnotherCopyRenamedItsReport) {
             EXPECT_TRUE(boxes.Texts().isEmpty());
             continue;
         }
-        EXPECT_EQ(boxes.Texts(), QStringList{CwrReportRefusal("(1)月报")});
+        EXPECT_EQ(told.boxes, QStringList{CwrReportRefusal("(1)月报")});
         EXPECT_EQ(CwrReportRows(db, c.typedRow), before);
         EXPECT_EQ(doc.m_data.sNa, "月报");
         // 另存为 under a free number stores the report as the window holds it, typed cell included.
@@ -342,7 +336,7 @@ TEST(CheckedWritesTest, ReportWindowSaveAfterAnotherCopyRenamedItsReport) {
                   "250");
         EXPECT_EQ(CwrReportRows(db, "Select sNa From bbInfo Where nNo=2"), "月报");
         EXPECT_EQ(CwrReportRows(db, c.typedRow), before);
-        EXPECT_EQ(boxes.Texts().size(), 1);
+        EXPECT_TRUE(boxes.Texts().isEmpty()) << boxes.Texts().join(QLatin1Char('\n')).toStdString();
     }
 }
 

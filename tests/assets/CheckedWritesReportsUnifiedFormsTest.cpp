@@ -13,7 +13,7 @@
 #include "reports/BbDataType.h"
 #include "reports/ReportGroups.h"
 #include "reports/TqbbData.h"
-#include "tests/support/AnotherCopy.h"
+#include "tests/support/BesideAnotherCopy.h"
 #include "tests/support/QueryRows.h"
 #include "tests/support/RecordedLog.h"
 #include "tests/support/YearFileFixture.h"
@@ -319,15 +319,10 @@ TEST(CheckedWritesTest, ReportsUnifiedFormsCommands) {
         SCOPED_TRACE(row.command);
         RufFiles files;
         row.prepare(files);
-        platform::ScriptedMessageBoxes boxes;
-        {
-            testsupport::AnotherCopy other(files.Central().GetName(), row.otherCopy);
-            other.WaitOn(files.Central());
-            EXPECT_EQ(row.run(files), row.result);
-            EXPECT_TRUE(other.Committed());
-        }
-        EXPECT_EQ(boxes.Texts(), row.told);
-        EXPECT_FALSE(files.Central().InTransaction());
+        const testsupport::CTold told =
+            testsupport::RunBesideAnotherCopy(files.Central(), files.Central().GetName(), row.otherCopy,
+                                              [&] { EXPECT_EQ(row.run(files), row.result); });
+        EXPECT_EQ(told.boxes, row.told);
         row.holds(files);
     }
 }
@@ -491,18 +486,14 @@ TEST(CheckedWritesTest, ReportsUnifiedFormsYearFileCommands) {
         TestYearFile file(2026, {&module});
         platform::Database &db = file.Db();
         RufReportStore(db);
-        platform::ScriptedMessageBoxes boxes;
-        {
-            testsupport::AnotherCopy other(file.Path(), [&row](platform::Database &otherDb) {
+        const testsupport::CTold told = testsupport::RunBesideAnotherCopy(
+            db, file.Path(),
+            [&row](platform::Database &otherDb) {
                 for (const char *sql : row.other)
                     otherDb.Execute(QString::fromUtf8(sql), platform::dbFailOnError);
-            });
-            other.WaitOn(db);
-            EXPECT_FALSE(row.run(db));
-            EXPECT_TRUE(other.Committed());
-        }
-        EXPECT_EQ(boxes.Texts(), row.told);
-        EXPECT_FALSE(db.InTransaction());
+            },
+            [&] { EXPECT_FALSE(row.run(db)); });
+        EXPECT_EQ(told.boxes, row.told);
         EXPECT_EQ(testsupport::TrimmedRows(db, row.sql), row.rows);
     }
 }

@@ -96,8 +96,12 @@ QString ShownInvSaveOpeningStock(platform::Database &inv) {
     return reason;
 }
 
-const QString kShownInvStockChanged =
-    QStringLiteral("存货1-2在仓库01的期初余额已被其他窗口或其他程序修改或删除，未存盘！"
+// The opening stock's refusal names what changed: the goods item or the warehouse.
+const QString kShownInvStockGoodsChanged =
+    QStringLiteral("存货1-2已被其他窗口或其他程序修改或删除，存货1-2在仓库01的期初余额未存盘！"
+                   "请关闭本窗口，重新打开该存货后再录入。");
+const QString kShownInvStockWarehouseChanged =
+    QStringLiteral("仓库01已被其他窗口或其他程序修改或删除，存货1-2在仓库01的期初余额未存盘！"
                    "请关闭本窗口，重新打开该存货后再录入。");
 
 TEST(CheckedWritesTest, ShownInventoryRowsUnderTheLock) {
@@ -315,7 +319,7 @@ TEST(CheckedWritesTest, ShownInventoryRowsUnderTheLock) {
          {"1-2|01|100"},
          {},
          {},
-         kShownInvStockChanged,
+         kShownInvStockGoodsChanged,
          {}},
         {"存货期初余额 → 存盘: the warehouse made anew",
          ShownInvGoodsInWarehouses,
@@ -327,7 +331,7 @@ TEST(CheckedWritesTest, ShownInventoryRowsUnderTheLock) {
          {"1-2|01|100"},
          {},
          {},
-         kShownInvStockChanged,
+         kShownInvStockWarehouseChanged,
          {}},
         {"存货 → 删除",
          ShownInvGoods,
@@ -602,30 +606,27 @@ TEST(CheckedWritesTest, ShownInventoryMovesTakeOnlyTheRowTheCutRead) {
                     for (const char *sql : change)
                         db.Execute(QString::fromUtf8(sql), platform::dbFailOnError);
                 };
-                platform::ScriptedMessageBoxes boxes;
-                platform::ScopedActionReports reports;
-                QString reason;
-                if (atTheLock) {
-                    testsupport::AnotherCopy other(file.Path(), commit);
-                    other.WaitOn(inv);
-                    reason = move.paste(inv, move.cut);
-                    EXPECT_TRUE(other.Committed());
-                } else {
+                // Between the cut and the paste, the other copy commits first and holds the lock
+                // at the paste's wait with nothing more to write.
+                if (!atTheLock) {
                     platform::Database other;
                     other.Open(file.Path());
                     commit(other);
                     other.Close();
-                    reason = move.paste(inv, move.cut);
                 }
-                EXPECT_FALSE(inv.InTransaction());
+                QString reason;
+                const testsupport::AnotherCopy::Change atTheWait =
+                    atTheLock ? testsupport::AnotherCopy::Change(commit) : [](platform::Database &) {};
+                const testsupport::CTold told = testsupport::RunBesideAnotherCopy(
+                    inv, file.Path(), atTheWait, [&] { reason = move.paste(inv, move.cut); });
                 EXPECT_EQ(testsupport::TrimmedRows(inv, move.rows),
                           replaced ? move.afterReplaced : move.afterUnrelated);
                 EXPECT_EQ(reason, replaced ? move.refusal : QString());
                 if (replaced) {
-                    for (const QString &line : reports.Texts())
+                    for (const QString &line : told.lines)
                         EXPECT_FALSE(line.startsWith(QStringLiteral("已"))) << line.toStdString();
                 }
-                EXPECT_TRUE(boxes.Texts().isEmpty()) << boxes.Texts().join('|').toStdString();
+                EXPECT_TRUE(told.boxes.isEmpty()) << told.boxes.join('|').toStdString();
             }
         }
     }
@@ -733,23 +734,18 @@ TEST(CheckedWritesTest, ShownInventoryDocumentsByTheirLines) {
             file.AddCalendar(2026);
             document.prepare(file);
             platform::Database &inv = file.Db();
-            platform::ScriptedMessageBoxes boxes;
-            platform::ScopedActionReports reports;
             QString reason;
-            {
-                testsupport::AnotherCopy other(file.Path(), [&change](platform::Database &db) {
+            const testsupport::CTold told = testsupport::RunBesideAnotherCopy(
+                inv, file.Path(),
+                [&change](platform::Database &db) {
                     for (const char *sql : change)
                         db.Execute(QString::fromUtf8(sql), platform::dbFailOnError);
-                });
-                other.WaitOn(inv);
-                reason = document.run(inv);
-                EXPECT_TRUE(other.Committed());
-            }
-            EXPECT_FALSE(inv.InTransaction());
+                },
+                [&] { reason = document.run(inv); });
             EXPECT_EQ(testsupport::TrimmedRows(inv, document.rows),
                       way == 0 ? document.afterControl : document.afterRefused);
             EXPECT_EQ(reason, way == 0 ? QString() : document.refusal);
-            EXPECT_TRUE(boxes.Texts().isEmpty()) << boxes.Texts().join('|').toStdString();
+            EXPECT_TRUE(told.boxes.isEmpty()) << told.boxes.join('|').toStdString();
         }
     }
 }

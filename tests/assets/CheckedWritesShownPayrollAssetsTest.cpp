@@ -417,19 +417,21 @@ const ShownPayRow kShownPayRows[] = {
      {"0001|02|80000"}},
     // 粘贴: items of format 1 into format 2 临时工, an employee copied from March into April's
     // department 03 仓库 of format 1 干部, each as its list shows it.
+    // Two items: the format made anew refuses both, and that is said once.
     {"工资项目 → 粘贴 into format 2: control",
      kShownPayUnrelated,
      [](platform::Database &db, CLoginSession &login, ShownPayFiles &) {
-         EXPECT_EQ(GzPasteItems(db.GetName(), "1", {"01"}, {"2", "临时工"}, db, &login, nullptr),
-                   QStringList{"01"});
+         EXPECT_EQ(GzPasteItems(db.GetName(), "1", {"01", "02"}, {"2", "临时工"}, db, &login, nullptr),
+                   (QStringList{"01", "02"}));
      },
      {},
      "Select FMT,KNO,NA From GzCol Where FMT='2'",
-     {"2|01|基本工资"}},
+     {"2|01|基本工资", "2|02|奖金"}},
     {"工资项目 → 粘贴 into format 2: the format deleted and another made under its code",
      kShownPayFormat2Anew,
      [](platform::Database &db, CLoginSession &login, ShownPayFiles &) {
-         EXPECT_TRUE(GzPasteItems(db.GetName(), "1", {"01"}, {"2", "临时工"}, db, &login, nullptr).isEmpty());
+         EXPECT_TRUE(
+             GzPasteItems(db.GetName(), "1", {"01", "02"}, {"2", "临时工"}, db, &login, nullptr).isEmpty());
      },
      {"工资表格式2已被其他窗口或其他程序修改或删除，未存盘！"},
      "Select FMT,KNO,NA From GzCol Where FMT='2'",

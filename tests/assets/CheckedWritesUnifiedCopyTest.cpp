@@ -8,7 +8,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/message/MessageService.h"
-#include "tests/support/AnotherCopy.h"
+#include "tests/support/BesideAnotherCopy.h"
 #include "tests/unified/UnifiedFixture.h"
 #include "unified/CodeWidthChange.h"
 #include "unified/TgCopyLedger.h"
@@ -375,15 +375,9 @@ TEST(CheckedWritesTest, UnifiedCopyCommands) {
         UnifiedCopyFiles files;
         files.Start();
         platform::Database &db = row.prepare(files);
-        platform::ScriptedMessageBoxes boxes(row.answers);
-        {
-            testsupport::AnotherCopy other(db.GetName(), row.other);
-            other.WaitOn(db);
-            EXPECT_EQ(row.run(files), row.result);
-            EXPECT_TRUE(other.Committed());
-        }
-        EXPECT_EQ(boxes.Texts().join(u'\n').toStdString(), row.boxes.join(u'\n').toStdString());
-        EXPECT_FALSE(db.InTransaction());
+        const testsupport::CTold told = testsupport::RunBesideAnotherCopy(
+            db, db.GetName(), row.other, [&] { EXPECT_EQ(row.run(files), row.result); }, row.answers);
+        EXPECT_EQ(told.boxes.join(u'\n').toStdString(), row.boxes.join(u'\n').toStdString());
         row.check(files);
     }
 }

@@ -9,15 +9,6 @@
 #include "tests/support/YearFileFixture.h"
 
 #include <QStringList>
-#include <ostream>
-
-// Texts in failure messages as they read, control characters as ^A, ^O ...
-inline void PrintTo(const QString &text, std::ostream *os) {
-    QString shown;
-    for (QChar c : text)
-        shown += c.unicode() < 32 ? QStringLiteral("^") + QChar(c.unicode() + 64) : QString(c);
-    *os << '"' << shown.toStdString() << '"';
-}
 
 // The rows of a query, each as its values joined by "|".
 inline QStringList Rows(platform::Database &db, const QString &sql) {

@@ -38,7 +38,8 @@ CTold RunBesideAnotherCopy(platform::Database &db, const QString &path, const An
         told.boxes = boxes.Texts();
     }
     EXPECT_FALSE(db.InTransaction());
-    told.lines = LinesBeyondBoxes(reports.Texts(), told.boxes, &told.boxLines);
+    told.allLines = reports.Texts();
+    told.lines = LinesBeyondBoxes(told.allLines, told.boxes, &told.boxLines);
     return told;
 }
 

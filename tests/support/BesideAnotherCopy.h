@@ -25,6 +25,7 @@ struct CTold {
     QStringList boxes;
     QStringList lines;
     QStringList boxLines;
+    QStringList allLines; // every line left, in order: lines and boxLines together
 };
 
 // The lines beyond the one each refusal box of boxes leaves of its own sentence (taken out of

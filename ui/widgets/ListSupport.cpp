@@ -173,6 +173,16 @@ QHash<QString, QString> CutNames(unsigned format, const QString &dbPath) {
     return CutNamesByList().value(CutListKey(format, dbPath));
 }
 
+void FollowCutRename(unsigned format, const QString &dbPath, const QString &key, const QString &loadedName,
+                     const QString &storedName) {
+    const auto list = CutNamesByList().find(CutListKey(format, dbPath));
+    if (list == CutNamesByList().end())
+        return;
+    const auto cut = list->find(key);
+    if (cut != list->end() && cut->trimmed() == loadedName.trimmed())
+        *cut = storedName;
+}
+
 namespace {
 // The items that open both menus: the edit commands of lists and trees.
 const MenuItem kEditItems[] = {

@@ -46,6 +46,12 @@ bool TakeRecord(unsigned format, QStringList &items, bool &isCut, QString &sourc
 // program leaves nothing here: its rows are moved as stored when the paste reads them.
 void RememberCutNames(unsigned format, const QString &dbPath, const QHash<QString, QString> &names);
 QHash<QString, QString> CutNames(unsigned format, const QString &dbPath);
+// A window of this program stored the row key of that list under storedName, having loaded it as
+// loadedName: a cut of the row still to be pasted follows it, so that a cut, a rename in the same
+// program and a paste move the row. Only a cut of the row as that window loaded it follows; a row
+// another copy or program changed since the cut stays refused.
+void FollowCutRename(unsigned format, const QString &dbPath, const QString &key, const QString &loadedName,
+                     const QString &storedName);
 
 // Menu 300 "列表框右键菜单" and menu 302 "树视右键菜单" (the first popup of the registered menu when
 // the program registered one, else the built-in items); every item's data is its command id.

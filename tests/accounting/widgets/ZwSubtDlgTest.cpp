@@ -6,7 +6,9 @@
 #include "accounting/widgets/SubjectEditDlg.h"
 #include "accounting/widgets/SubjectPropDlg.h"
 #include "platform/message/ActionReport.h"
+#include "platform/shell/Clipboard.h"
 #include "tests/accounting/widgets/AccountingWidgetFixture.h"
+#include "tests/support/AnotherCopy.h"
 #include "ui/widgets/FilterEdit.h"
 #include "ui/widgets/ListServices.h"
 
@@ -328,6 +330,53 @@ TEST_F(ZwSubtDlgTest, PasteWithinTheFileMakesACopyWithoutGeneratorLinks) {
               QStringList({"bx", "cy"}));
     EXPECT_EQ(dlg->m_list.GetItemText(dlg->m_list.GetFirstSelectedItem(), 0), "10022");
     EXPECT_EQ(LogNotes(), QStringList({"100 复制：科目：1002->10022"}));
+}
+
+// A subject cut, renamed in the list's own edit dialog and pasted under 2001 is moved under the
+// name stored; renamed by another copy at the paste's lock wait it stays where it is.
+TEST_F(ZwSubtDlgTest, ACutSubjectRenamedHereIsMovedAndOneRenamedByAnotherCopyStays) {
+    for (const bool here : {true, false}) {
+        SCOPED_TRACE(here ? "renamed in its own edit dialog" : "renamed by another copy");
+        Exec("Delete From SUBT Where KNO Like '2001-*'");
+        Exec("Delete From SUBT Where KNO='1002-2'");
+        AddSubject("1002-2", "建行");
+        platform::EmptyClipboard();
+        auto dlg = Open(0, "1002-2");
+        Select(*dlg, {"1002-2"});
+        QTest::keyClick(&dlg->m_list, Qt::Key_X, Qt::ControlModifier);
+        if (here) {
+            platform::ScriptedDialogs dialogs;
+            dialogs.Then([](QDialog &d) {
+                auto &edit = static_cast<CSubjectEditDlg &>(d);
+                edit.m_editName->setText(QStringLiteral("建设银行"));
+                d.accept();
+            });
+            QTest::keyClick(&dlg->m_list, Qt::Key_M, Qt::ControlModifier);
+            EXPECT_EQ(dialogs.Unexpected(), 0);
+        }
+        dlg->m_btnClose->click(); // back to the top level
+        Select(*dlg, {"2001"});
+        dlg->m_btnForward->click();
+        ASSERT_EQ(dlg->m_strCode, "2001");
+        platform::ScriptedMessageBoxes boxes;
+        if (here) {
+            QTest::keyClick(&dlg->m_list, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            testsupport::AnotherCopy other(Db().GetName(), [](platform::Database &db) {
+                db.Execute(QStringLiteral("Update SUBT Set NA='建设银行' Where KNO='1002-2'"),
+                           platform::dbFailOnError);
+            });
+            other.WaitOn(Db());
+            QTest::keyClick(&dlg->m_list, Qt::Key_V, Qt::ControlModifier);
+            EXPECT_TRUE(other.Committed());
+        }
+        EXPECT_EQ(boxes.Texts(), here ? QStringList()
+                                      : QStringList{QStringLiteral(
+                                            "科目1002-2 建行已被其他窗口或其他程序修改或删除，未粘贴！")});
+        EXPECT_EQ(Column("Select KNO & NA From SUBT Where KNO Like '1002-2*' Or KNO Like '2001-*'"),
+                  QStringList{here ? QStringLiteral("2001-2建设银行") : QStringLiteral("1002-2建设银行")});
+        platform::EmptyClipboard();
+    }
 }
 
 TEST_F(ZwSubtDlgTest, PasteFromAnotherYearFileCopiesTheSubtreeAndLogsOnlyWhatWent) {

@@ -10,10 +10,6 @@
 
 using namespace platform;
 
-inline void PrintTo(const QString &s, std::ostream *os) {
-    *os << '"' << s.toStdString() << '"';
-}
-
 namespace {
 
 // Rows as "a|b;c|d"; NULL shows as <null>.
