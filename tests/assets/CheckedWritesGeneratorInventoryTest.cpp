@@ -21,6 +21,7 @@
 #include "platform/message/MessageService.h"
 #include "tests/support/AnotherCopy.h"
 #include "tests/support/InventoryFile.h"
+#include "tests/support/InventoryListing.h"
 #include "tests/support/QueryRows.h"
 #include "tests/support/RecordedLog.h"
 #include "tests/support/YearFileFixture.h"
@@ -295,7 +296,8 @@ TEST(CheckedWritesTest, InventoryFileCommands) {
          GenInvStatements({"Insert Into P3(Yw,GNo,CNo,KNo,Nu,F,My) Values('0','000001','01','1-2',1,1,10)"}),
          [](platform::Database &inv, const QString &) {
              const CInvItemSeries deleted =
-                 DeleteGoodsItems(LoadGoodsChildren(QStringLiteral("1"), inv), kGenInvClerk, inv);
+                 DeleteGoodsItems(LoadGoodsChildren(QStringLiteral("1"), inv), testsupport::GoodsReadNow(inv),
+                                  kGenInvClerk, inv);
              EXPECT_TRUE(deleted.done.isEmpty());
              return deleted.refusals;
          },
@@ -483,7 +485,8 @@ TEST(CheckedWritesTest, InventoryFileCommands) {
          [](platform::Database &inv, const QString &) {
              CFrdArray listed;
              LoadCustomers(1, listed, inv);
-             const CInvItemSeries deleted = DeleteCustomers(1, listed, kGenInvClerk, inv);
+             const CInvItemSeries deleted =
+                 DeleteCustomers(1, listed, testsupport::CustomersReadNow(1, inv), kGenInvClerk, inv);
              EXPECT_TRUE(deleted.done.isEmpty());
              return deleted.refusals;
          },
@@ -531,7 +534,7 @@ TEST(CheckedWritesTest, InventoryFileCommands) {
          [](platform::Database &inv, const QString &) {
              CGoodsBillArray listed;
              LoadGoodsBills(listed, 0, CGoodsBillFilter(), inv);
-             const CInvItemSeries deleted = DeleteGoodsBills(0, listed, kGenInvClerk, 2026, inv);
+             const CInvItemSeries deleted = DeleteGoodsBills(0, listed, kGenInvClerk, 2026, {}, inv);
              EXPECT_TRUE(deleted.done.isEmpty());
              return deleted.refusals;
          },
@@ -567,7 +570,8 @@ TEST(CheckedWritesTest, InventoryFileCommands) {
               "Insert Into CH(KNO,NA,CLAS,ISGOODS,BEN,TAXRATE) Values('1-2','螺纹钢',2,'1',0,13)"}),
          [](platform::Database &inv, const QString &) {
              const CInvItemSeries deleted =
-                 DeleteGoodsItems(LoadGoodsChildren(QStringLiteral("1"), inv), kGenInvClerk, inv);
+                 DeleteGoodsItems(LoadGoodsChildren(QStringLiteral("1"), inv), testsupport::GoodsReadNow(inv),
+                                  kGenInvClerk, inv);
              EXPECT_TRUE(deleted.done.isEmpty());
              return deleted.refusals;
          },
