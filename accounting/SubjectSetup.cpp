@@ -461,15 +461,15 @@ SubjectSaveResult SaveSubjectWithBalance(Database &db, const CSubjectSave &save,
 }
 
 bool DeleteSubject(Database &db, int nTableFlag, const CTqData &shown, QString &message, CLogWriter &log,
-                   const QList<CTqDataType *> &modules, const QList<CTqData> *listedBelow) {
+                   const QList<CTqDataType *> &modules, const QList<CTqData> &listedBelow) {
     CZwSubt subject(nTableFlag);
     subject.SetReferencingModules(modules);
     const QString code = shown.m_texts.value(CZwSubt::KNO);
     subject.SetCode(code);
     // The subject goes only while it is stored as the list showed it, and the subjects under it
     // as the list read them, read under the delete's write lock.
-    if (!subject.DeleteRecord(&db, &shown, ChangedElsewhere(SubjectNoun(nTableFlag) + code, ShownRowAct::Delete),
-                              listedBelow)) {
+    if (!subject.DeleteRecord(&db, shown, subject.NamesOf(listedBelow),
+                              ChangedElsewhere(SubjectNoun(nTableFlag) + code, ShownRowAct::Delete))) {
         message = subject.LastMessage();
         return false;
     }

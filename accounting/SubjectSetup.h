@@ -120,12 +120,12 @@ QString NoBusinessMonthsText();
 // Deletes the subject the list showed (shown: its row as listed), merging it into its parent when
 // it is a used only child, and logs it. Under the delete's write lock the subject must still be
 // stored as shown, every field of the row; otherwise nothing is deleted and message is
-// "科目1001已被其他窗口或其他程序修改或删除，未删除！" ("账户01…" for an account). listedBelow (when
-// given, the page's below) are the subjects under it as the list read them: a subject added,
-// renamed or deleted under it since refuses the delete the same way, for they would go with it.
+// "科目1001已被其他窗口或其他程序修改或删除，未删除！" ("账户01…" for an account). listedBelow (the
+// page's below) are the subjects under it as the list read them: a subject added, renamed or
+// deleted under it since refuses the delete the same way, for they would go with it
+// (CTqData::DeleteRecord).
 bool DeleteSubject(platform::Database &db, int nTableFlag, const CTqData &shown, QString &message,
-                   CLogWriter &log, const QList<CTqDataType *> &modules,
-                   const QList<CTqData> *listedBelow = nullptr);
+                   CLogWriter &log, const QList<CTqDataType *> &modules, const QList<CTqData> &listedBelow);
 // "科目" for the chart (table flag 1), "账户" for the single-entry accounts.
 QString SubjectNoun(int nTableFlag);
 

@@ -21,8 +21,10 @@
 #include "app/CheckedWrite.h"
 #include "platform/db/Database.h"
 
+#include <QList>
 #include <QString>
 
+#include <algorithm>
 #include <concepts>
 #include <functional>
 #include <optional>
@@ -134,6 +136,62 @@ private:
     Row m_shown;
     Loader m_load;
     Same m_same;
+};
+
+// The one rule of a delete that takes the rows below a row with it (a branch of a chart: a subject
+// and its sub-subjects, a 类款项 and its 目节, a class group of customers or goods and everything in
+// it), or moves them up into the row's parent: the user chose the row and what his list read below
+// it, so under the write lock the row must be stored as shown (as CShownRow compares it) and the
+// rows below it must be the rows the list read, each by what names it (CRowName): a row another
+// copy added, renamed or deleted below the row refuses the delete as a row changed. Every such
+// delete takes a CShownBranch, which cannot be made without the list's reading.
+//
+// listed holds what the list read with the row, each row by code and name (every row under the
+// list's level, say): only the rows strictly below the row's code count, those starting with the
+// code and separator (an empty separator, for codes of fixed widths: every longer code starting
+// with the code). storedBelow reads, on the connection it is given, the rows under the code now.
+template <class Row> class CShownBranch {
+public:
+    using NamesReader = std::function<QList<CRowName>(platform::Database &db)>;
+
+    CShownBranch(CShownRow<Row> row, const QString &code, const QString &separator,
+                 const QList<CRowName> &listed, NamesReader storedBelow)
+        : m_row(std::move(row)), m_code(code.trimmed()), m_separator(separator), m_listedBelow(Below(listed)),
+          m_storedBelow(std::move(storedBelow)) {}
+
+    const Row &Get() const { return m_row.Get(); }
+
+    // Reads the row and the rows below it now (under the caller's lock): Same only while both are
+    // as the list read them.
+    CShownRowNow<Row> Compare(platform::Database &db) const {
+        CShownRowNow<Row> now = m_row.Compare(db);
+        if (now.Same() && Below(m_storedBelow(db)) != m_listedBelow)
+            now.state = ShownRowState::Changed;
+        return now;
+    }
+    bool StillShown(platform::Database &db) const { return Compare(db).Same(); }
+    CWriteRefusal Check(platform::Database &db, const QString &what, ShownRowAct act) const {
+        return Compare(db).Refusal(what, act);
+    }
+
+private:
+    // The rows of names strictly below the code, in code order.
+    QList<CRowName> Below(const QList<CRowName> &names) const {
+        const QString prefix = m_code + m_separator;
+        QList<CRowName> below;
+        for (const CRowName &name : names)
+            if (name.code.size() > m_code.size() && name.code.startsWith(prefix))
+                below << name;
+        std::sort(below.begin(), below.end(), [](const CRowName &a, const CRowName &b) {
+            return a.code != b.code ? a.code < b.code : a.name < b.name;
+        });
+        return below;
+    }
+
+    CShownRow<Row> m_row;
+    QString m_code, m_separator;
+    QList<CRowName> m_listedBelow;
+    NamesReader m_storedBelow;
 };
 
 // Runs write in one write transaction only while the row is stored as shown (RunCheckedWrite, the

@@ -14,6 +14,7 @@
 // their transaction back first.
 #pragma once
 
+#include "app/ShownRow.h"
 #include "platform/db/Database.h"
 #include "platform/db/SqlText.h"
 
@@ -182,17 +183,18 @@ public:
     // stored ("上级代码“5601”已被其他窗口或其他程序修改或删除，未存盘！").
     bool InsertRecord(platform::Database *db);
     bool ModifyRecord(platform::Database *db, CTqData &old);
-    // Afterwards the record holds the parent code when it was merged into its parent. shown (when
-    // given) is the row as the caller's list showed it: under the write lock the row stored under
-    // the code must still hold every value it holds, otherwise nothing is deleted and LastMessage()
-    // is changedText ("“1001”已被其他窗口或其他程序修改或删除，未删除！" when that is empty).
-    // listedBelow (when given) holds the rows the list read with it, at least every row under the
-    // code (rows outside the record's subtree are passed over): a delete removes the code and
-    // everything under it, so under the same lock the rows under the code must still be those, by
-    // code and name; a row another copy added, renamed or deleted below it refuses the delete the
-    // same way.
-    bool DeleteRecord(platform::Database *db, const CTqData *shown = nullptr,
-                      const QString &changedText = {}, const QList<CTqData> *listedBelow = nullptr);
+    // Afterwards the record holds the parent code when it was merged into its parent. The delete
+    // takes the rows below the code with it (or moves them up into the parent), so it compares the
+    // branch the caller's list read (CShownBranch): shown is the row as the list showed it, every
+    // value of it, and listedBelow what the list read with it, each row by code and name (NamesOf;
+    // at least every row under the code, others are passed over). Under the write lock the row
+    // stored under the code and the rows under it must still be those, otherwise nothing is deleted
+    // and LastMessage() is changedText ("“1001”已被其他窗口或其他程序修改或删除，未删除！" when
+    // that is empty).
+    bool DeleteRecord(platform::Database *db, const CTqData &shown, const QList<CRowName> &listedBelow,
+                      const QString &changedText = {});
+    // Each of rows (records of this class) by its code and name.
+    QList<CRowName> NamesOf(const QList<CTqData> &rows);
     // Pastes source and everything under it from sourceDb as this record's code; onto itself in
     // one file it becomes a sibling with the next free code named "复件：...". Afterwards the
     // record holds the code it was pasted as, and LastMessage() names each row below that could

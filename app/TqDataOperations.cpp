@@ -29,21 +29,6 @@ struct Parsed : CParsedDescriptor {
 
 const QString kCopyPrefix = QStringLiteral("复件：");
 
-// The rows strictly below code among rows, each as its code and name (blanks around them aside),
-// in code order: what a delete of code takes with it as its user knows the rows.
-QStringList NamesBelow(const QList<CTqData> &rows, const QString &code, const Parsed &p) {
-    const QString prefix = code + p.separator;
-    QStringList names;
-    for (const CTqData &row : rows) {
-        const QString rowCode = row.m_texts.value(p.info.nCodeField).trimmed();
-        if (rowCode.size() > code.size() && rowCode.startsWith(prefix))
-            names << rowCode + QLatin1Char('\n') +
-                         (p.info.nNameField >= 0 ? row.m_texts.value(p.info.nNameField).trimmed() : QString());
-    }
-    names.sort();
-    return names;
-}
-
 } // namespace
 
 void CTqData::GetNextChildCode(QString &out, platform::Database *db) {
@@ -365,8 +350,17 @@ int CTqData::CheckDeletable(platform::Database *db, QString &message) {
     return 0;
 }
 
-bool CTqData::DeleteRecord(platform::Database *db, const CTqData *shown, const QString &changedText,
-                           const QList<CTqData> *listedBelow) {
+QList<CRowName> CTqData::NamesOf(const QList<CTqData> &rows) {
+    const CDataFieldInfo info = DescriptorFieldInfo();
+    QList<CRowName> names;
+    for (const CTqData &row : rows)
+        names.append(CRowName(info.nCodeField >= 0 ? row.m_texts.value(info.nCodeField) : QString(),
+                              info.nNameField >= 0 ? row.m_texts.value(info.nNameField) : QString()));
+    return names;
+}
+
+bool CTqData::DeleteRecord(platform::Database *db, const CTqData &shown, const QList<CRowName> &listedBelow,
+                           const QString &changedText) {
     SetMessage(QString());
     Parsed p(*this);
     const QString code = p.info.nCodeField >= 0 ? m_texts.value(p.info.nCodeField) : QString();
@@ -389,24 +383,22 @@ bool CTqData::DeleteRecord(platform::Database *db, const CTqData *shown, const Q
                    ? ChangedElsewhere(QStringLiteral("“") + code + QStringLiteral("”"), ShownRowAct::Delete)
                    : changedText;
     };
-    const auto check = [&]() -> CWriteRefusal {
-        if (shown) {
-            const CShownRow<CTqData> listed(*shown,
-                                            [this](platform::Database &file) -> std::optional<CTqData> {
-                                                std::unique_ptr<CTqData> stored = SameClassCopy();
-                                                if (stored->LoadFirst(&file, ExactRecord, false) == 0)
-                                                    return std::nullopt;
-                                                return *stored;
-                                            });
-            if (!listed.StillShown(*db))
-                return changed();
-        }
-        if (listedBelow) {
+    const CShownBranch<CTqData> branch(
+        CShownRow<CTqData>(shown,
+                           [this](platform::Database &file) -> std::optional<CTqData> {
+                               std::unique_ptr<CTqData> stored = SameClassCopy();
+                               if (stored->LoadFirst(&file, ExactRecord, false) == 0)
+                                   return std::nullopt;
+                               return *stored;
+                           }),
+        code, p.separator, listedBelow, [this](platform::Database &file) {
             QList<CTqData> stored;
-            SameClassCopy()->LoadAll(db, stored, CodeAndBelow);
-            if (NamesBelow(stored, code, p) != NamesBelow(*listedBelow, code, p))
-                return changed();
-        }
+            SameClassCopy()->LoadAll(&file, stored, CodeAndBelow);
+            return NamesOf(stored);
+        });
+    const auto check = [&]() -> CWriteRefusal {
+        if (!branch.StillShown(*db))
+            return changed();
         QString message;
         verdict = CheckDeletable(db, message);
         if (verdict == 0)

@@ -173,10 +173,27 @@ QList<CChSubt> ToGoods(const QList<CTqData> &rows) {
 }
 } // namespace
 
-QList<CChSubt> LoadGoodsChildren(const QString &groupCode, platform::Database &db) {
+QList<CChSubt> LoadGoodsChildren(const QString &groupCode, platform::Database &db, QList<CRowName> *below) {
     CChSubt reader;
     reader.Text(CChSubt::KNO) = groupCode;
     QList<CTqData> rows;
+    if (below) {
+        // Every row under the group (the whole table under the top level) by code and name, as of
+        // the moment the children are read.
+        const platform::ScopedReadMoment oneMoment(db);
+        const platform::SqlCondition under =
+            groupCode.isEmpty() ? platform::SqlCondition{QStringLiteral("KNO Is Not Null"), {}}
+                                : platform::CodesBelow(QStringLiteral("KNO"), groupCode);
+        QList<CRowName> names;
+        platform::Recordset(&db).Scan(QStringLiteral("Select KNO,NA From CH Where ") + under.text,
+                                      under.values, [&names](const platform::RowView &row) {
+                                          names.append(
+                                              CRowName(row.GetTrimmedText(0), row.GetTrimmedText(1)));
+                                      });
+        reader.LoadAll(&db, rows, CTqData::DirectChildren);
+        *below = names;
+        return ToGoods(rows);
+    }
     reader.LoadAll(&db, rows, CTqData::DirectChildren);
     return ToGoods(rows);
 }
@@ -323,11 +340,16 @@ bool ModifyGoods(CChSubt &record, CLoadedGoods &loaded, const CInvOperator &op, 
     return true;
 }
 
-bool DeleteGoods(const CChSubt &listed, const CInvOperator &op, QString &reason, platform::Database &db) {
+bool DeleteGoods(const CChSubt &listed, const QList<CRowName> &listedBelow, const CInvOperator &op,
+                 QString &reason, platform::Database &db) {
     reason.clear();
     if (!CheckInventoryRight(op, inv_rights::kGoods, reason))
         return false;
     const QString code = listed.Text(CChSubt::KNO);
+    const QString changed =
+        ChangedElsewhere(QStringLiteral("%1“%2”").arg(
+                             listed.IsGoods() ? QStringLiteral("存货") : QStringLiteral("类组"), code),
+                         ShownRowAct::Delete);
     CChSubt record;
     record.Text(CChSubt::KNO) = code;
     // Whether the item is still there is asked under the write lock the deletion takes; whether a
@@ -342,13 +364,14 @@ bool DeleteGoods(const CChSubt &listed, const CInvOperator &op, QString &reason,
                 // The record deleted is the one the list showed: another window or program may have
                 // changed it, or deleted it and made another under its code, while the list was open.
                 if (!(CStoredGoods{code, record} == CStoredGoods{code, listed}))
-                    return ChangedElsewhere(
-                        QStringLiteral("%1“%2”").arg(
-                            listed.IsGoods() ? QStringLiteral("存货") : QStringLiteral("类组"), code),
-                        ShownRowAct::Delete);
+                    return changed;
                 return QString();
             },
-            [&]() -> QString { return record.DeleteRecord(&db) ? QString() : record.LastMessage(); },
+            // Everything below a class group goes with it: the rows below it as the list read them.
+            [&]() -> QString {
+                return record.DeleteRecord(&db, listed, listedBelow, changed) ? QString()
+                                                                              : record.LastMessage();
+            },
             &refusal)) {
         reason = refusal.text;
         return false;
@@ -460,7 +483,8 @@ CGoodsSeries PasteGoodsItems(const QStringList &keys, const QString &sourcePath,
         });
 }
 
-CGoodsSeries DeleteGoodsItems(const QList<CChSubt> &listed, const CInvOperator &op, platform::Database &db) {
+CGoodsSeries DeleteGoodsItems(const QList<CChSubt> &listed, const QList<CRowName> &listedBelow,
+                              const CInvOperator &op, platform::Database &db) {
     QStringList lastFirst;
     for (const CChSubt &row : listed)
         lastFirst.prepend(row.Text(CChSubt::KNO));
@@ -470,7 +494,7 @@ CGoodsSeries DeleteGoodsItems(const QList<CChSubt> &listed, const CInvOperator &
                              const auto row =
                                  std::find_if(listed.begin(), listed.end(),
                                               [&](const CChSubt &r) { return r.Text(CChSubt::KNO) == code; });
-                             return DeleteGoods(*row, one, reason, db) ? code : QString();
+                             return DeleteGoods(*row, listedBelow, one, reason, db) ? code : QString();
                          });
     std::reverse(series.notDone.begin(), series.notDone.end());
     // The status line says what was deleted; the refusals are told by the caller.

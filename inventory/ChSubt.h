@@ -73,8 +73,11 @@ CLoadedGoods LoadGoodsRecord(const QString &code, platform::Database &db);
 
 // Extra fields of goods in use (0 to 10) and their captions.
 int GoodsExtraCaptions(QStringList &captions, platform::Database &db);
-// The direct children of groupCode ("" for the top level), class groups first.
-QList<CChSubt> LoadGoodsChildren(const QString &groupCode, platform::Database &db);
+// The direct children of groupCode ("" for the top level), class groups first. With below given,
+// every row under groupCode as of the same moment, by code and name: what a delete of a class group
+// among the children compares the rows under it with (DeleteGoods).
+QList<CChSubt> LoadGoodsChildren(const QString &groupCode, platform::Database &db,
+                                 QList<CRowName> *below = nullptr);
 // Goods items (no class groups) of the whole table whose name contains text, in code order.
 QList<CChSubt> SearchGoods(const QString &text, platform::Database &db);
 // The proposal for a new record under groupCode: the next child code, or empty (reason says
@@ -102,8 +105,11 @@ bool GoodsRecordUnchanged(CChSubt typed, const CChSubt &stored);
 bool ModifyGoods(CChSubt &record, CLoadedGoods &loaded, const CInvOperator &op, QString &reason,
                  platform::Database &db);
 // Deletes the record listed (as the list read it) with everything below it; refused when it is gone
-// or no longer stored as listed, both found under the write lock the deletion takes.
-bool DeleteGoods(const CChSubt &listed, const CInvOperator &op, QString &reason, platform::Database &db);
+// or no longer stored as listed, or the rows below it are not those the list read (listedBelow, at
+// least every row under its code, by code and name: CTqData::DeleteRecord), all found under the
+// write lock the deletion takes.
+bool DeleteGoods(const CChSubt &listed, const QList<CRowName> &listedBelow, const CInvOperator &op,
+                 QString &reason, platform::Database &db);
 // Copies sourceCode with everything below it from the inventory file at sourcePath under
 // groupCode (next free child code). The source is opened read-only and never changed, also for
 // a cut. Answers the code written, empty when refused.
@@ -133,7 +139,8 @@ CGoodsSeries PasteGoodsItems(const QStringList &keys, const QString &sourcePath,
 // Deletes the records listed (DeleteGoods) from the last to the first, with the same waits; notDone
 // is in their order. The status line says what was deleted ("已删除：存货 …", or "未删除：存货 …"
 // when none was).
-CGoodsSeries DeleteGoodsItems(const QList<CChSubt> &listed, const CInvOperator &op, platform::Database &db);
+CGoodsSeries DeleteGoodsItems(const QList<CChSubt> &listed, const QList<CRowName> &listedBelow,
+                              const CInvOperator &op, platform::Database &db);
 
 // What OK in the goods edit dialog stores: the record as typed, new or changed from the one
 // loaded, and in the warehouse mode the item's opening stock in one warehouse. What the dialog

@@ -88,7 +88,8 @@ int CustomerExtraCaptions(int kind, QStringList &captions, platform::Database &i
     return int(captions.size());
 }
 
-CFrdArray LoadCustomerChildren(int kind, const QString &parent, platform::Database &inv) {
+CFrdArray LoadCustomerChildren(int kind, const QString &parent, platform::Database &inv,
+                               QList<CRowName> *below) {
     CFrdArray rows;
     platform::Recordset rs(&inv);
     if (parent.isEmpty()) {
@@ -100,6 +101,8 @@ CFrdArray LoadCustomerChildren(int kind, const QString &parent, platform::Databa
     const qsizetype skip = parent.isEmpty() ? 0 : parent.size() + 1;
     for (; !rs.IsEOF(); rs.MoveNext()) {
         CFrd f = ReadRow(rs);
+        if (below)
+            below->append(RowName(f));
         if (!f.KNO.isEmpty() && !f.KNO.mid(skip).contains(u'-'))
             rows.append(f);
     }
@@ -183,16 +186,22 @@ QString CustomerWhat(const QString &code) {
 }
 } // namespace
 
-bool DeleteCustomer(int kind, const CFrd &listed, const CInvOperator &op, QString &reason,
-                    platform::Database &inv) {
+bool DeleteCustomer(int kind, const CFrd &listed, const QList<CRowName> &listedBelow, const CInvOperator &op,
+                    QString &reason, platform::Database &inv) {
     reason.clear();
     if (!CheckInventoryRight(op, inv_rights::kCustomers, reason))
         return false;
     const QString code = listed.KNO;
     platform::ScopedTransaction t(&inv);
-    const CShownRow<CFrd> shown = ShownCustomer(kind, listed);
     // The row deleted is the one the list showed: another window or program may have renamed it,
-    // or deleted it and put another under its code, while the list was open.
+    // or deleted it and put another under its code, while the list was open; and the rows below it,
+    // which go with it, are those the list read.
+    const CShownBranch<CFrd> shown(ShownCustomer(kind, listed), code, QStringLiteral("-"), listedBelow,
+                                   [kind, code](platform::Database &db) {
+                                       QList<CRowName> below;
+                                       LoadCustomerChildren(kind, code, db, &below);
+                                       return below;
+                                   });
     if (const CWriteRefusal changed =
             shown.Compare(inv).Refusal(ChangedElsewhere(CustomerWhat(code), ShownRowAct::Delete),
                                        QStringLiteral("“%1”已不存在！").arg(code));
@@ -464,8 +473,8 @@ QString PasteCustomer(int kind, platform::Database &source, int sourceKind, cons
     return target;
 }
 
-CInvItemSeries DeleteCustomers(int kind, const CFrdArray &listed, const CInvOperator &op,
-                               platform::Database &inv) {
+CInvItemSeries DeleteCustomers(int kind, const CFrdArray &listed, const QList<CRowName> &listedBelow,
+                               const CInvOperator &op, platform::Database &inv) {
     QStringList lastFirst;
     for (const CFrd &row : listed)
         lastFirst.prepend(row.KNO);
@@ -474,7 +483,8 @@ CInvItemSeries DeleteCustomers(int kind, const CFrdArray &listed, const CInvOper
                          [&](const QString &code, const CInvOperator &one, QString &reason) {
                              const auto row = std::find_if(listed.begin(), listed.end(),
                                                            [&](const CFrd &r) { return r.KNO == code; });
-                             return DeleteCustomer(kind, *row, one, reason, inv) ? code : QString();
+                             return DeleteCustomer(kind, *row, listedBelow, one, reason, inv) ? code
+                                                                                              : QString();
                          });
     std::reverse(series.notDone.begin(), series.notDone.end());
     // The status line says what was deleted; the refusals are told by the caller.

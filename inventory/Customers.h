@@ -35,8 +35,11 @@ using CFrdArray = QList<CFrd>;
 // The captions of the extra fields of kind (at most ten, "未定义" for one not named); their number.
 int CustomerExtraCaptions(int kind, QStringList &captions, platform::Database &inv);
 // The direct children of parent ("" the top level) in kind: class groups first, then customers,
-// each in the numeric order of the code's last part.
-CFrdArray LoadCustomerChildren(int kind, const QString &parent, platform::Database &inv);
+// each in the numeric order of the code's last part. With below given, every row under parent, read
+// by the same query, each by code and name: what a delete of a class group among the children
+// compares the rows under it with (DeleteCustomer).
+CFrdArray LoadCustomerChildren(int kind, const QString &parent, platform::Database &inv,
+                               QList<CRowName> *below = nullptr);
 // The next code under parent: one more than the largest last part among its children (1 when it
 // has none), e.g. "2-4" after 2-1 and 2-3.
 QString NextCustomerCode(int kind, const QString &parent, platform::Database &inv);
@@ -53,9 +56,11 @@ bool IsCustomerReferenced(int kind, const QString &code, platform::Database &inv
 // are written to his log.
 // Deletes the row listed (as the list read it) with its descendants unless any of them is
 // referenced, or the row is gone or no longer as listed (reason says so); the rows of other tables
-// never move. One transaction, the row compared under its write lock.
-bool DeleteCustomer(int kind, const CFrd &listed, const CInvOperator &op, QString &reason,
-                    platform::Database &inv);
+// never move. One transaction, the row compared under its write lock with the rows below it as the
+// list read them (listedBelow, at least every row under its code: CShownBranch): a row added,
+// renamed or deleted under a class group since refuses its delete.
+bool DeleteCustomer(int kind, const CFrd &listed, const QList<CRowName> &listedBelow, const CInvOperator &op,
+                    QString &reason, platform::Database &inv);
 // Adds a customer or class group under its parent (which must exist unless the code is top
 // level); a code of more than 14 characters, one in use, or a customer as parent is refused. With
 // shownParent (the class group as the window showed it), the parent stored under the write lock
@@ -90,8 +95,8 @@ QString PasteCustomer(int kind, platform::Database &source, int sourceKind, cons
 // file held, and nothing done is done again.
 // Deletes the rows listed (DeleteCustomer) from the last to the first; notDone is in their order.
 // The status line says what was deleted ("已删除：客户 …", or "未删除：客户 …" when none was).
-CInvItemSeries DeleteCustomers(int kind, const CFrdArray &listed, const CInvOperator &op,
-                               platform::Database &inv);
+CInvItemSeries DeleteCustomers(int kind, const CFrdArray &listed, const QList<CRowName> &listedBelow,
+                               const CInvOperator &op, platform::Database &inv);
 // Pastes codes of sourceKind under groupCode ("" the top level) of kind: each takes the part of its
 // code below the parent of the first code after groupCode. move (a cut within this file and kind)
 // moves each code with ModifyCustomer, refusing a code onto itself, the group itself or a group

@@ -17,6 +17,17 @@ const QString kBillLineColumns = QStringLiteral("RN,CNo,KNo,MRY,FNo,F,Nu,My,Mym,
 constexpr int kBillLineColumnCount = 12;
 const QString kSheetLineColumns = QStringLiteral("FNo,KNo,PY,PTT,PT,GNo,F,My");
 constexpr int kSheetLineColumnCount = 8;
+// A bill's settlement lines, after the bill's number: the sheet's number first.
+const QString kBillSettlementColumns = QStringLiteral("JNo,FNo,KNo,PY,PTT,PT,F,My");
+constexpr int kBillSettlementColumnCount = 8;
+const QString kBillSettlementLines = QStringLiteral("Select GNo,") + kBillSettlementColumns +
+                                     QStringLiteral(" From MoneySheet Where Yw=? And PY=? And F=?");
+
+// The values before a bill settlement condition's own: the sheet kind, the year and the
+// direction the lines of a bill of kind have.
+QVariantList BillSettlementValues(int kind, int year) {
+    return {DigestKindText(kind), QString::number(year), DigestKindText(kind) == QLatin1String("0") ? -1 : 1};
+}
 
 // Scans the lines the query gives (the document number first, then columns) into digests by
 // number. The number is taken without its trailing blanks, as the lists read it.
@@ -106,5 +117,23 @@ CDocDigest SettlementLineDigest(int kind, const QString &jno, platform::Database
     const QHash<QString, CDocDigest> digests = ScanLines(
         QStringLiteral("Select JNo,") + kSheetLineColumns + QStringLiteral(" From MoneySheet Where Yw=? And JNo=?"),
         {DigestKindText(kind), jno}, kSheetLineColumnCount, inv);
+    return digests.isEmpty() ? CDocDigest() : digests.cbegin().value();
+}
+
+QHash<QString, CDocDigest> BillSettlementLineDigests(int kind, int year, const QString &condition,
+                                                     const QVariantList &values, platform::Database &inv) {
+    QVariantList all = BillSettlementValues(kind, year);
+    all << DigestKindText(kind);
+    all += values;
+    return ScanLines(kBillSettlementLines + QStringLiteral(" And GNo In (Select GNo From GdDir Where Yw=?") +
+                         condition + QStringLiteral(")"),
+                     all, kBillSettlementColumnCount, inv);
+}
+
+CDocDigest BillSettlementLineDigest(int kind, int year, const QString &gno, platform::Database &inv) {
+    QVariantList all = BillSettlementValues(kind, year);
+    all << gno;
+    const QHash<QString, CDocDigest> digests =
+        ScanLines(kBillSettlementLines + QStringLiteral(" And GNo=?"), all, kBillSettlementColumnCount, inv);
     return digests.isEmpty() ? CDocDigest() : digests.cbegin().value();
 }

@@ -63,4 +63,12 @@ CDocDigest GoodsBillLineDigest(int kind, const QString &gno, platform::Database 
 QHash<QString, CDocDigest> SettlementLineDigests(int kind, const QString &condition, const QVariantList &values,
                                                  platform::Database &inv);
 CDocDigest SettlementLineDigest(int kind, const QString &jno, platform::Database &inv);
-
+// The settlement lines of year that pay the goods bills of kind (0 purchase, 1 sales) whose
+// numbers the condition on GdDir selects (as GoodsBillCondition makes it), by bill number: the
+// lines a delete of the bill takes with it (MoneySheet, PY year, F -1 for a purchase and 1 for a
+// sale), each with its sheet, party, cash account, year, month, date, direction and amount. A bill
+// no line pays has none.
+QHash<QString, CDocDigest> BillSettlementLineDigests(int kind, int year, const QString &condition,
+                                                     const QVariantList &values, platform::Database &inv);
+// The same for one bill.
+CDocDigest BillSettlementLineDigest(int kind, int year, const QString &gno, platform::Database &inv);

@@ -58,6 +58,22 @@ bool CGoodsBillRecord::HasVoucher() const {
     return Yw == QLatin1String("1") ? !SCer.isEmpty() : !Cer.isEmpty();
 }
 
+bool CPendingBillVouchers::LayOver(CGoodsBillRecord &bill) const {
+    const auto lay = [](const QString &voucher, QString &tt, QString &cer) {
+        const qsizetype cut = voucher.indexOf(QLatin1Char('_'));
+        if (cut <= 0 || !cer.isEmpty())
+            return false;
+        tt = voucher.left(cut);
+        cer = voucher.mid(cut + 1);
+        return true;
+    };
+    const bool sales = bill.Yw == QLatin1String("1");
+    bool laid = lay(bills.value(bill.GNo), sales ? bill.STT : bill.TT, sales ? bill.SCer : bill.Cer);
+    if (lay(months.value(bill.PTT), bill.TT, bill.Cer))
+        laid = true;
+    return laid;
+}
+
 QString GoodsBillCondition(int kind, const CGoodsBillFilter &f, QVariantList &values) {
     const int k = ((kind % 6) + 6) % 6;
     QString sql;
@@ -117,12 +133,13 @@ bool LoadGoodsBill(int kind, const QString &gno, CGoodsBillRecord &out, platform
     return true;
 }
 
-int LoadGoodsBills(CGoodsBillArray &out, int kind, const CGoodsBillFilter &filter, platform::Database &inv) {
+int LoadGoodsBills(CGoodsBillArray &out, int kind, const CGoodsBillFilter &filter, platform::Database &inv,
+                   int settlementYear) {
     const int extra = GoodsBillExtraCount(kind, inv);
     const int k = ((kind % 6) + 6) % 6;
     // Bills whose voucher is recorded but not yet written here: the voucher filters are applied
     // after the recorded vouchers were laid over the file's.
-    const bool overlay = !filter.pendingVouchers.isEmpty() && (k == 0 || k == 1 || k == 5);
+    const bool overlay = !filter.pendingVouchers.IsEmpty();
     CGoodsBillFilter sqlFilter = filter;
     if (overlay)
         sqlFilter.withVoucherOnly = sqlFilter.withoutVoucherOnly = false;
@@ -132,6 +149,9 @@ int LoadGoodsBills(CGoodsBillArray &out, int kind, const CGoodsBillFilter &filte
     // The lines are read with the headers, as of the same moment.
     const platform::ScopedReadMoment oneMoment(inv);
     const QHash<QString, CDocDigest> lines = GoodsBillLineDigests(kind, cond, condValues, inv);
+    const QHash<QString, CDocDigest> settlements =
+        settlementYear != 0 && k <= 1 ? BillSettlementLineDigests(k, settlementYear, cond, condValues, inv)
+                                      : QHash<QString, CDocDigest>();
     platform::Recordset rs(&inv);
     rs.Open(HeaderColumns(extra) + cond + QStringLiteral(" Order By GNo"), values);
     int n = 0;
@@ -144,14 +164,9 @@ int LoadGoodsBills(CGoodsBillArray &out, int kind, const CGoodsBillFilter &filte
             continue;
         previous = r.GNo;
         r.lines = lines.value(r.GNo);
-        if (overlay && !r.HasVoucher()) {
-            const QString voucher = filter.pendingVouchers.value(r.GNo);
-            const qsizetype cut = voucher.indexOf(QLatin1Char('_'));
-            if (cut > 0) {
-                (k == 1 ? r.STT : r.TT) = voucher.left(cut);
-                (k == 1 ? r.SCer : r.Cer) = voucher.mid(cut + 1);
-            }
-        }
+        r.settlements = settlements.value(r.GNo);
+        if (overlay)
+            filter.pendingVouchers.LayOver(r);
         if (overlay &&
             ((filter.withVoucherOnly && !r.HasVoucher()) || (filter.withoutVoucherOnly && r.HasVoucher())))
             continue;
@@ -228,16 +243,23 @@ bool MayDeleteBill(const CGoodsBillRecord &b, const QString &operatorNo) {
 }
 } // namespace
 
-bool CanDeleteBill(int kind, const QString &gno, const QString &operatorNo, platform::Database &inv) {
+bool CanDeleteBill(int kind, const QString &gno, const QString &operatorNo,
+                   const CPendingBillVouchers &pending, platform::Database &inv) {
     CGoodsBillRecord b;
-    return LoadGoodsBill(kind, gno, b, inv) && MayDeleteBill(b, operatorNo);
+    if (!LoadGoodsBill(kind, gno, b, inv))
+        return false;
+    pending.LayOver(b);
+    return MayDeleteBill(b, operatorNo);
 }
 
-bool CanConfirmBill(int kind, const QString &gno, const QString &operatorNo, bool lockAfterCost, int &confirm,
-                    platform::Database &inv) {
+bool CanConfirmBill(int kind, const QString &gno, const QString &operatorNo, bool lockAfterCost,
+                    const CPendingBillVouchers &pending, int &confirm, platform::Database &inv) {
     confirm = 1;
     CGoodsBillRecord b;
     if (!LoadGoodsBill(kind, gno, b, inv))
+        return false;
+    // The voucher's link is written after the bill as it is now: the bill stays as it is until then.
+    if (pending.LayOver(b))
         return false;
     if (b.Op1.isEmpty())
         return true;
@@ -246,17 +268,25 @@ bool CanConfirmBill(int kind, const QString &gno, const QString &operatorNo, boo
 }
 
 CInvItemSeries DeleteGoodsBills(int kind, const CGoodsBillArray &listed, const CInvOperator &op, int year,
-                                platform::Database &inv) {
+                                const PendingBillVoucherReader &pending, platform::Database &inv) {
     const int k = ((kind % 6) + 6) % 6;
     CInvListedDelete<CGoodsBillRecord> bills;
     bills.noun = QStringLiteral("单据");
     bills.number = &CGoodsBillRecord::GNo;
     bills.logModule = inv_log::kInventory;
     bills.logOp = inv_log::kBillsDeleted + k;
-    bills.load = [k](const QString &gno, platform::Database &db) -> std::optional<CGoodsBillRecord> {
+    // The bill as the list read it: with the settlement lines the delete takes, and with a voucher
+    // the year file records for it (read now, under the lock: a generator's save takes this lock
+    // before it records one) laid over it.
+    bills.load = [k, year, &pending](const QString &gno,
+                                     platform::Database &db) -> std::optional<CGoodsBillRecord> {
         CGoodsBillRecord stored;
         if (!LoadGoodsBill(k, gno, stored, db))
             return std::nullopt;
+        if (k <= 1)
+            stored.settlements = BillSettlementLineDigest(k, year, gno, db);
+        if (pending)
+            pending().LayOver(stored);
         return stored;
     };
     // A bill of a month a cost sheet has closed stays.
@@ -274,7 +304,8 @@ CInvItemSeries DeleteGoodsBills(int kind, const CGoodsBillArray &listed, const C
 }
 
 CInvItemSeries ConfirmGoodsBills(int kind, const CGoodsBillArray &listed, const CInvOperator &op,
-                                 bool lockAfterCost, platform::Database &inv) {
+                                 bool lockAfterCost, const PendingBillVoucherReader &pending,
+                                 platform::Database &inv) {
     const int k = ((kind % 6) + 6) % 6;
     return RunInvListedSeries(
         QStringLiteral("单据"), listed, &CGoodsBillRecord::GNo, QStringLiteral("变动"), op, inv,
@@ -305,7 +336,8 @@ CInvItemSeries ConfirmGoodsBills(int kind, const CGoodsBillArray &listed, const 
                     if (!shown.StillShown(inv))
                         return ChangedElsewhere(QStringLiteral("单据“%1”").arg(gno), ShownRowAct::Save);
                     int confirm = 1;
-                    if (!CanConfirmBill(k, gno, one.operatorNo, lockAfterCost, confirm, inv))
+                    if (!CanConfirmBill(k, gno, one.operatorNo, lockAfterCost,
+                                        pending ? pending() : CPendingBillVouchers(), confirm, inv))
                         return CWriteRefusal(gno);
                     SetGoodsBillConfirmed(k, gno, confirm ? one.operatorNo : QString(), inv);
                     return CWriteRefusal();

@@ -16,6 +16,8 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <functional>
+
 namespace platform {
 class Database;
 }
@@ -27,6 +29,9 @@ public:
     // The bill's lines as read with the header, as of the same moment (LoadGoodsBill,
     // LoadGoodsBills): two bills are equal only while their lines are the same to the last one.
     CDocDigest lines;
+    // The settlement lines of the accounting year that pay the bill, as read with it (LoadGoodsBills
+    // given the year, purchase and sales bills): the lines a delete takes with the bill.
+    CDocDigest settlements;
 
     // Empties every text, keeping the number of extra texts.
     void Clear();
@@ -49,6 +54,23 @@ public:
 };
 using CGoodsBillLineArray = QList<CGoodsBillLineRecord>;
 
+// Vouchers the year file records for goods bills of one kind whose links are not yet written into
+// the inventory file (the voucher generator carries them over at its next save, delete or login):
+// such a bill is listed, filtered and checked as one with that voucher.
+struct CPendingBillVouchers {
+    QHash<QString, QString> bills; // bill number -> "TT_CER": the voucher made from the bill
+    QHash<QString, QString>
+        months; // month, two digits -> "TT_CER": a cost voucher of every bill of the month
+    bool IsEmpty() const { return bills.isEmpty() && months.isEmpty(); }
+    // Lays the voucher recorded for bill over it where the file holds none yet (STT and SCer of a
+    // sales bill for its own voucher, TT and Cer otherwise); whether one was laid.
+    bool LayOver(CGoodsBillRecord &bill) const;
+};
+// Reads afresh what the year file records, for the bills of the list's kind: when the list is read,
+// and again under the inventory file's write lock by a delete or a confirmation. Empty: no year
+// file records any.
+using PendingBillVoucherReader = std::function<CPendingBillVouchers()>;
+
 // The bill list's filters; empty texts and false flags filter nothing.
 struct CGoodsBillFilter {
     QString month;     // PTT, two digits
@@ -60,9 +82,9 @@ struct CGoodsBillFilter {
     bool withVoucherOnly = false;                // kinds 0, 1 and 5
     bool withoutVoucherOnly = false;             // kinds 0, 1 and 5
     QString sameVoucherMonth, sameVoucherNumber; // both set: the bills of that voucher
-    // Vouchers stored in the year file whose links are not yet written into this file (bill
-    // number -> "TT_CER"): such a bill is listed, and filtered, as one with that voucher.
-    QHash<QString, QString> pendingVouchers;
+    // Vouchers stored in the year file whose links are not yet written into this file: such a
+    // bill is listed, and filtered, as one with that voucher.
+    CPendingBillVouchers pendingVouchers;
 };
 
 // The condition (beginning with " And ", "?" for each value) the filter makes for kind.
@@ -74,9 +96,11 @@ int GoodsBillExtraCount(int kind, platform::Database &inv);
 
 // The bill of kind under gno, its header and the digest of its lines read as of one moment.
 bool LoadGoodsBill(int kind, const QString &gno, CGoodsBillRecord &out, platform::Database &inv);
-// The bills of kind matching filter, by number, each with the digest of its lines, all read as of
-// one moment.
-int LoadGoodsBills(CGoodsBillArray &out, int kind, const CGoodsBillFilter &filter, platform::Database &inv);
+// The bills of kind matching filter, by number, each with the digest of its lines and, given the
+// accounting year (settlementYear not 0), for purchase and sales bills the digest of their settlement
+// lines of that year (one query more), all read as of one moment.
+int LoadGoodsBills(CGoodsBillArray &out, int kind, const CGoodsBillFilter &filter, platform::Database &inv,
+                   int settlementYear = 0);
 // The lines of a bill in RN order. With fault given, a quantity or amount that is no number of
 // its column (StoredNumbers.h) stops the reading: -1, and fault names the bill, line and column.
 int LoadGoodsBillLines(int kind, const QString &gno, CGoodsBillLineArray &out, platform::Database &inv,
@@ -89,28 +113,33 @@ int GetBillExtraCaptions(int kind, QStringList &out, platform::Database &inv);
 
 // --- The bill list's maintenance ---
 // Whether operatorNo may delete the bill: it exists, he made it, and it is neither confirmed,
-// processed further nor in a voucher.
-bool CanDeleteBill(int kind, const QString &gno, const QString &operatorNo, platform::Database &inv);
+// processed further nor in a voucher, one pending counted (pending: what the year file records).
+bool CanDeleteBill(int kind, const QString &gno, const QString &operatorNo,
+                   const CPendingBillVouchers &pending, platform::Database &inv);
 // Whether operatorNo may confirm (confirm 1) or cancel the confirmation (0) of the bill: an
 // unconfirmed bill may be confirmed; a confirmed one may be cancelled only by the operator who
 // confirmed it, while no later step (Op2) is set and, with lockAfterCost (option 0 not 0), no
-// Op3 either.
-bool CanConfirmBill(int kind, const QString &gno, const QString &operatorNo, bool lockAfterCost, int &confirm,
-                    platform::Database &inv);
+// Op3 either. A bill whose link to a voucher is pending is neither, until the link is written.
+bool CanConfirmBill(int kind, const QString &gno, const QString &operatorNo, bool lockAfterCost,
+                    const CPendingBillVouchers &pending, int &confirm, platform::Database &inv);
 // Several bills at once, item by item, each its own transaction under the wait for a file another
 // program holds (RunInvItemSeries, items called "单据"): 重试 goes on with the bill that found the
 // file held, and nothing done is done again; refusals holds the numbers of the bills refused.
-// Deletes the bills listed (as the list read them, header and lines) that op may delete and whose
-// month is after the last cost sheet, each with its lines and, for purchase and sales bills, its
-// settlement lines of year; the numbers deleted are logged together (module 7, operation 9 +
-// kind). A bill refused has its number in refusals, one stored otherwise than listed, found under
-// the write lock, "单据“<number>”已被其他窗口或其他程序修改或删除，未删除！" (inventory/ListedDeletes.h).
+// Deletes the bills listed (as the list read them, header, lines and, for purchase and sales
+// bills, the settlement lines of year, which go with the bill) that op may delete and whose month is
+// after the last cost sheet, each with its lines and settlement lines; the numbers deleted are
+// logged together (module 7, operation 9 + kind). Each bill is read under the write lock with the
+// voucher pending (read afresh there) laid over it. A bill refused has its number in refusals, one
+// stored otherwise than listed "单据“<number>”已被其他窗口或其他程序修改或删除，未删除！"
+// (inventory/ListedDeletes.h).
 CInvItemSeries DeleteGoodsBills(int kind, const CGoodsBillArray &listed, const CInvOperator &op, int year,
-                                platform::Database &inv);
+                                const PendingBillVoucherReader &pending, platform::Database &inv);
 // Confirms or cancels (as CanConfirmBill finds it then) each bill listed that op may change, once,
 // and only while its number, date, customer, maker, confirmation and lines are as the list read
 // them, found under the write lock: a bill stored otherwise is refused with
 // "单据“<number>”已被其他窗口或其他程序修改或删除，未存盘！", one op may not change has its number
 // in refusals.
+// The vouchers pending are read afresh under the lock.
 CInvItemSeries ConfirmGoodsBills(int kind, const CGoodsBillArray &listed, const CInvOperator &op,
-                                 bool lockAfterCost, platform::Database &inv);
+                                 bool lockAfterCost, const PendingBillVoucherReader &pending,
+                                 platform::Database &inv);

@@ -447,32 +447,32 @@ int CTqsx::CanDelete(Database &db, QString &message) const {
     return LoadList(db, kSubtree).size() > 1 ? kRemoveLevel : kRefuse;
 }
 
-QList<CTqsx> CTqsx::Below(const QList<CTqsx> &rows) const {
-    QList<CTqsx> below;
+QList<CRowName> CTqsx::NamesOf(const QList<CTqsx> &rows) const {
+    QList<CRowName> names;
     for (const CTqsx &row : rows)
-        if (row.m_nKind == m_nKind && row.KNO.size() > KNO.size() && row.KNO.startsWith(KNO))
-            below << row;
-    std::sort(below.begin(), below.end(), [](const CTqsx &a, const CTqsx &b) { return a.KNO < b.KNO; });
-    return below;
+        if (row.m_nKind == m_nKind)
+            names.append(CRowName(row.KNO, row.NA));
+    return names;
 }
 
-bool CTqsx::Delete(Database &db, bool bMessages, const QList<CTqsx> *listed) {
+bool CTqsx::Delete(Database &db, bool bMessages, const QList<CTqsx> &listed) {
     // How the subject goes is decided under the write lock: a reference another copy stores
     // while this one waits for the lock turns the removal of a subtree into the removal of one
     // level (the references pass to the parent), or into a refusal; no amount is left under a
     // code that no longer exists.
     int how = kRefuse;
+    // Codes of fixed widths: every longer code that starts with this one is below it.
+    const CShownBranch<CTqsx> branch(Shown(), KNO, QString(), NamesOf(listed),
+                                     [this](Database &file) { return NamesOf(LoadList(file, kSubtree)); });
     CWriteRefusal refusal;
     const bool done = RunCheckedWrite(
         db,
         [&] {
-            // Only the subject as the list showed it goes: one another copy renamed, or deleted
-            // and made again under its code, stays.
-            if (const CWriteRefusal changed = Shown().Check(db, Noun(), ShownRowAct::Delete);
+            // Only the subject as the list showed it goes, with the subjects below it as the list
+            // read them: one another copy renamed, or deleted and made again under its code, stays.
+            if (const CWriteRefusal changed = branch.Check(db, Noun(), ShownRowAct::Delete);
                 changed.Refused())
                 return changed;
-            if (listed && Below(LoadList(db, kSubtree)) != Below(*listed))
-                return CWriteRefusal(ChangedElsewhere(Noun(), ShownRowAct::Delete));
             QString message;
             how = CanDelete(db, message);
             return how == kRefuse ? CWriteRefusal(message) : CWriteRefusal();

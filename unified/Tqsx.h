@@ -115,11 +115,12 @@ public:
                 const std::optional<QString> &parentName = std::nullopt);
     // Deletes the subject's subtree, or only its level when its references must pass to the
     // parent; which of the two, or a refusal, is decided under the write lock. The subject must
-    // still be stored under its code with this object's name (as the list showed it). listed (when
-    // given) holds the subjects the list read with it, at least its whole subtree (others are passed
-    // over): the subjects below it go with it or move up a level, so under the same lock they must
-    // still be those, by code and name; one added, renamed or deleted below it since refuses too.
-    bool Delete(platform::Database &db, bool bMessages, const QList<CTqsx> *listed = nullptr);
+    // still be stored under its code with this object's name (as the list showed it). listed holds
+    // the subjects the list read with it, at least its whole subtree (others are passed over): the
+    // subjects below it go with it or move up a level, so under the same lock they must still be
+    // those, by code and name; one added, renamed or deleted below it since refuses too
+    // (CShownBranch).
+    bool Delete(platform::Database &db, bool bMessages, const QList<CTqsx> &listed);
     // Copies the source subject with its subtree from sourceDb to this code in destDb. A copy onto
     // itself in one file goes under the next free code of the parent, named "复件：...". The
     // object ends with the code copied to.
@@ -159,8 +160,8 @@ private:
     CWriteRefusal ModifyRefusal(platform::Database &db, const CTqsx &old,
                                 const std::optional<QString> &parentName) const;
     QString DuplicateText() const;
-    // The subjects strictly below this code among rows, in code order.
-    QList<CTqsx> Below(const QList<CTqsx> &rows) const;
+    // The subjects of this kind among rows, each by its code and name.
+    QList<CRowName> NamesOf(const QList<CTqsx> &rows) const;
     // Hands a refusal back through refused, or says it when messages are asked for.
     static void Tell(bool bMessages, const CWriteRefusal &refusal, CWriteRefusal *refused);
     // Rewrites the codes below oldCode to start with this code instead.

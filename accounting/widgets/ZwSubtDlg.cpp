@@ -490,7 +490,8 @@ bool CZwSubtDlg::DeleteItem(const QString &code) {
             shown.CopyValues(listed);
     }
     QString message;
-    if (DeleteSubject(*m_pDatabase, m_nTableFlag, shown, message, AppLog(this), AppModules(this), &m_listedBelow))
+    if (DeleteSubject(*m_pDatabase, m_nTableFlag, shown, message, AppLog(this), AppModules(this),
+                      m_listedBelow))
         return true;
     Refuse(message);
     return false;

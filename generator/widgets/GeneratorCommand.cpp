@@ -19,7 +19,7 @@ bool CBillPickerDialogs::PickGoodsBills(int generator, int kind, const QHash<QSt
                                         : QStringLiteral("销货单");
     Q_UNUSED(generator);
     CGoodsBillDlg dlg(kind, filters, caption, inv, m_parent);
-    dlg.m_list->m_filter.pendingVouchers = taken;
+    dlg.m_list->m_filter.pendingVouchers.bills = taken;
     if (platform::RunModalDialog(dlg) != platform::IDOK)
         return false;
     result = dlg.m_strResult;

@@ -4,6 +4,7 @@
 #include "app/BusinessMonths.h"
 #include "app/FrameworkApp.h"
 #include "frame/widgets/TqhsWinApp.h"
+#include "generator/PendingBillVouchers.h"
 #include "generator/PzMakerSettings.h"
 #include "inventory/ChSubt.h"
 #include "inventory/widgets/CashAccountDlg.h"
@@ -84,9 +85,13 @@ void InstallInventoryCommands(CTqhsWinApp &app) {
     });
     for (int kind = 0; kind <= ID_INV_BILLS_LAST - ID_INV_BILLS_FIRST; ++kind)
         app.OnCommand(ID_INV_BILLS_FIRST + kind, [&app, kind] {
-            WithInventoryFile(app, [kind](platform::Database &inv, const CInvOperator &op, int year) {
+            WithInventoryFile(app, [&app, kind](platform::Database &inv, const CInvOperator &op, int year) {
                 CGoodsBillDlg dlg(kind, QStringList(), QString::fromUtf16(kBillNames[kind]), inv);
-                dlg.SetMaintenance(op, year);
+                // A bill whose voucher is stored but whose link still waits in the year file counts
+                // as linked: the list reads those links, and each delete and confirmation again
+                // under the inventory file's lock.
+                dlg.SetMaintenance(op, year,
+                                   PendingBillVoucherReaderOf(kind, app.GetLoginSession().m_database));
                 platform::RunModalDialog(dlg);
             });
         });

@@ -296,8 +296,10 @@ void CCustomerDlg::SetupColumns() {
 }
 
 void CCustomerDlg::FillList() {
-    const CFrdArray rows = LoadCustomerChildren(m_nKind, m_strCode, m_inv);
+    QList<CRowName> below;
+    const CFrdArray rows = LoadCustomerChildren(m_nKind, m_strCode, m_inv, &below);
     m_rows = rows;
+    m_below = below;
     m_back->setText(m_strCode.isEmpty() ? QStringLiteral("&X.关闭") : QStringLiteral("&X.后退"));
     m_list.clear();
     for (const CFrd &f : rows) {
@@ -504,7 +506,7 @@ void CCustomerDlg::DeleteSelected() {
         return;
     const int first = m_list.GetFirstSelectedItem();
     const CInvItemSeries deleted =
-        DeleteCustomers(m_nKind, InvRowsOfKeys(codes, m_rows, &CFrd::KNO), m_op, m_inv);
+        DeleteCustomers(m_nKind, InvRowsOfKeys(codes, m_rows, &CFrd::KNO), m_below, m_op, m_inv);
     WarnRefusal(deleted.Report(QStringLiteral("删除")), this);
     if (deleted.done.isEmpty() && deleted.refusals.isEmpty())
         return;

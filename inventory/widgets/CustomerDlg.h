@@ -101,6 +101,9 @@ public:
     int m_nKind;
     // The rows the list shows, as read: a delete acts only on a row still so.
     CFrdArray m_rows;
+    // Every row under the level as read with m_rows, by code and name: a class group's delete
+    // takes only the rows under it the list read.
+    QList<CRowName> m_below;
     bool m_bMayChange; // the customer right, read once
     QComboBox *m_kind;
     QLabel *m_group;

@@ -92,7 +92,9 @@ void CGoodsBillListCtrl::InitColumns() {
 void CGoodsBillListCtrl::Reload() {
     clear();
     m_bills.clear();
-    LoadGoodsBills(m_bills, m_nKind, m_filter, m_inv);
+    if (m_bMaintain)
+        m_filter.pendingVouchers = m_readPending ? m_readPending() : CPendingBillVouchers();
+    LoadGoodsBills(m_bills, m_nKind, m_filter, m_inv, m_bMaintain ? m_nYear : 0);
     QList<QStringList> rows;
     for (const CGoodsBillRecord &b : m_bills) {
         QStringList row = {b.GNo, b.PT.left(4) + u'_' + b.PT.mid(4, 2) + u'_' + b.PT.mid(6)};
@@ -167,9 +169,11 @@ bool CGoodsBillListCtrl::IsCommandAllowed(int id) {
                 return;
             }
             int confirm = 1;
-            allowed = id == ListCmd::Delete ? CanDeleteBill(m_nKind, selected.first(), m_op.operatorNo, m_inv)
-                                            : CanConfirmBill(m_nKind, selected.first(), m_op.operatorNo,
-                                                             m_bLockAfterCost, confirm, m_inv);
+            allowed = id == ListCmd::Delete
+                          ? CanDeleteBill(m_nKind, selected.first(), m_op.operatorNo,
+                                          m_filter.pendingVouchers, m_inv)
+                          : CanConfirmBill(m_nKind, selected.first(), m_op.operatorNo, m_bLockAfterCost,
+                                           m_filter.pendingVouchers, confirm, m_inv);
         });
         return allowed;
     }
@@ -197,8 +201,9 @@ void CGoodsBillListCtrl::OnDeleteItems() {
             return;
         if (!platform::AskYesNo(QStringLiteral("真的要删除此单据吗？")))
             return;
-        const CInvItemSeries deleted = DeleteGoodsBills(
-            m_nKind, InvRowsOfKeys(selected, m_bills, &CGoodsBillRecord::GNo), m_op, m_nYear, m_inv);
+        const CInvItemSeries deleted =
+            DeleteGoodsBills(m_nKind, InvRowsOfKeys(selected, m_bills, &CGoodsBillRecord::GNo), m_op, m_nYear,
+                             m_readPending, m_inv);
         if (const QString text = SeriesText(deleted, QStringLiteral("删除")); !text.isEmpty())
             platform::Warn(text);
         if (!deleted.done.isEmpty())
@@ -211,8 +216,9 @@ void CGoodsBillListCtrl::ConfirmSelected() {
         QStringList selected;
         if (!m_bMaintain || GetSelectedKeys(selected) <= 0)
             return;
-        const CInvItemSeries changed = ConfirmGoodsBills(
-            m_nKind, InvRowsOfKeys(selected, m_bills, &CGoodsBillRecord::GNo), m_op, m_bLockAfterCost, m_inv);
+        const CInvItemSeries changed =
+            ConfirmGoodsBills(m_nKind, InvRowsOfKeys(selected, m_bills, &CGoodsBillRecord::GNo), m_op,
+                              m_bLockAfterCost, m_readPending, m_inv);
         if (const QString text = SeriesText(changed, QStringLiteral("变动")); !text.isEmpty())
             platform::Warn(text);
         if (changed.done.isEmpty())
@@ -437,8 +443,9 @@ void CGoodsBillDlg::UpdateButtons() {
     m_confirm->setEnabled(m_list->IsCommandEnabled(ID_BILLS_CONFIRM));
 }
 
-void CGoodsBillDlg::SetMaintenance(const CInvOperator &op, int year) {
+void CGoodsBillDlg::SetMaintenance(const CInvOperator &op, int year, PendingBillVoucherReader pending) {
     m_list->m_bMaintain = true;
+    m_list->m_readPending = std::move(pending);
     m_list->m_op = op;
     m_list->m_nYear = year;
     m_delete->show();

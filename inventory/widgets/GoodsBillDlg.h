@@ -55,6 +55,9 @@ public:
     bool m_bLockAfterCost = false; // option 0 of the inventory file
     int m_nKind;
     CGoodsBillFilter m_filter;
+    // Maintenance mode: the vouchers the year file records for bills whose links are not yet
+    // written here, read with the list (into m_filter) and again by each delete or confirmation.
+    PendingBillVoucherReader m_readPending;
     // The bills the list shows, as read: a delete acts only on a bill still so.
     CGoodsBillArray m_bills;
     QString m_strCurrent; // the number to select
@@ -72,8 +75,8 @@ public:
     bool CommitData() override;
     QStringList Filters() const;
     // Turns the dialog into the maintenance mode before it is shown: delete and confirm buttons,
-    // OK closes.
-    void SetMaintenance(const CInvOperator &op, int year);
+    // OK closes. pending reads the vouchers of the year file whose links to the bills wait.
+    void SetMaintenance(const CInvOperator &op, int year, PendingBillVoucherReader pending);
 
     QString m_strResult;
     CGoodsBillListCtrl *m_list;

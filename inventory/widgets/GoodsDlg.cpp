@@ -744,10 +744,12 @@ bool CGoodsDlg::FillList() {
     const QString search = m_search->text().trimmed();
     QString groupName;
     QList<CChSubt> read;
+    QList<CRowName> below;
     QList<CStockBalance> balances;
     // A list read in part, or not at all, is never shown as the goods there are.
     const FileWaitResult state = RunOnInventoryFile(QStringLiteral("存货列表未能读出。"), m_op, m_inv, [&] {
         groupName.clear();
+        below.clear();
         if (search.isEmpty()) {
             if (!m_strCurrent.isEmpty()) {
                 CChSubt group;
@@ -755,7 +757,7 @@ bool CGoodsDlg::FillList() {
                 if (group.LoadFirst(&m_inv, CTqData::ExactRecord, false) > 0)
                     groupName = group.Text(CChSubt::NA);
             }
-            read = LoadGoodsChildren(m_strCurrent, m_inv);
+            read = LoadGoodsChildren(m_strCurrent, m_inv, &below);
         } else {
             read = SearchGoods(search, m_inv);
         }
@@ -768,6 +770,7 @@ bool CGoodsDlg::FillList() {
         }
     });
     m_rows = state == FileWaitResult::Done ? read : QList<CChSubt>();
+    m_below = state == FileWaitResult::Done ? below : QList<CRowName>();
     if (state != FileWaitResult::Done)
         m_title->setText(InventoryFileStopText(state, m_inv) + QStringLiteral("存货未能列出。"));
     else
@@ -933,7 +936,8 @@ void CGoodsDlg::DeleteSelected() {
         return;
     }
     const CGoodsSeries deleted = DeleteGoodsItems(
-        InvRowsOfKeys(keys, m_rows, [](const CChSubt &row) { return row.Text(CChSubt::KNO); }), m_op, m_inv);
+        InvRowsOfKeys(keys, m_rows, [](const CChSubt &row) { return row.Text(CChSubt::KNO); }), m_below, m_op,
+        m_inv);
     WarnRefusal(deleted.Report(QStringLiteral("删除")), this);
     if (!deleted.done.isEmpty())
         platform::GuardDbErrors([this] { FillList(); });

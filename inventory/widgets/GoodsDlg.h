@@ -166,6 +166,9 @@ public:
     QLineEdit *m_firstMonth, *m_lastMonth;
     QLabel *m_periodCaption;
     QList<CChSubt> m_rows;
+    // Every row under the level as read with m_rows, by code and name (none in a search, which lists
+    // goods items alone): a class group's delete takes only the rows under it the list read.
+    QList<CRowName> m_below;
     CGoodsListCtrl *m_list;
     QLineEdit *m_search;
     QLabel *m_title, *m_total;

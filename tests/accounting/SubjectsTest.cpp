@@ -7,6 +7,7 @@
 #include "platform/message/ActionReport.h"
 #include "tests/accounting/AccountingFixture.h"
 #include "tests/accounting/OpeningSave.h"
+#include "tests/support/ListedBranch.h"
 
 #include <QFile>
 #include <cmath>
@@ -104,19 +105,19 @@ TEST_F(SubjectsTest, AnAddComparesTheParentsNameAsTheListShowsIt) {
 TEST_F(SubjectsTest, UsedSubjectsCannotBeDeleted) {
     Line("1001-1", 2);
     CZwSubt parent = Subject("1001");
-    EXPECT_FALSE(parent.DeleteRecord(&Db()));
+    EXPECT_FALSE(testsupport::DeleteAsListedNow(parent, Db()));
     Exec("Delete From P0");
     Exec("Update SUBT Set OP='a' Where KNO='1001-1'");
     parent = Subject("1001");
-    EXPECT_FALSE(parent.DeleteRecord(&Db()));
+    EXPECT_FALSE(testsupport::DeleteAsListedNow(parent, Db()));
     Exec("Update SUBT Set OP='0'");
     // An asset card of a descendant does not block the ancestor; one of the subject does.
     Exec("Insert Into AST(KNO) Values('1001-1')");
     Exec("Insert Into AST(KNO) Values('2001')");
     CZwSubt other = Subject("2001");
-    EXPECT_FALSE(other.DeleteRecord(&Db()));
+    EXPECT_FALSE(testsupport::DeleteAsListedNow(other, Db()));
     parent = Subject("1001");
-    EXPECT_TRUE(parent.DeleteRecord(&Db())) << qPrintable(parent.LastMessage());
+    EXPECT_TRUE(testsupport::DeleteAsListedNow(parent, Db())) << qPrintable(parent.LastMessage());
 }
 
 // A module that keeps subject codes in a table of its own.
@@ -136,7 +137,8 @@ TEST_F(SubjectsTest, TheModulesHandedInHoldBackADeletionAndFollowAMove) {
     CodeKeeper keeper;
     const QList<CTqDataType *> modules{&m_zw, &keeper};
     QString message;
-    EXPECT_FALSE(DeleteSubject(Db(), 1, Subject("2001"), message, Log(), modules));
+    EXPECT_FALSE(DeleteSubject(Db(), 1, Subject("2001"), message, Log(), modules,
+                               testsupport::RowsBelowNow(Subject("2001"), Db())));
     EXPECT_FALSE(message.isEmpty());
     EXPECT_EQ(Count("SUBT Where KNO='2001'"), 1);
     QString moved = QStringLiteral("2009");
@@ -144,7 +146,9 @@ TEST_F(SubjectsTest, TheModulesHandedInHoldBackADeletionAndFollowAMove) {
         << qPrintable(message);
     EXPECT_EQ(Column("Select KNO From KeptCodes"), QStringList{"2009"});
     // Without the module its table is not its business: the subject goes.
-    EXPECT_TRUE(DeleteSubject(Db(), 1, Subject("2009"), message, Log(), {&m_zw})) << qPrintable(message);
+    EXPECT_TRUE(DeleteSubject(Db(), 1, Subject("2009"), message, Log(), {&m_zw},
+                              testsupport::RowsBelowNow(Subject("2009"), Db())))
+        << qPrintable(message);
 }
 
 // Each place that holds subject codes finds the subject (and, where children count, the codes
@@ -185,7 +189,7 @@ TEST_F(SubjectsTest, FirstChildTakesTheLinesAndGivesThemBack) {
     ASSERT_TRUE(child.InsertRecord(&Db())) << qPrintable(child.LastMessage());
     EXPECT_EQ(Column("Select KNO From P0"), QStringList{"2001-1"});
     CZwSubt again = Subject("2001-1");
-    ASSERT_TRUE(again.DeleteRecord(&Db())) << qPrintable(again.LastMessage());
+    ASSERT_TRUE(testsupport::DeleteAsListedNow(again, Db())) << qPrintable(again.LastMessage());
     EXPECT_EQ(Column("Select KNO From P0"), QStringList{"2001"});
 }
 

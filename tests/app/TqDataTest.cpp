@@ -9,6 +9,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlText.h"
+#include "tests/support/ListedBranch.h"
 #include "tests/support/YearFileFixture.h"
 
 #include <functional>
@@ -356,25 +357,25 @@ TEST_F(TqDataTest, DeleteMergesAReferencedOnlyChildIntoItsParent) {
     AddRef("2-1", 3);
 
     CTestSubt onlyChild(QStringLiteral("1-1"), QString());
-    ASSERT_TRUE(onlyChild.DeleteRecord(&Db())) << qPrintable(onlyChild.LastMessage());
+    ASSERT_TRUE(testsupport::DeleteAsListedNow(onlyChild, Db())) << qPrintable(onlyChild.LastMessage());
     EXPECT_EQ(onlyChild.GetCode(), "1");
     EXPECT_EQ(Rows(),
               QStringList({"1 1 A", "1-1 2 C", "1-2 2 D", "1-2-1 3 DD", "2 1 E", "2-1 2 F", "2-2 2 G"}));
     EXPECT_EQ(Refs(), QStringList({"1 1", "1-2-1 2", "2-1 3"}));
 
     CTestSubt withSibling(QStringLiteral("2-1"), QString());
-    EXPECT_FALSE(withSibling.DeleteRecord(&Db()));
+    EXPECT_FALSE(testsupport::DeleteAsListedNow(withSibling, Db()));
     EXPECT_EQ(withSibling.LastMessage(), "“2-1”已被引用，不能删除！");
 
     CTestSubt unreferenced(QStringLiteral("2-2"), QString());
-    EXPECT_TRUE(unreferenced.DeleteRecord(&Db()));
+    EXPECT_TRUE(testsupport::DeleteAsListedNow(unreferenced, Db()));
     CTestSubt subtree(QStringLiteral("1-2"), QString());
     Db().Execute("Delete From PZ Where KNO Like '1-2*'", platform::dbFailOnError);
-    EXPECT_TRUE(subtree.DeleteRecord(&Db()));
+    EXPECT_TRUE(testsupport::DeleteAsListedNow(subtree, Db()));
     EXPECT_EQ(Rows(), QStringList({"1 1 A", "1-1 2 C", "2 1 E", "2-1 2 F"}));
 
     CTestSubt noCode{QString(), QString()};
-    EXPECT_FALSE(noCode.DeleteRecord(&Db()));
+    EXPECT_FALSE(testsupport::DeleteAsListedNow(noCode, Db()));
     EXPECT_EQ(noCode.LastMessage(), "代码为空，不能删除！");
     EXPECT_EQ(Rows().size(), 4);
 }
@@ -384,7 +385,7 @@ TEST_F(TqDataTest, AReferencedOnlyTopLevelRecordIsNotMergedIntoNothing) {
     AddRow("1-1", "B");
     AddRef("1-1", 5);
     CTestSubt top(QStringLiteral("1"), QString());
-    EXPECT_FALSE(top.DeleteRecord(&Db()));
+    EXPECT_FALSE(testsupport::DeleteAsListedNow(top, Db()));
     EXPECT_EQ(top.LastMessage(), "“1”已被引用，且没有上级代码可以并入，不能删除！");
     EXPECT_EQ(Rows(), QStringList({"1 1 A", "1-1 2 B"}));
     EXPECT_EQ(Refs(), QStringList({"1-1 5"}));
@@ -488,7 +489,7 @@ TEST_F(TqDataTest, AFailingFollowUpStatementLeavesTheOldStateWhole) {
     EXPECT_THROW(renamed.ModifyRecord(&Db(), old), platform::DbError);
 
     CTestSubt merged(QStringLiteral("1-1"), QString());
-    EXPECT_THROW(merged.DeleteRecord(&Db()), platform::DbError);
+    EXPECT_THROW(testsupport::DeleteAsListedNow(merged, Db()), platform::DbError);
 
     CTestSubt firstChild(QStringLiteral("2-2-1"), QStringLiteral("新"));
     EXPECT_THROW(firstChild.InsertRecord(&Db()), platform::DbError);
@@ -511,7 +512,7 @@ TEST_F(TqDataTest, QuotesInNamesStayDataAndCodesThatAreNoCodesReachNoSql) {
     const QStringList before = Rows();
     for (const QString &code : {QStringLiteral("1' Or '1'='1"), QStringLiteral("*"), QStringLiteral("1-*")}) {
         CTestSubt bad(code, QString());
-        EXPECT_FALSE(bad.DeleteRecord(&Db()));
+        EXPECT_FALSE(testsupport::DeleteAsListedNow(bad, Db()));
         EXPECT_EQ(bad.LastMessage(), QStringLiteral("代码“") + code + QStringLiteral("”不合适！"));
         EXPECT_EQ(bad.LoadFirst(&Db(), CTqData::CodeAndBelow, false), 0);
         CTestSubt target(QStringLiteral("4"), QString());
@@ -564,7 +565,7 @@ TEST_F(TqDataTest, TextKeysWithQuotesAndPatternCharactersFindOnlyTheirOwnRows) {
             moved.m_texts[1] = "2";
             ASSERT_TRUE(moved.ModifyRecord(&Db(), old)) << qPrintable(moved.LastMessage());
         } else {
-            ASSERT_TRUE(leaf.DeleteRecord(&Db())) << qPrintable(leaf.LastMessage());
+            ASSERT_TRUE(testsupport::DeleteAsListedNow(leaf, Db())) << qPrintable(leaf.LastMessage());
         }
     }
     for (int i = 0; i < kinds.size(); ++i) {

@@ -72,7 +72,7 @@ QStringList AcctBooksDeleteAsListed(platform::Database &db, CRecordedLog &log) {
     const CSubjectListPage page = LoadSubjectListPage(db, 1, QString(), false);
     const CZwSubt listed = AcctBooksListed(db, 1, "1002");
     QString message;
-    const bool deleted = DeleteSubject(db, 1, listed, message, log, {}, &page.below);
+    const bool deleted = DeleteSubject(db, 1, listed, message, log, {}, page.below);
     // A delete is logged; the table checks that a refusal logs nothing.
     if (deleted) {
         EXPECT_EQ(log.rows.size(), 1);
@@ -98,7 +98,7 @@ TEST(CheckedWritesTest, AccountingAndBooksCommands) {
          },
          [](platform::Database &db, CRecordedLog &log) {
              QString message;
-             EXPECT_FALSE(DeleteSubject(db, 1, AcctBooksListed(db, 1, "1002"), message, log, {}));
+             EXPECT_FALSE(DeleteSubject(db, 1, AcctBooksListed(db, 1, "1002"), message, log, {}, {}));
              return QStringList{message};
          },
          [](platform::Database &db) {
@@ -120,7 +120,7 @@ TEST(CheckedWritesTest, AccountingAndBooksCommands) {
          },
          [](platform::Database &db, CRecordedLog &log) {
              QString message;
-             EXPECT_FALSE(DeleteSubject(db, 2, AcctBooksListed(db, 2, "02"), message, log, {}));
+             EXPECT_FALSE(DeleteSubject(db, 2, AcctBooksListed(db, 2, "02"), message, log, {}, {}));
              return QStringList{message};
          },
          [](platform::Database &db) {
@@ -141,7 +141,7 @@ TEST(CheckedWritesTest, AccountingAndBooksCommands) {
          [](platform::Database &db, CRecordedLog &log) {
              const CZwSubt listed = AcctBooksListed(db, 1, "1002");
              QString message;
-             EXPECT_FALSE(DeleteSubject(db, 1, listed, message, log, {}));
+             EXPECT_FALSE(DeleteSubject(db, 1, listed, message, log, {}, {}));
              return QStringList{message};
          },
          [](platform::Database &db) {
@@ -189,7 +189,7 @@ TEST(CheckedWritesTest, AccountingAndBooksCommands) {
          [](platform::Database &db, CRecordedLog &log) {
              const CZwSubt listed = AcctBooksListed(db, 2, "02");
              QString message;
-             EXPECT_FALSE(DeleteSubject(db, 2, listed, message, log, {}));
+             EXPECT_FALSE(DeleteSubject(db, 2, listed, message, log, {}, {}));
              return QStringList{message};
          },
          [](platform::Database &db) {

@@ -22,6 +22,7 @@
 #include "tests/support/AnotherCopy.h"
 #include "tests/support/BesideAnotherCopy.h"
 #include "tests/support/InventoryFile.h"
+#include "tests/support/InventoryListing.h"
 #include "tests/support/QueryRows.h"
 #include "tests/support/RecordedLog.h"
 #include "tests/support/YearFileFixture.h"
@@ -296,7 +297,8 @@ TEST(CheckedWritesTest, InventoryFileCommands) {
          GenInvStatements({"Insert Into P3(Yw,GNo,CNo,KNo,Nu,F,My) Values('0','000001','01','1-2',1,1,10)"}),
          [](platform::Database &inv, const QString &) {
              const CInvItemSeries deleted =
-                 DeleteGoodsItems(LoadGoodsChildren(QStringLiteral("1"), inv), kGenInvClerk, inv);
+                 DeleteGoodsItems(LoadGoodsChildren(QStringLiteral("1"), inv), testsupport::GoodsReadNow(inv),
+                                  kGenInvClerk, inv);
              EXPECT_TRUE(deleted.done.isEmpty());
              return deleted.refusals;
          },
@@ -484,7 +486,8 @@ TEST(CheckedWritesTest, InventoryFileCommands) {
          [](platform::Database &inv, const QString &) {
              CFrdArray listed;
              LoadCustomers(1, listed, inv);
-             const CInvItemSeries deleted = DeleteCustomers(1, listed, kGenInvClerk, inv);
+             const CInvItemSeries deleted =
+                 DeleteCustomers(1, listed, testsupport::CustomersReadNow(1, inv), kGenInvClerk, inv);
              EXPECT_TRUE(deleted.done.isEmpty());
              return deleted.refusals;
          },
@@ -532,7 +535,7 @@ TEST(CheckedWritesTest, InventoryFileCommands) {
          [](platform::Database &inv, const QString &) {
              CGoodsBillArray listed;
              LoadGoodsBills(listed, 0, CGoodsBillFilter(), inv);
-             const CInvItemSeries deleted = DeleteGoodsBills(0, listed, kGenInvClerk, 2026, inv);
+             const CInvItemSeries deleted = DeleteGoodsBills(0, listed, kGenInvClerk, 2026, {}, inv);
              EXPECT_TRUE(deleted.done.isEmpty());
              return deleted.refusals;
          },
@@ -568,7 +571,8 @@ TEST(CheckedWritesTest, InventoryFileCommands) {
               "Insert Into CH(KNO,NA,CLAS,ISGOODS,BEN,TAXRATE) Values('1-2','螺纹钢',2,'1',0,13)"}),
          [](platform::Database &inv, const QString &) {
              const CInvItemSeries deleted =
-                 DeleteGoodsItems(LoadGoodsChildren(QStringLiteral("1"), inv), kGenInvClerk, inv);
+                 DeleteGoodsItems(LoadGoodsChildren(QStringLiteral("1"), inv), testsupport::GoodsReadNow(inv),
+                                  kGenInvClerk, inv);
              EXPECT_TRUE(deleted.done.isEmpty());
              return deleted.refusals;
          },

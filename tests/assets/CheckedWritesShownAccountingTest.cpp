@@ -609,7 +609,7 @@ TEST(CheckedWritesShownTest, AccountingWritersActOnlyOnTheRowsTheirWindowsShowed
              EXPECT_EQ(listed.LoadFirst(&db, CTqData::ExactRecord, false), 1);
              QString message;
              CRecordedLog log;
-             DeleteSubject(db, 1, listed, message, log, {});
+             DeleteSubject(db, 1, listed, message, log, {}, {});
              return message;
          },
          "Select KNO & NA From SUBT Where KNO Like '100*' Order By KNO",

@@ -21,6 +21,7 @@
 #include "tests/support/AnotherCopy.h"
 #include "tests/support/BesideAnotherCopy.h"
 #include "tests/support/InventoryFile.h"
+#include "tests/support/InventoryListing.h"
 #include "tests/support/QueryRows.h"
 #include "tests/support/RecordedLog.h"
 #include "tests/support/YearFileFixture.h"
@@ -138,7 +139,8 @@ TEST(CheckedWritesTest, ShownInventoryRowsUnderTheLock) {
          [](platform::Database &inv) {
              CFrd listed;
              LoadCustomer(1, QStringLiteral("5"), listed, inv);
-             return ShownInvSeriesReason(DeleteCustomers(1, {listed}, kShownInvClerk, inv));
+             return ShownInvSeriesReason(
+                 DeleteCustomers(1, {listed}, testsupport::CustomersReadNow(1, inv), kShownInvClerk, inv));
          },
          "Select KNO & '|' & NA From Frd Order By KNO",
          {"Update Frd Set NA='东风百货' Where KNO='4'"},
@@ -336,8 +338,9 @@ TEST(CheckedWritesTest, ShownInventoryRowsUnderTheLock) {
         {"存货 → 删除",
          ShownInvGoods,
          [](platform::Database &inv) {
-             return ShownInvSeriesReason(
-                 DeleteGoodsItems({ShownInvLoadedGoods(inv, QStringLiteral("1-2"))}, kShownInvClerk, inv));
+             return ShownInvSeriesReason(DeleteGoodsItems({ShownInvLoadedGoods(inv, QStringLiteral("1-2"))},
+                                                          testsupport::GoodsReadNow(inv), kShownInvClerk,
+                                                          inv));
          },
          "Select KNO & '|' & NA From CH Order By KNO",
          {"Update CH Set NA='材料' Where KNO='1'"},
@@ -385,7 +388,7 @@ TEST(CheckedWritesTest, ShownInventoryRowsUnderTheLock) {
              CGoodsBillArray listed;
              LoadGoodsBills(listed, 0, CGoodsBillFilter(), inv);
              listed.removeFirst();
-             return ShownInvSeriesReason(DeleteGoodsBills(0, listed, kShownInvClerk, 2026, inv));
+             return ShownInvSeriesReason(DeleteGoodsBills(0, listed, kShownInvClerk, 2026, {}, inv));
          },
          "Select GNo & '|' & FNo From GdDir Order By GNo",
          {"Update GdDir Set FNo='03' Where GNo='000001'"},
@@ -409,7 +412,7 @@ TEST(CheckedWritesTest, ShownInventoryRowsUnderTheLock) {
              CGoodsBillArray listed;
              LoadGoodsBills(listed, 0, CGoodsBillFilter(), inv);
              listed.removeFirst();
-             return ShownInvSeriesReason(ConfirmGoodsBills(0, listed, kShownInvClerk, false, inv));
+             return ShownInvSeriesReason(ConfirmGoodsBills(0, listed, kShownInvClerk, false, {}, inv));
          },
          "Select GNo & '|' & FNo & '|' & Op1 From GdDir Order By GNo",
          {"Update GdDir Set FNo='03' Where GNo='000001'"},
@@ -672,7 +675,7 @@ TEST(CheckedWritesTest, ShownInventoryDocumentsByTheirLines) {
              CGoodsBillArray listed;
              LoadGoodsBills(listed, 0, CGoodsBillFilter(), inv);
              listed.removeFirst();
-             return ShownInvSeriesReason(DeleteGoodsBills(0, listed, kShownInvClerk, 2026, inv));
+             return ShownInvSeriesReason(DeleteGoodsBills(0, listed, kShownInvClerk, 2026, {}, inv));
          },
          {"Update P3 Set Nu=2, My=200 Where GNo='000001'"},
          {"Update P3 Set Nu=500, My=5000 Where GNo='000002'"},
@@ -686,7 +689,7 @@ TEST(CheckedWritesTest, ShownInventoryDocumentsByTheirLines) {
              CGoodsBillArray listed;
              LoadGoodsBills(listed, 0, CGoodsBillFilter(), inv);
              listed.removeFirst();
-             return ShownInvSeriesReason(ConfirmGoodsBills(0, listed, kShownInvClerk, false, inv));
+             return ShownInvSeriesReason(ConfirmGoodsBills(0, listed, kShownInvClerk, false, {}, inv));
          },
          {"Update P3 Set Nu=2, My=200 Where GNo='000001'"},
          {"Update P3 Set Nu=500, My=5000 Where GNo='000002'"},
@@ -746,6 +749,142 @@ TEST(CheckedWritesTest, ShownInventoryDocumentsByTheirLines) {
                       way == 0 ? document.afterControl : document.afterRefused);
             EXPECT_EQ(reason, way == 0 ? QString() : document.refusal);
             EXPECT_TRUE(told.boxes.isEmpty()) << told.boxes.join('|').toStdString();
+        }
+    }
+}
+
+// 删除 of a purchase bill takes the settlement lines that pay it with it: only those the list read
+// with the bill. A line the inventory program enters for the bill (paying it with a sheet already in
+// a voucher) at the moment the delete waits for its write lock, or a listed line it corrects, refuses
+// the delete with nothing written; a line paying another bill lets it through, and the listed line
+// goes with the bill.
+TEST(CheckedWritesTest, BillDeleteTakesTheSettlementLinesAsListed) {
+    struct Case {
+        const char *way;
+        const char *change;
+        QString reason;
+        QStringList lines; // the settlement lines afterwards: sheet, bill and amount
+    };
+    const Case cases[] = {
+        {"a line paying another bill",
+         "Insert Into MoneySheet(Yw,JTT,JT,JNo,FNo,Op2,TT,Cer,Op3,KNo,PY,PTT,PT,GNo,F,My) "
+         "Values('0','04','20260420','000010','01','102','04','0007','','0001','2026','04','20260420','"
+         "000001',-1,30)",
+         {},
+         {"000009|000001|100", "000010|000001|30"}},
+        {"a line paying the bill",
+         "Insert Into MoneySheet(Yw,JTT,JT,JNo,FNo,Op2,TT,Cer,Op3,KNo,PY,PTT,PT,GNo,F,My) "
+         "Values('0','04','20260420','000010','01','102','04','0007','','0001','2026','04','20260420','"
+         "000002',-1,30)",
+         QStringLiteral("单据“000002”已被其他窗口或其他程序修改或删除，未删除！"),
+         {"000009|000001|100", "000009|000002|20", "000010|000002|30"}},
+        {"the listed line corrected",
+         "Update MoneySheet Set My=25 Where GNo='000002'",
+         QStringLiteral("单据“000002”已被其他窗口或其他程序修改或删除，未删除！"),
+         {"000009|000001|100", "000009|000002|25"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.way);
+        QTemporaryDir dir;
+        TestInventoryFile file(dir.path(), 2026);
+        file.AddCalendar(2026);
+        file.AddBill(0, QStringLiteral("000001"), QStringLiteral("04"), QStringLiteral("01"),
+                     {TestInventoryFile::Line{"1", "01", 100}});
+        file.AddBill(0, QStringLiteral("000002"), QStringLiteral("04"), QStringLiteral("01"),
+                     {TestInventoryFile::Line{"1", "01", 20}});
+        file.AddSettlement(0, QStringLiteral("000009"), QStringLiteral("04"), QStringLiteral("01"),
+                           {{"0001", 100, "000001"}, {"0001", 20, "000002"}});
+        platform::Database &inv = file.Db();
+        // The list as the maintenance dialog reads it, for the accounting year.
+        CGoodsBillArray listed;
+        LoadGoodsBills(listed, 0, CGoodsBillFilter(), inv, 2026);
+        listed.removeFirst();
+        QStringList refusals;
+        testsupport::RunBesideAnotherCopy(inv, file.Path(), ShownInvChange({c.change}), [&] {
+            refusals = DeleteGoodsBills(0, listed, kShownInvClerk, 2026, {}, inv).refusals;
+        });
+        EXPECT_EQ(refusals, c.reason.isEmpty() ? QStringList() : QStringList{c.reason});
+        EXPECT_EQ(testsupport::TrimmedRows(
+                      inv, "Select JNo & '|' & GNo & '|' & My From MoneySheet Order By JNo, GNo"),
+                  c.lines);
+        EXPECT_EQ(testsupport::TrimmedRows(inv, "Select GNo From GdDir Order By GNo"),
+                  c.reason.isEmpty() ? QStringList{"000001"} : QStringList({"000001", "000002"}));
+    }
+}
+
+// A class group's delete takes everything below it: only the rows its list read there. Another copy
+// adding a row under the group, or renaming one below it, at the moment the delete waits for its
+// write lock refuses the delete with nothing written; a row added under another group lets it
+// through. The customer and goods lists at the top level, as their windows read them.
+TEST(CheckedWritesTest, GroupDeletesTakeTheRowsBelowAsListed) {
+    struct Writer {
+        const char *command;
+        std::function<void(TestInventoryFile &inv)> prepare;
+        std::function<QString(platform::Database &inv)> run; // the delete of group 1 as listed
+        const char *rows;
+        const char *control, *added, *renamed;
+        QStringList afterControl;
+        QString refusal;
+    };
+    const Writer writers[] = {
+        {"客户 → 删除 of a class group",
+         [](TestInventoryFile &inv) {
+             inv.AddCustomer(1, QStringLiteral("1"), QStringLiteral("华东"), true);
+             inv.AddCustomer(1, QStringLiteral("1-1"), QStringLiteral("东风商店"));
+             inv.AddCustomer(1, QStringLiteral("2"), QStringLiteral("华北"), true);
+         },
+         [](platform::Database &inv) {
+             QList<CRowName> below;
+             const CFrdArray rows = LoadCustomerChildren(1, QString(), inv, &below);
+             return ShownInvSeriesReason(DeleteCustomers(1, {rows.first()}, below, kShownInvClerk, inv));
+         },
+         "Select KNO & '|' & NA From Frd Order By KNO",
+         "Insert Into Frd(CLAS,YW,KNO,NA,ISGOODS,FNO) Values(2,'1','2-1','华联商厦','1','')",
+         "Insert Into Frd(CLAS,YW,KNO,NA,ISGOODS,FNO) Values(2,'1','1-2','华联商厦','1','')",
+         "Update Frd Set NA='东风百货' Where KNO='1-1'",
+         {"2|华北", "2-1|华联商厦"},
+         QStringLiteral("客户“1”已被其他窗口或其他程序修改或删除，未删除！")},
+        {"存货 → 删除 of a class group",
+         [](TestInventoryFile &inv) {
+             inv.AddGoodsGroup(QStringLiteral("1"), QStringLiteral("原料"));
+             inv.AddGoods(QStringLiteral("1-2"), QStringLiteral("圆钢"));
+             inv.AddGoodsGroup(QStringLiteral("2"), QStringLiteral("成品"));
+         },
+         [](platform::Database &inv) {
+             QList<CRowName> below;
+             const QList<CChSubt> rows = LoadGoodsChildren(QString(), inv, &below);
+             return ShownInvSeriesReason(DeleteGoodsItems({rows.first()}, below, kShownInvClerk, inv));
+         },
+         "Select KNO & '|' & NA From CH Order By KNO",
+         "Insert Into CH(KNO,NA,CLAS,ISGOODS,BEN,TAXRATE) Values('2-1','角钢',2,'1',0,13)",
+         "Insert Into CH(KNO,NA,CLAS,ISGOODS,BEN,TAXRATE) Values('1-3','角钢',2,'1',0,13)",
+         "Update CH Set NA='螺纹钢' Where KNO='1-2'",
+         {"2|成品", "2-1|角钢"},
+         QStringLiteral("类组“1”已被其他窗口或其他程序修改或删除，未删除！")},
+    };
+    for (const Writer &writer : writers) {
+        for (int way = 0; way < 3; ++way) {
+            SCOPED_TRACE(testing::Message() << writer.command
+                                            << (way == 0   ? " / a row added under another group"
+                                                : way == 1 ? " / a row added under the group"
+                                                           : " / a row below it renamed"));
+            QTemporaryDir dir;
+            TestInventoryFile file(dir.path(), 2026);
+            file.AddCalendar(2026);
+            writer.prepare(file);
+            platform::Database &inv = file.Db();
+            const char *change = way == 0 ? writer.control : way == 1 ? writer.added : writer.renamed;
+            const QStringList before = testsupport::TrimmedRows(inv, writer.rows);
+            QString reason;
+            testsupport::RunBesideAnotherCopy(inv, file.Path(), ShownInvChange({change}),
+                                              [&] { reason = writer.run(inv); });
+            EXPECT_EQ(reason, way == 0 ? QString() : writer.refusal);
+            // Refused, nothing of the group went: as many rows as before, one more for a row added.
+            if (way == 0)
+                EXPECT_EQ(testsupport::TrimmedRows(inv, writer.rows), writer.afterControl);
+            else
+                EXPECT_EQ(testsupport::TrimmedRows(inv, writer.rows).size(),
+                          before.size() + (way == 1 ? 1 : 0));
         }
     }
 }

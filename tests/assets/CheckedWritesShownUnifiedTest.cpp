@@ -294,14 +294,20 @@ TEST(CheckedWritesTest, UnifiedCommandsActOnlyOnTheRowShown) {
         {"类款项 删除: control",
          ShownTgBudget,
          ShownTgUnrelated,
-         [](ShownTgFiles &f) { return ShownTgSubject(0, "02", "科目02").Delete(f.Central(), true); },
+         [](ShownTgFiles &f) {
+             return ShownTgSubject(0, "02", "科目02")
+                 .Delete(f.Central(), true, ShownTgSubject(0, "", "").LoadList(f.Central(), CTqsx::kSubtree));
+         },
          true,
          {},
          ShownTgCodes("Lkx", "01科目01 0101科目0101")},
         {"类款项 删除: the other copy makes another 02",
          ShownTgBudget,
          ShownTgRemade("Lkx", "02"),
-         [](ShownTgFiles &f) { return ShownTgSubject(0, "02", "科目02").Delete(f.Central(), true); },
+         [](ShownTgFiles &f) {
+             return ShownTgSubject(0, "02", "科目02")
+                 .Delete(f.Central(), true, ShownTgSubject(0, "", "").LoadList(f.Central(), CTqsx::kSubtree));
+         },
          false,
          {QStringLiteral("类款项科目02 科目02已被其他窗口或其他程序修改或删除，未删除！")},
          ShownTgCodes("Lkx", "01科目01 0101科目0101 02另一个")},

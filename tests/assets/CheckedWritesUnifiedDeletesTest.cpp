@@ -86,7 +86,7 @@ CTqsx UdSubject(const char *code, const char *name = "新科目") {
 // takes that reading along.
 bool UdListedDelete(UdFiles &f, const char *code, const char *name) {
     const QList<CTqsx> listed = UdSubject("").LoadList(f.Central(), CTqsx::kSubtree);
-    return UdSubject(code, name).Delete(f.Central(), true, &listed);
+    return UdSubject(code, name).Delete(f.Central(), true, listed);
 }
 
 } // namespace
@@ -244,7 +244,10 @@ TEST(CheckedWritesTest, UnifiedDeletesCommands) {
              UdFiles::AddSubjects(f.Central(), "Lkx", {"01", "0101", "0102"});
          },
          [](platform::Database &db) { UdFiles::AddP1(db, 1, "01", 1, "0102", "", 1, 10); },
-         [](UdFiles &f) { return UdSubject("0102", "科目0102").Delete(f.Central(), true); },
+         [](UdFiles &f) {
+             return UdSubject("0102", "科目0102")
+                 .Delete(f.Central(), true, UdSubject("").LoadList(f.Central(), CTqsx::kSubtree));
+         },
          false,
          {QStringLiteral("“0102”已被引用，不能删除！")},
          [](UdFiles &f) {
@@ -256,7 +259,10 @@ TEST(CheckedWritesTest, UnifiedDeletesCommands) {
              UdFiles::AddSubjects(f.Central(), "Lkx", {"02", "0201"});
          },
          [](platform::Database &db) { UdFiles::AddP1(db, 1, "01", 1, "0201", "", 1, 10); },
-         [](UdFiles &f) { return UdSubject("0201", "科目0201").Delete(f.Central(), true); },
+         [](UdFiles &f) {
+             return UdSubject("0201", "科目0201")
+                 .Delete(f.Central(), true, UdSubject("").LoadList(f.Central(), CTqsx::kSubtree));
+         },
          true,
          {},
          [](UdFiles &f) {
@@ -271,7 +277,10 @@ TEST(CheckedWritesTest, UnifiedDeletesCommands) {
              UdFiles::Exec(db, "Delete From Lkx Where KNO='0102'");
              UdFiles::Exec(db, "Insert Into Lkx(KNO,NA) Values('0102','公用经费')");
          },
-         [](UdFiles &f) { return UdSubject("0102", "科目0102").Delete(f.Central(), true); },
+         [](UdFiles &f) {
+             return UdSubject("0102", "科目0102")
+                 .Delete(f.Central(), true, UdSubject("").LoadList(f.Central(), CTqsx::kSubtree));
+         },
          false,
          {QStringLiteral("类款项科目0102 科目0102已被其他窗口或其他程序修改或删除，未删除！")},
          [](UdFiles &f) {
@@ -280,7 +289,9 @@ TEST(CheckedWritesTest, UnifiedDeletesCommands) {
          }},
         // A parent goes with every subject below it: those must be the subjects its list read.
         {"类款项 delete of a parent: control, the other copy adds a subject under another parent",
-         [](UdFiles &f) { UdFiles::AddSubjects(f.Central(), "Lkx", {"01", "0101", "02"}); },
+         [](UdFiles &f) {
+             UdFiles::AddSubjects(f.Central(), "Lkx", {"01", "0101", "02"});
+         },
          [](platform::Database &db) { UdFiles::AddSubjects(db, "Lkx", {"0201"}); },
          [](UdFiles &f) { return UdListedDelete(f, "01", "科目01"); },
          true,
@@ -290,7 +301,9 @@ TEST(CheckedWritesTest, UnifiedDeletesCommands) {
                        QStringLiteral("02 0201"));
          }},
         {"类款项 delete of a parent: the other copy adds a subject under it",
-         [](UdFiles &f) { UdFiles::AddSubjects(f.Central(), "Lkx", {"01", "0101", "02"}); },
+         [](UdFiles &f) {
+             UdFiles::AddSubjects(f.Central(), "Lkx", {"01", "0101", "02"});
+         },
          [](platform::Database &db) { UdFiles::AddSubjects(db, "Lkx", {"0102"}); },
          [](UdFiles &f) { return UdListedDelete(f, "01", "科目01"); },
          false,
@@ -300,7 +313,9 @@ TEST(CheckedWritesTest, UnifiedDeletesCommands) {
                        QStringLiteral("01 0101 0102 02"));
          }},
         {"类款项 delete of a parent: the other copy renames the subject under it",
-         [](UdFiles &f) { UdFiles::AddSubjects(f.Central(), "Lkx", {"01", "0101", "010101", "02"}); },
+         [](UdFiles &f) {
+             UdFiles::AddSubjects(f.Central(), "Lkx", {"01", "0101", "010101", "02"});
+         },
          [](platform::Database &db) { UdFiles::Exec(db, "Update Lkx Set NA='公用经费' Where KNO='010101'"); },
          [](UdFiles &f) { return UdListedDelete(f, "01", "科目01"); },
          false,
@@ -310,7 +325,9 @@ TEST(CheckedWritesTest, UnifiedDeletesCommands) {
                        QStringLiteral("01科目01 0101科目0101 010101公用经费 02科目02"));
          }},
         {"类款项 delete of a parent: the other copy deletes the subject under it",
-         [](UdFiles &f) { UdFiles::AddSubjects(f.Central(), "Lkx", {"01", "0101", "0102", "02"}); },
+         [](UdFiles &f) {
+             UdFiles::AddSubjects(f.Central(), "Lkx", {"01", "0101", "0102", "02"});
+         },
          [](platform::Database &db) { UdFiles::Exec(db, "Delete From Lkx Where KNO='0102'"); },
          [](UdFiles &f) { return UdListedDelete(f, "01", "科目01"); },
          false,

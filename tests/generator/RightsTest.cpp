@@ -11,6 +11,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/message/MessageService.h"
 #include "tests/generator/GeneratorFixture.h"
+#include "tests/support/InventoryListing.h"
 #include "tests/support/RecordedLog.h"
 
 #include <QTemporaryDir>
@@ -150,7 +151,8 @@ TEST_F(RightsTest, EachRightCarryingFunctionRefusesWithoutItsRight) {
          }},
         {"DeleteGoods", "0702",
          [&](const QString &r) {
-             return DeleteGoods(*LoadGoodsRecord("1", inv).Get().row, op(r), reason, inv);
+             return DeleteGoods(*LoadGoodsRecord("1", inv).Get().row, testsupport::GoodsReadNow(inv), op(r),
+                                reason, inv);
          }},
         {"PasteGoods", "0702",
          [&](const QString &r) { return !PasteGoods("5", other.Path(), "", op(r), reason, inv).isEmpty(); }},
@@ -172,7 +174,10 @@ TEST_F(RightsTest, EachRightCarryingFunctionRefusesWithoutItsRight) {
                                    op(r), reason, inv);
          }},
         {"DeleteCustomer", "0801",
-         [&](const QString &r) { return DeleteCustomer(0, listedCustomer(), op(r), reason, inv); }},
+         [&](const QString &r) {
+             return DeleteCustomer(0, listedCustomer(), testsupport::CustomersReadNow(0, inv), op(r), reason,
+                                   inv);
+         }},
         {"PasteCustomer", "0801",
          [&](const QString &r) {
              return !PasteCustomer(0, other.Db(), 0, "05", "05", op(r), reason, inv).isEmpty();

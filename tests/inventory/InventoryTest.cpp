@@ -10,6 +10,7 @@
 #include "inventory/Settlement.h"
 #include "platform/db/Recordset.h"
 #include "tests/support/InventoryFile.h"
+#include "tests/support/InventoryListing.h"
 #include "tests/support/RecordedLog.h"
 
 #include <QDir>
@@ -140,7 +141,7 @@ TEST_F(InventoryTest, BillFiltersPerKind) {
     hostile.month = QStringLiteral("03' Or ''='");
     // Vouchers stored in the year file whose links wait count as the bills' vouchers.
     CGoodsBillFilter freeWaiting = free;
-    freeWaiting.pendingVouchers = {{"000001", "03_0009"}, {"000004", "03_0010"}};
+    freeWaiting.pendingVouchers.bills = {{"000001", "03_0009"}, {"000004", "03_0010"}};
     CGoodsBillFilter voucheredWaiting = vouchered;
     voucheredWaiting.pendingVouchers = freeWaiting.pendingVouchers;
     CGoodsBillFilter same;
@@ -211,14 +212,17 @@ TEST_F(InventoryTest, ReferencedCustomerIsNotDeleted) {
     m_inv->AddSettlement(0, "000001", "03", "02-001", {{"1", 5, "000009"}});
     QString reason;
     // The group whose customer a bill names stays whole; the bill keeps its customer.
-    EXPECT_FALSE(DeleteCustomer(0, Listed(0, "01"), kCustomerKeeper, reason, Inv()));
+    EXPECT_FALSE(DeleteCustomer(0, Listed(0, "01"), testsupport::CustomersReadNow(0, Inv()), kCustomerKeeper,
+                                reason, Inv()));
     EXPECT_FALSE(reason.isEmpty());
-    EXPECT_FALSE(DeleteCustomer(0, Listed(0, "02-001"), kCustomerKeeper, reason, Inv()));
+    EXPECT_FALSE(DeleteCustomer(0, Listed(0, "02-001"), testsupport::CustomersReadNow(0, Inv()),
+                                kCustomerKeeper, reason, Inv()));
     EXPECT_EQ(m_inv->Text("Select Count(*) From Frd"), "4");
     EXPECT_EQ(m_inv->Text("Select FNo From GdDir"), "01-001");
     // The same code of another kind is not referenced.
     m_inv->AddCustomer(1, "01-001", "甲店");
-    EXPECT_TRUE(DeleteCustomer(1, Listed(1, "01-001"), kCustomerKeeper, reason, Inv()));
+    EXPECT_TRUE(DeleteCustomer(1, Listed(1, "01-001"), testsupport::CustomersReadNow(1, Inv()),
+                               kCustomerKeeper, reason, Inv()));
     EXPECT_EQ(m_inv->Text("Select Count(*) From Frd"), "4");
 }
 
@@ -440,7 +444,10 @@ TEST_F(InventoryTest, CustomerChangesNeedTheirRightAndAreLogged) {
         EXPECT_EQ(InsertCustomer(added, op, reason, Inv()), c.allowed) << c.rights;
         EXPECT_EQ(PasteCustomer(0, other.Db(), 0, "05", "05", op, reason, Inv()), c.allowed ? "05" : "")
             << c.rights;
-        EXPECT_EQ(DeleteCustomer(0, Listed(0, "01"), op, reason, Inv()), c.allowed) << c.rights;
+        EXPECT_EQ(
+            DeleteCustomer(0, Listed(0, "01"), testsupport::CustomersReadNow(0, Inv()), op, reason, Inv()),
+            c.allowed)
+            << c.rights;
         if (!c.allowed) {
             EXPECT_EQ(reason, QStringLiteral("您没有“往来客户设置”的权限！"));
             EXPECT_EQ(m_inv->Text("Select Count(*) From Frd"), "1");
@@ -454,7 +461,8 @@ TEST_F(InventoryTest, CustomerChangesNeedTheirRightAndAreLogged) {
         EXPECT_TRUE(log.rows.at(1).note.endsWith(QStringLiteral(" 0_05")));
         EXPECT_EQ(log.rows.at(2), (CRecordedLog::Row{800, QStringLiteral("删除：0_01")}));
         // A code that is gone is named, not deleted again.
-        EXPECT_FALSE(DeleteCustomer(0, Listed(0, "01"), op, reason, Inv()));
+        EXPECT_FALSE(
+            DeleteCustomer(0, Listed(0, "01"), testsupport::CustomersReadNow(0, Inv()), op, reason, Inv()));
         EXPECT_EQ(reason, QStringLiteral("“01”已不存在！"));
         EXPECT_EQ(log.rows.size(), 3);
     }
@@ -488,7 +496,7 @@ TEST_F(InventoryTest, ConfirmationRules) {
         Inv().Execute("Update GdDir Set Op2=?,Op3=? Where GNo=?",
                       {QString::fromLatin1(c.op2), QString::fromLatin1(c.op3), gno}, platform::dbFailOnError);
         int confirm = -1;
-        EXPECT_EQ(CanConfirmBill(1, gno, QString::fromLatin1(c.operatorNo), c.lock, confirm, Inv()),
+        EXPECT_EQ(CanConfirmBill(1, gno, QString::fromLatin1(c.operatorNo), c.lock, {}, confirm, Inv()),
                   c.allowed)
             << n;
         EXPECT_EQ(confirm, c.confirm) << n;
@@ -507,12 +515,12 @@ TEST_F(InventoryTest, DeletingBillsTakesTheirLinesAndSettlementLines) {
     const CInvOperator op{"102", QString(), &log};
     // As the list read them; 000009 is listed but no longer stored.
     CGoodsBillArray listed;
-    LoadGoodsBills(listed, 0, CGoodsBillFilter(), Inv());
+    LoadGoodsBills(listed, 0, CGoodsBillFilter(), Inv(), 2026);
     CGoodsBillRecord gone;
     gone.Yw = "0";
     gone.GNo = "000009";
     listed << gone;
-    const CInvItemSeries deleted = DeleteGoodsBills(0, listed, op, 2026, Inv());
+    const CInvItemSeries deleted = DeleteGoodsBills(0, listed, op, 2026, {}, Inv());
     EXPECT_EQ(deleted.done, QStringList({"000001"}));
     EXPECT_EQ(log.rows, (QList<CRecordedLog::Row>{{709, QStringLiteral("删除：000001 ")}}));
     EXPECT_EQ(deleted.refusals, QStringList({"000002", "000003", "000004", "000009"}));

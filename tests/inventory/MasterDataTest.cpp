@@ -11,6 +11,7 @@
 #include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
 #include "tests/support/InventoryFile.h"
+#include "tests/support/InventoryListing.h"
 #include "tests/support/RecordedLog.h"
 #include "tests/support/YearFileFixture.h"
 
@@ -247,7 +248,10 @@ TEST_F(MasterDataTest, ChangesNeedTheOperatorsRight) {
         {"warehouse delete",
          [&] { return DeleteWarehouse(ListedWarehouses({"01"}).first(), kNoRights, reason, Inv()); }},
         {"goods insert", [&] { return InsertGoods(goods, kNoRights, reason, Inv()); }},
-        {"goods delete", [&] { return DeleteGoods(ListedGoods("1"), kNoRights, reason, Inv()); }},
+        {"goods delete",
+         [&] {
+             return DeleteGoods(ListedGoods("1"), testsupport::GoodsReadNow(Inv()), kNoRights, reason, Inv());
+         }},
         {"opening stock",
          [&] {
              CLoadedOpeningStock stock = LoadOpeningStock("01", "1", Inv());
@@ -403,7 +407,10 @@ TEST_F(MasterDataTest, EveryChangeIsLoggedOnceInTheOperatorsLog) {
                                             Amount::FromText(u"2"), stock, op, reason, Inv());
          }},
         {"goods delete",
-         [&] { return DeleteGoods(ListedGoods("1"), op, reason, Inv()) || reason.contains(u"引用"); }},
+         [&] {
+             return DeleteGoods(ListedGoods("1"), testsupport::GoodsReadNow(Inv()), op, reason, Inv()) ||
+                    reason.contains(u"引用");
+         }},
         {"cost sheet", [&] { return DeleteCostSheetWithRight(3, op, reason, Inv()); }},
     };
     for (const auto &c : changes)
@@ -454,7 +461,9 @@ TEST_F(MasterDataTest, EachAddDeleteAndPasteLeavesItsLine) {
          {QStringLiteral("已存盘：结算账户 0002 银行")}},
         {"存货 → 删除",
          [&](TestInventoryFile &inv) {
-             EXPECT_EQ(DeleteGoodsItems(LoadGoodsChildren("1", inv.Db()), keeper, inv.Db()).done,
+             EXPECT_EQ(DeleteGoodsItems(LoadGoodsChildren("1", inv.Db()), testsupport::GoodsReadNow(inv.Db()),
+                                        keeper, inv.Db())
+                           .done,
                        QStringList{"1-2"});
          },
          {QStringLiteral("已删除：存货 1-2")}},
@@ -462,7 +471,10 @@ TEST_F(MasterDataTest, EachAddDeleteAndPasteLeavesItsLine) {
          [&](TestInventoryFile &inv) {
              CFrdArray listed;
              LoadCustomers(0, listed, inv.Db());
-             EXPECT_EQ(DeleteCustomers(0, listed, keeper, inv.Db()).done, QStringList{"01"});
+             EXPECT_EQ(
+                 DeleteCustomers(0, listed, testsupport::CustomersReadNow(0, inv.Db()), keeper, inv.Db())
+                     .done,
+                 QStringList{"01"});
          },
          {QStringLiteral("已删除：客户 01")}},
         {"仓库 → 删除",

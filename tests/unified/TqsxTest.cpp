@@ -145,7 +145,9 @@ TEST_F(TqsxTest, DeleteIsOneTransactionWithItsRenumbering) {
     // children where they were.
     Db().ExecuteNativeSchema(QStringLiteral(
         "CREATE TRIGGER refuse_p1 BEFORE UPDATE ON P1 BEGIN SELECT RAISE(ABORT,'refused'); END"));
-    EXPECT_THROW(Subject("0201", 0, "科目0201").Delete(Db(), true), platform::DbError);
+    EXPECT_THROW(
+        Subject("0201", 0, "科目0201").Delete(Db(), true, Subject("").LoadList(Db(), CTqsx::kSubtree)),
+        platform::DbError);
     EXPECT_FALSE(Db().InTransaction());
     EXPECT_EQ(Codes(), QStringLiteral("01 0101 010101 0102 02 0201 020101"));
     EXPECT_EQ(P1Codes(), QStringLiteral("010101 0102 020101"));
@@ -157,12 +159,13 @@ TEST_F(TqsxTest, DeleteChecksReferencesAndRemovesALevel) {
     // Referenced with a sibling: refused.
     QString message;
     EXPECT_EQ(Subject("0102").CanDelete(Db(), message), CTqsx::kRefuse);
-    EXPECT_FALSE(Subject("0102", 0, "科目0102").Delete(Db(), true));
+    EXPECT_FALSE(
+        Subject("0102", 0, "科目0102").Delete(Db(), true, Subject("").LoadList(Db(), CTqsx::kSubtree)));
     EXPECT_EQ(boxes.Texts().value(0), QStringLiteral("“0102”已被引用，不能删除！"));
     // Referenced only child: its level goes, its data passes to the parent.
     CTqsx only = Subject("0201", 0, "科目0201");
     EXPECT_EQ(only.CanDelete(Db(), message), CTqsx::kRemoveLevel);
-    ASSERT_TRUE(only.Delete(Db(), true));
+    ASSERT_TRUE(only.Delete(Db(), true, Subject("").LoadList(Db(), CTqsx::kSubtree)));
     EXPECT_EQ(only.KNO, QStringLiteral("02"));
     EXPECT_EQ(Codes(), QStringLiteral("01 0101 010101 0102 02 0201"));
     EXPECT_EQ(P1Codes(), QStringLiteral("010101 0102 0201"));
@@ -170,7 +173,7 @@ TEST_F(TqsxTest, DeleteChecksReferencesAndRemovesALevel) {
     // Not referenced: the whole subtree goes.
     AddSubjects(Db(), "Lkx", {"03", "0301"});
     EXPECT_EQ(Subject("03").CanDelete(Db(), message), CTqsx::kDeleteSubtree);
-    ASSERT_TRUE(Subject("03", 0, "科目03").Delete(Db(), true));
+    ASSERT_TRUE(Subject("03", 0, "科目03").Delete(Db(), true, Subject("").LoadList(Db(), CTqsx::kSubtree)));
     EXPECT_EQ(Codes(), QStringLiteral("01 0101 010101 0102 02 0201"));
     // A referenced top-level subject among others stays.
     EXPECT_EQ(Subject("01").CanDelete(Db(), message), CTqsx::kRefuse);

@@ -191,7 +191,7 @@ bool CBudgetSubjectDlg::DeleteItem(const QString &code) {
     for (int row = 0; row < m_list.GetItemCount(); ++row)
         if (m_list.GetItemText(row, 0) == code)
             name = m_list.GetItemText(row, 1);
-    if (!CTqsx(m_widths, m_nKind, code, name).Delete(*m_pDatabase, true, &m_listedTree))
+    if (!CTqsx(m_widths, m_nKind, code, name).Delete(*m_pDatabase, true, m_listedTree))
         return false;
     Log(QStringLiteral("删除科目：") + code);
     return true;

@@ -4,12 +4,14 @@
 // command says so.
 #include "generator/widgets/InventoryCommands.h"
 #include "app/LogTask.h"
+#include "generator/PzMakerLinks.h"
 #include "inventory/widgets/CashAccountDlg.h"
 #include "inventory/widgets/CustomerDlg.h"
 #include "inventory/widgets/GoodsBillDlg.h"
 #include "inventory/widgets/GoodsDlg.h"
 #include "inventory/widgets/SettlementDlg.h"
 #include "inventory/widgets/WarehouseDlg.h"
+#include "platform/db/ScopedTransaction.h"
 #include "platform/message/MessageService.h"
 #include "tests/accounting/widgets/AccountingWidgetFixture.h"
 #include "tests/support/InventoryFile.h"
@@ -18,6 +20,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -105,6 +108,54 @@ TEST_F(InventoryCommandsTest, EachCommandOpensItsDialogOnTheRelatedFile) {
     EXPECT_EQ(m_inv->Text("Select PT&'/'&T&'/'&OP0&'/'&NU&'/'&MY&'/'&MRY From P3 Where KNO='1' And CNO='01'"),
               QStringLiteral("20260101/20260101/106/4/10/期 初 余 额"));
     EXPECT_EQ(LogNotes(), QStringList{QStringLiteral("702 修改余额：01_1")});
+}
+
+// A bill whose voucher is stored but whose link still waits in the year file (the inventory file
+// could not be written at the save) is linked in the bill list the menu opens: its voucher shows,
+// and its maker can neither delete nor confirm it; the bill beside it, free, goes.
+TEST_F(InventoryCommandsTest, ABillWhoseLinkWaitsInTheYearFileIsLinkedInTheBillList) {
+    MakeInventoryFile();
+    m_inv->AddBill(0, "000001", "04", "01", {TestInventoryFile::Line{"1", "01", 100}}, "106");
+    m_inv->AddBill(0, "000002", "04", "01", {TestInventoryFile::Line{"1", "01", 50}}, "106");
+    {
+        platform::Database year;
+        year.Open(File().Path());
+        CPzMakerLinks links;
+        platform::ScopedTransaction t(&year);
+        links.WriteVoucherToSources(0, QStringLiteral("000002"), QStringLiteral("04"), QStringLiteral("0007"),
+                                    year);
+        t.Commit();
+    }
+    const auto select = [](CGoodsBillDlg &dlg, const QString &number) {
+        dlg.m_list->clearSelection();
+        for (int i = 0; i < dlg.m_list->topLevelItemCount(); ++i)
+            if (dlg.m_list->GetItemText(i, 0) == number) {
+                dlg.m_list->setCurrentItem(dlg.m_list->topLevelItem(i));
+                dlg.m_list->topLevelItem(i)->setSelected(true);
+            }
+    };
+    platform::ScriptedDialogs dialogs;
+    platform::ScriptedMessageBoxes boxes({platform::IDYES});
+    dialogs.Then([&](QDialog &d) {
+        auto &bills = static_cast<CGoodsBillDlg &>(d);
+        ASSERT_EQ(bills.m_list->GetItemCount(), 2);
+        EXPECT_EQ(bills.m_list->GetItemText(1, bills.m_list->VoucherColumn()), "04_0007");
+        select(bills, "000002");
+        EXPECT_FALSE(bills.m_delete->isEnabled());
+        EXPECT_FALSE(bills.m_confirm->isEnabled());
+        QTest::keyClick(bills.m_list, Qt::Key_Delete);
+        EXPECT_EQ(bills.m_list->GetItemCount(), 2);
+        select(bills, "000001");
+        EXPECT_TRUE(bills.m_confirm->isEnabled());
+        ASSERT_TRUE(bills.m_delete->isEnabled());
+        bills.m_delete->click(); // 是
+        EXPECT_EQ(bills.m_list->GetItemCount(), 1);
+        bills.OkButton()->click();
+    });
+    EXPECT_TRUE(m_app->ExecuteCommand(ID_INV_BILLS_FIRST));
+    EXPECT_EQ(dialogs.Unexpected(), 0);
+    EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("真的要删除此单据吗？")});
+    EXPECT_EQ(m_inv->Text("Select GNo From GdDir"), "000002");
 }
 
 // The settlement sheets open in the pick mode, where the operator may delete his own sheets;

@@ -44,7 +44,7 @@ protected:
 
 TEST_F(GoodsBillMaintenanceTest, DeletesOwnBillsAfterTheQuestionAndListsTheRefused) {
     CGoodsBillDlg dlg(0, QStringList(), QStringLiteral("购货单"), m_inv->Db());
-    dlg.SetMaintenance(CInvOperator{"102", QString(), &m_log}, 2026);
+    dlg.SetMaintenance(CInvOperator{"102", QString(), &m_log}, 2026, {});
     platform::ScriptedDialogs dialogs;
     platform::ScriptedMessageBoxes boxes({platform::IDNO, platform::IDYES, platform::IDOK});
     dialogs.Then([](QDialog &d) {
@@ -120,7 +120,7 @@ TEST_F(GoodsBillMaintenanceTest, SameVoucherShowsTheBillsOfTheSelectedBillsVouch
 
 TEST_F(GoodsBillMaintenanceTest, ConfirmsAndCancelsOnlyOwnConfirmations) {
     CGoodsBillDlg dlg(0, QStringList(), QStringLiteral("购货单"), m_inv->Db());
-    dlg.SetMaintenance(CInvOperator{"103", QString(), &m_log}, 2026);
+    dlg.SetMaintenance(CInvOperator{"103", QString(), &m_log}, 2026, {});
     platform::ScriptedDialogs dialogs;
     platform::ScriptedMessageBoxes boxes;
     dialogs.Then([](QDialog &d) {
@@ -139,7 +139,7 @@ TEST_F(GoodsBillMaintenanceTest, ConfirmsAndCancelsOnlyOwnConfirmations) {
 
     // Another operator cannot cancel 103's confirmation.
     CGoodsBillDlg other(0, QStringList(), QStringLiteral("购货单"), m_inv->Db());
-    other.SetMaintenance(CInvOperator{"104", QString(), &m_log}, 2026);
+    other.SetMaintenance(CInvOperator{"104", QString(), &m_log}, 2026, {});
     dialogs.Then([](QDialog &d) {
         auto &bills = static_cast<CGoodsBillDlg &>(d);
         Select(bills, {"000001"});

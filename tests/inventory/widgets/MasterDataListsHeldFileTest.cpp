@@ -296,7 +296,7 @@ TEST_F(MasterDataListsHeldFileTest, ARetryGoesOnFromTheHeldItemAndAStopRefillsTh
                 break;
             case MasterList::Bills: {
                 auto bills = std::make_unique<CGoodsBillDlg>(0, QStringList(), QStringLiteral("购货单"), inv);
-                bills->SetMaintenance(m_op, 2026);
+                bills->SetMaintenance(m_op, 2026, {});
                 dlg = std::move(bills);
                 break;
             }

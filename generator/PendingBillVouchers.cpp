@@ -1,0 +1,28 @@
+// The pending vouchers of goods bills; see the header.
+#include "generator/PendingBillVouchers.h"
+
+#include "generator/PzMakerLinks.h"
+
+CPendingBillVouchers PendingBillVouchers(int kind, platform::Database &yearDb) {
+    CPendingBillVouchers pending;
+    switch (((kind % 6) + 6) % 6) {
+    case 0:
+        pending.bills = CPzMakerLinks::PendingDocumentVouchers(0, yearDb);
+        break;
+    case 1:
+        pending.bills = CPzMakerLinks::PendingDocumentVouchers(6, yearDb);
+        pending.months = CPzMakerLinks::PendingDocumentVouchers(1, yearDb);
+        break;
+    case 5:
+        pending.bills = CPzMakerLinks::PendingDocumentVouchers(5, yearDb);
+        break;
+    default: // internal transfers 2, usage 3, stock moves 4: their months' cost generators
+        pending.months = CPzMakerLinks::PendingDocumentVouchers(((kind % 6) + 6) % 6, yearDb);
+        break;
+    }
+    return pending;
+}
+
+PendingBillVoucherReader PendingBillVoucherReaderOf(int kind, platform::Database &yearDb) {
+    return [kind, &yearDb] { return PendingBillVouchers(kind, yearDb); };
+}

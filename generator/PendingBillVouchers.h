@@ -1,0 +1,18 @@
+// What the year file records of generated vouchers whose links to goods bills are not yet written
+// into the inventory file, as the bill lists of the inventory file count it.
+#pragma once
+
+#include "inventory/GoodsBill.h"
+
+namespace platform {
+class Database;
+}
+
+// The vouchers pending for the bills of kind: by bill, those of the generators made from bills of
+// the kind (purchase 0, sales revenue 6, gains and losses 5); by month, those of the month's cost
+// generator of the kind (sales, internal transfers, usage, stock moves), which link every bill of
+// the month.
+CPendingBillVouchers PendingBillVouchers(int kind, platform::Database &yearDb);
+
+// The reader a bill list of kind is handed: it reads yearDb afresh at every call.
+PendingBillVoucherReader PendingBillVoucherReaderOf(int kind, platform::Database &yearDb);
