@@ -92,7 +92,10 @@ void CGoodsBillListCtrl::InitColumns() {
 void CGoodsBillListCtrl::Reload() {
     clear();
     m_bills.clear();
-    LoadGoodsBills(m_bills, m_nKind, m_filter, m_inv);
+    // Only the maintenance list's commands compare the lines of the bills it shows.
+    CGoodsBillFilter filter = m_filter;
+    filter.withLines = m_bMaintain;
+    LoadGoodsBills(m_bills, m_nKind, filter, m_inv);
     QList<QStringList> rows;
     for (const CGoodsBillRecord &b : m_bills) {
         QStringList row = {b.GNo, b.PT.left(4) + u'_' + b.PT.mid(4, 2) + u'_' + b.PT.mid(6)};
