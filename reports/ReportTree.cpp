@@ -80,12 +80,26 @@ QByteArrayView TrimmedEnd(QByteArrayView text) {
     return text;
 }
 
+// A text cell without its trailing blanks, read where SQLite holds it; any other as
+// RowView::GetTrimmedText reads it.
+QString TrimmedText(const platform::RowView &row, int column) {
+    const platform::RowView::Cell cell = row.GetCell(column);
+    return cell.kind == platform::RowView::Cell::Text ? QString::fromUtf8(TrimmedEnd(cell.bytes))
+                                                      : row.GetTrimmedText(column);
+}
+
+// Whether a sub-table number has letters a case-blind comparison would take as small ones.
+bool HasCapitals(QStringView text) {
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.toLower() != c; });
+}
+
 // The tables a delete of a report removes rows from, in the order of CBbListedContents::ends. The
 // catalogue and the report's header row name the report: they are read whole, with their row ids
 // (SQLite gives a row written anew another id, but when it writes it in place of the table's last
 // rows). Every other table holds the report's layout, cells, sub-table values and variables: of
 // those only the rows written after the listing count (their ids are beyond the table's last id
-// then), so that a listing reads no cell.
+// then, or the report holding it holds other rows now), so that a listing reads only the cells of
+// the report written last.
 struct ReportTable {
     const char *name;
     bool bySubNo;            // the rows of a sub-table have its number (sSubNo)
@@ -110,18 +124,25 @@ struct ReportDigests {
     QHash<QString, platform::RowDigest> bySubNo;
 };
 
-// The digest of the row of table t under id rowid as stored now (nothing when none is): its report
-// and sub-table number and every column.
-platform::RowDigest StoredRowDigest(Database &db, int t, qint64 rowid) {
-    const ReportTable &table = kReportTables[t];
+// What the report holding the row of table t under id rowid holds in that table as stored now,
+// every row with its id (nothing when no row has that id): the rows a table's last rows written
+// anew would have taken the ids of.
+platform::RowDigest TailDigest(Database &db, int t, qint64 rowid) {
+    const QString name = QString::fromLatin1(kReportTables[t].name);
+    QString sql = QStringLiteral("Select rowid,* From ") + name +
+                  QStringLiteral(" Where nNo=(Select nNo From ") + name + QStringLiteral(" Where rowid=?)");
+    QVariantList values = {rowid};
+    if (name == QLatin1String("TQVAR")) {
+        sql += QStringLiteral(" And nSoft=(Select nSoft From TQVAR Where rowid=?)");
+        values << rowid;
+    }
     platform::RowDigest digest;
     platform::RowDigestPart part;
-    platform::Recordset(&db).Scan(QStringLiteral("Select * From ") + QString::fromLatin1(table.name) +
-                                      QStringLiteral(" Where rowid=?"),
-                                  {rowid}, [&](const platform::RowView &row) {
-                                      part.Number(t).Cells(row, 0, row.ColumnCount());
-                                      digest = part.Digest();
-                                  });
+    platform::Recordset(&db).Scan(sql, values, [&](const platform::RowView &row) {
+        part.Clear();
+        part.Number(t).Cells(row, 0, row.ColumnCount());
+        digest.Add(part.Digest());
+    });
     return digest;
 }
 
@@ -130,9 +151,10 @@ platform::RowDigest StoredRowDigest(Database &db, int t, qint64 rowid) {
 // aside: a password another copy set is asked for, not a report made anew), and of its other tables
 // the rows written after the listing's last row of the table. SQLite gives a new row the id after
 // the last, so a row made anew lies beyond that, but where the table's last rows were deleted first:
-// then it takes their ids. So a table whose last row at the listing is no longer as it was marks
-// the report the row under that id now belongs to and the one holding the table's last row now.
-// The listing takes each table's last row (tails) and gives the catalogue rows in number order.
+// then it takes their ids. So where the report holding a table's last row at the listing holds
+// other rows there now, the report the row under that id belongs to now and the one holding the
+// table's last row now are marked. The listing takes each table's last row and what its report
+// holds there (tails), and gives the catalogue rows in number order.
 QHash<int, ReportDigests> ReadReportDigests(Database &db, int nNo, CBbListedContents &tails,
                                             CBbCatalogRecordArray *catalogue) {
     const bool listing = nNo < 0;
@@ -151,13 +173,15 @@ QHash<int, ReportDigests> ReadReportDigests(Database &db, int nNo, CBbListedCont
         platform::RowDigest *subTable = nullptr;
         rs.Scan(sql, values, [&](const platform::RowView &row) {
             const int number = int(row.GetInt(0));
+            const QString *catalogueSubNo = nullptr;
             if (readCatalogue) {
                 CBbCatalogRecord r;
                 r.nNo = number;
-                r.sSubNo = row.GetTrimmedText(1);
-                r.sNa = row.GetTrimmedText(3);
-                r.srptNo = row.GetTrimmedText(4);
+                r.sSubNo = TrimmedText(row, 1);
+                r.sNa = TrimmedText(row, 3);
+                r.srptNo = TrimmedText(row, 4);
                 catalogue->Add(r);
+                catalogueSubNo = &catalogue->constLast().sSubNo;
             }
             // The table and the sub-table number are part of the row (a value moved to another
             // sub-table is another row).
@@ -172,10 +196,10 @@ QHash<int, ReportDigests> ReadReportDigests(Database &db, int nNo, CBbListedCont
             report->all.Add(digest);
             if (!table.bySubNo)
                 return;
-            const QByteArrayView subNo = TrimmedEnd(row.GetUtf8(1));
+            const QByteArrayView subNo = TrimmedEnd(row.GetCell(1).bytes);
             if (!subTable || subNo != QByteArrayView(lastSubNo)) {
                 lastSubNo = subNo.toByteArray();
-                subTable = &report->bySubNo[QString::fromUtf8(lastSubNo)];
+                subTable = &report->bySubNo[catalogueSubNo ? *catalogueSubNo : QString::fromUtf8(lastSubNo)];
             }
             subTable->Add(digest);
         });
@@ -201,7 +225,7 @@ QHash<int, ReportDigests> ReadReportDigests(Database &db, int nNo, CBbListedCont
             platform::Recordset last(&db);
             last.Open(QStringLiteral("Select Max(rowid) From ") + name);
             tails.ends[t] = last.IsEOF() || last.IsNull(0) ? 0 : last.GetValue(0).toLongLong();
-            tails.lastRows[t] = StoredRowDigest(db, t, tails.ends[t]);
+            tails.lastRows[t] = TailDigest(db, t, tails.ends[t]);
             continue;
         }
         if (!listing) {
@@ -226,7 +250,7 @@ QHash<int, ReportDigests> ReadReportDigests(Database &db, int nNo, CBbListedCont
                 QStringLiteral("Select nNo,") + subNo + QStringLiteral("rowid") + from +
                     (where + QStringList{QStringLiteral("rowid>?")}).join(QStringLiteral(" And ")),
                 values + QVariantList{tails.ends[t]}, false);
-        if (StoredRowDigest(db, t, tails.ends[t]) == tails.lastRows[t])
+        if (TailDigest(db, t, tails.ends[t]) == tails.lastRows[t])
             continue;
         // The table's last rows were written anew since: the rows under the last id listed and the
         // table's last row now, where they are the report's, may be rows of it made anew.
@@ -268,11 +292,18 @@ void SetContents(QList<CBbTreeNode> &nodes, const QHash<int, ReportDigests> &rep
                  const CBbListedContents &tails) {
     for (CBbTreeNode &node : nodes) {
         node.contents = ItemContents(reports, node.record.nNo, QString(), tails);
-        QHash<QString, platform::RowDigest> below; // lower-case sub-table number -> with those below it
+        // Sub-table number in small letters -> its digest with those below it; the numbers are
+        // looked at where the digests keep them, and copied only when they have capitals.
+        QHash<QStringView, platform::RowDigest> below;
+        QStringList lowered;
         const auto report = reports.constFind(node.record.nNo);
         if (report != reports.constEnd())
             for (auto it = report->bySubNo.constBegin(); it != report->bySubNo.constEnd(); ++it) {
-                const QString key = it.key().toLower();
+                QStringView key = it.key();
+                if (HasCapitals(key)) {
+                    lowered << it.key().toLower();
+                    key = lowered.constLast();
+                }
                 for (qsizetype end = key.size(); end > 0; end = key.lastIndexOf(kReportTreeLevel, end - 1))
                     below[key.left(end)].Add(it.value());
             }
@@ -280,7 +311,9 @@ void SetContents(QList<CBbTreeNode> &nodes, const QHash<int, ReportDigests> &rep
             for (CBbTreeNode &child : children) {
                 child.contents = tails;
                 child.contents.bRead = true;
-                child.contents.digest = below.value(child.record.sSubNo.toLower());
+                const QString &subNo = child.record.sSubNo;
+                child.contents.digest = HasCapitals(subNo) ? below.value(QString(subNo.toLower()))
+                                                           : below.value(QStringView(subNo));
                 fill(child.children);
             }
         };

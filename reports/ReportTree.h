@@ -20,14 +20,15 @@ class Database;
 // What named a report or sub-table when the tree listed it, and what a delete of it removes: its
 // catalogue rows (a sub-table's with those below it, a report's all of them) and a report's header
 // row, each with its row id, added up as platform::RowDigest adds rows; and each report table's
-// last row then, so that a delete finds the rows of the item written since (its cells, values,
-// layout and variables, which a listing does not read). Not read (a tree built from rows given)
-// matches nothing.
+// last row then with what the report holding it held in the table, so that a delete finds the rows
+// of the item written since (its cells, values, layout and variables, which a listing does not
+// read otherwise). Not read (a tree built from rows given) matches nothing.
 struct CBbListedContents {
     static constexpr int kTables = 9;
     bool bRead = false;
     platform::RowDigest digest;
-    // The id (0 for a table the file had not) and digest of each report table's last row.
+    // Each report table's last row id (0 for a table the file had not), and the digest of the rows
+    // the report holding that row held in the table.
     std::array<qint64, kTables> ends{};
     std::array<platform::RowDigest, kTables> lastRows{};
     bool operator==(const CBbListedContents &o) const {
