@@ -4,8 +4,6 @@
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 
-#include <QHashFunctions>
-
 namespace {
 
 QString DigestKindText(int kind) {
@@ -30,68 +28,52 @@ QVariantList BillSettlementValues(int kind, int year) {
 }
 
 // Scans the lines the query gives (the document number first, then columns) into digests by
-// number. The number is taken without its trailing blanks, as the lists read it.
+// number. The number is taken without its trailing blanks, as the lists read it. The lines of one
+// document mostly come together: the document found last is looked at first, so that a number is
+// made into a text and looked up once a document, not once a line.
 QHash<QString, CDocDigest> ScanLines(const QString &sql, const QVariantList &values, int columns,
                                      platform::Database &inv) {
     QHash<QString, CDocDigest> digests;
+    CDocDigestPart part;
+    QByteArray lastNumber;
+    CDocDigest *last = nullptr;
     platform::Recordset rs(&inv);
     rs.Scan(sql, values, [&](const platform::RowView &row) {
-        CDocDigestPart part;
-        for (int c = 1; c <= columns; ++c)
-            part.Cell(row, c);
-        digests[row.GetTrimmedText(0)].Add(part.Digest());
+        part.Clear();
+        part.Cells(row, 1, columns + 1);
+        QByteArrayView number = row.GetUtf8(0);
+        while (!number.isEmpty() && number.back() == ' ')
+            number.chop(1);
+        if (!last || number != QByteArrayView(lastNumber)) {
+            lastNumber = number.toByteArray();
+            last = &digests[QString::fromUtf8(lastNumber)];
+        }
+        last->Add(part.Digest());
     });
     return digests;
 }
 
+// The condition on the lines of the documents of kind that the condition on their headers
+// selects, its values in all: with no condition, every line of the kind (a line whose header is
+// missing is never looked up), else those whose number a header the condition selects has.
+QString OfDocuments(int kind, const QString &number, const QString &headers, const QString &condition,
+                    const QVariantList &values, QVariantList &all) {
+    all = {DigestKindText(kind)};
+    if (condition.isEmpty())
+        return QStringLiteral(" Where Yw=?");
+    all << DigestKindText(kind) << values;
+    return QStringLiteral(" Where Yw=? And %1 In (Select %1 From %2 Where Yw=?").arg(number, headers) +
+           condition + QLatin1Char(')');
+}
+
 } // namespace
-
-CDocDigestPart &CDocDigestPart::Text(const QString &text) {
-    const QByteArray utf8 = text.toUtf8();
-    Number(utf8.size());
-    Bytes(utf8);
-    return *this;
-}
-
-CDocDigestPart &CDocDigestPart::Number(qint64 value) {
-    Bytes(QByteArrayView(reinterpret_cast<const char *>(&value), sizeof value));
-    return *this;
-}
-
-CDocDigestPart &CDocDigestPart::Cell(const platform::RowView &row, int column) {
-    // The type is asked first: reading the cell as text converts it.
-    if (row.IsNull(column)) {
-        m_bytes.append('N');
-    } else if (row.HoldsInteger(column)) {
-        m_bytes.append('I');
-        Number(row.GetInt(column));
-    } else {
-        const QByteArrayView utf8 = row.GetUtf8(column);
-        m_bytes.append('T');
-        Number(utf8.size());
-        Bytes(utf8);
-    }
-    return *this;
-}
-
-CDocDigest CDocDigestPart::Digest() const {
-    CDocDigest d;
-    d.sum = {quint64(qHashBits(m_bytes.constData(), size_t(m_bytes.size()), 0x5bd1e995u)),
-             quint64(qHashBits(m_bytes.constData(), size_t(m_bytes.size()), 0x9e3779b9u))};
-    return d;
-}
-
-void CDocDigestPart::Bytes(QByteArrayView bytes) {
-    m_bytes.append(bytes.data(), bytes.size());
-}
 
 QHash<QString, CDocDigest> GoodsBillLineDigests(int kind, const QString &condition, const QVariantList &values,
                                                 platform::Database &inv) {
-    QVariantList all = {DigestKindText(kind), DigestKindText(kind)};
-    all += values;
-    return ScanLines(QStringLiteral("Select GNo,") + kBillLineColumns +
-                         QStringLiteral(" From P3 Where Yw=? And GNo In (Select GNo From GdDir Where Yw=?") +
-                         condition + QStringLiteral(")"),
+    QVariantList all;
+    const QString where =
+        OfDocuments(kind, QStringLiteral("GNo"), QStringLiteral("GdDir"), condition, values, all);
+    return ScanLines(QStringLiteral("Select GNo,") + kBillLineColumns + QStringLiteral(" From P3") + where,
                      all, kBillLineColumnCount, inv);
 }
 
@@ -104,12 +86,11 @@ CDocDigest GoodsBillLineDigest(int kind, const QString &gno, platform::Database 
 
 QHash<QString, CDocDigest> SettlementLineDigests(int kind, const QString &condition, const QVariantList &values,
                                                  platform::Database &inv) {
-    QVariantList all = {DigestKindText(kind), DigestKindText(kind)};
-    all += values;
-    return ScanLines(QStringLiteral("Select JNo,") + kSheetLineColumns +
-                         QStringLiteral(" From MoneySheet Where Yw=? And JNo In (Select JNo From MoneySheetDir "
-                                        "Where Yw=?") +
-                         condition + QStringLiteral(")"),
+    QVariantList all;
+    const QString where =
+        OfDocuments(kind, QStringLiteral("JNo"), QStringLiteral("MoneySheetDir"), condition, values, all);
+    return ScanLines(QStringLiteral("Select JNo,") + kSheetLineColumns + QStringLiteral(" From MoneySheet") +
+                         where,
                      all, kSheetLineColumnCount, inv);
 }
 

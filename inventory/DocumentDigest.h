@@ -1,52 +1,25 @@
 // What a document of the inventory file holds (a goods bill or a settlement sheet, header and
-// lines), kept in 16 bytes: two independent 64-bit hashes, so that a list of thousands of bills
-// can keep each as it read it and a command finds out, under the file's write lock, whether the
-// document stored under its number is still the one read, to its last line. The digest holds only
-// within one run of the program: it is compared, never stored.
+// lines), kept in 16 bytes as platform::RowDigest keeps rows: a list of thousands of bills keeps
+// each as it read it, and a command finds out, under the file's write lock, whether the document
+// stored under its number is still the one read, to its last line. The digest holds only within
+// one run of the program: it is compared, never stored.
 #pragma once
 
-#include "platform/db/ScopedTransaction.h"
+#include "platform/db/RowDigest.h"
 
-#include <QByteArrayView>
 #include <QHash>
 #include <QString>
 #include <QVariantList>
-#include <QVarLengthArray>
-#include <QtGlobal>
-
-#include <array>
 
 namespace platform {
 class Database;
-class RowView;
 } // namespace platform
 
-
-struct CDocDigest {
-    std::array<quint64, 2> sum{};
-    bool operator==(const CDocDigest &) const = default;
-    // Adds one part (a line, a header): the sum does not depend on the order the parts come in.
-    void Add(const CDocDigest &part) {
-        sum[0] += part.sum[0];
-        sum[1] += part.sum[1];
-    }
-};
-
-// Builds the digest of one part from its values, each taken exactly as given (texts with their
-// length before them, so that no two lists of values run together into the same bytes).
-class CDocDigestPart {
-public:
-    CDocDigestPart &Text(const QString &text);
-    CDocDigestPart &Number(qint64 value);
-    // A cell as stored: NULL, an integer or any other value as its text (a real as SQLite writes
-    // it, to 15 significant digits), each told apart.
-    CDocDigestPart &Cell(const platform::RowView &row, int column);
-    CDocDigest Digest() const;
-
-private:
-    void Bytes(QByteArrayView bytes);
-    QVarLengthArray<char, 256> m_bytes;
-};
+// A document's digest: the sum of its parts (a header, each line), in any order.
+using CDocDigest = platform::RowDigest;
+// Builds one part from its values (texts with their length before them, a real cell by its eight
+// bytes), so that no two lists of values run together into the same bytes.
+using CDocDigestPart = platform::RowDigestPart;
 
 // The digests of the lines of the goods bills of kind (GdDir Yw) whose numbers the condition on
 // GdDir selects (condition as GoodsBillCondition makes it, beginning with " And ", its values in

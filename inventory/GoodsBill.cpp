@@ -148,7 +148,8 @@ int LoadGoodsBills(CGoodsBillArray &out, int kind, const CGoodsBillFilter &filte
     const QVariantList values = QVariantList{GoodsBillKindText(kind)} + condValues;
     // The lines are read with the headers, as of the same moment.
     const platform::ScopedReadMoment oneMoment(inv);
-    const QHash<QString, CDocDigest> lines = GoodsBillLineDigests(kind, cond, condValues, inv);
+    const QHash<QString, CDocDigest> lines =
+        filter.withLines ? GoodsBillLineDigests(kind, cond, condValues, inv) : QHash<QString, CDocDigest>();
     const QHash<QString, CDocDigest> settlements =
         settlementYear != 0 && k <= 1 ? BillSettlementLineDigests(k, settlementYear, cond, condValues, inv)
                                       : QHash<QString, CDocDigest>();

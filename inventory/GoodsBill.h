@@ -85,6 +85,9 @@ struct CGoodsBillFilter {
     // Vouchers stored in the year file whose links are not yet written into this file: such a
     // bill is listed, and filtered, as one with that voucher.
     CPendingBillVouchers pendingVouchers;
+    // Each bill with the digest of its lines, for a list whose commands act only on bills as
+    // listed; a list that only picks bills reads no line.
+    bool withLines = true;
 };
 
 // The condition (beginning with " And ", "?" for each value) the filter makes for kind.

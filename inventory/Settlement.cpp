@@ -73,7 +73,8 @@ int LoadSettlements(int kind, const CSettlementFilter &filter, CSettlementArray 
     const QVariantList values = QVariantList{SettlementKindText(kind)} + condValues;
     // The lines are read with the headers, as of the same moment.
     const platform::ScopedReadMoment oneMoment(inv);
-    const QHash<QString, CDocDigest> lines = SettlementLineDigests(kind, cond, condValues, inv);
+    const QHash<QString, CDocDigest> lines =
+        filter.withLines ? SettlementLineDigests(kind, cond, condValues, inv) : QHash<QString, CDocDigest>();
     platform::Recordset rs(&inv);
     rs.Open(kHeader + QStringLiteral(" From MoneySheetDir Where Yw=?") + cond +
                 QStringLiteral(" Order By JNo"),

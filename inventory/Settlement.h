@@ -42,6 +42,9 @@ struct CSettlementFilter {
     bool withVoucherOnly = false;
     bool withoutVoucherOnly = false;
     QString sameVoucherMonth, sameVoucherNumber; // both set: the sheets of that voucher (TT, Cer)
+    // Each sheet with the digest of its lines, for a list whose commands act only on sheets as
+    // listed; a list that only picks sheets reads no line.
+    bool withLines = true;
 };
 
 QString SettlementCondition(const CSettlementFilter &filter, QVariantList &values);

@@ -5,10 +5,11 @@
 #include "app/DataAccess.h"
 #include "app/DbErrorText.h"
 #include "app/ShownRow.h"
+#include "platform/db/BusyTimeout.h"
 #include "platform/db/CodeFilter.h"
 #include "platform/db/Database.h"
-#include "platform/db/BusyTimeout.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/RowDigest.h"
 #include "platform/db/ScopedTransaction.h"
 #include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
@@ -17,10 +18,8 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QMap>
-#include <QVarLengthArray>
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -74,70 +73,6 @@ Database *OpenSource(const QString &path, Database &db, std::unique_ptr<Database
     return opened.get();
 }
 
-// The digest of rows: two independent 64-bit hashes of each row (its table, then every column with
-// its kind and length before it), added up, so that the rows may come in any order and the digest
-// of a sub-table with those below it is the sum of theirs.
-using RowsDigest = std::array<quint64, 2>;
-
-void AddDigest(RowsDigest &sum, const RowsDigest &part) {
-    sum[0] += part[0];
-    sum[1] += part[1];
-}
-
-// Two 64-bit hashes of bytes, in one pass of eight bytes at a time (multiply and shift mixing): a
-// digest, not a secret, and cheap enough to run over every row of every report at each listing.
-RowsDigest HashBytes(const char *data, qsizetype size) {
-    quint64 a = 0x9e3779b97f4a7c15ull ^ quint64(size), b = 0xc2b2ae3d27d4eb4full + quint64(size);
-    const auto mix = [&](quint64 k) {
-        a = (a ^ (k * 0xbf58476d1ce4e5b9ull)) * 0x94d049bb133111ebull;
-        a ^= a >> 31;
-        b = (b + (k ^ (k >> 29))) * 0xff51afd7ed558ccdull;
-        b ^= b >> 33;
-    };
-    while (size >= 8) {
-        quint64 k;
-        std::memcpy(&k, data, 8);
-        mix(k);
-        data += 8;
-        size -= 8;
-    }
-    if (size > 0) {
-        quint64 k = 0;
-        std::memcpy(&k, data, size_t(size));
-        mix(k ^ (quint64(size) << 56));
-    }
-    const auto finish = [](quint64 h) {
-        h ^= h >> 33;
-        h *= 0xc4ceb9fe1a85ec53ull;
-        h ^= h >> 29;
-        return h;
-    };
-    return {finish(a), finish(b)};
-}
-
-RowsDigest RowDigest(int table, const platform::RowView &row, int firstColumn) {
-    QVarLengthArray<char, 512> bytes;
-    const auto number = [&bytes](qint64 value) {
-        bytes.append(reinterpret_cast<const char *>(&value), sizeof value);
-    };
-    number(table);
-    const int columns = row.ColumnCount();
-    for (int column = firstColumn; column < columns; ++column) {
-        if (row.IsNull(column)) {
-            number(-1);
-        } else if (row.HoldsInteger(column)) {
-            // As stored, with no text made of it.
-            number(-2);
-            number(row.GetInt(column));
-        } else {
-            const QByteArrayView text = row.GetUtf8(column);
-            number(text.size());
-            bytes.append(text.data(), text.size());
-        }
-    }
-    return HashBytes(bytes.constData(), bytes.size());
-}
-
 // A number text without the blanks older files pad CHAR columns with.
 QByteArrayView TrimmedEnd(QByteArrayView text) {
     while (!text.isEmpty() && text.back() == ' ')
@@ -145,97 +80,197 @@ QByteArrayView TrimmedEnd(QByteArrayView text) {
     return text;
 }
 
-// What the rows of one report add up to: all of them, and those of each sub-table number (its
+// A text cell without its trailing blanks, read where SQLite holds it; any other as
+// RowView::GetTrimmedText reads it.
+QString TrimmedText(const platform::RowView &row, int column) {
+    const platform::RowView::Cell cell = row.GetCell(column);
+    return cell.kind == platform::RowView::Cell::Text ? QString::fromUtf8(TrimmedEnd(cell.bytes))
+                                                      : row.GetTrimmedText(column);
+}
+
+// Whether a sub-table number has letters a case-blind comparison would take as small ones.
+bool HasCapitals(QStringView text) {
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.toLower() != c; });
+}
+
+// The tables a delete of a report removes rows from, in the order of CBbListedContents::ends. The
+// catalogue and the report's header row name the report: they are read whole, with their row ids
+// (SQLite gives a row written anew another id, but when it writes it in place of the table's last
+// rows). Every other table holds the report's layout, cells, sub-table values and variables: of
+// those only the rows written after the listing count (their ids are beyond the table's last id
+// then, or the report holding it holds other rows now), so that a listing reads only the cells of
+// the report written last.
+struct ReportTable {
+    const char *name;
+    bool bySubNo;            // the rows of a sub-table have its number (sSubNo)
+    const char *nameColumns; // the columns that name the report, read whole; null: a table of contents
+};
+constexpr ReportTable kReportTables[] = {{"bbInfo", false, "sNa,sCopyRight,nRowNum,nColNum"},
+                                         {"bbInfo1", false, nullptr},
+                                         {"bbInfo2", false, nullptr},
+                                         {"bbInfo3", false, nullptr},
+                                         {"bbInfo4", false, nullptr},
+                                         {"bbInfo5", false, nullptr},
+                                         {"bbInfo6", true, nullptr},
+                                         {"bbInfo7", true, "rtrim(sNa),rtrim(srptNo)"},
+                                         {"TQVAR", false, nullptr}};
+static_assert(std::size(kReportTables) == CBbListedContents::kTables);
+constexpr int kCatalogueTable = 7;
+
+// What identifies the rows of one report: all of them, and those of each sub-table number (its
 // catalogue row and values).
 struct ReportDigests {
-    RowsDigest all{};
-    QHash<QString, RowsDigest> bySubNo;
+    platform::RowDigest all;
+    QHash<QString, platform::RowDigest> bySubNo;
 };
 
-// The digests of every report (nNo < 0) or of report nNo, as stored now: every row a delete of the
-// report removes, table by table.
-QHash<int, ReportDigests> ReadReportDigests(Database &db, int nNo) {
+// What the report holding the row of table t under id rowid holds in that table as stored now,
+// every row with its id (nothing when no row has that id): the rows a table's last rows written
+// anew would have taken the ids of.
+platform::RowDigest TailDigest(Database &db, int t, qint64 rowid) {
+    const QString name = QString::fromLatin1(kReportTables[t].name);
+    QString sql = QStringLiteral("Select rowid,* From ") + name +
+                  QStringLiteral(" Where nNo=(Select nNo From ") + name + QStringLiteral(" Where rowid=?)");
+    QVariantList values = {rowid};
+    if (name == QLatin1String("TQVAR")) {
+        sql += QStringLiteral(" And nSoft=(Select nSoft From TQVAR Where rowid=?)");
+        values << rowid;
+    }
+    platform::RowDigest digest;
+    platform::RowDigestPart part;
+    platform::Recordset(&db).Scan(sql, values, [&](const platform::RowView &row) {
+        part.Clear();
+        part.Number(t).Cells(row, 0, row.ColumnCount());
+        digest.Add(part.Digest());
+    });
+    return digest;
+}
+
+// What names every report (nNo < 0, the listing) or report nNo (a delete), as stored now, by the
+// report number: its catalogue rows and header row with their row ids (the report's password
+// aside: a password another copy set is asked for, not a report made anew), and of its other tables
+// the rows written after the listing's last row of the table. SQLite gives a new row the id after
+// the last, so a row made anew lies beyond that, but where the table's last rows were deleted first:
+// then it takes their ids. So where the report holding a table's last row at the listing holds
+// other rows there now, the report the row under that id belongs to now and the one holding the
+// table's last row now are marked. The listing takes each table's last row and what its report
+// holds there (tails), and gives the catalogue rows in number order.
+QHash<int, ReportDigests> ReadReportDigests(Database &db, int nNo, CBbListedContents &tails,
+                                            CBbCatalogRecordArray *catalogue) {
+    const bool listing = nNo < 0;
     QHash<int, ReportDigests> reports;
-    struct Table {
-        const char *name;
-        bool bySubNo;
-        const char *columns;
-    };
-    // After the report number and (bySubNo) the sub-table number: every other column, but the
-    // report's passwords (a password another copy set is asked for, not a report made anew); the
-    // tables of cells and values by name, for they hold most rows.
-    static const Table tables[] = {{"bbInfo", false, "sNa,sCopyRight,nRowNum,nColNum"},
-                                   {"bbInfo1", false, "*"},
-                                   {"bbInfo2", false, "*"},
-                                   {"bbInfo3", false, "*"},
-                                   {"bbInfo4", false, "*"},
-                                   {"bbInfo5", false, "sFlg,nx,ny,sValue"},
-                                   {"bbInfo6", true, "nx,ny,sValue"},
-                                   {"bbInfo7", true, "sNa,srptNo"},
-                                   {"TQVAR", false, "*"}};
     platform::Recordset rs(&db);
-    for (int t = 0; t < int(std::size(tables)); ++t) {
-        const Table &table = tables[t];
-        const QString name = QString::fromLatin1(table.name);
-        if (!db.HasTable(name))
-            continue; // an older file without it: nothing of the report is there
-        const bool variables = name == QLatin1String("TQVAR");
-        // The key columns first, then the columns the digest takes.
-        QString sql = QStringLiteral("Select nNo,") +
-                      (table.bySubNo ? QStringLiteral("sSubNo,") : QStringLiteral("'',")) +
-                      QString::fromLatin1(table.columns) + QStringLiteral(" From ") + name;
-        QVariantList values;
-        QStringList where;
-        if (variables) {
-            where << QStringLiteral("nSoft=?");
-            values << reporttree::kReportModule;
-        }
-        if (nNo >= 0) {
-            where << QStringLiteral("nNo=?");
-            values << nNo;
-        }
-        if (!where.isEmpty())
-            sql += QStringLiteral(" Where ") + where.join(QStringLiteral(" And "));
+    platform::RowDigestPart part;
+    // Adds the rows of table t the query gives (report number, sub-table number, then what is
+    // digested) to their reports and sub-tables; the listing's catalogue rows are kept too.
+    const auto addRows = [&](int t, const QString &sql, const QVariantList &values, bool readCatalogue) {
+        const ReportTable &table = kReportTables[t];
         // The rows of one report, and of one sub-table, mostly follow each other: the last ones
         // found are looked at first.
         int lastNo = 0;
         ReportDigests *report = nullptr;
         QByteArray lastSubNo;
-        RowsDigest *subTable = nullptr;
+        platform::RowDigest *subTable = nullptr;
         rs.Scan(sql, values, [&](const platform::RowView &row) {
-            RowsDigest part = RowDigest(t, row, 2);
-            if (table.bySubNo) {
-                // The sub-table number is part of the row (a value moved to another sub-table is
-                // another row).
-                const QByteArrayView subNo = TrimmedEnd(row.GetUtf8(1));
-                const RowsDigest key = HashBytes(subNo.data(), subNo.size());
-                part = {part[0] ^ key[0], part[1] ^ key[1]};
-            }
             const int number = int(row.GetInt(0));
+            const QString *catalogueSubNo = nullptr;
+            if (readCatalogue) {
+                CBbCatalogRecord r;
+                r.nNo = number;
+                r.sSubNo = TrimmedText(row, 1);
+                r.sNa = TrimmedText(row, 3);
+                r.srptNo = TrimmedText(row, 4);
+                catalogue->Add(r);
+                catalogueSubNo = &catalogue->constLast().sSubNo;
+            }
+            // The table and the sub-table number are part of the row (a value moved to another
+            // sub-table is another row).
+            part.Clear();
+            part.Number(t).Cells(row, 1, row.ColumnCount());
+            const platform::RowDigest digest = part.Digest();
             if (!report || number != lastNo) {
                 report = &reports[number];
                 lastNo = number;
                 subTable = nullptr;
             }
-            AddDigest(report->all, part);
+            report->all.Add(digest);
             if (!table.bySubNo)
                 return;
-            const QByteArrayView subNo = TrimmedEnd(row.GetUtf8(1));
+            const QByteArrayView subNo = TrimmedEnd(row.GetCell(1).bytes);
             if (!subTable || subNo != QByteArrayView(lastSubNo)) {
                 lastSubNo = subNo.toByteArray();
-                subTable = &report->bySubNo[QString::fromUtf8(lastSubNo)];
+                subTable = &report->bySubNo[catalogueSubNo ? *catalogueSubNo : QString::fromUtf8(lastSubNo)];
             }
-            AddDigest(*subTable, part);
+            subTable->Add(digest);
         });
+    };
+    for (int t = 0; t < int(std::size(kReportTables)); ++t) {
+        const ReportTable &table = kReportTables[t];
+        const QString name = QString::fromLatin1(table.name);
+        if (t != kCatalogueTable && !db.HasTable(name)) {
+            if (listing) {
+                tails.ends[t] = 0; // an older file without it: nothing of any report is there
+                tails.lastRows[t] = {};
+            }
+            continue;
+        }
+        const QString subNo = table.bySubNo ? QStringLiteral("rtrim(sSubNo),") : QStringLiteral("'',");
+        QVariantList values;
+        QStringList where;
+        if (name == QLatin1String("TQVAR")) {
+            where << QStringLiteral("nSoft=?");
+            values << reporttree::kReportModule;
+        }
+        if (listing && !table.nameColumns) {
+            platform::Recordset last(&db);
+            last.Open(QStringLiteral("Select Max(rowid) From ") + name);
+            tails.ends[t] = last.IsEOF() || last.IsNull(0) ? 0 : last.GetValue(0).toLongLong();
+            tails.lastRows[t] = TailDigest(db, t, tails.ends[t]);
+            continue;
+        }
+        if (!listing) {
+            where << QStringLiteral("nNo=?");
+            values << nNo;
+        }
+        const QString from = QStringLiteral(" From ") + name + QStringLiteral(" Where ");
+        if (table.nameColumns) {
+            // The report number and the sub-table number first, then the row id and what is digested.
+            const bool readCatalogue = catalogue && t == kCatalogueTable;
+            QString sql = QStringLiteral("Select nNo,") + subNo + QStringLiteral("rowid,") +
+                          QString::fromLatin1(table.nameColumns) + QStringLiteral(" From ") + name;
+            if (!where.isEmpty())
+                sql += QStringLiteral(" Where ") + where.join(QStringLiteral(" And "));
+            if (readCatalogue)
+                sql += QStringLiteral(" Order By nNo,sSubNo");
+            addRows(t, sql, values, readCatalogue);
+            continue;
+        }
+        // The report's rows written since the listing.
+        addRows(t,
+                QStringLiteral("Select nNo,") + subNo + QStringLiteral("rowid") + from +
+                    (where + QStringList{QStringLiteral("rowid>?")}).join(QStringLiteral(" And ")),
+                values + QVariantList{tails.ends[t]}, false);
+        if (TailDigest(db, t, tails.ends[t]) == tails.lastRows[t])
+            continue;
+        // The table's last rows were written anew since: the rows under the last id listed and the
+        // table's last row now, where they are the report's, may be rows of it made anew.
+        addRows(t,
+                QStringLiteral("Select nNo,") + subNo + QStringLiteral("'written anew'") + from +
+                    (where + QStringList{QStringLiteral("(rowid=? Or rowid=(Select Max(rowid) From ") + name +
+                                         QStringLiteral("))")})
+                        .join(QStringLiteral(" And ")),
+                values + QVariantList{tails.ends[t]}, false);
     }
     return reports;
 }
 
 // What the delete of report nNo's item subNo removes, by its digests: the whole report, or the
 // sub-table with those below it.
-CBbListedContents ItemContents(const QHash<int, ReportDigests> &reports, int nNo, const QString &subNo) {
-    CBbListedContents contents;
+CBbListedContents ItemContents(const QHash<int, ReportDigests> &reports, int nNo, const QString &subNo,
+                               const CBbListedContents &tails) {
+    CBbListedContents contents = tails;
     contents.bRead = true;
+    contents.digest = {};
     const auto report = reports.constFind(nNo);
     if (report == reports.constEnd())
         return contents;
@@ -246,15 +281,43 @@ CBbListedContents ItemContents(const QHash<int, ReportDigests> &reports, int nNo
     const QString below = subNo + kReportTreeLevel;
     for (auto it = report->bySubNo.constBegin(); it != report->bySubNo.constEnd(); ++it)
         if (it.key().compare(subNo, Qt::CaseInsensitive) == 0 || it.key().startsWith(below, Qt::CaseInsensitive))
-            AddDigest(contents.digest, it.value());
+            contents.digest.Add(it.value());
     return contents;
 }
 
-// Fills each item's contents from the digests, down the tree.
-void SetContents(QList<CBbTreeNode> &nodes, const QHash<int, ReportDigests> &reports) {
+// Fills each item's contents from the digests, down the tree: a sub-table's are its own and those
+// of every number below it (as ItemContents adds them up), summed once for each level of each
+// number.
+void SetContents(QList<CBbTreeNode> &nodes, const QHash<int, ReportDigests> &reports,
+                 const CBbListedContents &tails) {
     for (CBbTreeNode &node : nodes) {
-        node.contents = ItemContents(reports, node.record.nNo, node.record.sSubNo);
-        SetContents(node.children, reports);
+        node.contents = ItemContents(reports, node.record.nNo, QString(), tails);
+        // Sub-table number in small letters -> its digest with those below it; the numbers are
+        // looked at where the digests keep them, and copied only when they have capitals.
+        QHash<QStringView, platform::RowDigest> below;
+        QStringList lowered;
+        const auto report = reports.constFind(node.record.nNo);
+        if (report != reports.constEnd())
+            for (auto it = report->bySubNo.constBegin(); it != report->bySubNo.constEnd(); ++it) {
+                QStringView key = it.key();
+                if (HasCapitals(key)) {
+                    lowered << it.key().toLower();
+                    key = lowered.constLast();
+                }
+                for (qsizetype end = key.size(); end > 0; end = key.lastIndexOf(kReportTreeLevel, end - 1))
+                    below[key.left(end)].Add(it.value());
+            }
+        const std::function<void(QList<CBbTreeNode> &)> fill = [&](QList<CBbTreeNode> &children) {
+            for (CBbTreeNode &child : children) {
+                child.contents = tails;
+                child.contents.bRead = true;
+                const QString &subNo = child.record.sSubNo;
+                child.contents.digest = HasCapitals(subNo) ? below.value(QString(subNo.toLower()))
+                                                           : below.value(QStringView(subNo));
+                fill(child.children);
+            }
+        };
+        fill(node.children);
     }
 }
 
@@ -265,12 +328,14 @@ struct CReportTreeItem {
     bool operator==(const CReportTreeItem &o) const { return row == o.row && contents == o.contents; }
 };
 
-// The item stored under the report number and sub-table number now; none without its catalogue row.
-std::optional<CReportTreeItem> ReadReportTreeItem(int nNo, const QString &subNo, Database &db) {
+// The item stored under the report number and sub-table number now, with what it holds as against
+// the tables' last rows at the listing (tails); none without its catalogue row.
+std::optional<CReportTreeItem> ReadReportTreeItem(int nNo, const QString &subNo, CBbListedContents tails,
+                                                  Database &db) {
     CReportTreeItem item;
     if (!item.row.ReadOne(nNo, subNo, db))
         return std::nullopt;
-    item.contents = ItemContents(ReadReportDigests(db, nNo), nNo, subNo);
+    item.contents = ItemContents(ReadReportDigests(db, nNo, tails, nullptr), nNo, subNo, tails);
     return item;
 }
 
@@ -357,9 +422,10 @@ QList<CBbTreeNode> LoadReportTree(Database &db) {
     // lock, rolled back.
     const platform::ScopedReadMoment oneMoment(db);
     CBbCatalogRecordArray rows;
-    CBbCatalogRecord::LoadCatalog(QStringLiteral("Order By nNo,sSubNo"), {}, rows, db);
+    CBbListedContents tails;
+    const QHash<int, ReportDigests> digests = ReadReportDigests(db, -1, tails, &rows);
     QList<CBbTreeNode> reports = BuildReportTree(rows);
-    SetContents(reports, ReadReportDigests(db, -1));
+    SetContents(reports, digests, tails);
     return reports;
 }
 
@@ -594,10 +660,10 @@ DeleteResult DeleteShownItem(const CBbCatalogRecord &shown, const CBbListedConte
     if (!platform::AskYesNo(QStringLiteral("真的要删除此表吗？"), platform::MB_ICONQUESTION))
         return DeleteResult::Declined;
     const QString what = shown.ItemName();
-    // The catalogue row as the tree listed it, with what the item held then: an item deleted and
-    // made anew under its number since, or changed, is not the one listed.
-    const CShownRow<CReportTreeItem> item(CReportTreeItem{shown, listedContents}, [&shown](Database &file) {
-        return ReadReportTreeItem(shown.nNo, shown.sSubNo, file);
+    // The catalogue row as the tree listed it, with what named the item then: an item deleted and
+    // made anew under its number since, renamed, or with rows written since, is not the one listed.
+    const CShownRow<CReportTreeItem> item(CReportTreeItem{shown, listedContents}, [&](Database &file) {
+        return ReadReportTreeItem(shown.nNo, shown.sSubNo, listedContents, file);
     });
     const auto storedPassword = [&](QString *name) {
         CTqbbData header;

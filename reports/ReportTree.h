@@ -4,6 +4,7 @@
 // month, quarter and unit sub-tables, and the paste of a report or of a sub-table structure.
 #pragma once
 
+#include "platform/db/RowDigest.h"
 #include "reports/BbCatalogRecord.h"
 
 #include <QList>
@@ -16,13 +17,20 @@ namespace platform {
 class Database;
 }
 
-// What a report or sub-table held when the tree listed it: a digest of every row a delete of it
-// removes (a report: its catalogue rows, grid, cells, sub-table values and variables; a sub-table:
-// its catalogue row and values and those of the sub-tables below it), two 64-bit hashes of each
-// row added up. Not read (a tree built from rows given) matches nothing.
+// What named a report or sub-table when the tree listed it, and what a delete of it removes: its
+// catalogue rows (a sub-table's with those below it, a report's all of them) and a report's header
+// row, each with its row id, added up as platform::RowDigest adds rows; and each report table's
+// last row then with what the report holding it held in the table, so that a delete finds the rows
+// of the item written since (its cells, values, layout and variables, which a listing does not
+// read otherwise). Not read (a tree built from rows given) matches nothing.
 struct CBbListedContents {
+    static constexpr int kTables = 9;
     bool bRead = false;
-    std::array<quint64, 2> digest{};
+    platform::RowDigest digest;
+    // Each report table's last row id (0 for a table the file had not), and the digest of the rows
+    // the report holding that row held in the table.
+    std::array<qint64, kTables> ends{};
+    std::array<platform::RowDigest, kTables> lastRows{};
     bool operator==(const CBbListedContents &o) const {
         return bRead && o.bRead && digest == o.digest;
     }

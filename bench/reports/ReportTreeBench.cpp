@@ -1,8 +1,8 @@
 // The report tree's listing over a year file of 400 reports, each a grid of 40 rows and 10 columns
 // with texts in every cell, 12 month sub-tables of 40 values and 5 variables: the catalogue alone
-// (what the tree read before it kept what each item holds), the tree as it lists now (the
-// catalogue and the digest of every item, in one read), beside the bare reading of every row of
-// the report tables.
+// (what the tree read before it kept what names each item), the tree as it lists now (the
+// catalogue and what names every item, in one read), and the ratio of the two (processor time,
+// target at most 1.25 at 400 reports), beside the bare reading of every row of the report tables.
 // Usage: bench_report_tree [--quick] [reports]   (--quick: 20 reports, one run)
 #include "app/SystemTables.h"
 #include "bench/BenchTiming.h"
@@ -99,6 +99,9 @@ int main(int argc, char **argv) {
                 bench::Median(catalogue), bench::Median(cpuCatalogue), runs);
     std::printf("  catalogue and every digest:   %.1f ms wall, %.1f ms processor (median of %d)\n",
                 bench::Median(tree), bench::Median(cpuTree), runs);
+    std::printf(
+        "  ratio to the catalogue alone: %.2f processor, %.2f wall (target at most 1.25 at 400 reports)\n",
+        bench::Median(cpuTree) / bench::Median(cpuCatalogue), bench::Median(tree) / bench::Median(catalogue));
     // The floor of any digest of every row: the rows of the report tables read and nothing done.
     {
         std::vector<double> scan;

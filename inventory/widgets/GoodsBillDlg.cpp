@@ -94,7 +94,10 @@ void CGoodsBillListCtrl::Reload() {
     m_bills.clear();
     if (m_bMaintain)
         m_filter.pendingVouchers = m_readPending ? m_readPending() : CPendingBillVouchers();
-    LoadGoodsBills(m_bills, m_nKind, m_filter, m_inv, m_bMaintain ? m_nYear : 0);
+    // Only the maintenance list's commands compare the lines of the bills it shows.
+    CGoodsBillFilter filter = m_filter;
+    filter.withLines = m_bMaintain;
+    LoadGoodsBills(m_bills, m_nKind, filter, m_inv, m_bMaintain ? m_nYear : 0);
     QList<QStringList> rows;
     for (const CGoodsBillRecord &b : m_bills) {
         QStringList row = {b.GNo, b.PT.left(4) + u'_' + b.PT.mid(4, 2) + u'_' + b.PT.mid(6)};

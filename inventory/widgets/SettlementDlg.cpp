@@ -82,6 +82,8 @@ void CSettlementListCtrl::Reload() {
     CSettlementFilter filter = m_filter;
     if (overlay)
         filter.withVoucherOnly = filter.withoutVoucherOnly = false;
+    // Only the delete compares the lines of the sheets listed; the voucher generator's list picks.
+    filter.withLines = !m_bVoucherMode;
     LoadSettlements(m_nKind, filter, sheets, m_inv);
     m_sheets = sheets;
     QList<QStringList> rows;

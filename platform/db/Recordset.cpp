@@ -180,6 +180,32 @@ bool RowView::HoldsReal(int index) const {
     return sqlite3_column_type(m_st, index) == SQLITE_FLOAT;
 }
 
+RowView::Cell RowView::GetCell(int index) const {
+    Cell cell;
+    const int type = sqlite3_column_type(m_st, index);
+    switch (type) {
+    case SQLITE_NULL:
+        break;
+    case SQLITE_INTEGER:
+        cell.kind = Cell::Integer;
+        cell.integer = sqlite3_column_int64(m_st, index);
+        break;
+    case SQLITE_FLOAT:
+        cell.kind = Cell::Real;
+        cell.real = sqlite3_column_double(m_st, index);
+        break;
+    default: {
+        // A text read as a blob keeps its bytes where they are; read as text it is copied to be
+        // ended with a zero.
+        cell.kind = type == SQLITE_TEXT ? Cell::Text : Cell::Blob;
+        const auto *p = static_cast<const char *>(sqlite3_column_blob(m_st, index));
+        cell.bytes = p ? QByteArrayView(p, sqlite3_column_bytes(m_st, index)) : QByteArrayView();
+        break;
+    }
+    }
+    return cell;
+}
+
 qint64 RowView::GetInt(int index) const {
     return sqlite3_column_int64(m_st, index);
 }

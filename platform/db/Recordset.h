@@ -44,6 +44,15 @@ public:
     bool HoldsInteger(int index) const;
     // Whether the cell holds a real as stored (a DOUBLE's value, not an integer or a text).
     bool HoldsReal(int index) const;
+    // The cell as stored, its kind asked once: a text or a blob is its bytes as SQLite holds them
+    // (no copy made to end it with a zero), valid only while the row is current.
+    struct Cell {
+        enum Kind { Null, Integer, Real, Text, Blob } kind = Null;
+        qint64 integer = 0;
+        double real = 0.0;
+        QByteArrayView bytes;
+    };
+    Cell GetCell(int index) const;
 
 private:
     sqlite3_stmt *m_st;

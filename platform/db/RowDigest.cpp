@@ -64,16 +64,21 @@ RowDigestPart &RowDigestPart::Null() {
 }
 
 RowDigestPart &RowDigestPart::Cell(const RowView &row, int column) {
-    // The type is asked first: reading a cell as another type converts it.
-    if (row.IsNull(column))
+    // The kind is asked once, and a text's bytes are taken where SQLite holds them.
+    const RowView::Cell cell = row.GetCell(column);
+    switch (cell.kind) {
+    case RowView::Cell::Null:
         return Null();
-    if (row.HoldsInteger(column)) {
+    case RowView::Cell::Integer:
         m_bytes.append('I');
-        return Number(row.GetInt(column));
+        return Number(cell.integer);
+    case RowView::Cell::Real:
+        return Real(cell.real);
+    case RowView::Cell::Text:
+    case RowView::Cell::Blob:
+        break;
     }
-    if (row.HoldsReal(column))
-        return Real(row.GetDouble(column));
-    return Text(row.GetUtf8(column));
+    return Text(cell.bytes);
 }
 
 RowDigestPart &RowDigestPart::Cells(const RowView &row, int first, int end) {

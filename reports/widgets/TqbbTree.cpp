@@ -42,9 +42,13 @@ void AddItems(QTreeWidgetItem *parent, const QList<CBbTreeNode> &nodes, const QL
         auto *item = new QTreeWidgetItem(parent, {node.Text()});
         // The catalogue row as listed: what a delete of the item may remove, what an add below it goes under.
         item->setData(0, kShownRecordRole, QStringList{node.record.sNa, node.record.srptNo});
-        if (node.contents.bRead)
-            item->setData(0, kListedContentsRole,
-                          QVariantList{node.contents.digest[0], node.contents.digest[1]});
+        if (node.contents.bRead) {
+            QVariantList contents = {node.contents.digest.sum[0], node.contents.digest.sum[1]};
+            for (int t = 0; t < CBbListedContents::kTables; ++t)
+                contents << node.contents.ends[t] << node.contents.lastRows[t].sum[0]
+                         << node.contents.lastRows[t].sum[1];
+            item->setData(0, kListedContentsRole, contents);
+        }
         const int image = node.record.sSubNo.isEmpty() ? ReportImage : SubTableImage;
         if (image < images.size())
             item->setIcon(0, images.at(image));
@@ -449,11 +453,16 @@ void CTqbbTree::GenerateSubTables(SubTableKind kind) {
 
 CBbListedContents CTqbbTree::ListedContents() const {
     CBbListedContents contents;
-    const QVariantList digest =
+    const QVariantList listed =
         currentItem() ? currentItem()->data(0, kListedContentsRole).toList() : QVariantList();
-    if (digest.size() == 2) {
+    if (listed.size() == 2 + 3 * CBbListedContents::kTables) {
         contents.bRead = true;
-        contents.digest = {digest.at(0).toULongLong(), digest.at(1).toULongLong()};
+        contents.digest.sum = {listed.at(0).toULongLong(), listed.at(1).toULongLong()};
+        for (int t = 0; t < CBbListedContents::kTables; ++t) {
+            contents.ends[t] = listed.at(2 + 3 * t).toLongLong();
+            contents.lastRows[t].sum = {listed.at(3 + 3 * t).toULongLong(),
+                                        listed.at(4 + 3 * t).toULongLong()};
+        }
     }
     return contents;
 }

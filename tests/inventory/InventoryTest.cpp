@@ -178,6 +178,43 @@ TEST_F(InventoryTest, BillFiltersPerKind) {
     EXPECT_TRUE(bills.at(0).HasVoucher());
 }
 
+// A bill's lines are kept as read, every stored value to its last bit: the list, which reads the
+// lines of every bill at once, keeps each bill as reading it alone does; a confirmation written
+// into the lines is no change of them, an amount that differs in its last bit (the same to 15
+// digits, which a digest of the printed value missed) is.
+TEST_F(InventoryTest, BillLinesKeptAsReadToTheLastBit) {
+    using L = TestInventoryFile::Line;
+    m_inv->AddBill(0, "000001", "03", "01", {L{"1", "01", 10.25}, L{"1", "02", 0.3}});
+    m_inv->AddBill(0, "000002", "03", "01", {L{"1", "01", 7.5}});
+    // A line of bill 000001 stored after bill 000002's.
+    Inv().Execute(QStringLiteral("Insert Into P3(Yw,GNo,CNo,KNo,My,RN) Values('0','000001','1','03',1.25,3)"),
+                  platform::dbFailOnError);
+    const auto alone = [this](const char *gno) {
+        CGoodsBillRecord bill;
+        EXPECT_TRUE(LoadGoodsBill(0, QString::fromLatin1(gno), bill, Inv()));
+        return bill.lines;
+    };
+    const CDocDigest first = alone("000001");
+    CGoodsBillArray listed;
+    LoadGoodsBills(listed, 0, {}, Inv());
+    ASSERT_EQ(listed.size(), 2);
+    EXPECT_EQ(listed.at(0).lines, first);
+    EXPECT_EQ(listed.at(1).lines, alone("000002"));
+    EXPECT_NE(first, alone("000002"));
+
+    SetGoodsBillConfirmed(0, "000001", "103", Inv());
+    EXPECT_EQ(alone("000001"), first);
+    Inv().Execute(QStringLiteral("Update P3 Set My=0.1+0.2 Where GNo='000001' And KNo='02'"),
+                  platform::dbFailOnError);
+    platform::Recordset stored(&Inv());
+    stored.Open(QStringLiteral("Select My From P3 Where GNo='000001' And KNo='02'"));
+    ASSERT_FALSE(stored.IsEOF());
+    EXPECT_NE(stored.GetDouble(0), 0.3);
+    EXPECT_EQ(QString::number(stored.GetDouble(0), 'g', 15), "0.3");
+    stored.Close();
+    EXPECT_NE(alone("000001"), first);
+}
+
 TEST_F(InventoryTest, LinesInLineOrderAndConfirmationOfHeaderAndLines) {
     using L = TestInventoryFile::Line;
     m_inv->AddBill(0, "000001", "03", "01", {L{"1", "02", 20.5}, L{"1", "01", 10.25, 0, 1.7}});
