@@ -19,15 +19,15 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
-#include <QVBoxLayout>
-#include <QFileInfo>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -252,7 +252,8 @@ int CVoucherListCtrl::SelectKeys(const QStringList &keys) {
         qsizetype end = i;
         while (end + 1 < found.size() && found.at(end + 1) == found.at(end) + 1)
             ++end;
-        selection.select(indexFromItem(topLevelItem(found.at(i))), indexFromItem(topLevelItem(found.at(end))));
+        selection.select(indexFromItem(topLevelItem(found.at(i))),
+                         indexFromItem(topLevelItem(found.at(end))));
         i = end + 1;
     }
     QTreeWidgetItem *first = topLevelItem(found.first());
@@ -338,8 +339,8 @@ bool CVoucherListCtrl::IsCommandAllowed(int id) {
     switch (id) {
     case ListCmd::Open:
         return selected > 0 && (m_nMode == 1 ? HasRight(this, QStringLiteral("0115"))
-                                                : HasRight(this, QStringLiteral("0114")) ||
-                                                      HasRight(this, QStringLiteral("0116")));
+                                             : HasRight(this, QStringLiteral("0114")) ||
+                                                   HasRight(this, QStringLiteral("0116")));
     case ListCmd::Delete:
         return selected > 0 && m_nMode == 0 && HasRight(this, QStringLiteral("0116"));
     case ID_VOUCHER_REVIEW:

@@ -445,7 +445,8 @@ TEST_F(VoucherListDlgTest, ACommandOnAFewVouchersOfALongListActsOnTheirRowsOnly)
         for (int j = 1; j <= 120; ++j) {
             const QString cer = QStringLiteral("A%1").arg(j, 3, 10, QLatin1Char('0'));
             const QString maker = j % 2 ? QStringLiteral("106") : QStringLiteral("102");
-            Exec("Insert Into CerDir(T,CER,OPP,OPN,PN,LY,MK,TT,bz) Values('20260510',?,?,'',0,'0','0','05','')",
+            Exec("Insert Into CerDir(T,CER,OPP,OPN,PN,LY,MK,TT,bz) "
+                 "Values('20260510',?,?,'',0,'0','0','05','')",
                  {cer, maker});
             for (const auto &[rn, kno, f] : {std::tuple(1, "1001", 1), std::tuple(2, "2001", -1)})
                 Exec("Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
