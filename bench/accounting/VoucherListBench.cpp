@@ -166,7 +166,8 @@ Q_NEVER_INLINE long PlainQueryOfLines(Database &db, qint64 &cells) {
                    [&cells](const platform::RowView &row) {
                        for (int column : {0, 1, 3, 4, 5})
                            cells += row.GetUtf8(column).size();
-                       cells += row.GetInt(2) + row.GetInt(6) + qint64(row.GetDouble(7)) + qint64(row.GetDouble(8));
+                       cells += row.GetInt(2) + row.GetInt(6) + qint64(row.GetDouble(7)) +
+                                qint64(row.GetDouble(8));
                    });
 }
 
@@ -256,8 +257,8 @@ void MeasureFile(const QString &self, const QString &path, int count) {
             list->DeleteSelected();
             QApplication::processEvents();
         });
-        std::printf("  delete one voucher from the list, list shown again: %.3f s (%.3f s CPU)\n", Seconds(timer),
-                    cpu / 1e3);
+        std::printf("  delete one voucher from the list, list shown again: %.3f s (%.3f s CPU)\n",
+                    Seconds(timer), cpu / 1e3);
         bench::Check(list->GetItemCount() == rows - 1, "the delete did not take one row out");
     }
     {
@@ -275,8 +276,8 @@ void MeasureFile(const QString &self, const QString &path, int count) {
             list->ReviewSelected(ID_VOUCHER_REVIEW);
             QApplication::processEvents();
         });
-        std::printf("  review one voucher from the list, list shown again: %.3f s (%.3f s CPU)\n", Seconds(timer),
-                    cpu / 1e3);
+        std::printf("  review one voucher from the list, list shown again: %.3f s (%.3f s CPU)\n",
+                    Seconds(timer), cpu / 1e3);
         bench::Check(QueryIntValue(db, "Select Count(*) From CerDir Where MK='4'") == kReviewed + 1,
                      "the review did not review the voucher");
     }
