@@ -26,10 +26,12 @@
 #include <QMap>
 #include <QSet>
 #include <QVarLengthArray>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 using platform::Database;
 
@@ -237,23 +239,28 @@ struct ListedVoucherKey {
     bool Empty() const { return high == 0 && low == 0; }
 };
 
+// The Latin small letters of eight bytes made capitals, all other bytes (those of GBK and UTF-8
+// characters above 0x7f included) as they are.
+quint64 LatinCapitals(quint64 x) {
+    constexpr quint64 ones = 0x0101010101010101ull;
+    const quint64 low7 = x & (0x7f * ones);
+    const quint64 fromA = low7 + (0x80 - 'a') * ones;     // top bit set from 'a' on
+    const quint64 pastZ = low7 + (0x80 - 'z' - 1) * ones; // top bit set past 'z'
+    return x ^ (((fromA ^ pastZ) & ~x & (0x80 * ones)) >> 2);
+}
+
 ListedVoucherKey PackVoucherKey(QByteArrayView tt, QByteArrayView cer) {
     if (tt.size() > 2 || cer.size() > 13)
         return {};
     unsigned char bytes[16] = {};
-    const auto put = [&bytes](int at, QByteArrayView text) {
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            const char c = text.at(i);
-            bytes[at + i] = uchar(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-        }
-    };
-    put(0, tt);
-    bytes[2] = uchar(cer.size());
-    put(3, cer);
-    ListedVoucherKey key;
-    std::memcpy(&key.high, bytes, 8);
-    std::memcpy(&key.low, bytes + 8, 8);
-    return key;
+    for (qsizetype i = 0; i < tt.size(); ++i)
+        bytes[i] = uchar(tt[i]);
+    bytes[2] = uchar(cer.size()); // below 'a': never changed by LatinCapitals
+    for (qsizetype i = 0; i < cer.size(); ++i)
+        bytes[3 + i] = uchar(cer[i]);
+    // Read most significant byte first: keys of numbers of one length sort as the list reads them
+    // (month, then number), and the list's vouchers need no sorting.
+    return {LatinCapitals(qFromBigEndian<quint64>(bytes)), LatinCapitals(qFromBigEndian<quint64>(bytes + 8))};
 }
 
 ListedVoucherKey PackShownKey(const QString &key) {
@@ -544,21 +551,42 @@ void CVoucherListReading::ReadLines() {
     CListedVouchers &listed = d->listed;
     listed.Sort();
     // A voucher's lines are mostly stored together, and in the order of the vouchers: its place is
-    // the one after the last voucher's, else it is searched for, once for all its lines.
+    // the one after the last voucher's, else it is found by a hash of its key (a table of the
+    // reading's own, 4 to 8 bytes a voucher while the lines are read), once for all its lines.
     ListedVoucherKey last;
     CListedVouchers::Entry *entry = nullptr;
-    const CListedVouchers::Entry *end = listed.m_entries.constData() + listed.m_entries.size();
+    CListedVouchers::Entry *const first = listed.m_entries.data();
+    const CListedVouchers::Entry *end = first + listed.m_entries.size();
+    int shift = 63;
+    while (shift > 1 && (quint64(1) << (64 - shift)) < quint64(end - first) * 2)
+        --shift;
+    const auto slotOf = [shift](quint64 high, quint64 low) {
+        return size_t(((high ^ (low * 0xc2b2ae3d27d4eb4full)) * 0x9e3779b97f4a7c15ull) >> shift);
+    };
+    const size_t mask = (size_t(1) << (64 - shift)) - 1;
+    std::vector<qint32> table(mask + 1, -1);
+    for (qint32 i = 0; i < qint32(end - first); ++i) {
+        size_t slot = slotOf(first[i].high, first[i].low);
+        while (table[slot] >= 0)
+            slot = (slot + 1) & mask;
+        table[slot] = i;
+    }
+    const auto find = [&](const ListedVoucherKey &key) -> CListedVouchers::Entry * {
+        for (size_t slot = slotOf(key.high, key.low); table[slot] >= 0; slot = (slot + 1) & mask) {
+            CListedVouchers::Entry *e = first + table[slot];
+            if (e->high == key.high && e->low == key.low)
+                return e;
+        }
+        return nullptr;
+    };
     const std::function<void(const platform::RowView &)> line = [&](const platform::RowView &row) {
         const ListedVoucherKey key = PackVoucherKey(row.GetUtf8(LineTT), row.GetUtf8(LineCER));
         if (key.Empty())
             return; // a number too long to pack: its voucher gets no lines and matches none
         if (!(key == last) || !entry) {
             last = key;
-            const CListedVouchers::Entry *next = entry ? entry + 1 : nullptr;
-            entry = const_cast<CListedVouchers::Entry *>(next && next != end && next->high == key.high &&
-                                                                 next->low == key.low
-                                                             ? next
-                                                             : listed.Lookup(key.high, key.low));
+            CListedVouchers::Entry *next = entry ? entry + 1 : nullptr;
+            entry = next && next != end && next->high == key.high && next->low == key.low ? next : find(key);
         }
         if (entry)
             entry->digest += LineDigest(row);

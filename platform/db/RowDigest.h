@@ -60,21 +60,34 @@ private:
 
 // The 64-bit digest of one part hashed in place: each value is mixed in as it is handed over,
 // straight from where it lies (a scan's cell), with no copy of the part's bytes; for a reader of
-// millions of parts, where the copy costs more than the hash. Its values are its own: a part
-// digested so is compared only with parts digested so, never with a RowDigestPart's.
+// millions of parts, where the copy costs more than the hash. The values of a part come in a fixed
+// order, each of a fixed kind (a text ends in its length, a number and a real are their eight
+// bytes). Its digests are its own: compared only with parts digested so, never with a
+// RowDigestPart's.
 class RowDigestInPlace {
 public:
-    RowDigestInPlace &Text(QByteArrayView utf8) {
-        Mix(0x54ull << 56 ^ quint64(utf8.size()));
+    Q_ALWAYS_INLINE RowDigestInPlace &Text(QByteArrayView utf8) {
         const char *data = utf8.data();
         qsizetype size = utf8.size();
         for (; size >= 8; data += 8, size -= 8)
             Mix(Load8(data));
-        if (size > 0) {
-            quint64 k = 0;
-            std::memcpy(&k, data, size_t(size));
-            Mix(k);
+        // The last bytes with the length in the top byte: texts of any length are told apart.
+        quint64 k = 0;
+        if (size & 4) {
+            quint32 four;
+            std::memcpy(&four, data, 4);
+            k = four;
+            data += 4;
         }
+        if (size & 2) {
+            quint16 two;
+            std::memcpy(&two, data, 2);
+            k |= quint64(two) << (size & 4) * 8;
+            data += 2;
+        }
+        if (size & 1)
+            k |= quint64(uchar(*data)) << (size & 6) * 8;
+        Mix(k ^ quint64(utf8.size()) << 56);
         return *this;
     }
     RowDigestInPlace &Number(qint64 value) {
@@ -84,7 +97,6 @@ public:
     RowDigestInPlace &Real(double value) {
         quint64 bits;
         std::memcpy(&bits, &value, sizeof bits);
-        Mix(0x52ull << 56);
         Mix(bits);
         return *this;
     }
