@@ -16,20 +16,22 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/RowDigest.h"
 #include "platform/db/ScopedTransaction.h"
 #include "platform/db/SqlText.h"
 #include "platform/message/MessageService.h"
 
 #include <QFileInfo>
-#include <QMap>
-#include <QRegularExpression>
-#include <QSet>
 #include <QHashFunctions>
+#include <QMap>
+#include <QSet>
 #include <QVarLengthArray>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 using platform::Database;
 
@@ -176,54 +178,55 @@ enum ListHeaderColumn { HeadTT, HeadCER, HeadT, HeadOPP, HeadOPN, HeadPN, HeadBz
 const QString kListLineColumns = QStringLiteral("TT,CER,RN,MRY,KNO,OPNO,F,MY,NU");
 enum ListLineColumn { LineTT, LineCER, LineRN, LineMRY, LineKNO, LineOPNO, LineF, LineMY, LineNU };
 
-// The digest of a voucher: a 64-bit hash of each part (the header but its review marks; each line
-// with its number), added up, so that the lines may come in any order and a voucher of 100,000 is
-// digested as it is read. Texts go in as stored, each with its length before it; amounts and
-// quantities as their exact units.
-class ListedDigest {
-public:
-    quint64 Header(const platform::RowView &row) {
-        Begin();
-        for (int column : {HeadTT, HeadCER, HeadT, HeadOPP, HeadBz, HeadLY})
-            Text(row.GetUtf8(column));
-        Number(row.GetInt(HeadPN));
-        return End();
-    }
-    quint64 Line(const platform::RowView &row) {
-        Begin();
-        Number(row.GetInt(LineRN));
-        for (int column : {LineMRY, LineKNO, LineOPNO})
-            Text(row.GetUtf8(column));
-        Number(row.GetInt(LineF));
-        Number(Amount::FromDouble(row.GetDouble(LineMY)).Cents());
-        Number(Quantity::FromDouble(row.GetDouble(LineNU)).Units());
-        return End();
-    }
+// A voucher's header as the list reads it, each cell read once: the row's texts, the digest and the
+// packed key are all made from these.
+struct ListHeaderCells {
+    QByteArrayView tt, cer, t, opp, opn, bz, ly;
+    qint64 pn = 0;
 
-private:
-    void Begin() { m_bytes.clear(); }
-    void Number(qint64 value) { m_bytes.append(reinterpret_cast<const char *>(&value), sizeof value); }
-    void Text(QByteArrayView utf8) {
-        Number(utf8.size());
-        m_bytes.append(utf8.data(), utf8.size());
+    // withLy false: the list's rows alone, which show no source mark.
+    static ListHeaderCells Of(const platform::RowView &row, bool withLy = true) {
+        ListHeaderCells c;
+        c.tt = row.GetUtf8(HeadTT);
+        c.cer = row.GetUtf8(HeadCER);
+        c.t = row.GetUtf8(HeadT);
+        c.opp = row.GetUtf8(HeadOPP);
+        c.opn = row.GetUtf8(HeadOPN);
+        c.bz = row.GetUtf8(HeadBz);
+        if (withLy)
+            c.ly = row.GetUtf8(HeadLY);
+        c.pn = row.GetInt(HeadPN);
+        return c;
     }
-    quint64 End() const { return quint64(qHashBits(m_bytes.constData(), size_t(m_bytes.size()), 0x5bd1e995u)); }
-
-    QVarLengthArray<char, 256> m_bytes;
 };
+
+// The digest of a voucher: a 64-bit digest of each part (the header but its review marks; each line
+// with its number), added up, so that the lines may come in any order and a voucher of 100,000 is
+// digested as it is read. Each cell is hashed where it lies (platform::RowDigestInPlace): texts as
+// stored, amounts and quantities as the eight bytes of the stored REAL (a value rewritten to another
+// double, even of the same cents, is a change).
+quint64 HeaderDigest(const ListHeaderCells &c) {
+    platform::RowDigestInPlace part;
+    part.Text(c.tt).Text(c.cer).Text(c.t).Text(c.opp).Text(c.bz).Text(c.ly).Number(c.pn);
+    return part.Digest64();
+}
+
+quint64 LineDigest(const platform::RowView &row) {
+    platform::RowDigestInPlace part;
+    part.Number(row.GetInt(LineRN))
+        .Text(row.GetUtf8(LineMRY))
+        .Text(row.GetUtf8(LineKNO))
+        .Text(row.GetUtf8(LineOPNO))
+        .Number(row.GetInt(LineF))
+        .Real(row.GetDouble(LineMY))
+        .Real(row.GetDouble(LineNU));
+    return part.Digest64();
+}
 
 } // namespace voucher_list_reading
 using namespace voucher_list_reading;
 
 namespace {
-
-// The line columns as a query of the lines joined to their headers names them.
-QString LineColumnsOfP0() {
-    QStringList columns = kListLineColumns.split(QLatin1Char(','));
-    for (QString &column : columns)
-        column.prepend(QStringLiteral("P0."));
-    return columns.join(QLatin1Char(','));
-}
 
 // A voucher's month and number as stored, packed for a quick search among the vouchers of a list
 // while their lines are read. They pack as the store compares them when it reads, deletes or
@@ -236,37 +239,34 @@ struct ListedVoucherKey {
     bool Empty() const { return high == 0 && low == 0; }
 };
 
+// The Latin small letters of eight bytes made capitals, all other bytes (those of GBK and UTF-8
+// characters above 0x7f included) as they are.
+quint64 LatinCapitals(quint64 x) {
+    constexpr quint64 ones = 0x0101010101010101ull;
+    const quint64 low7 = x & (0x7f * ones);
+    const quint64 fromA = low7 + (0x80 - 'a') * ones;     // top bit set from 'a' on
+    const quint64 pastZ = low7 + (0x80 - 'z' - 1) * ones; // top bit set past 'z'
+    return x ^ (((fromA ^ pastZ) & ~x & (0x80 * ones)) >> 2);
+}
+
 ListedVoucherKey PackVoucherKey(QByteArrayView tt, QByteArrayView cer) {
     if (tt.size() > 2 || cer.size() > 13)
         return {};
     unsigned char bytes[16] = {};
-    const auto put = [&bytes](int at, QByteArrayView text) {
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            const char c = text.at(i);
-            bytes[at + i] = uchar(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-        }
-    };
-    put(0, tt);
-    bytes[2] = uchar(cer.size());
-    put(3, cer);
-    ListedVoucherKey key;
-    std::memcpy(&key.high, bytes, 8);
-    std::memcpy(&key.low, bytes + 8, 8);
-    return key;
+    for (qsizetype i = 0; i < tt.size(); ++i)
+        bytes[i] = uchar(tt[i]);
+    bytes[2] = uchar(cer.size()); // below 'a': never changed by LatinCapitals
+    for (qsizetype i = 0; i < cer.size(); ++i)
+        bytes[3 + i] = uchar(cer[i]);
+    // Read most significant byte first: keys of numbers of one length sort as the list reads them
+    // (month, then number), and the list's vouchers need no sorting.
+    return {LatinCapitals(qFromBigEndian<quint64>(bytes)), LatinCapitals(qFromBigEndian<quint64>(bytes + 8))};
 }
 
 ListedVoucherKey PackShownKey(const QString &key) {
     QString tt, cer;
     SplitVoucherKey(key, tt, cer);
     return PackVoucherKey(tt.toUtf8(), cer.toUtf8());
-}
-
-// The condition of the filters with every column named as of the table called prefix.
-platform::SqlCondition PrefixedCondition(const platform::SqlCondition &condition, const QString &prefix) {
-    static const QRegularExpression column(QStringLiteral("\\b(TT|CER|OPP|OPN)\\b"));
-    platform::SqlCondition out = condition;
-    out.text.replace(column, prefix + QStringLiteral("\\1"));
-    return out;
 }
 
 } // namespace
@@ -278,19 +278,19 @@ std::optional<CListedVoucher> CListedVoucher::Read(const QString &key, Database 
     // is kept as it was, never as an old header with new lines.
     const platform::ScopedReadMoment oneMoment(db);
     CListedVoucher voucher{key, false, QString(), 0};
-    ListedDigest digest;
     platform::Recordset rs(&db);
     rs.Scan(QStringLiteral("Select ") + kListHeaderColumns +
                 QStringLiteral(" From CerDir Where TT=? And CER=?"),
             {tt, cer}, [&](const platform::RowView &row) {
+                const ListHeaderCells cells = ListHeaderCells::Of(row);
                 voucher.found = true;
-                voucher.reviewer = QString::fromUtf8(row.GetUtf8(HeadOPN)).trimmed();
-                voucher.digest += digest.Header(row);
+                voucher.reviewer = QString::fromUtf8(cells.opn).trimmed();
+                voucher.digest += HeaderDigest(cells);
             });
     if (!voucher.found)
         return std::nullopt;
     rs.Scan(QStringLiteral("Select ") + kListLineColumns + QStringLiteral(" From P0 Where TT=? And CER=?"),
-            {tt, cer}, [&](const platform::RowView &row) { voucher.digest += digest.Line(row); });
+            {tt, cer}, [&](const platform::RowView &row) { voucher.digest += LineDigest(row); });
     return voucher;
 }
 
@@ -304,17 +304,25 @@ QList<CListedVoucher> ReadListedVouchers(const QStringList &keys, Database &db) 
 void CListedVouchers::Clear() {
     m_entries.clear();
     m_entries.squeeze();
-    m_sorted = true;
+    m_sortedEnd = 0;
     m_reviewers = QStringList{QString()};
 }
 
 void CListedVouchers::Sort() const {
-    if (m_sorted)
+    if (m_sortedEnd == m_entries.size())
         return;
-    std::sort(m_entries.begin(), m_entries.end(), [](const Entry &a, const Entry &b) {
+    const auto byKey = [](const Entry &a, const Entry &b) {
         return a.high != b.high ? a.high < b.high : a.low < b.low;
-    });
-    m_sorted = true;
+    };
+    // The entries read since the last search are sorted apart and merged in: a few read again after
+    // a command move only the entries after them, the others are not compared again.
+    // A list read in month and number order mostly comes sorted already.
+    const auto sorted = m_entries.begin() + m_sortedEnd;
+    if (!std::is_sorted(sorted, m_entries.end(), byKey))
+        std::sort(sorted, m_entries.end(), byKey);
+    if (m_sortedEnd > 0 && byKey(*sorted, *(sorted - 1)))
+        std::inplace_merge(m_entries.begin(), sorted, m_entries.end(), byKey);
+    m_sortedEnd = m_entries.size();
 }
 
 const CListedVouchers::Entry *CListedVouchers::Lookup(quint64 high, quint64 low) const {
@@ -337,13 +345,27 @@ CListedVoucher CListedVouchers::Find(const QString &key) const {
 }
 
 void CListedVouchers::Remove(const QStringList &keys) {
-    QSet<std::pair<quint64, quint64>> gone;
+    // Each key is searched for: a command on a few vouchers of a long list moves only the entries
+    // after the first of them.
+    qsizetype first = m_entries.size();
     for (const QString &key : keys) {
         const ListedVoucherKey packed = PackShownKey(key);
-        if (!packed.Empty())
-            gone.insert({packed.high, packed.low});
+        const Entry *e = Lookup(packed.high, packed.low);
+        if (!e)
+            continue;
+        first = std::min(first, qsizetype(e - m_entries.constData()));
+        // Numbers that differ only in the case of a letter are one voucher to the store.
+        for (Entry *it = m_entries.data() + (e - m_entries.constData());
+             it != m_entries.data() + m_entries.size() && it->high == packed.high && it->low == packed.low;
+             ++it)
+            it->reviewer = -1;
     }
-    m_entries.removeIf([&gone](const Entry &e) { return gone.contains({e.high, e.low}); });
+    if (first == m_entries.size())
+        return;
+    const auto gone = std::remove_if(m_entries.begin() + first, m_entries.end(),
+                                     [](const Entry &e) { return e.reviewer < 0; });
+    m_entries.erase(gone, m_entries.end());
+    m_sortedEnd = m_entries.size();
 }
 
 // --- The list's reading ---
@@ -351,23 +373,30 @@ void CListedVouchers::Remove(const QStringList &keys) {
 struct CVoucherListReading::Impl {
     Impl(Database &db, CListedVouchers *kept) : db(db), listed(kept ? *kept : none), keep(kept), moment(std::in_place, db) {}
 
-    // Reads the headers of one query into rows and listed, and notes the query of their lines.
+    // Reads the headers of one query into rows and listed, and notes how their lines are read: by
+    // linesSql, or (linesSql empty) by the keys of the headers read.
     int Rows(const QString &where, const QVariantList &values, const QString &linesSql,
              const QVariantList &lineValues, const Visit &visit);
+    // The lines of the keys noted by Rows, a few hundred numbers of one month a query, each handed to
+    // line.
+    void LinesByKeys(platform::Recordset &rs, const std::function<void(const platform::RowView &)> &line);
 
     Database &db;
     CListedVouchers none;
     CListedVouchers &listed;
     bool keep; // the vouchers are kept (else only the rows are read)
     std::optional<platform::ScopedReadMoment> moment;
-    // The queries of the lines of the vouchers read, each with its values.
+    // The queries of the lines of the vouchers read, each with its values; an empty one for the
+    // lines of the keys noted.
     QList<std::pair<QString, QVariantList>> lineQueries;
-    ListedDigest digest;
+    // The month and number of each voucher whose lines are read by its key, as stored, each a byte of
+    // length before it.
+    QByteArray linesKeys;
 };
 
 int CVoucherListReading::Impl::Rows(const QString &where, const QVariantList &values, const QString &linesSql,
                                     const QVariantList &lineValues, const Visit &visit) {
-    // The cells are read in place; only the six texts of each row are made.
+    // The cells are read once each, in place; only the six texts of each row are made.
     const auto text = [](QByteArrayView cell) { return QString::fromUtf8(cell).trimmed(); };
     QStringList texts(6);
     QHash<QString, qint32> reviewers;
@@ -375,41 +404,82 @@ int CVoucherListReading::Impl::Rows(const QString &where, const QVariantList &va
         reviewers.insert(listed.m_reviewers.at(i), i);
     QString lastReviewer;
     qint32 lastReviewerIndex = 0;
+    const bool byKeys = keep && linesSql.isEmpty();
     platform::Recordset rs(&db);
-    const int count = int(rs.Scan(
-        QStringLiteral("Select ") + kListHeaderColumns + QStringLiteral(" From CerDir") +
-            (where.isEmpty() ? QString() : QStringLiteral(" Where ") + where) + QStringLiteral(" Order By TT,CER"),
-        values, [&](const platform::RowView &row) {
-            const QString t = text(row.GetUtf8(HeadT));
-            QString bz = QString::fromUtf8(row.GetUtf8(HeadBz));
-            while (!bz.isEmpty() && bz.back().isSpace())
-                bz.chop(1);
-            texts[0] = VoucherKey(text(row.GetUtf8(HeadTT)), text(row.GetUtf8(HeadCER)));
-            texts[1] = t.left(4) + QLatin1Char('.') + t.mid(4, 2) + QLatin1Char('.') + t.mid(6, 2);
-            texts[2] = text(row.GetUtf8(HeadOPP));
-            texts[3] = text(row.GetUtf8(HeadOPN));
-            texts[4] = QString::number(row.GetInt(HeadPN));
-            texts[5] = bz;
-            if (keep && texts[3] != lastReviewer) {
-                lastReviewer = texts[3];
-                lastReviewerIndex = reviewers.value(lastReviewer, -1);
-                if (lastReviewerIndex < 0) {
-                    lastReviewerIndex = qint32(listed.m_reviewers.size());
-                    listed.m_reviewers.append(lastReviewer);
-                    reviewers.insert(lastReviewer, lastReviewerIndex);
-                }
-            }
-            if (keep) {
-                const ListedVoucherKey key = PackVoucherKey(row.GetUtf8(HeadTT), row.GetUtf8(HeadCER));
-                listed.m_entries.append({key.high, key.low, digest.Header(row), lastReviewerIndex});
-            }
-            visit(texts);
-        }));
+    const int count = int(
+        rs.Scan(QStringLiteral("Select ") + kListHeaderColumns + QStringLiteral(" From CerDir") +
+                    (where.isEmpty() ? QString() : QStringLiteral(" Where ") + where) +
+                    QStringLiteral(" Order By TT,CER"),
+                values, [&](const platform::RowView &row) {
+                    const ListHeaderCells cells = ListHeaderCells::Of(row, keep);
+                    const QString t = text(cells.t);
+                    QString bz = QString::fromUtf8(cells.bz);
+                    while (!bz.isEmpty() && bz.back().isSpace())
+                        bz.chop(1);
+                    texts[0] = VoucherKey(text(cells.tt), text(cells.cer));
+                    texts[1] = t.left(4) + QLatin1Char('.') + t.mid(4, 2) + QLatin1Char('.') + t.mid(6, 2);
+                    texts[2] = text(cells.opp);
+                    texts[3] = text(cells.opn);
+                    texts[4] = QString::number(cells.pn);
+                    texts[5] = bz;
+                    if (keep) {
+                        if (texts[3] != lastReviewer) {
+                            lastReviewer = texts[3];
+                            lastReviewerIndex = reviewers.value(lastReviewer, -1);
+                            if (lastReviewerIndex < 0) {
+                                lastReviewerIndex = qint32(listed.m_reviewers.size());
+                                listed.m_reviewers.append(lastReviewer);
+                                reviewers.insert(lastReviewer, lastReviewerIndex);
+                            }
+                        }
+                        const ListedVoucherKey key = PackVoucherKey(cells.tt, cells.cer);
+                        listed.m_entries.append({key.high, key.low, HeaderDigest(cells), lastReviewerIndex});
+                        if (byKeys && !key.Empty()) {
+                            // A number too long to pack gets no lines and matches none.
+                            linesKeys.append(char(cells.tt.size())).append(cells.tt);
+                            linesKeys.append(char(cells.cer.size())).append(cells.cer);
+                        }
+                    }
+                    visit(texts);
+                }));
     if (count > 0 && keep) {
-        listed.m_sorted = false;
         lineQueries.append({linesSql, lineValues});
     }
     return count;
+}
+
+void CVoucherListReading::Impl::LinesByKeys(platform::Recordset &rs,
+                                            const std::function<void(const platform::RowView &)> &line) {
+    constexpr int kNumbersAQuery = 400;
+    const QString columns =
+        QStringLiteral("Select ") + kListLineColumns + QStringLiteral(" From P0 Where TT=? And CER In (");
+    QByteArrayView month;
+    QVariantList values;
+    const auto flush = [&] {
+        if (values.size() <= 1)
+            return;
+        QString sql = columns;
+        for (qsizetype i = 1; i < values.size(); ++i)
+            sql += i == 1 ? QStringLiteral("?") : QStringLiteral(",?");
+        rs.Scan(sql + QLatin1Char(')'), values, line);
+        values.clear();
+    };
+    const QByteArrayView keys(linesKeys);
+    for (qsizetype at = 0; at < keys.size();) {
+        const QByteArrayView tt = keys.sliced(at + 1, uchar(keys.at(at)));
+        at += 1 + tt.size();
+        const QByteArrayView cer = keys.sliced(at + 1, uchar(keys.at(at)));
+        at += 1 + cer.size();
+        if (tt != month || values.size() > kNumbersAQuery) {
+            flush();
+            month = tt;
+        }
+        if (values.isEmpty())
+            values << QString::fromUtf8(tt);
+        values << QString::fromUtf8(cer);
+    }
+    flush();
+    linesKeys.clear();
 }
 
 CVoucherListReading::CVoucherListReading(Database &db, CListedVouchers *listed)
@@ -438,13 +508,8 @@ int CVoucherListReading::ReadRows(const CVoucherListFilter &filter, const QStrin
     } else if (monthOnly) {
         linesSql = QStringLiteral("Select ") + kListLineColumns + QStringLiteral(" From P0 Where TT=?");
         lineValues = condition.values;
-    } else {
-        const platform::SqlCondition joined = PrefixedCondition(condition, QStringLiteral("CerDir."));
-        linesSql = QStringLiteral("Select ") + LineColumnsOfP0() +
-                   QStringLiteral(" From CerDir Inner Join P0 On (P0.TT=CerDir.TT And P0.CER=CerDir.CER) Where ") +
-                   joined.text;
-        lineValues = joined.values;
     }
+    // Else the lines of the headers read, by their keys: the headers are not scanned again.
     return d->Rows(condition.text, condition.values, linesSql, lineValues, visit);
 }
 
@@ -473,13 +538,8 @@ int CVoucherListReading::ReadRowsOf(const QStringList &keys, const CVoucherListF
             part.values << it.key();
             for (const QString &number : numbers)
                 part.values << number;
-            const platform::SqlCondition joined = PrefixedCondition(part, QStringLiteral("CerDir."));
-            count += d->Rows(part.text, part.values,
-                             QStringLiteral("Select ") + LineColumnsOfP0() +
-                                 QStringLiteral(" From CerDir Inner Join P0 On (P0.TT=CerDir.TT And "
-                                                "P0.CER=CerDir.CER) Where ") +
-                                 joined.text,
-                             joined.values, visit);
+            // Their lines by the keys read.
+            count += d->Rows(part.text, part.values, QString(), QVariantList(), visit);
         }
     }
     return count;
@@ -490,22 +550,54 @@ void CVoucherListReading::ReadLines() {
         return;
     CListedVouchers &listed = d->listed;
     listed.Sort();
-    // A voucher's lines are mostly stored together: its place is searched once for them.
+    // A voucher's lines are mostly stored together, and in the order of the vouchers: its place is
+    // the one after the last voucher's, else it is found by a hash of its key (a table of the
+    // reading's own, 4 to 8 bytes a voucher while the lines are read), once for all its lines.
     ListedVoucherKey last;
     CListedVouchers::Entry *entry = nullptr;
+    CListedVouchers::Entry *const first = listed.m_entries.data();
+    const CListedVouchers::Entry *end = first + listed.m_entries.size();
+    int shift = 63;
+    while (shift > 1 && (quint64(1) << (64 - shift)) < quint64(end - first) * 2)
+        --shift;
+    const auto slotOf = [shift](quint64 high, quint64 low) {
+        return size_t(((high ^ (low * 0xc2b2ae3d27d4eb4full)) * 0x9e3779b97f4a7c15ull) >> shift);
+    };
+    const size_t mask = (size_t(1) << (64 - shift)) - 1;
+    std::vector<qint32> table(mask + 1, -1);
+    for (qint32 i = 0; i < qint32(end - first); ++i) {
+        size_t slot = slotOf(first[i].high, first[i].low);
+        while (table[slot] >= 0)
+            slot = (slot + 1) & mask;
+        table[slot] = i;
+    }
+    const auto find = [&](const ListedVoucherKey &key) -> CListedVouchers::Entry * {
+        for (size_t slot = slotOf(key.high, key.low); table[slot] >= 0; slot = (slot + 1) & mask) {
+            CListedVouchers::Entry *e = first + table[slot];
+            if (e->high == key.high && e->low == key.low)
+                return e;
+        }
+        return nullptr;
+    };
+    const std::function<void(const platform::RowView &)> line = [&](const platform::RowView &row) {
+        const ListedVoucherKey key = PackVoucherKey(row.GetUtf8(LineTT), row.GetUtf8(LineCER));
+        if (key.Empty())
+            return; // a number too long to pack: its voucher gets no lines and matches none
+        if (!(key == last) || !entry) {
+            last = key;
+            CListedVouchers::Entry *next = entry ? entry + 1 : nullptr;
+            entry = next && next != end && next->high == key.high && next->low == key.low ? next : find(key);
+        }
+        if (entry)
+            entry->digest += LineDigest(row);
+    };
     platform::Recordset rs(&d->db);
-    for (const auto &[sql, values] : d->lineQueries)
-        rs.Scan(sql, values, [&](const platform::RowView &row) {
-            const ListedVoucherKey key = PackVoucherKey(row.GetUtf8(LineTT), row.GetUtf8(LineCER));
-            if (key.Empty())
-                return; // a number too long to pack: its voucher gets no lines and matches none
-            if (!(key == last) || !entry) {
-                last = key;
-                entry = const_cast<CListedVouchers::Entry *>(listed.Lookup(key.high, key.low));
-            }
-            if (entry)
-                entry->digest += d->digest.Line(row);
-        });
+    for (const auto &[sql, values] : d->lineQueries) {
+        if (sql.isEmpty())
+            d->LinesByKeys(rs, line);
+        else
+            rs.Scan(sql, values, line);
+    }
     d->lineQueries.clear();
     d->moment.reset();
 }

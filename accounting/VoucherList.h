@@ -79,8 +79,9 @@ int LoadVoucherList(const CVoucherListFilter &filter, const QString &operatorNo,
 
 // A voucher as a list read it: its key, its reviewer, and a digest of all else it holds (the header
 // but its review marks, and every line with its line number: summary, subject, maker, side, amount
-// in cents, quantity). Two are equal when the voucher is the same to its last cent, its review
-// included. The digest holds only within one run of the program: it is compared, never stored.
+// and quantity as the stored REAL). Two are equal when the voucher is stored the same, its review
+// included. The digest (platform::RowDigestPart) holds only within one run of the program: it is
+// compared, never stored.
 struct CListedVoucher {
     QString key;
     bool found = false; // a voucher was stored under the key when read
@@ -112,13 +113,13 @@ private:
     struct Entry {
         quint64 high = 0, low = 0; // the month and number, packed
         quint64 digest = 0;
-        qint32 reviewer = 0; // in m_reviewers
+        qint32 reviewer = 0; // in m_reviewers (-1: being removed)
     };
     const Entry *Lookup(quint64 high, quint64 low) const;
     void Sort() const;
 
-    mutable QList<Entry> m_entries; // in the order read, then by key from the first search on
-    mutable bool m_sorted = true;
+    mutable QList<Entry> m_entries; // by key up to m_sortedEnd, the entries read since after them
+    mutable qsizetype m_sortedEnd = 0;
     QStringList m_reviewers{QString()}; // each reviewer once, the empty one first
 };
 // The vouchers of keys as stored now (an entry not found for a key that holds none), for

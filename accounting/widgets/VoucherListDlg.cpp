@@ -13,20 +13,24 @@
 #include "platform/shell/DbErrorBoundary.h"
 #include "platform/shell/InputBlock.h"
 #include "ui/widgets/ListServices.h"
+#include "ui/widgets/ListSupport.h"
 #include "ui/widgets/ProgressDlg.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
-#include <QVBoxLayout>
-#include <QFileInfo>
 #include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -100,12 +104,23 @@ void CVoucherListCtrl::Requery() {
     clearSelection();
     clear();
     m_listed.Clear();
+    m_rowOfKey.clear();
+    m_sharedHashes.clear();
     if (!m_pDb)
         return;
     platform::Database &db = ReadConnection();
     m_reading = std::make_unique<CVoucherListReading>(db, &m_listed);
     try {
-        AppendItems([this](const RowSink &add) { m_reading->ReadRows(m_filter, m_strOperatorNo, add); }, 0);
+        QList<size_t> hashes;
+        AppendItems(
+            [this, &hashes](const RowSink &add) {
+                m_reading->ReadRows(m_filter, m_strOperatorNo, [&](const QStringList &texts) {
+                    hashes.append(qHash(texts.at(0)));
+                    add(texts);
+                });
+            },
+            0);
+        IndexRows(hashes);
         // Through the program's own connection nothing may wait on an open transaction; without a
         // write-ahead log an open reading would hold up every writer of the file.
         if (&db == m_pDb || m_pDb->JournalMode().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
@@ -152,7 +167,101 @@ void CVoucherListCtrl::RereadRows(const QStringList &keys) {
                            [&rows](const QStringList &texts) { rows.insert(texts.value(0), texts); });
         reading.ReadLines();
     }
-    ReplaceRows(QSet<QString>(keys.begin(), keys.end()), rows, 0);
+    ReplaceKeyRows(keys, rows);
+}
+
+void CVoucherListCtrl::IndexRows(const QList<size_t> &hashes) {
+    const int first = topLevelItemCount() - int(hashes.size());
+    m_rowOfKey.reserve(m_rowOfKey.size() + hashes.size());
+    for (qsizetype i = 0; i < hashes.size(); ++i) {
+        const size_t hash = hashes.at(i);
+        if (m_sharedHashes.contains(hash))
+            continue;
+        auto it = m_rowOfKey.find(hash);
+        if (it == m_rowOfKey.end()) {
+            m_rowOfKey.insert(hash, topLevelItem(first + int(i)));
+        } else {
+            m_rowOfKey.erase(it);
+            m_sharedHashes.insert(hash);
+        }
+    }
+}
+
+QTreeWidgetItem *CVoucherListCtrl::RowOfKey(const QString &key, bool *unsure) const {
+    const size_t hash = qHash(key);
+    if (m_sharedHashes.contains(hash)) {
+        *unsure = true;
+        return nullptr;
+    }
+    QTreeWidgetItem *item = m_rowOfKey.value(hash);
+    return item && item->text(0) == key ? item : nullptr;
+}
+
+void CVoucherListCtrl::ReplaceKeyRows(const QStringList &keys, const QHash<QString, QStringList> &rows) {
+    clearSelection();
+    QList<QTreeWidgetItem *> found;
+    bool unsure = false;
+    for (const QString &key : keys)
+        if (QTreeWidgetItem *item = RowOfKey(key, &unsure))
+            found << item;
+    if (unsure) {
+        // A key whose row the index cannot tell: the rows are walked as the list control does.
+        ReplaceRows(QSet<QString>(keys.begin(), keys.end()), rows, 0);
+        m_rowOfKey.clear();
+        m_sharedHashes.clear();
+        QList<size_t> hashes;
+        hashes.reserve(topLevelItemCount());
+        for (int row = 0; row < topLevelItemCount(); ++row)
+            hashes << qHash(topLevelItem(row)->text(0));
+        IndexRows(hashes);
+        return;
+    }
+    for (QTreeWidgetItem *item : std::as_const(found)) {
+        const QString key = item->text(0);
+        const auto it = rows.constFind(key);
+        if (it != rows.constEnd() && !it->isEmpty()) {
+            // The row keeps its place and takes the texts read.
+            for (int column = 1; column < it->size(); ++column)
+                if (item->text(column) != it->at(column))
+                    item->setText(column, it->at(column));
+            continue;
+        }
+        m_rowOfKey.remove(qHash(key));
+        delete takeTopLevelItem(indexOfTopLevelItem(item));
+    }
+}
+
+int CVoucherListCtrl::SelectKeys(const QStringList &keys) {
+    if (keys.isEmpty())
+        return 0;
+    // Many keys: one walk over the rows costs less than a search for each.
+    if (keys.size() > 64 && keys.size() > topLevelItemCount() / 64)
+        return CTqListCtrl::SelectKeys(keys);
+    QList<int> found;
+    bool unsure = false;
+    for (const QString &key : QSet<QString>(keys.begin(), keys.end()))
+        if (QTreeWidgetItem *item = RowOfKey(key, &unsure))
+            found << indexOfTopLevelItem(item);
+    if (unsure)
+        return CTqListCtrl::SelectKeys(keys);
+    if (found.isEmpty())
+        return 0;
+    std::sort(found.begin(), found.end());
+    // Runs of neighbouring rows become one range each.
+    QItemSelection selection;
+    for (qsizetype i = 0; i < found.size();) {
+        qsizetype end = i;
+        while (end + 1 < found.size() && found.at(end + 1) == found.at(end) + 1)
+            ++end;
+        selection.select(indexFromItem(topLevelItem(found.at(i))),
+                         indexFromItem(topLevelItem(found.at(end))));
+        i = end + 1;
+    }
+    QTreeWidgetItem *first = topLevelItem(found.first());
+    selectionModel()->select(selection, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    setCurrentItem(first, 0, QItemSelectionModel::NoUpdate);
+    scrollToItem(first);
+    return int(found.size());
 }
 
 QList<CListedVoucher> CVoucherListCtrl::SelectedListed() {
@@ -163,9 +272,21 @@ QList<CListedVoucher> CVoucherListCtrl::SelectedListed() {
     return listed;
 }
 
-QStringList CVoucherListCtrl::SelectedKeys() const {
+QList<int> CVoucherListCtrl::SelectedRows() const {
     QList<int> rows;
-    GetSelectedIndices(rows);
+    const QItemSelection selection = selectionModel()->selection();
+    for (const QItemSelectionRange &range : selection)
+        if (!range.parent().isValid())
+            for (int row = range.top(); row <= range.bottom(); ++row)
+                rows << row;
+    // Ranges may overlap and come in any order.
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
+}
+
+QStringList CVoucherListCtrl::SelectedKeys() const {
+    const QList<int> rows = SelectedRows();
     QStringList keys;
     for (int row : rows)
         keys << GetItemText(row, 0);
@@ -196,22 +317,39 @@ void CVoucherListCtrl::CustomizePopup(QMenu *popup) {
             popup->removeAction(action);
 }
 
+bool CVoucherListCtrl::IsCommandEnabled(int id) {
+    if (listsupport::NeedsSelection(id))
+        return selectionModel()->hasSelection() && IsCommandAllowed(id);
+    return CTqListCtrl::IsCommandEnabled(id);
+}
+
 bool CVoucherListCtrl::IsCommandAllowed(int id) {
-    QList<int> rows;
-    GetSelectedIndices(rows);
+    // None, one or (2) at least two rows selected, told from the selection's ranges.
+    int selected = 0;
+    int firstRow = -1;
+    for (const QItemSelectionRange &range : selectionModel()->selection()) {
+        if (range.parent().isValid())
+            continue;
+        if (range.bottom() > range.top() || (firstRow >= 0 && range.top() != firstRow)) {
+            selected = 2;
+            break;
+        }
+        firstRow = range.top();
+        selected = 1;
+    }
     switch (id) {
     case ListCmd::Open:
-        return !rows.isEmpty() && (m_nMode == 1 ? HasRight(this, QStringLiteral("0115"))
-                                                : HasRight(this, QStringLiteral("0114")) ||
-                                                      HasRight(this, QStringLiteral("0116")));
+        return selected > 0 && (m_nMode == 1 ? HasRight(this, QStringLiteral("0115"))
+                                             : HasRight(this, QStringLiteral("0114")) ||
+                                                   HasRight(this, QStringLiteral("0116")));
     case ListCmd::Delete:
-        return !rows.isEmpty() && m_nMode == 0 && HasRight(this, QStringLiteral("0116"));
+        return selected > 0 && m_nMode == 0 && HasRight(this, QStringLiteral("0116"));
     case ID_VOUCHER_REVIEW:
         return HasRight(this, QStringLiteral("0117"));
     case ID_VOUCHER_CANCEL_REVIEW:
         return HasRight(this, QStringLiteral("0118"));
     case ID_VOUCHER_BROWSE:
-        return m_nMode == 0 && rows.size() >= 2 && HasRight(this, QStringLiteral("0114"));
+        return m_nMode == 0 && selected >= 2 && HasRight(this, QStringLiteral("0114"));
     case ListCmd::Paste:
         return HasRight(this, QStringLiteral("0116"));
     case ListCmd::New:

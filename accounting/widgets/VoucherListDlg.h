@@ -42,6 +42,10 @@ public:
     void FinishReading();
     // Reads again the rows of keys only (a voucher the filters no longer let through goes).
     void RereadRows(const QStringList &keys);
+    // Selects every row whose key is one of keys, found by the list's index of its keys (a few keys
+    // of a long list cost what they are, not the list's length); the first row in the list becomes
+    // current. The number selected.
+    int SelectKeys(const QStringList &keys);
     // The keys of the selected rows, from the last row up to the first, without separator.
     QString CollectSelection() const;
     // The keys of the selected rows in list order.
@@ -52,6 +56,8 @@ public:
 
     void CustomizePopup(QMenu *popup) override;
     bool IsCommandAllowed(int id) override;
+    // The list's rules, the selection read from its ranges (not from every row).
+    bool IsCommandEnabled(int id) override;
     unsigned GetClipboardFormat() override { return 528; }
     QString GetDatabasePath() override;
     void GetIconIds(QList<unsigned> &ids) override { ids = {636}; }
@@ -84,7 +90,22 @@ private:
     // connection; the program's own when the file cannot be opened twice.
     platform::Database &ReadConnection();
 
+    // The rows of keys take the texts rows holds under their key in place; a row rows holds nothing
+    // for is taken out. The other rows stay as they are; the selection is cleared.
+    void ReplaceKeyRows(const QStringList &keys, const QHash<QString, QStringList> &rows);
+    // The selected rows in list order, from the selection's ranges: a long list is not walked.
+    QList<int> SelectedRows() const;
+    // The row showing key; null for a key no row shows, or one the index cannot tell apart (*unsure).
+    QTreeWidgetItem *RowOfKey(const QString &key, bool *unsure) const;
+    // Indexes the last count rows of the list, whose keys hash as hashes.
+    void IndexRows(const QList<size_t> &hashes);
+
     CListedVouchers m_listed; // every voucher listed, as read
+    // The row of each key shown, by a hash of the key: kept from the fill on, a row a command takes
+    // out goes out of it. A hash two rows share is in m_sharedHashes instead (those keys are looked
+    // for row by row).
+    QHash<size_t, QTreeWidgetItem *> m_rowOfKey;
+    QSet<size_t> m_sharedHashes;
     std::unique_ptr<platform::Database> m_readDb;
     std::unique_ptr<CVoucherListReading> m_reading; // the lines still to be read
     bool m_bLinesQueued = false;

@@ -10,6 +10,9 @@
 //    time until the delete asks its question for it.
 // Usage: bench_voucher_list [--quick] [folder [vouchers...]]   (a temporary folder and 10,000,
 // 100,000 and 1,000,000 vouchers by default; --quick: 2,000 vouchers)
+//        bench_voucher_list --open | --open-reviewed yearfile   (one opening alone, in this process:
+// for an instruction count under callgrind, --toggle-collect on CVoucherListReading::ReadRows,
+// CVoucherListReading::ReadLines, PlainQueryOfLines or OpenList)
 #include "accounting/VoucherList.h"
 #include "accounting/ZwDataType.h"
 #include "accounting/widgets/VoucherListDlg.h"
@@ -155,8 +158,21 @@ Opened OpenList(QStringList &params, Database &db, CFrameworkApp &app) {
     return out;
 }
 
+// A plain query of every voucher's lines, each cell read once: what the list's reading of the same
+// cells is measured against (its own function, for an instruction count of it alone).
+Q_NEVER_INLINE long PlainQueryOfLines(Database &db, qint64 &cells) {
+    platform::Recordset rs(&db);
+    return rs.Scan(QStringLiteral("Select TT,CER,RN,MRY,KNO,OPNO,F,MY,NU From P0"), QVariantList(),
+                   [&cells](const platform::RowView &row) {
+                       for (int column : {0, 1, 3, 4, 5})
+                           cells += row.GetUtf8(column).size();
+                       cells += row.GetInt(2) + row.GetInt(6) + qint64(row.GetDouble(7)) +
+                                qint64(row.GetDouble(8));
+                   });
+}
+
 // The figures of opening the whole list, in this process (run on its own by the parent).
-int MeasureOpening(const QString &path) {
+int MeasureOpening(const QString &path, bool reviewedOnly = false) {
     CFrameworkApp app;
     app.SetFileExt(QStringLiteral("hsd"));
     if (!bench::Check(app.GetLoginSession().Open(path, QString::fromLatin1(kOperator), false,
@@ -168,6 +184,13 @@ int MeasureOpening(const QString &path) {
     const int vouchers = QueryIntValue(db, "Select Count(*) From CerDir");
     const double before = PeakMb();
     QStringList params(14, QString());
+    if (reviewedOnly) {
+        params[VoucherListParam::Reviewed] = QStringLiteral("1");
+        const Opened opened = OpenList(params, db, app);
+        std::printf("  open the list filtered to the reviewed: rows shown %.3f s, all read %.3f s, rows %d\n",
+                    opened.rowsShown, opened.settled, opened.dlg->m_list->GetItemCount());
+        return bench::ExitCode();
+    }
     const Opened opened = OpenList(params, db, app);
     std::printf("  open the whole list: rows shown %.3f s, all read %.3f s, rows %d; peak memory %.0f MB "
                 "(%.0f MB before the list)\n",
@@ -177,14 +200,7 @@ int MeasureOpening(const QString &path) {
     QElapsedTimer timer;
     timer.start();
     qint64 cells = 0;
-    platform::Recordset rs(&db);
-    const long lines =
-        rs.Scan(QStringLiteral("Select TT,CER,RN,MRY,KNO,OPNO,F,MY,NU From P0"), QVariantList(),
-                [&cells](const platform::RowView &row) {
-                    for (int column : {0, 1, 3, 4, 5})
-                        cells += row.GetUtf8(column).size();
-                    cells += row.GetInt(2) + row.GetInt(6) + qint64(row.GetDouble(7)) + qint64(row.GetDouble(8));
-                });
+    const long lines = PlainQueryOfLines(db, cells);
     std::printf("  beside it, a plain query of those %ld lines: %.3f s\n", lines, Seconds(timer));
     bench::Check(cells != 0, "the lines were not read");
     return bench::ExitCode();
@@ -237,9 +253,12 @@ void MeasureFile(const QString &self, const QString &path, int count) {
         platform::ScriptedMessageBoxes boxes({platform::IDYES});
         QElapsedTimer timer;
         timer.start();
-        list->DeleteSelected();
-        QApplication::processEvents();
-        std::printf("  delete one voucher from the list, list shown again: %.3f s\n", Seconds(timer));
+        const double cpu = bench::OnceCpuMs([list] {
+            list->DeleteSelected();
+            QApplication::processEvents();
+        });
+        std::printf("  delete one voucher from the list, list shown again: %.3f s (%.3f s CPU)\n",
+                    Seconds(timer), cpu / 1e3);
         bench::Check(list->GetItemCount() == rows - 1, "the delete did not take one row out");
     }
     {
@@ -253,9 +272,12 @@ void MeasureFile(const QString &self, const QString &path, int count) {
         platform::ScriptedMessageBoxes quiet;
         QElapsedTimer timer;
         timer.start();
-        list->ReviewSelected(ID_VOUCHER_REVIEW);
-        QApplication::processEvents();
-        std::printf("  review one voucher from the list, list shown again: %.3f s\n", Seconds(timer));
+        const double cpu = bench::OnceCpuMs([list] {
+            list->ReviewSelected(ID_VOUCHER_REVIEW);
+            QApplication::processEvents();
+        });
+        std::printf("  review one voucher from the list, list shown again: %.3f s (%.3f s CPU)\n",
+                    Seconds(timer), cpu / 1e3);
         bench::Check(QueryIntValue(db, "Select Count(*) From CerDir Where MK='4'") == kReviewed + 1,
                      "the review did not review the voucher");
     }
@@ -289,6 +311,9 @@ int main(int argc, char **argv) {
     QApplication qapp(argc, argv);
     if (argc == 3 && QByteArray(argv[1]) == "--open")
         return MeasureOpening(QString::fromLocal8Bit(argv[2]));
+    // The filtered opening alone (for an instruction count of it under callgrind).
+    if (argc == 3 && QByteArray(argv[1]) == "--open-reviewed")
+        return MeasureOpening(QString::fromLocal8Bit(argv[2]), true);
     QTemporaryDir tmp;
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : tmp.path();
     QList<int> sizes;

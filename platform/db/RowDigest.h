@@ -15,6 +15,7 @@
 #include <QtGlobal>
 
 #include <array>
+#include <cstring>
 
 namespace platform {
 
@@ -55,6 +56,75 @@ public:
 private:
     void Bytes(const void *data, qsizetype size) { m_bytes.append(static_cast<const char *>(data), size); }
     QVarLengthArray<char, 256> m_bytes;
+};
+
+// The 64-bit digest of one part hashed in place: each value is mixed in as it is handed over,
+// straight from where it lies (a scan's cell), with no copy of the part's bytes; for a reader of
+// millions of parts, where the copy costs more than the hash. The values of a part come in a fixed
+// order, each of a fixed kind (a text ends in its length, a number and a real are their eight
+// bytes). Its digests are its own: compared only with parts digested so, never with a
+// RowDigestPart's.
+class RowDigestInPlace {
+public:
+    Q_ALWAYS_INLINE RowDigestInPlace &Text(QByteArrayView utf8) {
+        const char *data = utf8.data();
+        qsizetype size = utf8.size();
+        for (; size >= 8; data += 8, size -= 8)
+            Mix(Load8(data));
+        // The last bytes with the length in the top byte: texts of any length are told apart.
+        quint64 k = 0;
+        if (size & 4) {
+            quint32 four;
+            std::memcpy(&four, data, 4);
+            k = four;
+            data += 4;
+        }
+        if (size & 2) {
+            quint16 two;
+            std::memcpy(&two, data, 2);
+            k |= quint64(two) << (size & 4) * 8;
+            data += 2;
+        }
+        if (size & 1)
+            k |= quint64(uchar(*data)) << (size & 6) * 8;
+        Mix(k ^ quint64(utf8.size()) << 56);
+        return *this;
+    }
+    RowDigestInPlace &Number(qint64 value) {
+        Mix(quint64(value));
+        return *this;
+    }
+    RowDigestInPlace &Real(double value) {
+        quint64 bits;
+        std::memcpy(&bits, &value, sizeof bits);
+        Mix(bits);
+        return *this;
+    }
+    RowDigestInPlace &Null() {
+        Mix(0x4eull << 56);
+        return *this;
+    }
+    quint64 Digest64() const {
+        quint64 h = m_state;
+        h ^= h >> 33;
+        h *= 0xc4ceb9fe1a85ec53ull;
+        h ^= h >> 29;
+        return h;
+    }
+    void Clear() { m_state = kStart; }
+
+private:
+    static constexpr quint64 kStart = 0x9e3779b97f4a7c15ull;
+    static quint64 Load8(const char *data) {
+        quint64 k;
+        std::memcpy(&k, data, 8);
+        return k;
+    }
+    void Mix(quint64 k) {
+        m_state = (m_state ^ (k * 0xbf58476d1ce4e5b9ull)) * 0x94d049bb133111ebull;
+        m_state ^= m_state >> 31;
+    }
+    quint64 m_state = kStart;
 };
 
 } // namespace platform

@@ -8,6 +8,7 @@
 #include "accounting/widgets/EntryTypeEditDlg.h"
 #include "app/DbErrorText.h"
 #include "forms/TqDocTemplate.h"
+#include "platform/db/ScopedTransaction.h"
 #include "platform/message/ActionReport.h"
 #include "tests/accounting/widgets/AccountingWidgetFixture.h"
 #include "tests/support/FileHolder.h"
@@ -609,3 +610,91 @@ TEST_F(VoucherListDlgTest, TheSummarySheetChoosesItsVouchersInTheList) {
 }
 
 } // namespace
+
+// A command on a few vouchers of a long list finds their rows by key: a voucher deleted takes out its
+// row only, one reviewed shows its reviewer where it stood, and the rows after a deleted one are still
+// found and chosen, also after another copy took one of them away.
+TEST_F(VoucherListDlgTest, ACommandOnAFewVouchersOfALongListActsOnTheirRowsOnly) {
+    // 120 more vouchers in May: odd numbers made by 106 (who may delete them), even by 102 (who 106
+    // may review).
+    {
+        platform::ScopedTransaction transaction(&Db());
+        for (int j = 1; j <= 120; ++j) {
+            const QString cer = QStringLiteral("A%1").arg(j, 3, 10, QLatin1Char('0'));
+            const QString maker = j % 2 ? QStringLiteral("106") : QStringLiteral("102");
+            Exec("Insert Into CerDir(T,CER,OPP,OPN,PN,LY,MK,TT,bz) "
+                 "Values('20260510',?,?,'',0,'0','0','05','')",
+                 {cer, maker});
+            for (const auto &[rn, kno, f] : {std::tuple(1, "1001", 1), std::tuple(2, "2001", -1)})
+                Exec("Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+                     "Values('20260510',?,?,'摘要',?,?,10,0,'0','05',?,'0','')",
+                     {cer, rn, QString::fromLatin1(kno), f, maker});
+        }
+        transaction.Commit();
+    }
+    CVoucherListDlg dlg(m_params, 0, &m_app->GetLoginSession().m_database, "106", QStringLiteral("复核员"));
+    SetWindowApp(&dlg, m_app.get());
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    QStringList expected = {"01_A001", "01_B001", "02_A001", "02_A002"};
+    for (int j = 1; j <= 120; ++j)
+        expected << QStringLiteral("05_A%1").arg(j, 3, 10, QLatin1Char('0'));
+    ASSERT_EQ(Rows(dlg), expected);
+    const auto row = [&dlg](const QString &key) {
+        for (int r = 0; r < dlg.m_list->GetItemCount(); ++r)
+            if (dlg.m_list->GetItemText(r, 0) == key)
+                return dlg.m_list->GetItemText(r, 0) + '|' + dlg.m_list->GetItemText(r, 2) + '|' +
+                       dlg.m_list->GetItemText(r, 3);
+        return QStringLiteral("gone");
+    };
+
+    // Chosen by key, in list order whatever the order of the keys; the first becomes current.
+    dlg.m_list->clearSelection();
+    EXPECT_EQ(dlg.m_list->SelectKeys({"05_A100", "05_A011", "05_A010", "05_A099", "09_A001"}), 4);
+    EXPECT_EQ(dlg.m_list->SelectedKeys(), QStringList({"05_A010", "05_A011", "05_A099", "05_A100"}));
+    EXPECT_EQ(dlg.m_list->currentItem()->text(0), "05_A010");
+
+    // One voucher deleted: its row alone goes.
+    dlg.m_list->clearSelection();
+    dlg.m_list->SelectKeys({"05_A011"});
+    {
+        platform::ScriptedMessageBoxes boxes({platform::IDYES});
+        dlg.m_list->OnCommand(ListCmd::Delete);
+        EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("真的要删除凭证05_A011吗？")});
+    }
+    expected.removeOne("05_A011");
+    EXPECT_EQ(Rows(dlg), expected);
+    EXPECT_TRUE(dlg.m_list->SelectedKeys().isEmpty());
+
+    // Rows after it are found again; one reviewed keeps its place and shows its reviewer.
+    dlg.m_list->clearSelection();
+    EXPECT_EQ(dlg.m_list->SelectKeys({"05_A100"}), 1);
+    dlg.m_list->OnCommand(ID_VOUCHER_REVIEW);
+    EXPECT_EQ(Rows(dlg), expected);
+    EXPECT_EQ(row("05_A100"), "05_A100|102|106");
+    EXPECT_EQ(row("05_A098"), "05_A098|102|");
+    EXPECT_EQ(dlg.m_list->SelectedKeys(), QStringList{"05_A100"});
+
+    // Another copy deletes 05_A012 after the list read it: reviewing it with 05_A120 takes its row out
+    // and reviews the other.
+    Exec("Delete From P0 Where TT='05' And CER='A012'");
+    Exec("Delete From CerDir Where TT='05' And CER='A012'");
+    dlg.m_list->clearSelection();
+    EXPECT_EQ(dlg.m_list->SelectKeys({"05_A120", "05_A012"}), 2);
+    {
+        platform::ScriptedMessageBoxes boxes({platform::IDOK});
+        dlg.m_list->OnCommand(ID_VOUCHER_REVIEW);
+    }
+    expected.removeOne("05_A012");
+    EXPECT_EQ(Rows(dlg), expected);
+    EXPECT_EQ(row("05_A120"), "05_A120|102|106");
+    EXPECT_EQ(dlg.m_list->SelectedKeys(), QStringList{"05_A120"});
+    EXPECT_EQ(Count("CerDir Where TT='05' And OPN='106'"), 2);
+
+    // 刷新 reads the list anew: the keys are found in it as before.
+    dlg.m_list->OnCommand(ID_VOUCHER_REFRESH);
+    EXPECT_EQ(Rows(dlg), expected);
+    dlg.m_list->clearSelection();
+    EXPECT_EQ(dlg.m_list->SelectKeys({"05_A119", "05_A001"}), 2);
+    EXPECT_EQ(dlg.m_list->SelectedKeys(), QStringList({"05_A001", "05_A119"}));
+}
