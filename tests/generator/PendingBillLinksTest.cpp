@@ -31,7 +31,8 @@ protected:
         year.Open(File().Path());
         CPzMakerLinks links;
         platform::ScopedTransaction t(&year);
-        links.WriteVoucherToSources(g, sources, QStringLiteral("04"), QStringLiteral("0007"), year);
+        links.WriteVoucherToSources(g, sources, QString(), QStringLiteral("04"), QStringLiteral("0007"),
+                                    year);
         t.Commit();
     }
 };

@@ -122,8 +122,8 @@ TEST_F(InventoryCommandsTest, ABillWhoseLinkWaitsInTheYearFileIsLinkedInTheBillL
         year.Open(File().Path());
         CPzMakerLinks links;
         platform::ScopedTransaction t(&year);
-        links.WriteVoucherToSources(0, QStringLiteral("000002"), QStringLiteral("04"), QStringLiteral("0007"),
-                                    year);
+        links.WriteVoucherToSources(0, QStringLiteral("000002"), QString(), QStringLiteral("04"),
+                                    QStringLiteral("0007"), year);
         t.Commit();
     }
     const auto select = [](CGoodsBillDlg &dlg, const QString &number) {
