@@ -348,8 +348,10 @@ bool CAstCardDoc::DeleteCards(const QStringList &codes) {
     if (!deleted && refusal.isEmpty())
         return false; // the login may not change cards (said)
     FillList();
-    if (deleted)
+    if (deleted) {
+        platform::ReportAction(QStringLiteral("已删除：固定资产卡片 ") + codes.join(QStringLiteral("、")));
         return true;
+    }
     // Told with the lock given back; the list shows the cards as stored now, the card shown stays.
     platform::ReportError(refusal);
     if (m_pHost)

@@ -213,6 +213,10 @@ bool CCashAccountRecord::Delete(const CCashAccountRecord &listed, const CInvOper
     return true;
 }
 
+QString CCashAccountRecord::Rows() {
+    return QStringLiteral("结算账户");
+}
+
 CInvItemSeries CCashAccountRecord::DeleteMany(const QList<CCashAccountRecord> &listed, const CInvOperator &op,
                                               platform::Database &db) {
     CInvItemSeries series = RunInvListedSeries(
@@ -228,7 +232,9 @@ CInvItemSeries CCashAccountRecord::DeleteMany(const QList<CCashAccountRecord> &l
     }
     if (!note.isEmpty())
         op.Log(inv_log::kSettlements, inv_log::kCashAccounts, QStringLiteral("删除：") + note);
-    // The status line says what was deleted; the refusals are told by the caller.
-    series.ReportDone(QStringLiteral("删除"), InvListedCodes(listed, &CCashAccountRecord::KNo));
+    // The status line says what was deleted, and the lists read the accounts again; the refusals
+    // are told by the caller.
+    series.ReportDone(QStringLiteral("删除"), InvListedCodes(listed, &CCashAccountRecord::KNo),
+                      CCashAccountRecord::Rows());
     return series;
 }

@@ -55,7 +55,9 @@ public:
     // "结算账户"): 重试 goes on with the item that found the file held, and nothing done is done
     // again; refusals has the reason of each other. The deleted codes are logged in one row:
     // "删除：" and two blanks before each code, a line feed after every twentieth; the status line
-    // says what was deleted ("已删除：结算账户 …", or "未删除：结算账户 …" when none was).
+    // says what was deleted ("已删除：结算账户 …", or "未删除：结算账户 …" when none was), as the
+    // outcome on Rows(), which every list of the accounts reads again.
+    static QString Rows();
     static CInvItemSeries DeleteMany(const QList<CCashAccountRecord> &listed, const CInvOperator &op,
                                      platform::Database &db);
 };

@@ -483,6 +483,10 @@ CGoodsSeries PasteGoodsItems(const QStringList &keys, const QString &sourcePath,
         });
 }
 
+QString GoodsRows() {
+    return QStringLiteral("存货");
+}
+
 CGoodsSeries DeleteGoodsItems(const QList<CChSubt> &listed, const QList<CRowName> &listedBelow,
                               const CInvOperator &op, platform::Database &db) {
     QStringList lastFirst;
@@ -497,10 +501,11 @@ CGoodsSeries DeleteGoodsItems(const QList<CChSubt> &listed, const QList<CRowName
                              return DeleteGoods(*row, listedBelow, one, reason, db) ? code : QString();
                          });
     std::reverse(series.notDone.begin(), series.notDone.end());
-    // The status line says what was deleted; the refusals are told by the caller.
+    // The status line says what was deleted, and the lists read the goods again; the refusals are
+    // told by the caller.
     QStringList asked = lastFirst;
     std::reverse(asked.begin(), asked.end());
-    series.ReportDone(QStringLiteral("删除"), asked);
+    series.ReportDone(QStringLiteral("删除"), asked, GoodsRows());
     return series;
 }
 

@@ -138,7 +138,8 @@ CGoodsSeries PasteGoodsItems(const QStringList &keys, const QString &sourcePath,
                              const QHash<QString, QString> &cutNames = {});
 // Deletes the records listed (DeleteGoods) from the last to the first, with the same waits; notDone
 // is in their order. The status line says what was deleted ("已删除：存货 …", or "未删除：存货 …"
-// when none was).
+// when none was), as the outcome on GoodsRows(), which every goods list reads again.
+QString GoodsRows();
 CGoodsSeries DeleteGoodsItems(const QList<CChSubt> &listed, const QList<CRowName> &listedBelow,
                               const CInvOperator &op, platform::Database &db);
 

@@ -473,6 +473,10 @@ QString PasteCustomer(int kind, platform::Database &source, int sourceKind, cons
     return target;
 }
 
+QString CustomerRows() {
+    return QStringLiteral("客户");
+}
+
 CInvItemSeries DeleteCustomers(int kind, const CFrdArray &listed, const QList<CRowName> &listedBelow,
                                const CInvOperator &op, platform::Database &inv) {
     QStringList lastFirst;
@@ -487,11 +491,12 @@ CInvItemSeries DeleteCustomers(int kind, const CFrdArray &listed, const QList<CR
                                                                                               : QString();
                          });
     std::reverse(series.notDone.begin(), series.notDone.end());
-    // The status line says what was deleted; the refusals are told by the caller.
+    // The status line says what was deleted, and the lists read the customers again; the refusals
+    // are told by the caller.
     QStringList asked;
     for (const CFrd &row : listed)
         asked << row.KNO;
-    series.ReportDone(QStringLiteral("删除"), asked);
+    series.ReportDone(QStringLiteral("删除"), asked, CustomerRows());
     return series;
 }
 

@@ -94,7 +94,9 @@ QString PasteCustomer(int kind, platform::Database &source, int sourceKind, cons
 // program holds (RunInvItemSeries, items called "客户"): 重试 goes on with the item that found the
 // file held, and nothing done is done again.
 // Deletes the rows listed (DeleteCustomer) from the last to the first; notDone is in their order.
-// The status line says what was deleted ("已删除：客户 …", or "未删除：客户 …" when none was).
+// The status line says what was deleted ("已删除：客户 …", or "未删除：客户 …" when none was), as
+// the outcome on CustomerRows(), which every customer list reads again.
+QString CustomerRows();
 CInvItemSeries DeleteCustomers(int kind, const CFrdArray &listed, const QList<CRowName> &listedBelow,
                                const CInvOperator &op, platform::Database &inv);
 // Pastes codes of sourceKind under groupCode ("" the top level) of kind: each takes the part of its

@@ -10,6 +10,7 @@
 #include "platform/db/CodeFilter.h"
 #include "platform/db/Database.h"
 #include "platform/db/ScopedTransaction.h"
+#include "platform/message/ActionReport.h"
 
 namespace {
 
@@ -268,11 +269,16 @@ bool CanConfirmBill(int kind, const QString &gno, const QString &operatorNo, boo
     return b.Op2.isEmpty() && (b.Op3.isEmpty() || !lockAfterCost) && b.Op1 == operatorNo;
 }
 
+QString GoodsBillRows(int kind) {
+    return QStringLiteral("存货单据") + QString::number(((kind % 6) + 6) % 6);
+}
+
 CInvItemSeries DeleteGoodsBills(int kind, const CGoodsBillArray &listed, const CInvOperator &op, int year,
                                 const PendingBillVoucherReader &pending, platform::Database &inv) {
     const int k = ((kind % 6) + 6) % 6;
     CInvListedDelete<CGoodsBillRecord> bills;
     bills.noun = QStringLiteral("单据");
+    bills.rows = GoodsBillRows(k);
     bills.number = &CGoodsBillRecord::GNo;
     bills.logModule = inv_log::kInventory;
     bills.logOp = inv_log::kBillsDeleted + k;
@@ -308,7 +314,9 @@ CInvItemSeries ConfirmGoodsBills(int kind, const CGoodsBillArray &listed, const 
                                  bool lockAfterCost, const PendingBillVoucherReader &pending,
                                  platform::Database &inv) {
     const int k = ((kind % 6) + 6) % 6;
-    return RunInvListedSeries(
+    // What each bill was to become, as the list showed it: confirmed, or its confirmation cancelled.
+    const auto confirming = [](const CGoodsBillRecord &row) { return row.Op1.isEmpty(); };
+    const CInvItemSeries series = RunInvListedSeries(
         QStringLiteral("单据"), listed, &CGoodsBillRecord::GNo, QStringLiteral("变动"), op, inv,
         [&](const CGoodsBillRecord &row, const CInvOperator &one, QString &reason) -> QString {
             const QString gno = row.GNo;
@@ -335,7 +343,9 @@ CInvItemSeries ConfirmGoodsBills(int kind, const CGoodsBillArray &listed, const 
                 inv,
                 [&]() -> CWriteRefusal {
                     if (!shown.StillShown(inv))
-                        return ChangedElsewhere(QStringLiteral("单据“%1”").arg(gno), ShownRowAct::Save);
+                        return ChangedElsewhere(QStringLiteral("单据“%1”").arg(gno),
+                                                confirming(row) ? QStringLiteral("未确认！")
+                                                                : QStringLiteral("未取消确认！"));
                     int confirm = 1;
                     if (!CanConfirmBill(k, gno, one.operatorNo, lockAfterCost,
                                         pending ? pending() : CPendingBillVouchers(), confirm, inv))
@@ -350,4 +360,28 @@ CInvItemSeries ConfirmGoodsBills(int kind, const CGoodsBillArray &listed, const 
             }
             return gno;
         });
+    // Done or refused, the line says what was confirmed and what cancelled (or, when nothing was
+    // done, what was not), and the lists read the bills again.
+    QStringList confirmed, cancelled, notConfirmed, notCancelled;
+    for (const CGoodsBillRecord &row : listed) {
+        const bool done = series.done.contains(row.GNo);
+        (confirming(row) ? (done ? confirmed : notConfirmed) : (done ? cancelled : notCancelled)) << row.GNo;
+    }
+    QStringList parts;
+    const auto part = [&parts](const QString &head, const QStringList &numbers) {
+        if (!numbers.isEmpty())
+            parts << head + QStringLiteral("：单据 ") + numbers.join(QStringLiteral("、"));
+    };
+    part(QStringLiteral("已确认"), confirmed);
+    part(QStringLiteral("已取消确认"), cancelled);
+    if (series.done.isEmpty()) {
+        part(QStringLiteral("未确认"), notConfirmed);
+        part(QStringLiteral("未取消确认"), notCancelled);
+    }
+    // A series stopped at a held file leaves the reading to its window, after its box.
+    const bool acted = (!series.done.isEmpty() || !series.refusals.isEmpty()) && series.notDone.isEmpty();
+    platform::ReportWriteOutcome({acted ? GoodsBillRows(k) : QString(),
+                                  InvListedCodes(listed, &CGoodsBillRecord::GNo),
+                                  parts.join(QStringLiteral("；"))});
+    return series;
 }

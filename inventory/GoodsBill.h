@@ -135,13 +135,18 @@ bool CanConfirmBill(int kind, const QString &gno, const QString &operatorNo, boo
 // voucher pending (read afresh there) laid over it. A bill refused has its number in refusals, one
 // stored otherwise than listed "单据“<number>”已被其他窗口或其他程序修改或删除，未删除！"
 // (inventory/ListedDeletes.h).
+// Its outcome ("已删除：单据 …", else "未删除：单据 …") is reported on the rows GoodsBillRows(kind).
+// The rows a write on bills of kind reports its outcome on (platform::ReportWriteOutcome), their
+// numbers the keys: every list of the kind reads them again.
+QString GoodsBillRows(int kind);
 CInvItemSeries DeleteGoodsBills(int kind, const CGoodsBillArray &listed, const CInvOperator &op, int year,
                                 const PendingBillVoucherReader &pending, platform::Database &inv);
 // Confirms or cancels (as CanConfirmBill finds it then) each bill listed that op may change, once,
 // and only while its number, date, customer, maker, confirmation and lines are as the list read
 // them, found under the write lock: a bill stored otherwise is refused with
-// "单据“<number>”已被其他窗口或其他程序修改或删除，未存盘！", one op may not change has its number
-// in refusals.
+// "单据“<number>”已被其他窗口或其他程序修改或删除，未确认！" (or "…未取消确认！" for a bill the list
+// showed confirmed), one op may not change has its number in refusals. Its outcome ("已确认：单据
+// …", "已取消确认：单据 …", else "未确认：…" or "未取消确认：…") is reported on GoodsBillRows(kind).
 // The vouchers pending are read afresh under the lock.
 CInvItemSeries ConfirmGoodsBills(int kind, const CGoodsBillArray &listed, const CInvOperator &op,
                                  bool lockAfterCost, const PendingBillVoucherReader &pending,

@@ -24,12 +24,16 @@ QString CInvItemSeries::StopReport(const QString &verb, const QString &note) con
            QStringLiteral("以下%1未能%2%3：%4").arg(noun, verb, note, notDone.join(QStringLiteral("、")));
 }
 
-void CInvItemSeries::ReportDone(const QString &verb, const QStringList &asked) const {
+void CInvItemSeries::ReportDone(const QString &verb, const QStringList &asked, const QString &rows) const {
+    QString line;
     if (!done.isEmpty())
-        platform::ReportAction(QStringLiteral("已%1：%2 ").arg(verb, noun) + done.join(QStringLiteral("、")));
+        line = QStringLiteral("已%1：%2 ").arg(verb, noun) + done.join(QStringLiteral("、"));
     else if (!asked.isEmpty())
-        platform::ReportAction(QStringLiteral("未%1：%2 ").arg(verb, noun) +
-                               asked.join(QStringLiteral("、")));
+        line = QStringLiteral("未%1：%2 ").arg(verb, noun) + asked.join(QStringLiteral("、"));
+    // A series stopped at a held file (the wait cancelled, or 取消) leaves the reading to its window
+    // once the file is given back, after its box; one stopped before its first item acted on none.
+    const bool acted = (!done.isEmpty() || !refusals.isEmpty()) && notDone.isEmpty();
+    platform::ReportWriteOutcome({acted ? rows : QString(), asked, line});
 }
 
 void CInvHeldLog::WriteTo(const CInvOperator &op) const {

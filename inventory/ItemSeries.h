@@ -36,8 +36,10 @@ struct CInvItemSeries {
     // The same without the refusals: empty unless the series stopped.
     QString StopReport(const QString &verb, const QString &note = QString()) const;
     // Tells in the status bar and the information box what the series did: "已" verb "：", noun and
-    // the codes done, or, when none was done, "未" verb "：", noun and the items asked for.
-    void ReportDone(const QString &verb, const QStringList &asked) const;
+    // the codes done, or, when none was done, "未" verb "：", noun and the items asked for; as the
+    // outcome of the writes on rows (platform::ReportWriteOutcome), whose lists read the items asked
+    // for again, done or refused (not after a stop at a held file: the window reads once it is free).
+    void ReportDone(const QString &verb, const QStringList &asked, const QString &rows = QString()) const;
 };
 
 // Log rows held back until the change they tell of is committed.

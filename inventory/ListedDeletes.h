@@ -20,6 +20,7 @@
 // the digest of its lines).
 template <class Row> struct CInvListedDelete {
     QString noun;                 // the item of the series and of its refusal: "单据", "结算单"
+    QString rows;                 // the rows the outcome is reported on (GoodsBillRows, SettlementRows)
     QString Row::*number;         // the member holding the document's number
     int logModule = 0, logOp = 0; // where the numbers deleted are logged
     // The document stored under a number now (none: no such document).
@@ -38,7 +39,8 @@ inline QString InvListedChangedText(const QString &noun, const QString &number) 
 // Deletes the documents listed, in their order. One stored otherwise than listed, found under the
 // write lock, is refused with InvListedChangedText; one gone or that op may not delete has its
 // number in refusals. The numbers deleted are logged together: "删除：" and each number with a
-// blank after it.
+// blank after it. The outcome is reported on kind.rows: "已删除：" noun and the numbers deleted, or
+// "未删除：" noun and the numbers listed.
 template <class Row>
 CInvItemSeries DeleteInvListed(const CInvListedDelete<Row> &kind, const QList<Row> &listed,
                                const CInvOperator &op, platform::Database &db) {
@@ -66,5 +68,9 @@ CInvItemSeries DeleteInvListed(const CInvListedDelete<Row> &kind, const QList<Ro
         });
     if (!series.done.isEmpty())
         op.Log(kind.logModule, kind.logOp, QStringLiteral("删除：") + series.done.join(u' ') + u' ');
+    // Done or refused, the line says what was deleted, and the lists read the documents again.
+    CInvItemSeries told = series;
+    told.noun = kind.noun;
+    told.ReportDone(QStringLiteral("删除"), InvListedCodes(listed, kind.number), kind.rows);
     return series;
 }

@@ -137,10 +137,15 @@ bool CanDeleteSettlement(int kind, const QString &jno, const QString &operatorNo
     return LoadSettlement(sheet, kind, jno, inv) && MayDeleteSettlement(sheet, operatorNo);
 }
 
+QString SettlementRows(int kind) {
+    return QStringLiteral("结算单") + QString::number(((kind % 6) + 6) % 6);
+}
+
 CInvItemSeries DeleteSettlements(int kind, const CSettlementArray &listed, const CInvOperator &op,
                                  platform::Database &inv) {
     CInvListedDelete<CSettlementRecord> sheets;
     sheets.noun = QStringLiteral("结算单");
+    sheets.rows = SettlementRows(kind);
     sheets.number = &CSettlementRecord::JNo;
     sheets.logModule = inv_log::kSettlements;
     sheets.logOp = inv_log::kSettlementsDeleted + ((kind % 6) + 6) % 6;

@@ -70,7 +70,9 @@ bool CanDeleteSettlement(int kind, const QString &jno, const QString &operatorNo
 // and "结算单“<number>”已被其他窗口或其他程序修改或删除，未删除！" for a sheet stored otherwise than
 // listed, found under the write lock (inventory/ListedDeletes.h).
 // The numbers deleted are logged together ("删除：" and each number with a blank; module 8,
-// operation 4 + kind).
+// operation 4 + kind). Its outcome ("已删除：结算单 …", else "未删除：结算单 …") is reported on the
+// rows SettlementRows(kind), which every settlement list of the kind reads again.
+QString SettlementRows(int kind);
 CInvItemSeries DeleteSettlements(int kind, const CSettlementArray &listed, const CInvOperator &op,
                                  platform::Database &inv);
 // The settlement lines of a bill of kind (0 or 1) of year: F -1 for purchase bills, 1 else.

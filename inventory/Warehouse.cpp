@@ -266,6 +266,10 @@ bool DeleteWarehouse(const CWarehouseRecord &listed, const CInvOperator &op, QSt
     return true;
 }
 
+QString WarehouseRows() {
+    return QStringLiteral("仓库");
+}
+
 CInvItemSeries DeleteWarehouses(const CWarehouseArray &listed, const CInvOperator &op,
                                 platform::Database &db) {
     CInvItemSeries series = RunInvListedSeries(
@@ -276,8 +280,10 @@ CInvItemSeries DeleteWarehouses(const CWarehouseArray &listed, const CInvOperato
     if (!series.done.isEmpty())
         op.Log(inv_log::kInventory, inv_log::kWarehouses,
                QStringLiteral("删除：") + series.done.join(u' ') + u' ');
-    // The status line says what was deleted; the refusals are told by the caller.
-    series.ReportDone(QStringLiteral("删除"), InvListedCodes(listed, &CWarehouseRecord::code));
+    // The status line says what was deleted, and the lists read the warehouses again; the refusals
+    // are told by the caller.
+    series.ReportDone(QStringLiteral("删除"), InvListedCodes(listed, &CWarehouseRecord::code),
+                      WarehouseRows());
     return series;
 }
 

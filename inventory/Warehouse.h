@@ -72,7 +72,9 @@ bool DeleteWarehouse(const CWarehouseRecord &listed, const CInvOperator &op, QSt
 // found the file held, and nothing done is done again.
 // Deletes each of the warehouses listed that may go, in the order given; refusals has the reason
 // of each other. The deleted codes are logged in one row, "删除：" and each code followed by a blank,
-// and said in the status line (CInvItemSeries::ReportDone, "已删除：仓库 …" or "未删除：仓库 …").
+// and said in the status line (CInvItemSeries::ReportDone, "已删除：仓库 …" or "未删除：仓库 …"), as
+// the outcome on WarehouseRows(), which every warehouse list reads again.
+QString WarehouseRows();
 CInvItemSeries DeleteWarehouses(const CWarehouseArray &listed, const CInvOperator &op,
                                 platform::Database &db);
 // Pastes the warehouses keys of the inventory file at sourcePath under the next free codes.

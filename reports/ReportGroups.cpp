@@ -323,6 +323,14 @@ bool SaveGroup(const GroupEdit &edit, Database &db, CLogWriter &log, int &savedN
     return true;
 }
 
+QString GroupRows() {
+    return QStringLiteral("报表组");
+}
+
+QString FormatRows() {
+    return QStringLiteral("报表组格式");
+}
+
 bool DeleteGroup(const CReportGroup &shown, Database &db, CLogWriter &log) {
     const int nNo = shown.nNo;
     if (!platform::AskYesNo(QStringLiteral("真的要删除报表组(%1)吗？").arg(nNo), platform::MB_ICONQUESTION))
@@ -331,11 +339,17 @@ bool DeleteGroup(const CReportGroup &shown, Database &db, CLogWriter &log) {
     // deleted it and made another under its number, while the question was open or this delete
     // waited for the lock.
     const CShownRow<CReportGroup> listed(shown, [nNo](Database &file) { return StoredGroup(file, nNo); });
+    // Done or refused (the refusal told by the write), the lists read the groups again.
     if (!RunWhileShown(db, listed, QStringLiteral("报表组(%1)").arg(nNo), ShownRowAct::Delete, [&] {
             ReportGroupsRun(db, QStringLiteral("Delete From SheetTab Where N1=?"), {nNo});
-        }))
+        })) {
+        platform::ReportWriteOutcome({GroupRows(), {QString::number(nNo)}, QString()});
         return false;
-    platform::ReportAction(QStringLiteral("已删除：报表组(%1)%2").arg(QString::number(nNo), shown.sName));
+    }
+    platform::ReportWriteOutcome(
+        {GroupRows(),
+         {QString::number(nNo)},
+         QStringLiteral("已删除：报表组(%1)%2").arg(QString::number(nNo), shown.sName)});
     log.Write(kReportModule, kGroupOperation, QStringLiteral("删除报表组定义：(%1)").arg(nNo));
     return true;
 }
@@ -513,14 +527,18 @@ bool DeleteFormatRow(int level, int nFormat, int nKey, const CGroupFormatRow &sh
                             {nFormat, nKey, nNo});
         }
     };
+    // Done or refused (the refusal told by the write), the lists read the rows again.
     CWriteRefusal refused;
     if (!RunCheckedWrite(db, check, write, &refused)) {
+        platform::ReportWriteOutcome({FormatRows(), {QString::number(nNo)}, QString()});
         platform::ShowMessage(refused.text);
         return false;
     }
     log.Write(kReportModule, kFormatOperation, QStringLiteral("删除") + what);
-    platform::ReportAction(QStringLiteral("已删除：") +
-                           FormatRowLabel(level, nFormat, nKey, nNo, shown.sName));
+    platform::ReportWriteOutcome(
+        {FormatRows(),
+         {QString::number(nNo)},
+         QStringLiteral("已删除：") + FormatRowLabel(level, nFormat, nKey, nNo, shown.sName)});
     return true;
 }
 

@@ -95,7 +95,9 @@ enum GroupField { NumberField = 1045, NameField = 1046, PathField = 1047 };
 bool SaveGroup(const GroupEdit &edit, platform::Database &db, CLogWriter &log, int &savedNo, int &focus);
 // Asks, then deletes the group the list showed as shown (every column listed, its format's name
 // too), only while it is still stored so (looked at under the write lock; told otherwise). False
-// when nothing was deleted; a delete says "已删除：报表组(n)名".
+// when nothing was deleted; a delete says "已删除：报表组(n)名", as the outcome on GroupRows() (done
+// or refused: the group lists read the groups again).
+QString GroupRows();
 bool DeleteGroup(const CReportGroup &shown, platform::Database &db, CLogWriter &log);
 
 // Level 0 formats, 1 keys of format, 2 values of format's key.
@@ -126,7 +128,9 @@ bool SaveFormatRow(const FormatEdit &edit, platform::Database &db, CLogWriter &l
 // Asks, then deletes a format (refused while a group uses it), a key or a value the list showed as
 // shown, each with the rows below it, only while the row is still stored so (looked at under the
 // write lock; told otherwise). False when nothing was deleted; a delete says
-// "已删除：组格式(f)的关键字(n)名".
+// "已删除：组格式(f)的关键字(n)名", as the outcome on FormatRows() (done or refused: the format
+// lists read their rows again).
+QString FormatRows();
 bool DeleteFormatRow(int level, int nFormat, int nKey, const CGroupFormatRow &shown, platform::Database &db,
                      CLogWriter &log);
 

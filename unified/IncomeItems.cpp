@@ -158,6 +158,10 @@ bool CIncomeItems::SaveItem(bool add, CSysCsRecord &start, const QString &number
     return true;
 }
 
+QString CIncomeItems::ItemRows() {
+    return QStringLiteral("收支项目");
+}
+
 int CIncomeItems::DeleteItems(const QList<CSysCsRecord> &items) {
     // An item goes only as the list showed it: another copy may have deleted the listed top item and
     // added another under its number. Amounts another copy summarises under the item while this one
@@ -177,11 +181,18 @@ int CIncomeItems::DeleteItems(const QList<CSysCsRecord> &items) {
                          {item.CsN}, dbFailOnError);
             deleted << item.CsN;
         });
-    if (deleted.isEmpty())
+    // Done or refused (a refusal told by its write), the lists read the items again.
+    QStringList listed;
+    for (const CSysCsRecord &item : items)
+        listed << QString::number(item.CsN);
+    if (deleted.isEmpty()) {
+        platform::ReportWriteOutcome({ItemRows(), listed, QString()});
         return 0;
+    }
     if (m_log)
         m_log->Write(kLogItems, ItemsNote(QStringLiteral("删除收支科目："), deleted));
-    platform::ReportAction(QStringLiteral("已删除：收支项目") + gone.join(QStringLiteral("、")));
+    platform::ReportWriteOutcome(
+        {ItemRows(), listed, QStringLiteral("已删除：收支项目") + gone.join(QStringLiteral("、"))});
     return int(deleted.size());
 }
 

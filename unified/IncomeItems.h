@@ -49,8 +49,10 @@ public:
 
     // Deletes the items (their rows as the list showed them) with their links of every unit,
     // and says so; an item with P1 rows, or stored otherwise than listed, is reported and kept.
-    // The number deleted.
+    // The number deleted. Done or refused, the outcome is reported on ItemRows(), whose lists read
+    // the items again.
     int DeleteItems(const QList<CSysCsRecord> &items);
+    static QString ItemRows();
     // Removes the P1 rows of the items (their rows as listed) after asking, each only while the
     // item is stored under its number with the name listed: the figures of an item another copy
     // made anew under the number stay, which is told. Says which items' figures it cleared; false

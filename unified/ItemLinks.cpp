@@ -306,6 +306,10 @@ bool CItemLinks::SaveBudgetCodes(CLoadedItemLinks &loaded, const QString &budget
     return true;
 }
 
+QString CItemLinks::LinkRows() {
+    return QStringLiteral("收支项目关联");
+}
+
 bool CItemLinks::DeleteLink(int item, const CSysCsRecord &unitShown, const QString &subject,
                             const QString &budgetCode) {
     // The link goes only as the list showed it: one another copy changed meanwhile stays. Amounts
@@ -345,16 +349,21 @@ bool CItemLinks::DeleteLink(int item, const CSysCsRecord &unitShown, const QStri
                     QStringLiteral("Delete From SysCsTab Where (CS=9103 Or CS=9104) And CSN=? And CSNA=?"),
                     {item, QString::number(unit)}, dbFailOnError);
             },
-            nullptr))
+            nullptr)) {
+        // Refused (told by the write): the lists read the links again.
+        platform::ReportWriteOutcome({LinkRows(), {QString::number(item)}, QString()});
         return false;
+    }
     if (m_log)
         m_log->Write(kLogLinks, QStringLiteral("删除收到项目号为%1，核算单位序号为%2的关联")
                                     .arg(QString::number(item), QString::number(unit)));
-    platform::ReportAction(
-        QStringLiteral("已删除：收支项目%1在单位%2的关联（%3%4，类款项科目%5）")
-            .arg(QString::number(item), QString::number(unit),
-                 kind.startsWith(u'2') ? QStringLiteral("收支项目") : QStringLiteral("会计科目"),
-                 subject.trimmed(), budgetCode.trimmed()));
+    platform::ReportWriteOutcome(
+        {LinkRows(),
+         {QString::number(item)},
+         QStringLiteral("已删除：收支项目%1在单位%2的关联（%3%4，类款项科目%5）")
+             .arg(QString::number(item), QString::number(unit),
+                  kind.startsWith(u'2') ? QStringLiteral("收支项目") : QStringLiteral("会计科目"),
+                  subject.trimmed(), budgetCode.trimmed())});
     return true;
 }
 

@@ -87,7 +87,9 @@ public:
                          int *focus = nullptr);
     // Removes the link of the item for the unit as the list showed them (the unit's number and
     // name, the link's subject and budget code) and says so, unless under the write lock the unit
-    // or the link is stored otherwise now or the unit has P1 rows of the item (said).
+    // or the link is stored otherwise now or the unit has P1 rows of the item (said). Done or
+    // refused, the outcome is reported on LinkRows(), whose lists read the links again.
+    static QString LinkRows();
     bool DeleteLink(int item, const CSysCsRecord &unitShown, const QString &subject,
                     const QString &budgetCode);
 

@@ -15,7 +15,10 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTabBar>
+
+#include <optional>
 
 // ---------------------------------------------------------------------------------------------
 // The rights list
@@ -47,6 +50,11 @@ void CRightsListCtrl::Fill() {
     clear();
     m_shownCodes.clear();
     m_checked.clear();
+    // No operator chosen: no rights to show, none to grant.
+    if (m_strOperator.isEmpty()) {
+        m_bFilling = false;
+        return;
+    }
     const QString prefix = m_prefixes.value(m_nTab);
     QList<CRightRow> rows;
     AdminGuarded(this, [&] { rows = BuildRightsTab(m_rights, prefix, m_strOperator, *m_pDb); });
@@ -228,21 +236,18 @@ void COperatorListCtrl::DeleteOperator() {
                              this);
         return;
     }
-    if (result == OperatorDeleteResult::Changed) {
-        // Another window or copy changed the operator listed: told with the lock given back, and
-        // the list shows the operators as stored now.
-        platform::MessageBox(ChangedElsewhere(QStringLiteral("操作员") + row.strNo, ShownRowAct::Delete),
-                             QString(), platform::MB_OK | platform::MB_ICONERROR, this);
-        Refresh();
-        SelectRow(std::min(selected, GetItemCount() - 1));
-        return;
-    }
-    if (result == OperatorDeleteResult::Gone) {
-        // Another window or copy deleted it: the list shows the operators as stored now.
-        platform::ReportAction(QStringLiteral("操作员") + row.strNo +
-                               QStringLiteral("已被其他窗口或其他程序删除"));
-        Refresh();
-        SelectRow(std::min(selected, GetItemCount() - 1));
+    if (result == OperatorDeleteResult::Changed || result == OperatorDeleteResult::Gone) {
+        // Another window or copy changed or deleted the operator listed: told with the lock given
+        // back (the refusal's line is left by the delete), and the lists show the operators as
+        // stored now, the operator selected only if it is still stored as shown.
+        if (result == OperatorDeleteResult::Changed)
+            platform::MessageBox(ChangedElsewhere(QStringLiteral("操作员") + row.strNo, ShownRowAct::Delete),
+                                 QString(), platform::MB_OK | platform::MB_ICONERROR, this);
+        else
+            platform::ReportAction(QStringLiteral("操作员") + row.strNo +
+                                   QStringLiteral("已被其他窗口或其他程序删除"));
+        if (auto *owner = qobject_cast<COperatorRightsDlg *>(window()))
+            owner->ReadStoredOperators();
         return;
     }
     if (result != OperatorDeleteResult::Deleted)
@@ -364,10 +369,38 @@ void COperatorRightsDlg::OnOperatorChanged(bool bForce) {
 }
 
 void COperatorRightsDlg::ReadStoredOperators() {
+    // The operator shown is selected again only while one is stored under the same code and name:
+    // one another copy renumbered, renamed or deleted leaves none selected, and no rights shown,
+    // never the operator that now stands at its place in the list.
     const int row = m_operatorList->GetFirstSelectedItem();
-    m_operatorList->Refresh();
-    m_operatorList->SelectRow(std::min(std::max(row, 0), m_operatorList->GetItemCount() - 1));
-    OnOperatorChanged(true);
+    const std::optional<CRowName> shown =
+        row >= 0 && row < m_operatorList->m_operators.size()
+            ? std::optional<CRowName>(
+                  CRowName(m_operatorList->m_operators[row].strNo, m_operatorList->m_operators[row].strName))
+            : (m_rightsList->m_strOperator.isEmpty()
+                   ? std::nullopt
+                   : std::optional<CRowName>(
+                         CRowName(m_rightsList->m_strOperator, m_rightsList->m_strOperatorName)));
+    {
+        const QSignalBlocker block(m_operatorList);
+        m_operatorList->Refresh();
+        m_operatorList->clearSelection();
+        for (int i = 0; shown && i < m_operatorList->m_operators.size(); ++i)
+            if (CRowName(m_operatorList->m_operators[i].strNo, m_operatorList->m_operators[i].strName) ==
+                *shown) {
+                m_operatorList->SelectRow(i);
+                break;
+            }
+    }
+    if (m_operatorList->GetFirstSelectedItem() >= 0) {
+        OnOperatorChanged(true);
+        return;
+    }
+    m_rightsList->m_strOperator.clear();
+    m_rightsList->m_strOperatorName.clear();
+    m_rightsList->Fill();
+    m_strLabel.clear();
+    m_label->setText(m_strLabel);
 }
 
 void COperatorRightsDlg::OnTabChanged(int nTab) {

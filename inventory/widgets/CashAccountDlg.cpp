@@ -7,6 +7,7 @@
 #include "platform/shell/MessageBox.h"
 #include "platform/shell/ModalDialog.h"
 #include "ui/widgets/FilterEdit.h"
+#include "ui/widgets/ListRereader.h"
 #include "ui/widgets/ListServices.h"
 
 #include <QAction>
@@ -21,7 +22,11 @@
 
 CCashAccountListCtrl::CCashAccountListCtrl(platform::Database &inv, const CInvOperator &op, bool pick,
                                            QWidget *parent)
-    : CTqListCtrl(parent), m_inv(inv), m_op(op), m_bPick(pick) {}
+    : CTqListCtrl(parent), m_inv(inv), m_op(op), m_bPick(pick) {
+    // After every delete, done or refused, the accounts as stored now, those shown selected kept
+    // selected by code and name.
+    new CListRereader(*this, CCashAccountRecord::Rows(), {0, 1}, [this] { Reload(); });
+}
 
 void CCashAccountListCtrl::Reload() {
     clear();
@@ -126,20 +131,19 @@ void CCashAccountListCtrl::OnDeleteItems() {
         if (GetSelectedKeys(keys) <= 0)
             return;
         // No question: from the last selected row to the first; an account in use stays, the
-        // operator is told which.
-        const int first = GetFirstSelectedItem();
+        // operator is told which. The delete reports what it did, and the list reads the accounts
+        // again (CListRereader).
         std::reverse(keys.begin(), keys.end());
         const CInvItemSeries deleted = CCashAccountRecord::DeleteMany(
             InvRowsOfKeys(keys, m_rows, &CCashAccountRecord::KNo), m_op, m_inv);
         for (const QString &refusal : deleted.refusals)
             WarnRefusal(refusal, this);
         WarnRefusal(deleted.StopReport(QStringLiteral("删除")), this);
-        if (deleted.done.isEmpty())
-            return;
-        Reload();
-        const int rows = GetItemCount();
-        if (rows > 0)
-            SelectCode(GetItemText(qMin(first, rows - 1), 0));
+        // Stopped at a held file: read once it is told, the accounts not deleted selected.
+        if (!deleted.notDone.isEmpty() && !deleted.done.isEmpty()) {
+            Reload();
+            SelectItems(deleted.notDone);
+        }
     });
 }
 

@@ -9,6 +9,7 @@
 #include "platform/shell/DbErrorBoundary.h"
 #include "platform/shell/ModalDialog.h"
 #include "ui/widgets/FilterEdit.h"
+#include "ui/widgets/ListRereader.h"
 #include "ui/widgets/ListServices.h"
 #include "ui/widgets/ListSupport.h"
 
@@ -203,6 +204,7 @@ CCustomerDlg::CCustomerDlg(platform::Database &inv, const CInvOperator &op, int 
       m_bMayChange(op.HasRight(inv_rights::kCustomers)), m_inv(inv), m_op(op) {
     m_strCode = startCode;
     m_list.m_pListDatabase = &inv;
+    new CListRereader(m_list, CustomerRows(), {0, 1}, [this] { FillList(); });
     setWindowTitle(QStringLiteral("客户及类组"));
     m_kind = new QComboBox(this);
     m_kind->setObjectName(QStringLiteral("1047"));
@@ -504,19 +506,17 @@ void CCustomerDlg::DeleteSelected() {
         return;
     if (!platform::AskYesNo(QStringLiteral("真的要删除吗？")))
         return;
-    const int first = m_list.GetFirstSelectedItem();
+    // What went, here or in another window, leaves the list, and what is still stored as shown
+    // stays selected: the delete reports its outcome and the list reads the customers again
+    // (CListRereader).
     const CInvItemSeries deleted =
         DeleteCustomers(m_nKind, InvRowsOfKeys(codes, m_rows, &CFrd::KNO), m_below, m_op, m_inv);
     WarnRefusal(deleted.Report(QStringLiteral("删除")), this);
-    if (deleted.done.isEmpty() && deleted.refusals.isEmpty())
-        return;
-    // What went, here or in another window, leaves the list; what was not done stays selected.
-    platform::GuardDbErrors([this] { FillList(); });
-    const int rows = m_list.GetItemCount();
-    if (!deleted.notDone.isEmpty())
+    // Stopped at a held file: read once it is told, what was not done selected.
+    if (!deleted.notDone.isEmpty() && (!deleted.done.isEmpty() || !deleted.refusals.isEmpty())) {
+        platform::GuardDbErrors([this] { FillList(); });
         m_list.SelectItems(deleted.notDone);
-    else if (rows > 0)
-        m_list.SelectItemByText(m_list.GetItemText(qMin(first, rows - 1), 0), false);
+    }
 }
 
 void CCustomerDlg::CopySelected(bool cut) {

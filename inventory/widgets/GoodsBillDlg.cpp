@@ -10,6 +10,7 @@
 #include "platform/message/MessageService.h"
 #include "platform/shell/DbErrorBoundary.h"
 #include "platform/shell/ModalDialog.h"
+#include "ui/widgets/ListRereader.h"
 #include "ui/widgets/ListServices.h"
 
 #include <QAction>
@@ -59,7 +60,11 @@ QString SeriesText(const CInvItemSeries &series, const QString &verb) {
 } // namespace
 
 CGoodsBillListCtrl::CGoodsBillListCtrl(platform::Database &inv, int kind, QWidget *parent)
-    : CTqListCtrl(parent), m_inv(inv), m_nKind(KindOf(kind)) {}
+    : CTqListCtrl(parent), m_inv(inv), m_nKind(KindOf(kind)) {
+    // After every delete or confirmation, done or refused, here or in another list of the kind,
+    // the bills as stored now.
+    new CListRereader(*this, GoodsBillRows(m_nKind), {0}, [this] { Reload(); });
+}
 
 int CGoodsBillListCtrl::VoucherColumn() const {
     if (m_nKind == 0 || m_nKind == 1)
@@ -204,12 +209,14 @@ void CGoodsBillListCtrl::OnDeleteItems() {
             return;
         if (!platform::AskYesNo(QStringLiteral("真的要删除此单据吗？")))
             return;
+        // The delete reports what it did and the list reads the bills again (CListRereader).
         const CInvItemSeries deleted =
             DeleteGoodsBills(m_nKind, InvRowsOfKeys(selected, m_bills, &CGoodsBillRecord::GNo), m_op, m_nYear,
                              m_readPending, m_inv);
         if (const QString text = SeriesText(deleted, QStringLiteral("删除")); !text.isEmpty())
             platform::Warn(text);
-        if (!deleted.done.isEmpty())
+        // Stopped at a held file: read once it is told.
+        if (!deleted.notDone.isEmpty() && !deleted.done.isEmpty())
             Reload();
     });
 }
@@ -219,15 +226,15 @@ void CGoodsBillListCtrl::ConfirmSelected() {
         QStringList selected;
         if (!m_bMaintain || GetSelectedKeys(selected) <= 0)
             return;
+        // The confirmation reports what it did and the list reads the bills again (CListRereader).
         const CInvItemSeries changed =
             ConfirmGoodsBills(m_nKind, InvRowsOfKeys(selected, m_bills, &CGoodsBillRecord::GNo), m_op,
                               m_bLockAfterCost, m_readPending, m_inv);
         if (const QString text = SeriesText(changed, QStringLiteral("变动")); !text.isEmpty())
             platform::Warn(text);
-        if (changed.done.isEmpty())
-            return;
-        m_strCurrent = changed.done.last();
-        Reload();
+        // Stopped at a held file: read once it is told.
+        if (!changed.notDone.isEmpty() && !changed.done.isEmpty())
+            Reload();
     });
 }
 

@@ -14,6 +14,7 @@
 #include "platform/shell/MessageBox.h"
 #include "platform/shell/ModalDialog.h"
 #include "ui/widgets/FilterEdit.h"
+#include "ui/widgets/ListRereader.h"
 #include "ui/widgets/ListServices.h"
 #include "ui/widgets/ListSupport.h"
 
@@ -574,6 +575,9 @@ CGoodsDlg::CGoodsDlg(platform::Database &inv, const CInvOperator &op, int mode, 
         e->setMaximumWidth(40);
     }
     m_list = new CGoodsListCtrl(this);
+    // After every delete, done or refused, the goods as stored now, those shown selected kept
+    // selected by code and name.
+    new CListRereader(*m_list, GoodsRows(), {0, 1}, [this] { FillList(); });
     m_list->m_allowed = [this](int id) { return IsAllowed(id); };
     m_list->m_run = [this](int id) { Run(id); };
     m_list->m_strDatabasePath = inv.GetName();
@@ -935,11 +939,13 @@ void CGoodsDlg::DeleteSelected() {
         WarnRefusal(reason, this);
         return;
     }
+    // The delete reports what it did and the list reads the goods again (CListRereader).
     const CGoodsSeries deleted = DeleteGoodsItems(
         InvRowsOfKeys(keys, m_rows, [](const CChSubt &row) { return row.Text(CChSubt::KNO); }), m_below, m_op,
         m_inv);
     WarnRefusal(deleted.Report(QStringLiteral("删除")), this);
-    if (!deleted.done.isEmpty())
+    // Stopped at a held file: read once it is told.
+    if (!deleted.notDone.isEmpty() && !deleted.done.isEmpty())
         platform::GuardDbErrors([this] { FillList(); });
 }
 

@@ -10,6 +10,7 @@
 #include "platform/message/MessageService.h"
 #include "platform/shell/DbErrorBoundary.h"
 #include "platform/shell/ModalDialog.h"
+#include "ui/widgets/ListRereader.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -61,7 +62,11 @@ QDialogButtonBox *AddButtons(CTqDlg *dlg, QVBoxLayout *layout) {
 // --- the settlement list ---
 
 CSettlementListCtrl::CSettlementListCtrl(platform::Database &inv, int kind, QWidget *parent)
-    : CTqListCtrl(parent), m_inv(inv), m_nKind(kind) {}
+    : CTqListCtrl(parent), m_inv(inv), m_nKind(kind) {
+    // After every delete, done or refused, here or in another list of the kind, the sheets as
+    // stored now.
+    new CListRereader(*this, SettlementRows(m_nKind), {0}, [this] { Reload(); });
+}
 
 QString CSettlementListCtrl::GetDatabasePath() {
     return m_inv.GetName();
@@ -228,9 +233,11 @@ void CSettlementListCtrl::OnDeleteItems() {
         }
         if (!deleted.notDone.isEmpty())
             lines << deleted.StopReport(QStringLiteral("删除"));
+        // The delete has reported what it did, and the list read the sheets again (CListRereader).
         if (!lines.isEmpty())
             platform::Warn(lines.join(u'\n'));
-        if (!deleted.done.isEmpty())
+        // Stopped at a held file: read once it is told.
+        if (!deleted.notDone.isEmpty() && !deleted.done.isEmpty())
             Reload();
     });
 }

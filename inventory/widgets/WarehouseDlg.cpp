@@ -8,6 +8,7 @@
 #include "platform/shell/MessageBox.h"
 #include "platform/shell/ModalDialog.h"
 #include "ui/widgets/FilterEdit.h"
+#include "ui/widgets/ListRereader.h"
 #include "ui/widgets/ListServices.h"
 #include "ui/widgets/ListSupport.h"
 
@@ -19,7 +20,11 @@
 
 CWarehouseListCtrl::CWarehouseListCtrl(platform::Database &inv, const CInvOperator &op, int mode,
                                        QWidget *parent)
-    : CTqListCtrl(parent), m_inv(inv), m_op(op), m_nMode(mode) {}
+    : CTqListCtrl(parent), m_inv(inv), m_op(op), m_nMode(mode) {
+    // After every delete, done or refused, the warehouses as stored now, those shown selected kept
+    // selected by code and name.
+    new CListRereader(*this, WarehouseRows(), {0, 1}, [this] { Reload(); });
+}
 
 void CWarehouseListCtrl::Reload() {
     clear();
@@ -107,10 +112,12 @@ void CWarehouseListCtrl::OnDeleteItems() {
         if (GetSelectedKeys(keys) <= 0)
             return;
         // No question: a warehouse in use stays, the operator is told which.
+        // The delete reports what it did and the list reads the warehouses again (CListRereader).
         const CInvItemSeries deleted =
             DeleteWarehouses(InvRowsOfKeys(keys, m_rows, &CWarehouseRecord::code), m_op, m_inv);
         WarnRefusal(deleted.Report(QStringLiteral("删除")), this);
-        if (!deleted.done.isEmpty() || !deleted.refusals.isEmpty())
+        // Stopped at a held file: read once it is told.
+        if (!deleted.notDone.isEmpty() && (!deleted.done.isEmpty() || !deleted.refusals.isEmpty()))
             Reload();
     });
 }

@@ -3,6 +3,7 @@
 
 #include "platform/message/MessageService.h"
 
+#include <QList>
 #include <QMutex>
 #include <QMutexLocker>
 
@@ -27,6 +28,12 @@ struct MarkedRefusals {
 MarkedRefusals &Marked() {
     static MarkedRefusals marked;
     return marked;
+}
+
+// The windows listening for outcomes, in the order they began to; a window listens while it lives.
+QList<RowsListener *> &Listeners() {
+    static QList<RowsListener *> listeners;
+    return listeners;
 }
 
 } // namespace
@@ -83,6 +90,32 @@ void ReportRefusalShown(const QString &boxText, unsigned style) {
     }
     if (refusal)
         ReportAction(RefusalLine(boxText));
+}
+
+void ReportWriteOutcome(const WriteOutcome &outcome) {
+    ReportAction(RefusalLine(outcome.line));
+    if (outcome.rows.isEmpty())
+        return;
+    // A listener may end others while it reads (a list that closes its window): each is told only
+    // while it is still listening.
+    const QList<RowsListener *> listening = Listeners();
+    for (RowsListener *listener : listening)
+        if (Listeners().contains(listener) && listener->Rows() == outcome.rows)
+            listener->Notify(outcome.keys);
+}
+
+RowsListener::RowsListener(QString rows, std::function<void(const QStringList &keys)> onOutcome)
+    : m_rows(std::move(rows)), m_onOutcome(std::move(onOutcome)) {
+    Listeners() << this;
+}
+
+RowsListener::~RowsListener() {
+    Listeners().removeAll(this);
+}
+
+void RowsListener::Notify(const QStringList &keys) const {
+    if (m_onOutcome)
+        m_onOutcome(keys);
 }
 
 ScopedActionReports::ScopedActionReports() : m_previous(Receiver()) {

@@ -1,6 +1,7 @@
 // What an action that changed the books did, told to the user without a window: "3 张凭证已复核",
 // "已结账：03月". The main window shows each report in its status bar and adds it to its
-// information box; without a receiver (a run without windows) reports go nowhere.
+// information box; without a receiver (a run without windows) reports go nowhere. A write's
+// outcome (WriteOutcome) is such a line, and the windows that show its rows hear of it.
 //
 // Tests install a ScopedActionReports and read what was reported.
 #pragma once
@@ -35,6 +36,42 @@ QString RefusalLine(const QString &boxText);
 // Called with every box as it is shown (the message service and the shell's boxes): a marked
 // refusal in an OK box is reported.
 void ReportRefusalShown(const QString &boxText, unsigned style);
+
+// What one write, or one command's run of writes, did to rows a window shows, told once by the
+// code that ran it: the rows it acted on (their kind and keys), done or refused, and the line that
+// says so (a refusal's own sentence is its box's line, RefusalText).
+struct WriteOutcome {
+    // The kind of rows, as the windows that show them listen for it ("存货单据0", "操作员"); empty:
+    // the line alone, no window reads again.
+    QString rows;
+    // The rows acted on, done and refused alike, by the key each window lists them under.
+    QStringList keys;
+    // What was done or why not, on one line (RefusalLine); empty: nothing to say beyond the lines
+    // the command's refusals left.
+    QString line;
+};
+
+// Reports outcome.line as the line (ReportAction) and then tells every window listening for
+// outcome.rows, so that it reads again what is stored now.
+void ReportWriteOutcome(const WriteOutcome &outcome);
+
+// While it lives, rows named in an outcome of its kind are handed to onOutcome (the keys acted on),
+// on the thread that reported it, once the outcome's line is reported: a list reads them again and
+// keeps selected the rows it showed selected, by what names them.
+class RowsListener {
+public:
+    RowsListener(QString rows, std::function<void(const QStringList &keys)> onOutcome);
+    ~RowsListener();
+    RowsListener(const RowsListener &) = delete;
+    RowsListener &operator=(const RowsListener &) = delete;
+
+    const QString &Rows() const { return m_rows; }
+    void Notify(const QStringList &keys) const;
+
+private:
+    QString m_rows;
+    std::function<void(const QStringList &keys)> m_onOutcome;
+};
 
 // Records the reports made while it lives, in place of the receiver installed before.
 class ScopedActionReports {

@@ -10,6 +10,7 @@
 #include "reports/TqbbDoc.h"
 #include "ui/widgets/FilterEdit.h"
 #include "ui/widgets/FolderDlg.h"
+#include "ui/widgets/ListRereader.h"
 #include "ui/widgets/ListServices.h"
 
 #include <QApplication>
@@ -203,6 +204,9 @@ CReportGroupList::CReportGroupList(CReportGroupDlg *owner, platform::Database &d
     AddExtendedStyle(LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
     InsertColumns({50, 200, 80, 300}, {QStringLiteral("序号"), QStringLiteral("表名"),
                                        QStringLiteral("组格式"), QStringLiteral("路径格式")});
+    // After every delete, done or refused, the groups as stored now, the one shown selected kept
+    // selected by number and name.
+    new CListRereader(*this, reportgroups::GroupRows(), {0, 1}, [this] { Fill(); });
 }
 
 void CReportGroupList::Fill() {
@@ -266,11 +270,10 @@ void CReportGroupList::OnModifyItem() {
 
 void CReportGroupList::OnDeleteItems() {
     platform::GuardDbErrors([this] {
+        // The delete reports its outcome and the list reads the groups again (CListRereader).
         const int row = GetFirstSelectedItem();
-        if (row < 0 || !DeleteGroup(m_groups.at(row), m_db, m_log))
-            return;
-        Fill();
-        SelectGroup(-1, row);
+        if (row >= 0)
+            DeleteGroup(m_groups.at(row), m_db, m_log);
     });
 }
 
@@ -377,6 +380,11 @@ CGroupFormatList::CGroupFormatList(CGroupFormatDlg *owner, int level)
     SetSingleSelection(true);
     AddExtendedStyle(LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
     InsertColumns({50, level == 2 ? 280 : 140}, {QStringLiteral("序号"), QStringLiteral("名称")});
+    // After every delete, done or refused, the rows as stored now, the one shown selected kept
+    // selected by number and name, and the lists below following it.
+    new CListRereader(
+        *this, reportgroups::FormatRows(), {0, 1}, [this] { Fill(); },
+        [this] { m_owner->RefillBelow(m_nLevel); });
     if (level < 2)
         connect(this, &QTreeWidget::itemSelectionChanged, this,
                 [this] { platform::GuardDbErrors([this] { m_owner->RefillBelow(m_nLevel); }); });
@@ -459,10 +467,8 @@ void CGroupFormatList::OnDeleteItems() {
             return;
         const int format = m_nLevel >= 1 ? m_owner->m_lists[0]->CurrentNumber() : -1;
         const int key = m_nLevel == 2 ? m_owner->m_lists[1]->CurrentNumber() : -1;
-        if (!DeleteFormatRow(m_nLevel, format, key, m_rows.at(row), m_owner->m_db, m_owner->m_log))
-            return;
-        Fill();
-        SelectNumber(-1, row);
+        // The delete reports its outcome and the lists read their rows again (CListRereader).
+        DeleteFormatRow(m_nLevel, format, key, m_rows.at(row), m_owner->m_db, m_owner->m_log);
     });
 }
 

@@ -544,7 +544,7 @@ TEST(CheckedWritesTest, InventoryFileCommands) {
                        QStringList{"000001|02"});
          },
          {QStringLiteral("单据“000001”已被其他窗口或其他程序修改或删除，未删除！")},
-         {}},
+         {QStringLiteral("未删除：单据 000001")}},
         {"结算单 → 删除",
          [](TestInventoryFile &inv) {
              inv.AddSettlement(0, QStringLiteral("000001"), QStringLiteral("03"), QStringLiteral("01"),
@@ -563,7 +563,7 @@ TEST(CheckedWritesTest, InventoryFileCommands) {
                        QStringList{"000001|02"});
          },
          {QStringLiteral("结算单“000001”已被其他窗口或其他程序修改或删除，未删除！")},
-         {}},
+         {QStringLiteral("未删除：结算单 000001")}},
         {"存货 → 删除（已修改）",
          GenInvGoods,
          GenInvStatements(

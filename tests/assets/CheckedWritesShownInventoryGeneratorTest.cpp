@@ -423,7 +423,7 @@ TEST(CheckedWritesTest, ShownInventoryRowsUnderTheLock) {
          {"000001|03|", "000002|01|102"},
          {"000001|01|", "000002|02|"},
          {},
-         QStringLiteral("单据“000002”已被其他窗口或其他程序修改或删除，未存盘！"),
+         QStringLiteral("单据“000002”已被其他窗口或其他程序修改或删除，未确认！"),
          {}},
         {"仓库 → 增加",
          [](TestInventoryFile &inv) { inv.AddWarehouse(QStringLiteral("01"), QStringLiteral("原料库")); },
@@ -670,7 +670,8 @@ TEST(CheckedWritesTest, ShownInventoryDocumentsByTheirLines) {
     const char *billLines = "Select P3.GNo & '|' & Nu & '|' & My & '|' & GdDir.Op1 From P3, GdDir "
                             "Where P3.Yw=GdDir.Yw And P3.GNo=GdDir.GNo Order By P3.GNo";
     const ShownInvDocument documents[] = {
-        {"存货单据 → 删除", twoBills,
+        {"存货单据 → 删除",
+         twoBills,
          [](platform::Database &inv) {
              CGoodsBillArray listed;
              LoadGoodsBills(listed, 0, CGoodsBillFilter(), inv);
@@ -684,7 +685,8 @@ TEST(CheckedWritesTest, ShownInventoryDocumentsByTheirLines) {
          {"000001|2|200|"},
          {"000001|1|100|", "000002|500|5000|"},
          QStringLiteral("单据“000002”已被其他窗口或其他程序修改或删除，未删除！")},
-        {"存货单据 → 审核", twoBills,
+        {"存货单据 → 审核",
+         twoBills,
          [](platform::Database &inv) {
              CGoodsBillArray listed;
              LoadGoodsBills(listed, 0, CGoodsBillFilter(), inv);
@@ -697,7 +699,7 @@ TEST(CheckedWritesTest, ShownInventoryDocumentsByTheirLines) {
          billLines,
          {"000001|2|200|", "000002|1|10|102"},
          {"000001|1|100|", "000002|500|5000|"},
-         QStringLiteral("单据“000002”已被其他窗口或其他程序修改或删除，未存盘！")},
+         QStringLiteral("单据“000002”已被其他窗口或其他程序修改或删除，未确认！")},
         {"结算单 → 删除",
          [](TestInventoryFile &inv) {
              inv.AddSettlement(0, QStringLiteral("000001"), QStringLiteral("03"), QStringLiteral("01"),
@@ -717,7 +719,8 @@ TEST(CheckedWritesTest, ShownInventoryDocumentsByTheirLines) {
           "Insert Into MoneySheetDir(Yw,JTT,JT,JNo,FNo,Op2,TT,Cer,Op3) "
           "Values('0','03','20260320','000002','01','102','','','')",
           "Insert Into MoneySheet(Yw,JTT,JT,JNo,FNo,Op2,TT,Cer,Op3,KNo,PY,PTT,PT,GNo,F,My) "
-          "Values('0','03','20260320','000002','01','102','','','','0001','2026','03','20260320','000009',-1,5000)"},
+          "Values('0','03','20260320','000002','01','102','','','','0001','2026','03','20260320','000009',-1,"
+          "5000)"},
          "Select JNo & '|' & My From MoneySheet Order By JNo",
          {"000001|200"},
          {"000001|100", "000002|5000"},

@@ -7,6 +7,7 @@
 #include "platform/shell/ModalDialog.h"
 #include "ui/widgets/FilterEdit.h"
 #include "ui/widgets/ListPopupCommands.h"
+#include "ui/widgets/ListRereader.h"
 #include "ui/widgets/ListServices.h"
 #include "ui/widgets/ListSupport.h"
 #include "unified/IncomeItems.h"
@@ -25,6 +26,9 @@ CTgItemListCtrl::CTgItemListCtrl(CTgItemDlg *owner, platform::Database *db, int 
     setObjectName(QStringLiteral("1002"));
     InsertColumns({60, 60, 200, 80}, {QStringLiteral("项目号"), QStringLiteral("类别"),
                                       QStringLiteral("收支项目名称"), QStringLiteral("核算级次")});
+    // After every delete, done or refused, the items as stored now, those shown selected kept
+    // selected by number and name.
+    new CListRereader(*this, CIncomeItems::ItemRows(), {0, 2}, [this] { Fill(); });
 }
 
 void CTgItemListCtrl::CustomizePopup(QMenu *popup) {
@@ -83,11 +87,8 @@ void CTgItemListCtrl::OnDeleteItems() {
     for (int row : listsupport::SelectedRows(this))
         if (row < m_rows.size())
             items << m_rows[row];
-    if (CIncomeItems(*m_pDb, m_pLog).DeleteItems(items) == 0)
-        return;
-    Fill();
-    if (GetItemCount() > 0)
-        ShowRow(qMin(int(items.size()), GetItemCount() - 1));
+    // The delete reports its outcome and the list reads the items again (CListRereader).
+    CIncomeItems(*m_pDb, m_pLog).DeleteItems(items);
 }
 
 void CTgItemListCtrl::OnCommand(int id) {

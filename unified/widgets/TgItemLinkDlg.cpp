@@ -11,6 +11,7 @@
 #include "ui/widgets/ClipboardText.h"
 #include "ui/widgets/FilterEdit.h"
 #include "ui/widgets/ListPopupCommands.h"
+#include "ui/widgets/ListRereader.h"
 #include "ui/widgets/ListServices.h"
 #include "ui/widgets/ListSupport.h"
 #include "ui/widgets/WaitBox.h"
@@ -43,6 +44,9 @@ CTgItemLinkListCtrl::CTgItemLinkListCtrl(CTgItemLinkDlg *owner, platform::Databa
     AddExtendedStyle(LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
     InsertColumns({60, 150, 100, 80}, {QStringLiteral("项目号"), QStringLiteral("收支项目名称"),
                                        QStringLiteral("会计科目"), QStringLiteral("类款项科目")});
+    // After every delete, done or refused, the links as stored now, the item shown selected kept
+    // selected by number and name.
+    new CListRereader(*this, CItemLinks::LinkRows(), {0, 1}, [this] { Fill(); });
 }
 
 void CTgItemLinkListCtrl::CustomizePopup(QMenu *popup) {
@@ -140,12 +144,9 @@ void CTgItemLinkListCtrl::OnDeleteItems() {
     const int row = GetFirstSelectedItem();
     if (row < 0)
         return;
-    if (!CItemLinks(*m_pDb, m_widths, m_pLog)
-             .DeleteLink(GetItemText(row, 0).toInt(), ShownUnit(), GetItemText(row, 2), GetItemText(row, 3)))
-        return;
-    Fill();
-    if (GetItemCount() > 0)
-        listsupport::SelectRowOnly(this, qMin(row, GetItemCount() - 1));
+    // The delete reports its outcome and the list reads the links again (CListRereader).
+    CItemLinks(*m_pDb, m_widths, m_pLog)
+        .DeleteLink(GetItemText(row, 0).toInt(), ShownUnit(), GetItemText(row, 2), GetItemText(row, 3));
 }
 
 void CTgItemLinkListCtrl::CopyToClipboard(bool cut) {

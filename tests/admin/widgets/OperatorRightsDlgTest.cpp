@@ -309,3 +309,63 @@ TEST_F(OperatorRightsDlgTest, ARefusalAfterARenumberLeavesItsLineAndTheListShows
 }
 
 } // namespace
+
+namespace {
+
+// After a refused grant the operators are read again and the operator shown is selected only while
+// it is stored under the same code and name: another copy renumbers 103 会计甲 to 109 at the grant's
+// lock wait, and the dialog then selects no one, never 104 会计乙 who now stands at its place, so a
+// second tick grants nothing to anyone. Beside it, a change to another operator lets the grant
+// through and keeps 103 selected.
+TEST_F(OperatorRightsDlgTest, AfterARefusalTheListSelectsTheOperatorShownOrNone) {
+    struct Case {
+        const char *name;
+        const char *change;
+        bool refused;
+    };
+    const QList<Case> cases = {
+        {"renumbered", "UPDATE OPR SET OPNO='109' WHERE OPNO='103'", true},
+        {"another operator renamed", "UPDATE OPR SET NA='会计丙' WHERE OPNO='104'", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Db().Execute("DELETE FROM OPR WHERE OPNO IN ('103','104','109')", platform::dbFailOnError);
+        Db().Execute("DELETE FROM PWR WHERE OPNO IN ('103','104','109')", platform::dbFailOnError);
+        File().AddOperator("103", QStringLiteral("会计甲"), {});
+        File().AddOperator("104", QStringLiteral("会计乙"), {});
+        COperatorRightsDlg dlg(*m_app);
+        dlg.show();
+        SelectOperator(dlg, 2);
+        ASSERT_EQ(dlg.m_operatorList->GetItemText(2, 0), QStringLiteral("103"));
+        dlg.m_tab->setCurrentIndex(1);
+        const std::string change = c.change;
+        testsupport::AnotherCopy other(Db().GetName(), [change](platform::Database &db) {
+            db.Execute(QString::fromStdString(change), platform::dbFailOnError);
+        });
+        other.WaitOn(Session().m_database);
+        platform::ScriptedMessageBoxes boxes({platform::IDOK, platform::IDOK});
+        dlg.m_rightsList->topLevelItem(1)->setCheckState(0, Qt::Checked);
+        QApplication::processEvents();
+        EXPECT_TRUE(other.Committed());
+        if (!c.refused) {
+            EXPECT_TRUE(boxes.Texts().isEmpty());
+            EXPECT_EQ(Rights("103"), QStringList{"0117"});
+            ASSERT_GE(dlg.m_operatorList->GetFirstSelectedItem(), 0);
+            EXPECT_EQ(dlg.m_operatorList->GetItemText(dlg.m_operatorList->GetFirstSelectedItem(), 0),
+                      QStringLiteral("103"));
+            continue;
+        }
+        EXPECT_EQ(boxes.Texts(),
+                  QStringList{QStringLiteral("操作员103已被其他窗口或其他程序修改，未存盘！")});
+        EXPECT_EQ(dlg.m_operatorList->GetFirstSelectedItem(), -1);
+        EXPECT_FALSE(dlg.m_label->text().contains(QStringLiteral("104")));
+        // The same tick again, on whatever the dialog offers now.
+        if (dlg.m_rightsList->GetItemCount() > 1)
+            dlg.m_rightsList->topLevelItem(1)->setCheckState(0, Qt::Checked);
+        QApplication::processEvents();
+        EXPECT_TRUE(Rights("104").isEmpty());
+        EXPECT_TRUE(Rights("109").isEmpty());
+    }
+}
+
+} // namespace

@@ -4,8 +4,10 @@
 // last sheet its maker deletes after the question.
 #include "inventory/widgets/GoodsBillDlg.h"
 #include "inventory/widgets/SettlementDlg.h"
+#include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
 #include "platform/shell/ModalDialog.h"
+#include "tests/support/AnotherCopy.h"
 #include "tests/support/InventoryFile.h"
 #include "tests/support/RecordedLog.h"
 #include "ui/widgets/ListServices.h"
@@ -13,6 +15,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -21,8 +24,9 @@ using BillLine = TestInventoryFile::Line;
 
 class GoodsBillMaintenanceTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_inv = std::make_unique<TestInventoryFile>(m_dir.path(), 2026);
+    void SetUp() override { AddBills(m_dir.path()); }
+    void AddBills(const QString &dir) {
+        m_inv = std::make_unique<TestInventoryFile>(dir, 2026);
         m_inv->AddBill(0, "000001", "04", "01", {BillLine{"01", "1", 10}});
         m_inv->AddBill(0, "000002", "04", "01", {BillLine{"01", "1", 5}}, "103");        // another maker
         m_inv->AddBill(0, "000003", "02", "01", {BillLine{"01", "1", 7}});               // costed month
@@ -182,6 +186,108 @@ TEST_F(GoodsBillMaintenanceTest, LastCostSheetIsDeletedByItsMakerAfterTheQuestio
     EXPECT_EQ(boxes.Texts(), QStringList(2, QStringLiteral("真的要删除吗？")));
     EXPECT_EQ(m_inv->Text("Select Count(*) From SysCsTab Where Cs=6 And CsN=5"), "0");
     EXPECT_EQ(m_log.rows, (QList<CRecordedLog::Row>{{714, QStringLiteral("删除 5 月份成本计算单。")}}));
+}
+
+// Every delete and confirmation says what it did, done or refused, and the list then shows the
+// bills as stored. Another copy changes bill 000001's customer at the command's lock wait: the
+// command is refused in its own words, the list shows the customer as stored, and the next click
+// acts on the bill as it is now. Beside it the same click with nothing changed is done at once.
+TEST_F(GoodsBillMaintenanceTest, DeleteAndConfirmationTellTheirOutcomeAndTheListShowsTheBillsAsStored) {
+    struct Case {
+        const char *name;
+        const char *op;
+        bool confirm;      // the confirmation button, else the delete
+        bool changed;      // another copy changes 000001 at the first click's lock wait
+        QStringList lines; // what the clicks leave in the status bar, in turn
+    };
+    const QString changed = QStringLiteral("单据“000001”已被其他窗口或其他程序修改或删除，");
+    const QList<Case> cases = {
+        {"删除", "102", false, false, {QStringLiteral("已删除：单据 000001")}},
+        {"删除 after another copy's change",
+         "102",
+         false,
+         true,
+         {QStringLiteral("未删除：单据 000001"), changed + QStringLiteral("未删除！"),
+          QStringLiteral("已删除：单据 000001")}},
+        {"确认", "102", true, false, {QStringLiteral("已确认：单据 000001")}},
+        {"确认 after another copy's change",
+         "102",
+         true,
+         true,
+         {QStringLiteral("未确认：单据 000001"), changed + QStringLiteral("未确认！"),
+          QStringLiteral("已确认：单据 000001")}},
+    };
+    const auto column = [](CGoodsBillDlg &bills, const QString &number, int col) {
+        for (int i = 0; i < bills.m_list->GetItemCount(); ++i)
+            if (bills.m_list->GetItemText(i, 0) == number)
+                return bills.m_list->GetItemText(i, col);
+        return QString();
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        AddBills(dir.path());
+        {
+            CGoodsBillDlg dlg(0, QStringList(), QStringLiteral("购货单"), m_inv->Db());
+            dlg.SetMaintenance(CInvOperator{c.op, QString(), &m_log}, 2026);
+            testsupport::AnotherCopy other(m_inv->Db().GetName(), [](platform::Database &db) {
+                db.Execute("Update GdDir Set FNo='03' Where GNo='000001'", platform::dbFailOnError);
+            });
+            if (c.changed)
+                other.WaitOn(m_inv->Db());
+            else
+                other.CommitNow(); // nothing changed: the file is free
+            platform::ScriptedDialogs dialogs;
+            platform::ScriptedMessageBoxes boxes({platform::IDYES, platform::IDOK, platform::IDYES});
+            platform::ScopedActionReports reports;
+            QString customerShown;
+            dialogs.Then([&](QDialog &d) {
+                auto &bills = static_cast<CGoodsBillDlg &>(d);
+                QPushButton *button = c.confirm ? bills.m_confirm : bills.m_delete;
+                Select(bills, {"000001"});
+                QTest::mouseClick(button, Qt::LeftButton);
+                customerShown = column(bills, "000001", 2);
+                if (c.changed) {
+                    // Again, on the bill as the list now shows it.
+                    Select(bills, {"000001"});
+                    QTest::mouseClick(button, Qt::LeftButton);
+                }
+                d.reject();
+            });
+            platform::RunModalDialog(dlg);
+            EXPECT_EQ(dialogs.Unexpected(), 0);
+            EXPECT_EQ(reports.Texts(), c.lines);
+            if (c.changed) {
+                EXPECT_EQ(customerShown, QStringLiteral("03"));
+            }
+            EXPECT_EQ(m_inv->Text(c.confirm ? "Select Op1 From GdDir Where GNo='000001'"
+                                            : "Select Count(*) From GdDir Where GNo='000001'"),
+                      c.confirm ? "102" : "0");
+        }
+        m_inv.reset();
+    }
+}
+
+// 收发确认/取消 on two bills, one confirmed and one cancelled, says both.
+TEST_F(GoodsBillMaintenanceTest, AConfirmationOfTwoBillsSaysWhatItConfirmedAndCancelled) {
+    CGoodsBillDlg dlg(0, QStringList(), QStringLiteral("购货单"), m_inv->Db());
+    dlg.SetMaintenance(CInvOperator{"103", QString(), &m_log}, 2026);
+    platform::ScriptedDialogs dialogs;
+    platform::ScriptedMessageBoxes boxes;
+    platform::ScopedActionReports reports;
+    dialogs.Then([](QDialog &d) {
+        auto &bills = static_cast<CGoodsBillDlg &>(d);
+        Select(bills, {"000001", "000004"});
+        QTest::mouseClick(bills.m_confirm, Qt::LeftButton);
+        // The bills changed stay selected.
+        QStringList selected;
+        bills.m_list->GetSelectedKeys(selected);
+        EXPECT_EQ(selected, (QStringList{"000001", "000004"}));
+        d.reject();
+    });
+    platform::RunModalDialog(dlg);
+    EXPECT_TRUE(boxes.Texts().isEmpty());
+    EXPECT_EQ(reports.Texts(), QStringList{QStringLiteral("已确认：单据 000001；已取消确认：单据 000004")});
 }
 
 } // namespace

@@ -3,8 +3,10 @@
 // pick mode that takes one sheet and deletes the operator's own sheets that are in no voucher.
 #include "inventory/widgets/SettlementDlg.h"
 #include "inventory/widgets/CustomerDlg.h"
+#include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
 #include "platform/shell/ModalDialog.h"
+#include "tests/support/AnotherCopy.h"
 #include "tests/support/InventoryFile.h"
 #include "tests/support/RecordedLog.h"
 #include "ui/widgets/ListServices.h"
@@ -203,6 +205,46 @@ TEST_F(SettlementDlgTest, PickModeDeletesOwnFreeSheetsAfterTheQuestion) {
     EXPECT_EQ(m_inv->Text("Select Count(*) From MoneySheetDir"), "2");
     EXPECT_EQ(m_inv->Text("Select Count(*) From MoneySheet Where JNo In ('000001','000002')"), "0");
     EXPECT_EQ(m_log.rows, (QList<CRecordedLog::Row>{{805, QStringLiteral("删除：000001 000002 ")}}));
+}
+
+// A delete says what it did, done or refused, and the list then shows the sheets as stored: a sheet
+// another copy gave another customer at the delete's lock wait is refused, and the next click
+// deletes it as it is now; nothing changed, the first click deletes it.
+TEST_F(SettlementDlgTest, ADeleteTellsItsOutcomeAndTheListShowsTheSheetsAsStored) {
+    const QString refusal = QStringLiteral("结算单“000001”已被其他窗口或其他程序修改或删除，未删除！");
+    for (const bool changed : {false, true}) {
+        SCOPED_TRACE(changed ? "changed at the lock wait" : "nothing changed");
+        m_inv->Db().Execute("Delete From MoneySheetDir Where JNo='000001'", platform::dbFailOnError);
+        m_inv->Db().Execute("Delete From MoneySheet Where JNo='000001'", platform::dbFailOnError);
+        m_inv->AddSettlement(1, "000001", "03", "1-1", {{"0001", 40, "000009"}});
+        CSettlementDlg dlg(1, QStringList(), QStringLiteral("应收账款结算单"), m_inv->Db());
+        dlg.SetPickMode(CInvOperator{"102", QString(), &m_log});
+        testsupport::AnotherCopy other(m_inv->Db().GetName(), [](platform::Database &db) {
+            db.Execute("Update MoneySheetDir Set FNo='2' Where JNo='000001'", platform::dbFailOnError);
+        });
+        if (changed)
+            other.WaitOn(m_inv->Db());
+        else
+            other.CommitNow();
+        platform::ScriptedDialogs dialogs;
+        platform::ScriptedMessageBoxes boxes({platform::IDYES, platform::IDOK, platform::IDYES});
+        platform::ScopedActionReports reports;
+        dialogs.Then([&](QDialog &d) {
+            auto &s = static_cast<CSettlementDlg &>(d);
+            Select(s, {"000001"});
+            QTest::mouseClick(s.m_delete, Qt::LeftButton);
+            if (changed) {
+                Select(s, {"000001"});
+                QTest::mouseClick(s.m_delete, Qt::LeftButton);
+            }
+            d.reject();
+        });
+        platform::RunModalDialog(dlg);
+        EXPECT_EQ(reports.Texts(), changed ? QStringList({QStringLiteral("未删除：结算单 000001"), refusal,
+                                                          QStringLiteral("已删除：结算单 000001")})
+                                           : QStringList{QStringLiteral("已删除：结算单 000001")});
+        EXPECT_EQ(m_inv->Text("Select Count(*) From MoneySheetDir Where JNo='000001'"), "0");
+    }
 }
 
 } // namespace
