@@ -229,7 +229,7 @@ TEST_F(GoodsBillMaintenanceTest, DeleteAndConfirmationTellTheirOutcomeAndTheList
         AddBills(dir.path());
         {
             CGoodsBillDlg dlg(0, QStringList(), QStringLiteral("购货单"), m_inv->Db());
-            dlg.SetMaintenance(CInvOperator{c.op, QString(), &m_log}, 2026);
+            dlg.SetMaintenance(CInvOperator{c.op, QString(), &m_log}, 2026, {});
             testsupport::AnotherCopy other(m_inv->Db().GetName(), [](platform::Database &db) {
                 db.Execute("Update GdDir Set FNo='03' Where GNo='000001'", platform::dbFailOnError);
             });
@@ -271,7 +271,7 @@ TEST_F(GoodsBillMaintenanceTest, DeleteAndConfirmationTellTheirOutcomeAndTheList
 // 收发确认/取消 on two bills, one confirmed and one cancelled, says both.
 TEST_F(GoodsBillMaintenanceTest, AConfirmationOfTwoBillsSaysWhatItConfirmedAndCancelled) {
     CGoodsBillDlg dlg(0, QStringList(), QStringLiteral("购货单"), m_inv->Db());
-    dlg.SetMaintenance(CInvOperator{"103", QString(), &m_log}, 2026);
+    dlg.SetMaintenance(CInvOperator{"103", QString(), &m_log}, 2026, {});
     platform::ScriptedDialogs dialogs;
     platform::ScriptedMessageBoxes boxes;
     platform::ScopedActionReports reports;
