@@ -12,6 +12,8 @@
 #include "platform/db/ScopedTransaction.h"
 #include "platform/message/ActionReport.h"
 
+#include <optional>
+
 namespace {
 
 constexpr int kMaxExtra = 10;
@@ -20,24 +22,23 @@ QString GoodsBillKindText(int kind) {
     return QString::number(((kind % 6) + 6) % 6);
 }
 
+// The header columns as stored: each is read without its trailing blanks (RowView::GetTrimmedText)
+// as the cell is taken, which costs less than trimming it in the query.
 QString HeaderColumns(int extra) {
-    QString sql =
-        QStringLiteral("Select Rtrim(Yw),Rtrim(GNo),Rtrim(PTT),Rtrim(PT),Rtrim(TT),Rtrim(T),Rtrim(Cer),"
-                       "Rtrim(STT),Rtrim(ST),Rtrim(SCer),Rtrim(DPY),Rtrim(DNo),Rtrim(FNo),Rtrim(Op0),"
-                       "Rtrim(Op1),Rtrim(Op2),Rtrim(Op3)");
+    QString sql = QStringLiteral("Select Yw,GNo,PTT,PT,TT,T,Cer,STT,ST,SCer,DPY,DNo,FNo,Op0,Op1,Op2,Op3");
     for (int i = 0; i < extra; ++i)
-        sql += QStringLiteral(",Rtrim(Nt%1)").arg(i);
+        sql += QStringLiteral(",Nt%1").arg(i);
     return sql + QStringLiteral(" From GdDir Where Yw=?");
 }
 
-void ReadHeader(const platform::Recordset &rs, int extra, CGoodsBillRecord &r) {
+void ReadHeader(const platform::RowView &row, int extra, CGoodsBillRecord &r) {
     QString *fields[] = {&r.Yw,   &r.GNo, &r.PTT, &r.PT,  &r.TT,  &r.T,   &r.Cer, &r.STT, &r.ST,
                          &r.SCer, &r.DPY, &r.DNo, &r.FNo, &r.Op0, &r.Op1, &r.Op2, &r.Op3};
     for (int i = 0; i < 17; ++i)
-        *fields[i] = rs.GetText(i);
+        *fields[i] = row.GetTrimmedText(i);
     r.extra.clear();
     for (int i = 0; i < extra; ++i)
-        r.extra << rs.GetText(17 + i);
+        r.extra << row.GetTrimmedText(17 + i);
 }
 
 } // namespace
@@ -124,18 +125,44 @@ int GoodsBillExtraCount(int kind, platform::Database &inv) {
 bool LoadGoodsBill(int kind, const QString &gno, CGoodsBillRecord &out, platform::Database &inv) {
     const int extra = GoodsBillExtraCount(kind, inv);
     const platform::ScopedReadMoment oneMoment(inv);
+    bool found = false;
     platform::Recordset rs(&inv);
-    rs.Open(HeaderColumns(extra) + QStringLiteral(" And GNo=?"), {GoodsBillKindText(kind), gno});
-    if (rs.IsEOF())
+    rs.Scan(HeaderColumns(extra) + QStringLiteral(" And GNo=?"), {GoodsBillKindText(kind), gno},
+            [&](const platform::RowView &row) {
+                if (!found)
+                    ReadHeader(row, extra, out);
+                found = true;
+            });
+    if (!found)
         return false;
-    ReadHeader(rs, extra, out);
-    rs.Close();
     out.lines = GoodsBillLineDigest(kind, gno, inv);
     return true;
 }
 
-int LoadGoodsBills(CGoodsBillArray &out, int kind, const CGoodsBillFilter &filter, platform::Database &inv,
-                   int settlementYear) {
+struct CGoodsBillListReading::Impl {
+    explicit Impl(platform::Database &db) : db(db), moment(std::in_place, db) {}
+    platform::Database &db;
+    std::optional<platform::ScopedReadMoment> moment;
+    // What ReadLines reads: the kind, the headers' condition, and the year of the settlement lines
+    // (0: none).
+    int kind = 0;
+    bool withLines = false;
+    int settlementYear = 0;
+    QString condition;
+    QVariantList values;
+};
+
+CGoodsBillListReading::CGoodsBillListReading(platform::Database &db) : d(std::make_unique<Impl>(db)) {}
+
+CGoodsBillListReading::~CGoodsBillListReading() = default;
+
+bool CGoodsBillListReading::Open() const {
+    return d->moment.has_value();
+}
+
+int CGoodsBillListReading::ReadHeaders(CGoodsBillArray &out, int kind, const CGoodsBillFilter &filter,
+                                       int settlementYear) {
+    platform::Database &inv = d->db;
     const int extra = GoodsBillExtraCount(kind, inv);
     const int k = ((kind % 6) + 6) % 6;
     // Bills whose voucher is recorded but not yet written here: the voucher filters are applied
@@ -147,34 +174,61 @@ int LoadGoodsBills(CGoodsBillArray &out, int kind, const CGoodsBillFilter &filte
     QVariantList condValues;
     const QString cond = GoodsBillCondition(kind, sqlFilter, condValues);
     const QVariantList values = QVariantList{GoodsBillKindText(kind)} + condValues;
-    // The lines are read with the headers, as of the same moment.
-    const platform::ScopedReadMoment oneMoment(inv);
-    const QHash<QString, CDocDigest> lines =
-        filter.withLines ? GoodsBillLineDigests(kind, cond, condValues, inv) : QHash<QString, CDocDigest>();
-    const QHash<QString, CDocDigest> settlements =
-        settlementYear != 0 && k <= 1 ? BillSettlementLineDigests(k, settlementYear, cond, condValues, inv)
-                                      : QHash<QString, CDocDigest>();
+    d->kind = k;
+    d->withLines = filter.withLines;
+    d->settlementYear = k <= 1 ? settlementYear : 0;
+    d->condition = cond;
+    d->values = condValues;
     platform::Recordset rs(&inv);
-    rs.Open(HeaderColumns(extra) + cond + QStringLiteral(" Order By GNo"), values);
     int n = 0;
+    bool first = true;
     QString previous;
-    for (bool first = true; !rs.IsEOF(); rs.MoveNext(), first = false) {
-        CGoodsBillRecord r;
-        ReadHeader(rs, extra, r);
-        // A header the other application wrote twice is one bill, listed once.
-        if (!first && r.GNo == previous)
-            continue;
-        previous = r.GNo;
-        r.lines = lines.value(r.GNo);
-        r.settlements = settlements.value(r.GNo);
-        if (overlay)
-            filter.pendingVouchers.LayOver(r);
-        if (overlay &&
-            ((filter.withVoucherOnly && !r.HasVoucher()) || (filter.withoutVoucherOnly && r.HasVoucher())))
-            continue;
-        out.append(r);
-        ++n;
-    }
+    rs.Scan(HeaderColumns(extra) + cond + QStringLiteral(" Order By GNo"), values,
+            [&](const platform::RowView &row) {
+                CGoodsBillRecord r;
+                ReadHeader(row, extra, r);
+                // A header the other application wrote twice is one bill, listed once.
+                if (!first && r.GNo == previous)
+                    return;
+                first = false;
+                previous = r.GNo;
+                if (overlay)
+                    filter.pendingVouchers.LayOver(r);
+                if (overlay && ((filter.withVoucherOnly && !r.HasVoucher()) ||
+                                (filter.withoutVoucherOnly && r.HasVoucher())))
+                    return;
+                out.append(std::move(r));
+                ++n;
+            });
+    return n;
+}
+
+void CGoodsBillListReading::ReadLines(CGoodsBillArray &out) {
+    if (!d->moment)
+        return;
+    platform::Database &inv = d->db;
+    const QHash<QString, CDocDigest> lines = d->withLines
+                                                 ? GoodsBillLineDigests(d->kind, d->condition, d->values, inv)
+                                                 : QHash<QString, CDocDigest>();
+    const QHash<QString, CDocDigest> settlements =
+        d->settlementYear != 0
+            ? BillSettlementLineDigests(d->kind, d->settlementYear, d->condition, d->values, inv)
+            : QHash<QString, CDocDigest>();
+    if (!lines.isEmpty() || !settlements.isEmpty())
+        for (CGoodsBillRecord &r : out) {
+            r.lines = lines.value(r.GNo);
+            r.settlements = settlements.value(r.GNo);
+        }
+    d->moment.reset();
+}
+
+int LoadGoodsBills(CGoodsBillArray &out, int kind, const CGoodsBillFilter &filter, platform::Database &inv,
+                   int settlementYear) {
+    CGoodsBillListReading reading(inv);
+    CGoodsBillArray read;
+    const int n = reading.ReadHeaders(read, kind, filter, settlementYear);
+    reading.ReadLines(read);
+    out += read;
     return n;
 }
 

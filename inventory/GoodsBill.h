@@ -17,6 +17,7 @@
 #include <QVariantList>
 
 #include <functional>
+#include <memory>
 
 namespace platform {
 class Database;
@@ -104,6 +105,30 @@ bool LoadGoodsBill(int kind, const QString &gno, CGoodsBillRecord &out, platform
 // lines of that year (one query more), all read as of one moment.
 int LoadGoodsBills(CGoodsBillArray &out, int kind, const CGoodsBillFilter &filter, platform::Database &inv,
                    int settlementYear = 0);
+// A reading of the bill list, its headers first and the digests of their lines (and of the
+// settlement lines that pay them) after, both as of one moment: it holds one read transaction (no
+// write lock) from ReadHeaders to ReadLines or its end. A list shows its bills as soon as
+// ReadHeaders has given them and reads the lines after; a bill another program changes meanwhile is
+// kept as it was when the headers were read. db is a connection of the reading's own while it waits
+// between the two (a transaction of the same connection would run inside it).
+class CGoodsBillListReading {
+public:
+    explicit CGoodsBillListReading(platform::Database &db);
+    ~CGoodsBillListReading();
+    CGoodsBillListReading(const CGoodsBillListReading &) = delete;
+    CGoodsBillListReading &operator=(const CGoodsBillListReading &) = delete;
+    // The bills as LoadGoodsBills reads them, headers only, appended to out; ReadLines reads what
+    // the filter (withLines) and the year ask of them.
+    int ReadHeaders(CGoodsBillArray &out, int kind, const CGoodsBillFilter &filter, int settlementYear = 0);
+    // The digests of the lines of the bills read, into the bills of out of those numbers; the
+    // reading ends.
+    void ReadLines(CGoodsBillArray &out);
+    bool Open() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
 // The lines of a bill in RN order. With fault given, a quantity or amount that is no number of
 // its column (StoredNumbers.h) stops the reading: -1, and fault names the bill, line and column.
 int LoadGoodsBillLines(int kind, const QString &gno, CGoodsBillLineArray &out, platform::Database &inv,

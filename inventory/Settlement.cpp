@@ -8,20 +8,22 @@
 #include "platform/db/Recordset.h"
 #include "platform/db/ScopedTransaction.h"
 
+#include <optional>
+
 namespace {
 
 QString SettlementKindText(int kind) {
     return QString::number(((kind % 6) + 6) % 6);
 }
 
-const QString kHeader =
-    QStringLiteral("Select Rtrim(Yw),Rtrim(JTT),Rtrim(JT),Rtrim(JNo),Rtrim(FNo),Rtrim(Op2),"
-                   "Rtrim(TT),Rtrim(Cer),Rtrim(Op3)");
+// The header columns as stored: each is read without its trailing blanks
+// (RowView::GetTrimmedText) as the cell is taken, which costs less than trimming it in the query.
+const QString kHeader = QStringLiteral("Select Yw,JTT,JT,JNo,FNo,Op2,TT,Cer,Op3");
 
-void SettlementReadHeader(const platform::Recordset &rs, CSettlementRecord &r) {
+void SettlementReadHeader(const platform::RowView &row, CSettlementRecord &r) {
     QString *fields[] = {&r.Yw, &r.JTT, &r.JT, &r.JNo, &r.FNo, &r.Op2, &r.TT, &r.Cer, &r.Op3};
     for (int i = 0; i < 9; ++i)
-        *fields[i] = rs.GetText(i);
+        *fields[i] = row.GetTrimmedText(i);
 }
 
 } // namespace
@@ -54,41 +56,81 @@ QString SettlementCondition(const CSettlementFilter &f, QVariantList &values) {
 
 bool LoadSettlement(CSettlementRecord &out, int kind, const QString &jno, platform::Database &inv) {
     const platform::ScopedReadMoment oneMoment(inv);
+    bool found = false;
     platform::Recordset rs(&inv);
-    rs.Open(kHeader + QStringLiteral(" From MoneySheetDir Where Yw=? And JNo=?"),
-            {SettlementKindText(kind), jno});
-    if (rs.IsEOF())
+    rs.Scan(kHeader + QStringLiteral(" From MoneySheetDir Where Yw=? And JNo=?"),
+            {SettlementKindText(kind), jno}, [&](const platform::RowView &row) {
+                if (!found)
+                    SettlementReadHeader(row, out);
+                found = true;
+            });
+    if (!found)
         return false;
-    SettlementReadHeader(rs, out);
-    rs.Close();
     out.lines = SettlementLineDigest(kind, jno, inv);
     return true;
 }
 
-int LoadSettlements(int kind, const CSettlementFilter &filter, CSettlementArray &out,
-                    platform::Database &inv) {
+struct CSettlementListReading::Impl {
+    explicit Impl(platform::Database &db) : db(db), moment(std::in_place, db) {}
+    platform::Database &db;
+    std::optional<platform::ScopedReadMoment> moment;
+    // What ReadLines reads.
+    int kind = 0;
+    bool withLines = false;
+    QString condition;
+    QVariantList values;
+};
+
+CSettlementListReading::CSettlementListReading(platform::Database &db) : d(std::make_unique<Impl>(db)) {}
+
+CSettlementListReading::~CSettlementListReading() = default;
+
+bool CSettlementListReading::Open() const {
+    return d->moment.has_value();
+}
+
+int CSettlementListReading::ReadHeaders(int kind, const CSettlementFilter &filter, CSettlementArray &out) {
     out.clear();
     QVariantList condValues;
     const QString cond = SettlementCondition(filter, condValues);
     const QVariantList values = QVariantList{SettlementKindText(kind)} + condValues;
-    // The lines are read with the headers, as of the same moment.
-    const platform::ScopedReadMoment oneMoment(inv);
-    const QHash<QString, CDocDigest> lines =
-        filter.withLines ? SettlementLineDigests(kind, cond, condValues, inv) : QHash<QString, CDocDigest>();
-    platform::Recordset rs(&inv);
-    rs.Open(kHeader + QStringLiteral(" From MoneySheetDir Where Yw=?") + cond +
+    d->kind = kind;
+    d->withLines = filter.withLines;
+    d->condition = cond;
+    d->values = condValues;
+    platform::Recordset rs(&d->db);
+    rs.Scan(kHeader + QStringLiteral(" From MoneySheetDir Where Yw=?") + cond +
                 QStringLiteral(" Order By JNo"),
-            values);
-    for (; !rs.IsEOF(); rs.MoveNext()) {
-        CSettlementRecord r;
-        SettlementReadHeader(rs, r);
-        // A header the other application wrote twice is one settlement, listed once.
-        if (!out.isEmpty() && out.last().JNo == r.JNo)
-            continue;
-        r.lines = lines.value(r.JNo);
-        out.append(r);
-    }
+            values, [&](const platform::RowView &row) {
+                CSettlementRecord r;
+                SettlementReadHeader(row, r);
+                // A header the other application wrote twice is one settlement, listed once.
+                if (!out.isEmpty() && out.last().JNo == r.JNo)
+                    return;
+                out.append(std::move(r));
+            });
     return int(out.size());
+}
+
+void CSettlementListReading::ReadLines(CSettlementArray &out) {
+    if (!d->moment)
+        return;
+    if (d->withLines) {
+        const QHash<QString, CDocDigest> lines =
+            SettlementLineDigests(d->kind, d->condition, d->values, d->db);
+        if (!lines.isEmpty())
+            for (CSettlementRecord &r : out)
+                r.lines = lines.value(r.JNo);
+    }
+    d->moment.reset();
+}
+
+int LoadSettlements(int kind, const CSettlementFilter &filter, CSettlementArray &out,
+                    platform::Database &inv) {
+    CSettlementListReading reading(inv);
+    const int n = reading.ReadHeaders(kind, filter, out);
+    reading.ReadLines(out);
+    return n;
 }
 
 int LoadSettlementLines(int kind, const QString &jno, CSettlementLineArray &out, platform::Database &inv,

@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <memory>
+
 namespace platform {
 class Database;
 }
@@ -54,6 +56,27 @@ QString SettlementCondition(const CSettlementFilter &filter, QVariantList &value
 bool LoadSettlement(CSettlementRecord &out, int kind, const QString &jno, platform::Database &inv);
 int LoadSettlements(int kind, const CSettlementFilter &filter, CSettlementArray &out,
                     platform::Database &inv);
+// A reading of the settlement list, headers first and the digests of their lines after, both as
+// of one moment, as CGoodsBillListReading reads the bill list (db a connection of its own while the
+// reading waits between the two).
+class CSettlementListReading {
+public:
+    explicit CSettlementListReading(platform::Database &db);
+    ~CSettlementListReading();
+    CSettlementListReading(const CSettlementListReading &) = delete;
+    CSettlementListReading &operator=(const CSettlementListReading &) = delete;
+    // The sheets as LoadSettlements reads them into out, headers only; ReadLines reads their lines
+    // when filter.withLines.
+    int ReadHeaders(int kind, const CSettlementFilter &filter, CSettlementArray &out);
+    // The digests of the lines of the sheets read, into the sheets of out of those numbers; the
+    // reading ends.
+    void ReadLines(CSettlementArray &out);
+    bool Open() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
 // With fault given, an amount that is no number of two decimals (StoredNumbers.h) stops the
 // reading: -1, and fault names the sheet, line and column.
 int LoadSettlementLines(int kind, const QString &jno, CSettlementLineArray &out, platform::Database &inv,

@@ -4,12 +4,19 @@
 // header columns read by a plain query and listed in a list of the same kind, nothing of the lines.
 //  - purchase bills (kind 0) of 10 lines each, every amount a real with cents, 12 months in turn;
 //  - settlement sheets (kind 0), one for every second bill, each paying two bills (two lines).
-// Each figure is the median of the runs, processor time of this thread and wall time; the ratio is
-// the list's processor time over its peer's. The rows listed are checked against the fill.
+// The maintenance lists show their headers first and read the digests of the lines after them (in
+// the window, once the rows are painted): what the operator waits for, the headers shown (Reload),
+// is timed apart from the lines after them (FinishReading), and the lines beside a second peer: the
+// same line cells (the bills' lines and the settlement lines that pay them; the sheets' lines) read
+// by a plain query, each cell taken as stored and nothing more.
+// Each figure is the median of the runs, processor time of this thread and wall time of the same
+// run; the ratio is the list's processor time over its peer's. The rows listed are checked against
+// the fill, and the lines read after the headers against a reading of headers and lines at once.
 // Usage: bench_bill_list [--quick] [bills [maintenance|picker]]   (10,000 bills by default, both uses;
 // --quick: 500 bills, one run)
-// Under callgrind, --toggle-collect='CGoodsBillListCtrl::Reload()' (or CSettlementListCtrl) counts
-// the instructions of the lists (both uses); run it with --quick, one run.
+// Under callgrind, --toggle-collect='CGoodsBillListCtrl::Reload()' (or CSettlementListCtrl, or
+// ::FinishReading() for the lines after the headers, '*PeerList*' and '*PeerLines*' for the peers)
+// counts the instructions of each part; run it with one run (--quick, or a size given with --quick).
 #include "bench/BenchTiming.h"
 #include "inventory/widgets/GoodsBillDlg.h"
 #include "inventory/widgets/SettlementDlg.h"
@@ -133,20 +140,52 @@ int PeerList(CTqListCtrl &list, const QString &sql, platform::Database &inv) {
     return int(rows.size());
 }
 
+// The second peer: the line cells the maintenance list digests, read by a plain query, every cell
+// taken as stored (a text's bytes, a number's value) and nothing made of it. The number of lines.
+long PeerLines(const QStringList &sqls, const QList<QVariantList> &values, platform::Database &inv) {
+    long lines = 0;
+    double sum = 0;
+    qsizetype bytes = 0;
+    platform::Recordset rs(&inv);
+    for (qsizetype q = 0; q < sqls.size(); ++q)
+        lines += rs.Scan(sqls.at(q), values.at(q), [&](const platform::RowView &row) {
+            for (int c = 0, n = row.ColumnCount(); c < n; ++c) {
+                const platform::RowView::Cell cell = row.GetCell(c);
+                sum += cell.real + double(cell.integer);
+                bytes += cell.bytes.size();
+            }
+        });
+    // What was read is used, so that the reading is not left out.
+    return sum + double(bytes) >= 0 ? lines : -lines;
+}
+
 struct Figures {
     std::vector<double> cpu, wall;
+    // Processor and wall time of one run of f.
     void Take(const std::function<void()> &f) {
-        cpu.push_back(bench::OnceCpuMs(f));
-        wall.push_back(bench::OnceMs(f));
+        double wallMs = 0;
+        cpu.push_back(bench::OnceCpuMs([&] { wallMs = bench::OnceMs(f); }));
+        wall.push_back(wallMs);
     }
     double Cpu() const { return bench::Median(cpu); }
     double Wall() const { return bench::Median(wall); }
 };
 
-void Print(const char *what, const Figures &list, const Figures &peer, int rows) {
-    std::printf("  %-16s %7d rows: %8.1f ms processor, %8.1f ms wall; headers alone %8.1f ms processor, "
+void Print(const char *what, const Figures &list, const Figures &peer, int rows,
+           const char *peerName = "headers alone") {
+    std::printf("  %-22s %7d rows: %8.1f ms processor, %8.1f ms wall; %s %8.1f ms processor, "
                 "%8.1f ms wall; ratio %.2f\n",
-                what, rows, list.Cpu(), list.Wall(), peer.Cpu(), peer.Wall(), list.Cpu() / peer.Cpu());
+                what, rows, list.Cpu(), list.Wall(), peerName, peer.Cpu(), peer.Wall(),
+                list.Cpu() / peer.Cpu());
+}
+
+Figures Sum(const Figures &a, const Figures &b) {
+    Figures s;
+    for (size_t i = 0; i < a.cpu.size(); ++i) {
+        s.cpu.push_back(a.cpu[i] + b.cpu[i]);
+        s.wall.push_back(a.wall[i] + b.wall[i]);
+    }
+    return s;
 }
 
 } // namespace
@@ -171,6 +210,7 @@ int main(int argc, char *argv[]) {
 
     CGoodsBillListCtrl billList(inv, 0), billPicker(inv, 0);
     billList.m_bMaintain = true;
+    billList.m_nYear = 2026; // the settlement lines that pay the bills are read with them
     billList.InitColumns();
     billPicker.InitColumns();
     CTqListCtrl billPeer;
@@ -191,17 +231,35 @@ int main(int argc, char *argv[]) {
     const QString sheetSql =
         QStringLiteral("Select Rtrim(JNo),Rtrim(JT),Rtrim(FNo),Rtrim(Op2),Rtrim(Op3),Rtrim(TT),"
                        "Rtrim(Cer) From MoneySheetDir Where Yw=? Order By JNo");
-    Figures bill, billPicked, billHeaders, sheet, sheetPicked, sheetHeaders;
+    // The same line cells the maintenance lists digest.
+    const QStringList billLineSqls = {
+        QStringLiteral("Select GNo,RN,CNo,KNo,MRY,FNo,F,Nu,My,Mym,MyPercent,Mys,Tax From P3 Where Yw=?"),
+        QStringLiteral(
+            "Select GNo,JNo,FNo,KNo,PY,PTT,PT,F,My From MoneySheet Where Yw=? And PY=? And F=? And "
+            "GNo In (Select GNo From GdDir Where Yw=?)")};
+    const QList<QVariantList> billLineValues = {
+        {QStringLiteral("0")}, {QStringLiteral("0"), QStringLiteral("2026"), -1, QStringLiteral("0")}};
+    const QStringList sheetLineSqls = {
+        QStringLiteral("Select JNo,FNo,KNo,PY,PTT,PT,GNo,F,My From MoneySheet Where Yw=?")};
+    const QList<QVariantList> sheetLineValues = {{QStringLiteral("0")}};
+    Figures bill, billLines, billPicked, billHeaders, billLinePeer, sheet, sheetLines, sheetPicked,
+        sheetHeaders, sheetLinePeer;
     int billPeerRows = 0, sheetPeerRows = 0;
     // Interleaved, so that a change in the machine's load falls on both.
     for (int run = 0; run < runs; ++run) {
-        if (maintenance)
+        if (maintenance) {
             bill.Take([&] { billList.Reload(); });
+            billLines.Take([&] { billList.FinishReading(); });
+            billLinePeer.Take([&] { PeerLines(billLineSqls, billLineValues, inv); });
+        }
         if (picker)
             billPicked.Take([&] { billPicker.Reload(); });
         billHeaders.Take([&] { billPeerRows = PeerList(billPeer, billSql, inv); });
-        if (maintenance)
+        if (maintenance) {
             sheet.Take([&] { sheetList.Reload(); });
+            sheetLines.Take([&] { sheetList.FinishReading(); });
+            sheetLinePeer.Take([&] { PeerLines(sheetLineSqls, sheetLineValues, inv); });
+        }
         if (picker)
             sheetPicked.Take([&] { sheetPicker.Reload(); });
         sheetHeaders.Take([&] { sheetPeerRows = PeerList(sheetPeer, sheetSql, inv); });
@@ -209,19 +267,36 @@ int main(int argc, char *argv[]) {
     std::printf("bill list of %d purchase bills of 10 lines, settlement list of %d sheets of 2 lines\n",
                 bills, bills / 2);
     if (maintenance) {
-        Print("bill list", bill, billHeaders, billList.GetItemCount());
-        Print("settlement list", sheet, sheetHeaders, sheetList.GetItemCount());
+        Print("bill list shown", bill, billHeaders, billList.GetItemCount());
+        Print("bill lines after", billLines, billLinePeer, billList.GetItemCount(), "plain line cells");
+        Print("bill list in all", Sum(bill, billLines), billHeaders, billList.GetItemCount());
+        Print("settlement list shown", sheet, sheetHeaders, sheetList.GetItemCount());
+        Print("sheet lines after", sheetLines, sheetLinePeer, sheetList.GetItemCount(), "plain line cells");
+        Print("settlement in all", Sum(sheet, sheetLines), sheetHeaders, sheetList.GetItemCount());
+        // The lines read after the headers are those a reading of both at once gives.
+        CGoodsBillArray atOnce;
+        CGoodsBillFilter filter;
+        LoadGoodsBills(atOnce, 0, filter, inv, 2026);
+        bench::Check(billList.ListedBills() == atOnce, "the bills' lines read after the headers as at once");
+        CSettlementArray sheetsAtOnce;
+        LoadSettlements(0, CSettlementFilter(), sheetsAtOnce, inv);
+        bench::Check(sheetList.ListedSheets() == sheetsAtOnce,
+                     "the sheets' lines read after the headers as at once");
+        bench::Check(!atOnce.isEmpty() && atOnce.first().lines != CDocDigest() &&
+                         atOnce.first().settlements != CDocDigest(),
+                     "the bills read with their lines and settlement lines");
     }
     if (picker) {
         Print("bill picker", billPicked, billHeaders, billPicker.GetItemCount());
         Print("sheet picker", sheetPicked, sheetHeaders, sheetPicker.GetItemCount());
     }
 
-    bench::Check(billList.GetItemCount() == bills && billPicker.GetItemCount() == bills &&
-                     billPeerRows == bills,
+    // Only the uses run are checked.
+    bench::Check((!maintenance || billList.GetItemCount() == bills) &&
+                     (!picker || billPicker.GetItemCount() == bills) && billPeerRows == bills,
                  "every bill listed");
-    bench::Check(sheetList.GetItemCount() == bills / 2 && sheetPicker.GetItemCount() == bills / 2 &&
-                     sheetPeerRows == bills / 2,
+    bench::Check((!maintenance || sheetList.GetItemCount() == bills / 2) &&
+                     (!picker || sheetPicker.GetItemCount() == bills / 2) && sheetPeerRows == bills / 2,
                  "every sheet listed");
     bench::Check((maintenance ? billList : billPicker).GetItemText(bills - 1, 0) ==
                      QString::fromLatin1(Number(bills)),

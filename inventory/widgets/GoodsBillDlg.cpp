@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -94,15 +95,32 @@ void CGoodsBillListCtrl::InitColumns() {
     InsertColumns(widths, titles);
 }
 
+CGoodsBillListCtrl::~CGoodsBillListCtrl() {
+    m_reading.reset(); // before the connection it reads through
+}
+
 void CGoodsBillListCtrl::Reload() {
+    m_reading.reset();
+    m_bLinesQueued = false;
     clear();
     m_bills.clear();
     if (m_bMaintain)
         m_filter.pendingVouchers = m_readPending ? m_readPending() : CPendingBillVouchers();
-    // Only the maintenance list's commands compare the lines of the bills it shows.
+    // Only the maintenance list's commands compare the lines of the bills it shows; the picker's
+    // reading reads no line and ends with its headers.
     CGoodsBillFilter filter = m_filter;
     filter.withLines = m_bMaintain;
-    LoadGoodsBills(m_bills, m_nKind, filter, m_inv, m_bMaintain ? m_nYear : 0);
+    platform::Database &db = m_bMaintain ? m_readDb.For(m_inv) : m_inv;
+    m_reading = std::make_unique<CGoodsBillListReading>(db);
+    try {
+        m_reading->ReadHeaders(m_bills, m_nKind, filter, m_bMaintain ? m_nYear : 0);
+        if (!m_bMaintain || !m_readDb.MayWait(db))
+            FinishReading();
+    } catch (...) {
+        m_reading.reset();
+        m_bills.clear();
+        throw;
+    }
     QList<QStringList> rows;
     for (const CGoodsBillRecord &b : m_bills) {
         QStringList row = {b.GNo, b.PT.left(4) + u'_' + b.PT.mid(4, 2) + u'_' + b.PT.mid(6)};
@@ -117,6 +135,35 @@ void CGoodsBillListCtrl::Reload() {
     AppendItems(rows, 0);
     if (!m_strCurrent.isEmpty())
         SelectItemByText(m_strCurrent, false);
+}
+
+void CGoodsBillListCtrl::FinishReading() {
+    if (!m_reading)
+        return;
+    try {
+        m_reading->ReadLines(m_bills);
+    } catch (...) {
+        // Nothing is compared as read: every command on the list is refused until it is read again.
+        m_reading.reset();
+        m_bills.clear();
+        throw;
+    }
+    m_reading.reset();
+}
+
+const CGoodsBillArray &CGoodsBillListCtrl::ListedBills() {
+    FinishReading();
+    return m_bills;
+}
+
+bool CGoodsBillListCtrl::viewportEvent(QEvent *event) {
+    const bool handled = CTqListCtrl::viewportEvent(event);
+    // Once the bills are painted, their lines: the operator sees the list while they are read.
+    if (event->type() == QEvent::Paint && m_reading && !m_bLinesQueued) {
+        m_bLinesQueued = true;
+        QTimer::singleShot(0, this, [this] { platform::GuardDbErrors([this] { FinishReading(); }); });
+    }
+    return handled;
 }
 
 QString CGoodsBillListCtrl::GetDatabasePath() {
@@ -211,8 +258,8 @@ void CGoodsBillListCtrl::OnDeleteItems() {
             return;
         // The delete reports what it did and the list reads the bills again (CListRereader).
         const CInvItemSeries deleted =
-            DeleteGoodsBills(m_nKind, InvRowsOfKeys(selected, m_bills, &CGoodsBillRecord::GNo), m_op, m_nYear,
-                             m_readPending, m_inv);
+            DeleteGoodsBills(m_nKind, InvRowsOfKeys(selected, ListedBills(), &CGoodsBillRecord::GNo), m_op,
+                             m_nYear, m_readPending, m_inv);
         if (const QString text = SeriesText(deleted, QStringLiteral("删除")); !text.isEmpty())
             platform::Warn(text);
         // Stopped at a held file: read once it is told.
@@ -228,7 +275,7 @@ void CGoodsBillListCtrl::ConfirmSelected() {
             return;
         // The confirmation reports what it did and the list reads the bills again (CListRereader).
         const CInvItemSeries changed =
-            ConfirmGoodsBills(m_nKind, InvRowsOfKeys(selected, m_bills, &CGoodsBillRecord::GNo), m_op,
+            ConfirmGoodsBills(m_nKind, InvRowsOfKeys(selected, ListedBills(), &CGoodsBillRecord::GNo), m_op,
                               m_bLockAfterCost, m_readPending, m_inv);
         if (const QString text = SeriesText(changed, QStringLiteral("变动")); !text.isEmpty())
             platform::Warn(text);

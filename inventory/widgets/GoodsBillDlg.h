@@ -7,6 +7,7 @@
 #pragma once
 
 #include "inventory/GoodsBill.h"
+#include "inventory/widgets/ListDialogParts.h"
 #include "ui/widgets/TqDlg.h"
 #include "ui/widgets/TqListCtrl.h"
 
@@ -32,8 +33,18 @@ class CGoodsBillListCtrl : public CTqListCtrl {
     Q_OBJECT
 public:
     CGoodsBillListCtrl(platform::Database &inv, int kind, QWidget *parent = nullptr);
+    ~CGoodsBillListCtrl() override;
     void InitColumns();
+    // Rebuilds the rows from the filters. The bills are shown at once; in the maintenance mode the
+    // digests of their lines and settlement lines, which the commands compare, are read once the
+    // rows are painted (or by the first command before), as of the moment the headers were read.
     void Reload();
+    // Reads now what the commands compare of the bills listed, if it is still to be read.
+    void FinishReading();
+    // The bills the list shows, as read, lines and all (what is still to be read is read first).
+    const CGoodsBillArray &ListedBills();
+    // Whether the lines of the bills listed are still to be read.
+    bool IsReadingLines() const { return m_reading != nullptr; }
     // The voucher column's index, -1 for kinds without one.
     int VoucherColumn() const;
     QString GetDatabasePath() override;
@@ -62,6 +73,14 @@ public:
     CGoodsBillArray m_bills;
     QString m_strCurrent; // the number to select
     std::function<void()> m_onOpen;
+
+protected:
+    bool viewportEvent(QEvent *event) override;
+
+private:
+    CListReadConnection m_readDb;                     // before the reading that reads through it
+    std::unique_ptr<CGoodsBillListReading> m_reading; // the lines still to be read
+    bool m_bLinesQueued = false;
 };
 
 class CGoodsBillDlg : public CTqDlg {

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -78,7 +79,13 @@ void CSettlementListCtrl::InitColumns() {
                    QStringLiteral("操作员"), QStringLiteral("会计"), QStringLiteral("会计凭证")});
 }
 
+CSettlementListCtrl::~CSettlementListCtrl() {
+    m_reading.reset(); // before the connection it reads through
+}
+
 void CSettlementListCtrl::Reload() {
+    m_reading.reset();
+    m_bLinesQueued = false;
     clear();
     CSettlementArray sheets;
     // A sheet whose voucher waits to be written here counts as one with that voucher, so the
@@ -89,8 +96,18 @@ void CSettlementListCtrl::Reload() {
         filter.withVoucherOnly = filter.withoutVoucherOnly = false;
     // Only the delete compares the lines of the sheets listed; the voucher generator's list picks.
     filter.withLines = !m_bVoucherMode;
-    LoadSettlements(m_nKind, filter, sheets, m_inv);
-    m_sheets = sheets;
+    platform::Database &db = m_bVoucherMode ? m_inv : m_readDb.For(m_inv);
+    m_reading = std::make_unique<CSettlementListReading>(db);
+    try {
+        m_reading->ReadHeaders(m_nKind, filter, sheets);
+        m_sheets = sheets;
+        if (m_bVoucherMode || !m_readDb.MayWait(db))
+            FinishReading();
+    } catch (...) {
+        m_reading.reset();
+        m_sheets.clear();
+        throw;
+    }
     QList<QStringList> rows;
     for (const CSettlementRecord &sheet : sheets) {
         QString voucher = sheet.TT.isEmpty() ? QString() : sheet.TT + u'_' + sheet.Cer;
@@ -104,6 +121,35 @@ void CSettlementListCtrl::Reload() {
     AppendItems(rows, 0);
     if (!m_strCurrent.isEmpty())
         SelectItemByText(m_strCurrent, false);
+}
+
+void CSettlementListCtrl::FinishReading() {
+    if (!m_reading)
+        return;
+    try {
+        m_reading->ReadLines(m_sheets);
+    } catch (...) {
+        // Nothing is compared as read: every delete on the list is refused until it is read again.
+        m_reading.reset();
+        m_sheets.clear();
+        throw;
+    }
+    m_reading.reset();
+}
+
+const CSettlementArray &CSettlementListCtrl::ListedSheets() {
+    FinishReading();
+    return m_sheets;
+}
+
+bool CSettlementListCtrl::viewportEvent(QEvent *event) {
+    const bool handled = CTqListCtrl::viewportEvent(event);
+    // Once the sheets are painted, their lines: the operator sees the list while they are read.
+    if (event->type() == QEvent::Paint && m_reading && !m_bLinesQueued) {
+        m_bLinesQueued = true;
+        QTimer::singleShot(0, this, [this] { platform::GuardDbErrors([this] { FinishReading(); }); });
+    }
+    return handled;
 }
 
 void CSettlementListCtrl::CustomizePopup(QMenu *popup) {
@@ -217,7 +263,7 @@ void CSettlementListCtrl::OnDeleteItems() {
         if (!platform::AskYesNo(QStringLiteral("真的要删除此结算吗？")))
             return;
         const CInvItemSeries deleted = DeleteSettlements(
-            m_nKind, InvRowsOfKeys(selected, m_sheets, &CSettlementRecord::JNo), m_op, m_inv);
+            m_nKind, InvRowsOfKeys(selected, ListedSheets(), &CSettlementRecord::JNo), m_op, m_inv);
         // A sheet changed elsewhere since the list read it is named in a sentence of its own.
         QStringList lines, numbers;
         for (const QString &refusal : deleted.refusals)

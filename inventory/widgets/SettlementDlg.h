@@ -7,6 +7,7 @@
 
 #include "inventory/InventoryRights.h"
 #include "inventory/Settlement.h"
+#include "inventory/widgets/ListDialogParts.h"
 #include "ui/widgets/TqDlg.h"
 #include "ui/widgets/TqListCtrl.h"
 
@@ -32,8 +33,18 @@ class CSettlementListCtrl : public CTqListCtrl {
     Q_OBJECT
 public:
     CSettlementListCtrl(platform::Database &inv, int kind, QWidget *parent = nullptr);
+    ~CSettlementListCtrl() override;
     void InitColumns();
+    // Rebuilds the rows from the filters. The sheets are shown at once; in the pick mode the
+    // digests of their lines, which the delete compares, are read once the rows are painted (or by
+    // the first command before), as of the moment the headers were read.
     void Reload();
+    // Reads now what the delete compares of the sheets listed, if it is still to be read.
+    void FinishReading();
+    // The sheets the list read, lines and all (what is still to be read is read first).
+    const CSettlementArray &ListedSheets();
+    // Whether the lines of the sheets listed are still to be read.
+    bool IsReadingLines() const { return m_reading != nullptr; }
     QString GetDatabasePath() override;
     void CustomizePopup(QMenu *popup) override;
     bool IsCommandAllowed(int id) override;
@@ -57,6 +68,14 @@ public:
     CSettlementArray m_sheets;
     QString m_strCurrent; // the number to select
     std::function<void()> m_onOpen;
+
+protected:
+    bool viewportEvent(QEvent *event) override;
+
+private:
+    CListReadConnection m_readDb;                      // before the reading that reads through it
+    std::unique_ptr<CSettlementListReading> m_reading; // the lines still to be read
+    bool m_bLinesQueued = false;
 };
 
 class CSettlementDlg : public CTqDlg {

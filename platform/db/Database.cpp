@@ -1168,6 +1168,18 @@ QString Database::JournalMode() const {
     return d->journalMode;
 }
 
+bool Database::UsesWriteAheadLog() const {
+    if (!d->db)
+        return false;
+    sqlite3_stmt *st = nullptr;
+    bool wal = false;
+    if (sqlite3_prepare_v2(d->db, "PRAGMA journal_mode", -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+        wal = sqlite3_stricmp(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)), "wal") == 0;
+    sqlite3_finalize(st);
+    return wal;
+}
+
 void Database::Checkpoint() {
     if (!d->db)
         throw DbError(QStringLiteral("Database is not open."));

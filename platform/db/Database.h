@@ -185,6 +185,9 @@ public:
     // "wal" for a file on a local disk opened for writing, "delete" (the rollback journal) on a
     // network file system, empty for a file opened read-only.
     QString JournalMode() const;
+    // Whether the file is in WAL mode now, as SQLite finds it (also for a file opened read-only or
+    // as another application's, whose journal is left as it is): readers there hold up no writer.
+    bool UsesWriteAheadLog() const;
     // Moves everything the WAL holds into the file itself, e.g. before the file is copied as a
     // file. Throws DbError.
     void Checkpoint();

@@ -4,6 +4,7 @@
 // last sheet its maker deletes after the question.
 #include "inventory/widgets/GoodsBillDlg.h"
 #include "inventory/widgets/SettlementDlg.h"
+#include "platform/db/Database.h"
 #include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
 #include "platform/shell/ModalDialog.h"
@@ -79,6 +80,49 @@ TEST_F(GoodsBillMaintenanceTest, DeletesOwnBillsAfterTheQuestionAndListsTheRefus
     EXPECT_EQ(m_inv->Text("Select Count(*) From P3 Where GNo='000001'"), "0");
     EXPECT_EQ(m_inv->Text("Select Count(*) From GdDir"), "3");
     EXPECT_EQ(m_log.rows, (QList<CRecordedLog::Row>{{709, QStringLiteral("删除：000001 ")}}));
+}
+
+// The list shows the bills at once and reads their lines after them, once it is painted, as of the
+// moment it read the bills: a line the inventory program changes in between (on its own connection)
+// makes that bill one other than listed, which the delete refuses; the bill left alone goes
+// (control). The same when the command comes before the paint: it reads the lines first.
+TEST_F(GoodsBillMaintenanceTest, LinesReadAfterTheBillsAreAsOfTheMomentTheBillsWereRead) {
+    m_inv->AddBill(0, "000005", "04", "01", {BillLine{"01", "1", 4}});
+    for (const bool painted : {true, false}) {
+        SCOPED_TRACE(painted ? "lines read after the paint" : "lines read by the command");
+        if (!painted) {
+            m_inv->AddBill(0, "000005", "04", "01", {BillLine{"01", "1", 4}});
+            m_inv->Db().Execute("Update P3 Set Nu=10 Where GNo='000001'");
+        }
+        CGoodsBillListCtrl list(m_inv->Db(), 0);
+        list.m_bMaintain = true;
+        list.m_op = CInvOperator{"102", QString(), &m_log};
+        list.m_nYear = 2026;
+        list.InitColumns();
+        list.Reload();
+        ASSERT_EQ(list.GetItemCount(), 5);
+        EXPECT_TRUE(list.IsReadingLines());
+        {
+            platform::Database inventoryProgram;
+            inventoryProgram.OpenForeign(m_inv->Path());
+            inventoryProgram.Execute("Update P3 Set Nu=11 Where GNo='000001'");
+        }
+        if (painted) {
+            list.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !list.IsReadingLines(); }));
+        }
+        list.clearSelection();
+        for (int i = 0; i < list.topLevelItemCount(); ++i)
+            list.topLevelItem(i)->setSelected(list.GetItemText(i, 0) == "000001" ||
+                                              list.GetItemText(i, 0) == "000005");
+        platform::ScriptedMessageBoxes boxes({platform::IDYES, platform::IDOK});
+        list.OnDeleteItems();
+        EXPECT_EQ(boxes.Texts().value(1),
+                  QStringLiteral("单据“000001”已被其他窗口或其他程序修改或删除，未删除！"));
+        EXPECT_EQ(m_inv->Text("Select Count(*) From GdDir Where GNo='000005'"), "0");
+        EXPECT_EQ(m_inv->Text("Select Count(*) From GdDir Where GNo='000001'"), "1");
+    }
 }
 
 // 显示与选项有相同会计证号的单据: offered for one selected bill that an accountant took over, it

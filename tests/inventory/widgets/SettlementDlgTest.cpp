@@ -3,6 +3,7 @@
 // pick mode that takes one sheet and deletes the operator's own sheets that are in no voucher.
 #include "inventory/widgets/SettlementDlg.h"
 #include "inventory/widgets/CustomerDlg.h"
+#include "platform/db/Database.h"
 #include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
 #include "platform/shell/ModalDialog.h"
@@ -64,6 +65,38 @@ protected:
 // The operator box filters by who entered the sheet, the party button by the party and the
 // parties below it; the menu's filters by voucher state, and the same-voucher filter for one
 // reload. The voucher mode hands back the chosen sheets that have no voucher, and the filters.
+// In the pick mode the list shows the sheets at once and reads their lines once it is painted, as
+// of the moment it read the sheets: a line the inventory program changes in between (on its own
+// connection) makes that sheet one other than listed, which the delete refuses; the sheet left
+// alone goes (control).
+TEST_F(SettlementDlgTest, LinesReadAfterTheSheetsAreAsOfTheMomentTheSheetsWereRead) {
+    CSettlementListCtrl list(m_inv->Db(), 1);
+    list.m_bVoucherMode = false;
+    list.m_op = CInvOperator{"102", QString(), &m_log};
+    list.InitColumns();
+    list.Reload();
+    ASSERT_EQ(list.GetItemCount(), 4);
+    EXPECT_TRUE(list.IsReadingLines());
+    {
+        platform::Database inventoryProgram;
+        inventoryProgram.OpenForeign(m_inv->Path());
+        inventoryProgram.Execute("Update MoneySheet Set My=41 Where JNo='000001'");
+    }
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !list.IsReadingLines(); }));
+    for (int i = 0; i < list.topLevelItemCount(); ++i)
+        list.topLevelItem(i)->setSelected(list.GetItemText(i, 0) == "000001" ||
+                                          list.GetItemText(i, 0) == "000002");
+    platform::ScriptedMessageBoxes boxes({platform::IDYES, platform::IDOK});
+    list.OnDeleteItems();
+    EXPECT_TRUE(
+        boxes.Texts().contains(QStringLiteral("结算单“000001”已被其他窗口或其他程序修改或删除，未删除！")))
+        << boxes.Texts().join(u'|').toStdString();
+    EXPECT_EQ(m_inv->Text("Select Count(*) From MoneySheetDir Where JNo='000002'"), "0");
+    EXPECT_EQ(m_inv->Text("Select Count(*) From MoneySheetDir Where JNo='000001'"), "1");
+}
+
 TEST_F(SettlementDlgTest, FiltersNarrowTheListAndTheVoucherModeTakesFreeSheets) {
     CSettlementDlg dlg(1, {QString(), QString(), QString(), "9", "0"}, QStringLiteral("应收账款结算单"),
                        m_inv->Db());
