@@ -249,7 +249,7 @@ int main(int argc, char *argv[]) {
     for (int run = 0; run < runs; ++run) {
         if (maintenance) {
             bill.Take([&] { billList.Reload(); });
-            billLines.Take([&] { billList.FinishReading(); });
+            billLines.Take([&] { billList.ListedBills(); });
             billLinePeer.Take([&] { PeerLines(billLineSqls, billLineValues, inv); });
         }
         if (picker)
@@ -257,7 +257,7 @@ int main(int argc, char *argv[]) {
         billHeaders.Take([&] { billPeerRows = PeerList(billPeer, billSql, inv); });
         if (maintenance) {
             sheet.Take([&] { sheetList.Reload(); });
-            sheetLines.Take([&] { sheetList.FinishReading(); });
+            sheetLines.Take([&] { sheetList.ListedSheets(); });
             sheetLinePeer.Take([&] { PeerLines(sheetLineSqls, sheetLineValues, inv); });
         }
         if (picker)

@@ -96,12 +96,11 @@ void CGoodsBillListCtrl::InitColumns() {
 }
 
 CGoodsBillListCtrl::~CGoodsBillListCtrl() {
-    m_reading.reset(); // before the connection it reads through
+    m_reading.Stop(); // before the connection it reads through
 }
 
 void CGoodsBillListCtrl::Reload() {
-    m_reading.reset();
-    m_bLinesQueued = false;
+    m_reading.Stop();
     clear();
     m_bills.clear();
     if (m_bMaintain)
@@ -111,16 +110,9 @@ void CGoodsBillListCtrl::Reload() {
     CGoodsBillFilter filter = m_filter;
     filter.withLines = m_bMaintain;
     platform::Database &db = m_bMaintain ? m_readDb.For(m_inv) : m_inv;
-    m_reading = std::make_unique<CGoodsBillListReading>(db);
-    try {
-        m_reading->ReadHeaders(m_bills, m_nKind, filter, m_bMaintain ? m_nYear : 0);
-        if (!m_bMaintain || !m_readDb.MayWait(db))
-            FinishReading();
-    } catch (...) {
-        m_reading.reset();
-        m_bills.clear();
-        throw;
-    }
+    m_reading.Start(db, m_bMaintain && m_readDb.MayWait(db), m_bills, [&](CGoodsBillListReading &reading) {
+        reading.ReadHeaders(m_bills, m_nKind, filter, m_bMaintain ? m_nYear : 0);
+    });
     QList<QStringList> rows;
     for (const CGoodsBillRecord &b : m_bills) {
         QStringList row = {b.GNo, b.PT.left(4) + u'_' + b.PT.mid(4, 2) + u'_' + b.PT.mid(6)};
@@ -137,32 +129,16 @@ void CGoodsBillListCtrl::Reload() {
         SelectItemByText(m_strCurrent, false);
 }
 
-void CGoodsBillListCtrl::FinishReading() {
-    if (!m_reading)
-        return;
-    try {
-        m_reading->ReadLines(m_bills);
-    } catch (...) {
-        // Nothing is compared as read: every command on the list is refused until it is read again.
-        m_reading.reset();
-        m_bills.clear();
-        throw;
-    }
-    m_reading.reset();
-}
-
 const CGoodsBillArray &CGoodsBillListCtrl::ListedBills() {
-    FinishReading();
+    m_reading.Finish(m_bills);
     return m_bills;
 }
 
 bool CGoodsBillListCtrl::viewportEvent(QEvent *event) {
     const bool handled = CTqListCtrl::viewportEvent(event);
     // Once the bills are painted, their lines: the operator sees the list while they are read.
-    if (event->type() == QEvent::Paint && m_reading && !m_bLinesQueued) {
-        m_bLinesQueued = true;
-        QTimer::singleShot(0, this, [this] { platform::GuardDbErrors([this] { FinishReading(); }); });
-    }
+    if (event->type() == QEvent::Paint)
+        m_reading.Painted(this, m_bills);
     return handled;
 }
 

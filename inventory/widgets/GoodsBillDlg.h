@@ -39,12 +39,10 @@ public:
     // digests of their lines and settlement lines, which the commands compare, are read once the
     // rows are painted (or by the first command before), as of the moment the headers were read.
     void Reload();
-    // Reads now what the commands compare of the bills listed, if it is still to be read.
-    void FinishReading();
     // The bills the list shows, as read, lines and all (what is still to be read is read first).
     const CGoodsBillArray &ListedBills();
     // Whether the lines of the bills listed are still to be read.
-    bool IsReadingLines() const { return m_reading != nullptr; }
+    bool IsReadingLines() const { return m_reading.Pending(); }
     // The voucher column's index, -1 for kinds without one.
     int VoucherColumn() const;
     QString GetDatabasePath() override;
@@ -79,8 +77,7 @@ protected:
 
 private:
     CListReadConnection m_readDb;                     // before the reading that reads through it
-    std::unique_ptr<CGoodsBillListReading> m_reading; // the lines still to be read
-    bool m_bLinesQueued = false;
+    CLinesAfterPaint<CGoodsBillListReading, CGoodsBillArray> m_reading; // the lines still to be read
 };
 
 class CGoodsBillDlg : public CTqDlg {

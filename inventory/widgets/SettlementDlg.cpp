@@ -80,12 +80,11 @@ void CSettlementListCtrl::InitColumns() {
 }
 
 CSettlementListCtrl::~CSettlementListCtrl() {
-    m_reading.reset(); // before the connection it reads through
+    m_reading.Stop(); // before the connection it reads through
 }
 
 void CSettlementListCtrl::Reload() {
-    m_reading.reset();
-    m_bLinesQueued = false;
+    m_reading.Stop();
     clear();
     CSettlementArray sheets;
     // A sheet whose voucher waits to be written here counts as one with that voucher, so the
@@ -97,17 +96,10 @@ void CSettlementListCtrl::Reload() {
     // Only the delete compares the lines of the sheets listed; the voucher generator's list picks.
     filter.withLines = !m_bVoucherMode;
     platform::Database &db = m_bVoucherMode ? m_inv : m_readDb.For(m_inv);
-    m_reading = std::make_unique<CSettlementListReading>(db);
-    try {
-        m_reading->ReadHeaders(m_nKind, filter, sheets);
+    m_reading.Start(db, !m_bVoucherMode && m_readDb.MayWait(db), m_sheets, [&](CSettlementListReading &reading) {
+        reading.ReadHeaders(m_nKind, filter, sheets);
         m_sheets = sheets;
-        if (m_bVoucherMode || !m_readDb.MayWait(db))
-            FinishReading();
-    } catch (...) {
-        m_reading.reset();
-        m_sheets.clear();
-        throw;
-    }
+    });
     QList<QStringList> rows;
     for (const CSettlementRecord &sheet : sheets) {
         QString voucher = sheet.TT.isEmpty() ? QString() : sheet.TT + u'_' + sheet.Cer;
@@ -123,32 +115,16 @@ void CSettlementListCtrl::Reload() {
         SelectItemByText(m_strCurrent, false);
 }
 
-void CSettlementListCtrl::FinishReading() {
-    if (!m_reading)
-        return;
-    try {
-        m_reading->ReadLines(m_sheets);
-    } catch (...) {
-        // Nothing is compared as read: every delete on the list is refused until it is read again.
-        m_reading.reset();
-        m_sheets.clear();
-        throw;
-    }
-    m_reading.reset();
-}
-
 const CSettlementArray &CSettlementListCtrl::ListedSheets() {
-    FinishReading();
+    m_reading.Finish(m_sheets);
     return m_sheets;
 }
 
 bool CSettlementListCtrl::viewportEvent(QEvent *event) {
     const bool handled = CTqListCtrl::viewportEvent(event);
     // Once the sheets are painted, their lines: the operator sees the list while they are read.
-    if (event->type() == QEvent::Paint && m_reading && !m_bLinesQueued) {
-        m_bLinesQueued = true;
-        QTimer::singleShot(0, this, [this] { platform::GuardDbErrors([this] { FinishReading(); }); });
-    }
+    if (event->type() == QEvent::Paint)
+        m_reading.Painted(this, m_sheets);
     return handled;
 }
 

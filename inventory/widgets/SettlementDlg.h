@@ -39,12 +39,10 @@ public:
     // digests of their lines, which the delete compares, are read once the rows are painted (or by
     // the first command before), as of the moment the headers were read.
     void Reload();
-    // Reads now what the delete compares of the sheets listed, if it is still to be read.
-    void FinishReading();
     // The sheets the list read, lines and all (what is still to be read is read first).
     const CSettlementArray &ListedSheets();
     // Whether the lines of the sheets listed are still to be read.
-    bool IsReadingLines() const { return m_reading != nullptr; }
+    bool IsReadingLines() const { return m_reading.Pending(); }
     QString GetDatabasePath() override;
     void CustomizePopup(QMenu *popup) override;
     bool IsCommandAllowed(int id) override;
@@ -74,8 +72,7 @@ protected:
 
 private:
     CListReadConnection m_readDb;                      // before the reading that reads through it
-    std::unique_ptr<CSettlementListReading> m_reading; // the lines still to be read
-    bool m_bLinesQueued = false;
+    CLinesAfterPaint<CSettlementListReading, CSettlementArray> m_reading; // the lines still to be read
 };
 
 class CSettlementDlg : public CTqDlg {
