@@ -26,3 +26,8 @@ CPendingBillVouchers PendingBillVouchers(int kind, platform::Database &yearDb) {
 PendingBillVoucherReader PendingBillVoucherReaderOf(int kind, platform::Database &yearDb) {
     return [kind, &yearDb] { return PendingBillVouchers(kind, yearDb); };
 }
+
+PendingSheetVoucherReader PendingSheetVoucherReaderOf(int kind, platform::Database &yearDb) {
+    const int generator = kind == 0 ? 7 : 8;
+    return [generator, &yearDb] { return CPzMakerLinks::PendingDocumentVouchers(generator, yearDb); };
+}

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "inventory/GoodsBill.h"
+#include "inventory/Settlement.h"
 
 namespace platform {
 class Database;
@@ -16,3 +17,7 @@ CPendingBillVouchers PendingBillVouchers(int kind, platform::Database &yearDb);
 
 // The reader a bill list of kind is handed: it reads yearDb afresh at every call.
 PendingBillVoucherReader PendingBillVoucherReaderOf(int kind, platform::Database &yearDb);
+
+// The reader a settlement-sheet list of kind (0 payable, 1 receivable) is handed: the vouchers of
+// its generator (7, 8) whose links to the sheets wait, read afresh from yearDb at every call.
+PendingSheetVoucherReader PendingSheetVoucherReaderOf(int kind, platform::Database &yearDb);

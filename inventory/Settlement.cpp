@@ -174,9 +174,24 @@ bool MayDeleteSettlement(const CSettlementRecord &sheet, const QString &operator
 }
 } // namespace
 
-bool CanDeleteSettlement(int kind, const QString &jno, const QString &operatorNo, platform::Database &inv) {
+void LayPendingVoucher(CSettlementRecord &sheet, const PendingSheetVouchers &pending) {
+    if (!sheet.TT.isEmpty())
+        return;
+    const QString voucher = pending.value(sheet.JNo);
+    const qsizetype cut = voucher.indexOf(u'_');
+    if (cut <= 0)
+        return;
+    sheet.TT = voucher.left(cut);
+    sheet.Cer = voucher.mid(cut + 1);
+}
+
+bool CanDeleteSettlement(int kind, const QString &jno, const QString &operatorNo,
+                         const PendingSheetVouchers &pending, platform::Database &inv) {
     CSettlementRecord sheet;
-    return LoadSettlement(sheet, kind, jno, inv) && MayDeleteSettlement(sheet, operatorNo);
+    if (!LoadSettlement(sheet, kind, jno, inv))
+        return false;
+    LayPendingVoucher(sheet, pending);
+    return MayDeleteSettlement(sheet, operatorNo);
 }
 
 QString SettlementRows(int kind) {
@@ -184,17 +199,21 @@ QString SettlementRows(int kind) {
 }
 
 CInvItemSeries DeleteSettlements(int kind, const CSettlementArray &listed, const CInvOperator &op,
-                                 platform::Database &inv) {
+                                 const PendingSheetVoucherReader &pending, platform::Database &inv) {
     CInvListedDelete<CSettlementRecord> sheets;
     sheets.noun = QStringLiteral("结算单");
     sheets.rows = SettlementRows(kind);
     sheets.number = &CSettlementRecord::JNo;
     sheets.logModule = inv_log::kSettlements;
     sheets.logOp = inv_log::kSettlementsDeleted + ((kind % 6) + 6) % 6;
-    sheets.load = [kind](const QString &jno, platform::Database &db) -> std::optional<CSettlementRecord> {
+    // Read under the write lock: a generator records a sheet's link only while it holds that lock.
+    sheets.load = [kind, &pending](const QString &jno,
+                                   platform::Database &db) -> std::optional<CSettlementRecord> {
         CSettlementRecord stored;
         if (!LoadSettlement(stored, kind, jno, db))
             return std::nullopt;
+        if (pending)
+            LayPendingVoucher(stored, pending());
         return stored;
     };
     sheets.may = [](const CSettlementRecord &sheet, const CInvOperator &one) {

@@ -7,11 +7,13 @@
 #include "inventory/InventoryRights.h"
 #include "inventory/ItemSeries.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
 
+#include <functional>
 #include <memory>
 
 namespace platform {
@@ -83,20 +85,29 @@ int LoadSettlementLines(int kind, const QString &jno, CSettlementLineArray &out,
                         QString *fault = nullptr);
 // Header and lines of one sheet, together.
 void DeleteSettlement(int kind, const QString &jno, platform::Database &inv);
+// Vouchers stored in the year file whose links to settlement sheets are not yet written into this
+// file, by sheet number ("TT_CER"): such a sheet counts as one in that voucher until the link is
+// written. The reader reads them afresh at every call.
+using PendingSheetVouchers = QHash<QString, QString>;
+using PendingSheetVoucherReader = std::function<PendingSheetVouchers()>;
+// Lays the pending voucher of the sheet, if any, over a sheet in no voucher in this file.
+void LayPendingVoucher(CSettlementRecord &sheet, const PendingSheetVouchers &pending);
 // Whether operatorNo may delete the sheet: it exists, he entered it (Op2) and it is in no voucher
-// yet (TT empty).
-bool CanDeleteSettlement(int kind, const QString &jno, const QString &operatorNo, platform::Database &inv);
+// yet (TT empty, and no voucher pending for it).
+bool CanDeleteSettlement(int kind, const QString &jno, const QString &operatorNo,
+                         const PendingSheetVouchers &pending, platform::Database &inv);
 // Deletes, in their order, the sheets listed (as the list read them, header and lines) that op may
 // delete, each with its lines, item by item, each its own transaction under the wait for a file
 // another program holds (RunInvItemSeries, items called "单据"): 重试 goes on with the sheet that
 // found the file held, and nothing done is done again; refusals holds the numbers of the others,
 // and "结算单“<number>”已被其他窗口或其他程序修改或删除，未删除！" for a sheet stored otherwise than
-// listed, found under the write lock (inventory/ListedDeletes.h).
+// listed, found under the write lock (inventory/ListedDeletes.h), where the vouchers pending are read
+// afresh and laid over the sheet stored.
 // The numbers deleted are logged together ("删除：" and each number with a blank; module 8,
 // operation 4 + kind). Its outcome ("已删除：结算单 …", else "未删除：结算单 …") is reported on the
 // rows SettlementRows(kind), which every settlement list of the kind reads again.
 QString SettlementRows(int kind);
 CInvItemSeries DeleteSettlements(int kind, const CSettlementArray &listed, const CInvOperator &op,
-                                 platform::Database &inv);
+                                 const PendingSheetVoucherReader &pending, platform::Database &inv);
 // The settlement lines of a bill of kind (0 or 1) of year: F -1 for purchase bills, 1 else.
 void DeleteBillSettlementLines(int kind, const QString &gno, int year, platform::Database &inv);

@@ -104,11 +104,12 @@ void InstallInventoryCommands(CTqhsWinApp &app) {
     });
     for (int kind = 0; kind <= 1; ++kind)
         app.OnCommand(ID_INV_PAYABLE_SETTLEMENTS + kind, [&app, kind] {
-            WithInventoryFile(app, [kind](platform::Database &inv, const CInvOperator &op, int) {
+            WithInventoryFile(app, [&app, kind](platform::Database &inv, const CInvOperator &op, int) {
                 CSettlementDlg dlg(
                     kind, QStringList(),
                     kind == 0 ? QStringLiteral("应付账款结算单") : QStringLiteral("应收账款结算单"), inv);
-                dlg.SetPickMode(op);
+                // A sheet whose link to a voucher still waits in the year file counts as linked.
+                dlg.SetPickMode(op, PendingSheetVoucherReaderOf(kind, app.GetLoginSession().m_database));
                 platform::RunModalDialog(dlg);
             });
         });

@@ -87,6 +87,8 @@ void CSettlementListCtrl::Reload() {
     m_reading.Stop();
     clear();
     CSettlementArray sheets;
+    if (!m_bVoucherMode)
+        m_pendingVouchers = m_readPending ? m_readPending() : PendingSheetVouchers();
     // A sheet whose voucher waits to be written here counts as one with that voucher, so the
     // voucher filters are applied after the waiting vouchers were laid over the file's.
     const bool overlay = !m_pendingVouchers.isEmpty();
@@ -98,6 +100,10 @@ void CSettlementListCtrl::Reload() {
     platform::Database &db = m_bVoucherMode ? m_inv : m_readDb.For(m_inv);
     m_reading.Start(db, !m_bVoucherMode && m_readDb.MayWait(db), m_sheets, [&](CSettlementListReading &reading) {
         reading.ReadHeaders(m_nKind, filter, sheets);
+        // The pick mode's delete compares each sheet with its waiting voucher laid over it.
+        if (!m_bVoucherMode)
+            for (CSettlementRecord &sheet : sheets)
+                LayPendingVoucher(sheet, m_pendingVouchers);
         m_sheets = sheets;
     });
     QList<QStringList> rows;
@@ -172,7 +178,7 @@ bool CSettlementListCtrl::IsCommandAllowed(int id) {
         platform::GuardDbErrors([&] {
             CSettlementRecord sheet;
             allowed = id == ListCmd::Delete
-                          ? CanDeleteSettlement(m_nKind, selected.first(), m_op.operatorNo, m_inv)
+                          ? CanDeleteSettlement(m_nKind, selected.first(), m_op.operatorNo, m_pendingVouchers, m_inv)
                           : LoadSettlement(sheet, m_nKind, selected.first(), m_inv) && !sheet.Op3.isEmpty();
         });
         return allowed;
@@ -239,7 +245,7 @@ void CSettlementListCtrl::OnDeleteItems() {
         if (!platform::AskYesNo(QStringLiteral("真的要删除此结算吗？")))
             return;
         const CInvItemSeries deleted = DeleteSettlements(
-            m_nKind, InvRowsOfKeys(selected, ListedSheets(), &CSettlementRecord::JNo), m_op, m_inv);
+            m_nKind, InvRowsOfKeys(selected, ListedSheets(), &CSettlementRecord::JNo), m_op, m_readPending, m_inv);
         // A sheet changed elsewhere since the list read it is named in a sentence of its own.
         QStringList lines, numbers;
         for (const QString &refusal : deleted.refusals)
@@ -332,9 +338,10 @@ CSettlementDlg::CSettlementDlg(int kind, const QStringList &filters, const QStri
     connect(m_partyButton, &QPushButton::clicked, this, &CSettlementDlg::ChooseParty);
 }
 
-void CSettlementDlg::SetPickMode(const CInvOperator &op) {
+void CSettlementDlg::SetPickMode(const CInvOperator &op, PendingSheetVoucherReader pending) {
     m_list->m_bVoucherMode = false;
     m_list->m_op = op;
+    m_list->m_readPending = std::move(pending);
     m_list->SetSingleSelection(false);
     m_delete->show();
     m_delete->setEnabled(false);

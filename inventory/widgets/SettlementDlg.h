@@ -62,6 +62,8 @@ public:
     // Vouchers stored in the year file whose links are not yet written into the inventory file
     // (sheet number -> "TT_CER"): such a sheet is listed, and filtered, as one with that voucher.
     QHash<QString, QString> m_pendingVouchers;
+    // Pick mode: reads those vouchers afresh, with the list and again by each delete.
+    PendingSheetVoucherReader m_readPending;
     // The sheets the list shows, as read: a delete acts only on a sheet still so.
     CSettlementArray m_sheets;
     QString m_strCurrent; // the number to select
@@ -85,7 +87,8 @@ public:
                    QWidget *parent = nullptr);
     // Turns the dialog into the pick mode before it is shown: OK takes one sheet (m_strCurrent,
     // m_sheet), and op deletes the sheets he entered that are in no voucher yet.
-    void SetPickMode(const CInvOperator &op);
+    // pending reads the vouchers of the year file whose links to the sheets wait.
+    void SetPickMode(const CInvOperator &op, PendingSheetVoucherReader pending);
     void OnInitDialog() override;
     bool CommitData() override;
     QStringList Filters() const;

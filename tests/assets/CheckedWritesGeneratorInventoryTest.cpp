@@ -554,7 +554,7 @@ TEST(CheckedWritesTest, InventoryFileCommands) {
          [](platform::Database &inv, const QString &) {
              CSettlementArray listed;
              LoadSettlements(0, CSettlementFilter(), listed, inv);
-             const CInvItemSeries deleted = DeleteSettlements(0, listed, kGenInvClerk, inv);
+             const CInvItemSeries deleted = DeleteSettlements(0, listed, kGenInvClerk, {}, inv);
              EXPECT_TRUE(deleted.done.isEmpty());
              return deleted.refusals;
          },

@@ -470,7 +470,7 @@ TEST(CheckedWritesTest, ShownInventoryRowsUnderTheLock) {
              CSettlementArray listed;
              LoadSettlements(0, CSettlementFilter(), listed, inv);
              listed.removeFirst();
-             return ShownInvSeriesReason(DeleteSettlements(0, listed, kShownInvClerk, inv));
+             return ShownInvSeriesReason(DeleteSettlements(0, listed, kShownInvClerk, {}, inv));
          },
          "Select JNo & '|' & FNo From MoneySheetDir Order By JNo",
          {"Update MoneySheetDir Set FNo='03' Where JNo='000001'"},
@@ -711,7 +711,7 @@ TEST(CheckedWritesTest, ShownInventoryDocumentsByTheirLines) {
              CSettlementArray listed;
              LoadSettlements(0, CSettlementFilter(), listed, inv);
              listed.removeFirst();
-             return ShownInvSeriesReason(DeleteSettlements(0, listed, kShownInvClerk, inv));
+             return ShownInvSeriesReason(DeleteSettlements(0, listed, kShownInvClerk, {}, inv));
          },
          {"Update MoneySheet Set My=200 Where JNo='000001'"},
          {"Update MoneySheet Set My=5000 Where JNo='000002'"},

@@ -8,6 +8,7 @@
 #include "generator/PendingBillVouchers.h"
 #include "generator/PzMakerLinks.h"
 #include "inventory/GoodsBill.h"
+#include "inventory/Settlement.h"
 #include "platform/db/ScopedTransaction.h"
 #include "tests/generator/GeneratorFixture.h"
 #include "tests/support/BesideAnotherCopy.h"
@@ -85,6 +86,44 @@ TEST_F(PendingBillLinksTest, ALinkRecordedAtTheLocksWaitRefusesTheDeleteAndTheCo
             });
         EXPECT_EQ(series.refusals, c.refused ? QStringList{c.reason} : QStringList());
         EXPECT_EQ(testsupport::TrimmedRows(CodeInv(), "Select GNo & '|' & Op1 From GdDir Order By GNo"),
+                  c.rows);
+    }
+}
+
+// The same for settlement sheets (generator 7 links payable sheets): a link another copy records
+// at the delete's lock wait refuses the delete of that sheet; one of another sheet does not.
+TEST_F(PendingBillLinksTest, ASheetLinkRecordedAtTheLocksWaitRefusesItsDelete) {
+    const CInvOperator clerk{QStringLiteral("102"), QString()};
+    struct Case {
+        const char *linked; // the sheet whose link another copy records at the lock's wait
+        QStringList refusals;
+        QStringList rows; // the sheets afterwards
+    };
+    const Case cases[] = {
+        {"000001", {}, {}},
+        {"000002", {QStringLiteral("结算单“000002”已被其他窗口或其他程序修改或删除，未删除！")}, {"000002"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.linked);
+        if (Db().HasTable(QStringLiteral("PzMakerLink")))
+            Db().Execute(QStringLiteral("Delete From PzMakerLink"), platform::dbFailOnError);
+        for (const char *table : {"MoneySheetDir", "MoneySheet"})
+            m_inv->Db().Execute(QStringLiteral("Delete From ") + QLatin1String(table),
+                                platform::dbFailOnError);
+        m_inv->AddSettlement(0, "000001", "04", "1", {{"0001", 40, "000009"}});
+        m_inv->AddSettlement(0, "000002", "04", "1", {{"0001", 60, "000009"}});
+        CSettlementArray listed;
+        LoadSettlements(0, CSettlementFilter(), listed, CodeInv());
+        listed.removeFirst(); // the delete of 000002 alone
+        CInvItemSeries series;
+        testsupport::RunBesideAnotherCopy(
+            CodeInv(), m_inv->Path(),
+            [&](platform::Database &) { RecordWaitingLink(7, QString::fromLatin1(c.linked)); },
+            [&] {
+                series = DeleteSettlements(0, listed, clerk, PendingSheetVoucherReaderOf(0, Db()), CodeInv());
+            });
+        EXPECT_EQ(series.refusals, c.refusals);
+        EXPECT_EQ(testsupport::TrimmedRows(CodeInv(), "Select JNo From MoneySheetDir Where JNo='000002'"),
                   c.rows);
     }
 }

@@ -158,6 +158,52 @@ TEST_F(InventoryCommandsTest, ABillWhoseLinkWaitsInTheYearFileIsLinkedInTheBillL
     EXPECT_EQ(m_inv->Text("Select GNo From GdDir"), "000002");
 }
 
+// The same for a settlement sheet whose link to a voucher of generator 7 still waits: the
+// 应付账款结算单 list shows that voucher and its maker cannot delete the sheet; the sheet beside
+// it, free, goes.
+TEST_F(InventoryCommandsTest, ASheetWhoseLinkWaitsInTheYearFileIsLinkedInTheSettlementList) {
+    MakeInventoryFile();
+    m_inv->AddSettlement(0, "000001", "04", "1", {{"0001", 40, "000009"}}, "106");
+    m_inv->AddSettlement(0, "000002", "04", "1", {{"0001", 60, "000009"}}, "106");
+    {
+        platform::Database year;
+        year.Open(File().Path());
+        CPzMakerLinks links;
+        platform::ScopedTransaction t(&year);
+        links.WriteVoucherToSources(7, QStringLiteral("000002"), QString(), QStringLiteral("04"),
+                                    QStringLiteral("0007"), year);
+        t.Commit();
+    }
+    const auto select = [](CSettlementDlg &dlg, const QString &number) {
+        dlg.m_list->clearSelection();
+        for (int i = 0; i < dlg.m_list->topLevelItemCount(); ++i)
+            if (dlg.m_list->GetItemText(i, 0) == number) {
+                dlg.m_list->setCurrentItem(dlg.m_list->topLevelItem(i));
+                dlg.m_list->topLevelItem(i)->setSelected(true);
+            }
+    };
+    platform::ScriptedDialogs dialogs;
+    platform::ScriptedMessageBoxes boxes({platform::IDYES});
+    dialogs.Then([&](QDialog &d) {
+        auto &sheets = static_cast<CSettlementDlg &>(d);
+        ASSERT_EQ(sheets.m_list->GetItemCount(), 2);
+        EXPECT_EQ(sheets.m_list->GetItemText(1, 5), "04_0007");
+        select(sheets, "000002");
+        EXPECT_FALSE(sheets.m_delete->isEnabled());
+        QTest::keyClick(sheets.m_list, Qt::Key_Delete);
+        EXPECT_EQ(sheets.m_list->GetItemCount(), 2);
+        select(sheets, "000001");
+        ASSERT_TRUE(sheets.m_delete->isEnabled());
+        sheets.m_delete->click(); // 是
+        EXPECT_EQ(sheets.m_list->GetItemCount(), 1);
+        d.reject();
+    });
+    EXPECT_TRUE(m_app->ExecuteCommand(ID_INV_PAYABLE_SETTLEMENTS));
+    EXPECT_EQ(dialogs.Unexpected(), 0);
+    EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("真的要删除此结算吗？")});
+    EXPECT_EQ(m_inv->Text("Select JNo From MoneySheetDir"), "000002");
+}
+
 // The settlement sheets open in the pick mode, where the operator may delete his own sheets;
 // the customers open in the browse mode with the kind box.
 TEST_F(InventoryCommandsTest, SettlementAndCustomerCommandsOpenTheirDialogs) {

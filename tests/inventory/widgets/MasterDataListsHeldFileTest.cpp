@@ -303,7 +303,7 @@ TEST_F(MasterDataListsHeldFileTest, ARetryGoesOnFromTheHeldItemAndAStopRefillsTh
             case MasterList::Settlements: {
                 auto sheets =
                     std::make_unique<CSettlementDlg>(1, QStringList(), QStringLiteral("应收账款结算单"), inv);
-                sheets->SetPickMode(m_op);
+                sheets->SetPickMode(m_op, {});
                 dlg = std::move(sheets);
                 break;
             }

@@ -206,7 +206,7 @@ TEST_F(SettlementDlgTest, VoucherModeNamesTakenSheetsAndShowsWaitingOnesAsTaken)
 // lines, and are logged; the others are listed. OK takes exactly one sheet.
 TEST_F(SettlementDlgTest, PickModeDeletesOwnFreeSheetsAfterTheQuestion) {
     CSettlementDlg dlg(1, QStringList(), QStringLiteral("应收账款结算单"), m_inv->Db());
-    dlg.SetPickMode(CInvOperator{"102", QString(), &m_log});
+    dlg.SetPickMode(CInvOperator{"102", QString(), &m_log}, {});
     platform::ScriptedDialogs dialogs;
     platform::ScriptedMessageBoxes boxes({platform::IDNO, platform::IDYES, platform::IDOK});
     dialogs.Then([](QDialog &d) {
@@ -251,7 +251,7 @@ TEST_F(SettlementDlgTest, ADeleteTellsItsOutcomeAndTheListShowsTheSheetsAsStored
         m_inv->Db().Execute("Delete From MoneySheet Where JNo='000001'", platform::dbFailOnError);
         m_inv->AddSettlement(1, "000001", "03", "1-1", {{"0001", 40, "000009"}});
         CSettlementDlg dlg(1, QStringList(), QStringLiteral("应收账款结算单"), m_inv->Db());
-        dlg.SetPickMode(CInvOperator{"102", QString(), &m_log});
+        dlg.SetPickMode(CInvOperator{"102", QString(), &m_log}, {});
         testsupport::AnotherCopy other(m_inv->Db().GetName(), [](platform::Database &db) {
             db.Execute("Update MoneySheetDir Set FNo='2' Where JNo='000001'", platform::dbFailOnError);
         });
