@@ -140,12 +140,10 @@ bool CBillVoucherBuilder::Compute() {
     bool ok = false;
     if (!CheckPickedFree())
         ok = false;
-    else if (g == 0 || g == 5 || g == 6)
-        ok = FromGoodsBills();
     else if (g >= 1 && g <= 4)
         ok = FromCostSheet();
-    else if (g == 7 || g == 8)
-        ok = FromSettlements();
+    else if (g >= 0 && g < CPzMakerSettings::kGeneratorCount)
+        ok = FromDocuments();
     if (!ok || !CompactAndCheck()) {
         m_lines.clear();
         m_strSourcesRead.clear();
@@ -249,76 +247,31 @@ bool CBillVoucherBuilder::SelectCostSheetMonth() {
     return true;
 }
 
-bool CBillVoucherBuilder::FromGoodsBills() {
-    const int g = Generator();
+bool CBillVoucherBuilder::FromDocuments() {
+    // Each document's lines, and the digest of what the voucher books from them for the save to
+    // compare, read as of one moment; then what all of them book together.
+    CVoucherBooking booking(Generator(), m_settings, m_invSettings.m_options);
     QList<Item> items;
-    for (const QString &gno : CPzMakerSettings::SplitSources(m_strResult)) {
+    for (const QString &number : CPzMakerSettings::SplitSources(m_strResult)) {
         QList<Item> lines;
         QString fault;
         {
-            // The lines booked and what the save compares of them, read as of one moment.
             const platform::ScopedReadMoment oneMoment(m_inv);
-            if (ReadBookedDocumentLines(g, gno, m_inv, lines, fault) < 0) {
+            if (ReadBookedDocumentLines(Generator(), number, m_inv, lines, fault) < 0) {
                 platform::ReportError(fault);
                 return false;
             }
-            m_strSourcesRead += CPzMakerSettings::SourceReadEntry(gno, StoredBookedDigest(g, gno, m_inv));
         }
+        m_strSourcesRead += CPzMakerSettings::SourceReadEntry(number, booking.Digest(lines));
         items += lines;
     }
-    const auto &o = m_invSettings.m_options;
-    const auto my = [](const Item &i) { return i.my; };
-    const auto mys = [](const Item &i) { return i.mys; };
-    const auto tax = [](const Item &i) { return i.tax; };
-    if (g == 0) {
-        const bool taxLine = o[2] == 0;
-        const bool payableTax = taxLine && o[7] != 0;
-        return AddRelationLines(items, 1, 0, QStringLiteral("购进"), my, false) &&
-               (!taxLine || AddRelationLines(items, 1, 4, QStringLiteral("进项税"), tax, false)) &&
-               AddRelationLines(
-                   items, -1, 6, QStringLiteral("应付购货款"),
-                   [payableTax](const Item &i) { return payableTax ? i.my + i.tax : i.my; }, false);
-    }
-    if (g == 5)
-        return AddRelationLines(items, 1, 0, QStringLiteral("处理存货损溢"), my, true) &&
-               AddRelationLines(items, -1, 0, QStringLiteral("处理存货损溢"), my, true);
-    const bool taxLine = o[3] == 0;
-    const bool receivableTax = taxLine && o[6] != 0;
-    return AddRelationLines(
-               items, 1, 7, QStringLiteral("应收销货款"),
-               [receivableTax](const Item &i) { return receivableTax ? i.mys + i.tax : i.mys; }, false) &&
-           AddRelationLines(items, -1, 1, QStringLiteral("销售收入"), mys, false) &&
-           (!taxLine || AddRelationLines(items, -1, 5, QStringLiteral("销项税"), tax, false));
-}
-
-bool CBillVoucherBuilder::FromSettlements() {
-    QList<Item> items;
-    for (const QString &jno : CPzMakerSettings::SplitSources(m_strResult)) {
-        QList<Item> lines;
-        QString fault;
-        {
-            // The lines booked and what the save compares of them, read as of one moment.
-            const platform::ScopedReadMoment oneMoment(m_inv);
-            if (ReadBookedDocumentLines(Generator(), jno, m_inv, lines, fault) < 0) {
-                platform::ReportError(fault);
-                return false;
-            }
-            m_strSourcesRead +=
-                CPzMakerSettings::SourceReadEntry(jno, StoredBookedDigest(Generator(), jno, m_inv));
-        }
-        items += lines;
-    }
-    const auto my = [](const Item &i) { return i.my; };
-    if (Generator() == 7)
-        return AddRelationLines(items, 1, 6, QStringLiteral("付货款"), my, false) &&
-               AddRelationLines(items, -1, 8, QStringLiteral("付货款"), my, false);
-    return AddRelationLines(items, 1, 8, QStringLiteral("收货款"), my, false) &&
-           AddRelationLines(items, -1, 7, QStringLiteral("收货款"), my, false);
+    return Book(booking, items);
 }
 
 bool CBillVoucherBuilder::FromCostSheet() {
-    // The month's lines of the generator's kind, what the voucher books, and what its save
-    // compares of them, read as of one moment.
+    // The month's lines of the generator's kind, read as of one moment; the save compares the
+    // digest of what the voucher books from them.
+    CVoucherBooking booking(Generator(), m_settings, m_invSettings.m_options);
     QList<Item> items;
     QString fault;
     {
@@ -327,103 +280,21 @@ bool CBillVoucherBuilder::FromCostSheet() {
             platform::ReportError(fault);
             return false;
         }
-        m_strSourcesRead = BookedDigestText(StoredBookedDigest(Generator(), m_strResult, m_inv));
     }
     if (items.isEmpty()) {
         platform::ReportError(QStringLiteral("本月无此类存货单据!"));
         return false;
     }
-    const auto my = [](const Item &i) { return i.my; };
-    const auto mys = [](const Item &i) { return i.mys; };
-    switch (Generator()) {
-    case 1:
-        return AddRelationLines(items, 1, 2, QStringLiteral("销售成本"), my, false) &&
-               AddRelationLines(items, -1, 0, QStringLiteral("销售成本"), my, false);
-    case 2:
-        return AddRelationLines(items, 1, 9, QStringLiteral("内部调拨转入"), mys, false) &&
-               AddRelationLines(items, -1, 0, QStringLiteral("内部调拨转出"), my, false) &&
-               AddRelationLines(
-                   items, -1, 10, QStringLiteral("进销差价"), [](const Item &i) { return i.mys - i.my; },
-                   false);
-    case 3:
-        return AddRelationLines(items, 1, 3, QStringLiteral("领用存货成本"), my, false) &&
-               AddRelationLines(items, -1, 0, QStringLiteral("领用存货成本"), my, false);
-    default:
-        return AddRelationLines(items, 1, 0, QStringLiteral("移库存货成本"), my, true) &&
-               AddRelationLines(items, -1, 0, QStringLiteral("移库存货成本"), my, true);
-    }
+    m_strSourcesRead = BookedDigestText(booking.Digest(items));
+    return Book(booking, items);
 }
 
-bool CBillVoucherBuilder::AddRelationLines(const QList<Item> &items, int f, int rn, const QString &summary,
-                                           const std::function<Amount(const Item &)> &amount, bool sideByF) {
-    CDataRelationArray relations;
-    m_settings.LoadDataRelations(0, rn, relations);
-    const QString category = m_settings.m_dataSources.value(0).categories.value(rn).name;
-    const int first = int(m_lines.size());
-    for (const CDataRelation &r : relations)
-        m_lines.append({summary, r.value(0), f, Amount(), {}});
-    for (const Item &item : items) {
-        if (sideByF && item.F != f)
-            continue;
-        const Amount value = amount(item);
-        // The keys a relation holds for this category, and whether it covers the item.
-        const bool stock = rn == 0;
-        const bool byCustomer = rn == 3 || rn == 6 || rn == 7 || rn == 9 || rn == 10;
-        const auto keys = [&](const CDataRelation &r) {
-            return stock ? QStringList{r.value(1), r.value(2)} : QStringList{r.value(1)};
-        };
-        const auto covers = [&](const CDataRelation &r) {
-            if (stock)
-                return IsCodeWithin(item.warehouse, r.value(1)) && IsCodeWithin(item.goods, r.value(2));
-            return IsCodeWithin(byCustomer ? item.customer : item.goods, r.value(1));
-        };
-        // a lies within b: every key of a within the same key of b.
-        const auto within = [&](const CDataRelation &a, const CDataRelation &b) {
-            const QStringList ka = keys(a), kb = keys(b);
-            for (int k = 0; k < ka.size(); ++k)
-                if (!IsCodeWithin(ka.at(k), kb.at(k)))
-                    return false;
-            return true;
-        };
-        QList<int> matching;
-        for (int i = 0; i < relations.size(); ++i)
-            if (covers(relations.at(i)))
-                matching << i;
-        if (value.IsZero())
-            continue;
-        if (matching.isEmpty()) {
-            platform::ReportError(
-                QStringLiteral("%1没有对应的数据关联（%2），不能生成凭证！").arg(item.label, category));
-            return false;
-        }
-        // The closest relation lies within every other that covers the item; two of which
-        // neither lies within the other leave the choice open, and it is never made silently.
-        int bestAt = matching.first();
-        for (int i : matching)
-            if (within(relations.at(i), relations.at(bestAt)) &&
-                !within(relations.at(bestAt), relations.at(i)))
-                bestAt = i;
-        for (int i : matching) {
-            const CDataRelation &best = relations.at(bestAt), &other = relations.at(i);
-            // Equal keys (as a file written elsewhere may hold) with another subject are no
-            // closer either.
-            if (within(best, other) && !(within(other, best) && other.value(0) != best.value(0)))
-                continue;
-            const auto name = [&](const CDataRelation &r) {
-                QStringList shown;
-                for (const QString &k : keys(r))
-                    shown << (k.isEmpty() ? QStringLiteral("全部") : k);
-                return QStringLiteral("“%1”（科目%2）").arg(shown.join(QLatin1Char('_')), r.value(0));
-            };
-            platform::ReportError(
-                QStringLiteral("%1同时属于数据关联（%2）中的%3和%4，不能生成凭证！")
-                    .arg(item.label, category, name(relations.at(bestAt)), name(relations.at(i))));
-            return false;
-        }
-        m_lines[first + bestAt].MY += value;
-        m_lines[first + bestAt].sources << item.label;
-    }
-    return true;
+bool CBillVoucherBuilder::Book(CVoucherBooking &booking, const QList<Item> &items) {
+    QString fault;
+    if (booking.Book(items, m_lines, fault))
+        return true;
+    platform::ReportError(fault);
+    return false;
 }
 
 namespace {

@@ -53,12 +53,7 @@ public:
 class CBillVoucherBuilder {
 public:
     // One voucher line as built, its amount exact.
-    struct Line {
-        QString MRY, KNO;
-        qint32 F = 0;
-        Amount MY;
-        QStringList sources; // the document lines summed into it, named in a refusal
-    };
+    using Line = CBookedVoucherLine;
 
     CBillVoucherBuilder(CPzMakerSettings &settings, platform::Database &inv, IBillPicker &picker);
 
@@ -68,9 +63,9 @@ public:
 
     QString m_strResult;
     // What the voucher is made of, as the build read it (CPzMakerSettings::SourceDocumentsRead):
-    // for each document its number and the digest of what the voucher books from its lines, or
-    // the digest of the month's lines for a month's cost. The voucher's save links the documents
-    // only while they still hold that.
+    // for each document its number and the digest of what the voucher books from it alone, or
+    // the digest of what it books from the month for a month's cost. The voucher's save links the
+    // documents only while each would still book that.
     QString m_strSourcesRead;
     QList<Line> m_lines;
     CInvDataSettings m_invSettings;
@@ -93,15 +88,13 @@ private:
     bool Compute();
     // Compute, waiting a short, cancellable while for the related file another program holds.
     bool ComputeWhenFileFree();
-    bool FromGoodsBills();
-    bool FromSettlements();
+    // The documents' lines (bills or settlement sheets) and what they book.
+    bool FromDocuments();
     bool FromCostSheet();
 
     using Item = CBookedLine;
-    // Adds one line per relation of category rn (direction f, summary) and the items' amounts,
-    // each item in its closest relation; false (told) on an unmatched or ambiguous item.
-    bool AddRelationLines(const QList<Item> &items, int f, int rn, const QString &summary,
-                          const std::function<Amount(const Item &)> &amount, bool sideByF);
+    // Books items into m_lines; false (told) on an unmatched or ambiguous item.
+    bool Book(CVoucherBooking &booking, const QList<Item> &items);
     bool CompactAndCheck();
     // The saved filters of a picker (list csn): from the year file, else as the inventory file
     // holds them from earlier versions; stored back into the year file only.

@@ -1,15 +1,23 @@
-// What a generated voucher is made of: the lines of its documents as the builder books them
-// (goods, warehouse, customer, direction and the amounts), and the digest of those columns as
-// stored. The save compares that digest with the one taken at the generation, so a change the
-// voucher books nothing of (a confirmation, a delivery-note number, a cost amount a revenue
-// voucher does not take) lets it through, and a corrected amount does not.
+// What a generated voucher is made of: the lines of its documents, what the builder books from
+// them through the data relations under the inventory file's options, and the digest of those
+// booked lines. The save compares each document's digest with the one taken at the generation, so
+// it goes through exactly when the builder, run again on the document as it is now, would book the
+// same lines from it: a change the voucher books nothing of (a confirmation, a delivery-note
+// number, a tax no tax line takes, a warehouse or a customer no relation tells apart) lets it
+// through, and a corrected amount, or a line that moves to another subject, does not.
 #pragma once
 
 #include "app/Money.h"
+#include "generator/PzMakerSettings.h"
+#include "inventory/InvDataSettings.h"
 #include "platform/db/RowDigest.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <array>
+#include <functional>
 
 namespace platform {
 class Database;
@@ -21,6 +29,14 @@ struct CBookedLine {
     qint32 F = 0;
     Amount my, mys, tax;
     QString label; // names the line in a refusal
+};
+
+// One voucher line as booked, its amount exact.
+struct CBookedVoucherLine {
+    QString MRY, KNO;
+    qint32 F = 0;
+    Amount MY;
+    QStringList sources; // the document lines summed into it, named in a refusal
 };
 
 // The kind of document generator g reads (bills 0 to 5, settlement sheets 0 and 1).
@@ -35,12 +51,46 @@ int ReadBookedDocumentLines(int generator, const QString &number, platform::Data
 bool ReadBookedMonthLines(int generator, const QString &month, platform::Database &inv,
                           QList<CBookedLine> &out, QString &fault);
 
-// The digest of what generator g books of a document (a bill, a settlement sheet; for a cost
-// generator the month, "03"), read from the stored lines in one statement, in any order: for each
-// line its goods, warehouse, customer and direction, and the amounts the generator takes (My and
-// Tax for a purchase, My for a gain or loss and a month's cost, My and Mys for an internal
-// transfer, Mys and Tax for a sales revenue, My for a settlement sheet), each cell as stored (a
-// real by its eight bytes). Nothing else of the document counts.
-platform::RowDigest StoredBookedDigest(int generator, const QString &document, platform::Database &inv);
+// What generator g books from document lines, through the data relations of the year file (each
+// category read once) under the inventory file's options: a purchase its goods, the input tax
+// where option 2 books a tax line and the payable with the tax where option 7 adds it; a sales
+// revenue the receivable (with the tax by option 6), the revenue and the output tax by option 3;
+// a month's cost, a gain or loss and a settlement sheet their amounts. The builder books all its
+// documents at once; the save books each document alone and compares the digests.
+class CVoucherBooking {
+public:
+    using Options = std::array<int, CInvDataSettings::kOptionCount>;
+    CVoucherBooking(int generator, const CPzMakerSettings &settings, const Options &options);
+    // The options as the inventory file holds them now.
+    CVoucherBooking(int generator, const CPzMakerSettings &settings, platform::Database &inv);
+
+    // Appends what items book: for each step one line per relation of its category (those of no
+    // amount too), each item summed into the relation that covers it most closely. False with
+    // fault set for an item with an amount that no relation covers, or that two cover of which
+    // neither lies within the other.
+    bool Book(const QList<CBookedLine> &items, QList<CBookedVoucherLine> &lines, QString &fault);
+    // The digest of what items book: the lines summed by summary, subject and direction, those of
+    // no amount left out, each by its summary, subject, direction and amount in cents, in any
+    // order. Items the builder refuses to book give a digest of their own, never one of booked
+    // lines: the refusal with each item's goods, warehouse, customer, direction and the amounts
+    // the generator reads. A month of no lines is one the builder refuses too.
+    platform::RowDigest Digest(const QList<CBookedLine> &items);
+    // The digest of a document as stored now (a bill or a settlement sheet; a cost generator's
+    // month, "03"), read from the inventory file in one statement.
+    platform::RowDigest StoredDigest(const QString &document, platform::Database &inv);
+
+private:
+    bool AddRelationLines(const QList<CBookedLine> &items, int f, int rn, const QString &summary,
+                          const std::function<Amount(const CBookedLine &)> &amount, bool sideByF,
+                          QList<CBookedVoucherLine> &lines, QString &fault);
+    const CDataRelationArray &Relations(int category);
+    platform::RowDigest RefusedDigest(const QString &fault, const QList<CBookedLine> &items) const;
+
+    int m_nGenerator;
+    const CPzMakerSettings &m_settings;
+    Options m_options;
+    QHash<int, CDataRelationArray> m_relations;
+};
+
 // A digest as 32 hexadecimal digits.
 QString BookedDigestText(const platform::RowDigest &digest);

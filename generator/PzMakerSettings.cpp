@@ -415,13 +415,15 @@ namespace {
 constexpr qsizetype kReadEntry = 6 + 32;
 
 // What generator g books from the documents of sources (each document's number and digest), or
-// from the month of a cost generator (the digest alone), as stored now.
-QString BookedNow(int g, const QString &sources, Database &related) {
+// from the month of a cost generator (the digest alone), as stored now, through the relations of
+// settings under the inventory file's options as they are now.
+QString BookedNow(int g, const QString &sources, const CPzMakerSettings &settings, Database &related) {
+    CVoucherBooking booking(g, settings, related);
     if (IsCostGenerator(g))
-        return BookedDigestText(StoredBookedDigest(g, sources.trimmed(), related));
+        return BookedDigestText(booking.StoredDigest(sources.trimmed(), related));
     QString read;
     for (const QString &piece : CPzMakerSettings::SplitSources(sources))
-        read += CPzMakerSettings::SourceReadEntry(piece, StoredBookedDigest(g, piece, related));
+        read += CPzMakerSettings::SourceReadEntry(piece, booking.StoredDigest(piece, related));
     return read;
 }
 
@@ -431,7 +433,7 @@ QString CPzMakerSettings::SourceDocumentsRead(int g, const QString &sources, Dat
     if (g < 0 || g >= kGeneratorCount)
         return QString();
     const platform::ScopedReadMoment oneMoment(related);
-    return BookedNow(g, sources, related);
+    return BookedNow(g, sources, *this, related);
 }
 
 QString CPzMakerSettings::SourceDocumentsChangedRefusal(int g, const QString &sources, const QString &sourcesRead,
@@ -441,7 +443,7 @@ QString CPzMakerSettings::SourceDocumentsChangedRefusal(int g, const QString &so
     const QString again = QStringLiteral("，凭证未存盘！请重新生成凭证。");
     if (IsCostGenerator(g)) {
         // The month as the voucher was made of it: every line of the kind, what it books.
-        if (BookedNow(g, sources, related) == sourcesRead)
+        if (BookedNow(g, sources, *this, related) == sourcesRead)
             return QString();
         return QStringLiteral("%1月份的%2已有修改或增减").arg(sources.trimmed(), MonthBillsName(g)) + again;
     }
@@ -454,7 +456,8 @@ QString CPzMakerSettings::SourceDocumentsChangedRefusal(int g, const QString &so
 }
 
 QStringList CPzMakerSettings::ChangedDocuments(int g, const QString &sources, const QString &sourcesRead,
-                                               Database &related, bool firstOnly) {
+                                               Database &related, bool firstOnly) const {
+    CVoucherBooking booking(g, *this, related);
     QHash<QString, QString> read; // number -> its entry
     for (qsizetype at = 0; at + kReadEntry <= sourcesRead.size(); at += kReadEntry)
         read.insert(sourcesRead.mid(at, 6), sourcesRead.mid(at, kReadEntry));
@@ -462,7 +465,7 @@ QStringList CPzMakerSettings::ChangedDocuments(int g, const QString &sources, co
     for (const QString &piece : SplitSources(sources)) {
         // Each document's lines read once, as stored now; one the generator did not read is no
         // document as read.
-        if (read.value(piece) != SourceReadEntry(piece, StoredBookedDigest(g, piece, related))) {
+        if (read.value(piece) != SourceReadEntry(piece, booking.StoredDigest(piece, related))) {
             changed << piece;
             if (firstOnly)
                 break;

@@ -133,9 +133,9 @@ public:
     QString SourceDocumentVoucher(int generator, const QString &piece, platform::Database &related,
                                   bool &exists);
     // What the voucher is made of, as stored now, for the save to compare: for each document of the
-    // list its number and the digest of what the generator books from its lines (BookedLines.h);
-    // for a cost generator the digest of the month's lines of its kind. Empty when a line holds an
-    // amount that is none.
+    // list its number and the digest of the voucher lines the generator books from it alone through
+    // the data relations under the related file's options (CVoucherBooking); for a cost generator
+    // the digest of what it books from the month's lines of its kind. Empty for no generator.
     QString SourceDocumentsRead(int generator, const QString &sources, platform::Database &related);
     // One document's entry in that text.
     static QString SourceReadEntry(const QString &piece, const platform::RowDigest &booked);
@@ -143,8 +143,8 @@ public:
     // SourceDocumentsRead gave it when the voucher was generated), each read once: "单据“<number>”
     // 已被修改，凭证未存盘！请重新生成凭证。" for the first bill whose booked lines changed
     // ("结算单“<number>”…" for a settlement sheet), "<month>月份的<bills>已有修改或增减，…" for a
-    // month's cost; empty when each is as read. A change the voucher books nothing of is none.
-    // Tells nothing.
+    // month's cost; empty when each is as read. A change after which the builder would book the
+    // same lines from the document is none. Tells nothing.
     QString SourceDocumentsChangedRefusal(int generator, const QString &sources, const QString &sourcesRead,
                                           platform::Database &related);
     // How many header rows a document of a per-document generator has in the related file: the
@@ -209,10 +209,11 @@ private:
     void SetSubjectMark(const QString &subject, QChar mark);
     void ResetSubjectMarkIfUnused(int source, int category, const QString &subject);
     bool CheckRelationLengths(int category, const CDataRelation &relation) const;
-    // The documents of sources (firstOnly: the first) that no longer hold what sourcesRead says the
-    // voucher booked from them, each read once.
-    static QStringList ChangedDocuments(int generator, const QString &sources, const QString &sourcesRead,
-                                        platform::Database &related, bool firstOnly = false);
+    // The documents of sources (firstOnly: the first) from which the voucher would no longer book
+    // what sourcesRead says it booked (through the relations and the inventory file's options as
+    // they are now), each read once.
+    QStringList ChangedDocuments(int generator, const QString &sources, const QString &sourcesRead,
+                                 platform::Database &related, bool firstOnly = false) const;
 
     platform::Database *m_pDb = nullptr;
     const CWindowServices *m_pWindows = nullptr;

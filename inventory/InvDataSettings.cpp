@@ -55,14 +55,21 @@ int CInvDataSettings::DefaultOption(int i) {
 CInvDataSettings::CInvDataSettings() : m_strPath(DefaultAccountingPattern()), m_options(kDefaults) {}
 
 void CInvDataSettings::Load(platform::Database &inv, int year) {
+    m_strPath = CSysCsRecord(&inv).GetValue(0, 0).trimmed();
+    LoadOptions(inv);
+    Validate(inv, year);
+}
+
+void CInvDataSettings::LoadOptions(platform::Database &inv) {
     CSysCsRecord cs(&inv);
-    m_strPath = cs.GetValue(0, 0).trimmed();
     for (int i = 0; i < kOptionCount; ++i) {
         const double v = cs.GetNumber(1, i);
         // A number beyond an int is no option value: it reads as missing.
         m_options[size_t(i)] = std::isfinite(v) && std::fabs(v) < 2147483647.0 ? int(std::trunc(v)) : -1;
     }
-    Validate(inv, year);
+    for (int i = 0; i < 10; ++i)
+        if (m_options[size_t(i)] < 0)
+            m_options[size_t(i)] = kDefaults[size_t(i)];
 }
 
 void CInvDataSettings::Validate(platform::Database &inv, int year) {

@@ -27,6 +27,9 @@ public:
 
     // Reads the path and the options from the inventory file, then Validate.
     void Load(platform::Database &inv, int year);
+    // Reads the options alone, each missing or negative one of the first ten at its default: what
+    // the voucher generator books by, without looking for the linked accounting file.
+    void LoadOptions(platform::Database &inv);
     // Defaults for negative options, option 10 bounded by the stored list size, the default
     // pattern for an empty path, then LocateAccountingFile.
     void Validate(platform::Database &inv, int year);
