@@ -308,14 +308,11 @@ bool CanDeleteBill(int kind, const QString &gno, const QString &operatorNo,
     return MayDeleteBill(b, operatorNo);
 }
 
-bool CanConfirmBill(int kind, const QString &gno, const QString &operatorNo, bool lockAfterCost,
-                    const CPendingBillVouchers &pending, int &confirm, platform::Database &inv) {
+bool CanConfirmBill(int kind, const QString &gno, const QString &operatorNo, bool lockAfterCost, int &confirm,
+                    platform::Database &inv) {
     confirm = 1;
     CGoodsBillRecord b;
     if (!LoadGoodsBill(kind, gno, b, inv))
-        return false;
-    // The voucher's link is written after the bill as it is now: the bill stays as it is until then.
-    if (pending.LayOver(b))
         return false;
     if (b.Op1.isEmpty())
         return true;
@@ -365,8 +362,7 @@ CInvItemSeries DeleteGoodsBills(int kind, const CGoodsBillArray &listed, const C
 }
 
 CInvItemSeries ConfirmGoodsBills(int kind, const CGoodsBillArray &listed, const CInvOperator &op,
-                                 bool lockAfterCost, const PendingBillVoucherReader &pending,
-                                 platform::Database &inv) {
+                                 bool lockAfterCost, platform::Database &inv) {
     const int k = ((kind % 6) + 6) % 6;
     // What each bill was to become, as the list showed it: confirmed, or its confirmation cancelled.
     const auto confirming = [](const CGoodsBillRecord &row) { return row.Op1.isEmpty(); };
@@ -401,8 +397,7 @@ CInvItemSeries ConfirmGoodsBills(int kind, const CGoodsBillArray &listed, const 
                                                 confirming(row) ? QStringLiteral("未确认！")
                                                                 : QStringLiteral("未取消确认！"));
                     int confirm = 1;
-                    if (!CanConfirmBill(k, gno, one.operatorNo, lockAfterCost,
-                                        pending ? pending() : CPendingBillVouchers(), confirm, inv))
+                    if (!CanConfirmBill(k, gno, one.operatorNo, lockAfterCost, confirm, inv))
                         return CWriteRefusal(gno);
                     SetGoodsBillConfirmed(k, gno, confirm ? one.operatorNo : QString(), inv);
                     return CWriteRefusal();

@@ -147,9 +147,10 @@ bool CanDeleteBill(int kind, const QString &gno, const QString &operatorNo,
 // Whether operatorNo may confirm (confirm 1) or cancel the confirmation (0) of the bill: an
 // unconfirmed bill may be confirmed; a confirmed one may be cancelled only by the operator who
 // confirmed it, while no later step (Op2) is set and, with lockAfterCost (option 0 not 0), no
-// Op3 either. A bill whose link to a voucher is pending is neither, until the link is written.
-bool CanConfirmBill(int kind, const QString &gno, const QString &operatorNo, bool lockAfterCost,
-                    const CPendingBillVouchers &pending, int &confirm, platform::Database &inv);
+// Op3 either. A voucher, linked or with its link still waiting in the year file, changes neither:
+// the voucher books nothing of the confirmation.
+bool CanConfirmBill(int kind, const QString &gno, const QString &operatorNo, bool lockAfterCost, int &confirm,
+                    platform::Database &inv);
 // Several bills at once, item by item, each its own transaction under the wait for a file another
 // program holds (RunInvItemSeries, items called "单据"): 重试 goes on with the bill that found the
 // file held, and nothing done is done again; refusals holds the numbers of the bills refused.
@@ -172,7 +173,5 @@ CInvItemSeries DeleteGoodsBills(int kind, const CGoodsBillArray &listed, const C
 // "单据“<number>”已被其他窗口或其他程序修改或删除，未确认！" (or "…未取消确认！" for a bill the list
 // showed confirmed), one op may not change has its number in refusals. Its outcome ("已确认：单据
 // …", "已取消确认：单据 …", else "未确认：…" or "未取消确认：…") is reported on GoodsBillRows(kind).
-// The vouchers pending are read afresh under the lock.
 CInvItemSeries ConfirmGoodsBills(int kind, const CGoodsBillArray &listed, const CInvOperator &op,
-                                 bool lockAfterCost, const PendingBillVoucherReader &pending,
-                                 platform::Database &inv);
+                                 bool lockAfterCost, platform::Database &inv);

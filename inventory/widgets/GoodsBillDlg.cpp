@@ -200,11 +200,10 @@ bool CGoodsBillListCtrl::IsCommandAllowed(int id) {
                 return;
             }
             int confirm = 1;
-            allowed = id == ListCmd::Delete
-                          ? CanDeleteBill(m_nKind, selected.first(), m_op.operatorNo,
-                                          m_filter.pendingVouchers, m_inv)
-                          : CanConfirmBill(m_nKind, selected.first(), m_op.operatorNo, m_bLockAfterCost,
-                                           m_filter.pendingVouchers, confirm, m_inv);
+            allowed = id == ListCmd::Delete ? CanDeleteBill(m_nKind, selected.first(), m_op.operatorNo,
+                                                            m_filter.pendingVouchers, m_inv)
+                                            : CanConfirmBill(m_nKind, selected.first(), m_op.operatorNo,
+                                                             m_bLockAfterCost, confirm, m_inv);
         });
         return allowed;
     }
@@ -252,7 +251,7 @@ void CGoodsBillListCtrl::ConfirmSelected() {
         // The confirmation reports what it did and the list reads the bills again (CListRereader).
         const CInvItemSeries changed =
             ConfirmGoodsBills(m_nKind, InvRowsOfKeys(selected, ListedBills(), &CGoodsBillRecord::GNo), m_op,
-                              m_bLockAfterCost, m_readPending, m_inv);
+                              m_bLockAfterCost, m_inv);
         if (const QString text = SeriesText(changed, QStringLiteral("变动")); !text.isEmpty())
             platform::Warn(text);
         // Stopped at a held file: read once it is told.

@@ -412,7 +412,7 @@ TEST(CheckedWritesTest, ShownInventoryRowsUnderTheLock) {
              CGoodsBillArray listed;
              LoadGoodsBills(listed, 0, CGoodsBillFilter(), inv);
              listed.removeFirst();
-             return ShownInvSeriesReason(ConfirmGoodsBills(0, listed, kShownInvClerk, false, {}, inv));
+             return ShownInvSeriesReason(ConfirmGoodsBills(0, listed, kShownInvClerk, false, inv));
          },
          "Select GNo & '|' & FNo & '|' & Op1 From GdDir Order By GNo",
          {"Update GdDir Set FNo='03' Where GNo='000001'"},
@@ -691,7 +691,7 @@ TEST(CheckedWritesTest, ShownInventoryDocumentsByTheirLines) {
              CGoodsBillArray listed;
              LoadGoodsBills(listed, 0, CGoodsBillFilter(), inv);
              listed.removeFirst();
-             return ShownInvSeriesReason(ConfirmGoodsBills(0, listed, kShownInvClerk, false, {}, inv));
+             return ShownInvSeriesReason(ConfirmGoodsBills(0, listed, kShownInvClerk, false, inv));
          },
          {"Update P3 Set Nu=2, My=200 Where GNo='000001'"},
          {"Update P3 Set Nu=500, My=5000 Where GNo='000002'"},

@@ -2,9 +2,10 @@
 // file after it; when they could not be (the file could not be written, the program stopped in
 // between), they wait in the year file until the next save, delete or login carries them over. The
 // inventory file's bill lists count such a bill as linked: the list reads the waiting links, and each
-// delete and confirmation reads them again under the inventory file's write lock, where no voucher
-// of this program can be recorded (its save takes that lock first). So a link another copy records
-// while the command waits for the lock refuses the command as well; one of another bill does not.
+// delete reads them again under the inventory file's write lock, where no voucher of this program
+// can be recorded (its save takes that lock first). So a link another copy records while the delete
+// waits for the lock refuses it as well; one of another bill does not. The confirmation is free of
+// the voucher, whose lines book nothing of it: a waiting link does not stop it.
 #include "generator/PendingBillVouchers.h"
 #include "generator/PzMakerLinks.h"
 #include "inventory/GoodsBill.h"
@@ -38,7 +39,7 @@ protected:
     }
 };
 
-TEST_F(PendingBillLinksTest, ALinkRecordedAtTheLocksWaitRefusesTheDeleteAndTheConfirmation) {
+TEST_F(PendingBillLinksTest, ALinkRecordedAtTheLocksWaitRefusesTheDeleteNotTheConfirmation) {
     const CInvOperator clerk{QStringLiteral("102"), QString()};
     struct Case {
         const char *command;
@@ -57,7 +58,7 @@ TEST_F(PendingBillLinksTest, ALinkRecordedAtTheLocksWaitRefusesTheDeleteAndTheCo
          QStringLiteral("单据“000002”已被其他窗口或其他程序修改或删除，未删除！"),
          {"000001|", "000002|"}},
         {"审核, another bill linked", true, "000001", false, {}, {"000001|", "000002|102"}},
-        {"审核, the bill linked", true, "000002", true, QStringLiteral("000002"), {"000001|", "000002|"}},
+        {"审核, the bill linked", true, "000002", false, {}, {"000001|", "000002|102"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.command);
@@ -81,7 +82,7 @@ TEST_F(PendingBillLinksTest, ALinkRecordedAtTheLocksWaitRefusesTheDeleteAndTheCo
             [&](platform::Database &) { RecordWaitingLink(0, QString::fromLatin1(c.linked)); },
             [&] {
                 const PendingBillVoucherReader pending = PendingBillVoucherReaderOf(0, Db());
-                series = c.confirm ? ConfirmGoodsBills(0, listed, clerk, false, pending, CodeInv())
+                series = c.confirm ? ConfirmGoodsBills(0, listed, clerk, false, CodeInv())
                                    : DeleteGoodsBills(0, listed, clerk, 2026, pending, CodeInv());
             });
         EXPECT_EQ(series.refusals, c.refused ? QStringList{c.reason} : QStringList());
@@ -129,8 +130,8 @@ TEST_F(PendingBillLinksTest, ASheetLinkRecordedAtTheLocksWaitRefusesItsDelete) {
 }
 
 // The checks the list's buttons ask: a waiting link of the bill, or of its month's cost voucher
-// (which links every bill of the month), makes the bill one its maker may neither delete nor
-// confirm; a bill of another month stays free.
+// (which links every bill of the month), makes the bill one its maker may not delete, while he may
+// still confirm it; a bill of another month stays free.
 TEST_F(PendingBillLinksTest, AWaitingLinkOfTheBillOrOfItsMonthMakesItLinked) {
     m_inv->AddBill(1, "000003", "04", "01", {L{"1", "01", 0, 80}});
     m_inv->AddBill(1, "000004", "05", "01", {L{"1", "01", 0, 90}});
@@ -139,15 +140,15 @@ TEST_F(PendingBillLinksTest, AWaitingLinkOfTheBillOrOfItsMonthMakesItLinked) {
         const CPendingBillVouchers pending = PendingBillVouchers(kind, Db());
         return QStringLiteral("%1%2").arg(
             CanDeleteBill(kind, QLatin1String(gno), "102", pending, CodeInv()) ? "D" : "-",
-            CanConfirmBill(kind, QLatin1String(gno), "102", false, pending, confirm, CodeInv()) ? "C" : "-");
+            CanConfirmBill(kind, QLatin1String(gno), "102", false, confirm, CodeInv()) ? "C" : "-");
     };
     EXPECT_EQ(may(0, "000002"), "DC");
     EXPECT_EQ(may(1, "000003"), "DC");
     RecordWaitingLink(0, QStringLiteral("000002"));
     RecordWaitingLink(1, QStringLiteral("04"));
     EXPECT_EQ(may(0, "000001"), "DC");
-    EXPECT_EQ(may(0, "000002"), "--");
-    EXPECT_EQ(may(1, "000003"), "--");
+    EXPECT_EQ(may(0, "000002"), "-C");
+    EXPECT_EQ(may(1, "000003"), "-C");
     EXPECT_EQ(may(1, "000004"), "DC");
 }
 

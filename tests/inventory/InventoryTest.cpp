@@ -533,7 +533,7 @@ TEST_F(InventoryTest, ConfirmationRules) {
         Inv().Execute("Update GdDir Set Op2=?,Op3=? Where GNo=?",
                       {QString::fromLatin1(c.op2), QString::fromLatin1(c.op3), gno}, platform::dbFailOnError);
         int confirm = -1;
-        EXPECT_EQ(CanConfirmBill(1, gno, QString::fromLatin1(c.operatorNo), c.lock, {}, confirm, Inv()),
+        EXPECT_EQ(CanConfirmBill(1, gno, QString::fromLatin1(c.operatorNo), c.lock, confirm, Inv()),
                   c.allowed)
             << n;
         EXPECT_EQ(confirm, c.confirm) << n;

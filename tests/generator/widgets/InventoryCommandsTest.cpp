@@ -112,7 +112,8 @@ TEST_F(InventoryCommandsTest, EachCommandOpensItsDialogOnTheRelatedFile) {
 
 // A bill whose voucher is stored but whose link still waits in the year file (the inventory file
 // could not be written at the save) is linked in the bill list the menu opens: its voucher shows,
-// and its maker can neither delete nor confirm it; the bill beside it, free, goes.
+// and its maker cannot delete it, while he confirms it (the voucher books nothing of that); the
+// bill beside it, free, goes.
 TEST_F(InventoryCommandsTest, ABillWhoseLinkWaitsInTheYearFileIsLinkedInTheBillList) {
     MakeInventoryFile();
     m_inv->AddBill(0, "000001", "04", "01", {TestInventoryFile::Line{"1", "01", 100}}, "106");
@@ -142,9 +143,10 @@ TEST_F(InventoryCommandsTest, ABillWhoseLinkWaitsInTheYearFileIsLinkedInTheBillL
         EXPECT_EQ(bills.m_list->GetItemText(1, bills.m_list->VoucherColumn()), "04_0007");
         select(bills, "000002");
         EXPECT_FALSE(bills.m_delete->isEnabled());
-        EXPECT_FALSE(bills.m_confirm->isEnabled());
+        ASSERT_TRUE(bills.m_confirm->isEnabled());
         QTest::keyClick(bills.m_list, Qt::Key_Delete);
         EXPECT_EQ(bills.m_list->GetItemCount(), 2);
+        bills.m_confirm->click();
         select(bills, "000001");
         EXPECT_TRUE(bills.m_confirm->isEnabled());
         ASSERT_TRUE(bills.m_delete->isEnabled());
@@ -155,7 +157,7 @@ TEST_F(InventoryCommandsTest, ABillWhoseLinkWaitsInTheYearFileIsLinkedInTheBillL
     EXPECT_TRUE(m_app->ExecuteCommand(ID_INV_BILLS_FIRST));
     EXPECT_EQ(dialogs.Unexpected(), 0);
     EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("真的要删除此单据吗？")});
-    EXPECT_EQ(m_inv->Text("Select GNo From GdDir"), "000002");
+    EXPECT_EQ(m_inv->Text("Select GNo & '|' & Op1 From GdDir"), "000002|106");
 }
 
 // The same for a settlement sheet whose link to a voucher of generator 7 still waits: the
