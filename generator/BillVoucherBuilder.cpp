@@ -227,6 +227,12 @@ bool CBillVoucherBuilder::CheckPickedFree() {
         }
         bool exists = false;
         QString voucher = m_settings.SourceDocumentVoucher(g, piece, m_inv, exists);
+        // Lines whose header is gone (or names another kind) are no document: the save refuses
+        // them in the same words.
+        if (!exists) {
+            platform::ReportError(QStringLiteral("单据：“%1”不存在！").arg(piece));
+            return false;
+        }
         if (voucher.isEmpty())
             voucher = pending.value(piece);
         if (!voucher.isEmpty()) {

@@ -7,8 +7,8 @@
 // it most closely (one whose every key lies within the others'). The build is refused, with a
 // message and no lines, when a line with an amount matches no relation, when two relations
 // cover it of which neither lies within the other (warehouse 01 with any goods, and any
-// warehouse with goods 1), when a picked document has a voucher already (also one recorded in
-// the year file whose links wait), when a number of the inventory file is no valid amount or
+// warehouse with goods 1), when a picked document is not there or has a voucher already (also one
+// recorded in the year file whose links wait), when a number of the inventory file is no valid amount or
 // quantity, when a line's sum is more than the year file keeps to the cent (from 10^13 yuan),
 // or when the lines do not balance (a gain-or-loss voucher, which holds the stock side only,
 // excepted).

@@ -267,11 +267,19 @@ TEST_F(LinksTest, CarryingOverTellsWithTheInventoryFileFree) {
     EXPECT_EQ(links.PendingCount(Db()), 0);
 }
 
-// Each generator's save compares what its voucher books of a document, nothing else: the goods,
-// warehouse, customer and direction of each line and the amounts the generator takes (My and Tax
-// for a purchase, Mys and Tax for a sales revenue, My for a month's cost and a settlement sheet).
-// The inventory program's change is made on its own connection and rolled back after each case.
+// Each generator's save compares what its voucher books of a document through the relations under
+// the file's options, nothing else: a tax no tax line takes (options 2 and 3 at their defaults) is
+// none, a warehouse or a customer counts as far as a relation tells it apart (warehouse 2 has a
+// stock subject of its own; customer 02 has no payable). The inventory program's change is made on
+// its own connection and rolled back after each case.
 TEST_F(LinksTest, WhatTheVoucherBooksIsComparedAndNothingElse) {
+    Relate(0, "1211", "", "");
+    Relate(0, "1212", "2", "");
+    Relate(1, "5101", "");
+    Relate(3, "5401", "");
+    Relate(6, "2121", "01");
+    Relate(7, "1131", "");
+    Relate(8, "1001", "");
     const struct {
         const char *what;
         int generator;
@@ -287,7 +295,11 @@ TEST_F(LinksTest, WhatTheVoucherBooksIsComparedAndNothingElse) {
         {"purchase: sales amount", 0, "000001", {"Update P3 Set Mys=99 Where GNo='000001'"}, true},
         {"purchase: lines in another order", 0, "000001", {"Update P3 Set RN=3-RN Where GNo='000001'"}, true},
         {"purchase: amount", 0, "000001", {"Update P3 Set My=101 Where GNo='000001' And KNo='01'"}, false},
-        {"purchase: tax", 0, "000001", {"Update P3 Set Tax=9 Where GNo='000001' And KNo='02'"}, false},
+        {"purchase: tax, no tax line",
+         0,
+         "000001",
+         {"Update P3 Set Tax=9 Where GNo='000001' And KNo='02'"},
+         true},
         {"purchase: warehouse",
          0,
          "000001",
@@ -307,7 +319,7 @@ TEST_F(LinksTest, WhatTheVoucherBooksIsComparedAndNothingElse) {
          {"Update P3 Set My=55 Where GNo='000003'"},
          true},
         {"sales revenue: sales amount", 6, "000003", {"Update P3 Set Mys=81 Where GNo='000003'"}, false},
-        {"sales revenue: tax", 6, "000003", {"Update P3 Set Tax=5 Where GNo='000003'"}, false},
+        {"sales revenue: tax, no tax line", 6, "000003", {"Update P3 Set Tax=5 Where GNo='000003'"}, true},
         {"settlement: a later step",
          7,
          "000005",
@@ -647,7 +659,8 @@ TEST_F(LinksTest, AChangeRecordedUnderAReusedIdIsNotRemovedUnwritten) {
         if (c.bill2Linked) {
             m_inv->Db().Execute("Update GdDir Set TT='03',Cer='0002' Where GNo='000002'",
                                 platform::dbFailOnError);
-            m_inv->Db().Execute("Update P3 Set TT='03',Cer='0002' Where GNo='000002'", platform::dbFailOnError);
+            m_inv->Db().Execute("Update P3 Set TT='03',Cer='0002' Where GNo='000002'",
+                                platform::dbFailOnError);
         }
         OtherCopy other(File().Path());
         HookedLinks links(CPzMakerLinks::Stage::AfterRelatedCommit, [&] {
@@ -711,8 +724,8 @@ TEST_F(LinksTest, AStaleClearOrMoveNeverReachesANewerVoucherUnderItsNumber) {
             });
             other.CarryOver();
         };
-        HookedLinks links(CPzMakerLinks::Stage::AfterRelatedCommit, c.inside ? std::function<void()>(otherSaves)
-                                                                              : std::function<void()>());
+        HookedLinks links(CPzMakerLinks::Stage::AfterRelatedCommit,
+                          c.inside ? std::function<void()>(otherSaves) : std::function<void()>());
         SaveVoucher(links, 0, "000001", "0001");
         {
             platform::ScopedTransaction t(&Db());
@@ -764,7 +777,8 @@ TEST_F(LinksTest, ACarryOverThatStopsTellsOnlyWhatIsStillRecorded) {
             EXPECT_TRUE(told.isEmpty()) << told.join('|').toStdString();
         } else {
             ASSERT_EQ(told.size(), 1);
-            EXPECT_TRUE(told.at(0).startsWith(QStringLiteral("写入关联数据文件失败，1项凭证与单据的关联尚未写入")))
+            EXPECT_TRUE(
+                told.at(0).startsWith(QStringLiteral("写入关联数据文件失败，1项凭证与单据的关联尚未写入")))
                 << told.at(0).toStdString();
         }
         links.ApplyPendingLinks(Db());
