@@ -18,7 +18,11 @@
 #include "generator/PzMakerSettings.h"
 #include "generator/widgets/GeneratorCommand.h"
 #include "generator/widgets/InventoryCommands.h"
+#include "inventory/Customers.h"
+#include "inventory/InventoryRights.h"
+#include "inventory/Warehouse.h"
 #include "inventory/widgets/GoodsBillDlg.h"
+#include "inventory/widgets/SettlementDlg.h"
 #include "platform/db/SqlText.h"
 #include "platform/shell/MenuBuilder.h"
 #include "platform/shell/ModalDialog.h"
@@ -279,6 +283,119 @@ TEST_F(GeneratorViewTest, ABillConfirmedInTheProgramsOwnListBeforeTheSaveIsSaved
     EXPECT_EQ(QueryIntValue(YearDb(), "Select Count(*) From CerDir"), 1);
     EXPECT_EQ(Link("000001"), key);
     EXPECT_EQ(Link("000002"), key);
+}
+
+// One copy, ordinary work: between the generation and Ctrl+S this program changes a code the
+// voucher books nothing of. A sales revenue (generator 6) books the receivable by customer and the
+// revenue by goods: warehouse 01 becoming 03 leaves it as it was, and it is saved and linked. March's
+// cost of sales (generator 1) books no customer: customer 01-001 moved into group 01-002 leaves it
+// as it was. Beside each, the control: the inventory program corrects what the voucher books (the
+// sales amount, the cost), and the save is refused in its own words.
+TEST_F(GeneratorViewTest, ACodeChangeTheVoucherBooksNothingOfIsSavedWithCtrlS) {
+    for (const auto &[code, name] :
+         {std::pair{"1131", "应收账款"}, {"5101", "销售收入"}, {"5401", "销售成本"}})
+        YearDb().Execute(QStringLiteral("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) "
+                                        "Values(?,?,1,'0','0','','0',0,0,'','','')"),
+                         {QString::fromUtf8(code), QString::fromUtf8(name)}, platform::dbFailOnError);
+    {
+        CPzMakerSettings s;
+        s.Load(YearDb());
+        s.SetOperatorRights(QStringLiteral("0127 "));
+        ASSERT_TRUE(s.InsertDataRelation(0, 7, {"1131", "01"}));
+        ASSERT_TRUE(s.InsertDataRelation(0, 1, {"5101", ""}));
+        ASSERT_TRUE(s.InsertDataRelation(0, 2, {"5401", ""}));
+    }
+    const CInvOperator keeper{QStringLiteral("103"), QStringLiteral("0701 0801 ")};
+    // This program's own windows change the inventory file on a connection of their own.
+    const auto programsOwn = [this](const std::function<void(platform::Database &)> &change) {
+        return [this, change] {
+            platform::Database inv;
+            inv.OpenForeign(m_inv->Path());
+            change(inv);
+        };
+    };
+    struct Case {
+        const char *what;
+        int generator;
+        std::function<void()> change;
+        QString refusal; // empty: saved
+    };
+    const Case cases[] = {
+        {"sales revenue, warehouse 01 becomes 03 in 仓库", 6, programsOwn([&](platform::Database &inv) {
+             QString reason;
+             EXPECT_TRUE(UpdateWarehouse({"01", QStringLiteral("一号库"), {}},
+                                         {"03", QStringLiteral("一号库"), {}}, keeper, reason, inv))
+                 << reason.toStdString();
+         }),
+         QString()},
+        {"sales revenue, the sales amount corrected", 6,
+         [this] { m_inv->Db().Execute("Update P3 Set Mys=120 Where GNo='000011'", platform::dbFailOnError); },
+         QStringLiteral("单据“000011”已被修改，凭证未存盘！请重新生成凭证。")},
+        {"cost of sales, customer 01-001 moved into 01-002 in 客户", 1,
+         programsOwn([&](platform::Database &inv) {
+             const CInvItemSeries moved = PasteCustomers(1, {QStringLiteral("01-001")}, m_inv->Path(), 1,
+                                                         true, QStringLiteral("01-002"), keeper, inv);
+             EXPECT_EQ(moved.done.size(), 1);
+         }),
+         QString()},
+        {"cost of sales, the cost corrected", 1,
+         [this] { m_inv->Db().Execute("Update P3 Set My=61 Where GNo='000011'", platform::dbFailOnError); },
+         QStringLiteral("03月份的销货单已有修改或增减，凭证未存盘！请重新生成凭证。")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        // Each case from the same sales bill, warehouse and customers.
+        for (const char *sql :
+             {"Delete From GdDir Where Yw='1'", "Delete From P3 Where Yw='1'", "Delete From GdLib",
+              "Delete From Frd Where YW='1'", "Delete From SysCsTab Where Cs=6"})
+            m_inv->Db().Execute(QString::fromLatin1(sql), platform::dbFailOnError);
+        m_inv->AddWarehouse("01", QStringLiteral("一号库"));
+        m_inv->AddCustomer(1, "01", QStringLiteral("本市"), true);
+        m_inv->AddCustomer(1, "01-001", QStringLiteral("甲店"));
+        m_inv->AddCustomer(1, "01-002", QStringLiteral("东区"), true);
+        m_inv->AddBill(1, "000011", "03", "01-001", {L{"01", "01", 60, 100}});
+        m_inv->AddCostSheet(3, "102");
+        {
+            CPzMakerSettings s;
+            s.Load(YearDb());
+            s.WriteGeneratorInUse(c.generator);
+        }
+        CTqzwpzView *view = NewVoucher();
+        ASSERT_NE(view, nullptr);
+        view->setFocus();
+        QApplication::processEvents();
+        const QRect cell = view->GetCellRect(0, 0, QStringLiteral("TEXT"));
+        QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier,
+                          QPoint(cell.center().x() - view->m_nScrollX, cell.center().y()));
+        {
+            platform::ScriptedDialogs dialogs;
+            if (c.generator == 6)
+                dialogs.Then(PickAll());
+            else
+                dialogs.Then([](QDialog &d) { // March's sheet, the last, as the dialog selects it
+                    QTest::mouseClick(static_cast<CCostSheetDlg &>(d).OkButton(), Qt::LeftButton);
+                });
+            platform::ScriptedMessageBoxes boxes;
+            ASSERT_TRUE(view->ExecuteCommand(ID_VOUCHER_GENERATOR));
+            ASSERT_EQ(dialogs.Runs().size(), 1);
+        }
+        CTqzwpzDoc *doc = view->GetVoucherDoc();
+        ASSERT_EQ(doc->m_strSources.trimmed(), c.generator == 6 ? "000011" : "03");
+        c.change();
+        const int before = QueryIntValue(YearDb(), "Select Count(*) From CerDir");
+        {
+            platform::ScriptedMessageBoxes boxes({platform::IDOK});
+            QTest::keyClick(view, Qt::Key_S, Qt::ControlModifier);
+            EXPECT_EQ(boxes.Texts(), c.refusal.isEmpty() ? QStringList() : QStringList{c.refusal});
+        }
+        const QString key = doc->m_current.TT + u'_' + doc->m_current.CER.trimmed();
+        EXPECT_EQ(QueryIntValue(YearDb(), "Select Count(*) From CerDir"),
+                  before + (c.refusal.isEmpty() ? 1 : 0));
+        const QString linked = c.generator == 6
+                                   ? m_inv->Text("Select STT+'_'+SCer From GdDir Where GNo='000011'")
+                                   : m_inv->Text("Select Trim(CsNa) From SysCsTab Where Cs=6 And CsN=3");
+        EXPECT_EQ(linked, c.refusal.isEmpty() ? key : (c.generator == 6 ? "_" : ""));
+    }
 }
 
 // Another window stores a voucher under the number the new voucher's head shows: the finished
