@@ -405,6 +405,16 @@ TEST_F(LinksTest, ALinkLeftRecordedFollowsOnlyDocumentsStillAsBooked) {
          {QStringLiteral("04月份的存货领用单在凭证03_"
                          "0001生成后已有修改或增减，未与该凭证关联，请删除此凭证后重新生成！")},
          "04"},
+        {"a settlement sheet corrected",
+         7,
+         "000005",
+         true,
+         "Update MoneySheet Set My=41 Where JNo='000005'",
+         "_",
+         "",
+         {QStringLiteral("下列单据在凭证03_0001生成后已被修改，未与该凭证关联，请删除此凭证后重新生成！000005")},
+         "000005"},
+        {"a settlement sheet unchanged", 7, "000005", true, nullptr, "03_0001", "", {}, {}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -417,6 +427,8 @@ TEST_F(LinksTest, ALinkLeftRecordedFollowsOnlyDocumentsStillAsBooked) {
         m_inv->Db().Execute("Update P3 Set TT='',Cer='',My=30 Where GNo='000004'", platform::dbFailOnError);
         m_inv->Db().Execute("Update P3 Set TT='',Cer=''", platform::dbFailOnError);
         m_inv->Db().Execute("Update SysCsTab Set CsNa='' Where Cs=6", platform::dbFailOnError);
+        m_inv->Db().Execute("Update MoneySheetDir Set TT='',Cer=''", platform::dbFailOnError);
+        m_inv->Db().Execute("Update MoneySheet Set TT='',Cer='',My=40", platform::dbFailOnError);
         CPzMakerLinks links;
         SaveVoucher(links, c.generator, c.sources, "0001",
                     c.keepsRead ? BookedNow(c.generator, c.sources) : QString());
@@ -448,6 +460,9 @@ TEST_F(LinksTest, ALinkLeftRecordedFollowsOnlyDocumentsStillAsBooked) {
             EXPECT_EQ(Link("GdDir", "GNo='000001'"), c.bill1);
             EXPECT_EQ(Link("GdDir", "GNo='000002'"), c.bill2);
             EXPECT_EQ(Link("P3", "GNo='000002'"), c.bill2);
+        } else if (c.generator == 7) {
+            EXPECT_EQ(Link("MoneySheetDir", "JNo='000005'"), c.bill1);
+            EXPECT_EQ(Link("MoneySheet", "JNo='000005'"), c.bill1);
         } else {
             EXPECT_EQ(Link("GdDir", "GNo='000004'"), c.bill1);
             EXPECT_EQ(InvText("Select Trim(CsNa) From SysCsTab Where Cs=6 And CsN=4"),
