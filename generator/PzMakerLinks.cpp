@@ -76,7 +76,8 @@ bool IsMonthGenerator(int g) {
 
 // The documents (or the month) of a list as a link row names them.
 QStringList SourcePieces(int generator, const QString &sources) {
-    return IsMonthGenerator(generator) ? QStringList{sources.trimmed()} : CPzMakerSettings::SplitSources(sources);
+    return IsMonthGenerator(generator) ? QStringList{sources.trimmed()}
+                                       : CPzMakerSettings::SplitSources(sources);
 }
 
 // The documents a link row makes the voucher's while it waits: all of them, or the held ones alone.
@@ -137,10 +138,11 @@ void FollowHeldRows(Database &yearDb, const Pending &p) {
     }
     for (const qint32 id : std::as_const(ids))
         if (p.op == QLatin1String("C"))
-            yearDb.Execute(QStringLiteral("Delete From PzMakerLink Where ID=?"), {id}, platform::dbFailOnError);
-        else
-            yearDb.Execute(QStringLiteral("Update PzMakerLink Set TT=?,CER=? Where ID=?"), {p.tt1, p.cer1, id},
+            yearDb.Execute(QStringLiteral("Delete From PzMakerLink Where ID=?"), {id},
                            platform::dbFailOnError);
+        else
+            yearDb.Execute(QStringLiteral("Update PzMakerLink Set TT=?,CER=? Where ID=?"),
+                           {p.tt1, p.cer1, id}, platform::dbFailOnError);
 }
 
 } // namespace

@@ -159,8 +159,8 @@ public:
     // cost sheet): returned (the documents, or the month), for the caller to hold with the voucher
     // and tell in HeldSourcesNote's words. Nothing else is returned.
     QStringList LinkSourceDocuments(int generator, const QString &sources, const QString &tt,
-                                    const QString &cer, platform::Database &related, QStringList *notes = nullptr,
-                                    const QString &sourcesRead = QString());
+                                    const QString &cer, platform::Database &related,
+                                    QStringList *notes = nullptr, const QString &sourcesRead = QString());
     // What the operator learns of documents (or a month) that LinkSourceDocuments left unlinked
     // and that stay held by voucher tt_cer until it is deleted: that they are not linked, and to
     // delete the voucher and generate it again.

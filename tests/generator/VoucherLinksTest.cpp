@@ -540,8 +540,9 @@ TEST_F(VoucherLinksTest, ABillCorrectedWhileItsLinkWaitsStaysWithTheVoucherUntil
         }
         {
             platform::ScriptedMessageBoxes yes({platform::IDYES});
-            EXPECT_EQ(DeleteVouchers(ReadListedVouchers({"03_0001"}, Db()), Db(), "104", QStringLiteral("张三"),
-                                     m_app->GetLoginSession(), Log(), m_app->GetDataTypes()),
+            EXPECT_EQ(DeleteVouchers(ReadListedVouchers({"03_0001"}, Db()), Db(), "104",
+                                     QStringLiteral("张三"), m_app->GetLoginSession(), Log(),
+                                     m_app->GetDataTypes()),
                       QStringList({"03_0001"}));
         }
         EXPECT_EQ(Link("000001"), "_ _");

@@ -47,8 +47,8 @@ TEST(RowDigestTest, TheDigestOfFixedRowsNeverChanges) {
         part.Clear();
         sum.Add(part.Cells(row, 0, row.ColumnCount()).Digest());
     });
-    EXPECT_EQ(kinds, QSet<int>({int(RowView::Cell::Null), int(RowView::Cell::Integer), int(RowView::Cell::Real),
-                                int(RowView::Cell::Text)}));
+    EXPECT_EQ(kinds, QSet<int>({int(RowView::Cell::Null), int(RowView::Cell::Integer),
+                                int(RowView::Cell::Real), int(RowView::Cell::Text)}));
     EXPECT_EQ(DigestHex(sum), QStringLiteral("c595c9f639b9f95b078ecc9db8d65174"));
 
     RowDigestPart byHand;
