@@ -494,8 +494,8 @@ void CPzMakerLinks::CarryOver(Database &yearDb, CPzMakerSettings &settings, Data
             platform::ScopedTransaction removal(&yearDb);
             const bool mine = StillPending(yearDb, p);
             if (mine && !held.isEmpty())
-                yearDb.Execute(QStringLiteral("Update PzMakerLink Set SRC=? Where ID=?"),
-                               {p.text + QStringLiteral("\nH") + held.join(QString()), p.id},
+                yearDb.Execute(QStringLiteral("Update PzMakerLink Set SRC=? Where ID=? And SRC=?"),
+                               {p.text + QStringLiteral("\nH") + held.join(QString()), p.id, p.text},
                                platform::dbFailOnError);
             else if (mine)
                 yearDb.Execute(QStringLiteral("Delete From PzMakerLink Where ID=?"), {p.id},
