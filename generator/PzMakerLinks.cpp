@@ -37,8 +37,19 @@ void EnsureTable(Database &db) {
 // on a line of its own, "R" and what the voucher was made of (CPzMakerSettings::SourceDocumentsRead)
 // and "K" and a key no other row is given. A row recorded before these lines were kept (the list
 // alone) reads as before: linked by number, and told apart by its columns only.
+//
+// A link row whose carry-over found documents (or the month) no longer as the voucher was made of
+// them gains a last line "H" and those documents, six characters each (for a month's cost the
+// month): the row is then held, not removed. Its other documents are linked in the related file;
+// the held ones stay unlinked there and count as the voucher's (the lists, the picker, the free
+// check) until the voucher is deleted (its clear removes the row) or renumbered (its move moves the
+// row). A held row is carried over no more, counted among the rows still to write no more, and
+// asks for no lock. An older build reads no "H": it carries a held row over once more and removes
+// it, leaving its held documents free.
 struct SourceText {
     QString sources, read, key;
+    bool held = false;
+    QString heldSources; // after "H"
 };
 
 SourceText ParseSourceText(const QString &text) {
@@ -51,8 +62,27 @@ SourceText ParseSourceText(const QString &text) {
             parsed.read = line.mid(1);
         else if (line.startsWith(QLatin1Char('K')))
             parsed.key = line.mid(1);
+        else if (line.startsWith(QLatin1Char('H'))) {
+            parsed.held = true;
+            parsed.heldSources = line.mid(1);
+        }
     }
     return parsed;
+}
+
+bool IsMonthGenerator(int g) {
+    return g >= 1 && g <= 4;
+}
+
+// The documents (or the month) of a list as a link row names them.
+QStringList SourcePieces(int generator, const QString &sources) {
+    return IsMonthGenerator(generator) ? QStringList{sources.trimmed()}
+                                       : CPzMakerSettings::SplitSources(sources);
+}
+
+// The documents a link row makes the voucher's while it waits: all of them, or the held ones alone.
+QStringList WaitingPieces(int generator, const SourceText &text) {
+    return SourcePieces(generator, text.held ? text.heldSources : text.sources);
 }
 
 // A new row's SRC text, under a key of its own.
@@ -91,6 +121,30 @@ bool StillPending(Database &yearDb, const Pending &read) {
     return false;
 }
 
+// Carries a move or clear of a voucher (read as p, removed in the caller's transaction) over to
+// the held rows of that voucher recorded before it: a clear removes them, freeing their documents;
+// a move gives them the voucher's new month and number. A row recorded after it is a newer
+// voucher's.
+void FollowHeldRows(Database &yearDb, const Pending &p) {
+    QList<qint32> ids;
+    {
+        platform::Recordset rs(&yearDb);
+        rs.Open(QStringLiteral("Select ID,SRC From PzMakerLink Where ID<? And OP=? And Trim(LY)=? And "
+                               "Trim(TT)=? And Trim(CER)=?"),
+                {p.id, QStringLiteral("L"), p.mark, p.tt, p.cer});
+        for (; !rs.IsEOF(); rs.MoveNext())
+            if (ParseSourceText(rs.GetText(1)).held)
+                ids << rs.GetLong(0);
+    }
+    for (const qint32 id : std::as_const(ids))
+        if (p.op == QLatin1String("C"))
+            yearDb.Execute(QStringLiteral("Delete From PzMakerLink Where ID=?"), {id},
+                           platform::dbFailOnError);
+        else
+            yearDb.Execute(QStringLiteral("Update PzMakerLink Set TT=?,CER=? Where ID=?"),
+                           {p.tt1, p.cer1, id}, platform::dbFailOnError);
+}
+
 } // namespace
 
 void CPzMakerLinks::Record(Database &yearDb, const QString &op, int generator, const QString &mark,
@@ -115,10 +169,6 @@ namespace {
 bool MarkedWritable(const QString &path) {
     const QFileInfo file(path);
     return file.isWritable() && (file.permissions() & QFileDevice::WriteOwner);
-}
-
-bool IsMonthGenerator(int g) {
-    return g >= 1 && g <= 4;
 }
 
 // Takes the write lock of related, waiting a short, cancellable while for another program that
@@ -170,10 +220,7 @@ QHash<QString, QString> CPzMakerLinks::PendingDocumentVouchers(int generator, Da
         const QString op = rs.GetText(0).trimmed();
         const QString was = rs.GetText(4).trimmed() + QLatin1Char('_') + rs.GetText(5).trimmed();
         if (op == QLatin1String("L") && int(rs.GetLong(1)) == generator) {
-            const QString sources = ParseSourceText(rs.GetText(3)).sources;
-            const QStringList pieces = IsMonthGenerator(generator) ? QStringList{sources.trimmed()}
-                                                                   : CPzMakerSettings::SplitSources(sources);
-            for (const QString &piece : pieces)
+            for (const QString &piece : WaitingPieces(generator, ParseSourceText(rs.GetText(3))))
                 vouchers.insert(piece, was);
         } else if (rs.GetText(2).trimmed() == mark &&
                    (op == QLatin1String("M") || op == QLatin1String("C"))) {
@@ -208,8 +255,7 @@ bool CPzMakerLinks::CheckSourcesFree(int generator, const QString &sources, cons
         return false;
     mark = settings.GeneratorMark(generator);
     // A voucher whose links could not be written yet has its documents all the same.
-    const QStringList pieces = IsMonthGenerator(generator) ? QStringList{sources.trimmed()}
-                                                           : CPzMakerSettings::SplitSources(sources);
+    const QStringList pieces = SourcePieces(generator, sources);
     const auto pendingRefusal = [&] {
         const QHash<QString, QString> pending = PendingDocumentVouchers(generator, yearDb);
         for (const QString &piece : pieces) {
@@ -338,9 +384,13 @@ void CPzMakerLinks::CarryRecordedLinks(Database &from, Database &to) {
 int CPzMakerLinks::PendingCount(Database &yearDb) const {
     if (!yearDb.HasTable(kTable))
         return 0;
+    // A held row is written no more: not counted.
+    int count = 0;
     platform::Recordset rs(&yearDb);
-    rs.Open(QStringLiteral("Select Count(*) From PzMakerLink"));
-    return rs.IsEOF() ? 0 : int(rs.GetLong(0));
+    rs.Open(QStringLiteral("Select SRC From PzMakerLink"));
+    for (; !rs.IsEOF(); rs.MoveNext())
+        count += ParseSourceText(rs.GetText(0)).held ? 0 : 1;
+    return count;
 }
 
 void CPzMakerLinks::ApplyPendingLinks(Database &yearDb) {
@@ -388,8 +438,12 @@ void CPzMakerLinks::CarryOver(Database &yearDb, CPzMakerSettings &settings, Data
     {
         platform::Recordset rs(&yearDb);
         rs.Open(kPendingColumns + QStringLiteral(" Order By ID"));
-        for (; !rs.IsEOF(); rs.MoveNext())
-            rows.append(ReadPending(rs));
+        for (; !rs.IsEOF(); rs.MoveNext()) {
+            // A held row waits for its voucher's delete or move, not for the related file.
+            const Pending p = ReadPending(rs);
+            if (!ParseSourceText(p.text).held)
+                rows.append(p);
+        }
     }
     // The row this copy's save recorded after comparing its documents under the lock it still
     // holds: linked as compared, as long as that lock was not given up in between.
@@ -418,11 +472,12 @@ void CPzMakerLinks::CarryOver(Database &yearDb, CPzMakerSettings &settings, Data
             QStringList notes;
             const SourceText text = ParseSourceText(p.text);
             // A link is written only to documents that still hold what the voucher booked from
-            // them (a row that kept no such digest links by number).
+            // them (a row that kept no such digest links by number); the others are held.
             const bool compared = lockSinceCheck && p.text == checkedText;
+            QStringList held;
             if (p.op == QLatin1String("L"))
-                settings.LinkSourceDocuments(p.generator, text.sources, p.tt, p.cer, related, &notes,
-                                             compared ? QString() : text.read);
+                held = settings.LinkSourceDocuments(p.generator, text.sources, p.tt, p.cer, related, &notes,
+                                                    compared ? QString() : text.read);
             else if (p.op == QLatin1String("M"))
                 settings.MoveSourceLinks(p.mark, p.tt, p.cer, p.tt1, p.cer1, related, &notes);
             else if (p.op == QLatin1String("C"))
@@ -433,13 +488,23 @@ void CPzMakerLinks::CarryOver(Database &yearDb, CPzMakerSettings &settings, Data
             told += notes;
             written = true;
             OnStage(Stage::AfterRelatedCommit);
-            // Removed only as read, under the year file's write lock: a row another copy recorded
-            // under the id meanwhile waits to be carried over.
+            // Removed (or held) only as read, under the year file's write lock: a row another
+            // copy recorded under the id meanwhile waits to be carried over, and one another copy
+            // carried over or held since was told by that copy.
             platform::ScopedTransaction removal(&yearDb);
-            if (StillPending(yearDb, p))
+            const bool mine = StillPending(yearDb, p);
+            if (mine && !held.isEmpty())
+                yearDb.Execute(QStringLiteral("Update PzMakerLink Set SRC=? Where ID=? And SRC=?"),
+                               {p.text + QStringLiteral("\nH") + held.join(QString()), p.id, p.text},
+                               platform::dbFailOnError);
+            else if (mine)
                 yearDb.Execute(QStringLiteral("Delete From PzMakerLink Where ID=?"), {p.id},
                                platform::dbFailOnError);
+            if (mine && (p.op == QLatin1String("M") || p.op == QLatin1String("C")))
+                FollowHeldRows(yearDb, p);
             removal.Commit();
+            if (mine && !held.isEmpty())
+                told << CPzMakerSettings::HeldSourcesNote(p.generator, held, p.tt, p.cer);
         }
     } catch (const platform::DbError &e) {
         if (related.InTransaction()) {

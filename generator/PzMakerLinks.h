@@ -11,7 +11,9 @@
 // and only then removes the row. Every change is written so that doing it again changes nothing
 // more, so a killed process at any point leaves rows that the next application (after the next
 // save, delete or login) completes: a recorded row proves the voucher's change was committed, and
-// until it is carried over its documents count as taken.
+// until it is carried over its documents count as taken. A link row whose documents changed since
+// the voucher was made of them stays, held: those documents stay the voucher's, unlinked, until its
+// delete or renumbering is carried over.
 #pragma once
 
 #include "accounting/VoucherSourceLinks.h"
@@ -47,9 +49,11 @@ public:
                           platform::Database &yearDb) override;
     void ApplyPendingLinks(platform::Database &yearDb) override;
     void CarryRecordedLinks(platform::Database &from, platform::Database &to) override;
+    // The recorded changes still to carry over; a held link (see PzMakerLinks.cpp) is none.
     int PendingCount(platform::Database &yearDb) const;
     // The vouchers recorded for documents of generator whose links are not yet written into the
-    // related file: document (or the month of a cost generator) -> "TT_CER".
+    // related file, or that a voucher holds unlinked: document (or the month of a cost generator)
+    // -> "TT_CER".
     static QHash<QString, QString> PendingDocumentVouchers(int generator, platform::Database &yearDb);
     // How long the related file is waited for when another program holds it.
     void SetFileWaitMs(int ms) { m_nWaitMs = ms; }
@@ -65,7 +69,8 @@ protected:
 private:
     // Carries every recorded change into related (its write lock taken), one transaction each;
     // what fails stays recorded and is told. A link is written only to the documents that still
-    // hold what the voucher booked from them; the others stay free and are named with the voucher.
+    // hold what the voucher booked from them; the others stay held by the voucher (its row kept,
+    // marked held, passed over from then on) and are named with it once, by the copy that held them.
     void CarryOver(platform::Database &yearDb, CPzMakerSettings &settings, platform::Database &related);
     void Record(platform::Database &yearDb, const QString &op, int generator, const QString &mark,
                 const QString &text, const QString &tt, const QString &cer, const QString &tt1,

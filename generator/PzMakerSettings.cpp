@@ -483,25 +483,22 @@ int CPzMakerSettings::SourceDocumentHeaders(int g, const QString &piece, Databas
         {d.kind, piece});
 }
 
-void CPzMakerSettings::LinkSourceDocuments(int g, const QString &sources, const QString &tt,
-                                           const QString &cer, Database &related, QStringList *notes,
-                                           const QString &sourcesRead) {
+QStringList CPzMakerSettings::LinkSourceDocuments(int g, const QString &sources, const QString &tt,
+                                                  const QString &cer, Database &related, QStringList *notes,
+                                                  const QString &sourcesRead) {
     if (g < 0 || g >= kGeneratorCount)
-        return;
+        return {};
     const CWriteBackDef &wb = m_writeBacks.at(m_generators.at(g).writeBack);
     platform::ScopedTransaction transaction(&related);
     QStringList taken; // documents another voucher took (or that are gone) since the check
-    // Documents that no longer hold what the voucher booked from them stay free.
+    // Documents that no longer hold what the voucher booked from them are left unlinked, for the
+    // caller to hold with the voucher.
     QStringList changed;
     if (!sourcesRead.isEmpty()) {
         if (IsCostGenerator(g) &&
             !SourceDocumentsChangedRefusal(g, sources, sourcesRead, related).isEmpty()) {
             transaction.Commit();
-            TellAfterCommit(QStringLiteral("%1月份的%2在凭证%3_%4生成后已有修改或增减，未与该凭证关联，"
-                                           "请删除此凭证后重新生成！")
-                                .arg(sources.trimmed(), MonthBillsName(g), tt, cer),
-                            notes);
-            return;
+            return {sources.trimmed()};
         }
         if (!IsCostGenerator(g))
             changed = ChangedDocuments(g, sources, sourcesRead, related);
@@ -534,7 +531,7 @@ void CPzMakerSettings::LinkSourceDocuments(int g, const QString &sources, const 
                 QStringLiteral("在存货数据文件中找不到%1月份的成本计算表,请删除此凭证后重新生成！")
                     .arg(sources),
                 notes);
-            return;
+            return {};
         }
         related.Execute(QStringLiteral("Update SysCsTab Set CsNa=? Where Cs=6 And CsN=?"),
                         {WithCostSlot(row.CsNa, g - 1, tt + QLatin1Char('_') + cer), month},
@@ -545,10 +542,17 @@ void CPzMakerSettings::LinkSourceDocuments(int g, const QString &sources, const 
         TellAfterCommit(QStringLiteral("下列单据已生成其他凭证或已被删除，未与凭证%1_%2关联：%3")
                             .arg(tt, cer, taken.join(QLatin1Char(' '))),
                         notes);
-    if (!changed.isEmpty())
-        TellAfterCommit(QStringLiteral("下列单据在凭证%1_%2生成后已被修改，未与该凭证关联：%3")
-                            .arg(tt, cer, changed.join(QLatin1Char(' '))),
-                        notes);
+    return changed;
+}
+
+QString CPzMakerSettings::HeldSourcesNote(int g, const QStringList &held, const QString &tt,
+                                          const QString &cer) {
+    if (IsCostGenerator(g))
+        return QStringLiteral("%1月份的%2在凭证%3_%4生成后已有修改或增减，未与该凭证关联，"
+                              "请删除此凭证后重新生成！")
+            .arg(held.value(0), MonthBillsName(g), tt, cer);
+    return QStringLiteral("下列单据在凭证%1_%2生成后已被修改，未与该凭证关联，请删除此凭证后重新生成！%3")
+        .arg(tt, cer, held.join(QLatin1Char(' ')));
 }
 
 void CPzMakerSettings::MoveSourceLinks(const QString &mark, const QString &tt0, const QString &cer0,

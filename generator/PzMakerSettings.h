@@ -155,11 +155,17 @@ public:
     // took, a missing cost sheet) is told after the commit; a caller whose transaction on related
     // is still open hands notes, gets it there and tells it once that transaction ended. With
     // sourcesRead (what the voucher was made of, as SourceDocumentsRead gave it) a document that no
-    // longer holds it stays free and is named with the voucher; a month's cost whose lines changed
-    // is not linked at all (no bill, no slot of the cost sheet).
-    void LinkSourceDocuments(int generator, const QString &sources, const QString &tt, const QString &cer,
-                             platform::Database &related, QStringList *notes = nullptr,
-                             const QString &sourcesRead = QString());
+    // longer holds it is not linked, nor a month's cost whose lines changed (no bill, no slot of the
+    // cost sheet): returned (the documents, or the month), for the caller to hold with the voucher
+    // and tell in HeldSourcesNote's words. Nothing else is returned.
+    QStringList LinkSourceDocuments(int generator, const QString &sources, const QString &tt,
+                                    const QString &cer, platform::Database &related,
+                                    QStringList *notes = nullptr, const QString &sourcesRead = QString());
+    // What the operator learns of documents (or a month) that LinkSourceDocuments left unlinked
+    // and that stay held by voucher tt_cer until it is deleted: that they are not linked, and to
+    // delete the voucher and generate it again.
+    static QString HeldSourcesNote(int generator, const QStringList &held, const QString &tt,
+                                   const QString &cer);
     // Moves the links of mark from (tt0, cer0) to (tt1, cer1), or clears them when tt1 and cer1
     // are empty. One transaction; notes as for LinkSourceDocuments.
     void MoveSourceLinks(const QString &mark, const QString &tt0, const QString &cer0, const QString &tt1,

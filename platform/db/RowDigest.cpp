@@ -3,9 +3,14 @@
 
 #include "platform/db/Recordset.h"
 
+#include <bit>
 #include <cstring>
 
 namespace platform {
+
+// Stored digests take a number's bytes as they lie in memory: they hold only where that is
+// little-endian.
+static_assert(std::endian::native == std::endian::little);
 
 RowDigest HashRowBytes(const char *data, qsizetype size) {
     quint64 a = 0x9e3779b97f4a7c15ull ^ quint64(size), b = 0xc2b2ae3d27d4eb4full + quint64(size);

@@ -2,11 +2,16 @@
 // and a command finds out under the file's write lock whether what is stored now is still that, to
 // its last line. Each part (a header, a line, a row) is hashed by two independent 64-bit hashes
 // and the parts are added up, so that lines may come in any order and a document is digested as
-// it is read. A digest holds within one run of the program: it is compared, never stored.
+// it is read. A RowDigest is also stored: a generated voucher's link that waits in the year file
+// keeps the digest of what the voucher booked, and a later run (another build, another machine)
+// compares it with the documents as they are then. So the hash, the bytes each value goes in as
+// and the order of the two sums never change: a changed digest would leave every waiting link's
+// documents unlinked as changed. RowDigestTest pins the digest of fixed rows.
 //
 // A part's values go in as they are stored, each told apart from the next: a text with its length
 // before it, an integer as its eight bytes, a real as its eight bytes (never printed as text, which
-// costs far more than the hash), NULL as a mark of its own.
+// costs far more than the hash), NULL as a mark of its own; the bytes of a number little-endian, as
+// on every machine the program is built for.
 #pragma once
 
 #include <QByteArrayView>
@@ -63,7 +68,7 @@ private:
 // millions of parts, where the copy costs more than the hash. The values of a part come in a fixed
 // order, each of a fixed kind (a text ends in its length, a number and a real are their eight
 // bytes). Its digests are its own: compared only with parts digested so, never with a
-// RowDigestPart's.
+// RowDigestPart's, and only within one run of the program (never stored).
 class RowDigestInPlace {
 public:
     Q_ALWAYS_INLINE RowDigestInPlace &Text(QByteArrayView utf8) {

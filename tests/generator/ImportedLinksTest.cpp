@@ -3,9 +3,12 @@
 // whether their links were written already or a change of them still waited in the year file.
 #include "accounting/VoucherRecord.h"
 #include "admin/StandardInterface.h"
+#include "app/DataAccess.h"
 #include "app/FrameworkApp.h"
 #include "app/LoginSession.h"
 #include "generator/PzMakerLinks.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/ScopedTransaction.h"
 #include "platform/message/MessageService.h"
 #include "tests/accounting/AccountingFixture.h"
 #include "tests/support/InventoryFile.h"
@@ -99,6 +102,45 @@ TEST_F(ImportedLinksTest, BillsOfVouchersTheImportRemovesAreFreed) {
     EXPECT_EQ(Link("000001"), "_ _");
     EXPECT_EQ(Link("000002"), "_ _");
     EXPECT_EQ(m_links.PendingCount(login.m_database), 0);
+    login.CloseDatabase();
+}
+
+// Bill 000003 is held by the generated voucher 03_0001 (corrected after the voucher was made, its
+// link row kept, held): the import removes that voucher, so the bill is freed with the others, its
+// held row gone, rather than staying with a voucher the file no longer has.
+TEST_F(ImportedLinksTest, ABillHeldByAVoucherTheImportRemovesIsFreed) {
+    m_inv->AddBill(0, "000003", "03", "01", {L{"1", "01", 30}});
+    {
+        platform::Database target;
+        target.Open(m_target + "2026.hsd");
+        platform::ScopedTransaction t(&target);
+        m_links.WriteVoucherToSources(0, "000003", QString(), "03", "0001", target);
+        qint32 id = 0;
+        QString text;
+        {
+            platform::Recordset rs(&target);
+            rs.Open(QStringLiteral("Select ID,SRC From PzMakerLink Where OP=?"), {QStringLiteral("L")});
+            ASSERT_FALSE(rs.IsEOF());
+            id = rs.GetLong(0);
+            text = rs.GetText(1);
+        }
+        target.Execute(QStringLiteral("Update PzMakerLink Set SRC=? Where ID=?"),
+                       {text + QStringLiteral("\nH000003"), id}, platform::dbFailOnError);
+        t.Commit();
+        EXPECT_EQ(CPzMakerLinks::PendingDocumentVouchers(0, target).value("000003"), "03_0001");
+    }
+    CLoginSession login;
+    ASSERT_TRUE(login.Open(m_target + "2026.hsd", "101", false, "hsd"));
+    platform::ScriptedMessageBoxes boxes({platform::IDOK, platform::IDOK, platform::IDYES, platform::IDOK});
+    CRecordedLog log;
+    ASSERT_EQ(ImportStandardInterface(login, m_exchange, {&m_zw}, QStringLiteral("测试"), log),
+              ExchangeImportResult::Imported)
+        << boxes.Texts().join('|').toStdString();
+    m_links.ApplyPendingLinks(login.m_database);
+    EXPECT_TRUE(CPzMakerLinks::PendingDocumentVouchers(0, login.m_database).isEmpty());
+    EXPECT_EQ(QueryIntValue(login.m_database, QStringLiteral("Select Count(*) From PzMakerLink")), 0);
+    EXPECT_EQ(Link("000001"), "_ _");
+    EXPECT_EQ(Link("000003"), "_ _");
     login.CloseDatabase();
 }
 

@@ -361,9 +361,12 @@ TEST_F(LinksTest, WhatTheVoucherBooksIsComparedAndNothingElse) {
 
 // A link left recorded (the inventory file could not be written, or the program stopped between
 // the two commits) is written later only to the documents that still hold what the voucher booked
-// from them; a bill corrected meanwhile stays free, and the carry-over names it with the voucher.
-// A month's cost whose lines changed marks no bill and leaves the cost sheet's slot free. A row
-// recorded without what was booked (as older versions kept it) links by number as before.
+// from them; a bill corrected meanwhile is not linked but held by the voucher (its waiting row
+// stays, held), and the carry-over names it with the voucher once: a later carry-over passes the
+// held row over, tells nothing and takes no lock (the inventory program holds the file then). A
+// month's cost whose lines changed marks no bill and leaves the cost sheet's slot free, the month
+// held the same way. A row recorded without what was booked (as older versions kept it) links by
+// number as before.
 TEST_F(LinksTest, ALinkLeftRecordedFollowsOnlyDocumentsStillAsBooked) {
     const struct {
         const char *what;
@@ -373,8 +376,9 @@ TEST_F(LinksTest, ALinkLeftRecordedFollowsOnlyDocumentsStillAsBooked) {
         const char *change;   // by the inventory program, before the carry-over
         QString bill1, bill2; // GdDir's links after it (the usage bill 000004 for the month)
         QStringList told;
+        QString held; // the document (or month) held by the voucher afterwards
     } cases[] = {
-        {"unchanged", 0, "000001000002", true, nullptr, "03_0001", "03_0001", {}},
+        {"unchanged", 0, "000001000002", true, nullptr, "03_0001", "03_0001", {}, {}},
         {"confirmed",
          0,
          "000001000002",
@@ -382,6 +386,7 @@ TEST_F(LinksTest, ALinkLeftRecordedFollowsOnlyDocumentsStillAsBooked) {
          "Update GdDir Set Op1='103' Where GNo='000002'",
          "03_0001",
          "03_0001",
+         {},
          {}},
         {"corrected 10.00 to 5,000.00",
          0,
@@ -390,7 +395,8 @@ TEST_F(LinksTest, ALinkLeftRecordedFollowsOnlyDocumentsStillAsBooked) {
          "Update P3 Set My=5000 Where GNo='000002'",
          "03_0001",
          "_",
-         {QStringLiteral("下列单据在凭证03_0001生成后已被修改，未与该凭证关联：000002")}},
+         {QStringLiteral("下列单据在凭证03_0001生成后已被修改，未与该凭证关联，请删除此凭证后重新生成！000002")},
+         "000002"},
         {"an older row",
          0,
          "000001000002",
@@ -398,8 +404,9 @@ TEST_F(LinksTest, ALinkLeftRecordedFollowsOnlyDocumentsStillAsBooked) {
          "Update P3 Set My=5000 Where GNo='000002'",
          "03_0001",
          "03_0001",
+         {},
          {}},
-        {"a month unchanged", 3, "04", true, nullptr, "03_0001", "", {}},
+        {"a month unchanged", 3, "04", true, nullptr, "03_0001", "", {}, {}},
         {"a month's bill corrected",
          3,
          "04",
@@ -408,7 +415,18 @@ TEST_F(LinksTest, ALinkLeftRecordedFollowsOnlyDocumentsStillAsBooked) {
          "_",
          "",
          {QStringLiteral("04月份的存货领用单在凭证03_"
-                         "0001生成后已有修改或增减，未与该凭证关联，请删除此凭证后重新生成！")}},
+                         "0001生成后已有修改或增减，未与该凭证关联，请删除此凭证后重新生成！")},
+         "04"},
+        {"a settlement sheet corrected",
+         7,
+         "000005",
+         true,
+         "Update MoneySheet Set My=41 Where JNo='000005'",
+         "_",
+         "",
+         {QStringLiteral("下列单据在凭证03_0001生成后已被修改，未与该凭证关联，请删除此凭证后重新生成！000005")},
+         "000005"},
+        {"a settlement sheet unchanged", 7, "000005", true, nullptr, "03_0001", "", {}, {}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -421,6 +439,8 @@ TEST_F(LinksTest, ALinkLeftRecordedFollowsOnlyDocumentsStillAsBooked) {
         m_inv->Db().Execute("Update P3 Set TT='',Cer='',My=30 Where GNo='000004'", platform::dbFailOnError);
         m_inv->Db().Execute("Update P3 Set TT='',Cer=''", platform::dbFailOnError);
         m_inv->Db().Execute("Update SysCsTab Set CsNa='' Where Cs=6", platform::dbFailOnError);
+        m_inv->Db().Execute("Update MoneySheetDir Set TT='',Cer=''", platform::dbFailOnError);
+        m_inv->Db().Execute("Update MoneySheet Set TT='',Cer='',My=40", platform::dbFailOnError);
         CPzMakerLinks links;
         SaveVoucher(links, c.generator, c.sources, "0001",
                     c.keepsRead ? BookedNow(c.generator, c.sources) : QString());
@@ -432,14 +452,111 @@ TEST_F(LinksTest, ALinkLeftRecordedFollowsOnlyDocumentsStillAsBooked) {
             EXPECT_EQ(boxes.Texts(), c.told) << boxes.Texts().join('|').toStdString();
         }
         EXPECT_EQ(links.PendingCount(Db()), 0);
+        const QHash<QString, QString> held = CPzMakerLinks::PendingDocumentVouchers(c.generator, Db());
+        QHash<QString, QString> heldWanted;
+        if (!c.held.isEmpty())
+            heldWanted.insert(c.held, QStringLiteral("03_0001"));
+        EXPECT_EQ(held, heldWanted);
+        EXPECT_EQ(Count("PzMakerLink"), c.held.isEmpty() ? 0 : 1);
+        {
+            // Another program holds the inventory file: a held row asks for no lock.
+            m_inv->Db().BeginTrans();
+            platform::ScriptedMessageBoxes boxes;
+            CPzMakerLinks another;
+            another.SetFileWaitMs(300);
+            another.ApplyPendingLinks(Db());
+            EXPECT_TRUE(boxes.Texts().isEmpty()) << boxes.Texts().join('|').toStdString();
+            m_inv->Db().Rollback();
+        }
         if (c.generator == 0) {
             EXPECT_EQ(Link("GdDir", "GNo='000001'"), c.bill1);
             EXPECT_EQ(Link("GdDir", "GNo='000002'"), c.bill2);
             EXPECT_EQ(Link("P3", "GNo='000002'"), c.bill2);
+        } else if (c.generator == 7) {
+            EXPECT_EQ(Link("MoneySheetDir", "JNo='000005'"), c.bill1);
+            EXPECT_EQ(Link("MoneySheet", "JNo='000005'"), c.bill1);
         } else {
             EXPECT_EQ(Link("GdDir", "GNo='000004'"), c.bill1);
             EXPECT_EQ(InvText("Select Trim(CsNa) From SysCsTab Where Cs=6 And CsN=4"),
                       c.bill1 == "_" ? "" : c.bill1);
+        }
+    }
+}
+
+// Voucher 03_0001 holds bill 000002, corrected after it was made (its link row held); bill 000001
+// is linked. The voucher's delete frees both, its renumbering moves both, the delete of another
+// voucher leaves the hold; a delete whose clear waits (the inventory program holds the file)
+// frees the bill at once for the lists and the picker, and removes the held row once carried over.
+TEST_F(LinksTest, AHeldBillFollowsItsVouchersDeleteAndRenumbering) {
+    using Change = std::function<void(CPzMakerLinks &)>;
+    const auto record = [&](const Change &change) {
+        CPzMakerLinks links;
+        platform::ScopedTransaction t(&Db());
+        change(links);
+        t.Commit();
+    };
+    const auto clear = [&](const char *cer) {
+        return [&, cer](CPzMakerLinks &l) { l.ClearSourceLinks("1", "03", QString::fromLatin1(cer), Db()); };
+    };
+    const struct {
+        const char *what;
+        Change change;
+        bool fileHeld; // the inventory program holds the file at the carry-over
+        QString voucher; // what holds bill 000002 afterwards, in the year file's rows
+        QString bill1;   // bill 000001's link afterwards
+        int rows;        // rows left in PzMakerLink
+    } cases[] = {
+        {"deleted", clear("0001"), false, {}, "_", 0},
+        {"deleted, the clear waiting", clear("0001"), true, {}, "03_0001", 2},
+        {"renumbered",
+         [&](CPzMakerLinks &l) { l.RenumberSourceLinks("1", "03", "0001", "03", "0007", Db()); },
+         false,
+         "03_0007",
+         "03_0007",
+         1},
+        {"another voucher deleted", clear("0002"), false, "03_0001", "03_0001", 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (Db().HasTable("PzMakerLink"))
+            Exec("Delete From PzMakerLink");
+        Exec("Delete From CerDir");
+        Exec("Delete From P0");
+        m_inv->Db().Execute("Update GdDir Set TT='',Cer=''", platform::dbFailOnError);
+        m_inv->Db().Execute("Update P3 Set TT='',Cer='',My=10 Where GNo='000002'", platform::dbFailOnError);
+        m_inv->Db().Execute("Update P3 Set TT='',Cer=''", platform::dbFailOnError);
+        CPzMakerLinks links;
+        links.SetFileWaitMs(300);
+        SaveVoucher(links, 0, "000001000002", "0001", BookedNow(0, "000001000002"));
+        m_inv->Db().Execute("Update P3 Set My=5000 Where GNo='000002'", platform::dbFailOnError);
+        {
+            platform::ScriptedMessageBoxes boxes;
+            links.ApplyPendingLinks(Db());
+        }
+        ASSERT_EQ(CPzMakerLinks::PendingDocumentVouchers(0, Db()).value("000002"), "03_0001");
+        record(c.change);
+        if (c.fileHeld)
+            m_inv->Db().BeginTrans();
+        {
+            platform::ScriptedMessageBoxes boxes;
+            links.ApplyPendingLinks(Db());
+            // Only a waiting change is told of: "尚有1项…" counts the clear, not the held row.
+            EXPECT_EQ(boxes.Texts().size(), c.fileHeld ? 1 : 0) << boxes.Texts().join('|').toStdString();
+            if (c.fileHeld) {
+                EXPECT_TRUE(boxes.Texts().value(0).contains(QStringLiteral("尚有1项")));
+            }
+        }
+        const QHash<QString, QString> pending = CPzMakerLinks::PendingDocumentVouchers(0, Db());
+        EXPECT_EQ(pending.value("000002"), c.voucher);
+        EXPECT_FALSE(pending.contains("000001"));
+        EXPECT_EQ(Link("GdDir", "GNo='000001'"), c.bill1);
+        EXPECT_EQ(Link("GdDir", "GNo='000002'"), "_");
+        EXPECT_EQ(Count("PzMakerLink"), c.rows);
+        if (c.fileHeld) {
+            m_inv->Db().Rollback();
+            links.ApplyPendingLinks(Db());
+            EXPECT_EQ(Count("PzMakerLink"), 0);
+            EXPECT_EQ(Link("GdDir", "GNo='000001'"), "_");
         }
     }
 }

@@ -8,8 +8,10 @@
 #include "accounting/VoucherList.h"
 #include "accounting/VoucherRecord.h"
 #include "app/BusyFileWait.h"
+#include "generator/PendingBillVouchers.h"
 #include "generator/PzMakerLinks.h"
 #include "generator/PzMakerSettings.h"
+#include "inventory/GoodsBill.h"
 #include "platform/db/ScopedTransaction.h"
 #include "platform/message/MessageService.h"
 #include "tests/accounting/VoucherContextFixture.h"
@@ -432,6 +434,128 @@ TEST_F(VoucherLinksTest, AMonthsCostVoucherIsSavedOnlyFromTheMonthItWasMadeOf) {
                       QStringLiteral("未存盘：凭证03_0001，03月份的销货单已有修改或增减，"
                                      "凭证未存盘！请重新生成凭证。"));
         }
+    }
+}
+
+// Fails once before its first link is committed into the inventory file, as a write that could not
+// be made there would: the voucher is stored, its links wait in the year file.
+class LinkWriteFailsOnce : public CPzMakerLinks {
+protected:
+    void OnStage(Stage s) override {
+        if (s == Stage::BeforeRelatedCommit && !std::exchange(m_failed, true))
+            throw platform::DbError(QStringLiteral("disk I/O error"));
+    }
+
+private:
+    bool m_failed = false;
+};
+
+// Voucher 03_0001 is saved from bills 000001 and 000002, and its links could not be written; the
+// inventory program then corrects 000002 (50.00 to 5,000.00) on its own connection, and another
+// copy of this program (its own year connection) carries the waiting link over. 000001 is linked;
+// 000002 stays the voucher's, unlinked: the picker is handed it as taken, the bill list shows it
+// with the voucher, its delete is refused, a voucher generated again from it is refused; the
+// sentence is told once, by the copy that carried the link over, never again at this copy's
+// saves. Deleting the voucher frees the bill, and a voucher made from it as it is now saves.
+// Control: nothing corrected, both bills are linked, nothing is told and nothing waits.
+TEST_F(VoucherLinksTest, ABillCorrectedWhileItsLinkWaitsStaysWithTheVoucherUntilItIsDeleted) {
+    m_inv->AddBill(0, "000003", "03", "01", {L{"1", "01", 30}});
+    const QString held =
+        QStringLiteral("下列单据在凭证03_0001生成后已被修改，未与该凭证关联，请删除此凭证后重新生成！000002");
+    for (const bool corrected : {false, true}) {
+        SCOPED_TRACE(corrected ? "bill 000002 corrected" : "nothing corrected");
+        if (Db().HasTable("PzMakerLink"))
+            Exec("Delete From PzMakerLink");
+        Exec("Delete From P0");
+        Exec("Delete From CerDir");
+        m_inv->Db().Execute("Update GdDir Set TT='',Cer=''", platform::dbFailOnError);
+        m_inv->Db().Execute("Update P3 Set TT='',Cer=''", platform::dbFailOnError);
+        m_inv->Db().Execute("Update P3 Set My=50 Where GNo='000002'", platform::dbFailOnError);
+        LinkWriteFailsOnce failing;
+        m_app->GetWindowServices().Set<IVoucherSourceLinks>(&failing);
+        {
+            auto doc = GeneratedVoucher();
+            ASSERT_TRUE(doc);
+            platform::ScriptedMessageBoxes boxes;
+            ASSERT_TRUE(doc->SaveData(false)) << boxes.Texts().join('|').toStdString();
+            ASSERT_EQ(boxes.Texts().size(), 1);
+            EXPECT_TRUE(boxes.Texts().at(0).startsWith(QStringLiteral("写入关联数据文件失败")));
+        }
+        m_app->GetWindowServices().Set<IVoucherSourceLinks>(&m_links);
+        ASSERT_EQ(m_links.PendingCount(Db()), 1);
+        EXPECT_EQ(Link("000002"), "_ _");
+        if (corrected)
+            m_inv->Db().Execute("Update P3 Set My=5000 Where GNo='000002'", platform::dbFailOnError);
+        {
+            platform::Database year;
+            year.Open(Db().GetName());
+            platform::MarkAsAnotherCopy(year);
+            CPzMakerLinks another;
+            platform::ScriptedMessageBoxes boxes;
+            another.ApplyPendingLinks(year);
+            EXPECT_EQ(boxes.Texts(), corrected ? QStringList{held} : QStringList())
+                << boxes.Texts().join('|').toStdString();
+        }
+        EXPECT_EQ(Link("000001"), "03_0001 03_0001");
+        EXPECT_EQ(Link("000002"), corrected ? "_ _" : "03_0001 03_0001");
+        EXPECT_EQ(m_links.PendingCount(Db()), 0);
+        // What the picker is handed as taken, and the bill list as the bills' vouchers.
+        const QHash<QString, QString> taken = CPzMakerLinks::PendingDocumentVouchers(0, Db());
+        EXPECT_EQ(taken.value("000002"), corrected ? "03_0001" : "");
+        EXPECT_EQ(taken.size(), corrected ? 1 : 0);
+        CGoodsBillFilter filter;
+        filter.pendingVouchers = PendingBillVouchers(0, Db());
+        CGoodsBillArray listed;
+        LoadGoodsBills(listed, 0, filter, m_inv->Db(), 2026);
+        QStringList shown;
+        for (const CGoodsBillRecord &b : listed)
+            shown << b.GNo.trimmed() + ':' + b.VoucherText();
+        EXPECT_EQ(shown, QStringList({"000001:03_0001", "000002:03_0001", "000003:"}));
+        EXPECT_FALSE(CanDeleteBill(0, "000002", "102", filter.pendingVouchers, m_inv->Db()));
+        EXPECT_TRUE(CanDeleteBill(0, "000003", "102", filter.pendingVouchers, m_inv->Db()));
+        // This copy's next save carries nothing over and tells nothing of the held bill.
+        {
+            auto other = GeneratedVoucher();
+            ASSERT_TRUE(other);
+            SetHead(*other, QStringLiteral("凭证号"), "0002");
+            other->m_strSources = "000003";
+            other->m_strSourcesRead = SourcesRead("000003");
+            platform::ScriptedMessageBoxes boxes;
+            EXPECT_TRUE(other->SaveData(false)) << boxes.Texts().join('|').toStdString();
+            EXPECT_TRUE(boxes.Texts().isEmpty()) << boxes.Texts().join('|').toStdString();
+        }
+        // The bill generated again is taken, until its voucher is deleted.
+        const auto again = [&] {
+            auto doc = GeneratedVoucher();
+            SetHead(*doc, QStringLiteral("凭证号"), "0003");
+            doc->m_strSources = "000002";
+            doc->m_strSourcesRead = SourcesRead("000002");
+            return doc;
+        };
+        {
+            auto doc = again();
+            platform::ScriptedMessageBoxes boxes;
+            EXPECT_FALSE(doc->SaveData(false));
+            EXPECT_EQ(boxes.Texts(), QStringList({QStringLiteral("单据：“000002”已生成凭证03_0001！")}));
+        }
+        {
+            platform::ScriptedMessageBoxes yes({platform::IDYES});
+            EXPECT_EQ(DeleteVouchers(ReadListedVouchers({"03_0001"}, Db()), Db(), "104",
+                                     QStringLiteral("张三"), m_app->GetLoginSession(), Log(),
+                                     m_app->GetDataTypes()),
+                      QStringList({"03_0001"}));
+        }
+        EXPECT_EQ(Link("000001"), "_ _");
+        EXPECT_EQ(Link("000002"), "_ _");
+        EXPECT_TRUE(CPzMakerLinks::PendingDocumentVouchers(0, Db()).isEmpty());
+        EXPECT_EQ(Count("PzMakerLink"), 0);
+        EXPECT_TRUE(CanDeleteBill(0, "000002", "102", PendingBillVouchers(0, Db()), m_inv->Db()));
+        {
+            auto doc = again();
+            platform::ScriptedMessageBoxes boxes;
+            EXPECT_TRUE(doc->SaveData(false)) << boxes.Texts().join('|').toStdString();
+        }
+        EXPECT_EQ(Link("000002"), "03_0003 03_0003");
     }
 }
 
