@@ -71,6 +71,30 @@ protected:
                           list->visualItemRect(list->topLevelItem(row)).center());
     }
 
+    // The month's vouchers listed for reviewer 106, shown, with every row selected by Ctrl+A.
+    std::unique_ptr<CVoucherListDlg> OpenMonthAllSelected(const char *month) {
+        m_params[VoucherListParam::Month] = QString::fromLatin1(month);
+        m_params[VoucherListParam::Selection].clear();
+        auto dlg = std::make_unique<CVoucherListDlg>(m_params, 0, &m_app->GetLoginSession().m_database, "106",
+                                                     QStringLiteral("复核员"));
+        SetWindowApp(dlg.get(), m_app.get());
+        dlg->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
+        dlg->m_list->setFocus();
+        QTest::keyClick(dlg->m_list, Qt::Key_A, Qt::ControlModifier);
+        return dlg;
+    }
+
+    // The month's vouchers left after a delete, or reviewed by 106 after a review: their numbers.
+    QString StoredAfter(const char *month, int command) {
+        const QByteArray sql =
+            QStringLiteral("Select CER From CerDir Where TT='%1'%2 Order By CER")
+                .arg(QString::fromLatin1(month),
+                     command == ListCmd::Delete ? QString() : QStringLiteral(" And OPN='106'"))
+                .toUtf8();
+        return testsupport::TrimmedRows(Db(), sql.constData()).join(QLatin1Char(' '));
+    }
+
     // On the box itself: a check box in a wide layout cell takes clicks only on its box and text.
     static void ClickBox(QCheckBox *box) {
         QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
@@ -247,15 +271,8 @@ TEST_F(VoucherListDlgTest, ALongCommandStopsBetweenVouchersWhenCancelled) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.month);
-        m_params[VoucherListParam::Month] = QString::fromLatin1(c.month);
-        m_params[VoucherListParam::Selection].clear();
-        CVoucherListDlg dlg(m_params, 0, &m_app->GetLoginSession().m_database, "106",
-                            QStringLiteral("复核员"));
-        SetWindowApp(&dlg, m_app.get());
-        dlg.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
-        dlg.m_list->setFocus();
-        QTest::keyClick(dlg.m_list, Qt::Key_A, Qt::ControlModifier);
+        const std::unique_ptr<CVoucherListDlg> shown = OpenMonthAllSelected(c.month);
+        CVoucherListDlg &dlg = *shown;
         ASSERT_EQ(dlg.m_list->SelectedKeys().size(), 6);
         const int before = Count(QStringLiteral("CerDir Where ") + QString::fromLatin1(c.done));
 
@@ -339,15 +356,8 @@ TEST_F(VoucherListDlgTest, NoKeyReachesTheListWhileARunOfRefusalsGoesOnAndABoxCa
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.month);
-        m_params[VoucherListParam::Month] = QString::fromLatin1(c.month);
-        m_params[VoucherListParam::Selection].clear();
-        CVoucherListDlg dlg(m_params, 0, &m_app->GetLoginSession().m_database, "106",
-                            QStringLiteral("复核员"));
-        SetWindowApp(&dlg, m_app.get());
-        dlg.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
-        dlg.m_list->setFocus();
-        QTest::keyClick(dlg.m_list, Qt::Key_A, Qt::ControlModifier);
+        const std::unique_ptr<CVoucherListDlg> shown = OpenMonthAllSelected(c.month);
+        CVoucherListDlg &dlg = *shown;
         ASSERT_EQ(dlg.m_list->SelectedKeys().size(), 6);
 
         struct CountShows : QObject {
@@ -381,13 +391,7 @@ TEST_F(VoucherListDlgTest, NoKeyReachesTheListWhileARunOfRefusalsGoesOnAndABoxCa
         EXPECT_EQ(refusalStyles, QList<unsigned>(refusalStyles.size(), platform::MB_OKSTOP));
         EXPECT_EQ(progress.shows, c.shows);
         EXPECT_EQ(reports.Texts(), QStringList({QString::fromUtf8(c.line)}));
-        const QByteArray stored =
-            QStringLiteral("Select CER From CerDir Where TT='%1'%2 Order By CER")
-                .arg(QString::fromLatin1(c.month),
-                     c.command == ListCmd::Delete ? QString() : QStringLiteral(" And OPN='106'"))
-                .toUtf8();
-        EXPECT_EQ(testsupport::TrimmedRows(Db(), stored.constData()).join(QLatin1Char(' ')),
-                  QString::fromLatin1(c.stored));
+        EXPECT_EQ(StoredAfter(c.month, c.command), QString::fromLatin1(c.stored));
 
         // The control: with no command running, Return on the list opens what is selected.
         QTest::keyClick(dlg.m_list, Qt::Key_Return);
@@ -402,14 +406,8 @@ TEST_F(VoucherListDlgTest, NoKeyReachesTheListWhileARunOfRefusalsGoesOnAndABoxCa
 TEST_F(VoucherListDlgTest, AReturnHeldPastTheEndOfARunOpensNothingUntilItIsReleased) {
     for (int i = 1; i <= 5; ++i)
         AddVoucher("05", QStringLiteral("A00%1").arg(i), {{"1001", 10}, {"2001", -10}}, "102");
-    m_params[VoucherListParam::Month] = QStringLiteral("05");
-    m_params[VoucherListParam::Selection].clear();
-    CVoucherListDlg dlg(m_params, 0, &m_app->GetLoginSession().m_database, "106", QStringLiteral("复核员"));
-    SetWindowApp(&dlg, m_app.get());
-    dlg.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
-    dlg.m_list->setFocus();
-    QTest::keyClick(dlg.m_list, Qt::Key_A, Qt::ControlModifier);
+    const std::unique_ptr<CVoucherListDlg> shown = OpenMonthAllSelected("05");
+    CVoucherListDlg &dlg = *shown;
     ASSERT_EQ(dlg.m_list->SelectedKeys().size(), 5);
 
     const auto post = [&dlg](QEvent::Type type, bool repeat) {
@@ -484,15 +482,8 @@ TEST_F(VoucherListDlgTest, ARunEndedByADatabaseErrorSaysSoNotCancelled) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.month);
-        m_params[VoucherListParam::Month] = QString::fromLatin1(c.month);
-        m_params[VoucherListParam::Selection].clear();
-        CVoucherListDlg dlg(m_params, 0, &m_app->GetLoginSession().m_database, "106",
-                            QStringLiteral("复核员"));
-        SetWindowApp(&dlg, m_app.get());
-        dlg.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
-        dlg.m_list->setFocus();
-        QTest::keyClick(dlg.m_list, Qt::Key_A, Qt::ControlModifier);
+        const std::unique_ptr<CVoucherListDlg> shown = OpenMonthAllSelected(c.month);
+        CVoucherListDlg &dlg = *shown;
         ASSERT_EQ(dlg.m_list->SelectedKeys().size(), 4);
         platform::ScriptedMessageBoxes boxes(c.command == ListCmd::Delete
                                                  ? QList<int>{platform::IDYES, platform::IDOK}
@@ -504,13 +495,7 @@ TEST_F(VoucherListDlgTest, ARunEndedByADatabaseErrorSaysSoNotCancelled) {
             << boxes.Texts().last().toStdString();
         EXPECT_EQ(boxes.Unexpected(), 0);
         EXPECT_EQ(reports.Texts(), QStringList({QString::fromUtf8(c.line)}));
-        const QByteArray stored =
-            QStringLiteral("Select CER From CerDir Where TT='%1'%2 Order By CER")
-                .arg(QString::fromLatin1(c.month),
-                     c.command == ListCmd::Delete ? QString() : QStringLiteral(" And OPN='106'"))
-                .toUtf8();
-        EXPECT_EQ(testsupport::TrimmedRows(Db(), stored.constData()).join(QLatin1Char(' ')),
-                  QString::fromLatin1(c.stored));
+        EXPECT_EQ(StoredAfter(c.month, c.command), QString::fromLatin1(c.stored));
     }
 }
 
@@ -535,15 +520,8 @@ TEST_F(VoucherListDlgTest, AfterABusyFileTheLineNamesWhatEveryTryDeleted) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.month);
-        m_params[VoucherListParam::Month] = QString::fromLatin1(c.month);
-        m_params[VoucherListParam::Selection].clear();
-        CVoucherListDlg dlg(m_params, 0, &m_app->GetLoginSession().m_database, "106",
-                            QStringLiteral("复核员"));
-        SetWindowApp(&dlg, m_app.get());
-        dlg.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
-        dlg.m_list->setFocus();
-        QTest::keyClick(dlg.m_list, Qt::Key_A, Qt::ControlModifier);
+        const std::unique_ptr<CVoucherListDlg> shown = OpenMonthAllSelected(c.month);
+        CVoucherListDlg &dlg = *shown;
 
         // Another program takes the file when the third voucher's step is shown.
         std::unique_ptr<testsupport::FileHolder> holder;
