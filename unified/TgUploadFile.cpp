@@ -245,7 +245,13 @@ int CTgUploadFile::Receive(Database &file, int nUnit, const QString &unitName, i
                 continue;
             CSysCsRecord item;
             if (const QString refusal = RowRefusal(m_central, widths, g, item); !refusal.isEmpty()) {
-                platform::ShowMessage(refusal);
+                // The receipt comes after every such box: 停止 (Esc, the close button) receives
+                // nothing and leaves the month as it was.
+                if (!platform::TellAndGoOn(refusal, 0)) {
+                    platform::ReportAction(
+                        QStringLiteral("上报数据未接受：单位 %1，%2月").arg(QString::number(nUnit), tt));
+                    return -1;
+                }
                 ++leftOut;
                 continue;
             }

@@ -10,7 +10,8 @@
 // Writing goes to a work file beside the target that takes the target's name only when complete,
 // so a failure leaves no partial file. Receiving checks every row first: rows naming unknown or
 // non-lowest budget codes or unknown items are said, one by one, and left out, while nothing is
-// locked; then it replaces the unit's month in one transaction of the central file.
+// locked (停止 at such a box receives nothing); then it replaces the unit's month in one
+// transaction of the central file.
 #pragma once
 
 #include "app/Money.h"
@@ -55,8 +56,9 @@ public:
     // none): the reading a question about replacing them is asked from.
     QString MonthReading(int nUnit, const QString &tt) const;
     // Replaces the unit's month of the central P1 by the file's rows, in one transaction, after
-    // saying each row left out. The file must have passed Check. Returns the rows taken; -1, with
-    // nothing written, when a budget code checked before was changed by another window or copy
+    // saying each row left out (确定 goes on, 停止 stops the receipt). The file must have passed
+    // Check. Returns the rows taken; -1, with nothing written, when the operator stopped at the box
+    // of a row left out, when a budget code checked before was changed by another window or copy
     // before the write, or, under the write lock, the unit is no longer stored under nUnit with
     // the name unitName its window showed beside the number, or an item no longer has the number
     // and name read for its rows (said). With askedAbout (the MonthReading the operator was asked

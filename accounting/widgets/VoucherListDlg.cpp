@@ -5,6 +5,7 @@
 #include "platform/message/ActionReport.h"
 
 #include "accounting/VoucherClasses.h"
+#include "app/DbErrorText.h"
 #include "app/LoginSession.h"
 #include "frame/widgets/OperatorList.h"
 #include "platform/db/Database.h"
@@ -431,8 +432,10 @@ QString NameKeys(const QStringList &keys) {
 }
 
 // "已复核 2 张凭证：04_0001 04_0002；1 张未能复核：04_0003" — what a batch did and which it left;
-// a batch the operator stopped names the keys it did not come to ("；已取消，3 张未复核：…").
-QString BatchReport(const QString &verb, const QStringList &keys, const QStringList &done, int tried = -1) {
+// a batch the operator stopped names the keys it did not come to ("；已取消，3 张未复核：…"), one a
+// database error ended says so ("；因错误中止，3 张未复核：…").
+QString BatchReport(const QString &verb, const QStringList &keys, const QStringList &done, int tried = -1,
+                    bool failed = false) {
     const QSet<QString> doneSet(done.cbegin(), done.cend());
     QStringList refused, left;
     for (qsizetype i = 0; i < keys.size(); ++i)
@@ -446,7 +449,9 @@ QString BatchReport(const QString &verb, const QStringList &keys, const QStringL
         text +=
             QStringLiteral("；%1 张未能%2：%3").arg(QString::number(refused.size()), verb, NameKeys(refused));
     if (!left.isEmpty())
-        text += QStringLiteral("；已取消，%1 张未%2：%3").arg(QString::number(left.size()), verb, NameKeys(left));
+        text += (failed ? QStringLiteral("；因错误中止，%1 张未%2：%3")
+                        : QStringLiteral("；已取消，%1 张未%2：%3"))
+                    .arg(QString::number(left.size()), verb, NameKeys(left));
     return text;
 }
 
@@ -475,18 +480,26 @@ void CVoucherListCtrl::RunBatch(int command) {
     const bool isDelete = command == ListCmd::Delete;
     // The commands are enabled by the rights of the application's operator: it is there.
     CFrameworkApp &app = *AppOf(this);
-    // A database error ends a try; 重试 goes on from the voucher it stopped, 取消 leaves the rest.
+    // A database error ends a try; after a busy file 重试 goes on from the voucher it stopped and
+    // 取消 leaves the rest, any other error ends the run there.
     CVoucherRun run;
-    platform::GuardDbErrors([&] {
-        WithProgress(int(keys.size()) - run.Settled(), [&](const VoucherStep &step) {
-            run.SetStep(step);
-            if (isDelete)
-                DeleteVouchers(listed, *m_pDb, m_strOperatorNo, m_strOperatorName, app.GetLoginSession(),
-                               app.GetLog(), app.GetDataTypes(), &run);
-            else
-                ReviewVouchers(listed, command == ID_VOUCHER_CANCEL_REVIEW, *m_pDb, m_strOperatorNo,
-                               app.GetLoginSession(), app.GetLog(), app.GetDataTypes(), &run);
-        });
+    bool failed = false; // the last try ended on an error other than a busy file
+    const bool ran = platform::GuardDbErrors([&] {
+        failed = false;
+        try {
+            WithProgress(int(keys.size()) - run.Settled(), [&](const VoucherStep &step) {
+                run.SetStep(step);
+                if (isDelete)
+                    DeleteVouchers(listed, *m_pDb, m_strOperatorNo, m_strOperatorName, app.GetLoginSession(),
+                                   app.GetLog(), app.GetDataTypes(), &run);
+                else
+                    ReviewVouchers(listed, command == ID_VOUCHER_CANCEL_REVIEW, *m_pDb, m_strOperatorNo,
+                                   app.GetLoginSession(), app.GetLog(), app.GetDataTypes(), &run);
+            });
+        } catch (const platform::DbError &e) {
+            failed = !IsDbBusy(e);
+            throw;
+        }
     });
     run.SetStep({});
     if (isDelete && !run.Confirmed())
@@ -500,7 +513,7 @@ void CVoucherListCtrl::RunBatch(int command) {
                                                                : QStringLiteral("复核");
     platform::ReportAction(isDelete && run.Done().size() == keys.size()
                                ? QStringLiteral("已删除凭证：") + NameKeys(run.Done())
-                               : BatchReport(verb, keys, run.Done(), tried));
+                               : BatchReport(verb, keys, run.Done(), tried, !ran && failed));
     platform::GuardDbErrors([&] {
         RereadRows(keys.mid(0, run.Settled()));
         SelectKeys(keys);
@@ -523,7 +536,8 @@ void CVoucherListCtrl::Paste() {
     });
     // The paste goes from the last key to the first.
     QStringList reversed(keys.crbegin(), keys.crend()), pastedReversed(pasted.crbegin(), pasted.crend());
-    platform::ReportAction(BatchReport(QStringLiteral("粘贴"), reversed, pastedReversed, progress.stopped ? progress.stepped : -1));
+    platform::ReportAction(BatchReport(QStringLiteral("粘贴"), reversed, pastedReversed,
+                                       progress.stopped ? progress.stepped : -1));
     Requery();
     clearSelection();
     SelectKeys(pasted);

@@ -9,6 +9,11 @@
 // window's title bar, which Qt cannot tell from the program's own: such a window is not closed
 // while a block lives). Windows shown after it began (the command's progress box, its questions
 // and refusal boxes, a dialog it opens) take input as usual. Blocks nest.
+//
+// A key pressed or held while a block lives reaches no window until it is released: Return held
+// through a run's boxes and let go a moment after the last goes on repeating once the block ended,
+// and those repeats and the release are dropped too, whatever window has the focus then. The next
+// press of the key goes as usual.
 #pragma once
 
 #include <QList>
@@ -18,6 +23,8 @@
 class QWidget;
 
 namespace platform {
+
+class HeldKeys;
 
 class ScopedInputBlock : public QObject {
     Q_OBJECT
@@ -37,6 +44,7 @@ protected:
 
 private:
     QList<QPointer<QWidget>> m_blocked;
+    HeldKeys *m_held = nullptr; // the application's keys down since a block began
     bool m_active = false;
 };
 

@@ -1,6 +1,7 @@
 // The wait box: painted at once, since the work that follows keeps the event loop busy.
 #include "ui/widgets/WaitBox.h"
 
+#include "platform/shell/InputBlock.h"
 #include "platform/shell/MessageBox.h"
 #include "platform/shell/ResourceRegistry.h"
 
@@ -60,11 +61,15 @@ CWaitBox::CWaitBox() {
         box->move(screen->geometry().center() - box->rect().center());
     box->show();
     box->repaint();
+    m_block = std::make_unique<platform::ScopedInputBlock>(QList<QWidget *>{box});
 }
 
 CWaitBox::~CWaitBox() {
     delete m_box.data();
     QApplication::restoreOverrideCursor();
+    // What was typed during the work and still waits is dropped now, before the window behind
+    // takes input again.
+    m_block.reset();
 }
 
 void CWaitBox::Hide() {

@@ -290,7 +290,8 @@ bool CReceiveUploadFileDlg::CommitData() {
         if (platform::ShowMessage(question, platform::MB_YESNO) != platform::IDYES)
             return false;
         CWaitBox wait;
-        // Refused as changed elsewhere, nothing was received: the dialog stays for another try.
+        // Stopped at a row's box or refused as changed elsewhere, nothing was received: the dialog
+        // stays for another try.
         const int taken = upload.Receive(file, unit, m_labelUnitName->text(), scale, reading);
         if (taken != CTgUploadFile::kAskAgain)
             return taken >= 0;

@@ -71,6 +71,30 @@ protected:
                           list->visualItemRect(list->topLevelItem(row)).center());
     }
 
+    // The month's vouchers listed for reviewer 106, shown, with every row selected by Ctrl+A.
+    std::unique_ptr<CVoucherListDlg> OpenMonthAllSelected(const char *month) {
+        m_params[VoucherListParam::Month] = QString::fromLatin1(month);
+        m_params[VoucherListParam::Selection].clear();
+        auto dlg = std::make_unique<CVoucherListDlg>(m_params, 0, &m_app->GetLoginSession().m_database, "106",
+                                                     QStringLiteral("复核员"));
+        SetWindowApp(dlg.get(), m_app.get());
+        dlg->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
+        dlg->m_list->setFocus();
+        QTest::keyClick(dlg->m_list, Qt::Key_A, Qt::ControlModifier);
+        return dlg;
+    }
+
+    // The month's vouchers left after a delete, or reviewed by 106 after a review: their numbers.
+    QString StoredAfter(const char *month, int command) {
+        const QByteArray sql =
+            QStringLiteral("Select CER From CerDir Where TT='%1'%2 Order By CER")
+                .arg(QString::fromLatin1(month),
+                     command == ListCmd::Delete ? QString() : QStringLiteral(" And OPN='106'"))
+                .toUtf8();
+        return testsupport::TrimmedRows(Db(), sql.constData()).join(QLatin1Char(' '));
+    }
+
     // On the box itself: a check box in a wide layout cell takes clicks only on its box and text.
     static void ClickBox(QCheckBox *box) {
         QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
@@ -216,7 +240,8 @@ TEST_F(VoucherListDlgTest, ACommandReadsAgainOnlyTheRowsItActedOn) {
     dlg.m_list->clearSelection();
     Click(dlg.m_list, 1);
     dlg.m_list->OnCommand(ID_VOUCHER_REVIEW);
-    EXPECT_EQ(boxes.Texts().value(1), QStringLiteral("02月份 A001号凭证已被其他窗口或其他程序修改或删除，未复核！"));
+    EXPECT_EQ(boxes.Texts().value(1),
+              QStringLiteral("02月份 A001号凭证已被其他窗口或其他程序修改或删除，未复核！"));
     EXPECT_EQ(attachments("02_A001"), "3");
     EXPECT_EQ(attachments("02_A002"), "0");
     EXPECT_EQ(dlg.m_list->SelectedKeys(), QStringList({"02_A001"}));
@@ -235,7 +260,7 @@ TEST_F(VoucherListDlgTest, ALongCommandStopsBetweenVouchersWhenCancelled) {
     struct Case {
         const char *month;
         int command;
-        const char *done;  // the condition of the vouchers done
+        const char *done; // the condition of the vouchers done
         const char *line;
     };
     const Case cases[] = {
@@ -246,15 +271,8 @@ TEST_F(VoucherListDlgTest, ALongCommandStopsBetweenVouchersWhenCancelled) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.month);
-        m_params[VoucherListParam::Month] = QString::fromLatin1(c.month);
-        m_params[VoucherListParam::Selection].clear();
-        CVoucherListDlg dlg(m_params, 0, &m_app->GetLoginSession().m_database, "106",
-                            QStringLiteral("复核员"));
-        SetWindowApp(&dlg, m_app.get());
-        dlg.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
-        dlg.m_list->setFocus();
-        QTest::keyClick(dlg.m_list, Qt::Key_A, Qt::ControlModifier);
+        const std::unique_ptr<CVoucherListDlg> shown = OpenMonthAllSelected(c.month);
+        CVoucherListDlg &dlg = *shown;
         ASSERT_EQ(dlg.m_list->SelectedKeys().size(), 6);
         const int before = Count(QStringLiteral("CerDir Where ") + QString::fromLatin1(c.done));
 
@@ -338,15 +356,8 @@ TEST_F(VoucherListDlgTest, NoKeyReachesTheListWhileARunOfRefusalsGoesOnAndABoxCa
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.month);
-        m_params[VoucherListParam::Month] = QString::fromLatin1(c.month);
-        m_params[VoucherListParam::Selection].clear();
-        CVoucherListDlg dlg(m_params, 0, &m_app->GetLoginSession().m_database, "106",
-                            QStringLiteral("复核员"));
-        SetWindowApp(&dlg, m_app.get());
-        dlg.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
-        dlg.m_list->setFocus();
-        QTest::keyClick(dlg.m_list, Qt::Key_A, Qt::ControlModifier);
+        const std::unique_ptr<CVoucherListDlg> shown = OpenMonthAllSelected(c.month);
+        CVoucherListDlg &dlg = *shown;
         ASSERT_EQ(dlg.m_list->SelectedKeys().size(), 6);
 
         struct CountShows : QObject {
@@ -380,18 +391,111 @@ TEST_F(VoucherListDlgTest, NoKeyReachesTheListWhileARunOfRefusalsGoesOnAndABoxCa
         EXPECT_EQ(refusalStyles, QList<unsigned>(refusalStyles.size(), platform::MB_OKSTOP));
         EXPECT_EQ(progress.shows, c.shows);
         EXPECT_EQ(reports.Texts(), QStringList({QString::fromUtf8(c.line)}));
-        const QByteArray stored =
-            QStringLiteral("Select CER From CerDir Where TT='%1'%2 Order By CER")
-                .arg(QString::fromLatin1(c.month),
-                     c.command == ListCmd::Delete ? QString() : QStringLiteral(" And OPN='106'"))
-                .toUtf8();
-        EXPECT_EQ(testsupport::TrimmedRows(Db(), stored.constData()).join(QLatin1Char(' ')),
-                  QString::fromLatin1(c.stored));
+        EXPECT_EQ(StoredAfter(c.month, c.command), QString::fromLatin1(c.stored));
 
         // The control: with no command running, Return on the list opens what is selected.
         QTest::keyClick(dlg.m_list, Qt::Key_Return);
         EXPECT_FALSE(dlg.isVisible());
         EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    }
+}
+
+// Return pressed at the first refusal box and held through the run, let go a moment after the last
+// box: the repeats that come after the run, the release among them, open nothing. A Return pressed
+// after the release opens the selection (the control).
+TEST_F(VoucherListDlgTest, AReturnHeldPastTheEndOfARunOpensNothingUntilItIsReleased) {
+    for (int i = 1; i <= 5; ++i)
+        AddVoucher("05", QStringLiteral("A00%1").arg(i), {{"1001", 10}, {"2001", -10}}, "102");
+    const std::unique_ptr<CVoucherListDlg> shown = OpenMonthAllSelected("05");
+    CVoucherListDlg &dlg = *shown;
+    ASSERT_EQ(dlg.m_list->SelectedKeys().size(), 5);
+
+    const auto post = [&dlg](QEvent::Type type, bool repeat) {
+        auto *key = new QKeyEvent(type, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), repeat);
+        QSpontaneKeyEvent::setSpontaneous(key);
+        QCoreApplication::postEvent(dlg.m_list, key);
+    };
+    // Held: a repeat is a release and a press, both marked as repeats.
+    const auto repeat = [&post] {
+        post(QEvent::KeyRelease, true);
+        post(QEvent::KeyPress, true);
+    };
+    platform::ScriptedMessageBoxes boxes({platform::IDYES});
+    int refusals = 0;
+    boxes.OnShown([&](const platform::ShownMessage &box) {
+        if (box.text.startsWith(QStringLiteral("真的要删除")))
+            return;
+        if (refusals++ == 0)
+            QTest::simulateEvent(dlg.m_list, true, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"),
+                                 false);
+        else
+            QTest::simulateEvent(dlg.m_list, true, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"),
+                                 true);
+        repeat();
+    });
+    platform::ScopedActionReports reports;
+    dlg.m_list->OnCommand(ListCmd::Delete);
+    EXPECT_EQ(refusals, 5);
+    EXPECT_EQ(reports.Texts(),
+              QStringList(
+                  {QStringLiteral("没有凭证被删除；5 张未能删除：05_A001 05_A002 05_A003 05_A004 05_A005")}));
+    for (int i = 0; i < 3; ++i)
+        repeat();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_NE(dlg.result(), QDialog::Accepted);
+    post(QEvent::KeyRelease, false);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dlg.isVisible());
+
+    QTest::keyClick(dlg.m_list, Qt::Key_Return);
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+}
+
+// A database error (here a trigger of the file refusing the third voucher) ends a run that nobody
+// cancelled: the line says so, and names what was done and what was left. A cancel at the busy box
+// keeps its own words (below).
+TEST_F(VoucherListDlgTest, ARunEndedByADatabaseErrorSaysSoNotCancelled) {
+    for (int i = 1; i <= 4; ++i) {
+        AddVoucher("10", QStringLiteral("A00%1").arg(i), {{"1001", 10}, {"2001", -10}}, "106");
+        AddVoucher("11", QStringLiteral("A00%1").arg(i), {{"1001", 10}, {"2001", -10}}, "102");
+    }
+    Db().ExecuteNativeSchema(
+        QStringLiteral("Create Trigger NoDelete Before Delete On CerDir When old.TT='10' And old.CER='A003' "
+                       "Begin Select Raise(Abort,'not now'); End"));
+    Db().ExecuteNativeSchema(
+        QStringLiteral("Create Trigger NoReview Before Update On CerDir When new.TT='11' And new.CER='A003' "
+                       "Begin Select Raise(Abort,'not now'); End"));
+    struct Case {
+        const char *month;
+        int command;
+        const char *line;
+        const char *stored; // the month's vouchers left (delete) or reviewed by 106 (review)
+    };
+    // The review commits its vouchers together: the error undoes the two before it.
+    const Case cases[] = {
+        {"10", ListCmd::Delete, "已删除 2 张凭证：10_A001 10_A002；因错误中止，2 张未删除：10_A003 10_A004",
+         "A003 A004"},
+        {"11", ID_VOUCHER_REVIEW, "没有凭证被复核；因错误中止，4 张未复核：11_A001 11_A002 11_A003 11_A004",
+         ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.month);
+        const std::unique_ptr<CVoucherListDlg> shown = OpenMonthAllSelected(c.month);
+        CVoucherListDlg &dlg = *shown;
+        ASSERT_EQ(dlg.m_list->SelectedKeys().size(), 4);
+        platform::ScriptedMessageBoxes boxes(c.command == ListCmd::Delete
+                                                 ? QList<int>{platform::IDYES, platform::IDOK}
+                                                 : QList<int>{platform::IDOK});
+        platform::ScopedActionReports reports;
+        dlg.m_list->OnCommand(c.command);
+        ASSERT_FALSE(boxes.Texts().isEmpty());
+        EXPECT_TRUE(boxes.Texts().last().contains(QStringLiteral("not now")))
+            << boxes.Texts().last().toStdString();
+        EXPECT_EQ(boxes.Unexpected(), 0);
+        EXPECT_EQ(reports.Texts(), QStringList({QString::fromUtf8(c.line)}));
+        EXPECT_EQ(StoredAfter(c.month, c.command), QString::fromLatin1(c.stored));
     }
 }
 
@@ -416,15 +520,8 @@ TEST_F(VoucherListDlgTest, AfterABusyFileTheLineNamesWhatEveryTryDeleted) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.month);
-        m_params[VoucherListParam::Month] = QString::fromLatin1(c.month);
-        m_params[VoucherListParam::Selection].clear();
-        CVoucherListDlg dlg(m_params, 0, &m_app->GetLoginSession().m_database, "106",
-                            QStringLiteral("复核员"));
-        SetWindowApp(&dlg, m_app.get());
-        dlg.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
-        dlg.m_list->setFocus();
-        QTest::keyClick(dlg.m_list, Qt::Key_A, Qt::ControlModifier);
+        const std::unique_ptr<CVoucherListDlg> shown = OpenMonthAllSelected(c.month);
+        CVoucherListDlg &dlg = *shown;
 
         // Another program takes the file when the third voucher's step is shown.
         std::unique_ptr<testsupport::FileHolder> holder;
@@ -484,15 +581,24 @@ TEST_F(VoucherListDlgTest, ARefusedDeleteOrReviewLeavesItsLineAndTheListReadsWha
         QStringList lines;
     };
     const QList<Case> cases = {
-        {"Update P0 Set MY=5000 Where TT='01' And CER='B001'", 1, ListCmd::Delete, {platform::IDYES, platform::IDOK},
+        {"Update P0 Set MY=5000 Where TT='01' And CER='B001'",
+         1,
+         ListCmd::Delete,
+         {platform::IDYES, platform::IDOK},
          QStringLiteral("01月份 B001号凭证已被其他窗口或其他程序修改或删除，未删除！"),
          {QStringLiteral("01月份 B001号凭证已被其他窗口或其他程序修改或删除，未删除！"),
           QStringLiteral("没有凭证被删除；1 张未能删除：01_B001")}},
-        {"Update P0 Set MY=30 Where TT='02' And CER='A002'", 3, ID_VOUCHER_REVIEW, {platform::IDOK},
+        {"Update P0 Set MY=30 Where TT='02' And CER='A002'",
+         3,
+         ID_VOUCHER_REVIEW,
+         {platform::IDOK},
          QStringLiteral("02月份 A002号凭证已被其他窗口或其他程序修改或删除，未复核！"),
          {QStringLiteral("02月份 A002号凭证已被其他窗口或其他程序修改或删除，未复核！"),
           QStringLiteral("没有凭证被复核；1 张未能复核：02_A002")}},
-        {nullptr, 0, ListCmd::Delete, {platform::IDYES, platform::IDOK},
+        {nullptr,
+         0,
+         ListCmd::Delete,
+         {platform::IDYES, platform::IDOK},
          QStringLiteral("01月份 A001号凭证不能被106(复核员)操作员删除！"),
          {QStringLiteral("没有凭证被删除；1 张未能删除：01_A001")}},
     };
@@ -505,7 +611,8 @@ TEST_F(VoucherListDlgTest, ARefusedDeleteOrReviewLeavesItsLineAndTheListReadsWha
         platform::ScopedActionReports reports;
         platform::ScriptedMessageBoxes boxes(c.answers);
         dlg.m_list->OnCommand(c.command);
-        EXPECT_EQ(boxes.Texts().value(boxes.Texts().size() - 1), c.box) << boxes.Texts().join(u'|').toStdString();
+        EXPECT_EQ(boxes.Texts().value(boxes.Texts().size() - 1), c.box)
+            << boxes.Texts().join(u'|').toStdString();
         EXPECT_EQ(reports.Texts(), c.lines);
         // The refused voucher stays chosen in the list read again.
         EXPECT_EQ(dlg.m_list->SelectedKeys(), QStringList{Rows(dlg).value(c.row)});

@@ -11,10 +11,13 @@
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <QtTest/qtestspontaneevent.h>
 #include <gtest/gtest.h>
 
 namespace {
+
+using Qt::ControlModifier;
 
 // A window with a line edit, a button and a shortcut, counting what reaches them.
 struct BlockedTestWindow {
@@ -100,6 +103,49 @@ TEST(InputBlockTest, InputStillWaitingWhenTheBlockEndsIsDropped) {
                                 new QKeyEvent(QEvent::KeyPress, Qt::Key_X, {}, QStringLiteral("x")));
     QCoreApplication::processEvents();
     EXPECT_EQ(behind.edit->text(), QStringLiteral("x"));
+}
+
+// A key pressed while the block lives and held past its end goes on repeating: the repeats, the
+// shortcut they would repeat and the release reach no window; the next press of the key goes as
+// usual. A key first pressed after the block repeats into the window as usual (the control). The
+// keys come as the window system gives them, to the window with the focus.
+TEST(InputBlockTest, AKeyHeldPastTheBlockReachesNoWindowUntilItIsReleased) {
+    BlockedTestWindow behind;
+    QWindow *window = behind.dialog.windowHandle();
+    ASSERT_NE(window, nullptr);
+    const auto key = [window](bool press, Qt::Key code, bool repeat, Qt::KeyboardModifiers modifiers = {}) {
+        const QString text = code == Qt::Key_O ? QString() : QString(QChar(code).toLower());
+        QTest::simulateEvent(window, press, code, modifiers, text, repeat);
+    };
+    {
+        platform::ScopedInputBlock block;
+        key(true, Qt::Key_X, false);
+        key(true, Qt::Key_X, true);
+        key(true, Qt::Key_O, false, ControlModifier);
+    }
+    for (int i = 0; i < 3; ++i) {
+        key(false, Qt::Key_X, true);
+        key(true, Qt::Key_X, true);
+        key(false, Qt::Key_O, true, ControlModifier);
+        key(true, Qt::Key_O, true, ControlModifier);
+    }
+    EXPECT_EQ(behind.edit->text(), QString());
+    EXPECT_EQ(behind.shortcuts, 0);
+    key(true, Qt::Key_Y, false);
+    key(true, Qt::Key_Y, true);
+    key(false, Qt::Key_Y, false);
+    EXPECT_EQ(behind.edit->text(), QStringLiteral("yy"));
+
+    // Let go, and pressed again.
+    key(false, Qt::Key_X, false);
+    key(false, Qt::Key_O, false, ControlModifier);
+    EXPECT_EQ(behind.edit->text(), QStringLiteral("yy"));
+    key(true, Qt::Key_X, false);
+    key(false, Qt::Key_X, false);
+    key(true, Qt::Key_O, false, ControlModifier);
+    key(false, Qt::Key_O, false, ControlModifier);
+    EXPECT_EQ(behind.edit->text(), QStringLiteral("yyx"));
+    EXPECT_EQ(behind.shortcuts, 1);
 }
 
 } // namespace

@@ -366,6 +366,65 @@ TEST_F(TgSummaryDlgTest, AReceiptGoesOnlyUnderTheUnitShownBesideItsNumber) {
     EXPECT_EQ(Count(*m_central, "Select Count(*) From P1 Where Dw=2"), 0);
 }
 
+// A file with three rows the receiving file cannot take: each is said in a box of its own with
+// 确定 and 停止. 停止 at the first receives nothing, the unit's month stays as it was and the dialog
+// stays; 确定 at every box receives the rest (the control).
+TEST_F(TgSummaryDlgTest, AReceiptStoppedAtTheBoxOfARowLeftOutReceivesNothing) {
+    AddSubjects(*m_central, "Lkx", {"01", "0101", "010101"});
+    Exec(*m_central, "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9102,1,'拨款收入','00')");
+    Exec(*m_central, "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9109,2,'','C01')");
+    Exec(*m_central, "Update SYSTAB Set AN='C01'");
+    AddP1(*m_central, 1, "07", 1, "010101", "", -1, 250.5);
+    for (const char *code : {"010102", "010103", "010104"})
+        AddP1(*m_central, 1, "07", 1, code, "", -1, 1);
+    const QString path = m_dir.path() + QStringLiteral("/七月.szh");
+    ASSERT_TRUE(
+        CTgUploadFile(*m_central, nullptr).Write(path, QStringLiteral("07"), {1}, CTgUploadFile::kUnchanged));
+    AddP1(*m_central, 2, "07", 1, "010101", "", -1, 9); // unit 2's month before
+    const QString question =
+        QStringLiteral("上报文件中的表是07月份的表，但该单位此月份的数据已存在，覆盖吗？");
+    const QStringList refusals{QStringLiteral("上报表中类款项科目：010102不存在！"),
+                               QStringLiteral("上报表中类款项科目：010103不存在！"),
+                               QStringLiteral("上报表中类款项科目：010104不存在！")};
+    struct Case {
+        const char *name;
+        QList<int> answers; // the question's, then each box's
+        int boxes;          // refusal boxes shown
+        const char *month;  // unit 2's month after, in cents
+        bool received;
+        const char *line;
+    };
+    const Case cases[] = {
+        {"停止", {platform::IDYES, platform::IDCANCEL}, 1, "900", false, "上报数据未接受：单位 2，07月"},
+        {"确定",
+         {platform::IDYES, platform::IDOK, platform::IDOK, platform::IDOK},
+         3,
+         "25050",
+         true,
+         "上报数据接受完毕：单位 2，07月，1行，3行未接受"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::ScriptedFileChoosers files;
+        files.Choose(path);
+        ScriptedMessageBoxes boxes(c.answers);
+        platform::ScopedActionReports reports;
+        CReceiveUploadFileDlg dlg(*m_central, nullptr, nullptr);
+        dlg.show();
+        QTest::mouseClick(dlg.m_btnFile, Qt::LeftButton);
+        ASSERT_EQ(dlg.m_editUnit->text(), QStringLiteral("2"));
+        QTest::mouseClick(dlg.m_btnReceive, Qt::LeftButton);
+        EXPECT_EQ(boxes.Texts(), QStringList{question} + refusals.mid(0, c.boxes));
+        for (qsizetype i = 1; i < boxes.Shown().size(); ++i)
+            EXPECT_EQ(boxes.Shown()[i].style & platform::MB_TYPEMASK, unsigned(platform::MB_OKSTOP));
+        EXPECT_EQ(boxes.Remaining(), 0);
+        EXPECT_EQ(Column(*m_central, "Select Round(My*100,0) From P1 Where Dw=2 And TT='07'"),
+                  QString::fromLatin1(c.month));
+        EXPECT_EQ(dlg.isVisible(), !c.received);
+        EXPECT_EQ(reports.Last(), QString::fromUtf8(c.line));
+    }
+}
+
 TEST_F(TgSummaryDlgTest, EnvironmentExportedThroughTheMenu) {
     AddSubjects(*m_central, "Lkx", {"01"});
     Exec(*m_central, "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9102,1,'拨款收入','00')");

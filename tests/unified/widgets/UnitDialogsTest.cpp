@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QtTest/qtestspontaneevent.h>
 
 #include <functional>
 
@@ -236,6 +237,33 @@ TEST_F(UnitDialogsTest, LinksAreEditedCopiedToAnotherUnitAndChecked) {
     check.m_btnCheck->click();
     EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("收支项目关联定义正确！")});
     EXPECT_EQ(m_log.rows.constLast(), (CRecordedLog::Row{407, QString()}));
+}
+
+// Keys typed while a command works under its wait box (the link check) reach no window once it
+// ends: an Esc typed during the check leaves its dialog open; an Esc after it closes it.
+TEST_F(UnitDialogsTest, KeysTypedWhileACommandWorksUnderItsWaitBoxReachNoWindowAfterIt) {
+    ScriptedMessageBoxes boxes;
+    CTgLinkCheckDlg check(m_central.get(), CBudgetCodeWidths(), &m_log);
+    check.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&check));
+    check.m_comboUnit->setCurrentIndex(0);
+    check.m_comboUnit->setFocus();
+    const auto typeEscape = [&check] {
+        for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            auto *key = new QKeyEvent(type, Qt::Key_Escape, Qt::NoModifier);
+            QSpontaneKeyEvent::setSpontaneous(key);
+            QCoreApplication::postEvent(check.m_comboUnit, key);
+        }
+    };
+    boxes.OnShown([&](const platform::ShownMessage &) { typeEscape(); });
+    QTest::mouseClick(check.m_btnCheck, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("收支项目关联定义正确！")});
+    EXPECT_TRUE(check.isVisible());
+
+    typeEscape();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(check.isVisible());
 }
 
 TEST_F(UnitDialogsTest, SubjectLinksAreEnteredPerUnit) {
