@@ -1,11 +1,12 @@
 // What a generated voucher is made of.
 #include "generator/BookedLines.h"
 
-#include "inventory/GoodsBill.h"
 #include "inventory/Settlement.h"
 #include "inventory/StoredNumbers.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -18,6 +19,21 @@ bool IsSettlementGenerator(int g) {
 
 bool IsCostGenerator(int g) {
     return g >= 1 && g <= 4;
+}
+
+// A number cell of a scan as ReadStoredNumber takes it (as Recordset::GetValue gives it).
+QVariant NumberCell(const platform::RowView &row, int i) {
+    const platform::RowView::Cell c = row.GetCell(i);
+    switch (c.kind) {
+    case platform::RowView::Cell::Null:
+        return QVariant();
+    case platform::RowView::Cell::Integer:
+        return QVariant(qlonglong(c.integer));
+    case platform::RowView::Cell::Real:
+        return QVariant(c.real);
+    default:
+        return QVariant(QString::fromUtf8(c.bytes.data(), c.bytes.size()));
+    }
 }
 
 } // namespace
@@ -39,13 +55,36 @@ int ReadBookedDocumentLines(int g, const QString &number, platform::Database &in
                         QStringLiteral("结算单%1第%2行").arg(number, QString::number(++row))});
         return int(out.size());
     }
-    CGoodsBillLineArray lines;
-    if (LoadGoodsBillLines(BookedDocumentKind(g), number, lines, inv, &fault) < 0)
-        return -1;
-    for (const CGoodsBillLineRecord &l : lines)
-        out.append({l.KNo, l.CNo, l.FNo, l.F, l.My, l.Mys, l.Tax,
-                    QStringLiteral("单据%1第%2行").arg(number, QString::number(++row))});
-    return int(out.size());
+    // The columns the voucher takes, each number checked as the bill's lines are (a quantity too:
+    // a bill the inventory program wrote wrongly books nothing), in one scan.
+    const QString bill = QStringLiteral("单据“%1”").arg(number);
+    platform::Recordset rs(&inv);
+    bool failed = false;
+    rs.Scan(
+        QStringLiteral("Select Trim(KNo),Trim(CNo),Trim(FNo),F,Nu,My,Mys,Tax From P3 Where Yw=? And GNo=? "
+                       "Order By Rn"),
+        {QString::number(BookedDocumentKind(g)), number}, [&](const platform::RowView &r) {
+            if (failed)
+                return;
+            ++row;
+            CBookedLine l{r.GetTrimmedText(0),
+                          r.GetTrimmedText(1),
+                          r.GetTrimmedText(2),
+                          qint32(r.GetDouble(3)),
+                          Amount(),
+                          Amount(),
+                          Amount(),
+                          QStringLiteral("单据%1第%2行").arg(number, QString::number(row))};
+            Quantity nu;
+            failed =
+                !ReadStoredNumber(NumberCell(r, 4), bill, row, QStringLiteral("数量（Nu）"), nu, fault) ||
+                !ReadStoredNumber(NumberCell(r, 5), bill, row, QStringLiteral("金额（My）"), l.my, fault) ||
+                !ReadStoredNumber(NumberCell(r, 6), bill, row, QStringLiteral("售价金额（Mys）"), l.mys,
+                                  fault) ||
+                !ReadStoredNumber(NumberCell(r, 7), bill, row, QStringLiteral("税额（Tax）"), l.tax, fault);
+            out.append(l);
+        });
+    return failed ? -1 : int(out.size());
 }
 
 bool ReadBookedMonthLines(int g, const QString &month, platform::Database &inv, QList<CBookedLine> &out,
@@ -220,17 +259,27 @@ platform::RowDigest CVoucherBooking::Digest(const QList<CBookedLine> &items) {
     if (!Book(items, lines, fault))
         return RefusedDigest(fault, items);
     // The lines of one summary, subject and direction come to one amount however the relations
-    // split them: a customer moved between two relations of the same subject books the same.
-    QHash<QString, Amount> sums;
-    for (const CBookedVoucherLine &l : lines)
-        sums[l.MRY + QChar(0) + l.KNO + QChar(0) + QString::number(l.F)] += l.MY;
+    // split them: a customer moved between two relations of the same subject books the same. A
+    // voucher has few such lines: they are merged in place.
+    QList<CBookedVoucherLine> merged;
+    for (const CBookedVoucherLine &l : std::as_const(lines)) {
+        if (l.MY.IsZero())
+            continue;
+        auto it = std::find_if(merged.begin(), merged.end(), [&l](const CBookedVoucherLine &m) {
+            return m.F == l.F && m.KNO == l.KNO && m.MRY == l.MRY;
+        });
+        if (it == merged.end())
+            merged.append({l.MRY, l.KNO, l.F, l.MY, {}});
+        else
+            it->MY += l.MY;
+    }
     platform::RowDigest sum;
     platform::RowDigestPart part;
-    for (auto it = sums.cbegin(); it != sums.cend(); ++it) {
-        if (it.value().IsZero())
+    for (const CBookedVoucherLine &m : std::as_const(merged)) {
+        if (m.MY.IsZero())
             continue;
         part.Clear();
-        sum.Add(part.Text(it.key()).Number(it.value().Cents()).Digest());
+        sum.Add(part.Text(m.MRY).Text(m.KNO).Number(m.F).Number(m.MY.Cents()).Digest());
     }
     return sum;
 }

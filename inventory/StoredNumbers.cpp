@@ -41,6 +41,13 @@ QString StoredNumberFault(const QVariant &value, int decimals, std::int64_t &uni
         return QStringLiteral("超出了能精确保存的范围");
     if (roundDecimals)
         return QString();
+    // A value that is the double nearest to its units (units below 2^53, so the quotient is the
+    // correctly rounded one) has a shortest text of no more decimals: the common case needs no text.
+    double scale = 1.0;
+    for (int i = 0; i < decimals; ++i)
+        scale *= 10.0;
+    if (double(units) / scale == x)
+        return QString();
     // The decimals the value was written with: its shortest text (10.005, not 10.00499...).
     const QString shortest = QString::number(x, 'f', QLocale::FloatingPointShortest);
     const qsizetype point = shortest.indexOf(QLatin1Char('.'));

@@ -21,6 +21,7 @@
 #include "platform/db/ScopedTransaction.h"
 #include "platform/message/MessageService.h"
 #include "tests/support/InventoryFile.h"
+#include "tests/support/NoBillPicker.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -33,18 +34,7 @@
 
 namespace {
 
-class NoPicker : public IBillPicker {
-public:
-    bool PickGoodsBills(int, int, const QHash<QString, QString> &, QStringList &, QString &,
-                        platform::Database &) override {
-        return false;
-    }
-    bool PickSettlements(int, int, const QHash<QString, QString> &, QStringList &, QString &,
-                         platform::Database &) override {
-        return false;
-    }
-    bool PickCostMonth(int, int &, platform::Database &) override { return false; }
-};
+using NoPicker = testsupport::NoBillPicker;
 
 QByteArray Number(int i) {
     return QByteArray::number(i).rightJustified(6, '0');

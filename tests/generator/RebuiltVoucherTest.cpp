@@ -14,6 +14,7 @@
 #include "inventory/Warehouse.h"
 #include "platform/message/MessageService.h"
 #include "tests/generator/GeneratorFixture.h"
+#include "tests/support/NoBillPicker.h"
 
 #include <sqlite3.h>
 
@@ -23,19 +24,6 @@
 namespace {
 
 using L = TestInventoryFile::Line;
-
-class NoPicker : public IBillPicker {
-public:
-    bool PickGoodsBills(int, int, const QHash<QString, QString> &, QStringList &, QString &,
-                        platform::Database &) override {
-        return false;
-    }
-    bool PickSettlements(int, int, const QHash<QString, QString> &, QStringList &, QString &,
-                         platform::Database &) override {
-        return false;
-    }
-    bool PickCostMonth(int, int &, platform::Database &) override { return false; }
-};
 
 // What each generator is built from, and the refusal its save gives for a changed document.
 struct Source {
@@ -160,7 +148,7 @@ protected:
         Built out;
         if (!s.OpenGeneratorInUse(related))
             return out;
-        NoPicker picker;
+        testsupport::NoBillPicker picker;
         CBillVoucherBuilder builder(s, related, picker);
         platform::ScriptedMessageBoxes boxes;
         out.built = builder.BuildFromResult(sources);

@@ -89,6 +89,18 @@ protected:
         auto *child = qobject_cast<CFormChildFrm *>(Frame().MDIGetActive());
         return child ? qobject_cast<CTqzwpzView *>(child->GetActiveView()) : nullptr;
     }
+    // A new voucher with the caret in the first line of its body, where the generator runs.
+    CTqzwpzView *NewVoucherInBody() {
+        CTqzwpzView *view = NewVoucher();
+        if (!view)
+            return nullptr;
+        view->setFocus();
+        QApplication::processEvents();
+        const QRect cell = view->GetCellRect(0, 0, QStringLiteral("TEXT"));
+        QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier,
+                          QPoint(cell.center().x() - view->m_nScrollX, cell.center().y()));
+        return view;
+    }
     QString Link(const QString &gno) {
         return m_inv->Text("Select TT+'_'+Cer From GdDir Where GNo=?", {gno});
     }
@@ -188,13 +200,8 @@ TEST_F(GeneratorViewTest, ABillCorrectedBeforeTheSaveIsNeitherSavedNorLinked) {
     const QString kChanged = QStringLiteral("单据“000002”已被修改，凭证未存盘！请重新生成凭证。");
     for (const bool anew : {false, true}) {
         SCOPED_TRACE(anew ? "deleted and entered anew" : "corrected in place");
-        CTqzwpzView *view = NewVoucher();
+        CTqzwpzView *view = NewVoucherInBody();
         ASSERT_NE(view, nullptr);
-        view->setFocus();
-        QApplication::processEvents();
-        const QRect cell = view->GetCellRect(0, 0, QStringLiteral("TEXT"));
-        QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier,
-                          QPoint(cell.center().x() - view->m_nScrollX, cell.center().y()));
         platform::ScriptedDialogs dialogs;
         dialogs.Then(PickAll());
         {
@@ -239,13 +246,8 @@ TEST_F(GeneratorViewTest, ABillCorrectedBeforeTheSaveIsNeitherSavedNorLinked) {
 // voucher books: the save stores the voucher and links both bills.
 TEST_F(GeneratorViewTest, ABillConfirmedInTheProgramsOwnListBeforeTheSaveIsSavedAndLinked) {
     InstallInventoryCommands(*m_app);
-    CTqzwpzView *view = NewVoucher();
+    CTqzwpzView *view = NewVoucherInBody();
     ASSERT_NE(view, nullptr);
-    view->setFocus();
-    QApplication::processEvents();
-    const QRect cell = view->GetCellRect(0, 0, QStringLiteral("TEXT"));
-    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier,
-                      QPoint(cell.center().x() - view->m_nScrollX, cell.center().y()));
     {
         platform::ScriptedDialogs dialogs;
         dialogs.Then(PickAll());
@@ -360,13 +362,8 @@ TEST_F(GeneratorViewTest, ACodeChangeTheVoucherBooksNothingOfIsSavedWithCtrlS) {
             s.Load(YearDb());
             s.WriteGeneratorInUse(c.generator);
         }
-        CTqzwpzView *view = NewVoucher();
+        CTqzwpzView *view = NewVoucherInBody();
         ASSERT_NE(view, nullptr);
-        view->setFocus();
-        QApplication::processEvents();
-        const QRect cell = view->GetCellRect(0, 0, QStringLiteral("TEXT"));
-        QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier,
-                          QPoint(cell.center().x() - view->m_nScrollX, cell.center().y()));
         {
             platform::ScriptedDialogs dialogs;
             if (c.generator == 6)
