@@ -34,9 +34,12 @@ void EnsureTable(Database &db) {
 }
 
 // The text of a recorded change's SRC column: the document list (or the month) as ever, then, each
-// on a line of its own, "R" and what the voucher was made of (CPzMakerSettings::SourceDocumentsRead)
-// and "K" and a key no other row is given. A row recorded before these lines were kept (the list
-// alone) reads as before: linked by number, and told apart by its columns only.
+// on a line of its own, "B" and what the voucher was made of (CPzMakerSettings::SourceDocumentsRead:
+// the digest of the lines the builder books from each document) and "K" and a key no other row is
+// given. A row recorded before these lines were kept (the list alone) reads as before: linked by
+// number, and told apart by its columns only. So does a row of an earlier build whose "R" line holds
+// a digest of the documents' columns, which this build no longer makes: compared with the builder's
+// digest it would never match, and its bills would be held though nobody changed them.
 //
 // A link row whose carry-over found documents (or the month) no longer as the voucher was made of
 // them gains a last line "H" and those documents, six characters each (for a month's cost the
@@ -58,7 +61,7 @@ SourceText ParseSourceText(const QString &text) {
     parsed.sources = lines.value(0);
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QString &line = lines.at(i);
-        if (line.startsWith(QLatin1Char('R')))
+        if (line.startsWith(QLatin1Char('B')))
             parsed.read = line.mid(1);
         else if (line.startsWith(QLatin1Char('K')))
             parsed.key = line.mid(1);
@@ -87,7 +90,7 @@ QStringList WaitingPieces(int generator, const SourceText &text) {
 
 // A new row's SRC text, under a key of its own.
 QString MakeSourceText(const QString &sources, const QString &read) {
-    return sources + (read.isEmpty() ? QString() : QStringLiteral("\nR") + read) + QStringLiteral("\nK") +
+    return sources + (read.isEmpty() ? QString() : QStringLiteral("\nB") + read) + QStringLiteral("\nK") +
            QUuid::createUuid().toString(QUuid::Id128);
 }
 

@@ -483,6 +483,40 @@ TEST_F(LinksTest, ALinkLeftRecordedFollowsOnlyDocumentsStillAsBooked) {
     }
 }
 
+// A waiting row an earlier build recorded keeps its digest of the documents' columns on an "R" line,
+// which this build no longer makes: its bills are linked by number, as a row that kept no digest,
+// never held for a digest that cannot match. The builder's digest ("B") is compared as ever.
+TEST_F(LinksTest, AWaitingRowOfAnEarlierBuildIsLinkedByNumber) {
+    const struct {
+        const char *what;
+        const char *marker; // what the row's digest line starts with
+        QString bill2;      // GdDir's link of the corrected bill afterwards
+    } cases[] = {{"an earlier build's row", "Rx", "03_0001"}, {"this build's row", "B", "_"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (Db().HasTable("PzMakerLink"))
+            Exec("Delete From PzMakerLink");
+        Exec("Delete From CerDir");
+        Exec("Delete From P0");
+        m_inv->Db().Execute("Update GdDir Set TT='',Cer=''", platform::dbFailOnError);
+        m_inv->Db().Execute("Update P3 Set TT='',Cer='',My=10 Where GNo='000002'", platform::dbFailOnError);
+        CPzMakerLinks links;
+        SaveVoucher(links, 0, "000001000002", "0001", BookedNow(0, "000001000002"));
+        // An earlier build's digest differs from the builder's for every document: a character put
+        // before it stands for it.
+        QString src = QueryStringValue(Db(), QStringLiteral("Select SRC From PzMakerLink"));
+        ASSERT_TRUE(src.contains(QStringLiteral("\nB")));
+        src.replace(QStringLiteral("\nB"), QStringLiteral("\n") + QString::fromLatin1(c.marker));
+        Db().Execute(QStringLiteral("Update PzMakerLink Set SRC=?"), {src}, platform::dbFailOnError);
+        m_inv->Db().Execute("Update P3 Set My=5000 Where GNo='000002'", platform::dbFailOnError);
+        platform::ScriptedMessageBoxes boxes;
+        links.ApplyPendingLinks(Db());
+        EXPECT_EQ(Link("GdDir", "GNo='000001'"), "03_0001");
+        EXPECT_EQ(Link("GdDir", "GNo='000002'"), c.bill2);
+        EXPECT_EQ(Count("PzMakerLink"), c.bill2 == "_" ? 1 : 0);
+    }
+}
+
 // Voucher 03_0001 holds bill 000002, corrected after it was made (its link row held); bill 000001
 // is linked. The voucher's delete frees both, its renumbering moves both, the delete of another
 // voucher leaves the hold; a delete whose clear waits (the inventory program holds the file)
