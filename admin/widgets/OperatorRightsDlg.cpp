@@ -26,7 +26,12 @@
 // The rights list
 
 CRightsListCtrl::CRightsListCtrl(QWidget *parent)
-    : CTqListCtrl(parent), m_operatorsListener(QStringLiteral("操作员"), [this](const QStringList &codes) {
+    : CTqListCtrl(parent), m_operatorsListener(QStringLiteral("操作员"),
+                                               [this](const QStringList &codes) {
+                                                   if (codes.isEmpty() || codes.contains(m_strOperator))
+                                                       RereadLater();
+                                               }),
+      m_rightsListener(QStringLiteral("操作员权限"), [this](const QStringList &codes) {
           if (codes.isEmpty() || codes.contains(m_strOperator))
               RereadLater();
       }) {

@@ -59,8 +59,9 @@ private:
     void Reread();
 
     bool m_bRereadAsked = false;
-    // Outcomes of writes on operators (their rights among them), keyed by operator code.
+    // Outcomes of writes on operators and on their rights, keyed by operator code.
     platform::RowsListener m_operatorsListener;
+    platform::RowsListener m_rightsListener;
 };
 
 class COperatorListCtrl : public CTqListCtrl {

@@ -699,3 +699,66 @@ TEST_F(UnitDialogsTest, AfterADeleteTheLinkListSelectsTheRowAtTheSameIndex) {
 }
 
 } // namespace
+
+namespace {
+
+// The unit and budget-subject lists hear every write's outcome on their rows (a save another copy
+// beat, here or in another window) and show what is stored: a row another copy added appears, one
+// it renamed shows the new name and is left unselected, the selected row stored as shown stays
+// selected. An outcome on other rows reads nothing.
+TEST_F(UnitDialogsTest, TheUnitAndBudgetSubjectListsShowWhatIsStoredAfterAnOutcome) {
+    AddSubjects(*m_central, "Lkx", {"02"});
+    CTgUnitDlg units(m_central.get(), 0, Login("105"), &m_log);
+    units.show();
+    CBudgetSubjectDlg budget(m_central.get(), 0, 0, QString(), CBudgetCodeWidths(), Login("105"), &m_log);
+    budget.show();
+    struct Case {
+        const char *name;
+        CTqListCtrl *list;
+        QString rows;
+        int nameColumn;
+        QStringList changes; // renames row 0, adds a third row
+        QString renameSecond;
+        QStringList after;
+    };
+    const QList<Case> cases = {
+        {"分户账套",
+         &units.m_list,
+         QStringLiteral("分户账套"),
+         2,
+         {"Update SysCsTab Set CsNa='一号' Where Cs=9101 And CsN=1",
+          "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9101,3,'三号单位','x')"},
+         "Update SysCsTab Set CsNa='二号' Where Cs=9101 And CsN=2",
+         {QStringLiteral("一号"), QStringLiteral("二号单位"), QStringLiteral("三号单位")}},
+        {"类款项科目",
+         &budget.m_list,
+         QStringLiteral("类款项科目"),
+         1,
+         {"Update Lkx Set NA='一类' Where KNO='01'", "Insert Into Lkx(KNO,NA) Values('03','三类')"},
+         "Update Lkx Set NA='二类' Where KNO='02'",
+         {QStringLiteral("一类"), QStringLiteral("科目02"), QStringLiteral("三类")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(c.list->GetItemCount(), 2);
+        QTest::mouseClick(c.list->viewport(), Qt::LeftButton, {},
+                          c.list->visualItemRect(c.list->topLevelItem(1)).center());
+        const QString second = c.list->GetItemText(1, 0);
+        ASSERT_EQ(SelectedRows(*c.list), second);
+        for (const QString &statement : c.changes)
+            Exec(*m_central, statement.toUtf8().constData());
+        platform::ReportWriteOutcome({QStringLiteral("其他行"), {}, QString()});
+        EXPECT_EQ(c.list->GetItemCount(), 2);
+        platform::ReportWriteOutcome({c.rows, {c.list->GetItemText(0, 0)}, QString()});
+        QStringList names;
+        for (int row = 0; row < c.list->GetItemCount(); ++row)
+            names << c.list->GetItemText(row, c.nameColumn);
+        EXPECT_EQ(names, c.after);
+        EXPECT_EQ(SelectedRows(*c.list), second);
+        Exec(*m_central, c.renameSecond.toUtf8().constData());
+        platform::ReportWriteOutcome({c.rows, {second}, QString()});
+        EXPECT_EQ(SelectedRows(*c.list), "");
+    }
+}
+
+} // namespace
