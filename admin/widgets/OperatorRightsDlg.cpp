@@ -329,7 +329,18 @@ bool COperatorListCtrl::IsCommandAllowed(int id) {
 // The dialog
 
 COperatorRightsDlg::COperatorRightsDlg(CFrameworkApp &app, QWidget *parent)
-    : CTqDlg(IDD, parent), m_app(app) {
+    : CTqDlg(IDD, parent), m_app(app), m_operatorsListener(QStringLiteral("操作员"), [this](const QStringList &) {
+          if (m_bReadAsked)
+              return;
+          m_bReadAsked = true;
+          QMetaObject::invokeMethod(
+              this,
+              [this] {
+                  m_bReadAsked = false;
+                  ReadStoredOperators();
+              },
+              Qt::QueuedConnection);
+      }) {
     SetWindowApp(this, &app);
     auto *grid = new QGridLayout(this);
     m_operatorList = new COperatorListCtrl(this);

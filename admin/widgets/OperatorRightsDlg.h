@@ -116,4 +116,8 @@ public:
 
 private:
     CFrameworkApp &m_app;
+    bool m_bReadAsked = false;
+    // Outcomes of writes on operators, here or in another window: the operators read again once
+    // the command under way is done, the one it left selected kept while stored as shown.
+    platform::RowsListener m_operatorsListener;
 };

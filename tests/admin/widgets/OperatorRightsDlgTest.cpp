@@ -408,3 +408,33 @@ TEST_F(OperatorRightsDlgTest, AfterAGrantThePaneShowsTheRightsAnotherProgramGave
 }
 
 } // namespace
+
+namespace {
+
+// The operator list hears every write's outcome on operators and shows them as stored once the
+// command is done: one another copy added appears and the operator shown stays selected; after a
+// delete here, whose outcome reaches the list too, the neighbouring operator the delete selected
+// stays selected.
+TEST_F(OperatorRightsDlgTest, AfterAnOutcomeTheOperatorsAreReadAgainAndADeleteKeepsTheNextRowSelected) {
+    File().AddOperator("103", QStringLiteral("李四"), {});
+    File().AddOperator("104", QStringLiteral("王五"), {});
+    COperatorRightsDlg dlg(*m_app);
+    dlg.show();
+    SelectOperator(dlg, 2);
+    Db().Execute("INSERT INTO OPR(OPNO,NA,PSD) VALUES('105','赵六','')", platform::dbFailOnError);
+    platform::ReportWriteOutcome({QStringLiteral("操作员"), {"104"}, QString()});
+    QApplication::processEvents();
+    EXPECT_EQ(Rows(dlg.m_operatorList), (QStringList{"101", "102", "103", "104", "105"}));
+    EXPECT_EQ(dlg.m_operatorList->GetItemText(dlg.m_operatorList->GetFirstSelectedItem(), 0), "103");
+    EXPECT_EQ(dlg.m_label->text(), QStringLiteral("“103李四”的操作权限："));
+
+    platform::ScriptedMessageBoxes boxes({platform::IDYES, platform::IDOK});
+    dlg.m_operatorList->OnCommand(ListCmd::Delete);
+    platform::ReportWriteOutcome({QStringLiteral("操作员"), {"103"}, QString()});
+    QApplication::processEvents();
+    EXPECT_EQ(Rows(dlg.m_operatorList), (QStringList{"101", "102", "104", "105"}));
+    EXPECT_EQ(dlg.m_operatorList->GetItemText(dlg.m_operatorList->GetFirstSelectedItem(), 0), "104");
+    EXPECT_EQ(dlg.m_label->text(), QStringLiteral("“104王五”的操作权限："));
+}
+
+} // namespace
