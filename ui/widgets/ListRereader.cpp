@@ -5,6 +5,7 @@
 #include "ui/widgets/ListSupport.h"
 #include "ui/widgets/TqListCtrl.h"
 
+#include <QItemSelection>
 #include <QSet>
 #include <QStringList>
 
@@ -29,12 +30,33 @@ void CListRereader::Reread() {
         shown.insert(nameOf(row));
     platform::GuardDbErrors([this] { m_reread(); });
     m_list.clearSelection();
-    QStringList keys;
-    if (!shown.isEmpty())
-        for (int row = 0; row < m_list.GetItemCount(); ++row)
-            if (shown.contains(nameOf(row)))
-                keys << m_list.GetItemText(row, m_names.value(0));
-    m_list.SelectKeys(keys);
+    // The rows found are selected in one step, runs of neighbours as one range each: only those
+    // rows, not every row that shares a key with one of them.
+    QItemSelection selection;
+    int first = -1, runStart = -1;
+    const int rows = shown.isEmpty() ? 0 : m_list.GetItemCount();
+    const auto closeRun = [&](int end) {
+        if (runStart >= 0)
+            selection.select(m_list.model()->index(runStart, 0), m_list.model()->index(end, 0));
+        runStart = -1;
+    };
+    for (int row = 0; row < rows; ++row) {
+        if (!shown.contains(nameOf(row))) {
+            closeRun(row - 1);
+            continue;
+        }
+        if (runStart < 0)
+            runStart = row;
+        if (first < 0)
+            first = row;
+    }
+    closeRun(rows - 1);
+    if (first >= 0) {
+        m_list.selectionModel()->select(selection, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        QTreeWidgetItem *item = m_list.topLevelItem(first);
+        m_list.setCurrentItem(item, 0, QItemSelectionModel::NoUpdate);
+        m_list.scrollToItem(item);
+    }
     Selected();
 }
 

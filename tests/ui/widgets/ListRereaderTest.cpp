@@ -95,3 +95,26 @@ TEST(ListRereaderTest, ADoneDeleteSelectsTheRowAtItsPosition) {
 }
 
 } // namespace
+
+namespace {
+
+// Rows that share a code and differ in name (a relation's subject with other keys): only the row
+// shown selected is selected again, not every row under its code.
+TEST(ListRereaderTest, OnlyTheRowWithTheSameNameIsSelectedAgainNotItsCodesOtherRows) {
+    QList<QStringList> stored = {{"1001", "甲"}, {"1001", "乙"}, {"1002", "甲"}};
+    CTqListCtrl list;
+    list.InitList();
+    list.InsertColumns({80, 120}, {QStringLiteral("代码"), QStringLiteral("键")});
+    const auto fill = [&] {
+        list.clear();
+        list.AppendItems(stored);
+    };
+    fill();
+    new CListRereader(list, kRows, {0, 1}, fill);
+    listsupport::SelectRowOnly(&list, 1);
+    platform::ReportWriteOutcome({kRows, {"1001"}, QString()});
+    EXPECT_EQ(Selected(list), QList<int>{1});
+    EXPECT_EQ(list.currentItem(), list.topLevelItem(1));
+}
+
+} // namespace
