@@ -348,10 +348,13 @@ bool CAstCardDoc::DeleteCards(const QStringList &codes) {
     if (!deleted && refusal.isEmpty())
         return false; // the login may not change cards (said)
     FillList();
+    // Done or refused, every list of cards reads them again.
     if (deleted) {
-        platform::ReportAction(QStringLiteral("已删除：固定资产卡片 ") + codes.join(QStringLiteral("、")));
+        platform::ReportWriteOutcome(
+            {CardRows(), codes, QStringLiteral("已删除：固定资产卡片 ") + codes.join(QStringLiteral("、"))});
         return true;
     }
+    platform::ReportWriteOutcome({CardRows(), codes, QString()});
     // Told with the lock given back; the list shows the cards as stored now, the card shown stays.
     platform::ReportError(refusal);
     if (m_pHost)

@@ -82,6 +82,9 @@ public:
     // shows it (the card shown: as loaded or stored last); false when nothing was deleted (said).
     // The card shown, deleted here, is no longer stored: saving it again makes it anew.
     bool DeleteCards(const QStringList &codes);
+    // The kind of rows a delete of cards reports its outcome on (platform::ReportWriteOutcome),
+    // keyed by the cards' codes.
+    static QString CardRows() { return QStringLiteral("固定资产卡片"); }
     // Sets the group subject; false when the code is the group already.
     bool SetGroup(const QString &code);
 

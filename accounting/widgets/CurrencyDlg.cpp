@@ -10,6 +10,7 @@
 #include "platform/shell/DbErrorBoundary.h"
 #include "platform/shell/MessageBox.h"
 #include "platform/shell/ModalDialog.h"
+#include "ui/widgets/ListRereader.h"
 #include "ui/widgets/ListServices.h"
 #include "ui/widgets/ListSupport.h"
 
@@ -59,6 +60,9 @@ CCurrencyListCtrl::CCurrencyListCtrl(CCurrencyDlg *owner) : CTqListCtrl(owner), 
     AddExtendedStyle(LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
     InsertColumns({80, 120, 120},
                   {QStringLiteral("代码"), QStringLiteral("外币名称"), QStringLiteral("汇兑损益科目")});
+    // After every write on the currencies, here or in another window, done or refused: the
+    // currencies as stored, the one shown selected kept by code and name.
+    new CListRereader(*this, QStringLiteral("外币"), {0, 1}, [this] { Reload(); });
 }
 
 QString CCurrencyListCtrl::GetDatabasePath() {
@@ -200,6 +204,8 @@ CRateListCtrl::CRateListCtrl(CCurrencyDlg *owner) : CTqListCtrl(owner), m_owner(
     AddExtendedStyle(LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
     InsertColumns({90, 90, 90},
                   {QStringLiteral("设置日期"), QStringLiteral("外币数"), QStringLiteral("本位币数")});
+    // After every write on the rates: the rates of the currency shown as stored, by date.
+    new CListRereader(*this, QStringLiteral("外币汇率"), {0}, [this] { Reload(m_currency); });
 }
 
 QString CRateListCtrl::GetDatabasePath() {

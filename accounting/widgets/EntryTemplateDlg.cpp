@@ -11,6 +11,7 @@
 #include "platform/shell/DbErrorBoundary.h"
 #include "platform/shell/MessageBox.h"
 #include "platform/shell/ModalDialog.h"
+#include "ui/widgets/ListRereader.h"
 #include "ui/widgets/ListSupport.h"
 
 #include <QEvent>
@@ -59,7 +60,11 @@ QStringList ValidEntryNumbers(const QStringList &keys) {
 // Template list
 
 CEntryTemplateListCtrl::CEntryTemplateListCtrl(CEntryTemplateDlg *dlg, QWidget *parent)
-    : CTqListCtrl(parent), m_dlg(dlg) {}
+    : CTqListCtrl(parent), m_dlg(dlg) {
+    // After every write on the templates, here or in another window, done or refused: the
+    // templates as stored, the one shown selected kept by number and name.
+    new CListRereader(*this, QStringLiteral("分录模板"), {0, 1}, [this] { Fill(); });
+}
 
 void CEntryTemplateListCtrl::OnCommand(int id) {
     // Every way a command arrives (menu, key, button) passes the same rights and selection test.
@@ -220,7 +225,10 @@ void CEntryTemplateListCtrl::PasteItems() {
 // Line list
 
 CEntryLineListCtrl::CEntryLineListCtrl(CEntryTemplateDlg *dlg, QWidget *parent)
-    : CTqListCtrl(parent), m_dlg(dlg) {}
+    : CTqListCtrl(parent), m_dlg(dlg) {
+    // After every write on the template lines: the lines of the template shown as stored.
+    new CListRereader(*this, QStringLiteral("分录模板分录"), {0, 1, 2}, [this] { Fill(m_template); });
+}
 
 void CEntryLineListCtrl::OnCommand(int id) {
     // Every way a command arrives (menu, key, button) passes the same rights and selection test.

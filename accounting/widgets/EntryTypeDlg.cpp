@@ -9,6 +9,7 @@
 #include "platform/shell/MessageBox.h"
 #include "platform/shell/ModalDialog.h"
 #include "ui/widgets/ClipboardText.h"
+#include "ui/widgets/ListRereader.h"
 #include "ui/widgets/ListServices.h"
 
 #include <QApplication>
@@ -34,6 +35,9 @@ CEntryTypeListCtrl::CEntryTypeListCtrl(platform::Database *pDb, bool bCanEdit, Q
     InsertColumns({60, 45, 250, 125, 125},
                   {QStringLiteral("代码"), QStringLiteral("使用"), QStringLiteral("名称"),
                    QStringLiteral("借方科目"), QStringLiteral("贷方科目")});
+    // After every write on the entry types, done or refused: the types as stored, the one shown
+    // selected kept by code and name.
+    new CListRereader(*this, QStringLiteral("分录类型"), {0, 2}, [this] { Fill(); });
 }
 
 QString CEntryTypeListCtrl::GetDatabasePath() {

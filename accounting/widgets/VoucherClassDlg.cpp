@@ -13,6 +13,7 @@
 #include "platform/shell/DbErrorBoundary.h"
 #include "platform/shell/MessageBox.h"
 #include "platform/shell/ModalDialog.h"
+#include "ui/widgets/ListRereader.h"
 #include "ui/widgets/ListServices.h"
 
 #include <QAction>
@@ -251,6 +252,9 @@ void CVoucherClassDlg::OnInitDialog() {
         m_list->AddExtendedStyle(CTqListCtrl::LVS_EX_GRIDLINES | CTqListCtrl::LVS_EX_FULLROWSELECT);
         m_list->InsertColumns({80, 120}, {QStringLiteral("类别字"), QStringLiteral("类别名称")});
         m_list->Refresh();
+        // After every write on the voucher classes, here or in another window, done or refused:
+        // the classes as stored, those shown selected kept by letter and name.
+        new CListRereader(*m_list, QStringLiteral("凭证类别"), {0, 1}, [this] { m_list->Refresh(); });
     });
     if (!mayOpen) {
         reject();

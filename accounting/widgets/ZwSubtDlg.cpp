@@ -10,6 +10,7 @@
 #include "platform/shell/MessageBox.h"
 #include "platform/shell/ModalDialog.h"
 #include "ui/widgets/FilterEdit.h"
+#include "ui/widgets/ListRereader.h"
 #include "ui/widgets/ListServices.h"
 #include "ui/widgets/ListSupport.h"
 
@@ -49,6 +50,10 @@ CZwSubtDlg::CZwSubtDlg(int nTableFlag, platform::Database *db, int mode, const Q
     while (m_strCode.endsWith(QLatin1Char('-')))
         m_strCode.chop(1);
     m_bEditRight = false; // known when the dialog starts, from its application
+    // After every write on the chart (or the auxiliary accounts), here or in another window, done
+    // or refused: the level as stored, the rows shown selected kept by code and name.
+    new CListRereader(m_list, m_nTableFlag == 1 ? QStringLiteral("会计科目") : QStringLiteral("辅助账户"), {0, 1},
+                      [this] { FillList(); });
     BuildControls();
     resize(620, 420);
 }

@@ -8,6 +8,7 @@
 #include "ui/VarSet.h"
 #include "ui/widgets/ClipboardText.h"
 #include "ui/widgets/ConfirmRow.h"
+#include "ui/widgets/ListRereader.h"
 #include "ui/widgets/ListServices.h"
 #include "ui/widgets/VarTableDlg.h"
 #include "ui/widgets/WaitBox.h"
@@ -24,7 +25,11 @@
 #include <QVBoxLayout>
 
 CDataCheckListCtrl::CDataCheckListCtrl(CDataCheckDlg &dlg, QWidget *parent)
-    : CTqListCtrl(parent), m_dlg(dlg) {}
+    : CTqListCtrl(parent), m_dlg(dlg) {
+    // After every write on the check subjects, here or in another window, done or refused: the
+    // subjects as stored, those shown selected kept by number and title.
+    new CListRereader(*this, QStringLiteral("数据关系检测主题"), {0, 1}, [this] { Reload(false); });
+}
 
 void CDataCheckListCtrl::Reload(bool reselect) {
     const QList<int> selected = reselect ? SelectedNumbers() : QList<int>();

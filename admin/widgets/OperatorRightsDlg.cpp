@@ -15,6 +15,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QSet>
 #include <QSignalBlocker>
 #include <QTabBar>
 
@@ -23,7 +25,16 @@
 // ---------------------------------------------------------------------------------------------
 // The rights list
 
-CRightsListCtrl::CRightsListCtrl(QWidget *parent) : CTqListCtrl(parent) {
+CRightsListCtrl::CRightsListCtrl(QWidget *parent)
+    : CTqListCtrl(parent), m_operatorsListener(QStringLiteral("操作员"),
+                                               [this](const QStringList &codes) {
+                                                   if (codes.isEmpty() || codes.contains(m_strOperator))
+                                                       RereadLater();
+                                               }),
+      m_rightsListener(QStringLiteral("操作员权限"), [this](const QStringList &codes) {
+          if (codes.isEmpty() || codes.contains(m_strOperator))
+              RereadLater();
+      }) {
     connect(this, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *item, int column) {
         if (m_bFilling || column != 0)
             return;
@@ -84,6 +95,8 @@ bool CRightsListCtrl::ApplyCheck(int row, bool checked) {
         return false;
     }
     m_checked[row] = checked;
+    // Every right as stored now, those another program changed meanwhile too.
+    RereadLater();
     // A revoke of a right another window or copy took away already removed nothing.
     platform::ReportAction(bChanged ? QStringLiteral("已存盘：操作员%1的权限“%2”%3")
                                           .arg(m_strOperator, GetItemText(row, 0),
@@ -105,6 +118,38 @@ void CRightsListCtrl::ToggleSelected() {
             break;
         SetRowCheck(row, checked);
     }
+}
+
+void CRightsListCtrl::RereadLater() {
+    if (m_bRereadAsked)
+        return;
+    m_bRereadAsked = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_bRereadAsked = false;
+            Reread();
+        },
+        Qt::QueuedConnection);
+}
+
+void CRightsListCtrl::Reread() {
+    QList<int> rows;
+    GetSelectedIndices(rows);
+    QSet<QString> selected;
+    for (const int row : rows)
+        selected.insert(m_shownCodes.value(row));
+    const QString current = m_shownCodes.value(indexOfTopLevelItem(currentItem()));
+    const int scrolled = verticalScrollBar()->value();
+    Fill();
+    for (int row = 0; row < m_shownCodes.size(); ++row) {
+        QTreeWidgetItem *item = topLevelItem(row);
+        if (selected.contains(m_shownCodes.at(row)))
+            item->setSelected(true);
+        if (m_shownCodes.at(row) == current)
+            setCurrentItem(item, 0, QItemSelectionModel::NoUpdate);
+    }
+    verticalScrollBar()->setValue(scrolled);
 }
 
 void CRightsListCtrl::CustomizePopup(QMenu *popup) {
@@ -284,7 +329,18 @@ bool COperatorListCtrl::IsCommandAllowed(int id) {
 // The dialog
 
 COperatorRightsDlg::COperatorRightsDlg(CFrameworkApp &app, QWidget *parent)
-    : CTqDlg(IDD, parent), m_app(app) {
+    : CTqDlg(IDD, parent), m_app(app), m_operatorsListener(QStringLiteral("操作员"), [this](const QStringList &) {
+          if (m_bReadAsked)
+              return;
+          m_bReadAsked = true;
+          QMetaObject::invokeMethod(
+              this,
+              [this] {
+                  m_bReadAsked = false;
+                  ReadStoredOperators();
+              },
+              Qt::QueuedConnection);
+      }) {
     SetWindowApp(this, &app);
     auto *grid = new QGridLayout(this);
     m_operatorList = new COperatorListCtrl(this);

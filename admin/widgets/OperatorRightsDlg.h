@@ -5,6 +5,7 @@
 #pragma once
 
 #include "admin/OperatorRights.h"
+#include "platform/message/ActionReport.h"
 #include "ui/widgets/TqDlg.h"
 #include "ui/widgets/TqListCtrl.h"
 
@@ -32,6 +33,11 @@ public:
     bool ApplyCheck(int row, bool checked);
     // Command 43116: flips every selected row in turn.
     void ToggleSelected();
+    // The rights of the operator shown read again from the file once the event under way is done
+    // (a check box is being handled), the rows shown selected kept selected by code: after a
+    // grant or revoke, here or in another window, the boxes show every right as stored, those
+    // another program gave or took meanwhile too. Asked twice before it runs, it reads once.
+    void RereadLater();
 
     void CustomizePopup(QMenu *popup) override;
     bool IsCommandAllowed(int id) override;
@@ -50,6 +56,12 @@ public:
 
 private:
     void SetRowCheck(int row, bool checked);
+    void Reread();
+
+    bool m_bRereadAsked = false;
+    // Outcomes of writes on operators and on their rights, keyed by operator code.
+    platform::RowsListener m_operatorsListener;
+    platform::RowsListener m_rightsListener;
 };
 
 class COperatorListCtrl : public CTqListCtrl {
@@ -104,4 +116,8 @@ public:
 
 private:
     CFrameworkApp &m_app;
+    bool m_bReadAsked = false;
+    // Outcomes of writes on operators, here or in another window: the operators read again once
+    // the command under way is done, the one it left selected kept while stored as shown.
+    platform::RowsListener m_operatorsListener;
 };

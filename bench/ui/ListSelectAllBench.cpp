@@ -1,8 +1,10 @@
 // Ctrl+A on a bare list of 1,000, 10,000 and 100,000 rows of six columns (offscreen), each size in a
 // list of its own: the key press until every row is selected, then reading the selected rows as a
-// command does, then inverting the selection.
+// command does, then inverting the selection, and reading the rows again after a write's outcome with
+// every row selected (CListRereader: the rows refilled, the selection kept by code and name).
 // Usage: bench_list_select_all [--quick] [rows...]   (--quick: 1,000 rows)
 #include "bench/BenchTiming.h"
+#include "ui/widgets/ListRereader.h"
 #include "ui/widgets/TqListCtrl.h"
 
 #include <QApplication>
@@ -31,7 +33,9 @@ int main(int argc, char **argv) {
         CTqListCtrl list;
         list.InitList();
         list.InsertColumns({90, 100, 65, 65, 50, 70}, {"凭证号", "制作日期", "制作员", "复核员", "附件", "取数标志"});
-        list.AppendItems(
+        const auto fill = [&list, count] {
+            list.clear();
+            list.AppendItems(
             [count](const CTqListCtrl::RowSink &add) {
                 QStringList texts(6);
                 for (int i = 0; i < count; ++i) {
@@ -46,6 +50,9 @@ int main(int argc, char **argv) {
                 }
             },
             -1);
+        };
+        fill();
+        auto *rereader = new CListRereader(list, QStringLiteral("bench rows"), {0, 2}, fill);
         list.resize(640, 400);
         list.show();
         QApplication::processEvents();
@@ -65,10 +72,20 @@ int main(int argc, char **argv) {
         const double invert = timer.nsecsElapsed() / 1e6;
         QList<int> after;
         list.GetSelectedIndices(after);
-        std::printf("%d rows: Ctrl+A %.1f ms, reading the selection %.1f ms (%d rows), inverting it %.1f ms\n",
-                    count, selectAll, read, int(rows.size()), invert);
+        PressCtrlA(&list);
+        QApplication::processEvents();
+        timer.start();
+        rereader->Reread();
+        QApplication::processEvents();
+        const double reread = timer.nsecsElapsed() / 1e6;
+        QList<int> kept;
+        list.GetSelectedIndices(kept);
+        std::printf("%d rows: Ctrl+A %.1f ms, reading the selection %.1f ms (%d rows), inverting it %.1f ms, "
+                    "reading the rows again keeping all selected %.1f ms\n",
+                    count, selectAll, read, int(rows.size()), invert, reread);
         bench::Check(rows.size() == count, "Ctrl+A did not select every row");
         bench::Check(after.isEmpty(), "inverting every row selected left rows selected");
+        bench::Check(kept.size() == count, "reading again did not keep every row selected");
     }
     return bench::ExitCode();
 }

@@ -12,6 +12,7 @@
 #include "platform/message/MessageService.h"
 #include "platform/shell/ModalDialog.h"
 #include "ui/widgets/FilterEdit.h"
+#include "ui/widgets/ListRereader.h"
 #include "ui/widgets/ListServices.h"
 
 #include <QApplication>
@@ -99,7 +100,11 @@ void CRelationCategoryList::GetIconIds(QList<unsigned> &ids) {
 
 // ---- the relation list ------------------------------------------------------------------------
 
-CRelationList::CRelationList(CDataRelationsDlg &dlg, QWidget *parent) : CTqListCtrl(parent), m_dlg(dlg) {}
+CRelationList::CRelationList(CDataRelationsDlg &dlg, QWidget *parent) : CTqListCtrl(parent), m_dlg(dlg) {
+    // After every write on the relations, here or in another window, done or refused: the
+    // relations of the category shown as stored, those shown selected kept by subject and keys.
+    new CListRereader(*this, QStringLiteral("数据关联"), {0, 1, 2, 3, 4}, [this] { Reload(); });
+}
 
 void CRelationList::ShowCategory(int category) {
     m_nCategory = category;

@@ -132,7 +132,9 @@ void CCashAccountListCtrl::OnDeleteItems() {
             return;
         // No question: from the last selected row to the first; an account in use stays, the
         // operator is told which. The delete reports what it did, and the list reads the accounts
-        // again (CListRereader).
+        // again (CListRereader); once one was deleted, the row at the first selected index is
+        // selected.
+        const int first = GetFirstSelectedItem();
         std::reverse(keys.begin(), keys.end());
         const CInvItemSeries deleted = CCashAccountRecord::DeleteMany(
             InvRowsOfKeys(keys, m_rows, &CCashAccountRecord::KNo), m_op, m_inv);
@@ -143,6 +145,8 @@ void CCashAccountListCtrl::OnDeleteItems() {
         if (!deleted.notDone.isEmpty() && !deleted.done.isEmpty()) {
             Reload();
             SelectItems(deleted.notDone);
+        } else if (!deleted.done.isEmpty()) {
+            CListRereader::SelectAfterDelete(*this, first);
         }
     });
 }

@@ -508,7 +508,8 @@ void CCustomerDlg::DeleteSelected() {
         return;
     // What went, here or in another window, leaves the list, and what is still stored as shown
     // stays selected: the delete reports its outcome and the list reads the customers again
-    // (CListRereader).
+    // (CListRereader). When every selected customer went, the row at the first selected index.
+    const int first = m_list.GetFirstSelectedItem();
     const CInvItemSeries deleted =
         DeleteCustomers(m_nKind, InvRowsOfKeys(codes, m_rows, &CFrd::KNO), m_below, m_op, m_inv);
     WarnRefusal(deleted.Report(QStringLiteral("删除")), this);
@@ -516,6 +517,8 @@ void CCustomerDlg::DeleteSelected() {
     if (!deleted.notDone.isEmpty() && (!deleted.done.isEmpty() || !deleted.refusals.isEmpty())) {
         platform::GuardDbErrors([this] { FillList(); });
         m_list.SelectItems(deleted.notDone);
+    } else if (!deleted.done.isEmpty() && deleted.refusals.isEmpty() && deleted.notDone.isEmpty()) {
+        CListRereader::SelectAfterDelete(m_list, first);
     }
 }
 

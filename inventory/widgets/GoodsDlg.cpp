@@ -939,7 +939,9 @@ void CGoodsDlg::DeleteSelected() {
         WarnRefusal(reason, this);
         return;
     }
-    // The delete reports what it did and the list reads the goods again (CListRereader).
+    // The delete reports what it did and the list reads the goods again (CListRereader). When
+    // every selected item went, the row at the first selected index.
+    const int first = m_list->GetFirstSelectedItem();
     const CGoodsSeries deleted = DeleteGoodsItems(
         InvRowsOfKeys(keys, m_rows, [](const CChSubt &row) { return row.Text(CChSubt::KNO); }), m_below, m_op,
         m_inv);
@@ -947,6 +949,8 @@ void CGoodsDlg::DeleteSelected() {
     // Stopped at a held file: read once it is told.
     if (!deleted.notDone.isEmpty() && !deleted.done.isEmpty())
         platform::GuardDbErrors([this] { FillList(); });
+    else if (!deleted.done.isEmpty() && deleted.refusals.isEmpty() && deleted.notDone.isEmpty())
+        CListRereader::SelectAfterDelete(*m_list, first);
 }
 
 void CGoodsListCtrl::CopyToClipboard(bool cut) {

@@ -11,6 +11,7 @@
 #include "platform/shell/ModalDialog.h"
 #include "ui/widgets/ClipboardText.h"
 #include "ui/widgets/ListPopupCommands.h"
+#include "ui/widgets/ListRereader.h"
 #include "ui/widgets/ListServices.h"
 #include "ui/widgets/ListSupport.h"
 #include "ui/widgets/ProgressDlg.h"
@@ -161,6 +162,8 @@ void CGzDwEditListCtrl::ClearMonth() {
 
 CGzMenListCtrl::CGzMenListCtrl(CGzDwMenDlg *owner) : CTqListCtrl(owner), m_owner(owner) {
     setObjectName(QStringLiteral("1002"));
+    // After every write on the employees: the month's employees of the department shown as stored.
+    new CListRereader(*this, QStringLiteral("工资员工"), {0, 1}, [this] { Reload(); });
 }
 
 unsigned CGzMenListCtrl::GetClipboardFormat() {

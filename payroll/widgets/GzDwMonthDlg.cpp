@@ -6,6 +6,7 @@
 #include "platform/db/Database.h"
 #include "platform/message/MessageService.h"
 #include "platform/shell/DbErrorBoundary.h"
+#include "ui/widgets/ListRereader.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -14,6 +15,9 @@
 
 CGzDwListCtrl::CGzDwListCtrl(QWidget *parent) : CTqListCtrl(parent) {
     setObjectName(QStringLiteral("1018"));
+    // After every write on the departments, here or in another window, done or refused: the
+    // departments as stored, those shown selected kept by code and name.
+    new CListRereader(*this, QStringLiteral("工资部门"), {0, 1}, [this] { Reload(); });
 }
 
 void CGzDwListCtrl::Reload() {

@@ -9,6 +9,7 @@
 #include "platform/shell/DbErrorBoundary.h"
 #include "platform/shell/ModalDialog.h"
 #include "ui/widgets/ListPopupCommands.h"
+#include "ui/widgets/ListRereader.h"
 #include "ui/widgets/ListServices.h"
 #include "ui/widgets/ListSupport.h"
 
@@ -35,6 +36,9 @@ void Log(CLogWriter *log, const QString &note) {
 
 CGzFmtListCtrl::CGzFmtListCtrl(CGzFmtColDlg *owner) : CTqListCtrl(owner), m_owner(owner) {
     setObjectName(QStringLiteral("1000"));
+    // After every write on the formats, here or in another window, done or refused: the formats
+    // as stored, the one shown selected kept by code and name.
+    new CListRereader(*this, QStringLiteral("工资表格式"), {0, 1}, [this] { Reload(); });
 }
 
 unsigned CGzFmtListCtrl::GetClipboardFormat() {
@@ -137,6 +141,8 @@ void CGzFmtListCtrl::PasteItems() {
 
 CGzColListCtrl::CGzColListCtrl(CGzFmtColDlg *owner) : CTqListCtrl(owner), m_owner(owner) {
     setObjectName(QStringLiteral("1001"));
+    // After every write on the items: the items of the format shown as stored.
+    new CListRereader(*this, QStringLiteral("工资项目"), {0, 1}, [this] { Reload(); });
 }
 
 unsigned CGzColListCtrl::GetClipboardFormat() {

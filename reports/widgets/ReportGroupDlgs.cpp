@@ -270,10 +270,11 @@ void CReportGroupList::OnModifyItem() {
 
 void CReportGroupList::OnDeleteItems() {
     platform::GuardDbErrors([this] {
-        // The delete reports its outcome and the list reads the groups again (CListRereader).
+        // The delete reports its outcome and the list reads the groups again (CListRereader);
+        // once done, the row at the same position is selected (the last row after the last).
         const int row = GetFirstSelectedItem();
-        if (row >= 0)
-            DeleteGroup(m_groups.at(row), m_db, m_log);
+        if (row >= 0 && DeleteGroup(m_groups.at(row), m_db, m_log))
+            CListRereader::SelectAfterDelete(*this, row);
     });
 }
 
@@ -380,11 +381,6 @@ CGroupFormatList::CGroupFormatList(CGroupFormatDlg *owner, int level)
     SetSingleSelection(true);
     AddExtendedStyle(LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
     InsertColumns({50, level == 2 ? 280 : 140}, {QStringLiteral("序号"), QStringLiteral("名称")});
-    // After every delete, done or refused, the rows as stored now, the one shown selected kept
-    // selected by number and name, and the lists below following it.
-    new CListRereader(
-        *this, reportgroups::FormatRows(), {0, 1}, [this] { Fill(); },
-        [this] { m_owner->RefillBelow(m_nLevel); });
     if (level < 2)
         connect(this, &QTreeWidget::itemSelectionChanged, this,
                 [this] { platform::GuardDbErrors([this] { m_owner->RefillBelow(m_nLevel); }); });
@@ -467,13 +463,19 @@ void CGroupFormatList::OnDeleteItems() {
             return;
         const int format = m_nLevel >= 1 ? m_owner->m_lists[0]->CurrentNumber() : -1;
         const int key = m_nLevel == 2 ? m_owner->m_lists[1]->CurrentNumber() : -1;
-        // The delete reports its outcome and the lists read their rows again (CListRereader).
-        DeleteFormatRow(m_nLevel, format, key, m_rows.at(row), m_owner->m_db, m_owner->m_log);
+        // The delete reports its outcome and the lists read their rows again (ReadAgain); once
+        // done, the row at the same position is selected (the last row after the last), and the
+        // lists below show its rows.
+        if (DeleteFormatRow(m_nLevel, format, key, m_rows.at(row), m_owner->m_db, m_owner->m_log)) {
+            CListRereader::SelectAfterDelete(*this, row);
+            setFocus();
+        }
     });
 }
 
 CGroupFormatDlg::CGroupFormatDlg(platform::Database &db, CLogWriter &log, QWidget *parent)
-    : CTqDlg(IDD, parent), m_db(db), m_log(log) {
+    : CTqDlg(IDD, parent), m_db(db), m_log(log),
+      m_formatsListener(reportgroups::FormatRows(), [this](const QStringList &) { ReadAgain(); }) {
     setWindowTitle(QStringLiteral("报表组格式"));
     auto *layout = new QVBoxLayout(this);
     auto *lists = new QHBoxLayout;
@@ -497,6 +499,31 @@ void CGroupFormatDlg::OnInitDialog() {
     CTqDlg::OnInitDialog();
     m_lists[0]->Fill();
     m_lists[0]->SelectNumber(-1, 0);
+}
+
+void CGroupFormatDlg::ReadAgain() {
+    // What names the row each list shows selected, read before any list is filled again: the
+    // lists below follow the list above as it is read.
+    QString shown[3];
+    for (int level = 0; level < 3; ++level) {
+        const int row = m_lists[level]->GetFirstSelectedItem();
+        if (row >= 0)
+            shown[level] = m_lists[level]->GetItemText(row, 0) + u'\x1f' + m_lists[level]->GetItemText(row, 1);
+    }
+    for (int level = 0; level < 3; ++level) {
+        CGroupFormatList *list = m_lists[level];
+        const QSignalBlocker quiet(list);
+        platform::GuardDbErrors([list] { list->Fill(); });
+        list->clearSelection();
+        for (int row = 0; row < list->GetItemCount() && !shown[level].isEmpty(); ++row)
+            if (list->GetItemText(row, 0) + u'\x1f' + list->GetItemText(row, 1) == shown[level]) {
+                QTreeWidgetItem *item = list->topLevelItem(row);
+                list->setCurrentItem(item);
+                item->setSelected(true);
+                list->scrollToItem(item);
+                break;
+            }
+    }
 }
 
 void CGroupFormatDlg::RefillBelow(int level) {

@@ -4,6 +4,7 @@
 // reports/ReportGroups.h; these windows only show them.
 #pragma once
 
+#include "platform/message/ActionReport.h"
 #include "reports/ReportGroups.h"
 #include "ui/widgets/TqDlg.h"
 #include "ui/widgets/TqListCtrl.h"
@@ -146,10 +147,17 @@ public:
     void OnInitDialog() override;
     // Refills the lists below level (keys below formats, values below keys).
     void RefillBelow(int level);
+    // Reads the three lists again from the format down, each keeping selected the row it showed
+    // selected while that row is stored under the same number and name (else none, and the lists
+    // below it empty): after every write on the formats, keys or values, done or refused.
+    void ReadAgain();
 
     CGroupFormatList *m_lists[3] = {}; // 1088, 1089, 1090
     platform::Database &m_db;
     CLogWriter &m_log;
+
+private:
+    platform::RowsListener m_formatsListener;
 };
 
 class CGroupFormatEditDlg : public CTqDlg {

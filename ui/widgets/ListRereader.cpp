@@ -2,8 +2,11 @@
 #include "ui/widgets/ListRereader.h"
 
 #include "platform/shell/DbErrorBoundary.h"
+#include "ui/widgets/ListSupport.h"
 #include "ui/widgets/TqListCtrl.h"
 
+#include <QItemSelection>
+#include <QSet>
 #include <QStringList>
 
 CListRereader::CListRereader(CTqListCtrl &list, const QString &rows, QList<int> names,
@@ -12,24 +15,62 @@ CListRereader::CListRereader(CTqListCtrl &list, const QString &rows, QList<int> 
       m_selected(std::move(selected)), m_listener(rows, [this](const QStringList &) { Reread(); }) {}
 
 void CListRereader::Reread() {
+    // A row's name: its naming columns' texts, joined by a character no text holds.
     const auto nameOf = [this](int row) {
         QStringList texts;
         for (const int column : m_names)
             texts << m_list.GetItemText(row, column).trimmed();
-        return texts;
+        return texts.join(QChar(0x1F));
     };
     QList<int> selected;
     m_list.GetSelectedIndices(selected);
-    QList<QStringList> shown;
+    QSet<QString> shown;
+    shown.reserve(selected.size());
     for (const int row : selected)
-        shown << nameOf(row);
+        shown.insert(nameOf(row));
     platform::GuardDbErrors([this] { m_reread(); });
     m_list.clearSelection();
-    QStringList keys;
-    for (int row = 0; row < m_list.GetItemCount(); ++row)
-        if (shown.contains(nameOf(row)))
-            keys << m_list.GetItemText(row, m_names.value(0));
-    m_list.SelectKeys(keys);
+    // The rows found are selected in one step, runs of neighbours as one range each: only those
+    // rows, not every row that shares a key with one of them.
+    QItemSelection selection;
+    int first = -1, runStart = -1;
+    const int rows = shown.isEmpty() ? 0 : m_list.GetItemCount();
+    const auto closeRun = [&](int end) {
+        if (runStart >= 0)
+            selection.select(m_list.model()->index(runStart, 0), m_list.model()->index(end, 0));
+        runStart = -1;
+    };
+    for (int row = 0; row < rows; ++row) {
+        if (!shown.contains(nameOf(row))) {
+            closeRun(row - 1);
+            continue;
+        }
+        if (runStart < 0)
+            runStart = row;
+        if (first < 0)
+            first = row;
+    }
+    closeRun(rows - 1);
+    if (first >= 0) {
+        m_list.selectionModel()->select(selection, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        QTreeWidgetItem *item = m_list.topLevelItem(first);
+        m_list.setCurrentItem(item, 0, QItemSelectionModel::NoUpdate);
+        m_list.scrollToItem(item);
+    }
+    Selected();
+}
+
+void CListRereader::SelectAfterDelete(CTqListCtrl &list, int row) {
+    const int rows = list.GetItemCount();
+    if (rows > 0 && row >= 0)
+        listsupport::SelectRowOnly(&list, qMin(row, rows - 1));
+    else
+        list.clearSelection();
+    if (auto *rereader = list.findChild<CListRereader *>(QString(), Qt::FindDirectChildrenOnly))
+        rereader->Selected();
+}
+
+void CListRereader::Selected() {
     if (m_selected)
         platform::GuardDbErrors([this] { m_selected(); });
 }

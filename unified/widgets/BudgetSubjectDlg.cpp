@@ -11,6 +11,7 @@
 #include "platform/shell/MessageBox.h"
 #include "platform/shell/ModalDialog.h"
 #include "ui/widgets/FilterEdit.h"
+#include "ui/widgets/ListRereader.h"
 #include "ui/widgets/ListServices.h"
 #include "unified/TgDataType.h"
 #include "unified/Tqsx.h"
@@ -45,6 +46,10 @@ CBudgetSubjectDlg::CBudgetSubjectDlg(platform::Database *db, int mode, int nKind
     m_strItemNoun = QStringLiteral("预算科目");
     // Budget codes join their levels without a separator.
     m_strLevelSep.clear();
+    // After every write on these budget subjects, here or in another window, done or refused: the
+    // level as stored, the rows shown selected kept by code and name.
+    new CListRereader(m_list, m_nKind == 1 ? QStringLiteral("目节科目") : QStringLiteral("类款项科目"), {0, 1},
+                      [this] { FillList(); });
 
     auto *vbox = qobject_cast<QVBoxLayout *>(layout());
     vbox->removeWidget(&m_list);

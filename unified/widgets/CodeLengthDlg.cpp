@@ -6,6 +6,7 @@
 #include "platform/shell/DbErrorBoundary.h"
 #include "platform/shell/ModalDialog.h"
 #include "ui/widgets/FilterEdit.h"
+#include "ui/widgets/ListRereader.h"
 #include "ui/widgets/ListServices.h"
 #include "ui/widgets/ListSupport.h"
 #include "unified/CodeWidthChange.h"
@@ -64,6 +65,9 @@ void CCodeLengthList::OnCommand(int id) {
 CCodeLengthDlg::CCodeLengthDlg(platform::Database &centralDb, CTgDataType *pModule, QWidget *parent)
     : CTqDlg(IDD, parent), m_central(centralDb), m_pModule(pModule), m_list(this) {
     setWindowTitle(QStringLiteral("预算科目代码长度"));
+    // After every change of a code length, here or in another window, done or refused: the
+    // lengths as stored, the level shown selected kept.
+    new CListRereader(m_list, QStringLiteral("预算科目代码长度"), {0}, [this] { Fill(); });
     auto *box = new QHBoxLayout(this);
     box->addWidget(&m_list, 1);
     auto *buttons = new QVBoxLayout;

@@ -7,6 +7,7 @@
 #include "platform/shell/DbErrorBoundary.h"
 #include "platform/shell/ModalDialog.h"
 #include "ui/widgets/ListPopupCommands.h"
+#include "ui/widgets/ListRereader.h"
 #include "ui/widgets/ListServices.h"
 #include "ui/widgets/ListSupport.h"
 #include "unified/ListedParamRows.h"
@@ -32,6 +33,9 @@ CSubjectLinkList::CSubjectLinkList(CSubjectLinkDlg *owner) : CTqListCtrl(owner),
     setObjectName(QStringLiteral("1000"));
     AddExtendedStyle(LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
     InsertColumns({150, 150}, {QStringLiteral("统管账会计科目"), QStringLiteral("分户账会计科目")});
+    // After every write on the links, here or in another window, done or refused: the links of the
+    // unit shown as stored, those shown selected kept by both subjects.
+    new CListRereader(*this, QStringLiteral("会计科目关联"), {0, 1}, [this] { m_owner->Fill(); });
 }
 
 void CSubjectLinkList::CustomizePopup(QMenu *popup) {

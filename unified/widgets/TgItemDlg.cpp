@@ -87,8 +87,10 @@ void CTgItemListCtrl::OnDeleteItems() {
     for (int row : listsupport::SelectedRows(this))
         if (row < m_rows.size())
             items << m_rows[row];
-    // The delete reports its outcome and the list reads the items again (CListRereader).
-    CIncomeItems(*m_pDb, m_pLog).DeleteItems(items);
+    // The delete reports its outcome and the list reads the items again (CListRereader); once
+    // one was deleted, the row whose index is the number of rows selected (at most the last).
+    if (CIncomeItems(*m_pDb, m_pLog).DeleteItems(items) > 0)
+        CListRereader::SelectAfterDelete(*this, int(items.size()));
 }
 
 void CTgItemListCtrl::OnCommand(int id) {

@@ -144,9 +144,11 @@ void CTgItemLinkListCtrl::OnDeleteItems() {
     const int row = GetFirstSelectedItem();
     if (row < 0)
         return;
-    // The delete reports its outcome and the list reads the links again (CListRereader).
-    CItemLinks(*m_pDb, m_widths, m_pLog)
-        .DeleteLink(GetItemText(row, 0).toInt(), ShownUnit(), GetItemText(row, 2), GetItemText(row, 3));
+    // The delete reports its outcome and the list reads the links again (CListRereader); once
+    // done, the row at the same index is selected (the last row after the last).
+    if (CItemLinks(*m_pDb, m_widths, m_pLog)
+            .DeleteLink(GetItemText(row, 0).toInt(), ShownUnit(), GetItemText(row, 2), GetItemText(row, 3)))
+        CListRereader::SelectAfterDelete(*this, row);
 }
 
 void CTgItemLinkListCtrl::CopyToClipboard(bool cut) {

@@ -9,6 +9,7 @@
 #include "ui/widgets/FilterEdit.h"
 #include "ui/widgets/FolderDlg.h"
 #include "ui/widgets/ListPopupCommands.h"
+#include "ui/widgets/ListRereader.h"
 #include "ui/widgets/ListServices.h"
 #include "ui/widgets/ListSupport.h"
 #include "ui/widgets/WaitBox.h"
@@ -31,6 +32,9 @@ CTgUnitListCtrl::CTgUnitListCtrl(CTgUnitDlg *owner, platform::Database *db, int 
     setObjectName(QStringLiteral("1022"));
     InsertColumns({60, 150, 300, 100}, {QStringLiteral("序号"), QStringLiteral("分户账套的路径"),
                                         QStringLiteral("名称"), QStringLiteral("标识码")});
+    // After every write on the units, here or in another window, done or refused: the units as
+    // stored, those shown selected kept by number and name.
+    new CListRereader(*this, QStringLiteral("分户账套"), {0, 2}, [this] { Fill(); });
 }
 
 void CTgUnitListCtrl::CustomizePopup(QMenu *popup) {

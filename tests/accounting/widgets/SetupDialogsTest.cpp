@@ -491,3 +491,89 @@ TEST_F(SetupDialogsTest, ARateChangedElsewhereIsNotPutBackByANewDate) {
 }
 
 } // namespace
+
+namespace {
+
+QStringList ListRows(const CTqListCtrl &list, const QList<int> &columns) {
+    QStringList rows;
+    for (int row = 0; row < list.GetItemCount(); ++row) {
+        QStringList cells;
+        for (const int column : columns)
+            cells << list.GetItemText(row, column);
+        rows << cells.join(u'|');
+    }
+    return rows;
+}
+
+QString SelectedKeys(const CTqListCtrl &list) {
+    QStringList keys;
+    for (const int row : listsupport::SelectedRows(&list))
+        keys << list.GetItemText(row, 0);
+    return keys.join(u',');
+}
+
+// The currency and entry-type lists hear every write's outcome on their rows (a save another copy
+// beat, here or in another window) and show what is stored: another copy renamed one row and added
+// another; the row shown selected stays selected while stored under the same code and name, and
+// is left unselected once renamed. An outcome on other rows reads nothing.
+TEST_F(SetupDialogsTest, TheCurrencyAndEntryTypeListsShowWhatIsStoredAfterAnOutcome) {
+    ASSERT_TRUE(AddCurrency({"0001", "美元", ""}, Db()));
+    ASSERT_TRUE(AddCurrency({"0002", "港币", ""}, Db()));
+    Exec("Insert Into Flxz(KNO,NA,KNOj,KNOd,Use0,Use1) Values('0001','收款','1001','4001','1','5')");
+    Exec("Insert Into Flxz(KNO,NA,KNOj,KNOd,Use0,Use1) Values('0002','存款','1002','1001','1','2')");
+    CCurrencyDlg currencies(&Db(), 2026);
+    currencies.show();
+    CEntryTypeDlg types(&Db(), true);
+    types.show();
+    struct Case {
+        const char *name;
+        CTqListCtrl *list;
+        QString rows;
+        QList<int> columns;
+        QStringList changeOthers;  // another copy renames row 0001 and adds 0003
+        QString renameSelected;    // then renames the selected row 0002
+        QStringList before, after; // the rows shown after each outcome
+    };
+    const QList<Case> cases = {
+        {"外币",
+         currencies.m_currencyList,
+         QStringLiteral("外币"),
+         {0, 1},
+         {"Update WBT Set NA='美金' Where WNO='0001'", "Insert Into WBT(WNO,NA,HO) Values('0003','欧元','')"},
+         "Update WBT Set NA='港元' Where WNO='0002'",
+         {"0001|美金", "0002|港币", "0003|欧元"},
+         {"0001|美金", "0002|港元", "0003|欧元"}},
+        {"分录类型",
+         types.m_list,
+         QStringLiteral("分录类型"),
+         {0, 2},
+         {"Update Flxz Set NA='收现' Where KNO='0001'",
+          "Insert Into Flxz(KNO,NA,KNOj,KNOd,Use0,Use1) Values('0003','转账','1001','1002','1','1')"},
+         "Update Flxz Set NA='存现' Where KNO='0002'",
+         {"0001|收现", "0002|存款", "0003|转账"},
+         {"0001|收现", "0002|存现", "0003|转账"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList shown = ListRows(*c.list, c.columns);
+        QTest::mouseClick(c.list->viewport(), Qt::LeftButton, {},
+                          c.list->visualItemRect(c.list->topLevelItem(1)).center());
+        ASSERT_EQ(SelectedKeys(*c.list), "0002");
+        testsupport::AnotherCopy other(Db().GetName(), [&c](platform::Database &db) {
+            for (const QString &statement : c.changeOthers)
+                db.Execute(statement, platform::dbFailOnError);
+        });
+        other.CommitNow();
+        platform::ReportWriteOutcome({QStringLiteral("其他行"), {"0001"}, QString()});
+        EXPECT_EQ(ListRows(*c.list, c.columns), shown);
+        platform::ReportWriteOutcome({c.rows, {"0001"}, QString()});
+        EXPECT_EQ(ListRows(*c.list, c.columns), c.before);
+        EXPECT_EQ(SelectedKeys(*c.list), "0002");
+        Exec(c.renameSelected);
+        platform::ReportWriteOutcome({c.rows, {"0002"}, QString()});
+        EXPECT_EQ(ListRows(*c.list, c.columns), c.after);
+        EXPECT_EQ(SelectedKeys(*c.list), "");
+    }
+}
+
+} // namespace

@@ -8,6 +8,7 @@
 #include "accounting/widgets/ZwSubtDlg.h"
 #include "frame/widgets/TqhsWinApp.h"
 
+#include "platform/message/ActionReport.h"
 #include "platform/shell/ModalDialog.h"
 #include "tests/accounting/VoucherContextFixture.h"
 #include "ui/widgets/FilterEdit.h"
@@ -351,6 +352,29 @@ TEST_F(TemplateDialogsTest, ALineChangedElsewhereIsNotPutBack) {
     EXPECT_EQ(stored(), QStringList({QStringLiteral("\"摘要\"|zw(1501)*0.02")}));
     a->reject();
     EXPECT_EQ(open()->m_editAmount->toPlainText(), "zw(1501)*0.02");
+}
+
+} // namespace
+
+namespace {
+
+// The template list hears every write's outcome on the templates (a save another copy beat, here
+// or in another window) and shows them as stored: one another copy added appears; the template
+// shown selected stays selected while stored under the same number and name, none once renamed.
+TEST_F(TemplateDialogsTest, AfterAnOutcomeTheTemplatesAreShownAsStored) {
+    CEntryTemplateDlg dlg(Db(), 0);
+    SetWindowApp(&dlg, m_app.get());
+    Show(dlg);
+    ASSERT_EQ(Keys(dlg.m_templates), QStringList({"1", "2"}));
+    SelectRow(dlg.m_templates, 1);
+    Exec("Insert Into AutDir(N,NA,bz) Values(3,'福利','0')");
+    platform::ReportWriteOutcome({QStringLiteral("分录模板"), {"3"}, QString()});
+    EXPECT_EQ(Keys(dlg.m_templates), QStringList({"1", "2", "3"}));
+    EXPECT_EQ(listsupport::SelectedRows(dlg.m_templates), QList<int>{1});
+    Exec("Update AutDir Set NA='改名' Where N=2");
+    platform::ReportWriteOutcome({QStringLiteral("分录模板"), {"2"}, QString()});
+    EXPECT_EQ(dlg.m_templates->GetItemText(1, 1), QStringLiteral("改名"));
+    EXPECT_TRUE(listsupport::SelectedRows(dlg.m_templates).isEmpty());
 }
 
 } // namespace

@@ -529,3 +529,27 @@ TEST_F(ZwSubtDlgTest, QueryLayoutChecksTheMonths) {
 }
 
 } // namespace
+
+namespace {
+
+// The chart hears every write's outcome on subjects (a save another copy beat, here or in another
+// window) and shows the level as stored: the subject another copy added appears, the one it
+// renamed shows its name; the selected subject stays selected while stored as shown. An outcome on
+// the auxiliary accounts reads nothing here.
+TEST_F(ZwSubtDlgTest, AfterAnOutcomeTheChartShowsTheLevelAsStored) {
+    auto dlg = Open(0, "1002-1");
+    ASSERT_EQ(Rows(*dlg), (QStringList{"1002-1", "1002-2"}));
+    Select(*dlg, {"1002-2"});
+    Exec("Update SUBT Set NA='工商银行' Where KNO='1002-1'");
+    Exec("Insert Into SUBT(KNO,NA,CLAS) Select '1002-3','农行',CLAS From SUBT Where KNO='1002-2'");
+    platform::ReportWriteOutcome({QStringLiteral("辅助账户"), {"1002-1"}, QString()});
+    EXPECT_EQ(Rows(*dlg, 1), (QStringList{QStringLiteral("工行"), QStringLiteral("建行")}));
+    platform::ReportWriteOutcome({QStringLiteral("会计科目"), {"1002-1"}, QString()});
+    EXPECT_EQ(Rows(*dlg), (QStringList{"1002-1", "1002-2", "1002-3"}));
+    EXPECT_EQ(Rows(*dlg, 1), (QStringList{QStringLiteral("工商银行"), QStringLiteral("建行"), QStringLiteral("农行")}));
+    QStringList selected;
+    dlg->m_list.GetSelectedKeys(selected);
+    EXPECT_EQ(selected, QStringList{"1002-2"});
+}
+
+} // namespace

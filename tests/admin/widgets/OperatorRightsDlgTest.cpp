@@ -369,3 +369,72 @@ TEST_F(OperatorRightsDlgTest, AfterARefusalTheListSelectsTheOperatorShownOrNone)
 }
 
 } // namespace
+
+namespace {
+
+// After a grant the rights pane shows every right as stored: one another program granted while the
+// pane was shown is ticked too, not only the one ticked here. Beside it, a grant when nothing else
+// changed shows that one alone.
+TEST_F(OperatorRightsDlgTest, AfterAGrantThePaneShowsTheRightsAnotherProgramGaveToo) {
+    for (const bool grantedElsewhere : {false, true}) {
+        SCOPED_TRACE(grantedElsewhere ? "granted elsewhere" : "nothing else");
+        Db().Execute("DELETE FROM OPR WHERE OPNO='103'", platform::dbFailOnError);
+        Db().Execute("DELETE FROM PWR WHERE OPNO='103'", platform::dbFailOnError);
+        File().AddOperator("103", QStringLiteral("李四"), {});
+        COperatorRightsDlg dlg(*m_app);
+        dlg.show();
+        SelectOperator(dlg, 2);
+        dlg.m_tab->setCurrentIndex(1);
+        CRightsListCtrl *list = dlg.m_rightsList;
+        ASSERT_EQ(Rows(list), (QStringList{QStringLiteral("凭证录入"), QStringLiteral("凭证复核")}));
+        if (grantedElsewhere) {
+            testsupport::AnotherCopy other(Db().GetName(), [](platform::Database &db) {
+                db.Execute("INSERT INTO PWR(OPNO,PWR) VALUES('103','0117')", platform::dbFailOnError);
+            });
+            other.CommitNow();
+        }
+        // A click on the first row's box grants 凭证录入.
+        QTreeWidgetItem *item = list->topLevelItem(0);
+        const QRect rect = list->visualItemRect(item);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(rect.left() + 10, rect.center().y()));
+        if (!list->GetCheck(0))
+            item->setCheckState(0, Qt::Checked);
+        QApplication::processEvents();
+        EXPECT_EQ(Rights("103"), grantedElsewhere ? (QStringList{"0117", "0126"}) : QStringList{"0126"});
+        EXPECT_EQ(Rows(list), (QStringList{QStringLiteral("凭证录入+"),
+                                           grantedElsewhere ? QStringLiteral("凭证复核+")
+                                                            : QStringLiteral("凭证复核")}));
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The operator list hears every write's outcome on operators and shows them as stored once the
+// command is done: one another copy added appears and the operator shown stays selected; after a
+// delete here, whose outcome reaches the list too, the neighbouring operator the delete selected
+// stays selected.
+TEST_F(OperatorRightsDlgTest, AfterAnOutcomeTheOperatorsAreReadAgainAndADeleteKeepsTheNextRowSelected) {
+    File().AddOperator("103", QStringLiteral("李四"), {});
+    File().AddOperator("104", QStringLiteral("王五"), {});
+    COperatorRightsDlg dlg(*m_app);
+    dlg.show();
+    SelectOperator(dlg, 2);
+    Db().Execute("INSERT INTO OPR(OPNO,NA,PSD) VALUES('105','赵六','')", platform::dbFailOnError);
+    platform::ReportWriteOutcome({QStringLiteral("操作员"), {"104"}, QString()});
+    QApplication::processEvents();
+    EXPECT_EQ(Rows(dlg.m_operatorList), (QStringList{"101", "102", "103", "104", "105"}));
+    EXPECT_EQ(dlg.m_operatorList->GetItemText(dlg.m_operatorList->GetFirstSelectedItem(), 0), "103");
+    EXPECT_EQ(dlg.m_label->text(), QStringLiteral("“103李四”的操作权限："));
+
+    platform::ScriptedMessageBoxes boxes({platform::IDYES, platform::IDOK});
+    dlg.m_operatorList->OnCommand(ListCmd::Delete);
+    platform::ReportWriteOutcome({QStringLiteral("操作员"), {"103"}, QString()});
+    QApplication::processEvents();
+    EXPECT_EQ(Rows(dlg.m_operatorList), (QStringList{"101", "102", "104", "105"}));
+    EXPECT_EQ(dlg.m_operatorList->GetItemText(dlg.m_operatorList->GetFirstSelectedItem(), 0), "104");
+    EXPECT_EQ(dlg.m_label->text(), QStringLiteral("“104王五”的操作权限："));
+}
+
+} // namespace

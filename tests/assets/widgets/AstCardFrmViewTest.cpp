@@ -11,6 +11,7 @@
 #include "forms/widgets/FormView.h"
 #include "forms/widgets/FormWindows.h"
 #include "frame/widgets/OutBox.h"
+#include "platform/message/ActionReport.h"
 #include "platform/print/FakePrinter.h"
 #include "platform/print/PrinterSelection.h"
 #include "platform/shell/CommandIds.h"
@@ -472,6 +473,10 @@ TEST_F(AstCardFrmViewTest, ASaveNeverOverwritesACardTheWindowDidNotLoad) {
 TEST_F(AstCardFrmViewTest, ADeleteRemovesOnlyTheCardTheWindowShowed) {
     CAstCardFrmView *view = Open("108");
     ASSERT_NE(view, nullptr);
+    // Every list of cards hears each delete's outcome, refused and done, by the cards' codes.
+    QList<QStringList> heard;
+    const platform::RowsListener cards(CAstCardDoc::CardRows(),
+                                       [&heard](const QStringList &codes) { heard << codes; });
     Select(view, 1);
     EXPECT_EQ(view->m_editCode->text(), QStringLiteral("1501-2"));
     Exec("Delete From AST Where KNO='1501-2'");
@@ -487,6 +492,7 @@ TEST_F(AstCardFrmViewTest, ADeleteRemovesOnlyTheCardTheWindowShowed) {
     }
     EXPECT_EQ(Stored("ggtz", "1501-2"), QStringLiteral("汽车"));
     EXPECT_EQ(view->m_list->topLevelItemCount(), 2);
+    EXPECT_EQ(heard, QList<QStringList>{{"1501-2"}});
     {
         platform::ScriptedMessageBoxes boxes({platform::IDNO});
         Select(view, 0);
@@ -500,6 +506,7 @@ TEST_F(AstCardFrmViewTest, ADeleteRemovesOnlyTheCardTheWindowShowed) {
     }
     EXPECT_TRUE(Stored("KNO", "1501-2").isEmpty());
     EXPECT_EQ(Stored("KNO", "1501-1"), QStringLiteral("1501-1"));
+    EXPECT_EQ(heard, (QList<QStringList>{{"1501-2"}, {"1501-2"}}));
 }
 
 // A card whose row is gone. Deleted by another window or copy, a save asks whether to store it

@@ -420,3 +420,44 @@ TEST_F(CustomerDlgTest, ARefusedChangeLeavesItsLineAndTheListShowsTheCustomerAsS
 }
 
 } // namespace
+
+namespace {
+
+// After a delete in which every selected customer went, the row at the first selected index (the
+// last row after the last); after a refusal (another program renamed the customer) the customer
+// only while stored as shown, here none.
+TEST_F(CustomerDlgTest, AfterADeleteTheRowAtTheFirstSelectedIndexIsSelected) {
+    struct Case {
+        const char *name;
+        const char *code;
+        bool renamedElsewhere;
+        QString left, selected;
+    };
+    const QList<Case> cases = {
+        {"middle row", "1-2", false, "1-1,1-3", "1-3"},
+        {"last row", "1-3", false, "1-1,1-2", "1-2"},
+        {"refused, renamed", "1-2", true, "1-1,1-2,1-3", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_inv->Db().Execute("Delete From Frd Where KNO In ('1-1','1-2','1-3')", platform::dbFailOnError);
+        m_inv->AddCustomer(0, "1-1", QStringLiteral("甲厂"));
+        m_inv->AddCustomer(0, "1-2", QStringLiteral("乙厂"));
+        m_inv->AddCustomer(0, "1-3", QStringLiteral("丙厂"));
+        CCustomerDlg dlg(m_inv->Db(), Keeper(), 0, "1-1", 0);
+        dlg.show();
+        ASSERT_EQ(Column(dlg, 0), (QStringList{"1-1", "1-2", "1-3"}));
+        Select(dlg, c.code);
+        if (c.renamedElsewhere)
+            m_inv->Db().Execute("Update Frd Set NA='改名' Where KNO=?", {QString::fromLatin1(c.code)},
+                                platform::dbFailOnError);
+        platform::ScriptedMessageBoxes boxes({platform::IDYES, platform::IDOK});
+        QTest::keyClick(&dlg.m_list, Qt::Key_Delete);
+        EXPECT_EQ(Column(dlg, 0).join(u','), c.left);
+        QStringList selected;
+        dlg.m_list.GetSelectedKeys(selected);
+        EXPECT_EQ(selected.join(u','), c.selected);
+    }
+}
+
+} // namespace

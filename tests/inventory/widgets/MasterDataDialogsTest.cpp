@@ -368,3 +368,59 @@ TEST_F(MasterDataDialogsTest, GoodsAndTheirOpeningStockAreEnteredThroughTheDialo
 }
 
 } // namespace
+
+namespace {
+
+// The row selected after Delete: one done selects the row at the first selected index (the last
+// row when the last was deleted), so that the next Delete goes on down the list; one refused
+// keeps the row selected only while it is stored as shown, by code and name: in use it stays
+// selected, renamed by another program meanwhile it is not, and no neighbour is taken for it.
+TEST_F(MasterDataDialogsTest, AfterADeleteTheAccountsSelectTheNextRowOrTheRowAsShown) {
+    struct Case {
+        const char *name;
+        QString deleted;        // the account selected and deleted
+        bool inUse;             // a settlement line uses it
+        bool renamedElsewhere;  // another program renames it before the Delete
+        QStringList left;       // the accounts listed afterwards
+        QString selected;       // the account selected afterwards, empty: none
+    };
+    const QList<Case> cases = {
+        {"middle row", "0002", false, false, {"0001", "0003", "0004"}, "0003"},
+        {"last row", "0004", false, false, {"0001", "0002", "0003"}, "0003"},
+        {"first row", "0001", false, false, {"0002", "0003", "0004"}, "0002"},
+        {"refused, in use", "0002", true, false, {"0001", "0002", "0003", "0004"}, "0002"},
+        {"refused, renamed elsewhere", "0002", false, true, {"0001", "0002", "0003", "0004"}, QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        TestInventoryFile inv(dir.path(), 2026);
+        for (const char *code : {"0001", "0002", "0003", "0004"})
+            inv.AddCashAccount(code, QStringLiteral("账户") + code);
+        if (c.inUse)
+            inv.AddSettlement(1, "000001", "03", "1", {{c.deleted, 40, "000009"}});
+        CCashAccountDlg dlg(inv.Db(), kClerk, c.deleted, false);
+        dlg.show();
+        CCashAccountListCtrl *list = dlg.m_list;
+        ASSERT_EQ(list->GetItemText(list->GetFirstSelectedItem(), 0), c.deleted);
+        if (c.renamedElsewhere)
+            inv.Db().Execute("Update MoneyDir Set NA=? Where KNO=?", {QStringLiteral("改名"), c.deleted},
+                                platform::dbFailOnError);
+        platform::ScriptedMessageBoxes boxes({platform::IDOK});
+        QTest::keyClick(list, Qt::Key_Delete);
+        EXPECT_EQ(boxes.Texts().size(), c.inUse || c.renamedElsewhere ? 1 : 0);
+        QStringList left;
+        for (int row = 0; row < list->GetItemCount(); ++row)
+            left << list->GetItemText(row, 0);
+        EXPECT_EQ(left, c.left);
+        QList<int> selected;
+        list->GetSelectedIndices(selected);
+        EXPECT_EQ(selected.size(), c.selected.isEmpty() ? 0 : 1);
+        EXPECT_EQ(list->GetItemText(list->GetFirstSelectedItem(), 0), c.selected);
+        if (!c.selected.isEmpty()) {
+            EXPECT_EQ(list->currentItem(), list->topLevelItem(list->GetFirstSelectedItem()));
+        }
+    }
+}
+
+} // namespace

@@ -640,3 +640,59 @@ TEST_F(GzSetupDlgTest, ANewDepartmentIsOfferedAFreeCodeOrNone) {
 }
 
 } // namespace
+
+namespace {
+
+QString SelectedCodes(const CTqListCtrl &list) {
+    QList<int> rows;
+    list.GetSelectedIndices(rows);
+    QStringList codes;
+    for (const int row : rows)
+        codes << list.GetItemText(row, 0);
+    return codes.join(u',');
+}
+
+// The payroll lists hear every write's outcome on their rows (a save another copy beat, here or in
+// another window) and show what is stored: a row another copy added appears; the selected row
+// stays selected while stored under the same code and name, and is left unselected once renamed.
+TEST_F(GzSetupDlgTest, ThePayrollListsShowWhatIsStoredAfterAnOutcome) {
+    CGzFmtColDlg formats(&Db(), Login(), &m_log);
+    formats.show();
+    CGzDwMenDlg employees(&Db(), Login(), &m_log);
+    employees.show();
+    struct Case {
+        const char *name;
+        CTqListCtrl *list;
+        QString rows;
+        std::function<void()> add, renameSecond;
+        QStringList after;
+    };
+    const QList<Case> cases = {
+        {"工资项目", &formats.m_colList, QStringLiteral("工资项目"),
+         [this] { AddItem("1", "03", "津贴"); },
+         [this] { Db().Execute("Update GzCol Set NA='扣除' Where FMT='1' And KNO='02'", platform::dbFailOnError); },
+         {"01", "02", "03"}},
+        {"工资表格式", &formats.m_fmtList, QStringLiteral("工资表格式"), [this] { AddFormat("3", "临时工"); },
+         [this] { Db().Execute("Update GzFmt Set NA='工人甲' Where KNO='2'", platform::dbFailOnError); },
+         {"1", "2", "3"}},
+        {"工资部门", &employees.m_dwList, QStringLiteral("工资部门"), [this] { AddDepartment("03", "仓库"); },
+         [this] { Db().Execute("Update GzDw Set NA='一车间' Where KNO='02'", platform::dbFailOnError); },
+         {"01", "02", "03"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTest::mouseClick(c.list->viewport(), Qt::LeftButton, {},
+                          c.list->visualItemRect(c.list->topLevelItem(1)).center());
+        const QString second = c.list->GetItemText(1, 0);
+        ASSERT_EQ(SelectedCodes(*c.list), second);
+        c.add();
+        platform::ReportWriteOutcome({c.rows, {}, QString()});
+        EXPECT_EQ(Rows(*c.list), c.after);
+        EXPECT_EQ(SelectedCodes(*c.list), second);
+        c.renameSecond();
+        platform::ReportWriteOutcome({c.rows, {second}, QString()});
+        EXPECT_EQ(SelectedCodes(*c.list), "");
+    }
+}
+
+} // namespace

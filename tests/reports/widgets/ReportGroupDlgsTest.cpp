@@ -164,3 +164,126 @@ TEST_F(ReportGroupDlgsTest, FormatListsFollowTheSelection) {
 }
 
 } // namespace
+
+namespace {
+
+QStringList Column0(const CTqListCtrl *list) {
+    QStringList texts;
+    for (int row = 0; row < list->GetItemCount(); ++row)
+        texts << list->GetItemText(row, 0);
+    return texts;
+}
+
+QString SelectedText(const CTqListCtrl *list) {
+    QList<int> rows;
+    list->GetSelectedIndices(rows);
+    return rows.size() == 1 ? list->GetItemText(rows.first(), 0) : QStringLiteral("%1 rows").arg(rows.size());
+}
+
+// After a delete that was done the group list selects the row at the same position (the last row
+// after the last), so that Delete goes on down the list; after a refusal (another copy renamed the
+// group) the group only while it is stored as shown, here none, and never its neighbour.
+TEST_F(ReportGroupDlgsTest, AfterADeleteTheGroupListSelectsTheRowAtTheSamePosition) {
+    struct Case {
+        const char *name;
+        int row;                // the row clicked and deleted
+        bool renamedElsewhere;  // another copy renames that group before the Delete
+        QStringList left;
+        QString selected;
+    };
+    const QList<Case> cases = {
+        {"middle row", 1, false, {"1", "3"}, "3"},
+        {"last row", 2, false, {"1", "2"}, "2"},
+        {"refused", 1, true, {"1", "2", "3"}, "0 rows"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Db().Execute("Delete From SheetTab", platform::dbFailOnError);
+        AddGroup(1, 2, "月报", "x");
+        AddGroup(2, 2, "季报", "y");
+        AddGroup(3, 2, "年报", "z");
+        CReportGroupDlg dlg(Db(), m_log);
+        dlg.show();
+        Click(dlg.m_list, c.row);
+        if (c.renamedElsewhere)
+            Db().Execute("Update SheetTab Set Na='半年报' Where N1=?", {c.row + 1}, platform::dbFailOnError);
+        platform::ScopedActionReports actions;
+        platform::ScriptedMessageBoxes boxes({platform::IDYES, platform::IDOK});
+        QTest::keyClick(dlg.m_list, Qt::Key_Delete);
+        EXPECT_EQ(Column0(dlg.m_list), c.left);
+        EXPECT_EQ(SelectedText(dlg.m_list), c.selected);
+        if (!c.renamedElsewhere) {
+            EXPECT_EQ(actions.Last(), QStringLiteral("已删除：报表组(%1)%2")
+                                          .arg(c.row + 1)
+                                          .arg(QStringList{"月报", "季报", "年报"}.at(c.row)));
+        }
+    }
+}
+
+// The format lists the same, each of the three levels: after a done delete the row at the same
+// position (the last row after the last), and the lists below follow it; after a refusal (another
+// copy renamed the row) no row.
+TEST_F(ReportGroupDlgsTest, AfterADeleteEachFormatListSelectsTheRowAtTheSamePosition) {
+    struct Case {
+        const char *name;
+        int level;
+        int row;
+        bool renamedElsewhere;
+        QString selected;
+    };
+    const QList<Case> cases = {
+        {"value, middle row", 2, 1, false, "3"},
+        {"value, last row", 2, 11, false, "11"},
+        {"value, refused", 2, 1, true, "0 rows"},
+        {"key, first row", 1, 0, false, "2"},
+        {"key, last row", 1, 1, false, "1"},
+        {"format, middle row", 0, 1, false, "3"},
+        {"format, refused", 0, 1, true, "0 rows"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Db().Execute("Delete From Fmt3 Where N1=3", platform::dbFailOnError);
+        Db().Execute("Delete From Fmt2 Where N1=3", platform::dbFailOnError);
+        Db().Execute("Delete From Fmt1 Where N1>=2", platform::dbFailOnError);
+        Db().Execute("Delete From Fmt2 Where N1=2", platform::dbFailOnError);
+        Db().Execute("Delete From Fmt3 Where N1=2", platform::dbFailOnError);
+        // Formats 1, 2 (year and month, twelve months) and 3.
+        Db().Execute("Insert Into Fmt1(N1,Na) Values(2,'月报表')", platform::dbFailOnError);
+        Db().Execute("Insert Into Fmt1(N1,Na) Values(3,'季报表')", platform::dbFailOnError);
+        Db().Execute("Insert Into Fmt2(N1,N2,Na) Values(2,1,'年份')", platform::dbFailOnError);
+        Db().Execute("Insert Into Fmt2(N1,N2,Na) Values(2,2,'月份')", platform::dbFailOnError);
+        for (int month = 1; month <= 12; ++month)
+            Db().Execute("Insert Into Fmt3(N1,N2,N3,Na) Values(2,2,?,?)",
+                         {month, QStringLiteral("%1月").arg(month)}, platform::dbFailOnError);
+        CGroupFormatDlg dlg(Db(), m_log);
+        dlg.show();
+        Click(dlg.m_lists[0], 1);
+        Click(dlg.m_lists[1], 1);
+        CGroupFormatList *list = dlg.m_lists[c.level];
+        ASSERT_GT(list->GetItemCount(), c.row);
+        Click(list, c.row);
+        const QStringList before = Column0(list);
+        if (c.renamedElsewhere) {
+            if (c.level == 0)
+                Db().Execute("Update Fmt1 Set Na='改名' Where N1=2", platform::dbFailOnError);
+            else
+                Db().Execute("Update Fmt3 Set Na='改名' Where N1=2 And N2=2 And N3=2", platform::dbFailOnError);
+        }
+        platform::ScriptedMessageBoxes boxes({platform::IDYES, platform::IDOK});
+        QTest::keyClick(list, Qt::Key_Delete);
+        QStringList left = before;
+        if (!c.renamedElsewhere)
+            left.removeAt(c.row);
+        EXPECT_EQ(Column0(list), left);
+        EXPECT_EQ(SelectedText(list), c.selected);
+        // The lists below show the rows of the row now selected.
+        if (c.level == 0 && !c.renamedElsewhere) {
+            EXPECT_EQ(dlg.m_lists[1]->GetItemCount(), 0); // format 3 has no keys
+        }
+        if (c.level == 1 && !c.renamedElsewhere) {
+            EXPECT_EQ(dlg.m_lists[2]->GetItemCount(), c.row == 0 ? 12 : 0);
+        }
+    }
+}
+
+} // namespace

@@ -622,3 +622,171 @@ TEST_F(UnitDialogsTest, EachCommandSaysWhatItStoredOrDeleted) {
         EXPECT_EQ(boxes.Texts().size(), row.answers.size());
     }
 }
+
+namespace {
+
+QString SelectedRows(const CTqListCtrl &list) {
+    QStringList keys;
+    for (const int row : listsupport::SelectedRows(&list))
+        keys << list.GetItemText(row, 0);
+    return keys.join(u',');
+}
+
+void ClickRows(CTqListCtrl &list, const QList<int> &rows) {
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, i == 0 ? Qt::NoModifier : Qt::ControlModifier,
+                          list.visualItemRect(list.topLevelItem(rows.at(i))).center());
+}
+
+// After Delete the item list selects the row whose index is the number of rows that were selected
+// (at most the last row), once an item went; after a refusal the items selected only while stored
+// as shown, by number and name: in use (amounts summarised under it) it stays selected, renamed by
+// another copy it is not, and no neighbour is taken for it.
+TEST_F(UnitDialogsTest, AfterADeleteTheItemListSelectsTheRowAtTheNumberOfRowsSelected) {
+    struct Case {
+        const char *name;
+        QList<int> rows;        // the rows clicked (ctrl held after the first)
+        const char *elsewhere;  // what another copy does first, or nothing
+        QString left;           // the items listed afterwards
+        QString selected;
+    };
+    const QList<Case> cases = {
+        {"middle row", {1}, nullptr, "1,3,4", "3"},
+        {"two rows", {1, 2}, nullptr, "1,4", "4"},
+        {"last row", {3}, nullptr, "1,2,3", "2"},
+        {"refused, in use", {1}, "Insert Into P1(Dw,TT,PNO,KNO1,KNO2,F,My) Values(1,'01',2,'010101','',0,1)", "1,2,3,4", "2"},
+        {"refused, renamed", {1}, "Update SysCsTab Set CsNa='改名' Where Cs=9102 And CsN=2", "1,2,3,4", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Exec(*m_central, "Delete From SysCsTab Where Cs=9102");
+        Exec(*m_central, "Delete From P1");
+        for (int item = 1; item <= 4; ++item)
+            Exec(*m_central, "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9102,?,?,'10')",
+                 {item, QStringLiteral("项目%1").arg(item)});
+        CTgItemDlg dlg(m_central.get(), 0, Login("105"), &m_log);
+        dlg.show();
+        ClickRows(dlg.m_list, c.rows);
+        if (c.elsewhere)
+            Exec(*m_central, c.elsewhere);
+        ScriptedMessageBoxes boxes({platform::IDOK});
+        QTest::keyClick(&dlg.m_list, Qt::Key_Delete);
+        QStringList left;
+        for (int row = 0; row < dlg.m_list.GetItemCount(); ++row)
+            left << dlg.m_list.GetItemText(row, 0);
+        EXPECT_EQ(left.join(u','), c.left);
+        EXPECT_EQ(SelectedRows(dlg.m_list), c.selected);
+        EXPECT_EQ(boxes.Texts().size(), c.elsewhere ? 1 : 0);
+    }
+}
+
+// After a done delete of a link the row at the same index is selected (its item stays listed,
+// unlinked); after a refusal the item's row while it is listed under the same number and name.
+TEST_F(UnitDialogsTest, AfterADeleteTheLinkListSelectsTheRowAtTheSameIndex) {
+    struct Case {
+        const char *name;
+        int row;
+        const char *elsewhere;
+        QString selected;
+        QString rowAfter; // the selected row's cells
+    };
+    const QList<Case> cases = {
+        {"middle row", 1, nullptr, "2", "2|项目2||"},
+        {"last row", 2, nullptr, "3", "3|项目3||"},
+        {"refused, link changed", 1, "Update SysCsTab Set CsVal='501' Where Cs=9103 And CsN=2", "2",
+         "2|项目2|501|010101"},
+        {"refused, item renamed", 1,
+         "Update SysCsTab Set CsVal='501' Where Cs=9103 And CsN=2;"
+         "Update SysCsTab Set CsNa='改名' Where Cs=9102 And CsN=2",
+         "", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Exec(*m_central, "Delete From SysCsTab Where Cs>=9102 And Cs<=9104");
+        for (int item = 1; item <= 3; ++item) {
+            Exec(*m_central, "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9102,?,?,'10')",
+                 {item, QStringLiteral("项目%1").arg(item)});
+            Exec(*m_central, "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9103,?,'1','401')", {item});
+            Exec(*m_central, "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9104,?,'1','010101')", {item});
+        }
+        CTgItemLinkDlg dlg(m_central.get(), 0, CBudgetCodeWidths(), Login("105"), &m_log);
+        dlg.show();
+        ClickRows(dlg.m_list, {c.row});
+        if (c.elsewhere)
+            for (const QString &statement : QString::fromUtf8(c.elsewhere).split(u';'))
+                Exec(*m_central, statement.toUtf8().constData());
+        ScriptedMessageBoxes boxes({platform::IDOK});
+        QTest::keyClick(&dlg.m_list, Qt::Key_Delete);
+        EXPECT_EQ(boxes.Texts().size(), c.elsewhere ? 1 : 0);
+        EXPECT_EQ(SelectedRows(dlg.m_list), c.selected);
+        const int row = dlg.m_list.GetFirstSelectedItem();
+        if (row >= 0) {
+            EXPECT_EQ(Rows(dlg.m_list).at(row), c.rowAfter);
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The unit and budget-subject lists hear every write's outcome on their rows (a save another copy
+// beat, here or in another window) and show what is stored: a row another copy added appears, one
+// it renamed shows the new name and is left unselected, the selected row stored as shown stays
+// selected. An outcome on other rows reads nothing.
+TEST_F(UnitDialogsTest, TheUnitAndBudgetSubjectListsShowWhatIsStoredAfterAnOutcome) {
+    AddSubjects(*m_central, "Lkx", {"02"});
+    CTgUnitDlg units(m_central.get(), 0, Login("105"), &m_log);
+    units.show();
+    CBudgetSubjectDlg budget(m_central.get(), 0, 0, QString(), CBudgetCodeWidths(), Login("105"), &m_log);
+    budget.show();
+    struct Case {
+        const char *name;
+        CTqListCtrl *list;
+        QString rows;
+        int nameColumn;
+        QStringList changes; // renames row 0, adds a third row
+        QString renameSecond;
+        QStringList after;
+    };
+    const QList<Case> cases = {
+        {"分户账套",
+         &units.m_list,
+         QStringLiteral("分户账套"),
+         2,
+         {"Update SysCsTab Set CsNa='一号' Where Cs=9101 And CsN=1",
+          "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9101,3,'三号单位','x')"},
+         "Update SysCsTab Set CsNa='二号' Where Cs=9101 And CsN=2",
+         {QStringLiteral("一号"), QStringLiteral("二号单位"), QStringLiteral("三号单位")}},
+        {"类款项科目",
+         &budget.m_list,
+         QStringLiteral("类款项科目"),
+         1,
+         {"Update Lkx Set NA='一类' Where KNO='01'", "Insert Into Lkx(KNO,NA) Values('03','三类')"},
+         "Update Lkx Set NA='二类' Where KNO='02'",
+         {QStringLiteral("一类"), QStringLiteral("科目02"), QStringLiteral("三类")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(c.list->GetItemCount(), 2);
+        QTest::mouseClick(c.list->viewport(), Qt::LeftButton, {},
+                          c.list->visualItemRect(c.list->topLevelItem(1)).center());
+        const QString second = c.list->GetItemText(1, 0);
+        ASSERT_EQ(SelectedRows(*c.list), second);
+        for (const QString &statement : c.changes)
+            Exec(*m_central, statement.toUtf8().constData());
+        platform::ReportWriteOutcome({QStringLiteral("其他行"), {}, QString()});
+        EXPECT_EQ(c.list->GetItemCount(), 2);
+        platform::ReportWriteOutcome({c.rows, {c.list->GetItemText(0, 0)}, QString()});
+        QStringList names;
+        for (int row = 0; row < c.list->GetItemCount(); ++row)
+            names << c.list->GetItemText(row, c.nameColumn);
+        EXPECT_EQ(names, c.after);
+        EXPECT_EQ(SelectedRows(*c.list), second);
+        Exec(*m_central, c.renameSecond.toUtf8().constData());
+        platform::ReportWriteOutcome({c.rows, {second}, QString()});
+        EXPECT_EQ(SelectedRows(*c.list), "");
+    }
+}
+
+} // namespace
