@@ -95,7 +95,8 @@ void CSettlementListCtrl::Reload() {
     CSettlementFilter filter = m_filter;
     if (overlay)
         filter.withVoucherOnly = filter.withoutVoucherOnly = false;
-    // Only the delete compares the lines of the sheets listed; the voucher generator's list picks.
+    // Only the delete compares the lines of the sheets listed, those of the sheets it acts on; the
+    // voucher generator's list picks.
     filter.withLines = !m_bVoucherMode;
     platform::Database &db = m_bVoucherMode ? m_inv : m_readDb.For(m_inv);
     m_reading.Start(db, !m_bVoucherMode && m_readDb.MayWait(db), m_sheets, [&](CSettlementListReading &reading) {
@@ -121,17 +122,10 @@ void CSettlementListCtrl::Reload() {
         SelectItemByText(m_strCurrent, false);
 }
 
-const CSettlementArray &CSettlementListCtrl::ListedSheets() {
-    m_reading.Finish(m_sheets);
-    return m_sheets;
-}
-
-bool CSettlementListCtrl::viewportEvent(QEvent *event) {
-    const bool handled = CTqListCtrl::viewportEvent(event);
-    // Once the sheets are painted, their lines: the operator sees the list while they are read.
-    if (event->type() == QEvent::Paint)
-        m_reading.Painted(this, m_sheets);
-    return handled;
+CSettlementArray CSettlementListCtrl::ListedSheets(const QStringList &numbers) {
+    CSettlementArray sheets = InvRowsOfKeys(numbers, m_sheets, &CSettlementRecord::JNo);
+    m_reading.ReadLinesOf(sheets, m_sheets);
+    return sheets;
 }
 
 void CSettlementListCtrl::CustomizePopup(QMenu *popup) {
@@ -245,7 +239,7 @@ void CSettlementListCtrl::OnDeleteItems() {
         if (!platform::AskYesNo(QStringLiteral("真的要删除此结算吗？")))
             return;
         const CInvItemSeries deleted = DeleteSettlements(
-            m_nKind, InvRowsOfKeys(selected, ListedSheets(), &CSettlementRecord::JNo), m_op, m_readPending, m_inv);
+            m_nKind, ListedSheets(selected), m_op, m_readPending, m_inv);
         // A sheet changed elsewhere since the list read it is named in a sentence of its own.
         QStringList lines, numbers;
         for (const QString &refusal : deleted.refusals)
