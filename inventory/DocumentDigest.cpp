@@ -87,7 +87,8 @@ CDocDigest OneDigest(const QHash<QString, CDocDigest> &digests) {
 } // namespace
 
 QHash<QString, CDocDigest> GoodsBillLineDigests(int kind, const CDocNumbers &bills, platform::Database &inv) {
-    return ScanLinesOf(QStringLiteral("Select GNo,") + kBillLineColumns + QStringLiteral(" From P3 Where Yw=?"),
+    return ScanLinesOf(QStringLiteral("Select GNo,") + kBillLineColumns +
+                           QStringLiteral(" From P3 Where Yw=?"),
                        {DigestKindText(kind)}, QStringLiteral("GNo"), bills, kBillLineColumnCount, inv);
 }
 
@@ -95,7 +96,8 @@ CDocDigest GoodsBillLineDigest(int kind, const QString &gno, platform::Database 
     return OneDigest(GoodsBillLineDigests(kind, CDocNumbers{false, {gno}}, inv));
 }
 
-QHash<QString, CDocDigest> SettlementLineDigests(int kind, const CDocNumbers &sheets, platform::Database &inv) {
+QHash<QString, CDocDigest> SettlementLineDigests(int kind, const CDocNumbers &sheets,
+                                                 platform::Database &inv) {
     return ScanLinesOf(QStringLiteral("Select JNo,") + kSheetLineColumns +
                            QStringLiteral(" From MoneySheet Where Yw=?"),
                        {DigestKindText(kind)}, QStringLiteral("JNo"), sheets, kSheetLineColumnCount, inv);

@@ -54,7 +54,8 @@ CDocDigest GoodsBillLineDigest(int kind, const QString &gno, platform::Database 
 // The lines of the settlement sheets of kind (MoneySheetDir Yw) named, by sheet number: each line
 // with its party, cash account, the bill it settles (year, month, date, number), direction and
 // amount.
-QHash<QString, CDocDigest> SettlementLineDigests(int kind, const CDocNumbers &sheets, platform::Database &inv);
+QHash<QString, CDocDigest> SettlementLineDigests(int kind, const CDocNumbers &sheets,
+                                                 platform::Database &inv);
 CDocDigest SettlementLineDigest(int kind, const QString &jno, platform::Database &inv);
 // The settlement lines of year that pay the goods bills of kind (0 purchase, 1 sales) named, by
 // bill number: the lines a delete of the bill takes with it (MoneySheet, PY year, F -1 for a

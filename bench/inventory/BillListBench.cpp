@@ -154,7 +154,8 @@ void PeerReadHeader(const platform::Recordset &rs, int extra, CGoodsBillRecord &
         r.extra << rs.GetText(17 + i);
 }
 
-int PeerLoadGoodsBills(CGoodsBillArray &out, int kind, const CGoodsBillFilter &filter, platform::Database &inv) {
+int PeerLoadGoodsBills(CGoodsBillArray &out, int kind, const CGoodsBillFilter &filter,
+                       platform::Database &inv) {
     const int extra = GoodsBillExtraCount(kind, inv);
     QVariantList values = {QString::number(kind)};
     const QString cond = GoodsBillCondition(kind, filter, values);
@@ -197,7 +198,8 @@ const QString kPeerSheetHeader =
     QStringLiteral("Select Rtrim(Yw),Rtrim(JTT),Rtrim(JT),Rtrim(JNo),Rtrim(FNo),Rtrim(Op2),"
                    "Rtrim(TT),Rtrim(Cer),Rtrim(Op3)");
 
-int PeerLoadSettlements(int kind, const CSettlementFilter &filter, CSettlementArray &out, platform::Database &inv) {
+int PeerLoadSettlements(int kind, const CSettlementFilter &filter, CSettlementArray &out,
+                        platform::Database &inv) {
     out.clear();
     QVariantList values = {QString::number(kind)};
     const QString cond = SettlementCondition(filter, values);
@@ -278,8 +280,8 @@ struct Figures {
 void Print(const char *what, const Figures &list, const Figures &peer, int rows) {
     std::printf("  %-18s %7d rows: shown %8.1f ms (peer %8.1f), ratio %.2f; in all %8.1f ms (peer %8.1f), "
                 "ratio %.2f; wall %8.1f ms (peer %8.1f)\n",
-                what, rows, list.Shown(), peer.Shown(), list.Shown() / peer.Shown(), list.InAll(), peer.InAll(),
-                list.InAll() / peer.InAll(), list.Wall(), peer.Wall());
+                what, rows, list.Shown(), peer.Shown(), list.Shown() / peer.Shown(), list.InAll(),
+                peer.InAll(), list.InAll() / peer.InAll(), list.Wall(), peer.Wall());
 }
 
 // The numbers of the first n rows a list shows.
@@ -307,7 +309,8 @@ void Run(platform::Database &inv, int bills, bool month) {
     billPeer.InitColumns();
     sheetList.InitColumns();
     sheetPeer.InitColumns();
-    for (CTqListCtrl *list : std::initializer_list<CTqListCtrl *>{&billList, &billPeer, &sheetList, &sheetPeer}) {
+    for (CTqListCtrl *list :
+         std::initializer_list<CTqListCtrl *>{&billList, &billPeer, &sheetList, &sheetPeer}) {
         list->resize(760, 420);
         list->show();
     }

@@ -227,8 +227,7 @@ void CGoodsBillListCtrl::OnDeleteItems() {
             return;
         // The delete reports what it did and the list reads the bills again (CListRereader).
         const CInvItemSeries deleted =
-            DeleteGoodsBills(m_nKind, ListedBills(selected), m_op,
-                             m_nYear, m_readPending, m_inv);
+            DeleteGoodsBills(m_nKind, ListedBills(selected), m_op, m_nYear, m_readPending, m_inv);
         if (const QString text = SeriesText(deleted, QStringLiteral("删除")); !text.isEmpty())
             platform::Warn(text);
         // Stopped at a held file: read once it is told.
@@ -244,8 +243,7 @@ void CGoodsBillListCtrl::ConfirmSelected() {
             return;
         // The confirmation reports what it did and the list reads the bills again (CListRereader).
         const CInvItemSeries changed =
-            ConfirmGoodsBills(m_nKind, ListedBills(selected), m_op,
-                              m_bLockAfterCost, m_readPending, m_inv);
+            ConfirmGoodsBills(m_nKind, ListedBills(selected), m_op, m_bLockAfterCost, m_readPending, m_inv);
         if (const QString text = SeriesText(changed, QStringLiteral("变动")); !text.isEmpty())
             platform::Warn(text);
         // Stopped at a held file: read once it is told.

@@ -99,14 +99,15 @@ void CSettlementListCtrl::Reload() {
     // voucher generator's list picks.
     filter.withLines = !m_bVoucherMode;
     platform::Database &db = m_bVoucherMode ? m_inv : m_readDb.For(m_inv);
-    m_reading.Start(db, !m_bVoucherMode && m_readDb.MayWait(db), m_sheets, [&](CSettlementListReading &reading) {
-        reading.ReadHeaders(m_nKind, filter, sheets);
-        // The pick mode's delete compares each sheet with its waiting voucher laid over it.
-        if (!m_bVoucherMode)
-            for (CSettlementRecord &sheet : sheets)
-                LayPendingVoucher(sheet, m_pendingVouchers);
-        m_sheets = sheets;
-    });
+    m_reading.Start(db, !m_bVoucherMode && m_readDb.MayWait(db), m_sheets,
+                    [&](CSettlementListReading &reading) {
+                        reading.ReadHeaders(m_nKind, filter, sheets);
+                        // The pick mode's delete compares each sheet with its waiting voucher laid over it.
+                        if (!m_bVoucherMode)
+                            for (CSettlementRecord &sheet : sheets)
+                                LayPendingVoucher(sheet, m_pendingVouchers);
+                        m_sheets = sheets;
+                    });
     QList<QStringList> rows;
     for (const CSettlementRecord &sheet : sheets) {
         QString voucher = sheet.TT.isEmpty() ? QString() : sheet.TT + u'_' + sheet.Cer;
@@ -172,7 +173,8 @@ bool CSettlementListCtrl::IsCommandAllowed(int id) {
         platform::GuardDbErrors([&] {
             CSettlementRecord sheet;
             allowed = id == ListCmd::Delete
-                          ? CanDeleteSettlement(m_nKind, selected.first(), m_op.operatorNo, m_pendingVouchers, m_inv)
+                          ? CanDeleteSettlement(m_nKind, selected.first(), m_op.operatorNo, m_pendingVouchers,
+                                                m_inv)
                           : LoadSettlement(sheet, m_nKind, selected.first(), m_inv) && !sheet.Op3.isEmpty();
         });
         return allowed;
@@ -238,8 +240,8 @@ void CSettlementListCtrl::OnDeleteItems() {
             return;
         if (!platform::AskYesNo(QStringLiteral("真的要删除此结算吗？")))
             return;
-        const CInvItemSeries deleted = DeleteSettlements(
-            m_nKind, ListedSheets(selected), m_op, m_readPending, m_inv);
+        const CInvItemSeries deleted =
+            DeleteSettlements(m_nKind, ListedSheets(selected), m_op, m_readPending, m_inv);
         // A sheet changed elsewhere since the list read it is named in a sentence of its own.
         QStringList lines, numbers;
         for (const QString &refusal : deleted.refusals)

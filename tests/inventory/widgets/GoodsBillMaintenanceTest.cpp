@@ -14,12 +14,12 @@
 #include "ui/widgets/ListServices.h"
 
 #include <QMenu>
-#include <algorithm>
-#include <sqlite3.h>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -140,8 +140,8 @@ TEST_F(GoodsBillMaintenanceTest, CommandsCompareTheLinesAsOfTheMomentTheBillsWer
             if (c.confirm) {
                 platform::ScriptedMessageBoxes boxes({platform::IDOK});
                 list.ConfirmSelected();
-                EXPECT_EQ(boxes.Texts(),
-                          QStringList{QStringLiteral("单据“000001”已被其他窗口或其他程序修改或删除，未确认！")});
+                EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral(
+                                             "单据“000001”已被其他窗口或其他程序修改或删除，未确认！")});
                 EXPECT_EQ(m_inv->Text("Select Op1 From GdDir Where GNo='000005'"), "102");
                 EXPECT_EQ(m_inv->Text("Select Op1 From GdDir Where GNo='000001'"), "");
             } else {
