@@ -4,6 +4,8 @@
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 
+#include <algorithm>
+
 namespace {
 
 QString DigestKindText(int kind) {
@@ -21,8 +23,8 @@ constexpr int kBillSettlementColumnCount = 8;
 const QString kBillSettlementLines = QStringLiteral("Select GNo,") + kBillSettlementColumns +
                                      QStringLiteral(" From MoneySheet Where Yw=? And PY=? And F=?");
 
-// The values before a bill settlement condition's own: the sheet kind, the year and the
-// direction the lines of a bill of kind have.
+// The values kBillSettlementLines takes: the sheet kind, the year and the direction the lines of
+// a bill of kind have.
 QVariantList BillSettlementValues(int kind, int year) {
     return {DigestKindText(kind), QString::number(year), DigestKindText(kind) == QLatin1String("0") ? -1 : 1};
 }
@@ -31,9 +33,8 @@ QVariantList BillSettlementValues(int kind, int year) {
 // number. The number is taken without its trailing blanks, as the lists read it. The lines of one
 // document mostly come together: the document found last is looked at first, so that a number is
 // made into a text and looked up once a document, not once a line.
-QHash<QString, CDocDigest> ScanLines(const QString &sql, const QVariantList &values, int columns,
-                                     platform::Database &inv) {
-    QHash<QString, CDocDigest> digests;
+void ScanLines(const QString &sql, const QVariantList &values, int columns, platform::Database &inv,
+               QHash<QString, CDocDigest> &digests) {
     CDocDigestPart part;
     QByteArray lastNumber;
     CDocDigest *last = nullptr;
@@ -50,71 +51,68 @@ QHash<QString, CDocDigest> ScanLines(const QString &sql, const QVariantList &val
         }
         last->Add(part.Digest());
     });
+}
+
+// The lines sql (ending in its Where, its values in values) gives for the documents named: with
+// " And <number> In (?, …)" for as many numbers as a statement may bind at a time, so that a
+// command's documents go in one query.
+QHash<QString, CDocDigest> ScanLinesOf(const QString &sql, const QVariantList &values, const QString &number,
+                                       const CDocNumbers &documents, int columns, platform::Database &inv) {
+    QHash<QString, CDocDigest> digests;
+    if (documents.every) {
+        ScanLines(sql, values, columns, inv, digests);
+        return digests;
+    }
+    const qsizetype room = std::max<qsizetype>(1, qsizetype(inv.MaxBoundValues()) - values.size());
+    for (qsizetype first = 0; first < documents.numbers.size(); first += room) {
+        const qsizetype n = std::min(room, documents.numbers.size() - first);
+        QVariantList all = values;
+        all.reserve(values.size() + n);
+        QString marks;
+        marks.reserve(2 * n);
+        for (qsizetype i = first; i < first + n; ++i) {
+            all << documents.numbers.at(i);
+            marks += i == first ? QStringLiteral("?") : QStringLiteral(",?");
+        }
+        ScanLines(sql + QStringLiteral(" And %1 In (").arg(number) + marks + QLatin1Char(')'), all, columns,
+                  inv, digests);
+    }
     return digests;
 }
 
-// The condition on the lines of the documents of kind that the condition on their headers
-// selects, its values in all: with no condition, every line of the kind (a line whose header is
-// missing is never looked up), else those whose number a header the condition selects has.
-QString OfDocuments(int kind, const QString &number, const QString &headers, const QString &condition,
-                    const QVariantList &values, QVariantList &all) {
-    all = {DigestKindText(kind)};
-    if (condition.isEmpty())
-        return QStringLiteral(" Where Yw=?");
-    all << DigestKindText(kind) << values;
-    return QStringLiteral(" Where Yw=? And %1 In (Select %1 From %2 Where Yw=?").arg(number, headers) +
-           condition + QLatin1Char(')');
+CDocDigest OneDigest(const QHash<QString, CDocDigest> &digests) {
+    return digests.isEmpty() ? CDocDigest() : digests.cbegin().value();
 }
 
 } // namespace
 
-QHash<QString, CDocDigest> GoodsBillLineDigests(int kind, const QString &condition, const QVariantList &values,
-                                                platform::Database &inv) {
-    QVariantList all;
-    const QString where =
-        OfDocuments(kind, QStringLiteral("GNo"), QStringLiteral("GdDir"), condition, values, all);
-    return ScanLines(QStringLiteral("Select GNo,") + kBillLineColumns + QStringLiteral(" From P3") + where,
-                     all, kBillLineColumnCount, inv);
+QHash<QString, CDocDigest> GoodsBillLineDigests(int kind, const CDocNumbers &bills, platform::Database &inv) {
+    return ScanLinesOf(QStringLiteral("Select GNo,") + kBillLineColumns +
+                           QStringLiteral(" From P3 Where Yw=?"),
+                       {DigestKindText(kind)}, QStringLiteral("GNo"), bills, kBillLineColumnCount, inv);
 }
 
 CDocDigest GoodsBillLineDigest(int kind, const QString &gno, platform::Database &inv) {
-    const QHash<QString, CDocDigest> digests =
-        ScanLines(QStringLiteral("Select GNo,") + kBillLineColumns + QStringLiteral(" From P3 Where Yw=? And GNo=?"),
-                  {DigestKindText(kind), gno}, kBillLineColumnCount, inv);
-    return digests.isEmpty() ? CDocDigest() : digests.cbegin().value();
+    return OneDigest(GoodsBillLineDigests(kind, CDocNumbers{false, {gno}}, inv));
 }
 
-QHash<QString, CDocDigest> SettlementLineDigests(int kind, const QString &condition, const QVariantList &values,
+QHash<QString, CDocDigest> SettlementLineDigests(int kind, const CDocNumbers &sheets,
                                                  platform::Database &inv) {
-    QVariantList all;
-    const QString where =
-        OfDocuments(kind, QStringLiteral("JNo"), QStringLiteral("MoneySheetDir"), condition, values, all);
-    return ScanLines(QStringLiteral("Select JNo,") + kSheetLineColumns + QStringLiteral(" From MoneySheet") +
-                         where,
-                     all, kSheetLineColumnCount, inv);
+    return ScanLinesOf(QStringLiteral("Select JNo,") + kSheetLineColumns +
+                           QStringLiteral(" From MoneySheet Where Yw=?"),
+                       {DigestKindText(kind)}, QStringLiteral("JNo"), sheets, kSheetLineColumnCount, inv);
 }
 
 CDocDigest SettlementLineDigest(int kind, const QString &jno, platform::Database &inv) {
-    const QHash<QString, CDocDigest> digests = ScanLines(
-        QStringLiteral("Select JNo,") + kSheetLineColumns + QStringLiteral(" From MoneySheet Where Yw=? And JNo=?"),
-        {DigestKindText(kind), jno}, kSheetLineColumnCount, inv);
-    return digests.isEmpty() ? CDocDigest() : digests.cbegin().value();
+    return OneDigest(SettlementLineDigests(kind, CDocNumbers{false, {jno}}, inv));
 }
 
-QHash<QString, CDocDigest> BillSettlementLineDigests(int kind, int year, const QString &condition,
-                                                     const QVariantList &values, platform::Database &inv) {
-    QVariantList all = BillSettlementValues(kind, year);
-    all << DigestKindText(kind);
-    all += values;
-    return ScanLines(kBillSettlementLines + QStringLiteral(" And GNo In (Select GNo From GdDir Where Yw=?") +
-                         condition + QStringLiteral(")"),
-                     all, kBillSettlementColumnCount, inv);
+QHash<QString, CDocDigest> BillSettlementLineDigests(int kind, int year, const CDocNumbers &bills,
+                                                     platform::Database &inv) {
+    return ScanLinesOf(kBillSettlementLines, BillSettlementValues(kind, year), QStringLiteral("GNo"), bills,
+                       kBillSettlementColumnCount, inv);
 }
 
 CDocDigest BillSettlementLineDigest(int kind, int year, const QString &gno, platform::Database &inv) {
-    QVariantList all = BillSettlementValues(kind, year);
-    all << gno;
-    const QHash<QString, CDocDigest> digests =
-        ScanLines(kBillSettlementLines + QStringLiteral(" And GNo=?"), all, kBillSettlementColumnCount, inv);
-    return digests.isEmpty() ? CDocDigest() : digests.cbegin().value();
+    return OneDigest(BillSettlementLineDigests(kind, year, CDocNumbers{false, {gno}}, inv));
 }

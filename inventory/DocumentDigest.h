@@ -8,7 +8,10 @@
 #include "platform/db/RowDigest.h"
 
 #include <QHash>
+#include <QList>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 namespace platform {
@@ -21,27 +24,46 @@ using CDocDigest = platform::RowDigest;
 // bytes), so that no two lists of values run together into the same bytes.
 using CDocDigestPart = platform::RowDigestPart;
 
-// The digests of the lines of the goods bills of kind (GdDir Yw) whose numbers the condition on
-// GdDir selects (condition as GoodsBillCondition makes it, beginning with " And ", its values in
-// values), by bill number; a bill without lines has none. Each line counts with its line number,
-// goods, warehouse, summary, party, direction, quantity and amounts; the voucher and the
-// confirmation written into the lines (their header holds them) do not.
-QHash<QString, CDocDigest> GoodsBillLineDigests(int kind, const QString &condition, const QVariantList &values,
-                                                platform::Database &inv);
+// The documents whose lines a reading digests: those numbered, or every document of the kind.
+// The numbers go to SQL as bound values, a few thousand a query, so that a line of a document not
+// named is neither digested nor looked up in any list but the numbers themselves.
+struct CDocNumbers {
+    bool every = false;  // every document of the kind: no number filters the lines
+    QStringList numbers; // else those documents only (as their headers read them)
+    static CDocNumbers Every() { return {true, {}}; }
+    // The numbers of rows (number: the member holding a row's), each once.
+    template <class Row> static CDocNumbers Of(const QList<Row> &rows, QString Row::*number) {
+        CDocNumbers named;
+        QSet<QString> seen;
+        for (const Row &row : rows)
+            if (!seen.contains(row.*number)) {
+                seen.insert(row.*number);
+                named.numbers << row.*number;
+            }
+        return named;
+    }
+};
+
+// The digests of the lines of the goods bills of kind (GdDir Yw) named, by bill number; a bill
+// without lines has none. Each line counts with its line number, goods, warehouse, summary, party,
+// direction, quantity and amounts; the voucher and the confirmation written into the lines (their
+// header holds them) do not.
+QHash<QString, CDocDigest> GoodsBillLineDigests(int kind, const CDocNumbers &bills, platform::Database &inv);
 // The same for one bill.
 CDocDigest GoodsBillLineDigest(int kind, const QString &gno, platform::Database &inv);
-// The lines of the settlement sheets of kind (MoneySheetDir Yw) the condition on MoneySheetDir
-// selects (as SettlementCondition makes it), by sheet number: each line with its party, cash
-// account, the bill it settles (year, month, date, number), direction and amount.
-QHash<QString, CDocDigest> SettlementLineDigests(int kind, const QString &condition, const QVariantList &values,
+// The lines of the settlement sheets of kind (MoneySheetDir Yw) named, by sheet number: each line
+// with its party, cash account, the bill it settles (year, month, date, number), direction and
+// amount.
+QHash<QString, CDocDigest> SettlementLineDigests(int kind, const CDocNumbers &sheets,
                                                  platform::Database &inv);
 CDocDigest SettlementLineDigest(int kind, const QString &jno, platform::Database &inv);
-// The settlement lines of year that pay the goods bills of kind (0 purchase, 1 sales) whose
-// numbers the condition on GdDir selects (as GoodsBillCondition makes it), by bill number: the
-// lines a delete of the bill takes with it (MoneySheet, PY year, F -1 for a purchase and 1 for a
-// sale), each with its sheet, party, cash account, year, month, date, direction and amount. A bill
-// no line pays has none.
-QHash<QString, CDocDigest> BillSettlementLineDigests(int kind, int year, const QString &condition,
-                                                     const QVariantList &values, platform::Database &inv);
+// The settlement lines of year that pay the goods bills of kind (0 purchase, 1 sales) named, by
+// bill number: the lines a delete of the bill takes with it (MoneySheet, PY year, F -1 for a
+// purchase and 1 for a sale), each with its sheet, party, cash account, year, month, date,
+// direction and amount. A bill no line pays has none. The file indexes these lines by sheet only:
+// every line of the kind and year is stepped over once a query, and only those of the bills named
+// are digested.
+QHash<QString, CDocDigest> BillSettlementLineDigests(int kind, int year, const CDocNumbers &bills,
+                                                     platform::Database &inv);
 // The same for one bill.
 CDocDigest BillSettlementLineDigest(int kind, int year, const QString &gno, platform::Database &inv);

@@ -141,15 +141,28 @@ bool LoadGoodsBill(int kind, const QString &gno, CGoodsBillRecord &out, platform
 
 struct CGoodsBillListReading::Impl {
     explicit Impl(platform::Database &db) : db(db), moment(std::in_place, db) {}
+    // The digests the bills named ask (their lines, and the settlement lines of the year), into
+    // the bills of out of those numbers.
+    void Read(const CDocNumbers &bills, CGoodsBillArray &out) {
+        const QHash<QString, CDocDigest> lines =
+            withLines ? GoodsBillLineDigests(kind, bills, db) : QHash<QString, CDocDigest>();
+        const QHash<QString, CDocDigest> settlements =
+            settlementYear != 0 ? BillSettlementLineDigests(kind, settlementYear, bills, db)
+                                : QHash<QString, CDocDigest>();
+        if (!lines.isEmpty() || !settlements.isEmpty())
+            for (CGoodsBillRecord &r : out) {
+                r.lines = lines.value(r.GNo);
+                r.settlements = settlements.value(r.GNo);
+            }
+    }
     platform::Database &db;
     std::optional<platform::ScopedReadMoment> moment;
-    // What ReadLines reads: the kind, the headers' condition, and the year of the settlement lines
-    // (0: none).
+    // What the lines are read for: the kind, the year of the settlement lines (0: none), and the
+    // bills read (every bill of the kind when no condition narrowed them).
     int kind = 0;
     bool withLines = false;
     int settlementYear = 0;
-    QString condition;
-    QVariantList values;
+    CDocNumbers read;
 };
 
 CGoodsBillListReading::CGoodsBillListReading(platform::Database &db) : d(std::make_unique<Impl>(db)) {}
@@ -177,8 +190,8 @@ int CGoodsBillListReading::ReadHeaders(CGoodsBillArray &out, int kind, const CGo
     d->kind = k;
     d->withLines = filter.withLines;
     d->settlementYear = k <= 1 ? settlementYear : 0;
-    d->condition = cond;
-    d->values = condValues;
+    // Without a condition every bill of the kind is read: their lines are read whole, not by number.
+    d->read = cond.isEmpty() ? CDocNumbers::Every() : CDocNumbers();
     platform::Recordset rs(&inv);
     int n = 0;
     bool first = true;
@@ -197,6 +210,8 @@ int CGoodsBillListReading::ReadHeaders(CGoodsBillArray &out, int kind, const CGo
                 if (overlay && ((filter.withVoucherOnly && !r.HasVoucher()) ||
                                 (filter.withoutVoucherOnly && r.HasVoucher())))
                     return;
+                if (!d->read.every)
+                    d->read.numbers << r.GNo;
                 out.append(std::move(r));
                 ++n;
             });
@@ -206,20 +221,14 @@ int CGoodsBillListReading::ReadHeaders(CGoodsBillArray &out, int kind, const CGo
 void CGoodsBillListReading::ReadLines(CGoodsBillArray &out) {
     if (!d->moment)
         return;
-    platform::Database &inv = d->db;
-    const QHash<QString, CDocDigest> lines = d->withLines
-                                                 ? GoodsBillLineDigests(d->kind, d->condition, d->values, inv)
-                                                 : QHash<QString, CDocDigest>();
-    const QHash<QString, CDocDigest> settlements =
-        d->settlementYear != 0
-            ? BillSettlementLineDigests(d->kind, d->settlementYear, d->condition, d->values, inv)
-            : QHash<QString, CDocDigest>();
-    if (!lines.isEmpty() || !settlements.isEmpty())
-        for (CGoodsBillRecord &r : out) {
-            r.lines = lines.value(r.GNo);
-            r.settlements = settlements.value(r.GNo);
-        }
+    d->Read(d->read, out);
     d->moment.reset();
+}
+
+void CGoodsBillListReading::ReadLinesOf(CGoodsBillArray &bills) {
+    if (!d->moment || bills.isEmpty())
+        return;
+    d->Read(CDocNumbers::Of(bills, &CGoodsBillRecord::GNo), bills);
 }
 
 int LoadGoodsBills(CGoodsBillArray &out, int kind, const CGoodsBillFilter &filter, platform::Database &inv,

@@ -105,24 +105,28 @@ bool LoadGoodsBill(int kind, const QString &gno, CGoodsBillRecord &out, platform
 // lines of that year (one query more), all read as of one moment.
 int LoadGoodsBills(CGoodsBillArray &out, int kind, const CGoodsBillFilter &filter, platform::Database &inv,
                    int settlementYear = 0);
-// A reading of the bill list, its headers first and the digests of their lines (and of the
+// A reading of the bill list, its headers first and the digests of lines (the bills' own and the
 // settlement lines that pay them) after, both as of one moment: it holds one read transaction (no
 // write lock) from ReadHeaders to ReadLines or its end. A list shows its bills as soon as
-// ReadHeaders has given them and reads the lines after; a bill another program changes meanwhile is
-// kept as it was when the headers were read. db is a connection of the reading's own while it waits
-// between the two (a transaction of the same connection would run inside it).
+// ReadHeaders has given them; while it stays open, a command reads the lines of just the bills it
+// acts on (ReadLinesOf), so that a bill another program changed meanwhile is compared as it was
+// when the headers were read. db is a connection of the reading's own while it stays open (a
+// transaction of the same connection would run inside it).
 class CGoodsBillListReading {
 public:
     explicit CGoodsBillListReading(platform::Database &db);
     ~CGoodsBillListReading();
     CGoodsBillListReading(const CGoodsBillListReading &) = delete;
     CGoodsBillListReading &operator=(const CGoodsBillListReading &) = delete;
-    // The bills as LoadGoodsBills reads them, headers only, appended to out; ReadLines reads what
-    // the filter (withLines) and the year ask of them.
+    // The bills as LoadGoodsBills reads them, headers only, appended to out; the lines read after
+    // are what the filter (withLines) and the year ask of them.
     int ReadHeaders(CGoodsBillArray &out, int kind, const CGoodsBillFilter &filter, int settlementYear = 0);
-    // The digests of the lines of the bills read, into the bills of out of those numbers; the
-    // reading ends.
+    // The digests of the lines of every bill ReadHeaders read, into the bills of out of those
+    // numbers; the reading ends.
     void ReadLines(CGoodsBillArray &out);
+    // The digests of the lines of the bills given (bills read by ReadHeaders), into them: the bills
+    // a command acts on. The reading stays open.
+    void ReadLinesOf(CGoodsBillArray &bills);
     bool Open() const;
 
 private:

@@ -9,6 +9,7 @@
 #include "app/LogWriter.h"
 #include "inventory/InventoryRights.h"
 
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -89,11 +90,19 @@ template <class Row, class Code> QStringList InvListedCodes(const QList<Row> &li
 // The rows among shown whose code is one of keys (those a list has selected), in the order of keys.
 template <class Row, class Code>
 QList<Row> InvRowsOfKeys(const QStringList &keys, const QList<Row> &shown, Code code) {
+    // One pass over the rows shown, each code looked up among the keys: a command on many rows of a
+    // long list costs the rows and the keys, not their product.
+    QHash<QString, qsizetype> place;
+    for (qsizetype i = 0; i < keys.size(); ++i)
+        if (!place.contains(keys.at(i)))
+            place.insert(keys.at(i), i);
+    QList<QList<Row>> byKey(keys.size());
+    for (const Row &row : shown)
+        if (const auto it = place.constFind(std::invoke(code, row)); it != place.cend())
+            byKey[it.value()] << row;
     QList<Row> rows;
     for (const QString &key : keys)
-        for (const Row &row : shown)
-            if (std::invoke(code, row) == key)
-                rows << row;
+        rows += byKey.at(place.value(key));
     return rows;
 }
 

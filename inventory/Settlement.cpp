@@ -72,13 +72,22 @@ bool LoadSettlement(CSettlementRecord &out, int kind, const QString &jno, platfo
 
 struct CSettlementListReading::Impl {
     explicit Impl(platform::Database &db) : db(db), moment(std::in_place, db) {}
+    // The digests of the lines of the sheets named, into the sheets of out of those numbers.
+    void Read(const CDocNumbers &sheets, CSettlementArray &out) {
+        if (!withLines)
+            return;
+        const QHash<QString, CDocDigest> lines = SettlementLineDigests(kind, sheets, db);
+        if (!lines.isEmpty())
+            for (CSettlementRecord &r : out)
+                r.lines = lines.value(r.JNo);
+    }
     platform::Database &db;
     std::optional<platform::ScopedReadMoment> moment;
-    // What ReadLines reads.
+    // What the lines are read for: the kind and the sheets read (every sheet of the kind when no
+    // condition narrowed them).
     int kind = 0;
     bool withLines = false;
-    QString condition;
-    QVariantList values;
+    CDocNumbers read;
 };
 
 CSettlementListReading::CSettlementListReading(platform::Database &db) : d(std::make_unique<Impl>(db)) {}
@@ -96,8 +105,7 @@ int CSettlementListReading::ReadHeaders(int kind, const CSettlementFilter &filte
     const QVariantList values = QVariantList{SettlementKindText(kind)} + condValues;
     d->kind = kind;
     d->withLines = filter.withLines;
-    d->condition = cond;
-    d->values = condValues;
+    d->read = cond.isEmpty() ? CDocNumbers::Every() : CDocNumbers();
     platform::Recordset rs(&d->db);
     rs.Scan(kHeader + QStringLiteral(" From MoneySheetDir Where Yw=?") + cond +
                 QStringLiteral(" Order By JNo"),
@@ -107,6 +115,8 @@ int CSettlementListReading::ReadHeaders(int kind, const CSettlementFilter &filte
                 // A header the other application wrote twice is one settlement, listed once.
                 if (!out.isEmpty() && out.last().JNo == r.JNo)
                     return;
+                if (!d->read.every)
+                    d->read.numbers << r.JNo;
                 out.append(std::move(r));
             });
     return int(out.size());
@@ -115,14 +125,14 @@ int CSettlementListReading::ReadHeaders(int kind, const CSettlementFilter &filte
 void CSettlementListReading::ReadLines(CSettlementArray &out) {
     if (!d->moment)
         return;
-    if (d->withLines) {
-        const QHash<QString, CDocDigest> lines =
-            SettlementLineDigests(d->kind, d->condition, d->values, d->db);
-        if (!lines.isEmpty())
-            for (CSettlementRecord &r : out)
-                r.lines = lines.value(r.JNo);
-    }
+    d->Read(d->read, out);
     d->moment.reset();
+}
+
+void CSettlementListReading::ReadLinesOf(CSettlementArray &sheets) {
+    if (!d->moment || sheets.isEmpty())
+        return;
+    d->Read(CDocNumbers::Of(sheets, &CSettlementRecord::JNo), sheets);
 }
 
 int LoadSettlements(int kind, const CSettlementFilter &filter, CSettlementArray &out,

@@ -60,19 +60,22 @@ int LoadSettlements(int kind, const CSettlementFilter &filter, CSettlementArray 
                     platform::Database &inv);
 // A reading of the settlement list, headers first and the digests of their lines after, both as
 // of one moment, as CGoodsBillListReading reads the bill list (db a connection of its own while the
-// reading waits between the two).
+// reading stays open, for a command's sheets).
 class CSettlementListReading {
 public:
     explicit CSettlementListReading(platform::Database &db);
     ~CSettlementListReading();
     CSettlementListReading(const CSettlementListReading &) = delete;
     CSettlementListReading &operator=(const CSettlementListReading &) = delete;
-    // The sheets as LoadSettlements reads them into out, headers only; ReadLines reads their lines
+    // The sheets as LoadSettlements reads them into out, headers only; their lines are read after
     // when filter.withLines.
     int ReadHeaders(int kind, const CSettlementFilter &filter, CSettlementArray &out);
-    // The digests of the lines of the sheets read, into the sheets of out of those numbers; the
+    // The digests of the lines of every sheet read, into the sheets of out of those numbers; the
     // reading ends.
     void ReadLines(CSettlementArray &out);
+    // The digests of the lines of the sheets given (sheets ReadHeaders read), into them: the
+    // sheets a command acts on. The reading stays open.
+    void ReadLinesOf(CSettlementArray &sheets);
     bool Open() const;
 
 private:

@@ -105,8 +105,8 @@ void CGoodsBillListCtrl::Reload() {
     m_bills.clear();
     if (m_bMaintain)
         m_filter.pendingVouchers = m_readPending ? m_readPending() : CPendingBillVouchers();
-    // Only the maintenance list's commands compare the lines of the bills it shows; the picker's
-    // reading reads no line and ends with its headers.
+    // Only the maintenance list's commands compare the lines of the bills it shows, each command
+    // those of its bills; the picker's reading reads no line and ends with its headers.
     CGoodsBillFilter filter = m_filter;
     filter.withLines = m_bMaintain;
     platform::Database &db = m_bMaintain ? m_readDb.For(m_inv) : m_inv;
@@ -129,17 +129,10 @@ void CGoodsBillListCtrl::Reload() {
         SelectItemByText(m_strCurrent, false);
 }
 
-const CGoodsBillArray &CGoodsBillListCtrl::ListedBills() {
-    m_reading.Finish(m_bills);
-    return m_bills;
-}
-
-bool CGoodsBillListCtrl::viewportEvent(QEvent *event) {
-    const bool handled = CTqListCtrl::viewportEvent(event);
-    // Once the bills are painted, their lines: the operator sees the list while they are read.
-    if (event->type() == QEvent::Paint)
-        m_reading.Painted(this, m_bills);
-    return handled;
+CGoodsBillArray CGoodsBillListCtrl::ListedBills(const QStringList &numbers) {
+    CGoodsBillArray bills = InvRowsOfKeys(numbers, m_bills, &CGoodsBillRecord::GNo);
+    m_reading.ReadLinesOf(bills, m_bills);
+    return bills;
 }
 
 QString CGoodsBillListCtrl::GetDatabasePath() {
@@ -233,8 +226,7 @@ void CGoodsBillListCtrl::OnDeleteItems() {
             return;
         // The delete reports what it did and the list reads the bills again (CListRereader).
         const CInvItemSeries deleted =
-            DeleteGoodsBills(m_nKind, InvRowsOfKeys(selected, ListedBills(), &CGoodsBillRecord::GNo), m_op,
-                             m_nYear, m_readPending, m_inv);
+            DeleteGoodsBills(m_nKind, ListedBills(selected), m_op, m_nYear, m_readPending, m_inv);
         if (const QString text = SeriesText(deleted, QStringLiteral("删除")); !text.isEmpty())
             platform::Warn(text);
         // Stopped at a held file: read once it is told.
@@ -250,8 +242,7 @@ void CGoodsBillListCtrl::ConfirmSelected() {
             return;
         // The confirmation reports what it did and the list reads the bills again (CListRereader).
         const CInvItemSeries changed =
-            ConfirmGoodsBills(m_nKind, InvRowsOfKeys(selected, ListedBills(), &CGoodsBillRecord::GNo), m_op,
-                              m_bLockAfterCost, m_inv);
+            ConfirmGoodsBills(m_nKind, ListedBills(selected), m_op, m_bLockAfterCost, m_inv);
         if (const QString text = SeriesText(changed, QStringLiteral("变动")); !text.isEmpty())
             platform::Warn(text);
         // Stopped at a held file: read once it is told.

@@ -36,13 +36,13 @@ public:
     ~CGoodsBillListCtrl() override;
     void InitColumns();
     // Rebuilds the rows from the filters. The bills are shown at once; in the maintenance mode the
-    // digests of their lines and settlement lines, which the commands compare, are read once the
-    // rows are painted (or by the first command before), as of the moment the headers were read.
+    // digests of their lines and settlement lines, which the commands compare, are read by each
+    // command for its bills, as of the moment the headers were read (CLinesAtCommand).
     void Reload();
-    // The bills the list shows, as read, lines and all (what is still to be read is read first).
-    const CGoodsBillArray &ListedBills();
-    // Whether the lines of the bills listed are still to be read.
-    bool IsReadingLines() const { return m_reading.Pending(); }
+    // The bills of those numbers as the list read them, lines and all, in the numbers' order.
+    CGoodsBillArray ListedBills(const QStringList &numbers);
+    // Whether the list's reading stays open for the lines its commands read.
+    bool IsReadingOpen() const { return m_reading.Waiting(); }
     // The voucher column's index, -1 for kinds without one.
     int VoucherColumn() const;
     QString GetDatabasePath() override;
@@ -72,12 +72,9 @@ public:
     QString m_strCurrent; // the number to select
     std::function<void()> m_onOpen;
 
-protected:
-    bool viewportEvent(QEvent *event) override;
-
 private:
-    CListReadConnection m_readDb;                     // before the reading that reads through it
-    CLinesAfterPaint<CGoodsBillListReading, CGoodsBillArray> m_reading; // the lines still to be read
+    CListReadConnection m_readDb;                                      // before the reading through it
+    CLinesAtCommand<CGoodsBillListReading, CGoodsBillArray> m_reading; // open for the commands' lines
 };
 
 class CGoodsBillDlg : public CTqDlg {

@@ -2,11 +2,7 @@
 // layout of a list dialog (the list over OK and Cancel).
 #pragma once
 
-#include "platform/shell/DbErrorBoundary.h"
-
-#include <QObject>
 #include <QString>
-#include <QTimer>
 
 #include <memory>
 
@@ -21,8 +17,8 @@ void WarnRefusal(const QString &text, QWidget *parent);
 // Puts list above an OK and Cancel row into dlg and sizes it.
 void LayOutListDialog(CTqDlg *dlg, QWidget *list, int width, int height);
 
-// The connection a list reads through when it leaves its reading open between the headers it shows
-// and the lines it reads after them: one of its own on the file of db, reading only, kept from one
+// The connection a list reads through when it keeps its reading open between the headers it shows
+// and the lines its commands read: one of its own on the file of db, reading only, kept from one
 // reading to the next, so that the open reading holds no transaction of the program's connection;
 // db itself when the file cannot be opened twice.
 class CListReadConnection {
@@ -39,59 +35,52 @@ private:
     bool m_wal = false;
 };
 
-// A list's reading in two steps (CGoodsBillListReading, CSettlementListReading): the headers at
-// once, what the list's commands compare (the lines) right after the list is first painted or at
-// its first command, whichever comes first, as of the moment the headers were read. A failure
-// leaves nothing as read, so that every command on the list is refused until it is read again.
-template <class Reading, class Rows> class CLinesAfterPaint {
+// A list's reading whose commands compare the lines of the documents they act on
+// (CGoodsBillListReading, CSettlementListReading). The headers are read and shown at once and no
+// line after them: where the reading may wait it stays open (a read transaction of the list's own
+// connection on a file with a write-ahead log, which holds up no writer) until the list is read
+// again or closes, and a command reads the lines of just the documents it acts on, as of the
+// moment the headers were read. Elsewhere the lines of every document listed are read with the
+// headers. A failure leaves nothing as read, so that every command on the list is refused until it
+// is read again.
+template <class Reading, class Rows> class CLinesAtCommand {
 public:
     // Starts a reading through db: headers(reading) reads the headers into rows; unless the
-    // reading may wait, the lines are read at once too.
+    // reading may wait, the lines of every row are read at once too and the reading ends.
     template <class ReadHeaders>
     void Start(platform::Database &db, bool mayWait, Rows &rows, const ReadHeaders &headers) {
         Stop();
-        m_reading = std::make_unique<Reading>(db);
+        auto reading = std::make_unique<Reading>(db);
         try {
-            headers(*m_reading);
-            if (!mayWait)
-                Finish(rows);
+            headers(*reading);
+            if (mayWait)
+                m_reading = std::move(reading);
+            else
+                reading->ReadLines(rows);
         } catch (...) {
-            Fail(rows);
+            rows.clear();
             throw;
         }
     }
-    // Reads the lines still to be read into rows.
-    void Finish(Rows &rows) {
+    // Gives the rows a command acts on (taken from rows, the list's) their lines as of the
+    // headers' moment: read now while the reading waits, else already read with the headers.
+    void ReadLinesOf(Rows &chosen, Rows &rows) {
         if (!m_reading)
             return;
         try {
-            m_reading->ReadLines(rows);
+            m_reading->ReadLinesOf(chosen);
         } catch (...) {
-            Fail(rows);
+            Stop();
+            rows.clear();
+            chosen.clear();
             throw;
         }
-        m_reading.reset();
-    }
-    // Called after each paint of the list: the lines are read once the event loop is back.
-    void Painted(QObject *list, Rows &rows) {
-        if (!m_reading || m_bQueued)
-            return;
-        m_bQueued = true;
-        QTimer::singleShot(0, list,
-                           [this, &rows] { platform::GuardDbErrors([this, &rows] { Finish(rows); }); });
     }
     // Ends the reading; the owner stops it before the connection it reads through closes.
-    void Stop() {
-        m_reading.reset();
-        m_bQueued = false;
-    }
-    bool Pending() const { return m_reading != nullptr; }
+    void Stop() { m_reading.reset(); }
+    // Whether the reading stays open for the commands' lines.
+    bool Waiting() const { return m_reading != nullptr; }
 
 private:
-    void Fail(Rows &rows) {
-        m_reading.reset();
-        rows.clear();
-    }
     std::unique_ptr<Reading> m_reading;
-    bool m_bQueued = false;
 };

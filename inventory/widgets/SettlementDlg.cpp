@@ -95,17 +95,19 @@ void CSettlementListCtrl::Reload() {
     CSettlementFilter filter = m_filter;
     if (overlay)
         filter.withVoucherOnly = filter.withoutVoucherOnly = false;
-    // Only the delete compares the lines of the sheets listed; the voucher generator's list picks.
+    // Only the delete compares the lines of the sheets listed, those of the sheets it acts on; the
+    // voucher generator's list picks.
     filter.withLines = !m_bVoucherMode;
     platform::Database &db = m_bVoucherMode ? m_inv : m_readDb.For(m_inv);
-    m_reading.Start(db, !m_bVoucherMode && m_readDb.MayWait(db), m_sheets, [&](CSettlementListReading &reading) {
-        reading.ReadHeaders(m_nKind, filter, sheets);
-        // The pick mode's delete compares each sheet with its waiting voucher laid over it.
-        if (!m_bVoucherMode)
-            for (CSettlementRecord &sheet : sheets)
-                LayPendingVoucher(sheet, m_pendingVouchers);
-        m_sheets = sheets;
-    });
+    m_reading.Start(db, !m_bVoucherMode && m_readDb.MayWait(db), m_sheets,
+                    [&](CSettlementListReading &reading) {
+                        reading.ReadHeaders(m_nKind, filter, sheets);
+                        // The pick mode's delete compares each sheet with its waiting voucher laid over it.
+                        if (!m_bVoucherMode)
+                            for (CSettlementRecord &sheet : sheets)
+                                LayPendingVoucher(sheet, m_pendingVouchers);
+                        m_sheets = sheets;
+                    });
     QList<QStringList> rows;
     for (const CSettlementRecord &sheet : sheets) {
         QString voucher = sheet.TT.isEmpty() ? QString() : sheet.TT + u'_' + sheet.Cer;
@@ -121,17 +123,10 @@ void CSettlementListCtrl::Reload() {
         SelectItemByText(m_strCurrent, false);
 }
 
-const CSettlementArray &CSettlementListCtrl::ListedSheets() {
-    m_reading.Finish(m_sheets);
-    return m_sheets;
-}
-
-bool CSettlementListCtrl::viewportEvent(QEvent *event) {
-    const bool handled = CTqListCtrl::viewportEvent(event);
-    // Once the sheets are painted, their lines: the operator sees the list while they are read.
-    if (event->type() == QEvent::Paint)
-        m_reading.Painted(this, m_sheets);
-    return handled;
+CSettlementArray CSettlementListCtrl::ListedSheets(const QStringList &numbers) {
+    CSettlementArray sheets = InvRowsOfKeys(numbers, m_sheets, &CSettlementRecord::JNo);
+    m_reading.ReadLinesOf(sheets, m_sheets);
+    return sheets;
 }
 
 void CSettlementListCtrl::CustomizePopup(QMenu *popup) {
@@ -178,7 +173,8 @@ bool CSettlementListCtrl::IsCommandAllowed(int id) {
         platform::GuardDbErrors([&] {
             CSettlementRecord sheet;
             allowed = id == ListCmd::Delete
-                          ? CanDeleteSettlement(m_nKind, selected.first(), m_op.operatorNo, m_pendingVouchers, m_inv)
+                          ? CanDeleteSettlement(m_nKind, selected.first(), m_op.operatorNo, m_pendingVouchers,
+                                                m_inv)
                           : LoadSettlement(sheet, m_nKind, selected.first(), m_inv) && !sheet.Op3.isEmpty();
         });
         return allowed;
@@ -244,8 +240,8 @@ void CSettlementListCtrl::OnDeleteItems() {
             return;
         if (!platform::AskYesNo(QStringLiteral("真的要删除此结算吗？")))
             return;
-        const CInvItemSeries deleted = DeleteSettlements(
-            m_nKind, InvRowsOfKeys(selected, ListedSheets(), &CSettlementRecord::JNo), m_op, m_readPending, m_inv);
+        const CInvItemSeries deleted =
+            DeleteSettlements(m_nKind, ListedSheets(selected), m_op, m_readPending, m_inv);
         // A sheet changed elsewhere since the list read it is named in a sentence of its own.
         QStringList lines, numbers;
         for (const QString &refusal : deleted.refusals)

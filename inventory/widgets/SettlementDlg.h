@@ -36,13 +36,13 @@ public:
     ~CSettlementListCtrl() override;
     void InitColumns();
     // Rebuilds the rows from the filters. The sheets are shown at once; in the pick mode the
-    // digests of their lines, which the delete compares, are read once the rows are painted (or by
-    // the first command before), as of the moment the headers were read.
+    // digests of their lines, which the delete compares, are read by the delete for its sheets, as
+    // of the moment the headers were read (CLinesAtCommand).
     void Reload();
-    // The sheets the list read, lines and all (what is still to be read is read first).
-    const CSettlementArray &ListedSheets();
-    // Whether the lines of the sheets listed are still to be read.
-    bool IsReadingLines() const { return m_reading.Pending(); }
+    // The sheets of those numbers as the list read them, lines and all, in the numbers' order.
+    CSettlementArray ListedSheets(const QStringList &numbers);
+    // Whether the list's reading stays open for the lines its delete reads.
+    bool IsReadingOpen() const { return m_reading.Waiting(); }
     QString GetDatabasePath() override;
     void CustomizePopup(QMenu *popup) override;
     bool IsCommandAllowed(int id) override;
@@ -69,12 +69,9 @@ public:
     QString m_strCurrent; // the number to select
     std::function<void()> m_onOpen;
 
-protected:
-    bool viewportEvent(QEvent *event) override;
-
 private:
-    CListReadConnection m_readDb;                      // before the reading that reads through it
-    CLinesAfterPaint<CSettlementListReading, CSettlementArray> m_reading; // the lines still to be read
+    CListReadConnection m_readDb;                                        // before the reading through it
+    CLinesAtCommand<CSettlementListReading, CSettlementArray> m_reading; // open for the delete's lines
 };
 
 class CSettlementDlg : public CTqDlg {

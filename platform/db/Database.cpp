@@ -725,6 +725,9 @@ QString Database::GetName() const {
 sqlite3 *Database::Handle() const {
     return d->db;
 }
+int Database::MaxBoundValues() const {
+    return d->db ? sqlite3_limit(d->db, SQLITE_LIMIT_VARIABLE_NUMBER, -1) : 0;
+}
 
 int Database::Execute(const QString &sql, int options) {
     return d->Execute(sql, nullptr, options);

@@ -197,6 +197,9 @@ public:
 
     // Busy timeout in milliseconds for another program's lock (kDefaultBusyTimeoutMs unless set).
     void SetBusyTimeout(int ms);
+    // The most ? marks one statement may hold (SQLite's limit on its bound values); 0 while no file
+    // is open.
+    int MaxBoundValues() const;
 
     // For the layer's own recordsets; business code never calls SQLite.
     sqlite3 *Handle() const;

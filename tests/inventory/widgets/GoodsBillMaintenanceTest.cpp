@@ -17,7 +17,9 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -82,47 +84,75 @@ TEST_F(GoodsBillMaintenanceTest, DeletesOwnBillsAfterTheQuestionAndListsTheRefus
     EXPECT_EQ(m_log.rows, (QList<CRecordedLog::Row>{{709, QStringLiteral("删除：000001 ")}}));
 }
 
-// The list shows the bills at once and reads their lines after them, once it is painted, as of the
-// moment it read the bills: a line the inventory program changes in between (on its own connection)
-// makes that bill one other than listed, which the delete refuses; the bill left alone goes
-// (control). The same when the command comes before the paint: it reads the lines first.
-TEST_F(GoodsBillMaintenanceTest, LinesReadAfterTheBillsAreAsOfTheMomentTheBillsWereRead) {
-    m_inv->AddBill(0, "000005", "04", "01", {BillLine{"01", "1", 4}});
-    for (const bool painted : {true, false}) {
-        SCOPED_TRACE(painted ? "lines read after the paint" : "lines read by the command");
-        if (!painted) {
+// The list shows the bills and reads no line of them: on a file with a write-ahead log its reading
+// stays open, and a command reads the lines (and the settlement lines that pay them) of just its
+// bills, as of the moment the list read the bills; on a file with the rollback journal it reads
+// every line with the bills. Either way a line or settlement line the inventory program corrects
+// on its own connection after the list was shown and painted makes that bill one other than listed,
+// which the delete and the confirmation refuse; the bill left alone goes (control).
+TEST_F(GoodsBillMaintenanceTest, CommandsCompareTheLinesAsOfTheMomentTheBillsWereRead) {
+    struct Case {
+        const char *what;
+        const char *change; // the inventory program's, after the list was painted
+        bool confirm;       // the confirmation, else the delete
+    };
+    const Case cases[] = {
+        {"a bill line, delete", "Update P3 Set Nu=11 Where GNo='000001'", false},
+        {"a settlement line, delete", "Update MoneySheet Set My=12 Where GNo='000001'", false},
+        {"a bill line, confirmation", "Update P3 Set Nu=11 Where GNo='000001'", true},
+    };
+    for (const bool wal : {true, false})
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (wal ? ", write-ahead log" : ", rollback journal"));
+            QTemporaryDir dir;
+            AddBills(dir.path());
             m_inv->AddBill(0, "000005", "04", "01", {BillLine{"01", "1", 4}});
-            m_inv->Db().Execute("Update P3 Set Nu=10 Where GNo='000001'");
-        }
-        CGoodsBillListCtrl list(m_inv->Db(), 0);
-        list.m_bMaintain = true;
-        list.m_op = CInvOperator{"102", QString(), &m_log};
-        list.m_nYear = 2026;
-        list.InitColumns();
-        list.Reload();
-        ASSERT_EQ(list.GetItemCount(), 5);
-        EXPECT_TRUE(list.IsReadingLines());
-        {
-            platform::Database inventoryProgram;
-            inventoryProgram.OpenForeign(m_inv->Path());
-            inventoryProgram.Execute("Update P3 Set Nu=11 Where GNo='000001'");
-        }
-        if (painted) {
+            m_inv->AddSettlement(0, "000009", "04", "01", {{"0001", 10, "000001"}, {"0001", 4, "000005"}});
+            if (!wal) {
+                ASSERT_EQ(sqlite3_exec(m_inv->Db().Handle(), "PRAGMA journal_mode=DELETE", nullptr, nullptr,
+                                       nullptr),
+                          SQLITE_OK);
+            }
+            CGoodsBillListCtrl list(m_inv->Db(), 0);
+            list.m_bMaintain = true;
+            list.m_op = CInvOperator{"102", QString(), &m_log};
+            list.m_nYear = 2026;
+            list.InitColumns();
+            list.Reload();
+            ASSERT_EQ(list.GetItemCount(), 5);
             list.show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
-            EXPECT_TRUE(QTest::qWaitFor([&] { return !list.IsReadingLines(); }));
+            QTest::qWait(20);
+            EXPECT_EQ(list.IsReadingOpen(), wal);
+            // Painted and idle: on a file with a write-ahead log no line has been read.
+            EXPECT_EQ(std::all_of(list.m_bills.cbegin(), list.m_bills.cend(),
+                                  [](const CGoodsBillRecord &b) { return b.lines == CDocDigest(); }),
+                      wal);
+            {
+                platform::Database inventoryProgram;
+                inventoryProgram.OpenForeign(m_inv->Path());
+                inventoryProgram.Execute(QString::fromUtf8(c.change), platform::dbFailOnError);
+            }
+            list.clearSelection();
+            for (int i = 0; i < list.topLevelItemCount(); ++i)
+                list.topLevelItem(i)->setSelected(list.GetItemText(i, 0) == "000001" ||
+                                                  list.GetItemText(i, 0) == "000005");
+            if (c.confirm) {
+                platform::ScriptedMessageBoxes boxes({platform::IDOK});
+                list.ConfirmSelected();
+                EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral(
+                                             "单据“000001”已被其他窗口或其他程序修改或删除，未确认！")});
+                EXPECT_EQ(m_inv->Text("Select Op1 From GdDir Where GNo='000005'"), "102");
+                EXPECT_EQ(m_inv->Text("Select Op1 From GdDir Where GNo='000001'"), "");
+            } else {
+                platform::ScriptedMessageBoxes boxes({platform::IDYES, platform::IDOK});
+                list.OnDeleteItems();
+                EXPECT_EQ(boxes.Texts().value(1),
+                          QStringLiteral("单据“000001”已被其他窗口或其他程序修改或删除，未删除！"));
+                EXPECT_EQ(m_inv->Text("Select Count(*) From GdDir Where GNo='000005'"), "0");
+                EXPECT_EQ(m_inv->Text("Select Count(*) From GdDir Where GNo='000001'"), "1");
+            }
         }
-        list.clearSelection();
-        for (int i = 0; i < list.topLevelItemCount(); ++i)
-            list.topLevelItem(i)->setSelected(list.GetItemText(i, 0) == "000001" ||
-                                              list.GetItemText(i, 0) == "000005");
-        platform::ScriptedMessageBoxes boxes({platform::IDYES, platform::IDOK});
-        list.OnDeleteItems();
-        EXPECT_EQ(boxes.Texts().value(1),
-                  QStringLiteral("单据“000001”已被其他窗口或其他程序修改或删除，未删除！"));
-        EXPECT_EQ(m_inv->Text("Select Count(*) From GdDir Where GNo='000005'"), "0");
-        EXPECT_EQ(m_inv->Text("Select Count(*) From GdDir Where GNo='000001'"), "1");
-    }
 }
 
 // 显示与选项有相同会计证号的单据: offered for one selected bill that an accountant took over, it

@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -65,26 +66,29 @@ protected:
 // The operator box filters by who entered the sheet, the party button by the party and the
 // parties below it; the menu's filters by voucher state, and the same-voucher filter for one
 // reload. The voucher mode hands back the chosen sheets that have no voucher, and the filters.
-// In the pick mode the list shows the sheets at once and reads their lines once it is painted, as
-// of the moment it read the sheets: a line the inventory program changes in between (on its own
-// connection) makes that sheet one other than listed, which the delete refuses; the sheet left
-// alone goes (control).
-TEST_F(SettlementDlgTest, LinesReadAfterTheSheetsAreAsOfTheMomentTheSheetsWereRead) {
+// In the pick mode the list shows the sheets and reads no line of them: its reading stays open
+// and the delete reads the lines of its sheets as of the moment the list read the sheets. A line
+// the inventory program changes after the list was shown and painted (on its own connection)
+// makes that sheet one other than listed, which the delete refuses; the sheet left alone goes
+// (control).
+TEST_F(SettlementDlgTest, LinesReadByTheDeleteAreAsOfTheMomentTheSheetsWereRead) {
     CSettlementListCtrl list(m_inv->Db(), 1);
     list.m_bVoucherMode = false;
     list.m_op = CInvOperator{"102", QString(), &m_log};
     list.InitColumns();
     list.Reload();
     ASSERT_EQ(list.GetItemCount(), 4);
-    EXPECT_TRUE(list.IsReadingLines());
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    QTest::qWait(20);
+    EXPECT_TRUE(list.IsReadingOpen());
+    EXPECT_TRUE(std::all_of(list.m_sheets.cbegin(), list.m_sheets.cend(),
+                            [](const CSettlementRecord &sheet) { return sheet.lines == CDocDigest(); }));
     {
         platform::Database inventoryProgram;
         inventoryProgram.OpenForeign(m_inv->Path());
         inventoryProgram.Execute("Update MoneySheet Set My=41 Where JNo='000001'");
     }
-    list.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !list.IsReadingLines(); }));
     for (int i = 0; i < list.topLevelItemCount(); ++i)
         list.topLevelItem(i)->setSelected(list.GetItemText(i, 0) == "000001" ||
                                           list.GetItemText(i, 0) == "000002");
