@@ -406,6 +406,10 @@ void CGroupFormatList::Fill() {
     const int format = m_nLevel >= 1 ? m_owner->m_lists[0]->CurrentNumber() : -1;
     const int key = m_nLevel == 2 ? m_owner->m_lists[1]->CurrentNumber() : -1;
     m_rows = LoadFormatRows(m_nLevel, format, key, m_owner->m_db);
+    // The keys and values below the current format, read as the key or value list shows them:
+    // what a delete of the format or a key takes with it.
+    if (m_nLevel >= 1)
+        m_owner->m_formatRead = FormatBranch(format, m_owner->m_db);
     for (const CGroupFormatRow &r : m_rows)
         AppendItem({QString::number(r.nNo), r.sName});
 }
@@ -468,7 +472,8 @@ void CGroupFormatList::OnDeleteItems() {
         const int format = m_nLevel >= 1 ? m_owner->m_lists[0]->CurrentNumber() : -1;
         const int key = m_nLevel == 2 ? m_owner->m_lists[1]->CurrentNumber() : -1;
         // The delete reports its outcome and the lists read their rows again (CListRereader).
-        DeleteFormatRow(m_nLevel, format, key, m_rows.at(row), m_owner->m_db, m_owner->m_log);
+        DeleteFormatRow(m_nLevel, format, key, m_rows.at(row), m_owner->m_formatRead, m_owner->m_db,
+                        m_owner->m_log);
     });
 }
 
