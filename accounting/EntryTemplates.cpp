@@ -170,9 +170,10 @@ EntryTemplateSave ModifyEntryTemplate(const CEntryTemplateRecord &loaded, const 
 QList<CRowName> EntryLinesBelow(const CEntryLineArray &lines) {
     QList<CRowName> names;
     for (const CEntryLineRecord &line : lines)
-        names << CRowName(line.RN, QStringList{line.MRY, line.KNO, QString::number(line.EncodeF()), line.FML,
-                                               line.FMLNU}
-                                       .join(u'\t'));
+        names << CRowName(
+            line.RN,
+            QStringList{line.MRY, line.KNO, QString::number(line.EncodeF()), line.FML, line.FMLNU}.join(
+                u'\t'));
     return names;
 }
 
@@ -191,8 +192,9 @@ bool DeleteEntryTemplate(const CListedBranch<CEntryTemplateRecord> &shown, Datab
     // have deleted it and stored another under its number, or added or changed a line the user
     // never saw, while this one waited for the lock.
     const QString number = shown.row.N;
-    const CShownBranch<CEntryTemplateRecord> listed(ShownTemplate(shown.row), shown.below,
-                                                    [number](Database &db) { return EntryLinesBelow(number, db); });
+    const CShownBranch<CEntryTemplateRecord> listed(
+        ShownTemplate(shown.row), shown.below,
+        [number](Database &db) { return EntryLinesBelow(number, db); });
     const auto check = [&] { return listed.Check(db, TemplateName(n), ShownRowAct::Delete); };
     const auto write = [&] {
         db.Execute(QStringLiteral("Delete From AutDir Where N=?"), {n}, platform::dbFailOnError);

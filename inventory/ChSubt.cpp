@@ -475,7 +475,8 @@ CGoodsSeries PasteGoodsItems(const QStringList &keys, const QString &sourcePath,
                              const QHash<QString, QString> &cutNames) {
     const QString verb = move ? QStringLiteral("移动") : QStringLiteral("粘贴");
     const CGoodsSeries series = RunInvItemSeries(
-        QStringLiteral("存货"), keys, verb, op, db, [&](const QString &key, const CInvOperator &one, QString &reason) {
+        QStringLiteral("存货"), keys, verb, op, db,
+        [&](const QString &key, const CInvOperator &one, QString &reason) {
             return move ? MoveGoods(key, groupCode, one, reason, db,
                                     cutNames.contains(key) ? std::optional<QString>(cutNames.value(key))
                                                            : std::nullopt)

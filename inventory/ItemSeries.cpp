@@ -32,8 +32,8 @@ void CInvItemSeries::ReportDone(const QString &verb, const QStringList &asked, c
     if (!whole.isEmpty())
         line = QStringLiteral("已%1：%2 ").arg(verb, noun) + whole.join(QStringLiteral("、"));
     if (!copied.isEmpty())
-        line += (line.isEmpty() ? QString() : QStringLiteral("；")) + QStringLiteral("已复制：%1 ").arg(noun) +
-                copied.join(QStringLiteral("、"));
+        line += (line.isEmpty() ? QString() : QStringLiteral("；")) +
+                QStringLiteral("已复制：%1 ").arg(noun) + copied.join(QStringLiteral("、"));
     if (done.isEmpty() && !asked.isEmpty())
         line = QStringLiteral("未%1：%2 ").arg(verb, noun) + asked.join(QStringLiteral("、"));
     // A series stopped at a held file (the wait cancelled, or 取消) leaves the reading to its window

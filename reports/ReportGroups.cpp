@@ -525,8 +525,8 @@ bool DeleteFormatRow(int level, int nFormat, int nKey, const CGroupFormatRow &sh
     const auto branchNow = [format](Database &file) { return FormatBranch(format, file); };
     const std::optional<CShownBranch<CGroupFormatRow>> branch =
         level == 0   ? std::optional(CShownBranch<CGroupFormatRow>(row, formatRead, branchNow))
-        : level == 1 ? std::optional(CShownBranch<CGroupFormatRow>(row, QString::number(nNo),
-                                                                   QStringLiteral("/"), formatRead, branchNow))
+        : level == 1 ? std::optional(CShownBranch<CGroupFormatRow>(
+                           row, QString::number(nNo), QStringLiteral("/"), formatRead, branchNow))
                      : std::nullopt;
     const auto check = [&]() -> CWriteRefusal {
         const CWriteRefusal changed =

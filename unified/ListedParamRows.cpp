@@ -85,15 +85,18 @@ QStringList DeleteListedParamRows(platform::Database &db, const QList<CSysCsReco
     return gone;
 }
 
-QStringList DeleteListedParamRows(platform::Database &db, const QList<CListedBranch<CSysCsRecord>> &listed,
-                                  const std::function<QList<CRowName>(platform::Database &, int)> &storedBelow,
-                                  const std::function<QString(const CSysCsRecord &)> &inUse,
-                                  const std::function<void(const CSysCsRecord &)> &erase, QStringList *refusals) {
+QStringList
+DeleteListedParamRows(platform::Database &db, const QList<CListedBranch<CSysCsRecord>> &listed,
+                      const std::function<QList<CRowName>(platform::Database &, int)> &storedBelow,
+                      const std::function<QString(const CSysCsRecord &)> &inUse,
+                      const std::function<void(const CSysCsRecord &)> &erase, QStringList *refusals) {
     QStringList gone;
     for (const CListedBranch<CSysCsRecord> &branch : listed) {
         const CShownBranch<CSysCsRecord> shown(
             ListedParamRow(branch.row), branch.below,
-            [&storedBelow, csn = branch.row.CsN](platform::Database &file) { return storedBelow(file, csn); });
+            [&storedBelow, csn = branch.row.CsN](platform::Database &file) {
+                return storedBelow(file, csn);
+            });
         CWriteRefusal refused;
         if (DeleteListedParamRow(db, branch.row, shown, inUse, erase, &refused))
             gone << GoneName(branch.row);

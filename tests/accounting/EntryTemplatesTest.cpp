@@ -170,7 +170,8 @@ TEST_F(EntryTemplatesTest, DuplicatesAreRefusedAndLinesFollowTheirTemplate) {
     EXPECT_EQ(Count("AutCer Where N=4"), 0);
     // A template stored without a name (pasted from another file) goes as listed too.
     Db().Execute(QStringLiteral("Insert Into AutDir(N,NA,bz) Values(5,'','0')"), platform::dbFailOnError);
-    EXPECT_TRUE(DeleteEntryTemplate({Listed("5"), EntryLinesBelow("5", Db())}, Db(), refusal)) << refusal.toStdString();
+    EXPECT_TRUE(DeleteEntryTemplate({Listed("5"), EntryLinesBelow("5", Db())}, Db(), refusal))
+        << refusal.toStdString();
     EXPECT_EQ(Count("AutDir Where N=5"), 0);
 }
 

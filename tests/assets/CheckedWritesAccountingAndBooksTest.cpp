@@ -522,7 +522,8 @@ TEST(CheckedWritesTest, AccountingAndBooksCommands) {
          [](platform::Database &db, CRecordedLog &) {
              QString refusal;
              EXPECT_FALSE(DeleteEntryTemplate(
-                 {{QStringLiteral("3"), QStringLiteral("提现"), 0}, EntryLinesBelow(QStringLiteral("3"), db)}, db, refusal));
+                 {{QStringLiteral("3"), QStringLiteral("提现"), 0}, EntryLinesBelow(QStringLiteral("3"), db)},
+                 db, refusal));
              return QStringList{refusal};
          },
          [](platform::Database &db) {

@@ -7,6 +7,7 @@
 #include "accounting/Currencies.h"
 #include "accounting/EntryTemplates.h"
 #include "accounting/ZwDataType.h"
+#include "admin/OperatorRights.h"
 #include "platform/db/Database.h"
 #include "reports/BbDataType.h"
 #include "reports/ReportGroups.h"
@@ -53,8 +54,8 @@ struct BrdRow {
 };
 
 const std::initializer_list<const char *> kBrdFormats = {
-    "Insert Into Fmt1(N1,Na) Values(9,'格式九')",          "Insert Into Fmt1(N1,Na) Values(8,'格式八')",
-    "Insert Into Fmt2(N1,N2,Na) Values(9,1,'年')",         "Insert Into Fmt2(N1,N2,Na) Values(9,2,'季')",
+    "Insert Into Fmt1(N1,Na) Values(9,'格式九')",         "Insert Into Fmt1(N1,Na) Values(8,'格式八')",
+    "Insert Into Fmt2(N1,N2,Na) Values(9,1,'年')",        "Insert Into Fmt2(N1,N2,Na) Values(9,2,'季')",
     "Insert Into Fmt3(N1,N2,N3,Na) Values(9,1,1,'2026')", "Insert Into Fmt2(N1,N2,Na) Values(8,1,'年')"};
 const char *const kBrdFormatRows =
     "Select N1 From Fmt1 Where N1>7 Union All Select N1 & '/' & N2 From Fmt2 Where N1>7 Union All "
@@ -72,7 +73,8 @@ const std::initializer_list<const char *> kBrdTemplates = {
     "Insert Into AutCer(N,RN,MRY,KNO,F,FML,FMLNU) Values(1,1,'工资','5001',1,'gz','')"};
 
 const std::initializer_list<const char *> kBrdCurrencies = {
-    "Insert Into WBT(WNO,NA,HO) Values('0002','美元','')", "Insert Into WBT(WNO,NA,HO) Values('0003','欧元','')",
+    "Insert Into WBT(WNO,NA,HO) Values('0002','美元','')",
+    "Insert Into WBT(WNO,NA,HO) Values('0003','欧元','')",
     "Insert Into WBR(WNO,T,MY1,MY2) Values('0002','20260105',100,682.75)"};
 
 const std::initializer_list<const char *> kBrdItems = {
@@ -80,6 +82,15 @@ const std::initializer_list<const char *> kBrdItems = {
     "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9102,6,'办公','00')",
     "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9103,5,'1','401')",
     "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9104,5,'1','01')"};
+
+const std::initializer_list<const char *> kBrdOperators = {
+    "Insert Into OPR(OPNO,NA,PSD) Values('105','会计','')", "Insert Into PWR(OPNO,PWR) Values('105','0101')"};
+
+bool BrdDeleteOperator(platform::Database &db) {
+    CRecordedLog log;
+    return DeleteOperator(db, "105", "会计", OperatorRightsBelow(db, "105"), {}, log) ==
+           OperatorDeleteResult::Deleted;
+}
 
 bool BrdDeleteItem(platform::Database &db) {
     CSysCsRecord item;
@@ -103,10 +114,9 @@ TEST(CheckedWritesTest, DeletesCompareTheRowsBelowAsListed) {
     };
     const auto currency = [](platform::Database &db) {
         QString refusal;
-        const bool deleted =
-            DeleteCurrency({{QStringLiteral("0002"), QStringLiteral("美元"), QString()},
-                            CurrencyRatesBelow(QStringLiteral("0002"), db)},
-                           db, &refusal);
+        const bool deleted = DeleteCurrency({{QStringLiteral("0002"), QStringLiteral("美元"), QString()},
+                                             CurrencyRatesBelow(QStringLiteral("0002"), db)},
+                                            db, &refusal);
         if (!refusal.isEmpty())
             platform::ShowMessage(refusal);
         return deleted;
@@ -114,53 +124,141 @@ TEST(CheckedWritesTest, DeletesCompareTheRowsBelowAsListed) {
     const QString changed = QStringLiteral("已被其他窗口或其他程序修改或删除，未删除！");
     const BrdRow rows[] = {
         {"报表组格式 删除 a format: a key added below it",
-         false, kBrdFormats, {"Insert Into Fmt2(N1,N2,Na) Values(9,3,'月')"}, format, false,
-         {"真的要删除组格式：(9)吗？", "组格式：(9)" + changed}, kBrdFormatRows,
+         false,
+         kBrdFormats,
+         {"Insert Into Fmt2(N1,N2,Na) Values(9,3,'月')"},
+         format,
+         false,
+         {"真的要删除组格式：(9)吗？", "组格式：(9)" + changed},
+         kBrdFormatRows,
          {"9", "8", "9/1", "9/2", "8/1", "9/3", "9/1/1"}},
         {"报表组格式 删除 a format: a value added below it",
-         false, kBrdFormats, {"Insert Into Fmt3(N1,N2,N3,Na) Values(9,2,1,'一季')"}, format, false,
-         {"真的要删除组格式：(9)吗？", "组格式：(9)" + changed}, kBrdFormatRows,
+         false,
+         kBrdFormats,
+         {"Insert Into Fmt3(N1,N2,N3,Na) Values(9,2,1,'一季')"},
+         format,
+         false,
+         {"真的要删除组格式：(9)吗？", "组格式：(9)" + changed},
+         kBrdFormatRows,
          {"9", "8", "9/1", "9/2", "8/1", "9/1/1", "9/2/1"}},
         {"报表组格式 删除 a format: control, a key added to another format",
-         false, kBrdFormats, {"Insert Into Fmt2(N1,N2,Na) Values(8,3,'月')"}, format, true,
-         {"真的要删除组格式：(9)吗？"}, kBrdFormatRows, {"8", "8/1", "8/3"}},
+         false,
+         kBrdFormats,
+         {"Insert Into Fmt2(N1,N2,Na) Values(8,3,'月')"},
+         format,
+         true,
+         {"真的要删除组格式：(9)吗？"},
+         kBrdFormatRows,
+         {"8", "8/1", "8/3"}},
         {"报表组格式 删除 a key: a value added below it",
-         false, kBrdFormats, {"Insert Into Fmt3(N1,N2,N3,Na) Values(9,1,2,'2027')"}, key, false,
-         {"真的要删除组格式：(9)的关键字(1)吗？", "组格式：(9)的关键字(1)" + changed}, kBrdFormatRows,
+         false,
+         kBrdFormats,
+         {"Insert Into Fmt3(N1,N2,N3,Na) Values(9,1,2,'2027')"},
+         key,
+         false,
+         {"真的要删除组格式：(9)的关键字(1)吗？", "组格式：(9)的关键字(1)" + changed},
+         kBrdFormatRows,
          {"9", "8", "9/1", "9/2", "8/1", "9/1/1", "9/1/2"}},
         {"报表组格式 删除 a key: control, a value added below another key",
-         false, kBrdFormats, {"Insert Into Fmt3(N1,N2,N3,Na) Values(9,2,1,'一季')"}, key, true,
-         {"真的要删除组格式：(9)的关键字(1)吗？"}, kBrdFormatRows, {"9", "8", "9/2", "8/1", "9/2/1"}},
+         false,
+         kBrdFormats,
+         {"Insert Into Fmt3(N1,N2,N3,Na) Values(9,2,1,'一季')"},
+         key,
+         true,
+         {"真的要删除组格式：(9)的关键字(1)吗？"},
+         kBrdFormatRows,
+         {"9", "8", "9/2", "8/1", "9/2/1"}},
         {"凭证分录模板 删除: a line added to the template",
-         false, kBrdTemplates,
-         {"Insert Into AutCer(N,RN,MRY,KNO,F,FML,FMLNU) Values(1,2,'奖金','5002',1,'jj','')"}, entryTemplate,
-         false, {"凭证分录模板1" + changed}, "Select N & '/' & RN From AutCer Order By N,RN", {"1/1", "1/2"}},
+         false,
+         kBrdTemplates,
+         {"Insert Into AutCer(N,RN,MRY,KNO,F,FML,FMLNU) Values(1,2,'奖金','5002',1,'jj','')"},
+         entryTemplate,
+         false,
+         {"凭证分录模板1" + changed},
+         "Select N & '/' & RN From AutCer Order By N,RN",
+         {"1/1", "1/2"}},
         {"凭证分录模板 删除: a line changed in the template",
-         false, kBrdTemplates, {"Update AutCer Set FML='gz*2' Where N=1 And RN=1"}, entryTemplate, false,
-         {"凭证分录模板1" + changed}, "Select N & '/' & RN From AutCer Order By N,RN", {"1/1"}},
+         false,
+         kBrdTemplates,
+         {"Update AutCer Set FML='gz*2' Where N=1 And RN=1"},
+         entryTemplate,
+         false,
+         {"凭证分录模板1" + changed},
+         "Select N & '/' & RN From AutCer Order By N,RN",
+         {"1/1"}},
         {"凭证分录模板 删除: control, a line added to another template",
-         false, kBrdTemplates,
-         {"Insert Into AutCer(N,RN,MRY,KNO,F,FML,FMLNU) Values(2,1,'折旧','5002',1,'zj','')"}, entryTemplate,
-         true, {}, "Select N & '/' & RN From AutCer Order By N,RN", {"2/1"}},
+         false,
+         kBrdTemplates,
+         {"Insert Into AutCer(N,RN,MRY,KNO,F,FML,FMLNU) Values(2,1,'折旧','5002',1,'zj','')"},
+         entryTemplate,
+         true,
+         {},
+         "Select N & '/' & RN From AutCer Order By N,RN",
+         {"2/1"}},
         {"外币 删除: a rate added to the currency",
-         false, kBrdCurrencies, {"Insert Into WBR(WNO,T,MY1,MY2) Values('0002','20260201',100,690)"}, currency,
-         false, {"外币0002" + changed}, "Select WNO & '/' & T From WBR Order By WNO,T",
+         false,
+         kBrdCurrencies,
+         {"Insert Into WBR(WNO,T,MY1,MY2) Values('0002','20260201',100,690)"},
+         currency,
+         false,
+         {"外币0002" + changed},
+         "Select WNO & '/' & T From WBR Order By WNO,T",
          {"0002/20260105", "0002/20260201"}},
         {"外币 删除: control, a rate added to another currency",
-         false, kBrdCurrencies, {"Insert Into WBR(WNO,T,MY1,MY2) Values('0003','20260201',100,780)"}, currency,
-         true, {}, "Select WNO & '/' & T From WBR Order By WNO,T", {"0003/20260201"}},
+         false,
+         kBrdCurrencies,
+         {"Insert Into WBR(WNO,T,MY1,MY2) Values('0003','20260201',100,780)"},
+         currency,
+         true,
+         {},
+         "Select WNO & '/' & T From WBR Order By WNO,T",
+         {"0003/20260201"}},
+        // The operator list tells a refusal itself, with the lock given back.
+        {"操作员 删除: a right granted to the operator",
+         false,
+         kBrdOperators,
+         {"Insert Into PWR(OPNO,PWR) Values('105','0102')"},
+         BrdDeleteOperator,
+         false,
+         {},
+         "Select Trim(OPNO) & Trim(PWR) From PWR Where Trim(OPNO)='105' Or Trim(PWR)='0199' Order By OPNO,PWR",
+         {"1050101", "1050102"}},
+        {"操作员 删除: a right revoked from the operator",
+         false,
+         kBrdOperators,
+         {"Delete From PWR Where OPNO='105'"},
+         BrdDeleteOperator,
+         false,
+         {},
+         "Select OPNO & NA From OPR Where OPNO='105'",
+         {"105会计"}},
+        {"操作员 删除: control, a right granted to another operator",
+         false,
+         kBrdOperators,
+         {"Insert Into PWR(OPNO,PWR) Values('102','0199')"},
+         BrdDeleteOperator,
+         true,
+         {},
+         "Select Trim(OPNO) & Trim(PWR) From PWR Where Trim(OPNO)='105' Or Trim(PWR)='0199' Order By OPNO,PWR",
+         {"1020199"}},
         {"收支项目 删除: the item linked in another unit",
-         true, kBrdItems,
+         true,
+         kBrdItems,
          {"Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9103,5,'2','402')",
           "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9104,5,'2','02')"},
-         BrdDeleteItem, false, {"收支项目5 工资" + changed},
+         BrdDeleteItem,
+         false,
+         {"收支项目5 工资" + changed},
          "Select Cs & '/' & CsN & '/' & CsNa From SysCsTab Where Cs In (9102,9103,9104) Order By Cs,CsN,CsNa",
          {"9102/5/工资", "9102/6/办公", "9103/5/1", "9103/5/2", "9104/5/1", "9104/5/2"}},
         {"收支项目 删除: control, another item linked",
-         true, kBrdItems,
+         true,
+         kBrdItems,
          {"Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9103,6,'2','402')",
           "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9104,6,'2','02')"},
-         BrdDeleteItem, true, {},
+         BrdDeleteItem,
+         true,
+         {},
          "Select Cs & '/' & CsN & '/' & CsNa From SysCsTab Where Cs In (9102,9103,9104) Order By Cs,CsN,CsNa",
          {"9102/6/办公", "9103/6/2", "9104/6/2"}},
     };

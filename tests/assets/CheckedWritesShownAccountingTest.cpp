@@ -367,8 +367,9 @@ TEST(CheckedWritesShownTest, AccountingWritersActOnlyOnTheRowsTheirWindowsShowed
         {"凭证分录模板 → 删除", wageTemplate,
          [](platform::Database &db) {
              QString refusal;
-             DeleteEntryTemplate({{QStringLiteral("1"), QStringLiteral("工资"), 0}, EntryLinesBelow(QStringLiteral("1"), db)},
-                                 db, refusal);
+             DeleteEntryTemplate(
+                 {{QStringLiteral("1"), QStringLiteral("工资"), 0}, EntryLinesBelow(QStringLiteral("1"), db)},
+                 db, refusal);
              return refusal;
          },
          "Select N & NA From AutDir Order By N",

@@ -143,7 +143,8 @@ TEST_F(ReportGroupsTest, ARenumberingOrDeletionThatFailsChangesNothing) {
     Db().ExecuteNativeSchema(
         "CREATE TRIGGER Injected2 BEFORE DELETE ON Fmt3 BEGIN SELECT RAISE(ABORT,'disk full'); END");
     platform::ScriptedMessageBoxes boxes({platform::IDYES});
-    EXPECT_THROW(DeleteFormatRow(0, -1, -1, {1, "年报表"}, FormatBranch(1, Db()), Db(), m_log), platform::DbError);
+    EXPECT_THROW(DeleteFormatRow(0, -1, -1, {1, "年报表"}, FormatBranch(1, Db()), Db(), m_log),
+                 platform::DbError);
     EXPECT_EQ(Formats(), before);
 }
 

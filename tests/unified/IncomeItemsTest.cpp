@@ -160,10 +160,13 @@ TEST_F(IncomeItemsTest, ARefusedDeleteSaysWhatWasNotDeletedBeforeWhy) {
     const struct {
         int item;
         int deleted;
-        QString line;     // the first line left
+        QString line;      // the first line left
         QStringList boxes; // each shown after that line
     } cases[] = {
-        {2, 0, QStringLiteral("未删除：收支项目2 项目"), {QStringLiteral("科目“2”已存在汇总数据，不能删除！")}},
+        {2,
+         0,
+         QStringLiteral("未删除：收支项目2 项目"),
+         {QStringLiteral("科目“2”已存在汇总数据，不能删除！")}},
         {1, 1, QStringLiteral("已删除：收支项目1 项目"), {}},
     };
     for (const auto &c : cases) {
@@ -171,7 +174,8 @@ TEST_F(IncomeItemsTest, ARefusedDeleteSaysWhatWasNotDeletedBeforeWhy) {
         platform::ScopedActionReports reports;
         ScriptedMessageBoxes boxes;
         boxes.OnShown([&](const platform::ShownMessage &) { EXPECT_EQ(reports.Texts().value(0), c.line); });
-        EXPECT_EQ(items.DeleteItems({{Item(c.item), CIncomeItems::ItemLinks(*m_central, c.item)}}), c.deleted);
+        EXPECT_EQ(items.DeleteItems({{Item(c.item), CIncomeItems::ItemLinks(*m_central, c.item)}}),
+                  c.deleted);
         EXPECT_EQ(reports.Texts().value(0), c.line);
         EXPECT_EQ(boxes.Texts(), c.boxes);
     }
