@@ -224,13 +224,28 @@ CCurrencyPaste CopyCurrency(const QString &code, Database &target, Database &sou
     return paste;
 }
 
-bool DeleteCurrency(const CCurrencyRecord &shown, Database &db, QString *refusal) {
-    const QString &code = shown.WNO;
-    // The currency must be the one the list showed, and whether a subject or an account uses it
-    // is asked, under the delete's write lock: another copy may replace the currency, or give a
-    // subject the currency, while this one waits for the lock; that subject would keep a currency
-    // that no longer exists, without rates.
-    const CShownRow<CCurrencyRecord> listed = ShownCurrency(shown);
+QList<CRowName> CurrencyRatesBelow(const CRateArray &rates) {
+    QList<CRowName> names;
+    for (const CRateRecord &rate : rates)
+        names << CRowName(rate.T, rate.MY1.Text() + u'/' + rate.MY2.Text());
+    return names;
+}
+
+QList<CRowName> CurrencyRatesBelow(const QString &code, Database &db) {
+    CRateArray rates;
+    LoadRates(code, rates, db);
+    return CurrencyRatesBelow(rates);
+}
+
+bool DeleteCurrency(const CListedBranch<CCurrencyRecord> &shown, Database &db, QString *refusal) {
+    const QString &code = shown.row.WNO;
+    // The currency must be the one the list showed with the rates read below it, and whether a
+    // subject or an account uses it is asked, under the delete's write lock: another copy may
+    // replace the currency, add a rate the user never saw, or give a subject the currency, while
+    // this one waits for the lock; that subject would keep a currency that no longer exists,
+    // without rates.
+    const CShownBranch<CCurrencyRecord> listed(ShownCurrency(shown.row), shown.below,
+                                               [code](Database &db) { return CurrencyRatesBelow(code, db); });
     const auto check = [&]() -> QString {
         if (const CWriteRefusal changed =
                 listed.Check(db, QStringLiteral("外币") + code, ShownRowAct::Delete);

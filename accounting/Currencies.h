@@ -77,12 +77,19 @@ struct CCurrencyPaste {
 // subject goes with it only while target holds it as a subject without children. Nothing is
 // shown.
 CCurrencyPaste CopyCurrency(const QString &code, platform::Database &target, platform::Database &source);
-// Deletes the currency the list showed (shown: its row as listed) with its rates; false (nothing
-// deleted) when, under the delete's write lock, the currency is no longer stored as shown ("外币0002
+// Rates as a list reads them below their currency, each named by its date and its two amounts
+// (CListedBranch).
+QList<CRowName> CurrencyRatesBelow(const CRateArray &rates);
+// The rates of currency code as stored now, named so: what its delete compares the list's with.
+QList<CRowName> CurrencyRatesBelow(const QString &code, platform::Database &db);
+// Deletes the currency the list showed (shown: its row as listed, with the rates read below it)
+// with its rates; false (nothing deleted) when, under the delete's write lock, the currency or its
+// rates are no longer stored as shown (a rate added, changed or deleted meanwhile: "外币0002
 // 已被其他窗口或其他程序修改或删除，未删除！") or a subject or single-entry account uses it; refusal
 // (when given) then says so, for a subject naming the first: "外币0002正被科目1002-1使用，不能删除！".
 // Nothing is shown.
-bool DeleteCurrency(const CCurrencyRecord &shown, platform::Database &db, QString *refusal = nullptr);
+bool DeleteCurrency(const CListedBranch<CCurrencyRecord> &shown, platform::Database &db,
+                    QString *refusal = nullptr);
 
 int LoadRates(const QString &code, CRateArray &out, platform::Database &db);
 enum class RateSave { Saved, DateTaken, ChangedElsewhere };

@@ -167,14 +167,34 @@ EntryTemplateSave ModifyEntryTemplate(const CEntryTemplateRecord &loaded, const 
     return EntryTemplateSave::Refused;
 }
 
-bool DeleteEntryTemplate(const CEntryTemplateRecord &shown, Database &db, QString &refusal) {
+QList<CRowName> EntryLinesBelow(const CEntryLineArray &lines) {
+    QList<CRowName> names;
+    for (const CEntryLineRecord &line : lines)
+        names << CRowName(
+            line.RN,
+            QStringList{line.MRY, line.KNO, QString::number(line.EncodeF()), line.FML, line.FMLNU}.join(
+                u'\t'));
+    return names;
+}
+
+QList<CRowName> EntryLinesBelow(const QString &n, Database &db) {
+    CEntryLineArray lines;
+    LoadEntryLines(n, lines, db);
+    return EntryLinesBelow(lines);
+}
+
+bool DeleteEntryTemplate(const CListedBranch<CEntryTemplateRecord> &shown, Database &db, QString &refusal) {
     refusal.clear();
-    if (!IsEntryNumber(shown.N))
+    if (!IsEntryNumber(shown.row.N))
         return false;
-    const int n = Number(shown.N);
-    // The template must be the one the list showed: another copy may have deleted it and stored
-    // another under its number while this one waited for the lock.
-    const CShownRow<CEntryTemplateRecord> listed = ShownTemplate(shown);
+    const int n = Number(shown.row.N);
+    // The template must be the one the list showed with the lines read below it: another copy may
+    // have deleted it and stored another under its number, or added or changed a line the user
+    // never saw, while this one waited for the lock.
+    const QString number = shown.row.N;
+    const CShownBranch<CEntryTemplateRecord> listed(
+        ShownTemplate(shown.row), shown.below,
+        [number](Database &db) { return EntryLinesBelow(number, db); });
     const auto check = [&] { return listed.Check(db, TemplateName(n), ShownRowAct::Delete); };
     const auto write = [&] {
         db.Execute(QStringLiteral("Delete From AutDir Where N=?"), {n}, platform::dbFailOnError);

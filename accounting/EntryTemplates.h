@@ -80,9 +80,17 @@ enum class EntryTemplateSave { Saved, Unchanged, Refused };
 // equals loaded): nothing is written and no lock taken.
 EntryTemplateSave ModifyEntryTemplate(const CEntryTemplateRecord &loaded, const CEntryTemplateRecord &rec,
                                       platform::Database &db, QString &refusal);
-// The template the list showed (shown: as listed) and its lines, at once, only while the template
-// is stored as shown under the write lock; otherwise nothing is deleted and refusal says so.
-bool DeleteEntryTemplate(const CEntryTemplateRecord &shown, platform::Database &db, QString &refusal);
+// The lines as a list reads them below their template, each named by its number and every field
+// it shows (CListedBranch).
+QList<CRowName> EntryLinesBelow(const CEntryLineArray &lines);
+// The lines of template n as stored now, named so.
+QList<CRowName> EntryLinesBelow(const QString &n, platform::Database &db);
+// The template the list showed (shown: as listed, with the lines read below it) and its lines, at
+// once, only while the template and its lines are stored as shown under the write lock (a line
+// added, changed or deleted meanwhile refuses it); otherwise nothing is deleted and refusal says so
+// ("凭证分录模板1已被其他窗口或其他程序修改或删除，未删除！").
+bool DeleteEntryTemplate(const CListedBranch<CEntryTemplateRecord> &shown, platform::Database &db,
+                         QString &refusal);
 // Copies the template with its lines from source under the same number; nothing when target
 // has that number already.
 void CopyEntryTemplate(const QString &n, platform::Database &target, platform::Database &source);

@@ -267,15 +267,28 @@ OperatorEditResult SaveOperator(platform::Database &db, bool bNew, const QString
     return OperatorEditResult::Written;
 }
 
+QList<CRowName> OperatorRightsBelow(platform::Database &db, const QString &opno) {
+    QList<CRowName> rights;
+    platform::Recordset rs(&db);
+    for (rs.Open(QStringLiteral("SELECT Trim(PWR) FROM PWR WHERE Trim(OPNO)=? ORDER BY PWR"), {opno});
+         !rs.IsEOF(); rs.MoveNext())
+        rights.append({rs.GetText(0), QString()});
+    return rights;
+}
+
 OperatorDeleteResult DeleteOperator(platform::Database &db, const QString &code, const QString &name,
-                                    const broadcast::ModuleList &modules, CLogWriter &log) {
+                                    const QList<CRowName> &rightsRead, const broadcast::ModuleList &modules,
+                                    CLogWriter &log) {
     if (code.isEmpty() || code == kAdministratorNo)
         return OperatorDeleteResult::NotAllowed;
     // Whether the operator made vouchers is asked under the delete's write lock: another copy may
     // store a voucher of the operator while this one waits for the lock, and that voucher would
     // name an operator who no longer exists. The operator must still be the one listed: another
-    // copy may have renamed it, or deleted it and given its code to someone else.
-    const CShownRow<COperatorRow> shown = ShownOperator(code, name);
+    // copy may have renamed it, or deleted it and given its code to someone else, or granted or
+    // revoked a right the list did not read, which the delete would take or find gone.
+    const CShownBranch<COperatorRow> shown(
+        ShownOperator(code, name), rightsRead,
+        [code](platform::Database &file) { return OperatorRightsBelow(file, code); });
     OperatorDeleteResult result = OperatorDeleteResult::Deleted;
     CWriteRefusal refused; // told by the list
     if (!RunCheckedWrite(

@@ -105,10 +105,15 @@ enum class OperatorDeleteResult {
     Changed,    // the code holds an operator named other than listed (renamed, or the code given to
                 // another, by another window or copy): nothing deleted (told with ChangedElsewhere)
 };
+// The rights of operator opno as stored now, each named by its code: what the operator list reads
+// below each operator (CListedBranch) and what the operator's delete compares that with.
+QList<CRowName> OperatorRightsBelow(platform::Database &db, const QString &opno);
 // Deletes operator code, listed with name, with its rights (one transaction) unless a module's
-// column holds the code; both, and that the code still holds the operator as listed, are looked
-// at under the delete's write lock. Logged once deleted. Changed is told with
-// ChangedElsewhere("操作员105", ShownRowAct::Delete).
+// column holds the code; both, that the code still holds the operator as listed and that its
+// rights are those the list read (rightsRead: a right granted or revoked meanwhile by another
+// window or copy refuses as a change), are looked at under the delete's write lock. Logged once
+// deleted. Changed is told with ChangedElsewhere("操作员105", ShownRowAct::Delete).
 OperatorDeleteResult DeleteOperator(platform::Database &db, const QString &code, const QString &name,
-                                    const broadcast::ModuleList &modules, CLogWriter &log);
+                                    const QList<CRowName> &rightsRead, const broadcast::ModuleList &modules,
+                                    CLogWriter &log);
 QString OperatorInUseMessage();

@@ -146,6 +146,10 @@ private:
 // copy added, renamed or deleted below the row refuses the delete as a row changed. Every such
 // delete takes a CShownBranch, which cannot be made without the list's reading.
 //
+// The same rule holds a delete that takes rows of another table kept under its row (a format's
+// keys and values, a template's lines, a currency's rates, an item's links of every unit): those
+// are its rows below, each named by what its list reads of it (CListedBranch).
+//
 // listed holds what the list read with the row, each row by code and name (every row under the
 // list's level, say): only the rows strictly below the row's code count, those starting with the
 // code and separator (an empty separator, for codes of fixed widths: every longer code starting
@@ -157,6 +161,11 @@ public:
     CShownBranch(CShownRow<Row> row, const QString &code, const QString &separator,
                  const QList<CRowName> &listed, NamesReader storedBelow)
         : m_row(std::move(row)), m_code(code.trimmed()), m_separator(separator), m_listedBelow(Below(listed)),
+          m_storedBelow(std::move(storedBelow)) {}
+    // Rows below kept in another table: listedBelow are exactly the rows the window read under the
+    // row, storedBelow reads exactly those stored under it now.
+    CShownBranch(CShownRow<Row> row, const QList<CRowName> &listedBelow, NamesReader storedBelow)
+        : m_row(std::move(row)), m_whole(true), m_listedBelow(Below(listedBelow)),
           m_storedBelow(std::move(storedBelow)) {}
 
     const Row &Get() const { return m_row.Get(); }
@@ -180,7 +189,7 @@ private:
         const QString prefix = m_code + m_separator;
         QList<CRowName> below;
         for (const CRowName &name : names)
-            if (name.code.size() > m_code.size() && name.code.startsWith(prefix))
+            if (m_whole || (name.code.size() > m_code.size() && name.code.startsWith(prefix)))
                 below << name;
         std::sort(below.begin(), below.end(), [](const CRowName &a, const CRowName &b) {
             return a.code != b.code ? a.code < b.code : a.name < b.name;
@@ -190,8 +199,16 @@ private:
 
     CShownRow<Row> m_row;
     QString m_code, m_separator;
+    bool m_whole = false; // every row read below counts (rows of another table)
     QList<CRowName> m_listedBelow;
     NamesReader m_storedBelow;
+};
+
+// A row as its list read it with the rows kept below it in another table, each by what names it to
+// the user: what a delete that takes those rows is handed (CShownBranch compares both).
+template <class Row> struct CListedBranch {
+    Row row;
+    QList<CRowName> below;
 };
 
 // Runs write in one write transaction only while the row is stored as shown (RunCheckedWrite, the

@@ -473,14 +473,18 @@ QString MoveGoods(const QString &code, const QString &groupCode, const CInvOpera
 CGoodsSeries PasteGoodsItems(const QStringList &keys, const QString &sourcePath, bool move,
                              const QString &groupCode, const CInvOperator &op, platform::Database &db,
                              const QHash<QString, QString> &cutNames) {
-    return RunInvItemSeries(
-        QStringLiteral("存货"), keys, move ? QStringLiteral("移动") : QStringLiteral("粘贴"), op, db,
+    const QString verb = move ? QStringLiteral("移动") : QStringLiteral("粘贴");
+    const CGoodsSeries series = RunInvItemSeries(
+        QStringLiteral("存货"), keys, verb, op, db,
         [&](const QString &key, const CInvOperator &one, QString &reason) {
             return move ? MoveGoods(key, groupCode, one, reason, db,
                                     cutNames.contains(key) ? std::optional<QString>(cutNames.value(key))
                                                            : std::nullopt)
                         : PasteGoods(key, sourcePath, groupCode, one, reason, db);
         });
+    // The status line says what the series did; the refusals are told by the caller.
+    series.ReportDone(verb, keys);
+    return series;
 }
 
 QString GoodsRows() {

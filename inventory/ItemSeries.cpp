@@ -26,9 +26,15 @@ QString CInvItemSeries::StopReport(const QString &verb, const QString &note) con
 
 void CInvItemSeries::ReportDone(const QString &verb, const QStringList &asked, const QString &rows) const {
     QString line;
-    if (!done.isEmpty())
-        line = QStringLiteral("已%1：%2 ").arg(verb, noun) + done.join(QStringLiteral("、"));
-    else if (!asked.isEmpty())
+    QStringList whole = done;
+    for (const QString &code : copied)
+        whole.removeOne(code);
+    if (!whole.isEmpty())
+        line = QStringLiteral("已%1：%2 ").arg(verb, noun) + whole.join(QStringLiteral("、"));
+    if (!copied.isEmpty())
+        line += (line.isEmpty() ? QString() : QStringLiteral("；")) +
+                QStringLiteral("已复制：%1 ").arg(noun) + copied.join(QStringLiteral("、"));
+    if (done.isEmpty() && !asked.isEmpty())
         line = QStringLiteral("未%1：%2 ").arg(verb, noun) + asked.join(QStringLiteral("、"));
     // A series stopped at a held file (the wait cancelled, or 取消) leaves the reading to its window
     // once the file is given back, after its box; one stopped before its first item acted on none.

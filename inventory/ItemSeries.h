@@ -25,6 +25,7 @@ class Database;
 struct CInvItemSeries {
     QString noun;         // what one item is called: "存货", "客户", "仓库", "结算账户"
     QStringList done;     // the codes written (pasted or moved to) or deleted, in turn
+    QStringList copied;   // those of done that a move could only copy (the original kept)
     QStringList refusals; // why items were refused (or done only in part), one a line
     QStringList notDone;  // the item that could not be done and every one after it
     QString stop;         // why they were not done
@@ -37,7 +38,8 @@ struct CInvItemSeries {
     // The same without the refusals: empty unless the series stopped.
     QString StopReport(const QString &verb, const QString &note = QString()) const;
     // Tells in the status bar and the information box what the series did: "已" verb "：", noun and
-    // the codes done, or, when none was done, "未" verb "：", noun and the items asked for; as the
+    // the codes done (those copied only, of a move, as "已复制：" noun and the codes after a "；"),
+    // or, when none was done, "未" verb "：", noun and the items asked for; as the
     // outcome of the writes on rows (platform::ReportWriteOutcome), whose lists read the items asked
     // for again, done or refused (not after a stop at a held file: the window reads once it is free).
     void ReportDone(const QString &verb, const QStringList &asked, const QString &rows = QString()) const;

@@ -303,6 +303,7 @@ CInvItemSeries PasteWarehouses(const QStringList &keys, const QString &sourcePat
     // Only a move within this file removes the original; another file is never changed.
     const bool move = cut && source.IsSameFile();
     // The paste is logged once, as a whole, not as the inserts and deletes it is made of.
+    QHash<QString, QString> copied; // key → the code of its copy, where a move could only copy
     CInvItemSeries series = RunInvItemSeries(
         QStringLiteral("仓库"), keys, move ? QStringLiteral("移动") : QStringLiteral("粘贴"), op, db,
         [&](const QString &key, const CInvOperator &one, QString &why) {
@@ -312,6 +313,7 @@ CInvItemSeries PasteWarehouses(const QStringList &keys, const QString &sourcePat
             // read under the same write lock: one another copy deleted meanwhile is
             // not brought back under a new code.
             platform::ScopedTransaction t(&db);
+            copied.remove(key);
             CWarehouseRecord r;
             if (!LoadWarehouse(key, r, *from)) {
                 why = QStringLiteral("源对象“%1”已不存在，不能粘贴！").arg(key);
@@ -336,11 +338,16 @@ CInvItemSeries PasteWarehouses(const QStringList &keys, const QString &sourcePat
             }
             // One still in use stays where it is: the warehouse is copied, and that is said.
             QString kept;
-            if (move && !DeleteWarehouse(original, quiet, kept, db))
+            if (move && !DeleteWarehouse(original, quiet, kept, db)) {
                 why = kept;
+                copied.insert(key, r.code);
+            }
             t.Commit();
             return r.code;
         });
+    for (const QString &key : keys)
+        if (copied.contains(key) && series.done.contains(copied.value(key)))
+            series.copied << copied.value(key);
     if (!series.done.isEmpty())
         op.Log(inv_log::kInventory, inv_log::kWarehouses,
                (move ? QStringLiteral("移动：") : QStringLiteral("复制：")) + series.done.join(u' '));

@@ -371,6 +371,22 @@ QList<CGroupFormatRow> LoadFormatRows(int level, int nFormat, int nKey, Database
     return rows;
 }
 
+QList<CRowName> FormatBranch(int nFormat, Database &db) {
+    QList<CRowName> names;
+    if (nFormat < 0)
+        return names;
+    platform::Recordset keys(&db);
+    for (keys.Open(QStringLiteral("Select N2,Trim(Na) From Fmt2 Where N1=? Order by N2"), {nFormat});
+         !keys.IsEOF(); keys.MoveNext())
+        names.append({QString::number(keys.GetLong(0)), keys.GetText(1)});
+    platform::Recordset values(&db);
+    for (values.Open(QStringLiteral("Select N2,N3,Trim(Na) From Fmt3 Where N1=? Order by N2,N3"), {nFormat});
+         !values.IsEOF(); values.MoveNext())
+        names.append({QString::number(values.GetLong(0)) + u'/' + QString::number(values.GetLong(1)),
+                      values.GetText(2)});
+    return names;
+}
+
 bool SaveFormatRow(const FormatEdit &edit, Database &db, CLogWriter &log, int &savedNo, int &focus) {
     focus = 0;
     savedNo = -1;
@@ -488,8 +504,8 @@ bool SaveFormatRow(const FormatEdit &edit, Database &db, CLogWriter &log, int &s
     return true;
 }
 
-bool DeleteFormatRow(int level, int nFormat, int nKey, const CGroupFormatRow &shown, Database &db,
-                     CLogWriter &log) {
+bool DeleteFormatRow(int level, int nFormat, int nKey, const CGroupFormatRow &shown,
+                     const QList<CRowName> &formatRead, Database &db, CLogWriter &log) {
     const int nNo = shown.nNo;
     if ((level >= 1 && nFormat < 0) || (level == 2 && nKey < 0))
         return false;
@@ -501,11 +517,20 @@ bool DeleteFormatRow(int level, int nFormat, int nKey, const CGroupFormatRow &sh
     if (!platform::AskYesNo(QStringLiteral("真的要删除") + what + QStringLiteral("吗？"),
                             platform::MB_ICONQUESTION))
         return false;
-    // Only the row the list showed, under the format and key it was listed under: another copy
-    // may have renamed it, or deleted it and made another under its number, meanwhile.
-    const CShownRow<CGroupFormatRow> listed = ShownFormatRow(level, nFormat, nKey, shown);
+    // Only the row the list showed, under the format and key it was listed under, with the keys and
+    // values the lists read below it: another copy may have renamed it, or deleted it and made
+    // another under its number, or added a key or value below it, meanwhile.
+    const CShownRow<CGroupFormatRow> row = ShownFormatRow(level, nFormat, nKey, shown);
+    const int format = level == 0 ? nNo : nFormat;
+    const auto branchNow = [format](Database &file) { return FormatBranch(format, file); };
+    const std::optional<CShownBranch<CGroupFormatRow>> branch =
+        level == 0   ? std::optional(CShownBranch<CGroupFormatRow>(row, formatRead, branchNow))
+        : level == 1 ? std::optional(CShownBranch<CGroupFormatRow>(
+                           row, QString::number(nNo), QStringLiteral("/"), formatRead, branchNow))
+                     : std::nullopt;
     const auto check = [&]() -> CWriteRefusal {
-        const CWriteRefusal changed = listed.Check(db, what, ShownRowAct::Delete);
+        const CWriteRefusal changed =
+            branch ? branch->Check(db, what, ShownRowAct::Delete) : row.Check(db, what, ShownRowAct::Delete);
         if (changed.Refused())
             return changed;
         // A group may have taken the format since the question.

@@ -125,13 +125,19 @@ struct FormatEdit {
 // writes nothing and says "未存盘：组格式(f)的关键字(n)名（未修改）"; a save says
 // "已存盘：组格式(f)的关键字(n)名".
 bool SaveFormatRow(const FormatEdit &edit, platform::Database &db, CLogWriter &log, int &savedNo, int &focus);
+// The keys and values of a format as stored now, a key named by its number ("3") and a value by
+// its key's and its own ("3/1"), each with its name: what the format lists read below a format and
+// what a delete of a format or key compares that with.
+QList<CRowName> FormatBranch(int nFormat, platform::Database &db);
 // Asks, then deletes a format (refused while a group uses it), a key or a value the list showed as
-// shown, each with the rows below it, only while the row is still stored so (looked at under the
+// shown, each with the rows below it, only while the row is still stored so and, for a format or a
+// key, the keys and values below it are those formatRead holds (FormatBranch of the format as the
+// lists read it; a key or value added, renamed or deleted meanwhile refuses: looked at under the
 // write lock; told otherwise). False when nothing was deleted; a delete says
 // "已删除：组格式(f)的关键字(n)名", as the outcome on FormatRows() (done or refused: the format
 // lists read their rows again).
 QString FormatRows();
-bool DeleteFormatRow(int level, int nFormat, int nKey, const CGroupFormatRow &shown, platform::Database &db,
-                     CLogWriter &log);
+bool DeleteFormatRow(int level, int nFormat, int nKey, const CGroupFormatRow &shown,
+                     const QList<CRowName> &formatRead, platform::Database &db, CLogWriter &log);
 
 } // namespace reportgroups

@@ -6,6 +6,7 @@
 #include "app/DbErrorText.h"
 #include "app/LogWriter.h"
 #include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
 #include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
 #include "platform/text/GbkText.h"
@@ -162,13 +163,26 @@ QString CIncomeItems::ItemRows() {
     return QStringLiteral("收支项目");
 }
 
-int CIncomeItems::DeleteItems(const QList<CSysCsRecord> &items) {
-    // An item goes only as the list showed it: another copy may have deleted the listed top item and
-    // added another under its number. Amounts another copy summarises under the item while this one
-    // waits for the write lock keep the item too.
+QList<CRowName> CIncomeItems::ItemLinks(platform::Database &db, int item) {
+    QList<CRowName> links;
+    platform::Recordset rs(&db);
+    for (rs.Open(QStringLiteral("Select Cs,Trim(CsNa),Trim(CsVal) From SysCsTab Where CS>=9103 And CS<=9104 "
+                                "And CSN=? Order By Cs,CsNa"),
+                 {item});
+         !rs.IsEOF(); rs.MoveNext())
+        links.append({QString::number(rs.GetLong(0)) + u'/' + rs.GetText(1), rs.GetText(2)});
+    return links;
+}
+
+int CIncomeItems::DeleteItems(const QList<CListedBranch<CSysCsRecord>> &items) {
+    // An item goes only as the list showed it, with the links the list read below it: another copy
+    // may have deleted the listed top item and added another under its number, or linked it in a
+    // unit meanwhile. Amounts another copy summarises under the item while this one waits for the
+    // write lock keep the item too. Why an item stayed is told after the line that says none went.
     QList<int> deleted;
+    QStringList refusals;
     const QStringList gone = DeleteListedParamRows(
-        m_db, items,
+        m_db, items, &CIncomeItems::ItemLinks,
         [this](const CSysCsRecord &item) {
             if (QueryIntValue(m_db, QStringLiteral("Select Count(*) From P1 Where PNO=?"), {item.CsN}) > 0)
                 return QStringLiteral("科目“%1”已存在汇总数据，不能删除！").arg(item.CsN);
@@ -180,15 +194,23 @@ int CIncomeItems::DeleteItems(const QList<CSysCsRecord> &items) {
             m_db.Execute(QStringLiteral("Delete From SysCsTab Where CS>=9103 And CS<=9104 And CSN=?"),
                          {item.CsN}, dbFailOnError);
             deleted << item.CsN;
-        });
-    // Done or refused (a refusal told by its write), the lists read the items again.
-    QStringList listed;
-    for (const CSysCsRecord &item : items)
-        listed << QString::number(item.CsN);
+        },
+        &refusals);
+    // Done or refused, the lists read the items again.
+    QStringList listed, names;
+    for (const CListedBranch<CSysCsRecord> &item : items) {
+        listed << QString::number(item.row.CsN);
+        names << QString::number(item.row.CsN) + u' ' + item.row.CsNa.trimmed();
+    }
     if (deleted.isEmpty()) {
-        platform::ReportWriteOutcome({ItemRows(), listed, QString()});
+        platform::ReportWriteOutcome(
+            {ItemRows(), listed, QStringLiteral("未删除：收支项目") + names.join(QStringLiteral("、"))});
+        for (const QString &refusal : refusals)
+            platform::ShowMessage(refusal);
         return 0;
     }
+    for (const QString &refusal : refusals)
+        platform::ShowMessage(refusal);
     if (m_log)
         m_log->Write(kLogItems, ItemsNote(QStringLiteral("删除收支科目："), deleted));
     platform::ReportWriteOutcome(

@@ -8,6 +8,7 @@
 // back and reaches the caller as platform::DbError.
 #pragma once
 
+#include "app/ShownRow.h"
 #include "app/SysCsRecord.h"
 
 #include <QList>
@@ -47,11 +48,16 @@ public:
     bool SaveItem(bool add, CSysCsRecord &start, const QString &number, const QString &name, int kind,
                   int depth, int *focus = nullptr);
 
-    // Deletes the items (their rows as the list showed them) with their links of every unit,
-    // and says so; an item with P1 rows, or stored otherwise than listed, is reported and kept.
-    // The number deleted. Done or refused, the outcome is reported on ItemRows(), whose lists read
-    // the items again.
-    int DeleteItems(const QList<CSysCsRecord> &items);
+    // The links of an item in every unit (9103 and 9104) as stored now, each named by its kind and
+    // unit ("9103/2") with its value: what a list reads below an item (CListedBranch).
+    static QList<CRowName> ItemLinks(platform::Database &db, int item);
+    // Deletes the items (their rows as the list showed them, each with the links read below it)
+    // with their links of every unit, and says so; an item with P1 rows, or stored otherwise than
+    // listed, or whose links are not those read (one added, changed or deleted meanwhile), is
+    // kept and told. The number deleted. Done or refused, the outcome is reported on ItemRows(),
+    // whose lists read the items again: "已删除：收支项目5 工资", or when none went
+    // "未删除：收支项目5 工资" before the refusals.
+    int DeleteItems(const QList<CListedBranch<CSysCsRecord>> &items);
     static QString ItemRows();
     // Removes the P1 rows of the items (their rows as listed) after asking, each only while the
     // item is stored under its number with the name listed: the figures of an item another copy

@@ -43,6 +43,32 @@ QString ParamRowNoun(const CSysCsRecord &row) {
            QString::number(row.CsN) + u' ' + row.CsNa.trimmed();
 }
 
+namespace {
+
+// Deletes row in a write transaction of its own while shown (a CShownRow or CShownBranch of it)
+// finds it as listed and inUse gives no refusal, under the lock; true when it went.
+template <class Shown>
+bool DeleteListedParamRow(platform::Database &db, const CSysCsRecord &row, const Shown &shown,
+                          const std::function<QString(const CSysCsRecord &)> &inUse,
+                          const std::function<void(const CSysCsRecord &)> &erase,
+                          CWriteRefusal *refused = nullptr) {
+    return RunCheckedWrite(
+        db,
+        [&]() -> CWriteRefusal {
+            if (const CWriteRefusal changed = shown.Check(db, ParamRowNoun(row), ShownRowAct::Delete);
+                changed.Refused())
+                return changed;
+            return CWriteRefusal(inUse(row));
+        },
+        [&] { erase(row); }, refused);
+}
+
+QString GoneName(const CSysCsRecord &row) {
+    return QString::number(row.CsN) + u' ' + row.CsNa.trimmed();
+}
+
+} // namespace
+
 QStringList DeleteListedParamRows(platform::Database &db, const QList<CSysCsRecord> &listed,
                                   const std::function<QString(const CSysCsRecord &)> &inUse,
                                   const std::function<void(const CSysCsRecord &)> &erase,
@@ -53,17 +79,31 @@ QStringList DeleteListedParamRows(platform::Database &db, const QList<CSysCsReco
             platform::ShowMessage(kept);
             continue;
         }
-        const CShownRow<CSysCsRecord> shown = ListedParamRow(row);
-        if (RunCheckedWrite(
-                db,
-                [&]() -> CWriteRefusal {
-                    if (const CWriteRefusal changed = shown.Check(db, ParamRowNoun(row), ShownRowAct::Delete);
-                        changed.Refused())
-                        return changed;
-                    return CWriteRefusal(inUse(row));
-                },
-                [&] { erase(row); }))
-            gone << QString::number(row.CsN) + u' ' + row.CsNa.trimmed();
+        if (DeleteListedParamRow(db, row, ListedParamRow(row), inUse, erase))
+            gone << GoneName(row);
+    }
+    return gone;
+}
+
+QStringList
+DeleteListedParamRows(platform::Database &db, const QList<CListedBranch<CSysCsRecord>> &listed,
+                      const std::function<QList<CRowName>(platform::Database &, int)> &storedBelow,
+                      const std::function<QString(const CSysCsRecord &)> &inUse,
+                      const std::function<void(const CSysCsRecord &)> &erase, QStringList *refusals) {
+    QStringList gone;
+    for (const CListedBranch<CSysCsRecord> &branch : listed) {
+        const CShownBranch<CSysCsRecord> shown(
+            ListedParamRow(branch.row), branch.below,
+            [&storedBelow, csn = branch.row.CsN](platform::Database &file) {
+                return storedBelow(file, csn);
+            });
+        CWriteRefusal refused;
+        if (DeleteListedParamRow(db, branch.row, shown, inUse, erase, &refused))
+            gone << GoneName(branch.row);
+        else if (refused.ToTell() && refusals)
+            *refusals << refused.text;
+        else if (refused.ToTell())
+            platform::ShowMessage(refused.text, refused.style);
     }
     return gone;
 }

@@ -40,6 +40,16 @@ QStringList DeleteListedParamRows(platform::Database &db, const QList<CSysCsReco
                                   const std::function<void(const CSysCsRecord &)> &erase,
                                   const std::function<QString(const CSysCsRecord &)> &outOfReach = {});
 
+// The same for rows whose delete takes rows kept below them in another table (an item's links of
+// every unit): each row goes only while those are stored as its list read them too (CShownBranch;
+// storedBelow reads them now, named as the list names them). The refusals are handed back in
+// refusals, in the order of the list, for the caller to tell after its line.
+QStringList
+DeleteListedParamRows(platform::Database &db, const QList<CListedBranch<CSysCsRecord>> &listed,
+                      const std::function<QList<CRowName>(platform::Database &, int)> &storedBelow,
+                      const std::function<QString(const CSysCsRecord &)> &inUse,
+                      const std::function<void(const CSysCsRecord &)> &erase, QStringList *refusals);
+
 // Clears the figures of each listed unit or item (clear writes it) in a write transaction of its
 // own, only while it is stored under its number with the name listed: the figures of one another
 // copy made anew under the number stay, and that is told after the rollback ("…其收支表数据未清空！").

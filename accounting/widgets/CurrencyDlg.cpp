@@ -73,8 +73,12 @@ void CCurrencyListCtrl::Reload() {
     clear();
     m_currencies.clear();
     LoadCurrencies(m_currencies, *m_owner->m_pDb);
-    for (const CCurrencyRecord &c : m_currencies)
+    // The rates below each currency, read with the list: what its delete takes with it.
+    m_ratesRead.clear();
+    for (const CCurrencyRecord &c : m_currencies) {
         AppendItem({c.WNO, c.NA, c.HO});
+        m_ratesRead.insert(c.WNO, CurrencyRatesBelow(c.WNO, *m_owner->m_pDb));
+    }
 }
 
 void CCurrencyListCtrl::CustomizePopup(QMenu *popup) {
@@ -133,7 +137,7 @@ void CCurrencyListCtrl::OnDeleteItems() {
     for (int row : rows) {
         const CCurrencyRecord shown = m_currencies.value(row);
         QString refusal;
-        if (DeleteCurrency(shown, *m_owner->m_pDb, &refusal)) {
+        if (DeleteCurrency({shown, m_ratesRead.value(shown.WNO)}, *m_owner->m_pDb, &refusal)) {
             deleted << shown.WNO + QLatin1Char(' ') + shown.NA;
             note += shown.WNO + QLatin1Char(' ');
         } else if (!refusal.isEmpty()) {
@@ -218,6 +222,9 @@ void CRateListCtrl::Reload(const CCurrencyRecord &currency) {
     clear();
     m_rates.clear();
     LoadRates(m_strCurrency, m_rates, *m_owner->m_pDb);
+    // The rates shown are what the currency list read below the currency from now on.
+    if (m_owner->m_currencyList && !m_strCurrency.isEmpty())
+        m_owner->m_currencyList->m_ratesRead.insert(m_strCurrency, CurrencyRatesBelow(m_rates));
     for (const CRateRecord &r : m_rates)
         AppendItem({r.T, RateAmount(r.MY1.ToDouble()), RateAmount(r.MY2.ToDouble())});
 }

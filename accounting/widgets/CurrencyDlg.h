@@ -7,6 +7,8 @@
 #include "ui/widgets/PlacementDlg.h"
 #include "ui/widgets/TqListCtrl.h"
 
+#include <QHash>
+
 class CCurrencyDlg;
 class QLabel;
 class QPushButton;
@@ -31,6 +33,7 @@ public:
 
     CCurrencyDlg *m_owner;
     CCurrencyArray m_currencies; // row i shows element i
+    QHash<QString, QList<CRowName>> m_ratesRead; // by code: the rates read below each currency
     CCurrencyRecord m_current;
 };
 

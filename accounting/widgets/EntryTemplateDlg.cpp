@@ -82,8 +82,12 @@ void CEntryTemplateListCtrl::Fill() {
     clear();
     m_items.clear();
     LoadEntryTemplates(m_items, m_dlg->m_db);
-    for (const CEntryTemplateRecord &rec : m_items)
+    // The lines below each template, read with the list: what its delete takes with it.
+    m_linesRead.clear();
+    for (const CEntryTemplateRecord &rec : m_items) {
         AppendItem({rec.N, rec.NA, QString::number(rec.bz)});
+        m_linesRead.insert(rec.N, EntryLinesBelow(rec.N, m_dlg->m_db));
+    }
 }
 
 void CEntryTemplateListCtrl::CustomizePopup(QMenu *popup) {
@@ -171,7 +175,7 @@ void CEntryTemplateListCtrl::OnDeleteItems() {
     for (int row : rows) {
         const CEntryTemplateRecord shown = m_items.at(row);
         QString refusal;
-        if (DeleteEntryTemplate(shown, m_dlg->m_db, refusal)) {
+        if (DeleteEntryTemplate({shown, m_linesRead.value(shown.N)}, m_dlg->m_db, refusal)) {
             note += shown.NA + u' ';
             deleted << shown.N + u' ' + shown.NA;
         } else if (!refusal.isEmpty()) {
@@ -250,6 +254,9 @@ void CEntryLineListCtrl::Fill(const CEntryTemplateRecord &shown) {
     if (m_strTemplate.isEmpty())
         return;
     LoadEntryLines(m_strTemplate, m_items, m_dlg->m_db);
+    // The lines shown are what the template list read below the template from now on.
+    if (m_dlg->m_templates)
+        m_dlg->m_templates->m_linesRead.insert(m_strTemplate, EntryLinesBelow(m_items));
     for (const CEntryLineRecord &line : m_items)
         AppendItem({line.RN, line.MRY, line.KNO,
                     line.nDirection == -1 ? QStringLiteral("贷") : QStringLiteral("借"), line.FML,

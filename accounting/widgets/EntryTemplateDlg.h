@@ -8,6 +8,8 @@
 #include "ui/widgets/TqDlg.h"
 #include "ui/widgets/TqListCtrl.h"
 
+#include <QHash>
+
 class QLabel;
 class QPushButton;
 class CEntryTemplateDlg;
@@ -39,6 +41,7 @@ public:
     CEntryTemplateDlg *m_dlg;
     CEntryTemplateRecord m_current;
     CEntryTemplateArray m_items;
+    QHash<QString, QList<CRowName>> m_linesRead; // by number: the lines read below each template
 };
 
 class CEntryLineListCtrl : public CTqListCtrl {

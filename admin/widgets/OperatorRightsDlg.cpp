@@ -95,6 +95,14 @@ bool CRightsListCtrl::ApplyCheck(int row, bool checked) {
         return false;
     }
     m_checked[row] = checked;
+    // What this window granted or revoked is what the operator list reads below the operator now.
+    if (auto *owner = qobject_cast<COperatorRightsDlg *>(window()); owner && owner->m_operatorList) {
+        QList<CRowName> &read = owner->m_operatorList->m_rightsRead[m_strOperator];
+        const CRowName right(m_shownCodes[row], QString());
+        read.removeAll(right);
+        if (checked)
+            read << right;
+    }
     // Every right as stored now, those another program changed meanwhile too.
     RereadLater();
     // A revoke of a right another window or copy took away already removed nothing.
@@ -199,7 +207,13 @@ void CRightsListCtrl::OnCommand(int id) {
 void COperatorListCtrl::Refresh() {
     clear();
     m_operators.clear();
-    AdminGuarded(this, [&] { m_operators = LoadOperatorRows(*m_pDb); });
+    m_rightsRead.clear();
+    // The rights below each operator, read with the list: what the operator's delete takes.
+    AdminGuarded(this, [&] {
+        m_operators = LoadOperatorRows(*m_pDb);
+        for (const COperatorRow &row : m_operators)
+            m_rightsRead.insert(row.strNo, OperatorRightsBelow(*m_pDb, row.strNo));
+    });
     for (const COperatorRow &row : m_operators)
         AppendItem({row.strNo, row.strName}, 0);
 }
@@ -273,7 +287,8 @@ void COperatorListCtrl::DeleteOperator() {
     const COperatorRow row = m_operators[selected];
     OperatorDeleteResult result = OperatorDeleteResult::NotAllowed;
     if (!AdminGuarded(this, [&] {
-            result = ::DeleteOperator(*m_pDb, row.strNo, row.strName, m_modules, AppLog(this));
+            result = ::DeleteOperator(*m_pDb, row.strNo, row.strName, m_rightsRead.value(row.strNo),
+                                      m_modules, AppLog(this));
         }))
         return;
     if (result == OperatorDeleteResult::InUse) {

@@ -9,6 +9,8 @@
 #include "ui/widgets/TqDlg.h"
 #include "ui/widgets/TqListCtrl.h"
 
+#include <QHash>
+
 class CFrameworkApp;
 class CLoginSession;
 class QLabel;
@@ -87,6 +89,7 @@ public:
     void OnDeleteItems() override { DeleteOperator(); }
 
     QList<COperatorRow> m_operators;
+    QHash<QString, QList<CRowName>> m_rightsRead; // by code: the rights read below each operator
     COperatorRow m_current;
     platform::Database *m_pDb = nullptr;
     broadcast::ModuleList m_modules;

@@ -402,6 +402,17 @@ void CGroupFormatList::Fill() {
     const int format = m_nLevel >= 1 ? m_owner->m_lists[0]->CurrentNumber() : -1;
     const int key = m_nLevel == 2 ? m_owner->m_lists[1]->CurrentNumber() : -1;
     m_rows = LoadFormatRows(m_nLevel, format, key, m_owner->m_db);
+    // The keys and values below the current format, read as the key list shows them, the values of
+    // the key shown as the value list shows them: what a delete of the format or a key takes.
+    if (m_nLevel == 1) {
+        m_owner->m_formatRead = FormatBranch(format, m_owner->m_db);
+    } else if (m_nLevel == 2 && key >= 0) {
+        const QString prefix = QString::number(key) + u'/';
+        QList<CRowName> &read = m_owner->m_formatRead;
+        read.removeIf([&prefix](const CRowName &name) { return name.code.startsWith(prefix); });
+        for (const CGroupFormatRow &r : m_rows)
+            read.append(CRowName(prefix + QString::number(r.nNo), r.sName));
+    }
     for (const CGroupFormatRow &r : m_rows)
         AppendItem({QString::number(r.nNo), r.sName});
 }
@@ -466,7 +477,8 @@ void CGroupFormatList::OnDeleteItems() {
         // The delete reports its outcome and the lists read their rows again (ReadAgain); once
         // done, the row at the same position is selected (the last row after the last), and the
         // lists below show its rows.
-        if (DeleteFormatRow(m_nLevel, format, key, m_rows.at(row), m_owner->m_db, m_owner->m_log)) {
+        if (DeleteFormatRow(m_nLevel, format, key, m_rows.at(row), m_owner->m_formatRead, m_owner->m_db,
+                            m_owner->m_log)) {
             CListRereader::SelectAfterDelete(*this, row);
             setFocus();
         }

@@ -153,6 +153,7 @@ public:
     void ReadAgain();
 
     CGroupFormatList *m_lists[3] = {}; // 1088, 1089, 1090
+    QList<CRowName> m_formatRead;      // the keys and values of the current format, as last listed
     platform::Database &m_db;
     CLogWriter &m_log;
 

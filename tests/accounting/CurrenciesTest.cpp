@@ -78,10 +78,10 @@ TEST_F(CurrenciesTest, RenameCarriesReferencesAndDeleteRespectsThem) {
         << refusal.toStdString();
     EXPECT_EQ(Count("WBR Where WNO='0005'"), 2);
     EXPECT_EQ(Column("Select FZN From SUBT Where KNO='1002-1'"), QStringList{"0005"});
-    EXPECT_FALSE(DeleteCurrency({"0005", "美元", "1003"}, Db()));
+    EXPECT_FALSE(DeleteCurrency({{"0005", "美元", "1003"}, CurrencyRatesBelow("0005", Db())}, Db()));
     EXPECT_EQ(Count("WBT"), 1);
     Exec("Update SUBT Set FZN='' Where FZN='0005'");
-    EXPECT_TRUE(DeleteCurrency({"0005", "美元", "1003"}, Db()));
+    EXPECT_TRUE(DeleteCurrency({{"0005", "美元", "1003"}, CurrencyRatesBelow("0005", Db())}, Db()));
     EXPECT_EQ(Count("WBR"), 0);
 }
 

@@ -118,7 +118,7 @@ TEST_F(EntryTemplatesTest, NumbersAndTexts) {
         CEntryLineRecord line;
         line.RN = bad;
         QString refusal;
-        EXPECT_FALSE(DeleteEntryTemplate(r, Db(), refusal)) << bad;
+        EXPECT_FALSE(DeleteEntryTemplate({r, {}}, Db(), refusal)) << bad;
         EXPECT_FALSE(DeleteEntryLine("7", line, Db(), refusal)) << bad;
         EXPECT_FALSE(AddEntryTemplate(r, Db())) << bad;
     }
@@ -165,12 +165,13 @@ TEST_F(EntryTemplatesTest, DuplicatesAreRefusedAndLinesFollowTheirTemplate) {
     EXPECT_TRUE(TemplatesDeleteLine("4", "9"));
     EXPECT_EQ(Count("AutDir Where N=4"), 1); // a template may be left without lines
     AddLine("4", "1");
-    EXPECT_TRUE(DeleteEntryTemplate(Listed("4"), Db(), refusal));
+    EXPECT_TRUE(DeleteEntryTemplate({Listed("4"), EntryLinesBelow("4", Db())}, Db(), refusal));
     EXPECT_EQ(Count("AutDir Where N=4"), 0);
     EXPECT_EQ(Count("AutCer Where N=4"), 0);
     // A template stored without a name (pasted from another file) goes as listed too.
     Db().Execute(QStringLiteral("Insert Into AutDir(N,NA,bz) Values(5,'','0')"), platform::dbFailOnError);
-    EXPECT_TRUE(DeleteEntryTemplate(Listed("5"), Db(), refusal)) << refusal.toStdString();
+    EXPECT_TRUE(DeleteEntryTemplate({Listed("5"), EntryLinesBelow("5", Db())}, Db(), refusal))
+        << refusal.toStdString();
     EXPECT_EQ(Count("AutDir Where N=5"), 0);
 }
 

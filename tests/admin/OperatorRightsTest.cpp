@@ -236,12 +236,15 @@ TEST_F(OperatorRightsTest, AnOperatorInUseOrTheAdministratorIsNotDeleted) {
     Db().Execute("INSERT INTO PX VALUES(1,'103')", platform::dbFailOnError);
     const broadcast::ModuleList modules = m_app->GetDataTypes();
 
-    EXPECT_EQ(DeleteOperator(Db(), "103", QStringLiteral("李四"), modules, Log()),
-              OperatorDeleteResult::InUse);
-    EXPECT_EQ(DeleteOperator(Db(), "101", QStringLiteral("管理员"), modules, Log()),
+    EXPECT_EQ(
+        DeleteOperator(Db(), "103", QStringLiteral("李四"), OperatorRightsBelow(Db(), "103"), modules, Log()),
+        OperatorDeleteResult::InUse);
+    EXPECT_EQ(DeleteOperator(Db(), "101", QStringLiteral("管理员"), OperatorRightsBelow(Db(), "101"), modules,
+                             Log()),
               OperatorDeleteResult::NotAllowed);
-    EXPECT_EQ(DeleteOperator(Db(), "104", QStringLiteral("王五"), modules, Log()),
-              OperatorDeleteResult::Deleted);
+    EXPECT_EQ(
+        DeleteOperator(Db(), "104", QStringLiteral("王五"), OperatorRightsBelow(Db(), "104"), modules, Log()),
+        OperatorDeleteResult::Deleted);
     EXPECT_EQ(Column("SELECT OPNO FROM OPR ORDER BY OPNO"), (QStringList{"101", "102", "103"}));
     EXPECT_TRUE(Column("SELECT PWR FROM PWR WHERE OPNO='104'").isEmpty());
     EXPECT_EQ(LogNotes(10), QStringList{QStringLiteral("删除操作员：王五(104)")});
@@ -250,8 +253,9 @@ TEST_F(OperatorRightsTest, AnOperatorInUseOrTheAdministratorIsNotDeleted) {
     for (const char *table : {"CERDIR", "P0", "PX"})
         Db().Execute(QStringLiteral("DROP TABLE %1").arg(QString::fromLatin1(table)),
                      platform::dbFailOnError);
-    EXPECT_EQ(DeleteOperator(Db(), "103", QStringLiteral("李四"), modules, Log()),
-              OperatorDeleteResult::Deleted);
+    EXPECT_EQ(
+        DeleteOperator(Db(), "103", QStringLiteral("李四"), OperatorRightsBelow(Db(), "103"), modules, Log()),
+        OperatorDeleteResult::Deleted);
 }
 
 } // namespace

@@ -521,7 +521,9 @@ TEST(CheckedWritesTest, AccountingAndBooksCommands) {
          },
          [](platform::Database &db, CRecordedLog &) {
              QString refusal;
-             EXPECT_FALSE(DeleteEntryTemplate({QStringLiteral("3"), QStringLiteral("提现"), 0}, db, refusal));
+             EXPECT_FALSE(DeleteEntryTemplate(
+                 {{QStringLiteral("3"), QStringLiteral("提现"), 0}, EntryLinesBelow(QStringLiteral("3"), db)},
+                 db, refusal));
              return QStringList{refusal};
          },
          [](platform::Database &db) {

@@ -75,8 +75,9 @@ TEST(CheckedWritesTest, AccountingCommands) {
          [](platform::Database &db) {
              // The currency list deletes each selected currency and tells the refusals after.
              QString refusal;
-             EXPECT_FALSE(
-                 DeleteCurrency({QStringLiteral("0002"), QStringLiteral("美元"), QString()}, db, &refusal));
+             EXPECT_FALSE(DeleteCurrency({{QStringLiteral("0002"), QStringLiteral("美元"), QString()},
+                                          CurrencyRatesBelow(QStringLiteral("0002"), db)},
+                                         db, &refusal));
              return QStringList{refusal};
          },
          [](platform::Database &db, const QStringList &told) {
@@ -144,8 +145,9 @@ TEST(CheckedWritesTest, AccountingCommands) {
          },
          [](platform::Database &db) {
              QString refusal;
-             EXPECT_FALSE(
-                 DeleteCurrency({QStringLiteral("0002"), QStringLiteral("美元"), QString()}, db, &refusal));
+             EXPECT_FALSE(DeleteCurrency({{QStringLiteral("0002"), QStringLiteral("美元"), QString()},
+                                          CurrencyRatesBelow(QStringLiteral("0002"), db)},
+                                         db, &refusal));
              return QStringList{refusal};
          },
          [](platform::Database &db, const QStringList &told) {

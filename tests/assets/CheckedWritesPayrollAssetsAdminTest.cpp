@@ -95,7 +95,8 @@ TEST(CheckedWritesTest, PayrollAssetsAdminCommands) {
                           "Values('20260310','A001','105','',0,'0','0','03','0')"});
          },
          [](platform::Database &db, CLoginSession &, PaaFiles &f, CRecordedLog &log) {
-             EXPECT_EQ(DeleteOperator(db, "105", "会计", {&f.Zw()}, log), OperatorDeleteResult::InUse);
+             EXPECT_EQ(DeleteOperator(db, "105", "会计", OperatorRightsBelow(db, "105"), {&f.Zw()}, log),
+                       OperatorDeleteResult::InUse);
              return QStringList();
          },
          {},
@@ -114,7 +115,8 @@ TEST(CheckedWritesTest, PayrollAssetsAdminCommands) {
                           "Insert Into PWR(OPNO,PWR) Values('105','0201')"});
          },
          [](platform::Database &db, CLoginSession &, PaaFiles &f, CRecordedLog &log) {
-             EXPECT_EQ(DeleteOperator(db, "105", "会计", {&f.Zw()}, log), OperatorDeleteResult::Changed);
+             EXPECT_EQ(DeleteOperator(db, "105", "会计", OperatorRightsBelow(db, "105"), {&f.Zw()}, log),
+                       OperatorDeleteResult::Changed);
              return QStringList();
          },
          {},

@@ -680,7 +680,8 @@ TEST(CheckedWritesTest, ReportGroupRows) {
          {"Update Fmt3 Set Na='二〇二六' Where N1=9 And N2=1 And N3=1"},
          true,
          [](platform::Database &db, CLogWriter &log) {
-             return reportgroups::DeleteFormatRow(2, 9, 1, CwrrListedFormatRow(db, 2, 9, 1, 1), db, log);
+             return reportgroups::DeleteFormatRow(2, 9, 1, CwrrListedFormatRow(db, 2, 9, 1, 1),
+                                                  reportgroups::FormatBranch(9, db), db, log);
          },
          {platform::IDYES},
          false,
@@ -695,7 +696,8 @@ TEST(CheckedWritesTest, ReportGroupRows) {
           "Insert Into Fmt2(N1,N2,Na) Values(9,1,'月')"},
          true,
          [](platform::Database &db, CLogWriter &log) {
-             return reportgroups::DeleteFormatRow(1, 9, -1, CwrrListedFormatRow(db, 1, 9, -1, 1), db, log);
+             return reportgroups::DeleteFormatRow(1, 9, -1, CwrrListedFormatRow(db, 1, 9, -1, 1),
+                                                  reportgroups::FormatBranch(9, db), db, log);
          },
          {platform::IDYES},
          false,

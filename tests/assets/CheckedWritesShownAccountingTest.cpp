@@ -215,7 +215,7 @@ TEST(CheckedWritesShownTest, AccountingWritersActOnlyOnTheRowsTheirWindowsShowed
         {"外币 → 删除", dollar,
          [](platform::Database &db) {
              QString refusal;
-             DeleteCurrency(kShownAcctDollar, db, &refusal);
+             DeleteCurrency({kShownAcctDollar, CurrencyRatesBelow(kShownAcctDollar.WNO, db)}, db, &refusal);
              return refusal;
          },
          "Select WNO & NA From WBT Order By WNO",
@@ -367,7 +367,9 @@ TEST(CheckedWritesShownTest, AccountingWritersActOnlyOnTheRowsTheirWindowsShowed
         {"凭证分录模板 → 删除", wageTemplate,
          [](platform::Database &db) {
              QString refusal;
-             DeleteEntryTemplate({QStringLiteral("1"), QStringLiteral("工资"), 0}, db, refusal);
+             DeleteEntryTemplate(
+                 {{QStringLiteral("1"), QStringLiteral("工资"), 0}, EntryLinesBelow(QStringLiteral("1"), db)},
+                 db, refusal);
              return refusal;
          },
          "Select N & NA From AutDir Order By N",

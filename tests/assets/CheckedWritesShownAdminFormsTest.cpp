@@ -235,7 +235,8 @@ TEST(CheckedWritesShownTest, AdminAndFormCommandsActOnlyOnTheRowTheirWindowShowe
          ShownAdmAccountant,
          [](platform::Database &db) { ShownAdmExec(db, {"Update OPR Set NA='主管会计' Where OPNO='102'"}); },
          [](platform::Database &db, CRecordedLog &log) {
-             EXPECT_EQ(DeleteOperator(db, "105", "会计", {}, log), OperatorDeleteResult::Deleted);
+             EXPECT_EQ(DeleteOperator(db, "105", "会计", OperatorRightsBelow(db, "105"), {}, log),
+                       OperatorDeleteResult::Deleted);
              return QStringList();
          },
          {},
@@ -247,7 +248,8 @@ TEST(CheckedWritesShownTest, AdminAndFormCommandsActOnlyOnTheRowTheirWindowShowe
          ShownAdmAccountant,
          ShownAdmCashierUnder105,
          [](platform::Database &db, CRecordedLog &log) {
-             EXPECT_EQ(DeleteOperator(db, "105", "会计", {}, log), OperatorDeleteResult::Changed);
+             EXPECT_EQ(DeleteOperator(db, "105", "会计", OperatorRightsBelow(db, "105"), {}, log),
+                       OperatorDeleteResult::Changed);
              return QStringList();
          },
          {},

@@ -224,7 +224,8 @@ ShownRepCommand ShownRepFormatDelete(platform::Database &db, int level) {
         const CGroupFormatRow shown{level == 0 ? 9 : 1, QString::fromUtf8(level == 0   ? "格式九"
                                                                           : level == 1 ? "年"
                                                                                        : "2026")};
-        return reportgroups::DeleteFormatRow(level, level == 0 ? -1 : 9, level == 2 ? 1 : -1, shown, db, log);
+        return reportgroups::DeleteFormatRow(level, level == 0 ? -1 : 9, level == 2 ? 1 : -1, shown,
+                                             reportgroups::FormatBranch(9, db), db, log);
     };
 }
 

@@ -382,14 +382,22 @@ TEST(CheckedWritesTest, UnifiedCommandsActOnlyOnTheRowShown) {
         {"收支项目 删除: control",
          ShownTgItems,
          ShownTgUnrelated,
-         [](ShownTgFiles &f) { return CIncomeItems(f.Central(), nullptr).DeleteItems({ShownTgItem()}) == 1; },
+         [](ShownTgFiles &f) {
+             const CSysCsRecord item = ShownTgItem();
+             return CIncomeItems(f.Central(), nullptr)
+                        .DeleteItems({{item, CIncomeItems::ItemLinks(f.Central(), item.CsN)}}) == 1;
+         },
          true,
          {},
          ShownTgRows("Select CsNa From SysCsTab Where Cs=9102 Order By CsN", "结余 杂项")},
         {"收支项目 删除: the other copy makes another item 5",
          ShownTgItems,
          ShownTgRemadeRow(9102, 5, "00"),
-         [](ShownTgFiles &f) { return CIncomeItems(f.Central(), nullptr).DeleteItems({ShownTgItem()}) == 1; },
+         [](ShownTgFiles &f) {
+             const CSysCsRecord item = ShownTgItem();
+             return CIncomeItems(f.Central(), nullptr)
+                        .DeleteItems({{item, CIncomeItems::ItemLinks(f.Central(), item.CsN)}}) == 1;
+         },
          false,
          {QStringLiteral("收支项目5 工资已被其他窗口或其他程序修改或删除，未删除！")},
          ShownTgRows("Select CsNa From SysCsTab Where Cs=9102 Order By CsN", "另一个 结余")},

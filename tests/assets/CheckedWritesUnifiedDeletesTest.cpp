@@ -96,7 +96,11 @@ TEST(CheckedWritesTest, UnifiedDeletesCommands) {
         {"收支项目 delete: the other copy summarises amounts under the item",
          [](UdFiles &f) { UdAddItem(f.Central()); },
          [](platform::Database &db) { UdFiles::AddP1(db, 1, "01", 5, "01", "", 1, 10); },
-         [](UdFiles &f) { return CIncomeItems(f.Central(), nullptr).DeleteItems({UdItem()}) > 0; },
+         [](UdFiles &f) {
+             const CSysCsRecord item = UdItem();
+             return CIncomeItems(f.Central(), nullptr)
+                        .DeleteItems({{item, CIncomeItems::ItemLinks(f.Central(), item.CsN)}}) > 0;
+         },
          false,
          {QStringLiteral("科目“5”已存在汇总数据，不能删除！")},
          [](UdFiles &f) {
@@ -112,7 +116,11 @@ TEST(CheckedWritesTest, UnifiedDeletesCommands) {
              UdFiles::Exec(db, "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9102,5,'租金','01')");
              UdFiles::Exec(db, "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9103,5,'1','401')");
          },
-         [](UdFiles &f) { return CIncomeItems(f.Central(), nullptr).DeleteItems({UdItem()}) > 0; },
+         [](UdFiles &f) {
+             const CSysCsRecord item = UdItem();
+             return CIncomeItems(f.Central(), nullptr)
+                        .DeleteItems({{item, CIncomeItems::ItemLinks(f.Central(), item.CsN)}}) > 0;
+         },
          false,
          {QStringLiteral("收支项目5 工资已被其他窗口或其他程序修改或删除，未删除！")},
          [](UdFiles &f) {

@@ -511,6 +511,28 @@ TEST_F(MasterDataTest, EachAddDeleteAndPasteLeavesItsLine) {
              EXPECT_EQ(PasteWarehouses({"01"}, inv.Path(), true, keeper, inv.Db()).done, QStringList{"02"});
          },
          {QStringLiteral("已移动：仓库 02")}},
+        // A warehouse in use cannot go: the move only copies it, and the line says so.
+        {"仓库 → 剪切后粘贴（已使用）",
+         [&](TestInventoryFile &inv) {
+             inv.AddOpeningStock("01", "1-2", 1, 10);
+             const CInvItemSeries pasted = PasteWarehouses({"01"}, inv.Path(), true, keeper, inv.Db());
+             EXPECT_EQ(pasted.done, QStringList{"02"});
+             EXPECT_EQ(pasted.refusals.size(), 1);
+         },
+         {QStringLiteral("已复制：仓库 02")}},
+        {"存货 → 剪切后粘贴",
+         [&](TestInventoryFile &inv) {
+             inv.AddGoodsGroup("3", "辅料");
+             EXPECT_EQ(PasteGoodsItems({"1-2"}, inv.Path(), true, "3", keeper, inv.Db()).done,
+                       QStringList{"3-1"});
+         },
+         {QStringLiteral("已移动：存货 3-1")}},
+        // A group cannot go into itself.
+        {"存货 → 剪切后粘贴（不能剪切）",
+         [&](TestInventoryFile &inv) {
+             EXPECT_TRUE(PasteGoodsItems({"1"}, inv.Path(), true, "1", keeper, inv.Db()).done.isEmpty());
+         },
+         {QStringLiteral("未移动：存货 1")}},
         // 09 is not there to paste.
         {"仓库 → 粘贴（源已删除）",
          [&](TestInventoryFile &inv) {

@@ -115,10 +115,10 @@ TEST_F(ReportGroupsTest, FormatsRenumberAndDeleteWithTheirRows) {
     {
         platform::ScriptedMessageBoxes boxes(
             {platform::IDOK, platform::IDNO, platform::IDYES, platform::IDYES});
-        EXPECT_FALSE(DeleteFormatRow(0, -1, -1, {5, "月报表"}, Db(), m_log));
-        EXPECT_FALSE(DeleteFormatRow(1, 5, -1, {3, "月份"}, Db(), m_log));
-        EXPECT_TRUE(DeleteFormatRow(1, 5, -1, {3, "月份"}, Db(), m_log));
-        EXPECT_TRUE(DeleteFormatRow(0, -1, -1, {1, "年报表"}, Db(), m_log));
+        EXPECT_FALSE(DeleteFormatRow(0, -1, -1, {5, "月报表"}, FormatBranch(5, Db()), Db(), m_log));
+        EXPECT_FALSE(DeleteFormatRow(1, 5, -1, {3, "月份"}, FormatBranch(5, Db()), Db(), m_log));
+        EXPECT_TRUE(DeleteFormatRow(1, 5, -1, {3, "月份"}, FormatBranch(5, Db()), Db(), m_log));
+        EXPECT_TRUE(DeleteFormatRow(0, -1, -1, {1, "年报表"}, FormatBranch(1, Db()), Db(), m_log));
         EXPECT_EQ(boxes.Texts(),
                   (QStringList{"该报表组格式已被引用！", "真的要删除组格式：(5)的关键字(3)吗？",
                                "真的要删除组格式：(5)的关键字(3)吗？", "真的要删除组格式：(1)吗？"}));
@@ -143,7 +143,8 @@ TEST_F(ReportGroupsTest, ARenumberingOrDeletionThatFailsChangesNothing) {
     Db().ExecuteNativeSchema(
         "CREATE TRIGGER Injected2 BEFORE DELETE ON Fmt3 BEGIN SELECT RAISE(ABORT,'disk full'); END");
     platform::ScriptedMessageBoxes boxes({platform::IDYES});
-    EXPECT_THROW(DeleteFormatRow(0, -1, -1, {1, "年报表"}, Db(), m_log), platform::DbError);
+    EXPECT_THROW(DeleteFormatRow(0, -1, -1, {1, "年报表"}, FormatBranch(1, Db()), Db(), m_log),
+                 platform::DbError);
     EXPECT_EQ(Formats(), before);
 }
 

@@ -132,7 +132,9 @@ TEST_F(IncomeItemsTest, DeletesItemsWithTheirLinksAndClearsAfterAsking) {
     m_log.rows.clear();
 
     ScriptedMessageBoxes boxes;
-    EXPECT_EQ(items.DeleteItems({Item(1), Item(2)}), 1);
+    EXPECT_EQ(items.DeleteItems({{Item(1), CIncomeItems::ItemLinks(*m_central, 1)},
+                                 {Item(2), CIncomeItems::ItemLinks(*m_central, 2)}}),
+              1);
     EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("科目“2”已存在汇总数据，不能删除！")});
     EXPECT_EQ(Column(*m_central, "Select CsN From SysCsTab Where Cs In (9102,9103,9104) Order By Cs,CsN"),
               QStringLiteral("2 3 2 2"));
@@ -144,6 +146,39 @@ TEST_F(IncomeItemsTest, DeletesItemsWithTheirLinksAndClearsAfterAsking) {
     EXPECT_EQ(Count(*m_central, "Select Count(*) From P1"), 0);
     EXPECT_EQ(m_log.rows, (QList<CRecordedLog::Row>{{403, QStringLiteral("删除收支科目：1 ")},
                                                     {403, QStringLiteral("删除收支表数据：2 3 ")}}));
+}
+
+// A delete that takes no item says so before why, as every list's delete does; one that takes an
+// item names it.
+TEST_F(IncomeItemsTest, ARefusedDeleteSaysWhatWasNotDeletedBeforeWhy) {
+    CIncomeItems items = Items();
+    for (const char *n : {"1", "2"}) {
+        CSysCsRecord row;
+        ASSERT_TRUE(items.SaveItem(true, row, n, QStringLiteral("项目"), 1, 0));
+    }
+    AddP1(*m_central, 1, "02", 2, "010101", "", 1, 3.0);
+    const struct {
+        int item;
+        int deleted;
+        QString line;      // the first line left
+        QStringList boxes; // each shown after that line
+    } cases[] = {
+        {2,
+         0,
+         QStringLiteral("未删除：收支项目2 项目"),
+         {QStringLiteral("科目“2”已存在汇总数据，不能删除！")}},
+        {1, 1, QStringLiteral("已删除：收支项目1 项目"), {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.item);
+        platform::ScopedActionReports reports;
+        ScriptedMessageBoxes boxes;
+        boxes.OnShown([&](const platform::ShownMessage &) { EXPECT_EQ(reports.Texts().value(0), c.line); });
+        EXPECT_EQ(items.DeleteItems({{Item(c.item), CIncomeItems::ItemLinks(*m_central, c.item)}}),
+                  c.deleted);
+        EXPECT_EQ(reports.Texts().value(0), c.line);
+        EXPECT_EQ(boxes.Texts(), c.boxes);
+    }
 }
 
 } // namespace

@@ -41,9 +41,12 @@ void CTgItemListCtrl::CustomizePopup(QMenu *popup) {
 void CTgItemListCtrl::Fill() {
     m_rows = CIncomeItems(*m_pDb, nullptr).LoadItems();
     clear();
-    for (const CSysCsRecord &row : m_rows)
+    m_links.clear();
+    for (const CSysCsRecord &row : m_rows) {
         AppendItem({QString::number(row.CsN), CIncomeItems::KindText(row.CsVal), row.CsNa,
                     CIncomeItems::DepthText(row.CsVal)});
+        m_links << CIncomeItems::ItemLinks(*m_pDb, row.CsN);
+    }
 }
 
 void CTgItemListCtrl::OnNewItem() {
@@ -83,10 +86,10 @@ void CTgItemListCtrl::OnOpenItem() {
 }
 
 void CTgItemListCtrl::OnDeleteItems() {
-    QList<CSysCsRecord> items;
+    QList<CListedBranch<CSysCsRecord>> items;
     for (int row : listsupport::SelectedRows(this))
         if (row < m_rows.size())
-            items << m_rows[row];
+            items << CListedBranch<CSysCsRecord>{m_rows[row], m_links.value(row)};
     // The delete reports its outcome and the list reads the items again (CListRereader); once
     // one was deleted, the row whose index is the number of rows selected (at most the last).
     if (CIncomeItems(*m_pDb, m_pLog).DeleteItems(items) > 0)

@@ -3,6 +3,7 @@
 // m_strResult after OK). The work is CIncomeItems's.
 #pragma once
 
+#include "app/ShownRow.h"
 #include "app/SysCsRecord.h"
 #include "ui/widgets/PlacementDlg.h"
 #include "unified/widgets/TgListCtrl.h"
@@ -33,6 +34,9 @@ public:
     void Fill() override;
 
 protected:
+    // The links of every unit read below each item with the list (row i: m_rows[i]'s), what the
+    // item's delete takes with it.
+    QList<QList<CRowName>> m_links;
     // Any selection may be opened: a pick takes it, maintenance edits its first row.
     bool IsOpenAllowed(int selected) const override { return selected >= 1; }
 };

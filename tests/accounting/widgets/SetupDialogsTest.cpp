@@ -242,6 +242,69 @@ TEST_F(SetupDialogsTest, ACurrencyASubjectTookWhileTheDeleteWaitedStaysAndIsSaid
     EXPECT_EQ(dlg.m_currencyList->GetItemCount(), 1);
 }
 
+// A currency goes with the rates its window read: one another copy added while the delete waited
+// for the write lock keeps it (told as changed elsewhere); one this window added goes with it.
+TEST_F(SetupDialogsTest, ACurrencyGoesOnlyWithTheRatesItsWindowRead) {
+    const struct {
+        const char *name;
+        bool addRateHere;
+        const char *otherCopy;
+        QStringList boxes;
+        QStringList currencies;
+    } cases[] = {
+        {"a rate another copy added", false,
+         "Insert Into WBR(WNO,T,MY1,MY2) Values('0001','20260201',100,690)",
+         {QStringLiteral("外币0001已被其他窗口或其他程序修改或删除，未删除！")}, {"0001", "0002"}},
+        {"control: a rate added here, another copy's rate of another currency", true,
+         "Insert Into WBR(WNO,T,MY1,MY2) Values('0002','20260201',100,91)", {}, {"0002"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Db().Execute(QStringLiteral("Delete From Wbr"), platform::dbFailOnError);
+        Db().Execute(QStringLiteral("Delete From Wbt"), platform::dbFailOnError);
+        ASSERT_TRUE(AddCurrency({"0001", "美元", ""}, Db()));
+        ASSERT_TRUE(AddCurrency({"0002", "港币", ""}, Db()));
+        ASSERT_TRUE(AddRate("0001", {"20260105", Amount::FromDouble(100), Amount::FromDouble(682.75)}, Db()));
+        CCurrencyDlg dlg(&Db(), 2026);
+        dlg.show();
+        listsupport::SelectRowOnly(dlg.m_currencyList, 0);
+        if (c.addRateHere) {
+            ScriptedDialogs dialogs;
+            dialogs
+                .Then([](QDialog &d) {
+                    auto &e = static_cast<CRateEditDlg &>(d);
+                    CFilterEdit *fields[] = {e.m_editYear, e.m_editMonth, e.m_editDay, e.m_editForeign,
+                                             e.m_editBase};
+                    const char *values[] = {"2026", "3", "1", "100", "700"};
+                    for (int i = 0; i < 5; ++i)
+                        Type(fields[i], QString::fromUtf8(values[i]));
+                    d.accept();
+                })
+                .Reject();
+            dlg.m_rateList->setFocus();
+            dlg.SetActiveList(false);
+            dlg.m_add->click();
+            ASSERT_EQ(Column("Select T From Wbr Where WNO='0001' Order By T"),
+                      (QStringList{"20260105", "20260301"}));
+        }
+        dlg.m_currencyList->setFocus();
+        dlg.SetActiveList(true);
+        listsupport::SelectRowOnly(dlg.m_currencyList, 0);
+        ScriptedMessageBoxes boxes;
+        {
+            const QString change = QString::fromUtf8(c.otherCopy);
+            testsupport::AnotherCopy other(File().Path(), [change](platform::Database &db) {
+                db.Execute(change, platform::dbFailOnError);
+            });
+            other.WaitOn(Db());
+            dlg.m_delete->click();
+            EXPECT_TRUE(other.Committed());
+        }
+        EXPECT_EQ(boxes.Texts(), c.boxes);
+        EXPECT_EQ(Column("Select WNO From Wbt Order By WNO"), c.currencies);
+    }
+}
+
 TEST_F(SetupDialogsTest, EntryTypeEditChecksFieldsInOrder) {
     struct Case {
         const char *code, *name, *debit, *credit;

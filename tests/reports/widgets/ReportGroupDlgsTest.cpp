@@ -6,6 +6,7 @@
 #include "platform/message/MessageService.h"
 #include "platform/shell/ModalDialog.h"
 #include "tests/reports/ReportsFixture.h"
+#include "tests/support/BesideAnotherCopy.h"
 #include "tests/support/RecordedLog.h"
 #include "ui/widgets/FilterEdit.h"
 
@@ -161,6 +162,57 @@ TEST_F(ReportGroupDlgsTest, FormatListsFollowTheSelection) {
     EXPECT_EQ(Rows("Select Count(*) From Fmt3 Where N1=2 And N2=3"), QStringList{"12"});
     EXPECT_EQ(dlg.m_lists[1]->GetItemText(1, 0), "3");
     EXPECT_EQ(dlg.m_lists[2]->GetItemCount(), 12);
+}
+
+// Deleting a format takes only the keys and values the lists read below it: a key another copy
+// added at the delete's wait for the lock refuses it; a value this window added, then a key another
+// copy added to another format, do not.
+TEST_F(ReportGroupDlgsTest, AFormatDeleteTakesOnlyTheKeysAndValuesTheListsRead) {
+    const struct {
+        const char *name;
+        bool addValueHere;    // this window adds a value under format 1's key first
+        const char *otherCopy; // committed at the delete's wait for the write lock
+        QStringList boxes;
+        QStringList formatsLeft;
+    } cases[] = {
+        {"a key added to the format", false, "Insert Into Fmt2(N1,N2,Na) Values(1,9,'季')",
+         {"真的要删除组格式：(1)吗？", "组格式：(1)已被其他窗口或其他程序修改或删除，未删除！"},
+         {"1", "2"}},
+        {"control: a value added here, a key added to another format", true,
+         "Insert Into Fmt2(N1,N2,Na) Values(2,9,'季')", {"真的要删除组格式：(1)吗？"}, {"2"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Db().Execute("Delete From Fmt2 Where N2=9", platform::dbFailOnError);
+        CGroupFormatDlg dlg(Db(), m_log);
+        dlg.show();
+        ASSERT_EQ(dlg.m_lists[0]->GetItemText(0, 0), "1");
+        Click(dlg.m_lists[0], 0);
+        if (c.addValueHere) {
+            platform::ScriptedDialogs dialogs;
+            dialogs
+                .Then([](QDialog &d) {
+                    auto &edit = dynamic_cast<CGroupFormatEditDlg &>(d);
+                    edit.m_editNumber->setText("7");
+                    edit.m_editName->setText("2030");
+                    d.accept();
+                })
+                .Reject();
+            dlg.m_lists[2]->OnNewItem();
+            ASSERT_EQ(Rows("Select Count(*) From Fmt3 Where N1=1 And N3=7"), QStringList{"1"});
+        }
+        const QString change = QString::fromUtf8(c.otherCopy);
+        const testsupport::CTold told = testsupport::RunBesideAnotherCopy(
+            Db(), Db().GetName(),
+            [change](platform::Database &other) { other.Execute(change, platform::dbFailOnError); },
+            [&] {
+                dlg.m_lists[0]->setFocus();
+                QTest::keyClick(dlg.m_lists[0], Qt::Key_Delete);
+            },
+            {platform::IDYES});
+        EXPECT_EQ(told.boxes, c.boxes);
+        EXPECT_EQ(Rows("Select N1 From Fmt1 Where N1<3 Order By N1"), c.formatsLeft);
+    }
 }
 
 } // namespace
