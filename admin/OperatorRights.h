@@ -112,3 +112,9 @@ enum class OperatorDeleteResult {
 OperatorDeleteResult DeleteOperator(platform::Database &db, const QString &code, const QString &name,
                                     const broadcast::ModuleList &modules, CLogWriter &log);
 QString OperatorInUseMessage();
+
+// The rows the operator writes report their outcome on (CWriteOutcome): operators, keyed by their
+// code (a renumbering names the old code and the new), and an operator's rights, keyed by the
+// operator's code.
+QString OperatorRows();
+QString OperatorRightRows();

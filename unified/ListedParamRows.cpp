@@ -43,6 +43,10 @@ QString ParamRowNoun(const CSysCsRecord &row) {
            QString::number(row.CsN) + u' ' + row.CsNa.trimmed();
 }
 
+QString ParamRows(const CSysCsRecord &row) {
+    return row.Cs == 9101 ? QStringLiteral("分户账套") : QStringLiteral("收支项目");
+}
+
 QStringList DeleteListedParamRows(platform::Database &db, const QList<CSysCsRecord> &listed,
                                   const std::function<QString(const CSysCsRecord &)> &inUse,
                                   const std::function<void(const CSysCsRecord &)> &erase,
@@ -55,7 +59,7 @@ QStringList DeleteListedParamRows(platform::Database &db, const QList<CSysCsReco
         }
         const CShownRow<CSysCsRecord> shown = ListedParamRow(row);
         if (RunCheckedWrite(
-                db,
+                db, CWriteOutcome::InRun(ParamRows(row), {QString::number(row.CsN)}),
                 [&]() -> CWriteRefusal {
                     if (const CWriteRefusal changed = shown.Check(db, ParamRowNoun(row), ShownRowAct::Delete);
                         changed.Refused())
@@ -74,7 +78,7 @@ QStringList ClearListedParamRows(platform::Database &db, const QList<CSysCsRecor
     for (const CSysCsRecord &row : listed) {
         const CShownRow<CSysCsRecord> shown = NamedParamRow(row);
         if (RunCheckedWrite(
-                db,
+                db, CWriteOutcome::InRun(ParamRows(row), {QString::number(row.CsN)}),
                 [&] {
                     return shown.Check(
                         db, ChangedElsewhere(ParamRowNoun(row), QStringLiteral("其收支表数据未清空！")));

@@ -1,11 +1,7 @@
 // The receiver of action reports.
 #include "platform/message/ActionReport.h"
 
-#include "platform/message/MessageService.h"
-
 #include <QList>
-#include <QMutex>
-#include <QMutexLocker>
 
 namespace platform {
 
@@ -14,20 +10,6 @@ namespace {
 ActionReceiver &Receiver() {
     static ActionReceiver receiver;
     return receiver;
-}
-
-// The refusals made and not yet shown, newest last. A refusal that is never shown in a box (told
-// in a window's own place, or handed on) is dropped once enough newer ones are made.
-constexpr int kKeptRefusals = 64;
-
-struct MarkedRefusals {
-    QMutex mutex;
-    QStringList texts;
-};
-
-MarkedRefusals &Marked() {
-    static MarkedRefusals marked;
-    return marked;
 }
 
 // The windows listening for outcomes, in the order they began to; a window listens while it lives.
@@ -52,18 +34,6 @@ void ReportActionNote(const QString &text) {
         Receiver()(text, true);
 }
 
-QString RefusalText(const QString &text) {
-    if (text.trimmed().isEmpty())
-        return text;
-    MarkedRefusals &marked = Marked();
-    const QMutexLocker lock(&marked.mutex);
-    marked.texts.removeAll(text);
-    marked.texts << text;
-    while (marked.texts.size() > kKeptRefusals)
-        marked.texts.removeFirst();
-    return text;
-}
-
 QString RefusalLine(const QString &boxText) {
     QStringList parts;
     for (const QString &line : boxText.split(QLatin1Char('\n'))) {
@@ -72,24 +42,6 @@ QString RefusalLine(const QString &boxText) {
             parts << part;
     }
     return parts.join(QLatin1Char(' '));
-}
-
-void ReportRefusalShown(const QString &boxText, unsigned style) {
-    // A question is answered, and what the answer does is the command's to say.
-    if ((style & MB_TYPEMASK) != MB_OK || boxText.isEmpty())
-        return;
-    bool refusal = false;
-    {
-        MarkedRefusals &marked = Marked();
-        const QMutexLocker lock(&marked.mutex);
-        for (qsizetype i = marked.texts.size() - 1; i >= 0; --i)
-            if (boxText.contains(marked.texts.at(i))) {
-                marked.texts.removeAt(i);
-                refusal = true;
-            }
-    }
-    if (refusal)
-        ReportAction(RefusalLine(boxText));
 }
 
 void ReportWriteOutcome(const WriteOutcome &outcome) {

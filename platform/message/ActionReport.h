@@ -26,20 +26,16 @@ void ReportActionNote(const QString &text);
 
 // A refused command (nothing written, or less than asked) leaves its line as every save does, so
 // that the status bar and the information box say what was not done and no earlier line stands
-// as this command's. A refusal is marked where its sentence is made (RefusalText returns it as
-// given); a box that then shows it, alone or within a longer text, with nothing to answer but OK,
-// also reports its text on one line (RefusalLine). A command that says more (which of its rows
-// it did) reports that after it.
-QString RefusalText(const QString &text);
+// as this command's: the code that ran the write, or decided the refusal, reports the refusal's
+// sentence on one line (RefusalLine) as its outcome, after its box. A command that says more
+// (which of its rows it did) reports that after it.
 // A box's text on one line: its lines trimmed and joined by a space.
 QString RefusalLine(const QString &boxText);
-// Called with every box as it is shown (the message service and the shell's boxes): a marked
-// refusal in an OK box is reported.
-void ReportRefusalShown(const QString &boxText, unsigned style);
 
 // What one write, or one command's run of writes, did to rows a window shows, told once by the
-// code that ran it: the rows it acted on (their kind and keys), done or refused, and the line that
-// says so (a refusal's own sentence is its box's line, RefusalText).
+// code that ran it (the write runner, CWriteOutcome; a run's summary): the rows it acted on (their
+// kind and keys), done or refused, and the line that says so (a refusal's own sentence on one
+// line, RefusalLine).
 struct WriteOutcome {
     // The kind of rows, as the windows that show them listen for it ("存货单据0", "操作员"); empty:
     // the line alone, no window reads again.

@@ -122,8 +122,10 @@ TEST_F(VoucherListDlgTest, FiltersAndReviewsASelectionAndHandsBackTheChoice) {
     platform::ScriptedMessageBoxes boxes;
     platform::ScopedActionReports reports;
     RightClick(dlg.m_list, 1);
+    // The refusal leaves its line after its box, then the run says what it did.
     EXPECT_EQ(reports.Texts(),
-              QStringList({QStringLiteral("已复核 2 张凭证：01_A001 02_A002；1 张未能复核：02_A001")}));
+              QStringList({QStringLiteral("凭证：02_A001 借贷不平，不能复核！"),
+                           QStringLiteral("已复核 2 张凭证：01_A001 02_A002；1 张未能复核：02_A001")}));
     EXPECT_TRUE(offered.value(QStringLiteral("复核登账")));
     EXPECT_TRUE(offered.value(QStringLiteral("逐张浏览")));
     EXPECT_FALSE(offered.contains(QStringLiteral("剪切(&T)\tCtrl+X")));
@@ -484,17 +486,27 @@ TEST_F(VoucherListDlgTest, ARefusedDeleteOrReviewLeavesItsLineAndTheListReadsWha
         QStringList lines;
     };
     const QList<Case> cases = {
-        {"Update P0 Set MY=5000 Where TT='01' And CER='B001'", 1, ListCmd::Delete, {platform::IDYES, platform::IDOK},
+        {"Update P0 Set MY=5000 Where TT='01' And CER='B001'",
+         1,
+         ListCmd::Delete,
+         {platform::IDYES, platform::IDOK},
          QStringLiteral("01月份 B001号凭证已被其他窗口或其他程序修改或删除，未删除！"),
          {QStringLiteral("01月份 B001号凭证已被其他窗口或其他程序修改或删除，未删除！"),
           QStringLiteral("没有凭证被删除；1 张未能删除：01_B001")}},
-        {"Update P0 Set MY=30 Where TT='02' And CER='A002'", 3, ID_VOUCHER_REVIEW, {platform::IDOK},
+        {"Update P0 Set MY=30 Where TT='02' And CER='A002'",
+         3,
+         ID_VOUCHER_REVIEW,
+         {platform::IDOK},
          QStringLiteral("02月份 A002号凭证已被其他窗口或其他程序修改或删除，未复核！"),
          {QStringLiteral("02月份 A002号凭证已被其他窗口或其他程序修改或删除，未复核！"),
           QStringLiteral("没有凭证被复核；1 张未能复核：02_A002")}},
-        {nullptr, 0, ListCmd::Delete, {platform::IDYES, platform::IDOK},
+        {nullptr,
+         0,
+         ListCmd::Delete,
+         {platform::IDYES, platform::IDOK},
          QStringLiteral("01月份 A001号凭证不能被106(复核员)操作员删除！"),
-         {QStringLiteral("没有凭证被删除；1 张未能删除：01_A001")}},
+         {QStringLiteral("01月份 A001号凭证不能被106(复核员)操作员删除！"),
+          QStringLiteral("没有凭证被删除；1 张未能删除：01_A001")}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.box.toStdString());
