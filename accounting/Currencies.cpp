@@ -50,6 +50,14 @@ bool CRateRecord::operator==(const CRateRecord &o) const {
     return T == o.T && MY1 == o.MY1 && MY2 == o.MY2;
 }
 
+QString CurrencyRows() {
+    return QStringLiteral("外币");
+}
+
+QString RateRows() {
+    return QStringLiteral("外币汇率");
+}
+
 int LoadCurrencies(CCurrencyArray &out, Database &db) {
     return int(platform::Recordset(&db).Scan(
         QStringLiteral("Select Trim(WNO),Trim(NA),Trim(HO) From Wbt Order By WNO"),
@@ -102,8 +110,8 @@ QString GainLossSubjectRefusal(const QString &subject, Database &db) {
     QString checked = subject;
     if (CheckGainLossSubject(checked, db) && checked == subject.trimmed())
         return QString();
-    return platform::RefusalText(
-        QStringLiteral("汇兑损益科目%1已被其他窗口或其他程序删除或增加了下级科目，未存盘！").arg(subject.trimmed()));
+    return QStringLiteral("汇兑损益科目%1已被其他窗口或其他程序删除或增加了下级科目，未存盘！")
+        .arg(subject.trimmed());
 }
 
 // The currency stored under code now (none when there is none).
@@ -143,7 +151,8 @@ CurrencySave SaveNewCurrency(const CCurrencyRecord &rec, Database &db, QString &
                    platform::dbFailOnError);
     };
     CWriteRefusal refused;
-    return Result(RunCheckedWrite(db, check, write, &refused), refused, refusal);
+    return Result(RunCheckedWrite(db, CWriteOutcome(CurrencyRows(), {rec.WNO}), check, write, &refused),
+                  refused, refusal);
 }
 
 CurrencySave ModifyCurrency(const CCurrencyRecord &loaded, const CCurrencyRecord &rec, Database &db,
@@ -185,7 +194,9 @@ CurrencySave ModifyCurrency(const CCurrencyRecord &loaded, const CCurrencyRecord
                        platform::dbFailOnError);
     };
     CWriteRefusal refused;
-    return Result(RunCheckedWrite(db, check, write, &refused), refused, refusal);
+    return Result(
+        RunCheckedWrite(db, CWriteOutcome(CurrencyRows(), {loaded.WNO, rec.WNO}), check, write, &refused),
+        refused, refusal);
 }
 
 CCurrencyPaste CopyCurrency(const QString &code, Database &target, Database &source) {
@@ -218,7 +229,7 @@ CCurrencyPaste CopyCurrency(const QString &code, Database &target, Database &sou
                        {paste.rec.WNO, paste.rec.NA, paste.rec.HO}, platform::dbFailOnError);
     };
     CWriteRefusal refused;
-    paste.pasted = RunCheckedWrite(target, check, write, &refused);
+    paste.pasted = RunCheckedWrite(target, CWriteOutcome(CurrencyRows(), {code}), check, write, &refused);
     if (!paste.pasted)
         paste.note = refused.text;
     return paste;
@@ -274,7 +285,7 @@ bool DeleteCurrency(const CListedBranch<CCurrencyRecord> &shown, Database &db, Q
         db.Execute(QStringLiteral("Delete From Wbr Where WNO=?"), {code}, platform::dbFailOnError);
     };
     CWriteRefusal refused;
-    const bool deleted = RunCheckedWrite(db, check, write, &refused);
+    const bool deleted = RunCheckedWrite(db, CWriteOutcome(CurrencyRows(), {code}), check, write, &refused);
     if (refusal)
         *refusal = refused.text;
     return deleted;
@@ -349,7 +360,8 @@ RateSave AddRate(const CCurrencyRecord &currency, const CRateRecord &rate, Datab
     };
     CWriteRefusal refused;
     if (RunCheckedWrite(
-            db, check, [&] { InsertRate(currency.WNO, rate, db); }, &refused))
+            db, CWriteOutcome(RateRows(), {currency.WNO}), check, [&] { InsertRate(currency.WNO, rate, db); },
+            &refused))
         return RateSave::Saved;
     refusal = refused.text;
     return result;
@@ -388,7 +400,7 @@ RateSave ReplaceRate(const QString &code, const QString &oldDate, const CRateRec
         InsertRate(code, rate, db);
         return true;
     };
-    if (!loaded.Save(db, write, changed, &refusal))
+    if (!loaded.Save(db, CWriteOutcome(RateRows(), {code}), write, changed, &refusal))
         return dateTaken ? RateSave::DateTaken : RateSave::ChangedElsewhere;
     return RateSave::Saved;
 }
@@ -401,7 +413,8 @@ bool DeleteRate(const QString &code, const CRateRecord &shown, Database &db, QSt
         db.Execute(QStringLiteral("Delete From Wbr Where WNO=? And T=?"), {code, shown.T},
                    platform::dbFailOnError);
     };
-    return loaded.Save(db, write, ChangedElsewhere(RateName(code, shown.T), ShownRowAct::Delete), &refusal);
+    return loaded.Save(db, CWriteOutcome(RateRows(), {code}), write,
+                       ChangedElsewhere(RateName(code, shown.T), ShownRowAct::Delete), &refusal);
 }
 
 QString RateName(const QString &code, const QString &date) {

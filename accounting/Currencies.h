@@ -44,6 +44,11 @@ public:
 using CCurrencyArray = QList<CCurrencyRecord>;
 using CRateArray = QList<CRateRecord>;
 
+// The rows the currency writes report their outcome on (CWriteOutcome): currencies keyed by their
+// code, and a currency's rates keyed by the currency's code.
+QString CurrencyRows();
+QString RateRows();
+
 int LoadCurrencies(CCurrencyArray &out, platform::Database &db);
 bool LookupCurrency(const QString &code, QString &name, QString &subject, platform::Database &db);
 int FindCurrencyIndex(const QString &code, const CCurrencyArray &currencies);

@@ -68,6 +68,14 @@ void CEntryLineRecord::DecodeF(int f) {
     nChildChoice = (f < 0 ? -f : f) - 1;
 }
 
+QString EntryTemplateRows() {
+    return QStringLiteral("分录模板");
+}
+
+QString EntryLineRows() {
+    return QStringLiteral("分录模板分录");
+}
+
 bool IsEntryNumber(const QString &text) {
     if (text.isEmpty() || text.size() > 3)
         return false;
@@ -161,7 +169,10 @@ EntryTemplateSave ModifyEntryTemplate(const CEntryTemplateRecord &loaded, const 
         return CWriteRefusal();
     };
     CWriteRefusal refused;
-    if (RunCheckedWrite(db, check, write, &refused))
+    if (RunCheckedWrite(db,
+                        CWriteOutcome(EntryTemplateRows(),
+                                      {QString::number(Number(loaded.N)), QString::number(Number(rec.N))}),
+                        check, write, &refused))
         return EntryTemplateSave::Saved;
     refusal = refused.text;
     return EntryTemplateSave::Refused;
@@ -201,7 +212,8 @@ bool DeleteEntryTemplate(const CListedBranch<CEntryTemplateRecord> &shown, Datab
         db.Execute(QStringLiteral("Delete From AutCer Where N=?"), {n}, platform::dbFailOnError);
     };
     CWriteRefusal refused;
-    if (RunCheckedWrite(db, check, write, &refused))
+    if (RunCheckedWrite(db, CWriteOutcome(EntryTemplateRows(), {QString::number(n)}), check,
+                        write, &refused))
         return true;
     refusal = refused.text;
     return false;
@@ -310,7 +322,8 @@ bool AddEntryLineWhile(const QString &n, const CEntryLineRecord &line, Database 
     };
     CWriteRefusal refused;
     if (RunCheckedWrite(
-            db, [&] { return check(tn); }, write, &refused))
+            db, CWriteOutcome(EntryLineRows(), {QString::number(Number(n))}), [&] { return check(tn); },
+            write, &refused))
         return true;
     if (refusal)
         *refusal = refused.text;
@@ -368,7 +381,8 @@ EntryLineSave ModifyEntryLine(const QString &n, const QString &oldRn, const CEnt
             QVariantList{tn, rn} + LineValues(line) + QVariantList{tn, old}, platform::dbFailOnError);
         return true;
     };
-    if (!loaded.Save(db, write, changed, &refusal))
+    if (!loaded.Save(db, CWriteOutcome(EntryLineRows(), {QString::number(Number(n))}), write, changed,
+                     &refusal))
         return numberTaken ? EntryLineSave::NumberTaken : EntryLineSave::ChangedElsewhere;
     return EntryLineSave::Saved;
 }
@@ -384,7 +398,7 @@ bool DeleteEntryLine(const QString &n, const CEntryLineRecord &shown, Database &
                    platform::dbFailOnError);
     };
     return loaded.Save(
-        db, write,
+        db, CWriteOutcome(EntryLineRows(), {QString::number(Number(n))}), write,
         ChangedElsewhere(TemplateName(Number(n)) + QStringLiteral("的第%1号分录").arg(Number(shown.RN)),
                          ShownRowAct::Delete),
         &refusal);

@@ -113,6 +113,11 @@ bool AddEntryLine(const QString &n, const CEntryLineRecord &line, platform::Data
 // that changes it shows, and what its save may replace.
 using CLoadedEntryLine = CLoadedRows<CEntryLineArray>;
 CLoadedEntryLine LoadEntryLineForSave(const QString &n, const QString &rn, platform::Database &db);
+// The rows the entry template writes report their outcome on (CWriteOutcome): templates keyed by
+// their number, and a template's lines keyed by the template's number.
+QString EntryTemplateRows();
+QString EntryLineRows();
+
 enum class EntryLineSave { Saved, NumberTaken, ChangedElsewhere };
 // Replaces line oldRn (renumbered to line.RN) in one unit of work, only while it is stored as
 // loaded holds it: otherwise (changed, or deleted, also before it was loaded) nothing is written,

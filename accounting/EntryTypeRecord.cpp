@@ -135,6 +135,10 @@ bool CEntryTypeRecord::Insert(Database &db) {
     return false;
 }
 
+QString EntryTypeRows() {
+    return QStringLiteral("分录类型");
+}
+
 bool CEntryTypeRecord::Update(const CEntryTypeRecord &loaded, Database &db) {
     if (!RulesValid(*this)) {
         zw::ReportError(kBadRule);
@@ -163,7 +167,8 @@ bool CEntryTypeRecord::Update(const CEntryTypeRecord &loaded, Database &db) {
         return CWriteRefusal();
     };
     CWriteRefusal refusal;
-    if (RunCheckedWrite(db, check, write, &refusal))
+    if (RunCheckedWrite(db, CWriteOutcome(EntryTypeRows(), {loaded.KNO.trimmed(), KNO.trimmed()}), check,
+                        write, &refusal))
         return true;
     zw::ReportError(refusal.text);
     return false;
@@ -178,7 +183,7 @@ bool DeleteEntryType(const CEntryTypeRecord &shown, Database &db, QString &refus
         db.Execute(QStringLiteral("Delete From Flxz Where KNO=?"), {shown.KNO}, platform::dbFailOnError);
     };
     CWriteRefusal refused;
-    if (RunCheckedWrite(db, check, write, &refused))
+    if (RunCheckedWrite(db, CWriteOutcome(EntryTypeRows(), {shown.KNO.trimmed()}), check, write, &refused))
         return true;
     refusal = refused.text;
     return false;

@@ -15,6 +15,9 @@
 class CEntryTypeRecord;
 using CEntryTypeArray = QList<CEntryTypeRecord>;
 
+// The rows an entry type's save or delete reports its outcome on, keyed by its code.
+QString EntryTypeRows();
+
 class CEntryTypeRecord {
 public:
     virtual ~CEntryTypeRecord() = default;

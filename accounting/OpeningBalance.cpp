@@ -198,7 +198,8 @@ OpeningSaveResult COpeningBalance::SaveOpeningBalance(const QString &code, int n
             });
         }
     };
-    if (!loaded.Save(db, write, ChangedElsewhereText(code), &refusal))
+    if (!loaded.Save(db, CWriteOutcome(QStringLiteral("期初余额"), {code}), write, ChangedElsewhereText(code),
+                     &refusal))
         return OpeningSaveResult::ChangedElsewhere;
     if (removedAncestors)
         *removedAncestors << removed;

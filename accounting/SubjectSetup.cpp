@@ -178,7 +178,7 @@ bool ClearParentOpeningBalance(Database &db, int nTableFlag, const QString &code
     // Whether the subject still has children is asked under the write lock of the delete.
     CWriteRefusal refusal;
     if (!RunCheckedWrite(
-            db,
+            db, CWriteOutcome(SubjectRows(nTableFlag), {code}),
             [&]() -> QString {
                 if (code.isEmpty() || IsLeafSubject(db, nTableFlag, code))
                     return QStringLiteral("科目%1没有下级科目，它的期初余额不能在这里清除！").arg(code);
@@ -419,7 +419,9 @@ SubjectSaveResult SaveSubjectWithBalance(Database &db, const CSubjectSave &save,
         return CWriteRefusal();
     };
     CWriteRefusal refusal;
-    if (!RunCheckedWrite(db, check, write, &refusal))
+    if (!RunCheckedWrite(db,
+                         CWriteOutcome(SubjectRows(save.nTableFlag), {save.strGivenCode, save.strFullCode}),
+                         check, write, &refusal))
         return result;
     committed = true;
     if (!removedAncestors.isEmpty())
@@ -517,7 +519,8 @@ bool PasteSubject(Database &db, Database &source, int nTableFlag, const QString 
         return target.LastMessage().isEmpty() ? QStringLiteral("未存盘！") : target.LastMessage();
     };
     CWriteRefusal refusal;
-    if (!RunCheckedWrite(db, check, write, &refusal)) {
+    if (!RunCheckedWrite(db, CWriteOutcome(SubjectRows(nTableFlag), {oldCode, newCode}), check, write,
+                         &refusal)) {
         message = refusal.text;
         return false;
     }
@@ -566,7 +569,7 @@ SubjectPropertiesSave ApplySubjectProperties(Database &db, int nTableFlag, const
     // cannot be told from one another copy deleted and made anew under the code.
     CWriteRefusal refusal;
     const bool applied = RunCheckedWrite(
-        db,
+        db, CWriteOutcome(SubjectRows(nTableFlag), codes),
         [&]() -> QString {
             for (int i = 0; i < codes.size(); ++i) {
                 const CShownRow<QString> listed(names.value(i), SubjectNameReader(nTableFlag, codes.at(i)), SameName);

@@ -78,6 +78,33 @@ int VoucherClassRequiredLength(Database &db, bool bAdd) {
     return QueryIntValue(db, QStringLiteral("Select iif(Count(*)>0,Max(Len(Trim(CNO))),2) From CerCls"));
 }
 
+namespace {
+
+// What a save says of a change's outcome.
+VoucherClassSaveResult SaveResultOf(VoucherClassChange change) {
+    switch (change) {
+    case VoucherClassChange::Duplicate:
+        return VoucherClassSaveResult::Duplicate;
+    case VoucherClassChange::ClosedVouchers:
+        return VoucherClassSaveResult::ClosedVouchers;
+    case VoucherClassChange::NoSourceLinks:
+        return VoucherClassSaveResult::NoSourceLinks;
+    case VoucherClassChange::WrongLength:
+        return VoucherClassSaveResult::WrongLength;
+    case VoucherClassChange::Vanished:
+        return VoucherClassSaveResult::Vanished;
+    case VoucherClassChange::Done:
+        break;
+    }
+    return VoucherClassSaveResult::Saved;
+}
+
+} // namespace
+
+QString VoucherClassRows() {
+    return QStringLiteral("凭证类别");
+}
+
 VoucherClassSaveResult SaveVoucherClass(Database &db, bool bAdd, const CVoucherClassRecord &loaded,
                                         const CVoucherClassRecord &rec, int &requiredLength, CLogWriter &log,
                                         IVoucherSourceLinks *links, const QList<CTqDataType *> &modules) {
@@ -111,23 +138,14 @@ VoucherClassSaveResult SaveVoucherClass(Database &db, bool bAdd, const CVoucherC
             return VoucherClassSaveText(refused, requiredLength);
         };
         CWriteRefusal refusal;
-        if (!RunCheckedWrite(db, check, write, &refusal))
+        if (!RunCheckedWrite(db, CWriteOutcome(VoucherClassRows(), {rec.CNO.trimmed()}), check, write,
+                             &refusal))
             return refused;
     } else {
-        switch (ModifyVoucherClass(loaded, rec, db, links, modules, &requiredLength)) {
-        case VoucherClassChange::Duplicate:
-            return VoucherClassSaveResult::Duplicate;
-        case VoucherClassChange::ClosedVouchers:
-            return VoucherClassSaveResult::ClosedVouchers;
-        case VoucherClassChange::NoSourceLinks:
-            return VoucherClassSaveResult::NoSourceLinks;
-        case VoucherClassChange::WrongLength:
-            return VoucherClassSaveResult::WrongLength;
-        case VoucherClassChange::Vanished:
-            return VoucherClassSaveResult::Vanished;
-        case VoucherClassChange::Done:
-            break;
-        }
+        if (const VoucherClassSaveResult changed =
+                SaveResultOf(ModifyVoucherClass(loaded, rec, db, links, modules, &requiredLength));
+            changed != VoucherClassSaveResult::Saved)
+            return changed;
     }
     log.Write(kModule, kOperation,
               (bAdd ? QStringLiteral("增加") : QStringLiteral("修改")) + QStringLiteral("凭证类别：") +
@@ -189,7 +207,7 @@ VoucherClassDeleteResult DeleteVoucherClassAsListed(Database &db, const CVoucher
     CWriteRefusal refused;
     const CShownRow<CVoucherClassRecord> shown = ShownClass(listed);
     RunCheckedWrite(
-        db,
+        db, CWriteOutcome(VoucherClassRows(), {listed.CNO.trimmed()}),
         [&]() -> CWriteRefusal {
             if (!shown.StillShown(db)) {
                 result = VoucherClassDeleteResult::Changed;
@@ -266,7 +284,8 @@ VoucherClassPasteResult PasteVoucherClasses(Database &db, Database &source, cons
             return InsertVoucherClass(rec, db) ? QString() : QStringLiteral("未存盘！");
         };
         CWriteRefusal refusal;
-        if (RunCheckedWrite(db, check, write, &refusal)) {
+        if (RunCheckedWrite(db, CWriteOutcome::InRun(VoucherClassRows(), {cno.trimmed()}), check, write,
+                            &refusal)) {
             pasted << cno;
             done << (rec.NA.trimmed().isEmpty() ? cno.trimmed()
                                                 : cno.trimmed() + QLatin1Char(' ') + rec.NA.trimmed());
@@ -317,10 +336,11 @@ VoucherClassChange ModifyVoucherClass(const CVoucherClassRecord &loaded, const C
     if (changes.IsEmpty())
         return VoucherClassChange::Done;
     VoucherClassChange result = VoucherClassChange::Done;
-    // The refusal's text is never told here: the caller says why from the result.
-    const auto refuse = [&result](VoucherClassChange why) {
+    // The refusal's box is the caller's, from the result; its line is the outcome's.
+    const auto refuse = [&result, requiredLength](VoucherClassChange why) {
         result = why;
-        return CWriteRefusal(QStringLiteral("未存盘！"));
+        const QString text = VoucherClassSaveText(SaveResultOf(why), requiredLength ? *requiredLength : 0);
+        return CWriteRefusal(text.isEmpty() ? QStringLiteral("未存盘！") : text);
     };
     // Read under the write lock: a class another copy deleted, renamed, or deleted and made anew
     // under the letters meanwhile is not changed (its letters and name are what the dialog
@@ -389,7 +409,8 @@ VoucherClassChange ModifyVoucherClass(const CVoucherClassRecord &loaded, const C
         return CWriteRefusal();
     };
     CWriteRefusal refusal;
-    if (!RunCheckedWrite(db, check, write, &refusal))
+    if (!RunCheckedWrite(db, CWriteOutcome(VoucherClassRows(), {loaded.CNO.trimmed(), rec.CNO.trimmed()}),
+                         check, write, &refusal))
         return result;
     if (linksRecorded)
         links->ApplyPendingLinks(db);

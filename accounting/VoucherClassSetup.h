@@ -59,6 +59,9 @@ enum class VoucherClassSaveResult {
 // requiredLength is set to the length in force. links (none: no generator installed) moves the
 // documents of generated vouchers whose letters change; modules: those whose tables refer to
 // vouchers, which follow renamed letters.
+// The rows a voucher class's writes report their outcome on, keyed by the class's letters.
+QString VoucherClassRows();
+
 VoucherClassSaveResult SaveVoucherClass(platform::Database &db, bool bAdd, const CVoucherClassRecord &loaded,
                                         const CVoucherClassRecord &rec, int &requiredLength, CLogWriter &log,
                                         IVoucherSourceLinks *links, const QList<CTqDataType *> &modules = {});

@@ -25,6 +25,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
+#include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
 
 #include <QDate>
@@ -155,6 +156,14 @@ bool CTqzwpzDoc::Refuse(const QString &text) {
     AddInfo(text.section(QLatin1Char('\n'), 0, 0));
     AddInfo(kSaveFailed);
     platform::ShowMessage(text, platform::MB_OK | platform::MB_ICONWARNING);
+    return false;
+}
+
+bool CTqzwpzDoc::RefuseWrite(const QString &text) {
+    Refuse(text);
+    // The save's refusal leaves its line, as the outcome on the voucher the window holds.
+    platform::ReportWriteOutcome(
+        {QStringLiteral("凭证"), {m_saved.TT + QLatin1Char('_') + m_saved.CER}, platform::RefusalLine(text)});
     return false;
 }
 
@@ -752,7 +761,7 @@ bool CTqzwpzDoc::SaveData(bool saveAs) {
     const bool existing = !saveAs && m_nOpenMode == 1;
     if (existing)
         if (const QString why = StoredStateRefusal(CheckStoredVoucher()); !why.isEmpty())
-            return Refuse(why);
+            return RefuseWrite(why);
     // Under its own number the voucher was just found as the document knows it; looking again would
     // take a change another copy made since for another voucher holding the number. Such a change
     // is found under the write lock below and said as what it is.
@@ -897,7 +906,7 @@ bool CTqzwpzDoc::SaveData(bool saveAs) {
         if (linksSources)
             links->ReleaseSources();
         if (!refusal.isEmpty())
-            return Refuse(refusal);
+            return RefuseWrite(refusal);
         AddInfo(kSaveFailed);
         return false;
     }
@@ -914,6 +923,10 @@ bool CTqzwpzDoc::SaveData(bool saveAs) {
         m_strSavedReport = QStringLiteral("已删除凭证：") + m_saved.TT + QLatin1Char('_') + m_saved.CER;
     else
         m_strSavedReport = QStringLiteral("凭证") + key + QStringLiteral("无有效记录，未存盘");
+    // The lists of vouchers read again the voucher as it was and as it is now; the line is the
+    // save's own report (SavedReport).
+    platform::ReportWriteOutcome(
+        {QStringLiteral("凭证"), {m_saved.TT + QLatin1Char('_') + m_saved.CER, key}, QString()});
     stored = !lines.isEmpty();
     m_storedForm = written;
     if (stored) {

@@ -196,6 +196,9 @@ private:
     void ResetInfo();
     void AddInfo(const QString &text);
     bool Refuse(const QString &text);
+    // A refusal of the save by what the file holds (the voucher changed elsewhere, a number taken
+    // under the lock): told as Refuse does, then its line as the outcome on the voucher.
+    bool RefuseWrite(const QString &text);
     bool LoadSelectionEntry(const QString &entry, CVoucherRecord &out);
     void AppendLineRow(const CVoucherLineRecord &line, const QString &name, const QString &kind, QChar mark,
                        int quantityDecimals, int rateDecimals);

@@ -49,8 +49,10 @@ QString CheckText(bool checked) {
     return checked ? QStringLiteral("1") : QStringLiteral("0");
 }
 
+// A refusal told with nothing more to come: its box, then its line.
 void Tell(const QString &text) {
     platform::ShowMessage(text, platform::MB_OK | platform::MB_ICONEXCLAMATION);
+    platform::ReportAction(platform::RefusalLine(text));
 }
 
 QString VoucherListTwoDigits(int month) {
@@ -653,6 +655,10 @@ CShownRow<CListedVoucher> ListedAsShown(const CListedVoucher &listed,
 
 // --- Runs ---
 
+QString VoucherRows() {
+    return QStringLiteral("凭证");
+}
+
 bool CVoucherRun::Step() {
     if (!m_stopped && m_step && !m_step())
         m_stopped = true;
@@ -805,7 +811,8 @@ QStringList DeleteVouchers(const QList<CListedVoucher> &listed, Database &db, co
                 return CWriteRefusal();
             };
             CWriteRefusal refusal;
-            if (RunCheckedWrite(db, check, write, &refusal)) {
+            if (RunCheckedWrite(db, CWriteOutcome::InRun(VoucherRows(), {voucher.key}), check, write,
+                                &refusal)) {
                 deleted << voucher.key;
                 run.Settle(i + 1, {voucher.key});
             } else {
@@ -895,7 +902,7 @@ bool PasteVoucher(Database &source, Database &target, const QString &key, const 
         }
     };
     CWriteRefusal refusal;
-    if (!RunCheckedWrite(target, check, write, &refusal)) {
+    if (!RunCheckedWrite(target, CWriteOutcome::InRun(VoucherRows(), {key}), check, write, &refusal)) {
         reason = refusal.text;
         return false;
     }

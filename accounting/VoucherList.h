@@ -186,6 +186,10 @@ using VoucherStep = std::function<bool()>;
 // error the boundary's 重试 goes on from the voucher the error stopped, asking nothing again and
 // working no voucher twice; Done() holds the keys done in every try, also in one an error ended.
 // The operator stops the run at the progress box's 取消 (the step) or at a refusal box's 停止.
+// The rows the voucher list's writes report their outcome on, keyed by the voucher's key
+// ("03_0001", month and number).
+QString VoucherRows();
+
 class CVoucherRun {
 public:
     void SetStep(VoucherStep step) { m_step = std::move(step); }

@@ -221,7 +221,8 @@ MadeVoucherSave SaveMadeVoucher(const CVoucherRecord &rec, const CVoucherLineArr
         return CWriteRefusal();
     };
     CWriteRefusal refusal;
-    if (!RunCheckedWrite(db, check, write, &refusal))
+    if (!RunCheckedWrite(db, CWriteOutcome(QStringLiteral("凭证"), {rec.TT + u'_' + rec.CER}), check, write,
+                         &refusal))
         return result;
     return MadeVoucherSave::Saved;
 }

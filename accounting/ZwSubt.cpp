@@ -61,6 +61,14 @@ QString CZwSubt::SubjectTable() const {
     return TableFlag() == 1 ? QStringLiteral("Subt") : QStringLiteral("XM");
 }
 
+QString CZwSubt::Rows() {
+    return SubjectRows(TableFlag());
+}
+
+QString SubjectRows(int nTableFlag) {
+    return nTableFlag == 1 ? QStringLiteral("会计科目") : QStringLiteral("辅助账户");
+}
+
 void CZwSubt::GetFieldDescriptor(QString &table, QStringList &names) {
     table = SubjectTable();
     const char *fields[] = {"|CLAS", "DLF", "DLW", "#-#KNO", "?NA", "OP",

@@ -20,6 +20,8 @@ public:
     std::unique_ptr<CTqData> CreateSameClass() const override;
 
     void GetFieldDescriptor(QString &table, QStringList &names) override;
+    // "会计科目" (SUBT) or "辅助账户" (XM), keyed by code (SubjectRows).
+    QString Rows() override;
     void InitFieldCounts() override;
     void GetReferencingConditions(QList<platform::SqlCondition> &conditions) override;
     void RenumberReferences(platform::Database *db, CTqData &old) override;
@@ -66,3 +68,7 @@ private:
 
     QList<CTqDataType *> m_referencingModules;
 };
+
+// The rows a write on subjects of nTableFlag reports its outcome on, keyed by code: "会计科目"
+// (SUBT) or "辅助账户" (XM).
+QString SubjectRows(int nTableFlag);

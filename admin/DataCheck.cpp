@@ -51,10 +51,18 @@ CLoadedRows<CVarSet> LoadCheckVariables(Database &db) {
     return CVarSet::LoadStored(db, 0, 0);
 }
 
+QString CheckVariableRows() {
+    return QStringLiteral("数据关系检测变量");
+}
+
+QString CheckSubjectRows() {
+    return QStringLiteral("数据关系检测主题");
+}
+
 bool SaveCheckVariables(const CVarSet &edited, CLoadedRows<CVarSet> &loaded, Database &db) {
-    return edited.Save(db, loaded,
-                       platform::RefusalText(QStringLiteral("数据关系检测的变量表已被其他窗口或其他程序修改，未存盘！"
-                                                            "请关闭后重新打开变量表，再录入修改。")));
+    return edited.Save(db, CWriteOutcome(CheckVariableRows(), {QStringLiteral("0")}), loaded,
+                       QStringLiteral("数据关系检测的变量表已被其他窗口或其他程序修改，未存盘！"
+                                      "请关闭后重新打开变量表，再录入修改。"));
 }
 
 QList<CCheckSubject> LoadCheckSubjects(Database &db) {
@@ -171,8 +179,9 @@ bool SaveCheckSubject(Database &db, const CCheckSubject &subject, CLoadedCheckSu
                    (subject.strFormula == shownRow.strFormula || stored.strFormula == shownRow.strFormula);
         });
     std::optional<CCheckSubject> stored;
+    CWriteOutcome outcome(CheckSubjectRows(), {QString::number(was.nNo), QString::number(subject.nNo)});
     const bool saved = RunCheckedWrite(
-        db,
+        db, outcome,
         [&]() -> CWriteRefusal {
             if (!shown.StillShown(db))
                 return CWriteRefusal(
@@ -191,12 +200,12 @@ bool SaveCheckSubject(Database &db, const CCheckSubject &subject, CLoadedCheckSu
             changes.Set("CsVal", subject.strFormula, was.strFormula);
             changes.Update(db, "SysCsTab", "Cs=? And CsN=?", {kSubjectCode, was.nNo});
             stored = ReadCheckSubject(db, subject.nNo);
+            outcome.done = QStringLiteral("已存盘：") + SubjectLine(stored.value_or(subject));
         });
     if (!saved)
         return false;
     // The dialog's next save replaces what this one stored, under the number it went to.
     loaded = CLoadedCheckSubject(CheckSubjectReader(subject.nNo), stored);
-    platform::ReportAction(QStringLiteral("已存盘：") + SubjectLine(stored.value_or(subject)));
     return true;
 }
 
@@ -204,12 +213,13 @@ bool DeleteCheckSubject(Database &db, const CCheckSubject &listed) {
     // Only the subject as the list showed it, looked at under the write lock: another copy may have
     // deleted it and stored a new subject under its number.
     const CShownRow<CCheckSubject> shown(listed, CheckSubjectReader(listed.nNo));
-    if (!RunWhileShown(db, shown, SubjectLabel(listed.nNo), ShownRowAct::Delete, [&] {
+    const CWriteOutcome outcome(CheckSubjectRows(), {QString::number(listed.nNo)},
+                                QStringLiteral("已删除：") + SubjectLine(listed));
+    if (!RunWhileShown(db, outcome, shown, SubjectLabel(listed.nNo), ShownRowAct::Delete, [&] {
             db.Execute(QStringLiteral("Delete From SysCsTab Where Cs=? And CsN=?"),
                        {kSubjectCode, listed.nNo}, platform::dbFailOnError);
         }))
         return false;
-    platform::ReportAction(QStringLiteral("已删除：") + SubjectLine(listed));
     return true;
 }
 

@@ -48,6 +48,11 @@ void EnsureDefaultCheckVariables(platform::Database &db);
 CLoadedRows<CVarSet> LoadCheckVariables(platform::Database &db);
 // Replaces variable set 0 by edited only while it is stored as loaded; false when another window
 // or copy changed it since, told once the write lock is given back, nothing written.
+// The rows the check's writes report their outcome on (CWriteOutcome): its variable table (key
+// "0") and its subjects, keyed by their number.
+QString CheckVariableRows();
+QString CheckSubjectRows();
+
 bool SaveCheckVariables(const CVarSet &edited, CLoadedRows<CVarSet> &loaded, platform::Database &db);
 
 // The built-in check, then the stored subjects in number order.

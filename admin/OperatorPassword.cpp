@@ -1,5 +1,6 @@
 #include "admin/OperatorPassword.h"
 
+#include "admin/OperatorRights.h"
 #include "app/CheckedWrite.h"
 #include "app/DataAccess.h"
 #include "app/LogWriter.h"
@@ -84,8 +85,10 @@ PasswordChange ChangeOperatorPassword(CLoginSession &session, const QString &cur
     const QString stored = newPassword.isEmpty() ? QString() : HashPassword(newPassword); // a fresh salt
     PasswordChange refusal = PasswordChange::Gone;
     CWriteRefusal refused;
+    const QString done = QStringLiteral("已存盘：") + what +
+                         (newPassword.isEmpty() ? QStringLiteral("（已取消）") : QString());
     if (!RunCheckedWrite(
-            db,
+            db, CWriteOutcome(OperatorRows(), {opno}, done),
             [&]() -> QString {
                 bool held = false;
                 const QString now = StoredPassword(db, opno, &held);
@@ -104,11 +107,9 @@ PasswordChange ChangeOperatorPassword(CLoginSession &session, const QString &cur
     }
     session.SetOperatorPassword(stored);
     if (newPassword.isEmpty()) {
-        platform::ReportAction(QStringLiteral("已存盘：") + what + QStringLiteral("（已取消）"));
         log.Write(kLogPasswordChange, QStringLiteral("操作员(") + opno + QStringLiteral(")取消口令"));
         return PasswordChange::Cleared;
     }
-    platform::ReportAction(QStringLiteral("已存盘：") + what);
     log.Write(kLogPasswordChange, QStringLiteral("操作员(") + opno + QStringLiteral(")设置口令"));
     return PasswordChange::Set;
 }

@@ -120,7 +120,7 @@ bool SetOperatorRight(platform::Database &db, const QString &opno, const QString
     const CShownRow<COperatorRow> shown = ShownOperator(opno, opName);
     int written = 0;
     if (!RunCheckedWrite(
-            db,
+            db, CWriteOutcome(OperatorRightRows(), {opno}),
             [&]() -> QString {
                 const CShownRowNow<COperatorRow> now = shown.Compare(db);
                 return now.Same() ? QString()
@@ -251,7 +251,8 @@ OperatorEditResult SaveOperator(platform::Database &db, bool bNew, const QString
             storedName = stored->strName;
     };
     CWriteRefusal refused; // told by the dialog, which puts the focus on the field concerned
-    if (!RunCheckedWrite(db, check, write, &refused)) {
+    if (!RunCheckedWrite(db, CWriteOutcome(OperatorRows(), {bNew ? code : oldCode, code}), check, write,
+                         &refused)) {
         if (pRefusal)
             *pRefusal = refused.text;
         return result;
@@ -293,13 +294,20 @@ OperatorDeleteResult DeleteOperator(platform::Database &db, const QString &code,
     CWriteRefusal refused; // told by the list
     if (!RunCheckedWrite(
             db,
+            CWriteOutcome(OperatorRows(), {code},
+                          QStringLiteral("已删除操作员：") + code + QLatin1Char(' ') + name),
             [&]() -> QString {
-                if (const CShownRowNow<COperatorRow> now = shown.Compare(db); !now.Same())
-                    result = now.Gone() ? OperatorDeleteResult::Gone : OperatorDeleteResult::Changed;
-                else if (!broadcast::IsValueUnreferenced(db, QStringLiteral("OPR"), code, nullptr, modules))
-                    result = OperatorDeleteResult::InUse;
-                else
+                const QString what = QStringLiteral("操作员") + code;
+                if (const CShownRowNow<COperatorRow> now = shown.Compare(db); now.Gone()) {
+                    result = OperatorDeleteResult::Gone;
+                    return what + QStringLiteral("已被其他窗口或其他程序删除");
+                } else if (!now.Same()) {
+                    result = OperatorDeleteResult::Changed;
+                    return ChangedElsewhere(what, ShownRowAct::Delete);
+                }
+                if (broadcast::IsValueUnreferenced(db, QStringLiteral("OPR"), code, nullptr, modules))
                     return QString();
+                result = OperatorDeleteResult::InUse;
                 return OperatorInUseMessage();
             },
             [&] {
@@ -311,6 +319,14 @@ OperatorDeleteResult DeleteOperator(platform::Database &db, const QString &code,
     log.Write(kLogOperatorAdmin,
               QStringLiteral("删除操作员：") + name + QLatin1Char('(') + code + QLatin1Char(')'));
     return OperatorDeleteResult::Deleted;
+}
+
+QString OperatorRows() {
+    return QStringLiteral("操作员");
+}
+
+QString OperatorRightRows() {
+    return QStringLiteral("操作员权限");
 }
 
 QString OperatorInUseMessage() {

@@ -117,3 +117,9 @@ OperatorDeleteResult DeleteOperator(platform::Database &db, const QString &code,
                                     const QList<CRowName> &rightsRead, const broadcast::ModuleList &modules,
                                     CLogWriter &log);
 QString OperatorInUseMessage();
+
+// The rows the operator writes report their outcome on (CWriteOutcome): operators, keyed by their
+// code (a renumbering names the old code and the new), and an operator's rights, keyed by the
+// operator's code.
+QString OperatorRows();
+QString OperatorRightRows();

@@ -127,8 +127,11 @@ bool RestoreDefaultBusinessMonths(platform::Database &db, int year, const CBusin
     };
     // The calendar is read again under the write lock: one another copy set or repaired since the
     // operator was asked was never offered to be replaced.
+    const QString what = QStringLiteral("业务月恢复默认值");
     const bool restored = RunCheckedWrite(
         db,
+        CWriteOutcome(BusinessMonthRows(), {},
+                      QStringLiteral("已存盘：") + what + CFormat("（%d年各月1日起始，12月31日结束）", year)),
         [&]() -> QString {
             CBusinessMonthArray now;
             LoadBusinessMonths(now, &db);
@@ -137,11 +140,7 @@ bool RestoreDefaultBusinessMonths(platform::Database &db, int year, const CBusin
             return QStringLiteral("业务月已被其他窗口或其他程序修改，未恢复默认值！请核对。");
         },
         [&] { CreateDefaultBusinessMonths(db, year); });
-    const QString what = QStringLiteral("业务月恢复默认值");
-    if (restored)
-        platform::ReportAction(QStringLiteral("已存盘：") + what +
-                               CFormat("（%d年各月1日起始，12月31日结束）", year));
-    else
+    if (!restored)
         platform::ReportAction(QStringLiteral("未存盘：") + what);
     return restored;
 }
@@ -301,8 +300,9 @@ bool ChangeBusinessMonth(platform::Database &db, int csn, const QString &label, 
     // this row or a neighbour since, so that the new date would break the order every date lookup
     // relies on, or move opening rows from a start that is no longer the old one. The modules are
     // asked again there too: a voucher or line another copy dated in between keeps its month.
+    const QString what = QStringLiteral("业务月 ") + label + u' ' + newDate;
     const bool changed = RunCheckedWrite(
-        db,
+        db, CWriteOutcome(BusinessMonthRows(), {QString::number(csn)}, QStringLiteral("已存盘：") + what),
         [&]() -> QString {
             CBusinessMonthArray rows;
             LoadBusinessMonths(rows, &db);
@@ -329,12 +329,10 @@ bool ChangeBusinessMonth(platform::Database &db, int csn, const QString &label, 
             broadcast::OnBusinessMonthsChanged(csn, newDate, oldDate, modules);
             CSysCsRecord(&db).SetValue(kCalendarCs, csn, newDate);
         });
-    const QString what = QStringLiteral("业务月 ") + label + u' ' + newDate;
     if (!changed) {
         platform::ReportAction(QStringLiteral("未存盘：") + what);
         return false;
     }
-    platform::ReportAction(QStringLiteral("已存盘：") + what);
     try {
         log.Write(7, QStringLiteral("修改业务月") + label + QStringLiteral("为：") + newDate);
     } catch (const platform::DbError &) {
@@ -342,6 +340,10 @@ bool ChangeBusinessMonth(platform::Database &db, int csn, const QString &label, 
         // that cannot take the row does not turn the change into a failure.
     }
     return true;
+}
+
+QString BusinessMonthRows() {
+    return QStringLiteral("业务月");
 }
 
 bool IsBusinessMonthCalendarValid(platform::Database &db, int year) {

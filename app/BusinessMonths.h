@@ -94,6 +94,8 @@ struct BusinessMonthRepair {
 };
 // Whether the calendar is whole: 13 rows of eight-digit valid dates, strictly increasing, each
 // within the year rule of its row.
+// The rows the calendar's writes report their outcome on, keyed by the month's number.
+QString BusinessMonthRows();
 bool IsBusinessMonthCalendarValid(platform::Database &db, int year);
 // The check at login. A whole calendar stays. A file without any calendar row gets the default
 // calendar quietly (a new or converted file). Otherwise only the broken or missing rows take

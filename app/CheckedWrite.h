@@ -18,9 +18,11 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/ScopedTransaction.h"
+#include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <stdexcept>
 #include <type_traits>
@@ -56,40 +58,102 @@ struct CWriteRefusal {
     bool ToTell() const { return !askAgain && !declined && !text.isEmpty(); }
 };
 
+// What a checked write tells once its transaction has ended, given by every caller of the runner
+// (RunCheckedWrite, CLoadedRows::Save), so that no checked write ends unheard: the kind of rows it
+// acts on, as the windows that show them listen for it ("结算账户", "存货单据0"), the keys of those
+// rows, and the line said once it is committed. Refused, the line is the refusal's sentence, told
+// after its box. The runner publishes either as one outcome (platform::ReportWriteOutcome): the
+// line is reported and every list of that kind reads the rows named again.
+struct CWriteOutcome {
+    QString rows;
+    QStringList keys;
+    // The line once committed; empty: nothing to say beyond the rows read again.
+    QString done;
+    // One write of a command's run over many rows: the command tells its one summary outcome at its
+    // end (CInvItemSeries::ReportDone, the voucher run's line). The runner publishes no commit of
+    // such a write, and a refusal only when it tells the refusal in its own box; one handed back is
+    // the run's to tell.
+    bool inRun = false;
+
+    CWriteOutcome() = default;
+    CWriteOutcome(QString rowsKind, QStringList rowKeys, QString doneLine = QString())
+        : rows(std::move(rowsKind)), keys(std::move(rowKeys)), done(std::move(doneLine)) {}
+    // A write of a run whose outcome the run tells at its end.
+    static CWriteOutcome InRun(QString rowsKind = QString(), QStringList rowKeys = QStringList()) {
+        CWriteOutcome outcome(std::move(rowsKind), std::move(rowKeys));
+        outcome.inRun = true;
+        return outcome;
+    }
+};
+
+// Publishes what a write did once its transaction has ended: committed, outcome's done line;
+// refused with a sentence to tell, that sentence on one line (an ask again and a write that
+// declined and said why itself publish nothing; a write of a run, see inRun). Every list of
+// outcome.rows reads outcome.keys again.
+inline void PublishWriteOutcome(const CWriteOutcome &outcome, bool committed, const CWriteRefusal &refusal,
+                                bool refusalShownHere) {
+    if (committed) {
+        if (!outcome.inRun)
+            platform::ReportWriteOutcome({outcome.rows, outcome.keys, outcome.done});
+    } else if (refusal.ToTell() && (refusalShownHere || !outcome.inRun)) {
+        platform::ReportWriteOutcome({outcome.rows, outcome.keys, platform::RefusalLine(refusal.text)});
+    }
+}
+
+// How the runner tells a refusal: in a box of its own (then its line), or handed back to the caller
+// with only its line published.
+enum class RefusalBox { Show, HandBack };
+
 // The one transaction runner of the writes that rely on what they find under the write lock
 // (RunCheckedWrite, CLoadedRows::Save): runs body in one write transaction and commits it only
 // when body hands back no refusal; refused, the transaction is rolled back and the refusal put in
-// refused, untold. Returns true when committed. Inside a transaction the caller began, it joins:
-// the caller commits or rolls back. A database error rolls back and propagates.
-template <class Body> bool RunWriteTransaction(platform::Database &db, Body &&body, CWriteRefusal &refused) {
-    platform::ScopedTransaction transaction(&db);
-    CWriteRefusal refusal = body();
-    if (!refusal.Refused()) {
-        transaction.Commit();
-        return true;
+// refused. Once the transaction has ended it publishes outcome (PublishWriteOutcome), a refusal
+// after its box when box is Show. Returns true when committed. Inside a transaction the caller
+// began, it joins: the caller commits or rolls back, and tells what came of it; nothing is
+// published or shown here. A database error rolls back and propagates, nothing published.
+template <class Body>
+bool RunWriteTransaction(platform::Database &db, const CWriteOutcome &outcome, Body &&body,
+                         CWriteRefusal &refused, RefusalBox box = RefusalBox::HandBack) {
+    const bool joined = db.InTransaction();
+    bool committed = false;
+    {
+        platform::ScopedTransaction transaction(&db);
+        CWriteRefusal refusal = body();
+        if (!refusal.Refused()) {
+            transaction.Commit();
+            committed = true;
+        } else {
+            refused = std::move(refusal);
+        }
     }
-    refused = std::move(refusal);
-    return false;
+    if (joined)
+        return committed;
+    if (!committed && box == RefusalBox::Show && refused.ToTell())
+        platform::ShowMessage(refused.text, refused.style);
+    PublishWriteOutcome(outcome, committed, refused, box == RefusalBox::Show);
+    return committed;
 }
 
 // Runs check and then write in one write transaction, the check under the write lock; check
 // returns a CWriteRefusal (or a QString), write returns nothing, or a refusal of its own found under
 // the lock. Returns true when the write ran and was committed. Refused, nothing is written and the
-// refusal is told after the rollback, or, with refused given, handed back there untold (an ask
-// again is never told: the caller asks). Inside a transaction the caller began, the caller rolls
+// refusal is told after the rollback, or, with refused given, handed back there for the caller to
+// show (an ask again is never told: the caller asks); either way its line is published with
+// outcome, as a commit's done line is. Inside a transaction the caller began, the caller rolls
 // back and tells the refusal once its lock is given back, so refused must be given there: a call
 // without it throws std::logic_error before it does anything, for a refusal it could neither tell
 // (the caller's lock is still held) nor hand back would be lost. A database error rolls back and
 // propagates.
 template <class Check, class Write>
-bool RunCheckedWrite(platform::Database &db, Check &&check, Write &&write, CWriteRefusal *refused = nullptr) {
+bool RunCheckedWrite(platform::Database &db, const CWriteOutcome &outcome, Check &&check, Write &&write,
+                     CWriteRefusal *refused = nullptr) {
     const bool joined = db.InTransaction();
     if (joined && !refused)
         throw std::logic_error(
             "RunCheckedWrite inside a transaction of its caller needs a refusal to hand back");
     CWriteRefusal refusal;
     const bool committed = RunWriteTransaction(
-        db,
+        db, outcome,
         [&]() -> CWriteRefusal {
             CWriteRefusal checked(check());
             if (checked.Refused())
@@ -101,12 +165,10 @@ bool RunCheckedWrite(platform::Database &db, Check &&check, Write &&write, CWrit
                 return CWriteRefusal(write());
             }
         },
-        refusal);
+        refusal, refused ? RefusalBox::HandBack : RefusalBox::Show);
     if (committed)
         return true;
     if (refused)
         *refused = refusal;
-    else if (refusal.ToTell())
-        platform::ShowMessage(refusal.text, refusal.style);
     return false;
 }

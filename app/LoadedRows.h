@@ -49,7 +49,9 @@ public:
 
     // Runs write in one write transaction, only while the rows are stored as loaded, then takes the
     // rows as read back. Refused, it writes nothing and tells refusal through the message service
-    // once the transaction is rolled back, or, with reason, puts it there untold. A write that
+    // once the transaction is rolled back, or, with reason, puts it there for the caller to show.
+    // Either way the runner publishes outcome: its done line once committed, the refusal's sentence
+    // once rolled back (RunWriteTransaction). A write that
     // returns bool may decline (a key another row holds, found under the same lock): false rolls
     // back and returns false with nothing told, the write having said why. A write that returns
     // Rows hands back the rows as the file now keeps them, worked out from what it wrote, in place
@@ -59,23 +61,25 @@ public:
     // object (Reload would take in what another copy stored meanwhile). A database error rolls
     // back and propagates, the loaded rows untouched.
     template <class Write>
-    bool Save(platform::Database &db, Write &&write, const QString &refusal, QString *reason = nullptr) {
+    bool Save(platform::Database &db, const CWriteOutcome &outcome, Write &&write, const QString &refusal,
+              QString *reason = nullptr) {
         return Save(
-            db, std::forward<Write>(write), [&refusal](const Rows &) { return refusal; }, reason);
+            db, outcome, std::forward<Write>(write), [&refusal](const Rows &) { return refusal; }, reason);
     }
 
     // The same, the refusal worked out from the rows as stored now (what changed may be named).
     template <class Write, class Refusal>
     requires std::is_invocable_r_v<QString, const Refusal &, const Rows &>
-    bool Save(platform::Database &db, Write &&write, const Refusal &refusal, QString *reason = nullptr) {
+    bool Save(platform::Database &db, const CWriteOutcome &outcome, Write &&write, const Refusal &refusal,
+              QString *reason = nullptr) {
         Rows after;
         CWriteRefusal refused;
         const bool stored = RunWriteTransaction(
-            db,
+            db, outcome,
             [&]() -> CWriteRefusal {
                 if (const Rows now = m_read(db); !(now == m_rows)) {
                     const QString text = refusal(now);
-                    CWriteRefusal changed(text);
+                    CWriteRefusal changed(text, platform::MB_OK | platform::MB_ICONERROR);
                     changed.declined = text.isEmpty(); // refused all the same
                     return changed;
                 }
@@ -91,17 +95,13 @@ public:
                 }
                 return {};
             },
-            refused);
+            refused, reason ? RefusalBox::HandBack : RefusalBox::Show);
         if (stored) {
             m_rows = std::move(after);
             return true;
         }
-        if (!refused.ToTell())
-            return false;
-        if (reason)
+        if (reason && refused.ToTell())
             *reason = refused.text;
-        else
-            platform::ReportError(refused.text);
         return false;
     }
 

@@ -15,7 +15,7 @@
 // told, in one sentence (ChangedElsewhere) unless the command has its own.
 //
 //   CShownRow<CCurrencyRecord> shown(listed, [code](Database &db) { return LoadCurrency(db, code); });
-//   RunWhileShown(db, shown, QStringLiteral("外币0002"), ShownRowAct::Delete, [&] { ... });
+//   RunWhileShown(db, outcome, shown, QStringLiteral("外币0002"), ShownRowAct::Delete, [&] { ... });
 #pragma once
 
 #include "app/CheckedWrite.h"
@@ -213,10 +213,11 @@ template <class Row> struct CListedBranch {
 
 // Runs write in one write transaction only while the row is stored as shown (RunCheckedWrite, the
 // comparison first, under the lock). Returns true when the write ran and was committed; refused,
-// nothing is written and the refusal is told after the rollback or handed back in refused.
+// nothing is written and the refusal is told after the rollback or handed back in refused; either
+// way outcome is published.
 template <class Row, class Write>
-bool RunWhileShown(platform::Database &db, const CShownRow<Row> &shown, const QString &what, ShownRowAct act,
-                   Write &&write, CWriteRefusal *refused = nullptr) {
+bool RunWhileShown(platform::Database &db, const CWriteOutcome &outcome, const CShownRow<Row> &shown,
+                   const QString &what, ShownRowAct act, Write &&write, CWriteRefusal *refused = nullptr) {
     return RunCheckedWrite(
-        db, [&] { return shown.Check(db, what, act); }, std::forward<Write>(write), refused);
+        db, outcome, [&] { return shown.Check(db, what, act); }, std::forward<Write>(write), refused);
 }

@@ -75,6 +75,10 @@ void CTqData::ClearValues() {
 
 void CTqData::GetFieldDescriptor(QString &, QStringList &) {}
 
+QString CTqData::Rows() {
+    return ParsedDescriptor().table;
+}
+
 void CTqData::InitFieldCounts() {}
 
 void CTqData::GetReferencingConditions(QList<SqlCondition> &) {}

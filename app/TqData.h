@@ -94,6 +94,9 @@ public:
     // fields. Markers: "#" key field ("#-#KNO": the code field KNO with separator "-"), "?" the
     // name field, "|" the level field. [nothing]
     virtual void GetFieldDescriptor(QString &table, QStringList &names);
+    // The kind of rows a write of a record of this class reports its outcome on (CWriteOutcome),
+    // keyed by the record's code: "会计科目", "存货". [the table's name]
+    virtual QString Rows();
     // Sizes the three value arrays, keeping values already there. [nothing]
     virtual void InitFieldCounts();
     // One "<table> Where <condition>" per place that references this record, with the values of

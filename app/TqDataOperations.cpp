@@ -317,7 +317,7 @@ bool CTqData::ModifyRecord(platform::Database *db, CTqData &old) {
         return CWriteRefusal();
     };
     CWriteRefusal refusal;
-    if (!RunCheckedWrite(*db, check, write, &refusal)) {
+    if (!RunCheckedWrite(*db, CWriteOutcome(Rows(), {oldCode, code}), check, write, &refusal)) {
         SetMessage(refusal.text);
         return false;
     }
@@ -425,7 +425,7 @@ bool CTqData::DeleteRecord(platform::Database *db, const CTqData &shown, const Q
         return CWriteRefusal();
     };
     CWriteRefusal refusal;
-    if (!RunCheckedWrite(*db, check, write, &refusal)) {
+    if (!RunCheckedWrite(*db, CWriteOutcome(Rows(), {code}), check, write, &refusal)) {
         SetMessage(refusal.text);
         return false;
     }
@@ -500,7 +500,7 @@ bool CTqData::PasteRecord(platform::Database *target, platform::Database *source
         return CWriteRefusal();
     };
     CWriteRefusal refusal;
-    if (!RunCheckedWrite(*target, check, write, &refusal)) {
+    if (!RunCheckedWrite(*target, CWriteOutcome(Rows(), {targetCode}), check, write, &refusal)) {
         SetMessage(refusal.text);
         return false;
     }

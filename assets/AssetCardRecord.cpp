@@ -470,7 +470,7 @@ AssetCardSave StoreAsNew(const CAssetCardRecord &card, const std::array<double, 
         InsertCardRow(card, figures, db);
         return true;
     };
-    if (!target.Save(db, insert, TakenText(card.KNO))) {
+    if (!target.Save(db, CWriteOutcome(AssetCardRows(), {card.KNO}), insert, TakenText(card.KNO))) {
         if (subjects.isEmpty())
             return AssetCardSave::Taken;
         platform::ReportError(subjects);
@@ -481,6 +481,10 @@ AssetCardSave StoreAsNew(const CAssetCardRecord &card, const std::array<double, 
 }
 
 } // namespace
+
+QString AssetCardRows() {
+    return QStringLiteral("固定资产卡片");
+}
 
 AssetCardSave SaveAssetCard(const CAssetCardRecord &card, CLoadedCard &loaded, const CLoginSession &login,
                             Database &db) {
@@ -511,7 +515,8 @@ AssetCardSave SaveAssetCard(const CAssetCardRecord &card, CLoadedCard &loaded, c
         return true;
     };
     QString refusal;
-    if (loaded.Save(db, replace, was.held ? ChangedText(card.KNO) : TakenText(card.KNO), &refusal))
+    if (loaded.Save(db, CWriteOutcome(AssetCardRows(), {card.KNO}), replace,
+                    was.held ? ChangedText(card.KNO) : TakenText(card.KNO), &refusal))
         return AssetCardSave::Stored;
     if (!subjects.isEmpty()) {
         platform::ReportError(subjects);
@@ -544,9 +549,12 @@ bool DeleteAssetCards(const QList<CStoredCard> &listed, const CLoginSession &log
     // Each card is read again under the write lock: the list was read before it, and another
     // window or copy may have changed or deleted a card since, or deleted it and made a new card
     // of the same code, which the operator never saw and must not lose.
+    QStringList codes;
+    for (const CStoredCard &card : listed)
+        codes << card.code;
     CWriteRefusal refused;
     if (RunCheckedWrite(
-            db,
+            db, CWriteOutcome(AssetCardRows(), codes),
             [&]() -> CWriteRefusal {
                 for (const CStoredCard &card : listed) {
                     const QString code = card.code;

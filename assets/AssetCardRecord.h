@@ -141,6 +141,9 @@ bool IsStoredAs(const CAssetCardRecord &stored, const CAssetCardRecord &card);
 // back a little other than typed, and a window that shows it finds the row as it left it.
 // Raises platform::DbError (nothing written), UnstorableValueError for an amount of 10^13 yuan or
 // more, which the file would not keep to the cent.
+// The rows a card's save or delete reports its outcome on, keyed by the card's code.
+QString AssetCardRows();
+
 AssetCardSave SaveAssetCard(const CAssetCardRecord &card, CLoadedCard &loaded, const CLoginSession &login,
                             platform::Database &db);
 // The cards of codes as stored now, each read as ReadStoredCard reads it: what a list of them

@@ -350,7 +350,7 @@ void RecordCheckedDepreciationVoucher(const CVoucherRecord &rec, const QList<Car
                                       int year, Database &db) {
     CWriteRefusal refused;
     if (RunCheckedWrite(
-            db,
+            db, CWriteOutcome(QStringLiteral("凭证"), {rec.TT + QLatin1Char('_') + rec.CER}),
             [&]() -> QString {
                 const QString other =
                     FindOtherDepreciationVoucher(rec.TT, rec.TT + QLatin1Char('_') + rec.CER, db);

@@ -149,7 +149,8 @@ bool DeleteListedPrintField(platform::Database *db, int form, const CPrintTextIt
         ShownField(form, listed, [](const CPrintTextItem &stored, const CPrintTextItem &row) {
             return FieldRowTexts(stored) == FieldRowTexts(row);
         });
-    if (!RunWhileShown(*db, shown, FieldWhat(listed.m_nField), ShownRowAct::Delete,
+    if (!RunWhileShown(*db, CWriteOutcome(QStringLiteral("套打项目"), {QString::number(form)}), shown,
+                       FieldWhat(listed.m_nField), ShownRowAct::Delete,
                        [&] { CSysCsRecord(db).Delete(form, listed.m_nField); }))
         return false;
     platform::ReportAction(QStringLiteral("已删除：") + CFormat("字域%d ", listed.m_nField) +
@@ -219,7 +220,7 @@ bool StorePrintField(platform::Database *db, int form, bool adding, const CPrint
     const CShownRow<CPrintTextItem> shown = ShownField(form, loaded, SameRowName<CPrintTextItem>);
     CPrintTextItem stored, merged = item;
     const bool saved = RunCheckedWrite(
-        *db,
+        *db, CWriteOutcome(QStringLiteral("套打项目"), {QString::number(form)}),
         [&]() -> QString {
             if (adding)
                 return CheckFieldNumber(db, form, true, openedNumber, item.m_nField);

@@ -302,7 +302,7 @@ bool CPzMakerLinks::CheckSourcesFree(int generator, const QString &sources, cons
     bool free = false;
     try {
         free = RunCheckedWrite(
-            *related,
+            *related, CWriteOutcome::InRun(),
             [&]() -> QString {
                 if (const QString taken = pendingRefusal(); !taken.isEmpty())
                     return taken;

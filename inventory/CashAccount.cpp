@@ -110,16 +110,22 @@ bool CCashAccountRecord::Insert(const CCashAccountRecord &record, const CInvOper
     r.MNo.clear();
     if (!CheckRecord(r, reason))
         return false;
-    platform::ScopedTransaction t(&db);
-    if (CountCode(r.KNo, db) > 0) {
-        reason = DuplicateText(r.KNo);
+    // The code is looked at under the write lock: another window or program may store it meanwhile.
+    CWriteRefusal refused;
+    if (!RunCheckedWrite(
+            db,
+            CWriteOutcome(Rows(), {r.KNo},
+                          QStringLiteral("已存盘：结算账户 ") + r.KNo + QLatin1Char(' ') + r.Na),
+            [&] { return CountCode(r.KNo, db) > 0 ? DuplicateText(r.KNo) : QString(); },
+            [&] {
+                db.Execute(QStringLiteral("Insert Into MoneyDir(KNo,Na,MNo) Values(?,?,?)"),
+                           {r.KNo, r.Na, r.MNo}, platform::dbFailOnError);
+            },
+            &refused)) {
+        reason = refused.text;
         return false;
     }
-    db.Execute(QStringLiteral("Insert Into MoneyDir(KNo,Na,MNo) Values(?,?,?)"), {r.KNo, r.Na, r.MNo},
-               platform::dbFailOnError);
-    t.Commit();
     op.Log(inv_log::kSettlements, inv_log::kCashAccounts, QStringLiteral("新增：") + r.KNo);
-    platform::ReportAction(QStringLiteral("已存盘：结算账户 ") + r.KNo + QLatin1Char(' ') + r.Na);
     return true;
 }
 
@@ -153,7 +159,7 @@ bool CCashAccountRecord::Update(const CCashAccountRecord &old, const CCashAccoun
     const CShownRow<CCashAccountRecord> shown = ShownCashAccount(old, SameRowName<CCashAccountRecord>);
     CWriteRefusal refusal;
     if (!RunCheckedWrite(
-            db,
+            db, CWriteOutcome(Rows(), {oldCode, r.KNo}, QStringLiteral("已存盘：") + what),
             [&]() -> CWriteRefusal {
                 if (const CWriteRefusal changed =
                         shown.Check(db, CashAccountWhat(oldCode), ShownRowAct::Save);
@@ -174,7 +180,6 @@ bool CCashAccountRecord::Update(const CCashAccountRecord &old, const CCashAccoun
     }
     op.Log(inv_log::kSettlements, inv_log::kCashAccounts,
            QStringLiteral("修改：") + oldCode + QStringLiteral("为") + r.KNo + u'_' + r.Na);
-    platform::ReportAction(QStringLiteral("已存盘：") + what);
     return true;
 }
 

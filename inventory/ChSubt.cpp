@@ -320,7 +320,7 @@ bool ModifyGoods(CChSubt &record, CLoadedGoods &loaded, const CInvOperator &op, 
     // back. After a change of code, loaded holds what is stored under the old one: nothing.
     try {
         if (!loaded.Save(
-                db,
+                db, CWriteOutcome(GoodsRows(), {stored.code, record.Text(CChSubt::KNO)}),
                 [&] {
                     CChSubt before = old;
                     if (!record.ModifyRecord(&db, before))
@@ -357,7 +357,7 @@ bool DeleteGoods(const CChSubt &listed, const QList<CRowName> &listedBelow, cons
     // line another copy wrote meanwhile keeps its goods.
     CWriteRefusal refusal;
     if (!RunCheckedWrite(
-            db,
+            db, CWriteOutcome::InRun(GoodsRows(), {code}),
             [&]() -> QString {
                 if (code.isEmpty() || record.LoadFirst(&db, CTqData::ExactRecord, false) == 0)
                     return QStringLiteral("“%1”已不存在！").arg(code);
@@ -491,6 +491,10 @@ QString GoodsRows() {
     return QStringLiteral("存货");
 }
 
+QString CChSubt::Rows() {
+    return GoodsRows();
+}
+
 CGoodsSeries DeleteGoodsItems(const QList<CChSubt> &listed, const QList<CRowName> &listedBelow,
                               const CInvOperator &op, platform::Database &db) {
     QStringList lastFirst;
@@ -593,6 +597,13 @@ bool SaveGoodsEdit(CGoodsEdit &edit, const CInvOperator &op, QString &reason, pl
     }
     if (!stored)
         return false;
+    // The item and its opening stock are written in one transaction of the edit's own, which the
+    // writes inside it join: the outcome is the edit's, told once it is committed.
+    QStringList keys;
+    if (edit.loaded)
+        keys << edit.loaded->Get().code;
+    keys << written.Text(CChSubt::KNO);
+    platform::ReportWriteOutcome({GoodsRows(), keys, QString()});
     edit.record = written;
     if (edit.loaded && recordStored)
         *edit.loaded = *recordStored;

@@ -25,6 +25,7 @@ public:
     CChSubt();
     std::unique_ptr<CTqData> CreateSameClass() const override;
     void GetFieldDescriptor(QString &table, QStringList &names) override;
+    QString Rows() override;
     void InitFieldCounts() override;
     void GetReferencingConditions(QList<platform::SqlCondition> &conditions) override;
     void RenumberReferences(platform::Database *db, CTqData &old) override;

@@ -1,6 +1,7 @@
 // Customers and class groups.
 #include "inventory/Customers.h"
 
+#include "app/CheckedWrite.h"
 #include "app/DataAccess.h"
 #include "app/ShownRow.h"
 #include "app/SysCsRecord.h"
@@ -337,8 +338,9 @@ namespace {
 enum class CustomerChange { Refused, Unchanged, Stored };
 
 // ModifyCustomer without its status line.
+// inRun: one item of a move, whose series tells its outcome.
 CustomerChange ChangeCustomer(const CFrd &record, const CFrd &old, const CInvOperator &op, QString &reason,
-                              platform::Database &inv) {
+                              platform::Database &inv, bool inRun) {
     reason.clear();
     if (!CheckInventoryRight(op, inv_rights::kCustomers, reason))
         return CustomerChange::Refused;
@@ -363,24 +365,35 @@ CustomerChange ChangeCustomer(const CFrd &record, const CFrd &old, const CInvOpe
         changes.Set(kExtraColumns[i], record.NT.at(i), old.NT.value(i));
     if (changes.IsEmpty())
         return CustomerChange::Unchanged;
-    platform::ScopedTransaction t(&inv);
     // The row changed is the one the window loaded: its code still names it and its name is as
     // loaded. Another window or program (the inventory program too) may have deleted it and made
     // another under the freed code, which a rename here would take over with its bills. An empty
-    // old code would select every row below the top level, and is never found.
+    // old code would select every row below the top level, and is never found. Looked at under the
+    // change's write lock (RunCheckedWrite), which publishes its outcome on the customers.
     const CShownRow<CFrd> shown = ShownCustomer(kind, old, SameRowName<CFrd>);
-    if (const CWriteRefusal changed = shown.Check(inv, CustomerWhat(old.KNO), ShownRowAct::Save);
-        changed.Refused()) {
-        reason = changed.text;
+    const CWriteOutcome outcome = inRun ? CWriteOutcome::InRun(CustomerRows(), {old.KNO, code})
+                                        : CWriteOutcome(CustomerRows(), {old.KNO, code});
+    CWriteRefusal refused;
+    if (!RunCheckedWrite(
+            inv, outcome,
+            [&]() -> CWriteRefusal {
+                if (const CWriteRefusal changed = shown.Check(inv, CustomerWhat(old.KNO), ShownRowAct::Save);
+                    changed.Refused())
+                    return changed;
+                QString why;
+                if (moved && !CanMoveCustomerCode(kind, old.KNO, code, why, inv))
+                    return why;
+                return CWriteRefusal();
+            },
+            [&] {
+                if (moved)
+                    MoveCustomerCode(kind, old.KNO, code, inv);
+                changes.Update(inv, "Frd", "YW=? And KNO=?", {KindText(kind), old.KNO});
+            },
+            &refused)) {
+        reason = refused.text;
         return CustomerChange::Refused;
     }
-    if (moved) {
-        if (!CanMoveCustomerCode(kind, old.KNO, code, reason, inv))
-            return CustomerChange::Refused;
-        MoveCustomerCode(kind, old.KNO, code, inv);
-    }
-    changes.Update(inv, "Frd", "YW=? And KNO=?", {KindText(kind), old.KNO});
-    t.Commit();
     op.Log(inv_log::kSettlements, inv_log::kCustomers,
            QStringLiteral("修改：") + KindText(kind) + u'_' + old.KNO + QStringLiteral("->") +
                KindText(kind) + u'_' + code);
@@ -390,7 +403,7 @@ CustomerChange ChangeCustomer(const CFrd &record, const CFrd &old, const CInvOpe
 
 bool ModifyCustomer(const CFrd &record, const CFrd &old, const CInvOperator &op, QString &reason,
                     platform::Database &inv) {
-    const CustomerChange done = ChangeCustomer(record, old, op, reason, inv);
+    const CustomerChange done = ChangeCustomer(record, old, op, reason, inv, false);
     if (done == CustomerChange::Refused)
         return false;
     const QString what = QStringLiteral("客户 ") + record.KNO.trimmed() + QLatin1Char(' ');
@@ -537,7 +550,8 @@ CInvItemSeries PasteCustomers(int kind, const QStringList &codes, const QString 
                 old.NA = cutNames.value(code);
             CFrd moved = old;
             moved.KNO = target;
-            return ChangeCustomer(moved, old, one, why, inv) == CustomerChange::Stored ? target : QString();
+            return ChangeCustomer(moved, old, one, why, inv, true) == CustomerChange::Stored ? target
+                                                                                             : QString();
         });
     // The status line says what the series did; the refusals are told by the caller.
     series.ReportDone(verb, codes);

@@ -399,7 +399,7 @@ CInvItemSeries ConfirmGoodsBills(int kind, const CGoodsBillArray &listed, const 
             // Read and changed under one lock: a bill is turned once.
             CWriteRefusal refusal;
             const bool turned = RunCheckedWrite(
-                inv,
+                inv, CWriteOutcome::InRun(GoodsBillRows(k), {gno}),
                 [&]() -> CWriteRefusal {
                     if (!shown.StillShown(inv))
                         return ChangedElsewhere(QStringLiteral("单据“%1”").arg(gno),
@@ -436,10 +436,7 @@ CInvItemSeries ConfirmGoodsBills(int kind, const CGoodsBillArray &listed, const 
         part(QStringLiteral("未确认"), notConfirmed);
         part(QStringLiteral("未取消确认"), notCancelled);
     }
-    // A series stopped at a held file leaves the reading to its window, after its box.
-    const bool acted = (!series.done.isEmpty() || !series.refusals.isEmpty()) && series.notDone.isEmpty();
-    platform::ReportWriteOutcome({acted ? GoodsBillRows(k) : QString(),
-                                  InvListedCodes(listed, &CGoodsBillRecord::GNo),
-                                  parts.join(QStringLiteral("；"))});
+    series.ReportOutcome(GoodsBillRows(k), InvListedCodes(listed, &CGoodsBillRecord::GNo),
+                         parts.join(QStringLiteral("；")));
     return series;
 }

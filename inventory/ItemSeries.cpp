@@ -36,6 +36,10 @@ void CInvItemSeries::ReportDone(const QString &verb, const QStringList &asked, c
                 QStringLiteral("已复制：%1 ").arg(noun) + copied.join(QStringLiteral("、"));
     if (done.isEmpty() && !asked.isEmpty())
         line = QStringLiteral("未%1：%2 ").arg(verb, noun) + asked.join(QStringLiteral("、"));
+    ReportOutcome(rows, asked, line);
+}
+
+void CInvItemSeries::ReportOutcome(const QString &rows, const QStringList &asked, const QString &line) const {
     // A series stopped at a held file (the wait cancelled, or 取消) leaves the reading to its window
     // once the file is given back, after its box; one stopped before its first item acted on none.
     const bool acted = (!done.isEmpty() || !refusals.isEmpty()) && notDone.isEmpty();

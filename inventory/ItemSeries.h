@@ -43,6 +43,10 @@ struct CInvItemSeries {
     // outcome of the writes on rows (platform::ReportWriteOutcome), whose lists read the items asked
     // for again, done or refused (not after a stop at a held file: the window reads once it is free).
     void ReportDone(const QString &verb, const QStringList &asked, const QString &rows = QString()) const;
+    // The series' one outcome with a line of the caller's (the bills confirmed and cancelled): the
+    // single place a series over rows tells what it did, its writes telling nothing each
+    // (CWriteOutcome::InRun).
+    void ReportOutcome(const QString &rows, const QStringList &asked, const QString &line) const;
 };
 
 // Log rows held back until the change they tell of is committed.

@@ -52,7 +52,7 @@ CInvItemSeries DeleteInvListed(const CInvListedDelete<Row> &kind, const QList<Ro
                                        [&](platform::Database &file) { return kind.load(number, file); });
             CWriteRefusal refusal;
             const bool deleted = RunCheckedWrite(
-                db,
+                db, CWriteOutcome::InRun(kind.rows, {number}),
                 [&]() -> CWriteRefusal {
                     const CShownRowNow<Row> now = shown.Compare(db);
                     if (now.state == ShownRowState::Changed)

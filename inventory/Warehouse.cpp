@@ -153,22 +153,30 @@ int GetWarehouseRowIndex(const QString &code, platform::Database &db) {
     return n < 1 ? -1 : n - 1;
 }
 
+QString WarehouseRows();
+
 namespace {
-// InsertWarehouse without its status line (a paste tells of its series as a whole); r takes the
-// code as written.
-bool AddWarehouse(CWarehouseRecord &r, const CInvOperator &op, QString &reason, platform::Database &db) {
+// Adds r, its code looked at under the write lock (a code another copy stored meanwhile is refused):
+// InsertWarehouse, whose outcome says "已存盘：仓库 …", or, inRun, one item of a paste, which tells
+// of its series as a whole; r holds the code as written.
+bool AddWarehouse(CWarehouseRecord &r, const CInvOperator &op, QString &reason, platform::Database &db,
+                  bool inRun) {
     reason.clear();
     if (!CheckInventoryRight(op, inv_rights::kWarehouses, reason))
         return false;
     if (!WarehouseCheckRecord(r, reason))
         return false;
-    platform::ScopedTransaction t(&db);
-    if (WarehouseCountCode(r.code, db) > 0) {
-        reason = kDuplicate;
+    const CWriteOutcome outcome =
+        inRun ? CWriteOutcome::InRun(WarehouseRows(), {r.code})
+              : CWriteOutcome(WarehouseRows(), {r.code},
+                              QStringLiteral("已存盘：仓库 ") + r.code + QLatin1Char(' ') + r.name);
+    CWriteRefusal refused;
+    if (!RunCheckedWrite(
+            db, outcome, [&] { return WarehouseCountCode(r.code, db) > 0 ? kDuplicate : QString(); },
+            [&] { InsertRow(r, db); }, &refused)) {
+        reason = refused.text;
         return false;
     }
-    InsertRow(r, db);
-    t.Commit();
     op.Log(inv_log::kInventory, inv_log::kWarehouses, QStringLiteral("增加：") + r.code);
     return true;
 }
@@ -177,10 +185,7 @@ bool AddWarehouse(CWarehouseRecord &r, const CInvOperator &op, QString &reason, 
 bool InsertWarehouse(const CWarehouseRecord &record, const CInvOperator &op, QString &reason,
                      platform::Database &db) {
     CWarehouseRecord r = record;
-    if (!AddWarehouse(r, op, reason, db))
-        return false;
-    platform::ReportAction(QStringLiteral("已存盘：仓库 ") + r.code + QLatin1Char(' ') + r.name);
-    return true;
+    return AddWarehouse(r, op, reason, db, false);
 }
 
 bool UpdateWarehouse(const CWarehouseRecord &old, const CWarehouseRecord &record, const CInvOperator &op,
@@ -215,7 +220,7 @@ bool UpdateWarehouse(const CWarehouseRecord &old, const CWarehouseRecord &record
     const CShownRow<CWarehouseRecord> shown = ShownWarehouse(old, SameRowName<CWarehouseRecord>);
     CWriteRefusal refusal;
     if (!RunCheckedWrite(
-            db,
+            db, CWriteOutcome(WarehouseRows(), {old.code, r.code}, QStringLiteral("已存盘：") + what),
             [&]() -> CWriteRefusal {
                 if (const CWriteRefusal changed = shown.Check(db, WarehouseWhat(old.code), ShownRowAct::Save);
                     changed.Refused())
@@ -236,7 +241,6 @@ bool UpdateWarehouse(const CWarehouseRecord &old, const CWarehouseRecord &record
     }
     op.Log(inv_log::kInventory, inv_log::kWarehouses,
            QStringLiteral("修改：") + old.code + QStringLiteral("->") + r.code);
-    platform::ReportAction(QStringLiteral("已存盘：") + what);
     return true;
 }
 
@@ -332,7 +336,7 @@ CInvItemSeries PasteWarehouses(const QStringList &keys, const QString &sourcePat
                 why = QStringLiteral("仓库代码已到99，仓库“%1”未粘贴！").arg(key);
                 return QString();
             }
-            if (!AddWarehouse(r, quiet, why, db)) {
+            if (!AddWarehouse(r, quiet, why, db, true)) {
                 why = key + QLatin1Char(':') + why;
                 return QString();
             }
@@ -463,7 +467,8 @@ bool SaveGoodsOpeningBalance(const COpeningRowContext &c, Quantity quantity, Amo
              quantity.ToDouble(), amount.ToDouble()},
             platform::dbFailOnError);
     };
-    if (!loaded.Save(db, write, refusal, &reason))
+    if (!loaded.Save(db, CWriteOutcome(QStringLiteral("存货期初余额"), {warehouse + u'_' + goodsCode}), write,
+                     refusal, &reason))
         return false;
     op.Log(inv_log::kInventory, inv_log::kOpeningStock,
            QStringLiteral("修改余额：") + warehouse + u'_' + goodsCode);

@@ -106,16 +106,14 @@ QString CGzMenRecord::InsertChecked(Database *db, const CGzShownPlace *shown) co
 }
 
 bool CGzMenRecord::Insert(Database *db, const CGzShownPlace *shown) const {
-    QString refusal;
-    {
-        ScopedTransaction transaction(db);
-        refusal = InsertChecked(db, shown);
-        if (refusal.isEmpty()) {
-            transaction.Commit();
-            return true;
-        }
-    }
-    platform::ReportError(refusal);
+    // The checks run in the insert's transaction (RunCheckedWrite): a refusal rolls it back and is
+    // told once the write lock is given back, its line as the outcome on the month's employees.
+    CWriteRefusal refused;
+    if (RunCheckedWrite(
+            *db, CWriteOutcome(GzEmployeeRows(), {m_strMonth + u'-' + m_strCode}), [] { return QString(); },
+            [&] { return InsertChecked(db, shown); }, &refused))
+        return true;
+    platform::ReportError(refused.text);
     return false;
 }
 
@@ -177,7 +175,7 @@ bool CGzMenRecord::Modify(CLoadedRows<CGzMenRecord> &loaded, Database *db, const
     const QString &T = was.m_strMonth, &O = was.m_strCode, &N = m_strCode;
     QString refusal;
     const bool written = loaded.Save(
-        *db,
+        *db, CWriteOutcome(GzEmployeeRows(), {T + u'-' + O, T + u'-' + N}),
         [&] {
             refusal = EmployeeChangeRefusal(was, *this, db, shown);
             if (!refusal.isEmpty())
@@ -232,7 +230,8 @@ bool CGzMenRecord::Delete(Database *db) const {
     const QString month = m_strMonth, code = m_strCode;
     const CShownRow<CGzMenRecord> shown = ListedEmployee(*this);
     return GzDeleteShown(
-        *db, shown, QStringLiteral("%1月份员工%2").arg(month, code),
+        *db, CWriteOutcome(GzEmployeeRows(), {month + u'-' + code}), shown,
+        QStringLiteral("%1月份员工%2").arg(month, code),
         {{QStringLiteral("Select Count(*) From GzVal Where TT=? And KNO=?"),
           QStringLiteral("此此职工本月已有工资数据!")}},
         {month, code}, [&] {
@@ -362,7 +361,8 @@ bool CGzMenRecord::ClearMonthValues(const QString &fmt, Database *db) const {
     const CShownRow<CGzMenRecord> shown = ListedEmployee(*this);
     CWriteRefusal refused;
     if (RunWhileShown(
-            *db, shown, QStringLiteral("%1月份员工%2").arg(m_strMonth, m_strCode), ShownRowAct::Delete,
+            *db, CWriteOutcome(QStringLiteral("工资数据"), {m_strMonth + u'-' + m_strCode}), shown,
+            QStringLiteral("%1月份员工%2").arg(m_strMonth, m_strCode), ShownRowAct::Delete,
             [&] { DeleteMonthValues(m_strCode, fmt, m_strMonth, db); }, &refused))
         return true;
     platform::ReportError(refused.text);
@@ -467,7 +467,7 @@ bool CGzMenRecord::SetCodeLength(int length, Database *db, const CLoginSession *
     // meanwhile with a longer code would otherwise be cut to another person's code.
     bool unchanged = false;
     const bool written = RunCheckedWrite(
-        *db,
+        *db, CWriteOutcome(GzEmployeeRows(), {}),
         [&]() -> CWriteRefusal {
             if (const int least = GetMinCodeLength(db); length < least)
                 return CWriteRefusal(QStringLiteral("员工代码不能少于%1位！").arg(least),

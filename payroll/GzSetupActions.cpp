@@ -479,7 +479,7 @@ int GzReplaceMonth(const QString &fromMonth, const QString &toMonth, const GzMon
     int loaded = 0;
     CWriteRefusal refused;
     const bool written = RunCheckedWrite(
-        db,
+        db, CWriteOutcome(GzEmployeeRows(), {}),
         // Rows stored since the question was asked were never offered for deletion.
         [&] {
             return GzReadMonthContents(toMonth, db) == asked ? CWriteRefusal() : CWriteRefusal::AskAgain();
@@ -520,7 +520,7 @@ bool GzCopyIntoEmptyMonth(const QString &fromMonth, const QString &toMonth, Data
     QStringList refusals;
     int loaded = 0;
     const bool copied = RunCheckedWrite(
-        db,
+        db, CWriteOutcome(GzEmployeeRows(), {}),
         // The month was offered for the copy when it had no employees: pay another copy gave it
         // meanwhile is neither mixed with the copy nor copied over.
         [&]() -> QString {

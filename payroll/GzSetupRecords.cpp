@@ -44,13 +44,16 @@ QList<QStringList> Rows(Database *db, const QString &sql, const QVariantList &va
 // check, given, runs first under the same lock (a change: the row is still the one its dialog
 // loaded; an insert: what it is stored under still exists); its refusal writes nothing. Returns
 // whether the change stayed.
-bool ChangeWithUniqueKey(Database *db, const std::function<int()> &change, const QString &count,
-                         const QVariantList &countValues, const QString &refusal,
+bool ChangeWithUniqueKey(Database *db, const CWriteOutcome &outcome, const std::function<int()> &change,
+                         const QString &count, const QVariantList &countValues, const QString &refusal,
                          const std::function<void()> &carry = {},
                          const std::function<CWriteRefusal()> &check = {}, QString *told = nullptr) {
     CWriteRefusal refused;
+    // A refusal handed back in told belongs to a run (a paste of many items), which says it once.
+    CWriteOutcome published = outcome;
+    published.inRun = told != nullptr;
     if (RunCheckedWrite(
-            *db, [&] { return check ? check() : CWriteRefusal(); },
+            *db, published, [&] { return check ? check() : CWriteRefusal(); },
             [&]() -> QString {
                 change();
                 if (QueryIntValue(*db, count, countValues) != 1)
@@ -126,7 +129,8 @@ bool CGzFmtRecord::Insert(Database *db) const {
     if (!Fits(LengthRefusal()))
         return false;
     return ChangeWithUniqueKey(
-        db, Statement(db, QStringLiteral("Insert Into GzFmt(KNO,NA) Values(?,?)"), {m_strCode, m_strName}),
+        db, CWriteOutcome(GzFormatRows(), {m_strCode}),
+        Statement(db, QStringLiteral("Insert Into GzFmt(KNO,NA) Values(?,?)"), {m_strCode, m_strName}),
         QStringLiteral("Select Count(*) From GzFmt Where KNO=?"), {m_strCode}, QStringLiteral("格式号重复!"));
 }
 
@@ -140,7 +144,8 @@ bool CGzFmtRecord::Modify(const CGzFmtRecord &loaded, Database *db, CGzFmtRecord
         return true;
     const CShownRow<CGzFmtRecord> shown = GzShownCodeName(loaded);
     return ChangeWithUniqueKey(
-        db, [&] { return changes.Update(*db, "GzFmt", "KNO=?", {oldCode}); },
+        db, CWriteOutcome(GzFormatRows(), {oldCode, newCode}),
+        [&] { return changes.Update(*db, "GzFmt", "KNO=?", {oldCode}); },
         QStringLiteral("Select Count(*) From GzFmt Where KNO=?"), {newCode},
         QStringLiteral("格式号重复,修改失败!"),
         [&] {
@@ -174,7 +179,8 @@ bool CGzFmtRecord::Modify(const CGzFmtRecord &loaded, Database *db, CGzFmtRecord
 bool CGzFmtRecord::Delete(Database *db) const {
     const QString &code = m_strCode;
     return GzDeleteShown(
-        *db, GzShownCodeName(*this), QStringLiteral("工资表格式") + code,
+        *db, CWriteOutcome(GzFormatRows(), {code}), GzShownCodeName(*this),
+        QStringLiteral("工资表格式") + code,
         {{QStringLiteral("Select Count(*) From GzCol Where FMT=?"), QStringLiteral("此格式已定义工资项目!")},
          {QStringLiteral("Select Count(*) From GzMen Where FMT=?"),
           QStringLiteral("此格式已被部门的工资表采用!")}},
@@ -227,7 +233,7 @@ bool CGzColRecord::Insert(Database *db, const CGzFmtRecord *shownFormat, QString
     }
     const int item = Number(), format = m_strFormat.toInt();
     return ChangeWithUniqueKey(
-        db,
+        db, CWriteOutcome(GzItemRows(), {m_strFormat + u'-' + m_strCode}),
         Statement(db, QStringLiteral("Insert Into GzCol(KNO,NA,FLA,Fmt,COPY,bStr) Values(?,?,?,?,?,?)"),
                   {m_strCode, m_strName, m_strFormula, m_strFormat, m_strCopy, QString::number(m_nText)}),
         QStringLiteral("Select Count(*) From GzCol Where FMT=? And KNO=?"), {m_strFormat, m_strCode},
@@ -287,7 +293,7 @@ bool CGzColRecord::Modify(CLoadedGzItem &loaded, Database *db) const {
     struct NumberTaken {};
     try {
         return loaded.Save(
-            *db,
+            *db, CWriteOutcome(GzItemRows(), {m_strFormat + u'-' + oldCode, m_strFormat + u'-' + m_strCode}),
             [&] {
                 GzSetupRecordsRun(
                     db,
@@ -324,7 +330,8 @@ bool CGzColRecord::Modify(CLoadedGzItem &loaded, Database *db) const {
 bool CGzColRecord::Delete(Database *db) const {
     const int c = Number(), format = m_strFormat.toInt();
     return GzDeleteShown(
-        *db, ShownItem(*this), QStringLiteral("工资项目%1-%2").arg(m_strFormat, m_strCode),
+        *db, CWriteOutcome(GzItemRows(), {m_strFormat + u'-' + m_strCode}), ShownItem(*this),
+        QStringLiteral("工资项目%1-%2").arg(m_strFormat, m_strCode),
         {{QStringLiteral("Select Count(*) From GzVal Where FMT=? And COL=?"),
           QStringLiteral("此工资项目已有工资数据!")}},
         {m_strFormat, m_strCode}, [&] {
@@ -408,7 +415,9 @@ bool CGzColRecord::ClearValues(Database *db) const {
     const CShownRow<CGzColRecord> shown = GzShownByCodeAndName(*this, m_strFormat, m_strCode);
     CWriteRefusal refused;
     return GzToldUnlessRun(RunWhileShown(
-                               *db, shown, QStringLiteral("工资项目%1-%2").arg(m_strFormat, m_strCode),
+                               *db,
+                               CWriteOutcome(QStringLiteral("工资数据"), {m_strFormat + u'-' + m_strCode}),
+                               shown, QStringLiteral("工资项目%1-%2").arg(m_strFormat, m_strCode),
                                ShownRowAct::Delete, [&] { DeleteValues(m_strCode, db); }, &refused),
                            refused);
 }
@@ -424,7 +433,8 @@ bool CGzDwRecord::Insert(Database *db) const {
     if (!Fits(LengthRefusal()))
         return false;
     return ChangeWithUniqueKey(
-        db, Statement(db, QStringLiteral("Insert Into GzDw(KNO,NA) Values(?,?)"), {m_strCode, m_strName}),
+        db, CWriteOutcome(GzDepartmentRows(), {m_strCode}),
+        Statement(db, QStringLiteral("Insert Into GzDw(KNO,NA) Values(?,?)"), {m_strCode, m_strName}),
         QStringLiteral("Select Count(*) From GzDw Where KNO=?"), {m_strCode}, QStringLiteral("部门号重复!"));
 }
 
@@ -437,7 +447,8 @@ bool CGzDwRecord::Modify(const CGzDwRecord &loaded, Database *db, CGzDwRecord *s
         return true;
     const CShownRow<CGzDwRecord> shown = GzShownCodeName(loaded);
     return ChangeWithUniqueKey(
-        db, [&] { return changes.Update(*db, "GzDw", "KNO=?", {oldCode}); },
+        db, CWriteOutcome(GzDepartmentRows(), {oldCode, m_strCode}),
+        [&] { return changes.Update(*db, "GzDw", "KNO=?", {oldCode}); },
         QStringLiteral("Select Count(*) From GzDw Where KNO=?"), {m_strCode},
         QStringLiteral("部门号重复,修改失败!"),
         [&] {
@@ -454,7 +465,8 @@ bool CGzDwRecord::Modify(const CGzDwRecord &loaded, Database *db, CGzDwRecord *s
 
 bool CGzDwRecord::Delete(Database *db) const {
     return GzDeleteShown(
-        *db, GzShownCodeName(*this), QStringLiteral("部门") + m_strCode,
+        *db, CWriteOutcome(GzDepartmentRows(), {m_strCode}), GzShownCodeName(*this),
+        QStringLiteral("部门") + m_strCode,
         {{QStringLiteral("Select Count(*) From GzMen Where DW=?"), QStringLiteral("此部门已有员工表!")}},
         {m_strCode},
         [&] { GzSetupRecordsRun(db, QStringLiteral("Delete From GzDw Where KNO=?"), {m_strCode}); });
@@ -490,11 +502,12 @@ void CGzDwRecord::DeleteMonthValues(const QString &dw, const QString &fmt, const
 
 bool CGzDwRecord::ClearMonthValues(const QString &fmt, const QString &month, Database *db) const {
     CWriteRefusal refused;
-    return GzToldUnlessRun(RunWhileShown(
-                               *db, GzShownCodeName(*this), QStringLiteral("部门") + m_strCode,
-                               ShownRowAct::Delete, [&] { DeleteMonthValues(m_strCode, fmt, month, db); },
-                               &refused),
-                           refused);
+    return GzToldUnlessRun(
+        RunWhileShown(
+            *db, CWriteOutcome(QStringLiteral("工资数据"), {QStringLiteral("部门") + m_strCode}),
+            GzShownCodeName(*this), QStringLiteral("部门") + m_strCode, ShownRowAct::Delete,
+            [&] { DeleteMonthValues(m_strCode, fmt, month, db); }, &refused),
+        refused);
 }
 
 QStringList CGzDwRecord::ComboEntries(Database *db) {

@@ -71,18 +71,34 @@ QString GzStoredUnderRefusal(platform::Database &db, const CShownRow<Row> &shown
     return shown.Compare(db).Refusal(ChangedElsewhere(what, ShownRowAct::Save), gone).text;
 }
 
+// The rows the payroll's writes report their outcome on (CWriteOutcome): formats keyed by their
+// number, items by "<format>-<item>", departments by their number, a month's employees by
+// "<month>-<code>".
+inline QString GzFormatRows() {
+    return QStringLiteral("工资表格式");
+}
+inline QString GzItemRows() {
+    return QStringLiteral("工资项目");
+}
+inline QString GzDepartmentRows() {
+    return QStringLiteral("工资部门");
+}
+inline QString GzEmployeeRows() {
+    return QStringLiteral("工资员工");
+}
+
 // A count of rows that use the row (bound to the delete's values) and the refusal when it is above 0.
 using GzDeleteUse = QPair<QString, QString>;
 
 // Deletes the row shown (what names it in the refusal: "工资表格式2", "03月份员工0002") through del,
 // only while it is stored as shown and no use in uses counts a row. True when deleted.
 template <class Row>
-bool GzDeleteShown(platform::Database &db, const CShownRow<Row> &shown, const QString &what,
-                   const QList<GzDeleteUse> &uses, const QVariantList &values,
+bool GzDeleteShown(platform::Database &db, const CWriteOutcome &outcome, const CShownRow<Row> &shown,
+                   const QString &what, const QList<GzDeleteUse> &uses, const QVariantList &values,
                    const std::function<void()> &del) {
     CWriteRefusal refused;
     if (RunWhileShown(
-            db, shown, what, ShownRowAct::Delete,
+            db, outcome, shown, what, ShownRowAct::Delete,
             [&]() -> QString {
                 for (const auto &[count, text] : uses)
                     if (QueryIntValue(db, count, values) > 0)

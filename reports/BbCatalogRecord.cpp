@@ -190,7 +190,7 @@ bool CBbCatalogRecord::ApplyChange(const CBbCatalogRecord &old, Database &db) co
     };
     // Inside a caller's transaction the refusal is handed back untold: the caller's lock is held.
     CWriteRefusal refused;
-    if (RunCheckedWrite(db, check, write, &refused))
+    if (RunCheckedWrite(db, CWriteOutcome(ReportRows(), {QString::number(old.nNo)}), check, write, &refused))
         return true;
     if (!db.InTransaction() && !refused.text.isEmpty())
         platform::ShowMessage(refused.text, platform::MB_OK);

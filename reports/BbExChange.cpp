@@ -484,8 +484,10 @@ bool CBbExChange::Load(const QList<CBbExChangeRow> &rows, const QString &unitNam
             transaction.Commit();
     }
     if (!changed.isEmpty()) {
-        platform::ReportError(ChangedElsewhere(QStringLiteral("报表") + changed,
-                                               QStringLiteral("没有载入任何报表！请重新载入。")));
+        const QString refusal = ChangedElsewhere(QStringLiteral("报表") + changed,
+                                                 QStringLiteral("没有载入任何报表！请重新载入。"));
+        platform::ReportError(refusal);
+        platform::ReportWriteOutcome({ReportRows(), {}, platform::RefusalLine(refusal)});
         return false;
     }
     if (leftOut.isEmpty()) {

@@ -288,6 +288,8 @@ bool SaveGroup(const GroupEdit &edit, Database &db, CLogWriter &log, int &savedN
     bool duplicate = false;
     if (!RunCheckedWrite(
             db,
+            CWriteOutcome(GroupRows(), {QString::number(edit.nOldNo), QString::number(number)},
+                          QStringLiteral("已存盘：报表组(%1)%2").arg(QString::number(number), name)),
             [&] {
                 return FirstRefusal(
                     {[&] {
@@ -319,7 +321,6 @@ bool SaveGroup(const GroupEdit &edit, Database &db, CLogWriter &log, int &savedN
               edit.bAdd ? QStringLiteral("增加报表组定义：(%1)%2").arg(QString::number(number), name)
                         : QStringLiteral("增加报表组定义(%1)为：(%2)%3")
                               .arg(QString::number(edit.nOldNo), QString::number(number), name));
-    platform::ReportAction(QStringLiteral("已存盘：报表组(%1)%2").arg(QString::number(number), name));
     return true;
 }
 
@@ -340,16 +341,13 @@ bool DeleteGroup(const CReportGroup &shown, Database &db, CLogWriter &log) {
     // waited for the lock.
     const CShownRow<CReportGroup> listed(shown, [nNo](Database &file) { return StoredGroup(file, nNo); });
     // Done or refused (the refusal told by the write), the lists read the groups again.
-    if (!RunWhileShown(db, listed, QStringLiteral("报表组(%1)").arg(nNo), ShownRowAct::Delete, [&] {
+    const CWriteOutcome outcome(
+        GroupRows(), {QString::number(nNo)},
+        QStringLiteral("已删除：报表组(%1)%2").arg(QString::number(nNo), shown.sName));
+    if (!RunWhileShown(db, outcome, listed, QStringLiteral("报表组(%1)").arg(nNo), ShownRowAct::Delete, [&] {
             ReportGroupsRun(db, QStringLiteral("Delete From SheetTab Where N1=?"), {nNo});
-        })) {
-        platform::ReportWriteOutcome({GroupRows(), {QString::number(nNo)}, QString()});
+        }))
         return false;
-    }
-    platform::ReportWriteOutcome(
-        {GroupRows(),
-         {QString::number(nNo)},
-         QStringLiteral("已删除：报表组(%1)%2").arg(QString::number(nNo), shown.sName)});
     log.Write(kReportModule, kGroupOperation, QStringLiteral("删除报表组定义：(%1)").arg(nNo));
     return true;
 }
@@ -480,7 +478,11 @@ bool SaveFormatRow(const FormatEdit &edit, Database &db, CLogWriter &log, int &s
         }
         return duplicate ? QStringLiteral("序号重复！") : QString();
     };
-    if (!RunCheckedWrite(db, gone, write, nullptr)) {
+    if (!RunCheckedWrite(
+            db,
+            CWriteOutcome(FormatRows(), {QString::number(edit.nOldNo), QString::number(number)},
+                          QStringLiteral("已存盘：") + FormatRowLabel(level, f, k, number, name)),
+            gone, write, nullptr)) {
         if (duplicate)
             focus = NumberField;
         return false;
@@ -500,7 +502,6 @@ bool SaveFormatRow(const FormatEdit &edit, Database &db, CLogWriter &log, int &s
                    .arg(QString::number(f), QString::number(k), QString::number(edit.nOldNo),
                         QString::number(number), name);
     log.Write(kReportModule, kFormatOperation, note);
-    platform::ReportAction(QStringLiteral("已存盘：") + FormatRowLabel(level, f, k, number, name));
     return true;
 }
 
@@ -554,16 +555,15 @@ bool DeleteFormatRow(int level, int nFormat, int nKey, const CGroupFormatRow &sh
     };
     // Done or refused (the refusal told by the write), the lists read the rows again.
     CWriteRefusal refused;
-    if (!RunCheckedWrite(db, check, write, &refused)) {
-        platform::ReportWriteOutcome({FormatRows(), {QString::number(nNo)}, QString()});
+    if (!RunCheckedWrite(db,
+                         CWriteOutcome(FormatRows(), {QString::number(nNo)},
+                                       QStringLiteral("已删除：") +
+                                           FormatRowLabel(level, nFormat, nKey, nNo, shown.sName)),
+                         check, write, &refused)) {
         platform::ShowMessage(refused.text);
         return false;
     }
     log.Write(kReportModule, kFormatOperation, QStringLiteral("删除") + what);
-    platform::ReportWriteOutcome(
-        {FormatRows(),
-         {QString::number(nNo)},
-         QStringLiteral("已删除：") + FormatRowLabel(level, nFormat, nKey, nNo, shown.sName)});
     return true;
 }
 

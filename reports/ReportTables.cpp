@@ -720,6 +720,10 @@ QString CTqbbData::ChangedElsewhereText(int nNo, const QString &subNo) const {
                            QStringLiteral("未存盘！请关闭后重新打开该报表，再录入修改。"));
 }
 
+QString ReportRows() {
+    return QStringLiteral("报表");
+}
+
 bool CTqbbData::SaveChangedToDatabase(CLoadedRows<CStoredReportCells> &loaded, const CTqbbData &old,
                                       bool compare, int nNo, const QString &subNo, Database &db,
                                       QString *reason) {
@@ -813,14 +817,16 @@ bool CTqbbData::SaveChangedToDatabase(CLoadedRows<CStoredReportCells> &loaded, c
     // by cell), written and read back, all under the same lock.
     const auto write = [&]() -> CWriteRefusal {
         QString changed;
-        if (loaded.Save(db, writeRows, refusal, &changed))
+        if (loaded.Save(db, CWriteOutcome(ReportRows(), {QString::number(nNo)}), writeRows, refusal,
+                        &changed))
             return CWriteRefusal();
         return CWriteRefusal(changed, platform::MB_OK | platform::MB_ICONERROR);
     };
     CWriteRefusal refused;
     bool stored = false;
     try {
-        stored = RunCheckedWrite(db, check, write, &refused);
+        stored =
+            RunCheckedWrite(db, CWriteOutcome(ReportRows(), {QString::number(nNo)}), check, write, &refused);
     } catch (...) {
         keepTyped();
         throw;

@@ -586,7 +586,8 @@ bool GenerateSubTables(SubTableKind kind, const CBbCatalogRecord &parent, Databa
                        {parent.nNo, number, name}, platform::dbFailOnError);
     };
     CWriteRefusal refused;
-    if (!RunCheckedWrite(db, check, write, &refused)) {
+    if (!RunCheckedWrite(db, CWriteOutcome(ReportRows(), {QString::number(parent.nNo)}), check, write,
+                         &refused)) {
         platform::ShowMessage(refused.text, refused.style);
         return false;
     }
@@ -636,7 +637,7 @@ bool PasteStructure(const QStringList &keys, const QString &sourcePath, const CB
     CWriteRefusal refused;
     int written = 0;
     if (!RunCheckedWrite(
-            targetDb, check,
+            targetDb, CWriteOutcome(ReportRows(), {}), check,
             [&] {
                 written = CBbCatalogRecord::CopySubTableCatalogue(srcNo, srcSub, target.nNo, target.sSubNo,
                                                                   targetDb, *source);
@@ -676,8 +677,10 @@ DeleteResult DeleteShownItem(const CBbCatalogRecord &shown, const CBbListedConte
     for (;;) {
         // Looked at before the password is asked for; looked at again under the lock.
         if (!item.StillShown(db)) {
-            platform::ShowMessage(ChangedElsewhere(what, ShownRowAct::Delete),
-                                  platform::MB_OK | platform::MB_ICONWARNING);
+            const QString refusal = ChangedElsewhere(what, ShownRowAct::Delete);
+            platform::ShowMessage(refusal, platform::MB_OK | platform::MB_ICONWARNING);
+            platform::ReportWriteOutcome(
+                {ReportRows(), {QString::number(shown.nNo)}, platform::RefusalLine(refusal)});
             return DeleteResult::Refused;
         }
         QString name = shown.sNa;
@@ -693,8 +696,10 @@ DeleteResult DeleteShownItem(const CBbCatalogRecord &shown, const CBbListedConte
             return storedPassword(nullptr) == password ? CWriteRefusal() : CWriteRefusal::AskAgain();
         };
         if (RunCheckedWrite(
-                db, check, [&] { CBbCatalogRecord::DeleteItem(shown.nNo, shown.sSubNo, db); }, &refused)) {
-            platform::ReportAction(QStringLiteral("已删除：") + shown.Label(name));
+                db,
+                CWriteOutcome(ReportRows(), {QString::number(shown.nNo)},
+                              QStringLiteral("已删除：") + shown.Label(name)),
+                check, [&] { CBbCatalogRecord::DeleteItem(shown.nNo, shown.sSubNo, db); }, &refused)) {
             return DeleteResult::Deleted;
         }
         if (refused.askAgain)

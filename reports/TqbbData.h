@@ -28,6 +28,10 @@ class Database;
 
 // Two 32-bit integers: (horizontal, vertical) alignment, (column, row) of a span, (least, most)
 // decimals, the (vertical, horizontal) line segments of a node.
+// The rows the report writes report their outcome on (CWriteOutcome): the reports of the year file,
+// keyed by the report's number (its sub-tables with it).
+QString ReportRows();
+
 struct CBbPair {
     qint32 first = 0;
     qint32 second = 0;

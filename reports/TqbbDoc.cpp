@@ -609,7 +609,8 @@ CTqbbDoc::NumberedSave CTqbbDoc::WriteUnderConfirmedNumber() {
                 return CWriteRefusal(reason);
             };
             CWriteRefusal refused;
-            if (RunCheckedWrite(db, check, write, &refused)) {
+            if (RunCheckedWrite(db, CWriteOutcome(ReportRows(), {QString::number(number)}), check, write,
+                                &refused)) {
                 m_loaded = std::move(loaded);
                 m_nLoadedNo = number;
                 m_strLoadedSubNo = subNo;
@@ -703,7 +704,8 @@ bool CTqbbDoc::WriteToYearFile() {
             };
             CWriteRefusal refused;
             if (!RunCheckedWrite(
-                    db, [&] { return NewSubTableNumberTaken(db); }, write, &refused)) {
+                    db, CWriteOutcome(ReportRows(), {QString::number(m_nReportNo)}),
+                    [&] { return NewSubTableNumberTaken(db); }, write, &refused)) {
                 if (!refused.askAgain && !refused.text.isEmpty())
                     platform::ShowMessage(refused.text, refused.style);
                 return false;

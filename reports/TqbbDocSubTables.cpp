@@ -363,7 +363,8 @@ bool CTqbbDoc::SaveStructureChanges() {
                 return CWriteRefusal(changed, platform::MB_OK | platform::MB_ICONERROR);
             return CWriteRefusal();
         };
-        stored = RunCheckedWrite(db, check, write);
+        stored =
+            RunCheckedWrite(db, CWriteOutcome(ReportRows(), {QString::number(m_nReportNo)}), check, write);
     } catch (const platform::DbError &e) {
         platform::ReportError(DbErrorText(e));
         return false;

@@ -78,13 +78,13 @@ CLoadedRows<CVarSet> CVarSet::LoadStored(platform::Database &db, int nSoft, int 
     });
 }
 
-bool CVarSet::Save(platform::Database &db, CLoadedRows<CVarSet> &loaded, const QString &refusal,
-                   QString *reason) const {
+bool CVarSet::Save(platform::Database &db, const CWriteOutcome &outcome, CLoadedRows<CVarSet> &loaded,
+                   const QString &refusal, QString *reason) const {
     CVarSet written = *this;
     written.m_nSoft = loaded.Get().m_nSoft;
     written.m_nNo = loaded.Get().m_nNo;
     return loaded.Save(
-        db, [&] { written.Save(&db); }, refusal, reason);
+        db, outcome, [&] { written.Save(&db); }, refusal, reason);
 }
 
 bool CVarSet::operator==(const CVarSet &other) const {

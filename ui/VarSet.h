@@ -83,8 +83,8 @@ public:
     // stored as loaded (or as this window last stored them); otherwise writes nothing and tells
     // refusal, or, with reason, hands it back untold (CLoadedRows::Save: inside a caller's
     // transaction the caller rolls back and tells). The set's own keys are not looked at.
-    bool Save(platform::Database &db, CLoadedRows<CVarSet> &loaded, const QString &refusal,
-              QString *reason = nullptr) const;
+    bool Save(platform::Database &db, const CWriteOutcome &outcome, CLoadedRows<CVarSet> &loaded,
+              const QString &refusal, QString *reason = nullptr) const;
     // Same variables in the same order; keys and flag are not compared.
     bool IsEqual(const CVarSet &other) const;
     // Same keys and the same variables in the same order; the flag, which is not stored, is not

@@ -242,16 +242,18 @@ CCodeWidthChange::Result CCodeWidthChange::Change(int level, int newWidth) {
         CSysCsRecord now;
         const bool found = access.Find(kRecodeCs, kPendingRow, now) > 0;
         if (found != !noted.isEmpty() || (found && now.CsNa.trimmed() != noted))
-            return platform::RefusalText(
-                QStringLiteral("预算科目代码长度正被其他窗口或其他程序修改，%1未修改！").arg(what));
+            return QStringLiteral("预算科目代码长度正被其他窗口或其他程序修改，%1未修改！").arg(what);
         return QString();
     };
+    // Every write of the change tells its outcome on the widths' row of the level; the dialog says
+    // what was done.
+    const CWriteOutcome widthOutcome(QStringLiteral("预算科目代码长度"), {QString::number(level)});
     const QString startedJob = jobId;
     const auto startingPoint = [&] { return changedSince(startedJob); };
     {
         CWriteRefusal refused;
         if (!RunCheckedWrite(
-                m_central, startingPoint,
+                m_central, widthOutcome, startingPoint,
                 [&] {
                     if (!jobId.isEmpty())
                         return;
@@ -296,7 +298,7 @@ CCodeWidthChange::Result CCodeWidthChange::Change(int level, int newWidth) {
             current = file.db->GetName();
             CWriteRefusal refused;
             if (!RunCheckedWrite(
-                    *file.db, stillFits(*file.db),
+                    *file.db, widthOutcome, stillFits(*file.db),
                     [&] {
                         if (doneMark(*file.db))
                             return;
@@ -314,7 +316,7 @@ CCodeWidthChange::Result CCodeWidthChange::Change(int level, int newWidth) {
         current = m_central.GetName();
         CWriteRefusal refused;
         if (!RunCheckedWrite(
-                m_central,
+                m_central, widthOutcome,
                 [&] {
                     const QString changed = changedSince(jobId);
                     return changed.isEmpty() ? stillFits(m_central)() : changed;

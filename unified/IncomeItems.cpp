@@ -128,12 +128,19 @@ bool CIncomeItems::SaveItem(bool add, CSysCsRecord &start, const QString &number
                 .arg(QString::number(start.CsN), suffix);
         return QString();
     };
-    if (const QString refusal = fileRefusal(); !refusal.isEmpty())
+    // Refused before the lock is asked for: its line, as the write's refusal leaves it.
+    if (const QString refusal = fileRefusal(); !refusal.isEmpty()) {
+        platform::ReportWriteOutcome({ItemRows(),
+                                      {QString::number(start.CsN), QString::number(row.CsN)},
+                                      platform::RefusalLine(refusal)});
         return refuse(refusal, field);
+    }
     CWriteRefusal refused;
     CSysCsRecord stored = row;
+    const CWriteOutcome outcome(ItemRows(), {QString::number(start.CsN), QString::number(row.CsN)},
+                                QStringLiteral("已存盘：") + what);
     if (!RunCheckedWrite(
-            m_db, fileRefusal,
+            m_db, outcome, fileRefusal,
             [&] {
                 if (add) {
                     CSysCsRecord(&m_db).Insert(row, nullptr, dbFailOnError);
@@ -155,7 +162,6 @@ bool CIncomeItems::SaveItem(bool add, CSysCsRecord &start, const QString &number
     start = stored;
     if (m_log)
         m_log->Write(kLogItems, QString());
-    platform::ReportAction(QStringLiteral("已存盘：") + what);
     return true;
 }
 
@@ -213,8 +219,7 @@ int CIncomeItems::DeleteItems(const QList<CListedBranch<CSysCsRecord>> &items) {
         platform::ShowMessage(refusal);
     if (m_log)
         m_log->Write(kLogItems, ItemsNote(QStringLiteral("删除收支科目："), deleted));
-    platform::ReportWriteOutcome(
-        {ItemRows(), listed, QStringLiteral("已删除：收支项目") + gone.join(QStringLiteral("、"))});
+    platform::ReportWriteOutcome({ItemRows(), listed, QStringLiteral("已删除：收支项目") + gone.join(QStringLiteral("、"))});
     return int(deleted.size());
 }
 

@@ -205,7 +205,7 @@ bool CItemLinks::SaveLink(CLoadedItemLinks &loaded, const QString &subject, cons
         return false;
     };
     if (!loaded.Save(
-            m_db,
+            m_db, CWriteOutcome(LinkRows(), {QString::number(item)}),
             [&] {
                 if (const QString owners = OwnersRefusal(loaded.Get()); !owners.isEmpty())
                     return decline(owners, kNoField);
@@ -264,8 +264,11 @@ bool CItemLinks::SaveBudgetCodes(CLoadedItemLinks &loaded, const QString &budget
     // below it while this one waits for the lock.
     bool stillLeaf = true;
     QString owners;
+    QStringList keys;
+    for (int item : rows.items)
+        keys << QString::number(item);
     if (!loaded.Save(
-            m_db,
+            m_db, CWriteOutcome(LinkRows(), keys),
             [&] {
                 owners = OwnersRefusal(rows);
                 if (!owners.isEmpty())
@@ -324,9 +327,9 @@ bool CItemLinks::DeleteLink(int item, const CSysCsRecord &unitShown, const QStri
     const CShownRow<CItemLinkRows> shown(listed, [item, unit](Database &db) {
         return std::optional<CItemLinkRows>(ReadItemLinks(db, {item}, unit));
     });
-    QString kind;
+    CWriteOutcome outcome(LinkRows(), {QString::number(item)});
     if (!RunCheckedWrite(
-            m_db,
+            m_db, outcome,
             [&]() -> QString {
                 // The link of the unit as its list shows it, number and name: the links of one
                 // another copy renamed, or deleted and made anew under its number, are not it.
@@ -341,29 +344,23 @@ bool CItemLinks::DeleteLink(int item, const CSysCsRecord &unitShown, const QStri
                 if (QueryIntValue(m_db, QStringLiteral("Select Count(*) From P1 Where Dw=? And PNO=?"),
                                   {unit, item}) > 0)
                     return QStringLiteral("项目：“%1”已存在汇总数据，不能删除！").arg(item);
-                kind = ItemKind(item);
+                const QString kind = ItemKind(item);
+                outcome.done =
+                    QStringLiteral("已删除：收支项目%1在单位%2的关联（%3%4，类款项科目%5）")
+                        .arg(QString::number(item), QString::number(unit),
+                             kind.startsWith(u'2') ? QStringLiteral("收支项目") : QStringLiteral("会计科目"),
+                             subject.trimmed(), budgetCode.trimmed());
                 return QString();
             },
             [&] {
                 m_db.Execute(
                     QStringLiteral("Delete From SysCsTab Where (CS=9103 Or CS=9104) And CSN=? And CSNA=?"),
                     {item, QString::number(unit)}, dbFailOnError);
-            },
-            nullptr)) {
-        // Refused (told by the write): the lists read the links again.
-        platform::ReportWriteOutcome({LinkRows(), {QString::number(item)}, QString()});
+            }))
         return false;
-    }
     if (m_log)
         m_log->Write(kLogLinks, QStringLiteral("删除收到项目号为%1，核算单位序号为%2的关联")
                                     .arg(QString::number(item), QString::number(unit)));
-    platform::ReportWriteOutcome(
-        {LinkRows(),
-         {QString::number(item)},
-         QStringLiteral("已删除：收支项目%1在单位%2的关联（%3%4，类款项科目%5）")
-             .arg(QString::number(item), QString::number(unit),
-                  kind.startsWith(u'2') ? QStringLiteral("收支项目") : QStringLiteral("会计科目"),
-                  subject.trimmed(), budgetCode.trimmed())});
     return true;
 }
 
@@ -552,7 +549,7 @@ int CItemLinks::DetailSubjectsBelow(const QString &s, Database &unitDb) {
     int added = 0;
     QStringList later;
     RunCheckedWrite(
-        unitDb,
+        unitDb, CWriteOutcome(QStringLiteral("分户账会计科目"), {s}),
         [&]() -> QString {
             if (unitchart::CountSubjectTree(unitDb, s) == 0)
                 return QStringLiteral("分户账会计科目“%1”不存在！").arg(s);

@@ -43,17 +43,22 @@ QString ParamRowNoun(const CSysCsRecord &row) {
            QString::number(row.CsN) + u' ' + row.CsNa.trimmed();
 }
 
+QString ParamRows(const CSysCsRecord &row) {
+    return row.Cs == 9101 ? QStringLiteral("分户账套") : QStringLiteral("收支项目");
+}
+
 namespace {
 
 // Deletes row in a write transaction of its own while shown (a CShownRow or CShownBranch of it)
-// finds it as listed and inUse gives no refusal, under the lock; true when it went.
+// finds it as listed and inUse gives no refusal, under the lock; true when it went. The run of
+// deletes reports its one outcome at its end.
 template <class Shown>
 bool DeleteListedParamRow(platform::Database &db, const CSysCsRecord &row, const Shown &shown,
                           const std::function<QString(const CSysCsRecord &)> &inUse,
                           const std::function<void(const CSysCsRecord &)> &erase,
                           CWriteRefusal *refused = nullptr) {
     return RunCheckedWrite(
-        db,
+        db, CWriteOutcome::InRun(ParamRows(row), {QString::number(row.CsN)}),
         [&]() -> CWriteRefusal {
             if (const CWriteRefusal changed = shown.Check(db, ParamRowNoun(row), ShownRowAct::Delete);
                 changed.Refused())
@@ -114,7 +119,7 @@ QStringList ClearListedParamRows(platform::Database &db, const QList<CSysCsRecor
     for (const CSysCsRecord &row : listed) {
         const CShownRow<CSysCsRecord> shown = NamedParamRow(row);
         if (RunCheckedWrite(
-                db,
+                db, CWriteOutcome::InRun(ParamRows(row), {QString::number(row.CsN)}),
                 [&] {
                     return shown.Check(
                         db, ChangedElsewhere(ParamRowNoun(row), QStringLiteral("其收支表数据未清空！")));

@@ -29,6 +29,9 @@ CShownRow<CSysCsRecord> ListedParamRow(const CSysCsRecord &listed);
 CShownRow<CSysCsRecord> NamedParamRow(const CSysCsRecord &shown);
 // "分户账套1 一号单位" or "收支项目5 工资": how refusals and lines name the row.
 QString ParamRowNoun(const CSysCsRecord &row);
+// The kind of rows row is listed as, for the outcome of a write on it (CWriteOutcome), keyed by its
+// number: "分户账套" or "收支项目".
+QString ParamRows(const CSysCsRecord &row);
 
 // Deletes each listed row in a write transaction of its own, only while it is stored as listed and
 // inUse (run under the same lock) gives no refusal; erase writes the deletion. Refusals are told

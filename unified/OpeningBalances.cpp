@@ -107,13 +107,16 @@ bool CTgLedgerTools::MakeOpeningBalances(const QList<int> &items, const QList<in
     // meanwhile, the question is asked again about what is there now (or, with none left, the
     // balances are made without one).
     QStringList existing = StoredPairRows(db, items, units);
+    QStringList unitKeys;
+    for (int unit : units)
+        unitKeys << QString::number(unit);
     for (;;) {
         if (!existing.isEmpty() &&
             !platform::AskYesNo(QStringLiteral("已有年初结余数，要覆盖它吗？"), platform::MB_ICONQUESTION))
             return false;
         CWriteRefusal refusal;
         const bool written = RunCheckedWrite(
-            db,
+            db, CWriteOutcome(QStringLiteral("上年结余表"), unitKeys),
             [&]() -> CWriteRefusal {
                 if (const QString stale = StaleItemOrUnit(db, items, units); !stale.isEmpty())
                     return CWriteRefusal(stale, platform::MB_OK | platform::MB_ICONERROR);

@@ -136,13 +136,20 @@ bool CSubLedgerUnits::SaveUnit(bool add, CSysCsRecord &start, const QString &sta
         field = kNoField;
         return QString();
     };
-    if (const QString refusal = fileRefusal(); !refusal.isEmpty())
+    // Refused before the lock is asked for: its line, as the write's refusal leaves it.
+    if (const QString refusal = fileRefusal(); !refusal.isEmpty()) {
+        platform::ReportWriteOutcome({UnitRows(),
+                                      {QString::number(start.CsN), QString::number(row.CsN)},
+                                      platform::RefusalLine(refusal)});
         return refuse(refusal, field);
+    }
 
     CWriteRefusal refused;
     CSysCsRecord stored = row;
+    const CWriteOutcome outcome(UnitRows(), {QString::number(start.CsN), QString::number(row.CsN)},
+                                QStringLiteral("已存盘：") + what);
     if (!RunCheckedWrite(
-            m_db, fileRefusal,
+            m_db, outcome, fileRefusal,
             [&] {
                 const CSysCsRecord access(&m_db);
                 if (add) {
@@ -179,8 +186,11 @@ bool CSubLedgerUnits::SaveUnit(bool add, CSysCsRecord &start, const QString &sta
         return refuse(refused.text, field);
     start = stored;
     Log(QString());
-    platform::ReportAction(QStringLiteral("已存盘：") + what);
     return true;
+}
+
+QString CSubLedgerUnits::UnitRows() {
+    return QStringLiteral("分户账套");
 }
 
 bool CSubLedgerUnits::IsReferenced(int unit) const {
@@ -219,10 +229,15 @@ int CSubLedgerUnits::DeleteUnits(const QList<CSysCsRecord> &units) {
                     .arg(QString::number(unit.CsN), folder);
             return QString();
         });
-    if (gone.isEmpty())
-        return 0;
-    Log(QStringLiteral("删除"));
-    platform::ReportAction(QStringLiteral("已删除：分户账套") + gone.join(QStringLiteral("、")));
+    // Done or refused, the lists read the units again.
+    QStringList listed;
+    for (const CSysCsRecord &unit : units)
+        listed << QString::number(unit.CsN);
+    if (!gone.isEmpty())
+        Log(QStringLiteral("删除"));
+    platform::ReportWriteOutcome(
+        {UnitRows(), listed,
+         gone.isEmpty() ? QString() : QStringLiteral("已删除：分户账套") + gone.join(QStringLiteral("、"))});
     return int(gone.size());
 }
 

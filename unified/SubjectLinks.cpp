@@ -123,7 +123,8 @@ bool CSubjectLinks::SaveLink(bool isNew, const CSysCsRecord &unitShown, const QS
     // voucher line another copy stores while this one waits for the lock is seen, and the
     // refusal is told once the lock is given back.
     if (!RunCheckedWrite(
-            m_db, [&] { return SaveRefusal(isNew, unitShown, c, s, c0, s0, unitDb); },
+            m_db, CWriteOutcome(LinkRows(), {QString::number(unit)}, QStringLiteral("已存盘：") + what),
+            [&] { return SaveRefusal(isNew, unitShown, c, s, c0, s0, unitDb); },
             [&] {
                 if (isNew)
                     m_db.Execute(QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9108,?,?,?)"),
@@ -138,8 +139,11 @@ bool CSubjectLinks::SaveLink(bool isNew, const CSysCsRecord &unitShown, const QS
     }
     if (m_log)
         m_log->Write(kLogLinks, QString());
-    platform::ReportAction(QStringLiteral("已存盘：") + what);
     return true;
+}
+
+QString CSubjectLinks::LinkRows() {
+    return QStringLiteral("会计科目关联");
 }
 
 bool CSubjectLinks::DeleteLink(const CSysCsRecord &unitShown, const QString &c, const QString &s) {
@@ -151,7 +155,7 @@ bool CSubjectLinks::DeleteLink(const CSysCsRecord &unitShown, const QString &c, 
     // lock keeps the link too: the checks run under the lock, the refusal is told after it.
     const CShownRow<CSysCsRecord> shown = ShownSubjectLink(unit, c, s);
     if (!RunCheckedWrite(
-            m_db,
+            m_db, CWriteOutcome(LinkRows(), {QString::number(unit)}, QStringLiteral("已删除：") + what),
             [&]() -> QString {
                 // The link of the unit the window showed: one another copy renamed, or deleted and
                 // made anew under its number, is not it.
@@ -176,6 +180,5 @@ bool CSubjectLinks::DeleteLink(const CSysCsRecord &unitShown, const QString &c, 
         return false;
     if (m_log)
         m_log->Write(kLogLinks, QStringLiteral("删除科目“%1”的关联").arg(c));
-    platform::ReportAction(QStringLiteral("已删除：") + what);
     return true;
 }

@@ -37,6 +37,8 @@ public:
     // window showed it) as the list showed it, and says so, unless the unit or the link is stored
     // otherwise now or the central subject has book lines in the central ledger (said).
     bool DeleteLink(const CSysCsRecord &unit, const QString &c, const QString &s);
+    // The rows a link's save or delete reports its outcome on, keyed by the unit's number.
+    static QString LinkRows();
 
 private:
     // Why the link cannot be saved as the file is now; empty when it can.

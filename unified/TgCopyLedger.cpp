@@ -224,7 +224,7 @@ bool CTgCopyLedger::CopyLedger(int nUnit, int nMonth) {
             refusal = CWriteRefusal();
             ScopedShortBusyTimeout shortWait(m_central);
             written = RunCheckedWrite(
-                m_central,
+                m_central, CWriteOutcome(QStringLiteral("统管账凭证"), {QString::number(nUnit)}),
                 [&]() -> CWriteRefusal {
                     // A voucher another copy saved while this one waited has lines in the linked
                     // subjects, which the copy would delete.

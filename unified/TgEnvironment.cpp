@@ -321,7 +321,7 @@ int CTgEnvironment::ImportItemsAndSubjects(Database &file, int parts) {
     if (!items && !subjects)
         return 0;
     const bool written = RunCheckedWrite(
-        m_central,
+        m_central, CWriteOutcome(QStringLiteral("收支项目"), {}),
         [&]() -> CWriteRefusal {
             const QString refusal = ItemsAndSubjectsRefusal(file, hasP2);
             return CWriteRefusal(refusal, platform::MB_OK | platform::MB_ICONERROR);

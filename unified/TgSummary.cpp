@@ -216,7 +216,8 @@ QList<int> CTgSummary::SummariseOnce(bool &setupChanged) {
         ScopedShortBusyTimeout shortWait(m_central);
         CWriteRefusal refused;
         RunCheckedWrite(
-            m_central, [&] { return SetupRows() == setup ? CWriteRefusal() : CWriteRefusal::AskAgain(); },
+            m_central, CWriteOutcome(QStringLiteral("汇总数据"), {m_strMonth}),
+            [&] { return SetupRows() == setup ? CWriteRefusal() : CWriteRefusal::AskAgain(); },
             [&] { WriteMonth(read, replaced); }, &refused);
         setupChanged = refused.askAgain;
     });

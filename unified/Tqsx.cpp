@@ -34,9 +34,13 @@ const QString kCodeCaption = QStringLiteral("科目代码");
 const QString kNameCaption = QStringLiteral("科目名称");
 constexpr int kNameLength = 40;
 
-void Say(bool bMessages, const QString &text) {
-    if (bMessages && !text.isEmpty())
-        platform::Warn(text);
+// A refusal decided before the write lock is asked for: its box, then its line as the outcome on
+// the subjects (rows, keys).
+void Say(bool bMessages, const QString &rows, const QStringList &keys, const QString &text) {
+    if (!bMessages || text.isEmpty())
+        return;
+    platform::Warn(text);
+    platform::ReportWriteOutcome({rows, keys, platform::RefusalLine(text)});
 }
 
 bool AllDigits(const QString &text) {
@@ -256,6 +260,10 @@ QString CTqsx::Noun() const {
            NA.trimmed();
 }
 
+QString CTqsx::Rows() const {
+    return m_nKind == 1 ? QStringLiteral("目节科目") : QStringLiteral("类款项科目");
+}
+
 CWriteRefusal CTqsx::ParentRefusal(Database &db, const std::optional<QString> &parentName) const {
     const QString parent = ParentCode();
     if (parent.isEmpty())
@@ -294,7 +302,8 @@ QString CTqsx::ValidationText() const {
 
 bool CTqsx::Validate(bool bMessages) const {
     const QString refusal = ValidationText();
-    Say(bMessages, refusal);
+    if (bMessages && !refusal.isEmpty())
+        platform::Warn(refusal);
     return refusal.isEmpty();
 }
 
@@ -335,12 +344,13 @@ bool CTqsx::InsertChecked(Database &db, bool bMessages, CWriteRefusal *refused,
     // under the lock, for another copy may take the code while this one waits for it.
     const bool joined = db.InTransaction();
     if (!joined && ExistsCode(db, KNO)) {
-        Say(bMessages, QStringLiteral("产生重码，不能插入！"));
+        Say(bMessages, Rows(), {KNO}, QStringLiteral("产生重码，不能插入！"));
         return false;
     }
     CWriteRefusal refusal;
     const bool done = RunCheckedWrite(
-        db, [&] { return check ? check() : CWriteRefusal(); },
+        db, bMessages ? CWriteOutcome(Rows(), {KNO}) : CWriteOutcome::InRun(),
+        [&] { return check ? check() : CWriteRefusal(); },
         [&] { return InsertRow(db, QStringLiteral("插入失败，可能是某些字段不合要求！")); }, &refusal);
     if (!done)
         Tell(bMessages, refusal, refused);
@@ -389,13 +399,14 @@ bool CTqsx::Modify(Database &db, const CTqsx &old, bool bMessages, const std::op
     // Said before the write lock is asked for, and looked at again under it: another copy may
     // delete the subject, lengthen its subtree or take the new code while this one waits.
     if (const CWriteRefusal before = ModifyRefusal(db, old, parentName); before.Refused()) {
-        Say(bMessages, before.text);
+        Say(bMessages, Rows(), {KNO}, before.text);
         return false;
     }
     const bool moved = !IsSameCode(old);
     CWriteRefusal refusal;
     const bool done = RunCheckedWrite(
-        db, [&] { return ModifyRefusal(db, old, parentName); },
+        db, bMessages ? CWriteOutcome(Rows(), {old.KNO, KNO}) : CWriteOutcome::InRun(),
+        [&] { return ModifyRefusal(db, old, parentName); },
         [&]() -> CWriteRefusal {
             if (!moved) {
                 db.Execute(QStringLiteral("Update %1 Set NA=? Where KNO=?").arg(GetTable()), {NA, KNO},
@@ -466,7 +477,7 @@ bool CTqsx::Delete(Database &db, bool bMessages, const QList<CTqsx> &listed) {
                                      [this](Database &file) { return NamesOf(LoadList(file, kSubtree)); });
     CWriteRefusal refusal;
     const bool done = RunCheckedWrite(
-        db,
+        db, bMessages ? CWriteOutcome(Rows(), {KNO}) : CWriteOutcome::InRun(),
         [&] {
             // Only the subject as the list showed it goes, with the subjects below it as the list
             // read them: one another copy renamed, or deleted and made again under its code, stays.
@@ -507,7 +518,8 @@ bool CTqsx::Paste(Database &destDb, Database &sourceDb, const CTqsx &source, boo
     const auto self =
         std::find_if(rows.cbegin(), rows.cend(), [&](const CTqsx &r) { return r.KNO == source.KNO; });
     if (self == rows.cend()) {
-        Say(bMessages, QStringLiteral("源对象“") + source.KNO + QStringLiteral("”已不存在，不能粘贴！"));
+        Say(bMessages, Rows(), {KNO},
+            QStringLiteral("源对象“") + source.KNO + QStringLiteral("”已不存在，不能粘贴！"));
         return false;
     }
     KNO = KNO.trimmed();
@@ -517,13 +529,15 @@ bool CTqsx::Paste(Database &destDb, Database &sourceDb, const CTqsx &source, boo
         const QString copyCode = CTqsx(m_widths, m_nKind, ParentCode()).NextChildCode(destDb);
         const QString prefix = QStringLiteral("复件：");
         if (copyCode.isEmpty()) {
-            Say(bMessages, QStringLiteral("目标对象“") + KNO + QStringLiteral("”已存在，不能覆盖！"));
+            Say(bMessages, Rows(), {KNO},
+                QStringLiteral("目标对象“") + KNO + QStringLiteral("”已存在，不能覆盖！"));
             return false;
         }
         KNO = copyCode;
         NA = self->NA.startsWith(prefix) ? self->NA : prefix + self->NA;
     } else {
-        Say(bMessages, QStringLiteral("目标对象“") + KNO + QStringLiteral("”已存在，不能覆盖！"));
+        Say(bMessages, Rows(), {KNO},
+            QStringLiteral("目标对象“") + KNO + QStringLiteral("”已存在，不能覆盖！"));
         return false;
     }
     // The target and the rows below it are written in one transaction, each code looked at again
@@ -552,7 +566,7 @@ bool CTqsx::Paste(Database &destDb, Database &sourceDb, const CTqsx &source, boo
         }
     }
     for (const QString &text : refusals)
-        Say(bMessages, text);
+        Say(bMessages, Rows(), {KNO}, text);
     return pasted;
 }
 

@@ -92,6 +92,10 @@ public:
     CShownRow<CTqsx> Shown() const;
     // The subject as its refusals name it: "类款项科目01 一般公共服务".
     QString Noun() const;
+    // The rows a change reports its outcome on (CWriteOutcome), keyed by code: "目节科目" or
+    // "类款项科目". A change made without messages (bMessages false) is part of a run whose command
+    // tells the outcome.
+    QString Rows() const;
 
     // Every check a change relies on (the code still free, the old subject still there, the
     // subtree still fitting, the subject still unreferenced) is made again in the change's own

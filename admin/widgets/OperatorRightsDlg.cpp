@@ -303,16 +303,12 @@ void COperatorListCtrl::DeleteOperator() {
         if (result == OperatorDeleteResult::Changed)
             platform::MessageBox(ChangedElsewhere(QStringLiteral("操作员") + row.strNo, ShownRowAct::Delete),
                                  QString(), platform::MB_OK | platform::MB_ICONERROR, this);
-        else
-            platform::ReportAction(QStringLiteral("操作员") + row.strNo +
-                                   QStringLiteral("已被其他窗口或其他程序删除"));
         if (auto *owner = qobject_cast<COperatorRightsDlg *>(window()))
             owner->ReadStoredOperators();
         return;
     }
     if (result != OperatorDeleteResult::Deleted)
         return;
-    platform::ReportAction(QStringLiteral("已删除操作员：") + row.strNo + QLatin1Char(' ') + row.strName);
     Refresh();
     SelectRow(std::min(selected, GetItemCount() - 1));
 }

@@ -7,6 +7,7 @@
 #include "inventory/widgets/CustomerDlg.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
+#include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
 #include "platform/shell/DbErrorBoundary.h"
 #include "platform/shell/ModalDialog.h"
@@ -56,6 +57,18 @@ QString SeriesText(const CInvItemSeries &series, const QString &verb) {
     if (!series.notDone.isEmpty())
         lines << series.StopReport(verb);
     return lines.join(u'\n');
+}
+
+// Tells the series' box, when it has one; a bill refused with a sentence of its own leaves that
+// sentence's line after it (the series' summary line is its outcome's).
+void TellSeries(const CInvItemSeries &series, const QString &verb) {
+    const QString text = SeriesText(series, verb);
+    if (text.isEmpty())
+        return;
+    platform::Warn(text);
+    for (const QString &refusal : series.refusals)
+        if (refusal.endsWith(u'！'))
+            platform::ReportAction(platform::RefusalLine(refusal));
 }
 
 } // namespace
@@ -227,8 +240,7 @@ void CGoodsBillListCtrl::OnDeleteItems() {
         // The delete reports what it did and the list reads the bills again (CListRereader).
         const CInvItemSeries deleted =
             DeleteGoodsBills(m_nKind, ListedBills(selected), m_op, m_nYear, m_readPending, m_inv);
-        if (const QString text = SeriesText(deleted, QStringLiteral("删除")); !text.isEmpty())
-            platform::Warn(text);
+        TellSeries(deleted, QStringLiteral("删除"));
         // Stopped at a held file: read once it is told.
         if (!deleted.notDone.isEmpty() && !deleted.done.isEmpty())
             Reload();
@@ -243,8 +255,7 @@ void CGoodsBillListCtrl::ConfirmSelected() {
         // The confirmation reports what it did and the list reads the bills again (CListRereader).
         const CInvItemSeries changed =
             ConfirmGoodsBills(m_nKind, ListedBills(selected), m_op, m_bLockAfterCost, m_inv);
-        if (const QString text = SeriesText(changed, QStringLiteral("变动")); !text.isEmpty())
-            platform::Warn(text);
+        TellSeries(changed, QStringLiteral("变动"));
         // Stopped at a held file: read once it is told.
         if (!changed.notDone.isEmpty() && !changed.done.isEmpty())
             Reload();

@@ -297,9 +297,11 @@ bool CGoodsEditDlg::Load() {
     // The balance goes into the warehouse the goods window shows: one another window or program
     // renamed, or deleted and made anew under its code, since the window listed it is not it.
     if (stock && stock->Get().warehouseName != m_strWarehouseName.trimmed()) {
-        WarnRefusal(ChangedElsewhere(QStringLiteral("仓库“%1”").arg(m_strWarehouse),
-                                     QStringLiteral("请关闭存货窗口，重新打开后再录入期初余额。")),
-                    this);
+        const QString refusal =
+            ChangedElsewhere(QStringLiteral("仓库“%1”").arg(m_strWarehouse),
+                             QStringLiteral("请关闭存货窗口，重新打开后再录入期初余额。"));
+        WarnRefusal(refusal, this);
+        platform::ReportWriteOutcome({GoodsRows(), {m_strCode}, platform::RefusalLine(refusal)});
         return false;
     }
     // A new record starts from the one selected, when there is one.

@@ -7,6 +7,7 @@
 #include "inventory/widgets/ListDialogParts.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
+#include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
 #include "platform/shell/DbErrorBoundary.h"
 #include "platform/shell/ModalDialog.h"
@@ -258,8 +259,13 @@ void CSettlementListCtrl::OnDeleteItems() {
         if (!deleted.notDone.isEmpty())
             lines << deleted.StopReport(QStringLiteral("删除"));
         // The delete has reported what it did, and the list read the sheets again (CListRereader).
-        if (!lines.isEmpty())
+        if (!lines.isEmpty()) {
             platform::Warn(lines.join(u'\n'));
+            // The sheets refused with a sentence of their own leave that sentence's line.
+            for (const QString &refusal : deleted.refusals)
+                if (refusal.endsWith(u'！'))
+                    platform::ReportAction(platform::RefusalLine(refusal));
+        }
         // Stopped at a held file: read once it is told.
         if (!deleted.notDone.isEmpty() && !deleted.done.isEmpty())
             Reload();

@@ -1,11 +1,8 @@
 // The receiver of action reports.
 #include "platform/message/ActionReport.h"
 
-#include "platform/message/MessageService.h"
-
 #include <QList>
-#include <QMutex>
-#include <QMutexLocker>
+#include <QPair>
 
 namespace platform {
 
@@ -14,20 +11,6 @@ namespace {
 ActionReceiver &Receiver() {
     static ActionReceiver receiver;
     return receiver;
-}
-
-// The refusals made and not yet shown, newest last. A refusal that is never shown in a box (told
-// in a window's own place, or handed on) is dropped once enough newer ones are made.
-constexpr int kKeptRefusals = 64;
-
-struct MarkedRefusals {
-    QMutex mutex;
-    QStringList texts;
-};
-
-MarkedRefusals &Marked() {
-    static MarkedRefusals marked;
-    return marked;
 }
 
 // The windows listening for outcomes, in the order they began to; a window listens while it lives.
@@ -52,18 +35,6 @@ void ReportActionNote(const QString &text) {
         Receiver()(text, true);
 }
 
-QString RefusalText(const QString &text) {
-    if (text.trimmed().isEmpty())
-        return text;
-    MarkedRefusals &marked = Marked();
-    const QMutexLocker lock(&marked.mutex);
-    marked.texts.removeAll(text);
-    marked.texts << text;
-    while (marked.texts.size() > kKeptRefusals)
-        marked.texts.removeFirst();
-    return text;
-}
-
 QString RefusalLine(const QString &boxText) {
     QStringList parts;
     for (const QString &line : boxText.split(QLatin1Char('\n'))) {
@@ -74,34 +45,78 @@ QString RefusalLine(const QString &boxText) {
     return parts.join(QLatin1Char(' '));
 }
 
-void ReportRefusalShown(const QString &boxText, unsigned style) {
-    // A question is answered, and what the answer does is the command's to say.
-    if ((style & MB_TYPEMASK) != MB_OK || boxText.isEmpty())
-        return;
-    bool refusal = false;
-    {
-        MarkedRefusals &marked = Marked();
-        const QMutexLocker lock(&marked.mutex);
-        for (qsizetype i = marked.texts.size() - 1; i >= 0; --i)
-            if (boxText.contains(marked.texts.at(i))) {
-                marked.texts.removeAt(i);
-                refusal = true;
-            }
-    }
-    if (refusal)
-        ReportAction(RefusalLine(boxText));
+namespace {
+
+// The commands under way (ScopedOutcomeDelivery), and the rows their outcomes named, by kind in
+// the order first named, each kind's keys in the order named.
+struct PendingOutcomes {
+    int depth = 0;
+    QList<QPair<QString, QStringList>> rows;
+};
+
+PendingOutcomes &Pending() {
+    static PendingOutcomes pending;
+    return pending;
 }
+
+void Notify(const QString &rows, const QStringList &keys) {
+    // A listener may end others while it reads (a list that closes its window): each is told only
+    // while it is still listening.
+    const QList<RowsListener *> listening = Listeners();
+    for (RowsListener *listener : listening)
+        if (Listeners().contains(listener) && listener->Rows() == rows)
+            listener->Notify(keys);
+}
+
+} // namespace
 
 void ReportWriteOutcome(const WriteOutcome &outcome) {
     ReportAction(RefusalLine(outcome.line));
     if (outcome.rows.isEmpty())
         return;
-    // A listener may end others while it reads (a list that closes its window): each is told only
-    // while it is still listening.
-    const QList<RowsListener *> listening = Listeners();
-    for (RowsListener *listener : listening)
-        if (Listeners().contains(listener) && listener->Rows() == outcome.rows)
-            listener->Notify(outcome.keys);
+    PendingOutcomes &pending = Pending();
+    if (pending.depth == 0) {
+        Notify(outcome.rows, outcome.keys);
+        return;
+    }
+    for (auto &[rows, keys] : pending.rows)
+        if (rows == outcome.rows) {
+            for (const QString &key : outcome.keys)
+                if (!keys.contains(key))
+                    keys << key;
+            return;
+        }
+    pending.rows.append({outcome.rows, outcome.keys});
+}
+
+void DeliverPendingOutcomes() {
+    // What a listener's reading reports meanwhile waits for the next round, or for its own
+    // command's end.
+    PendingOutcomes &pending = Pending();
+    while (!pending.rows.isEmpty()) {
+        const auto [rows, keys] = pending.rows.takeFirst();
+        Notify(rows, keys);
+    }
+}
+
+ScopedOutcomeContext::ScopedOutcomeContext() : m_depth(Pending().depth), m_rows(std::move(Pending().rows)) {
+    Pending().depth = 0;
+    Pending().rows.clear();
+}
+
+ScopedOutcomeContext::~ScopedOutcomeContext() {
+    DeliverPendingOutcomes();
+    Pending().depth = m_depth;
+    Pending().rows = std::move(m_rows);
+}
+
+ScopedOutcomeDelivery::ScopedOutcomeDelivery() {
+    ++Pending().depth;
+}
+
+ScopedOutcomeDelivery::~ScopedOutcomeDelivery() {
+    if (--Pending().depth == 0)
+        DeliverPendingOutcomes();
 }
 
 RowsListener::RowsListener(QString rows, std::function<void(const QStringList &keys)> onOutcome)

@@ -7,6 +7,8 @@
 #pragma once
 
 #include <QString>
+#include <QList>
+#include <QPair>
 #include <QStringList>
 #include <functional>
 
@@ -26,20 +28,16 @@ void ReportActionNote(const QString &text);
 
 // A refused command (nothing written, or less than asked) leaves its line as every save does, so
 // that the status bar and the information box say what was not done and no earlier line stands
-// as this command's. A refusal is marked where its sentence is made (RefusalText returns it as
-// given); a box that then shows it, alone or within a longer text, with nothing to answer but OK,
-// also reports its text on one line (RefusalLine). A command that says more (which of its rows
-// it did) reports that after it.
-QString RefusalText(const QString &text);
+// as this command's: the code that ran the write, or decided the refusal, reports the refusal's
+// sentence on one line (RefusalLine) as its outcome, after its box. A command that says more
+// (which of its rows it did) reports that after it.
 // A box's text on one line: its lines trimmed and joined by a space.
 QString RefusalLine(const QString &boxText);
-// Called with every box as it is shown (the message service and the shell's boxes): a marked
-// refusal in an OK box is reported.
-void ReportRefusalShown(const QString &boxText, unsigned style);
 
 // What one write, or one command's run of writes, did to rows a window shows, told once by the
-// code that ran it: the rows it acted on (their kind and keys), done or refused, and the line that
-// says so (a refusal's own sentence is its box's line, RefusalText).
+// code that ran it (the write runner, CWriteOutcome; a run's summary): the rows it acted on (their
+// kind and keys), done or refused, and the line that says so (a refusal's own sentence on one
+// line, RefusalLine).
 struct WriteOutcome {
     // The kind of rows, as the windows that show them listen for it ("存货单据0", "操作员"); empty:
     // the line alone, no window reads again.
@@ -72,6 +70,39 @@ private:
     QString m_rows;
     std::function<void(const QStringList &keys)> m_onOutcome;
 };
+
+// A command's outcomes reach the windows listening for their rows once the command has ended:
+// while one of these lives (every command runs inside one: GuardDbErrors holds it), an outcome's
+// line is reported at once, but its rows wait, and the outermost one's end tells each kind once,
+// with every key named. A list thus never reads its rows again in the middle of a command that
+// still acts on the rows it read (the next row of a delete over several), and never lets such a
+// command compare what its user never saw.
+class ScopedOutcomeDelivery {
+public:
+    ScopedOutcomeDelivery();
+    ~ScopedOutcomeDelivery();
+    ScopedOutcomeDelivery(const ScopedOutcomeDelivery &) = delete;
+    ScopedOutcomeDelivery &operator=(const ScopedOutcomeDelivery &) = delete;
+};
+
+// A modal window opened amid a command runs commands of its own: while one of these lives (the
+// modal dialog runner holds it), outcomes reach their listeners as if no command were under way,
+// and what the opening command's outcomes left waiting waits on for that command's end.
+class ScopedOutcomeContext {
+public:
+    ScopedOutcomeContext();
+    ~ScopedOutcomeContext();
+    ScopedOutcomeContext(const ScopedOutcomeContext &) = delete;
+    ScopedOutcomeContext &operator=(const ScopedOutcomeContext &) = delete;
+
+private:
+    int m_depth;
+    QList<QPair<QString, QStringList>> m_rows;
+};
+
+// Tells the listeners now what waits for them: a command about to select in a list it changed
+// (the row after a delete) has it read first.
+void DeliverPendingOutcomes();
 
 // Records the reports made while it lives, in place of the receiver installed before.
 class ScopedActionReports {

@@ -141,8 +141,6 @@ std::optional<int> ScriptedMessageBoxes::TakeScripted(const QString &text, const
     // Every box passes here, the logic's and the windows' own, scripted or not.
     if (g_check)
         g_check(text);
-    // A refusal leaves its line whether the box is answered by a script or by the user.
-    ReportRefusalShown(text, style);
     if (!g_script)
         return std::nullopt;
     return g_script->Take(text, caption, style);

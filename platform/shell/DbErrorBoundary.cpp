@@ -1,6 +1,8 @@
 // Database errors of commands: shown once, in the application's words.
 #include "platform/shell/DbErrorBoundary.h"
 
+#include "platform/message/ActionReport.h"
+
 #include "platform/db/DbError.h"
 #include "platform/message/MessageService.h"
 
@@ -37,6 +39,8 @@ void SetDbErrorHandler(DbErrorHandler handler) {
 }
 
 bool GuardDbErrors(const std::function<void()> &work) {
+    // The lists the command changed read their rows again once it has ended.
+    const ScopedOutcomeDelivery delivery;
     for (;;) {
         try {
             work();

@@ -1,6 +1,8 @@
 // The modal-dialog service and its scripted form for tests.
 #include "platform/shell/ModalDialog.h"
 
+#include "platform/message/ActionReport.h"
+
 #include "platform/message/MessageService.h"
 #include "platform/shell/Headless.h"
 
@@ -25,6 +27,8 @@ int RunModalDialog(QDialog &dlg) {
     // A dialog waits for the user as a box does: every run is checked, scripted or not.
     CheckWaitingWindow(QStringLiteral("modal dialog %1 “%2”")
                            .arg(QString::fromLatin1(dlg.metaObject()->className()), dlg.windowTitle()));
+    // The dialog's own commands tell the lists what they changed when each ends.
+    const ScopedOutcomeContext outcomes;
     if (g_dialogScript)
         return g_dialogScript->Run(dlg);
     if (IsHeadless()) {

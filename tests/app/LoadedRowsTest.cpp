@@ -34,26 +34,26 @@ TEST_F(LoadedRowsTest, AWindowStoresOverWhatItLoadedOrStoredLastAndNothingElse) 
     CLoadedRows<long long> a(Db(), Cents()), b(Db(), Cents());
     platform::ScriptedMessageBoxes boxes;
     // What a window stored is what its next save replaces, as the file hands it back.
-    EXPECT_TRUE(b.Save(Db(), Store(200.004), QStringLiteral("changed")));
+    EXPECT_TRUE(b.Save(Db(), CWriteOutcome(), Store(200.004), QStringLiteral("changed")));
     EXPECT_EQ(b.Get(), 20000);
-    EXPECT_TRUE(b.Save(Db(), Store(250), QStringLiteral("changed")));
+    EXPECT_TRUE(b.Save(Db(), CWriteOutcome(), Store(250), QStringLiteral("changed")));
     EXPECT_TRUE(boxes.Texts().isEmpty());
     // The window that loaded 100 neither writes nor asks; it is told once the lock is given back.
     boxes.OnShown([this](const platform::ShownMessage &) { EXPECT_FALSE(Db().InTransaction()); });
     EXPECT_TRUE(b.StillStored(Db()));
     EXPECT_FALSE(a.StillStored(Db()));
-    EXPECT_FALSE(a.Save(Db(), Store(300), QStringLiteral("changed")));
+    EXPECT_FALSE(a.Save(Db(), CWriteOutcome(), Store(300), QStringLiteral("changed")));
     EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("changed")});
     EXPECT_EQ(Stored(), 25000);
     EXPECT_EQ(a.Get(), 10000);
     // Handed a reason, it tells nothing.
     QString reason;
-    EXPECT_FALSE(a.Save(Db(), Store(300), QStringLiteral("changed"), &reason));
+    EXPECT_FALSE(a.Save(Db(), CWriteOutcome(), Store(300), QStringLiteral("changed"), &reason));
     EXPECT_EQ(reason, QStringLiteral("changed"));
     EXPECT_EQ(boxes.Texts().size(), 1);
     // Opened afresh, it stores.
     a.Reload(Db());
-    EXPECT_TRUE(a.Save(Db(), Store(400), QStringLiteral("changed")));
+    EXPECT_TRUE(a.Save(Db(), CWriteOutcome(), Store(400), QStringLiteral("changed")));
     EXPECT_EQ(Stored(), 40000);
 }
 
@@ -64,23 +64,26 @@ TEST_F(LoadedRowsTest, AWriteThatDeclinesOrFailsLeavesFileAndCopyAsTheyWere) {
         Store(500)();
         return false;
     };
-    EXPECT_FALSE(a.Save(Db(), declining, QStringLiteral("changed")));
+    EXPECT_FALSE(a.Save(Db(), CWriteOutcome(), declining, QStringLiteral("changed")));
     EXPECT_TRUE(boxes.Texts().isEmpty());
     EXPECT_EQ(Stored(), 10000);
     const auto failing = [this] {
         Store(500)();
         Db().Execute(QStringLiteral("Insert Into NoSuchTable(K) Values(1)"), platform::dbFailOnError);
     };
-    EXPECT_THROW(a.Save(Db(), failing, QStringLiteral("changed")), platform::DbError);
+    EXPECT_THROW(a.Save(Db(), CWriteOutcome(), failing, QStringLiteral("changed")), platform::DbError);
     EXPECT_FALSE(Db().InTransaction());
     EXPECT_EQ(Stored(), 10000);
     EXPECT_EQ(a.Get(), 10000);
-    EXPECT_TRUE(a.Save(Db(), Store(600), QStringLiteral("changed")));
+    EXPECT_TRUE(a.Save(Db(), CWriteOutcome(), Store(600), QStringLiteral("changed")));
     // A write that knows what it stored hands it back in place of the reading.
-    EXPECT_TRUE(a.Save(Db(), [this] {
-        Store(700)();
-        return 70000LL;
-    }, QStringLiteral("changed")));
+    EXPECT_TRUE(a.Save(
+        Db(), CWriteOutcome(),
+        [this] {
+            Store(700)();
+            return 70000LL;
+        },
+        QStringLiteral("changed")));
     EXPECT_EQ(a.Get(), 70000);
     EXPECT_TRUE(a.StillStored(Db()));
 }

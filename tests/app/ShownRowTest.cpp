@@ -45,7 +45,7 @@ protected:
             return a.code == b.code && a.name == b.name;
         });
         return RunWhileShown(
-            Db(), shown, QStringLiteral("客户“05”"), ShownRowAct::Save,
+            Db(), CWriteOutcome(), shown, QStringLiteral("客户“05”"), ShownRowAct::Save,
             [this] {
                 Db().Execute(QStringLiteral("Update ShownT Set NA='华联商厦集团' Where K='05'"),
                              platform::dbFailOnError);
@@ -108,7 +108,7 @@ TEST_F(ShownRowTest, ADeleteComparesEveryColumnAsListed) {
     Db().Execute(QStringLiteral("Update ShownT Set NT='建行'"), platform::dbFailOnError);
     CWriteRefusal refused;
     EXPECT_FALSE(RunWhileShown(
-        Db(), Shown(), QStringLiteral("客户“05”"), ShownRowAct::Delete,
+        Db(), CWriteOutcome(), Shown(), QStringLiteral("客户“05”"), ShownRowAct::Delete,
         [this] { Db().Execute(QStringLiteral("Delete From ShownT"), platform::dbFailOnError); }, &refused));
     EXPECT_EQ(refused.text, QStringLiteral("客户“05”已被其他窗口或其他程序修改或删除，未删除！"));
     EXPECT_EQ(QueryIntValue(Db(), QStringLiteral("Select Count(*) From ShownT")), 1);

@@ -88,7 +88,8 @@ TEST(CheckedWritesTest, GeneratorRelationCommands) {
                        QStringList{"1"});
          },
          {notFree},
-         {QStringLiteral("未存盘：数据关联 存货销售收入(损益类) 1211")}},
+         {QStringLiteral("符合条件的会计科目不存在！"),
+          QStringLiteral("未存盘：数据关联 存货销售收入(损益类) 1211")}},
         // The relation's new subject 1212 was deleted by another copy meanwhile: the relation stays
         // on 1211, which keeps its mark.
         {"数据关联 → 修改",
@@ -109,7 +110,8 @@ TEST(CheckedWritesTest, GeneratorRelationCommands) {
              EXPECT_EQ(testsupport::TrimmedRows(db, "Select KNO From SUBT Where KNO='1212'"), QStringList());
          },
          {notFree},
-         {QStringLiteral("未存盘：数据关联 存货(资产类) 1212")}},
+         {QStringLiteral("符合条件的会计科目不存在！"),
+          QStringLiteral("未存盘：数据关联 存货(资产类) 1212")}},
     };
     for (const GenRelationRow &row : rows) {
         SCOPED_TRACE(row.command);
@@ -344,7 +346,7 @@ TEST(CheckedWritesTest, InventoryFileCommands) {
              EXPECT_EQ(testsupport::TrimmedRows(inv, "Select KNo From GdLib"), QStringList());
          },
          {QStringLiteral("仓库“01”已被其他窗口或其他程序修改或删除，未存盘！")},
-         {}},
+         {QStringLiteral("仓库“01”已被其他窗口或其他程序修改或删除，未存盘！")}},
         // 01 was cut here and deleted by another copy before the paste had the file: it is not
         // brought back under a new code.
         {"仓库 → 剪切后粘贴",
@@ -376,7 +378,7 @@ TEST(CheckedWritesTest, InventoryFileCommands) {
              EXPECT_EQ(testsupport::TrimmedRows(inv, "Select KNO From MoneyDir"), QStringList());
          },
          {QStringLiteral("结算账户“0001”已被其他窗口或其他程序修改或删除，未存盘！")},
-         {}},
+         {QStringLiteral("结算账户“0001”已被其他窗口或其他程序修改或删除，未存盘！")}},
         // Customer 1, copied here, was deleted by another copy before the paste had the file.
         {"客户 → 粘贴",
          [](TestInventoryFile &inv) { inv.AddCustomer(1, QStringLiteral("1"), QStringLiteral("东风商店")); },
@@ -475,7 +477,7 @@ TEST(CheckedWritesTest, InventoryFileCommands) {
                        QStringList{"0001|库存现金"});
          },
          {QStringLiteral("结算账户“0001”已被其他窗口或其他程序修改或删除，未存盘！")},
-         {}},
+         {QStringLiteral("结算账户“0001”已被其他窗口或其他程序修改或删除，未存盘！")}},
         // Each list showed a row that another copy changed, or deleted and made again under its
         // code, before the delete had the file: nothing is deleted, and the operator is told.
         {"客户 → 删除",

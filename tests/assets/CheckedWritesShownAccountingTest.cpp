@@ -675,12 +675,19 @@ TEST(CheckedWritesShownTest, AccountingWritersActOnlyOnTheRowsTheirWindowsShowed
             if (writer.prepare)
                 writer.prepare(db);
             QStringList told;
+            QString handedBack;
             const testsupport::CTold shown =
                 testsupport::RunBesideAnotherCopy(db, file.Path(), c.otherCopy, [&] {
                     if (const QString refusal = writer.run(db); !refusal.isEmpty())
-                        told << refusal;
+                        told << (handedBack = refusal);
                 });
-            told << shown.boxes << shown.lines;
+            // A refusal handed back to its window has left its line, published by the write that
+            // refused ("（未存盘）" stands for a writer that refused without a sentence).
+            QStringList lines = shown.lines;
+            if (!handedBack.isEmpty() && handedBack != QStringLiteral("（未存盘）")) {
+                EXPECT_TRUE(lines.removeOne(platform::RefusalLine(handedBack))) << handedBack.toStdString();
+            }
+            told << shown.boxes << lines;
             EXPECT_EQ(told, c.told);
             EXPECT_EQ(testsupport::TrimmedRows(db, writer.query), c.stored);
         }

@@ -121,7 +121,7 @@ TEST(CheckedWritesShownTest, AdminAndFormCommandsActOnlyOnTheRowTheirWindowShowe
              return QStringList{refusal};
          },
          {"操作员105已被其他窗口或其他程序修改或删除，未存盘！"},
-         {},
+         {"操作员105已被其他窗口或其他程序修改或删除，未存盘！"},
          "Select OPNO & NA From OPR Where OPNO In ('105','110')",
          {"105出纳"},
          {}},
@@ -240,7 +240,7 @@ TEST(CheckedWritesShownTest, AdminAndFormCommandsActOnlyOnTheRowTheirWindowShowe
              return QStringList();
          },
          {},
-         {},
+         {"已删除操作员：105 会计"},
          "Select OPNO From OPR Where OPNO='105'",
          {},
          {"删除操作员：会计(105)"}},
@@ -253,7 +253,7 @@ TEST(CheckedWritesShownTest, AdminAndFormCommandsActOnlyOnTheRowTheirWindowShowe
              return QStringList();
          },
          {},
-         {},
+         {"操作员105已被其他窗口或其他程序修改或删除，未删除！"},
          "Select OPNO & NA From OPR Where OPNO='105'",
          {"105出纳"},
          {}},

@@ -293,6 +293,7 @@ TEST_F(GzSetupActionsTest, EachSaveOfTheSetUpDialogsSaysWhatItStoredOnce) {
         const char *name;
         std::function<bool()> save;
         QString report;
+        QString refusalLine = QString(); // the refusal's own line, before report
     } cases[] = {
         {"new format",
          [&] {
@@ -317,7 +318,7 @@ TEST_F(GzSetupActionsTest, EachSaveOfTheSetUpDialogsSaysWhatItStoredOnce) {
              platform::ScriptedMessageBoxes boxes;
              return GzSaveDepartment({"01", "重复"}, {}, Db(), login);
          },
-         QStringLiteral("未存盘：部门 01 重复")},
+         QStringLiteral("未存盘：部门 01 重复"), QStringLiteral("部门号重复!")},
         {"employee without the right",
          [&] {
              platform::ScriptedMessageBoxes boxes;
@@ -333,7 +334,7 @@ TEST_F(GzSetupActionsTest, EachSaveOfTheSetUpDialogsSaysWhatItStoredOnce) {
              platform::ScriptedMessageBoxes boxes({IDOK});
              return GzDeleteFormats(ListedFormats({"1", "6"}), Db(), login, &m_log) == QStringList{"6"};
          },
-         QStringLiteral("已删除：工资表格式 6 新格式")},
+         QStringLiteral("已删除：工资表格式 6 新格式"), QStringLiteral("此格式已定义工资项目!")},
         {"item deleted",
          [&] { return !GzDeleteItems(ListedItems("2", {"03"}), Db(), login, &m_log).isEmpty(); },
          QStringLiteral("已删除：工资项目 2-03 奖金")},
@@ -355,7 +356,8 @@ TEST_F(GzSetupActionsTest, EachSaveOfTheSetUpDialogsSaysWhatItStoredOnce) {
              return ChangeBusinessMonth(Db(), 6, BusinessMonthLabel(6), QStringLiteral("20260603"),
                                         QStringLiteral("20260602"), {}, m_log);
          },
-         QStringLiteral("未存盘：业务月 六月起始日 20260603")},
+         QStringLiteral("未存盘：业务月 六月起始日 20260603"),
+         QStringLiteral("业务月已被其他窗口或其他程序修改，未存盘！请核对后重新设置六月起始日。")},
         {"business months restored",
          [&] {
              CBusinessMonthArray shown;
@@ -398,7 +400,7 @@ TEST_F(GzSetupActionsTest, EachSaveOfTheSetUpDialogsSaysWhatItStoredOnce) {
              platform::ScriptedMessageBoxes boxes({IDOK});
              return CGzMenRecord::SetCodeLength(4, &Db(), login);
          },
-         QStringLiteral("未存盘：员工代码长度 4")},
+         QStringLiteral("未存盘：员工代码长度 4"), QStringLiteral("员工代码不能少于5位！")},
         {"code length", [&] { return CGzMenRecord::SetCodeLength(5, &Db(), login); },
          QStringLiteral("已存盘：员工代码长度 5")},
     };
@@ -409,7 +411,11 @@ TEST_F(GzSetupActionsTest, EachSaveOfTheSetUpDialogsSaysWhatItStoredOnce) {
         // An unchanged OK ends its dialog as a save does.
         EXPECT_EQ(saved, !c.report.startsWith(QStringLiteral("未存盘")) ||
                              c.report.endsWith(QStringLiteral("（未修改）")));
-        EXPECT_EQ(reports.Texts(), QStringList{c.report});
+        // A refusal leaves its own line first, published by the write that refused.
+        QStringList lines;
+        if (!c.refusalLine.isEmpty())
+            lines << c.refusalLine;
+        EXPECT_EQ(reports.Texts(), lines << c.report);
     }
 }
 

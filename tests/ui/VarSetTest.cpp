@@ -161,18 +161,18 @@ TEST_F(VarSetTest, AGuardedSaveReplacesOnlyTheSetAsLoaded) {
     const CVarSet two = MakeSet(0, 0, {{U("#a"), U("2"), 4, U("")}});
     const CVarSet three = MakeSet(0, 0, {{U("#a"), U("3"), 4, U("")}});
     platform::ScriptedMessageBoxes boxes;
-    EXPECT_TRUE(two.Save(Db(), b, refusal));
-    EXPECT_TRUE(three.Save(Db(), b, refusal)); // what b stored is what it replaces next
+    EXPECT_TRUE(two.Save(Db(), CWriteOutcome(), b, refusal));
+    EXPECT_TRUE(three.Save(Db(), CWriteOutcome(), b, refusal)); // what b stored is what it replaces next
     EXPECT_TRUE(LoadSet(Db(), 3, 4).IsEqual(three));
     EXPECT_EQ(LoadSet(Db(), 0, 0).m_vars.GetSize(), 0);
     EXPECT_TRUE(boxes.Texts().isEmpty());
 
-    EXPECT_FALSE(two.Save(Db(), a, refusal));
+    EXPECT_FALSE(two.Save(Db(), CWriteOutcome(), a, refusal));
     EXPECT_EQ(boxes.Texts(), QStringList{refusal});
     QString reason;
     {
         ScopedTransaction caller(&Db());
-        EXPECT_FALSE(two.Save(Db(), a, refusal, &reason));
+        EXPECT_FALSE(two.Save(Db(), CWriteOutcome(), a, refusal, &reason));
     }
     EXPECT_EQ(reason, refusal);
     EXPECT_EQ(boxes.Texts().size(), 1);

@@ -70,8 +70,13 @@ TEST_F(IncomeItemsTest, NumbersKindsAndRefusals) {
             << c.text.toStdString();
         EXPECT_EQ(focus, c.focus);
         EXPECT_EQ(one.Texts(), QStringList{c.text});
+        // A refusal by what the file holds (the number taken) leaves its own line first; what was
+        // typed wrong only its box.
+        QStringList lines;
+        if (c.text.contains(QStringLiteral("已存在")))
+            lines << c.text;
         EXPECT_EQ(reports.Texts(),
-                  QStringList{QStringLiteral("未存盘：收支项目%1 %2").arg(c.number, c.name.trimmed())});
+                  lines << QStringLiteral("未存盘：收支项目%1 %2").arg(c.number, c.name.trimmed()));
     }
     EXPECT_EQ(Count(*m_central, "Select Count(*) From SysCsTab Where Cs=9102"), 2);
     // A name of exactly 200 characters fits, also in a change.

@@ -83,13 +83,15 @@ TEST_F(SubLedgerUnitsTest, AddsAndRenumbersAUnitWithEverythingCarryingItsNumber)
     EXPECT_EQ(m_log.rows.size(), 1);
     // Every save says what it stored, or that it stored nothing.
     const QString notStored = QStringLiteral("未存盘：分户账套3 三号");
-    EXPECT_EQ(reports.Texts(), (QStringList{notStored, QStringLiteral("未存盘：分户账套2 三号"),
-                                            QStringLiteral("未存盘：分户账套 三号"),
-                                            QStringLiteral("未存盘：分户账套3 ") + QString(201, QChar(u'名')),
-                                            QStringLiteral("已存盘：分户账套3 三号"),
-                                            QStringLiteral("未存盘：分户账套1 一号单位"),
-                                            QStringLiteral("已存盘：分户账套4 四号"),
-                                            QStringLiteral("未存盘：分户账套4 四号（未修改）")}));
+    // A refusal by what the file holds leaves its own line before the unsaved one.
+    EXPECT_EQ(
+        reports.Texts(),
+        (QStringList{notStored, QStringLiteral("序号：“2” 已存在，重输入一个数"),
+                     QStringLiteral("未存盘：分户账套2 三号"), QStringLiteral("未存盘：分户账套 三号"),
+                     QStringLiteral("未存盘：分户账套3 ") + QString(201, QChar(u'名')),
+                     QStringLiteral("已存盘：分户账套3 三号"), QStringLiteral("标识码：“A1” 已存在!"),
+                     QStringLiteral("未存盘：分户账套1 一号单位"), QStringLiteral("已存盘：分户账套4 四号"),
+                     QStringLiteral("未存盘：分户账套4 四号（未修改）")}));
 }
 
 // A unit's folder may be no other unit's: its lines would be summarised twice and its codes

@@ -57,9 +57,12 @@ TEST_F(SubjectLinksTest, KeepsBothSidesLowestLevelAndUniquePerUnit) {
         EXPECT_FALSE(links.SaveLink(true, StoredUnit(*m_central, 1), c.c, c.s, {}, {}, *m_unit1))
             << c.text.toStdString();
         EXPECT_EQ(one.Texts(), QStringList{c.text});
-        EXPECT_EQ(
-            reports.Texts(),
-            QStringList{QStringLiteral("未存盘：单位1的会计科目关联（统管账%1，分户账%2）").arg(c.c, c.s)});
+        // A refusal by what the file holds leaves its own line first; an empty field only its box.
+        QStringList lines;
+        if (!c.c.isEmpty())
+            lines << c.text;
+        EXPECT_EQ(reports.Texts(),
+                  lines << QStringLiteral("未存盘：单位1的会计科目关联（统管账%1，分户账%2）").arg(c.c, c.s));
     }
     {
         // A change that changes nothing writes and logs nothing.

@@ -9,6 +9,7 @@
 // algorithm; the derived dialog supplies the table's knowledge through the virtual operations.
 #pragma once
 
+#include "platform/message/ActionReport.h"
 #include "platform/db/DbError.h"
 #include "ui/widgets/TqDlg.h"
 #include "ui/widgets/TqListCtrl.h"
@@ -142,6 +143,8 @@ public:
 
     // Runs one command of the dialog; a database error is shown (never thrown further).
     template <class F> void Guarded(F &&work) {
+        // The lists the command changed read their rows again once it has ended.
+        const platform::ScopedOutcomeDelivery delivery;
         try {
             work();
         } catch (const platform::DbError &e) {

@@ -61,6 +61,8 @@ void CListRereader::Reread() {
 }
 
 void CListRereader::SelectAfterDelete(CTqListCtrl &list, int row) {
+    // The list shows what is stored before the row at the deleted row's place is chosen.
+    platform::DeliverPendingOutcomes();
     const int rows = list.GetItemCount();
     if (rows > 0 && row >= 0)
         listsupport::SelectRowOnly(&list, qMin(row, rows - 1));

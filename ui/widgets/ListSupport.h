@@ -3,6 +3,7 @@
 // icons, selection and search over a report-style QTreeWidget whose top-level items are the rows.
 #pragma once
 
+#include "platform/message/ActionReport.h"
 #include "ui/widgets/ListServices.h"
 
 #include <QHash>
@@ -77,6 +78,8 @@ bool NeedsSelection(int id);
 // through the control's own operations; false for any other command. Trees and lists name
 // their delete operation differently, so it is passed in.
 template <class Control> bool RunEditCommand(Control &control, int id, void (Control::*deleteItems)()) {
+    // The lists the command changed read their rows again once it has ended, never amid it.
+    const platform::ScopedOutcomeDelivery delivery;
     switch (id) {
     case ListCmd::New:
         control.OnNewItem();

@@ -3,6 +3,7 @@
 #include "app/ShownRow.h"
 #include "app/SysCsRecord.h"
 #include "platform/db/Database.h"
+#include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
 #include "platform/shell/DbErrorBoundary.h"
 #include "platform/shell/ModalDialog.h"
@@ -155,7 +156,10 @@ bool CSubjectLinkDlg::Edit(bool isNew, QString &c, QString &s) {
     CSysCsRecord shown = row;
     shown.CsNa = ShownUnitName(m_comboUnit);
     if (row.CsNa.trimmed() != shown.CsNa.trimmed()) {
-        platform::ShowMessage(ChangedElsewhere(ParamRowNoun(shown), ShownRowAct::Save));
+        const QString refusal = ChangedElsewhere(ParamRowNoun(shown), ShownRowAct::Save);
+        platform::ShowMessage(refusal);
+        platform::ReportWriteOutcome(
+            {CSubjectLinks::LinkRows(), {QString::number(unit)}, platform::RefusalLine(refusal)});
         return false;
     }
     platform::Database unitDb;

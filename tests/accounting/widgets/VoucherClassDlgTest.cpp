@@ -145,8 +145,9 @@ TEST_F(VoucherClassDlgTest, DeleteKeepsClassesWithVouchersAndLogsOnlyTheOthers) 
     EXPECT_EQ(boxes.Texts(), QStringList({QStringLiteral("类别字“B”已存在记账凭证，不能删除！")}));
     EXPECT_EQ(Letters(*dlg), QStringList({"B"}));
     EXPECT_EQ(LogNotes(), QStringList({QStringLiteral("102 删除凭证类别：A C")}));
-    // The line names the classes that went, not the one kept.
-    EXPECT_EQ(reports.Texts(), QStringList({QStringLiteral("已删除：凭证类别 A 记、C 付")}));
+    // The class kept leaves its refusal's line; the last line names the classes that went.
+    EXPECT_EQ(reports.Texts(), QStringList({QStringLiteral("类别字“B”已存在记账凭证，不能删除！"),
+                                            QStringLiteral("已删除：凭证类别 A 记、C 付")}));
     EXPECT_EQ(CountVouchersOfClass(Db(), "B"), 1);
     EXPECT_EQ(CountVouchersOfClass(Db(), "b"), 0);
 }

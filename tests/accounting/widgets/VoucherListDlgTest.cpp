@@ -146,8 +146,10 @@ TEST_F(VoucherListDlgTest, FiltersAndReviewsASelectionAndHandsBackTheChoice) {
     platform::ScriptedMessageBoxes boxes;
     platform::ScopedActionReports reports;
     RightClick(dlg.m_list, 1);
+    // The refusal leaves its line after its box, then the run says what it did.
     EXPECT_EQ(reports.Texts(),
-              QStringList({QStringLiteral("已复核 2 张凭证：01_A001 02_A002；1 张未能复核：02_A001")}));
+              QStringList({QStringLiteral("凭证：02_A001 借贷不平，不能复核！"),
+                           QStringLiteral("已复核 2 张凭证：01_A001 02_A002；1 张未能复核：02_A001")}));
     EXPECT_TRUE(offered.value(QStringLiteral("复核登账")));
     EXPECT_TRUE(offered.value(QStringLiteral("逐张浏览")));
     EXPECT_FALSE(offered.contains(QStringLiteral("剪切(&T)\tCtrl+X")));
@@ -437,8 +439,8 @@ TEST_F(VoucherListDlgTest, AReturnHeldPastTheEndOfARunOpensNothingUntilItIsRelea
     dlg.m_list->OnCommand(ListCmd::Delete);
     EXPECT_EQ(refusals, 5);
     EXPECT_EQ(reports.Texts(),
-              QStringList(
-                  {QStringLiteral("没有凭证被删除；5 张未能删除：05_A001 05_A002 05_A003 05_A004 05_A005")}));
+              QStringList({QStringLiteral("05月份 A005号凭证不能被106(复核员)操作员删除！"),
+                           QStringLiteral("没有凭证被删除；5 张未能删除：05_A001 05_A002 05_A003 05_A004 05_A005")}));
     for (int i = 0; i < 3; ++i)
         repeat();
     QCoreApplication::processEvents();
@@ -600,7 +602,8 @@ TEST_F(VoucherListDlgTest, ARefusedDeleteOrReviewLeavesItsLineAndTheListReadsWha
          ListCmd::Delete,
          {platform::IDYES, platform::IDOK},
          QStringLiteral("01月份 A001号凭证不能被106(复核员)操作员删除！"),
-         {QStringLiteral("没有凭证被删除；1 张未能删除：01_A001")}},
+         {QStringLiteral("01月份 A001号凭证不能被106(复核员)操作员删除！"),
+          QStringLiteral("没有凭证被删除；1 张未能删除：01_A001")}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.box.toStdString());

@@ -234,6 +234,7 @@ TEST_F(OperatorRightsDlgTest, ModifyAndDelete) {
     // Each change said what it stored, once.
     EXPECT_EQ(reports.Texts(), (QStringList{QStringLiteral("已存盘：操作员 101 老板"),
                                             QStringLiteral("已存盘：操作员 110 李四"),
+                                            QStringLiteral("该操作员已有操作记录，不能删除！"),
                                             QStringLiteral("已删除操作员：110 李四")}));
 }
 

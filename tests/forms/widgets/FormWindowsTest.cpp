@@ -323,11 +323,13 @@ TEST_F(FormWindowsTest, WhatAWindowsCommandDidOrWasRefusedShowsInItsStatusBarAnd
     EXPECT_EQ(status->PaneText(0), stored);
     EXPECT_EQ(lastInfo(), stored);
 
-    // A refusal told in a box leaves its sentence as the line, on one line.
+    // A refusal's outcome, published after its box, leaves its sentence as the line, on one line.
     platform::ScriptedMessageBoxes boxes({platform::IDOK});
-    platform::ShowMessage(ChangedElsewhere(QStringLiteral("客户0001"), ShownRowAct::Save) +
-                              QStringLiteral("\n\t请刷新后再试。"),
-                          platform::MB_OK | platform::MB_ICONWARNING);
+    const QString box = ChangedElsewhere(QStringLiteral("客户0001"), ShownRowAct::Save) +
+                        QStringLiteral("\n\t请刷新后再试。");
+    platform::ShowMessage(box, platform::MB_OK | platform::MB_ICONWARNING);
+    platform::ReportWriteOutcome(
+        {QStringLiteral("客户"), {QStringLiteral("0001")}, platform::RefusalLine(box)});
     const QString refused = QStringLiteral("客户0001已被其他窗口或其他程序修改或删除，未存盘！ 请刷新后再试。");
     EXPECT_EQ(status->PaneText(0), refused);
     EXPECT_EQ(lastInfo(), refused);

@@ -242,8 +242,10 @@ TEST_F(DataRelationsDlgTest, AfterARefusedChangeTheListShowsWhatIsStored) {
     ASSERT_EQ(dlg.m_relations->topLevelItemCount(), 1);
     QTest::mouseClick(dlg.m_relations->viewport(), Qt::LeftButton, {},
                       dlg.m_relations->visualItemRect(dlg.m_relations->topLevelItem(0)).center());
-    // Another window stores 1002 for the relation while this list still shows 1211.
-    ASSERT_TRUE(Settings().UpdateDataRelation(0, 0, {"1211", "01", ""}, {"1002", "01", ""}));
+    // Another copy stores 1002 for the relation while this list still shows 1211 (a window of this
+    // program that stored it would have had the list read again).
+    Exec("Update PzMakerKno Set ZWNO='1002' Where ZWNO='1211'");
+    ASSERT_EQ(dlg.m_relations->topLevelItem(0)->text(0), QStringLiteral("1211"));
 
     platform::ScriptedDialogs dialogs;
     platform::ScriptedMessageBoxes boxes({platform::IDOK});
