@@ -54,6 +54,20 @@ protected:
         t.Commit();
     }
     // What generator g's voucher is made of, read as the builder reads it now.
+    // No voucher and no link in either file, the bills' and sheets' amounts as the fixture made them.
+    void StartAfresh() {
+        if (Db().HasTable("PzMakerLink"))
+            Exec("Delete From PzMakerLink");
+        Exec("Delete From CerDir");
+        Exec("Delete From P0");
+        m_inv->Db().Execute("Update GdDir Set TT='',Cer=''", platform::dbFailOnError);
+        m_inv->Db().Execute("Update P3 Set TT='',Cer='',My=10 Where GNo='000002'", platform::dbFailOnError);
+        m_inv->Db().Execute("Update P3 Set TT='',Cer='',My=30 Where GNo='000004'", platform::dbFailOnError);
+        m_inv->Db().Execute("Update P3 Set TT='',Cer=''", platform::dbFailOnError);
+        m_inv->Db().Execute("Update SysCsTab Set CsNa='' Where Cs=6", platform::dbFailOnError);
+        m_inv->Db().Execute("Update MoneySheetDir Set TT='',Cer=''", platform::dbFailOnError);
+        m_inv->Db().Execute("Update MoneySheet Set TT='',Cer='',My=40", platform::dbFailOnError);
+    }
     QString BookedNow(int g, const QString &sources) {
         return Settings().SourceDocumentsRead(g, sources, CodeInv());
     }
@@ -430,17 +444,7 @@ TEST_F(LinksTest, ALinkLeftRecordedFollowsOnlyDocumentsStillAsBooked) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        if (Db().HasTable("PzMakerLink"))
-            Exec("Delete From PzMakerLink");
-        Exec("Delete From CerDir");
-        Exec("Delete From P0");
-        m_inv->Db().Execute("Update GdDir Set TT='',Cer=''", platform::dbFailOnError);
-        m_inv->Db().Execute("Update P3 Set TT='',Cer='',My=10 Where GNo='000002'", platform::dbFailOnError);
-        m_inv->Db().Execute("Update P3 Set TT='',Cer='',My=30 Where GNo='000004'", platform::dbFailOnError);
-        m_inv->Db().Execute("Update P3 Set TT='',Cer=''", platform::dbFailOnError);
-        m_inv->Db().Execute("Update SysCsTab Set CsNa='' Where Cs=6", platform::dbFailOnError);
-        m_inv->Db().Execute("Update MoneySheetDir Set TT='',Cer=''", platform::dbFailOnError);
-        m_inv->Db().Execute("Update MoneySheet Set TT='',Cer='',My=40", platform::dbFailOnError);
+        StartAfresh();
         CPzMakerLinks links;
         SaveVoucher(links, c.generator, c.sources, "0001",
                     c.keepsRead ? BookedNow(c.generator, c.sources) : QString());
@@ -494,12 +498,7 @@ TEST_F(LinksTest, AWaitingRowOfAnEarlierBuildIsLinkedByNumber) {
     } cases[] = {{"an earlier build's row", "Rx", "03_0001"}, {"this build's row", "B", "_"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        if (Db().HasTable("PzMakerLink"))
-            Exec("Delete From PzMakerLink");
-        Exec("Delete From CerDir");
-        Exec("Delete From P0");
-        m_inv->Db().Execute("Update GdDir Set TT='',Cer=''", platform::dbFailOnError);
-        m_inv->Db().Execute("Update P3 Set TT='',Cer='',My=10 Where GNo='000002'", platform::dbFailOnError);
+        StartAfresh();
         CPzMakerLinks links;
         SaveVoucher(links, 0, "000001000002", "0001", BookedNow(0, "000001000002"));
         // An earlier build's digest differs from the builder's for every document: a character put
@@ -552,13 +551,7 @@ TEST_F(LinksTest, AHeldBillFollowsItsVouchersDeleteAndRenumbering) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        if (Db().HasTable("PzMakerLink"))
-            Exec("Delete From PzMakerLink");
-        Exec("Delete From CerDir");
-        Exec("Delete From P0");
-        m_inv->Db().Execute("Update GdDir Set TT='',Cer=''", platform::dbFailOnError);
-        m_inv->Db().Execute("Update P3 Set TT='',Cer='',My=10 Where GNo='000002'", platform::dbFailOnError);
-        m_inv->Db().Execute("Update P3 Set TT='',Cer=''", platform::dbFailOnError);
+        StartAfresh();
         CPzMakerLinks links;
         links.SetFileWaitMs(300);
         SaveVoucher(links, 0, "000001000002", "0001", BookedNow(0, "000001000002"));

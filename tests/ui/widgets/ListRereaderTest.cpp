@@ -118,3 +118,56 @@ TEST(ListRereaderTest, OnlyTheRowWithTheSameNameIsSelectedAgainNotItsCodesOtherR
 }
 
 } // namespace
+
+namespace {
+
+// Within a command (a delivery scope) an outcome's line is reported at once and its rows wait for
+// the command's end: the list keeps the rows the command still acts on. A modal dialog opened amid
+// the command delivers its own commands' outcomes when each ends; what the opening command left
+// waiting still waits for that command.
+TEST(ListRereaderTest, AListReadsItsRowsAgainOnceTheCommandHasEnded) {
+    StoredRows stored(3);
+    CTqListCtrl list;
+    list.InitList();
+    list.InsertColumns({80, 120}, {QStringLiteral("代码"), QStringLiteral("名称")});
+    int readings = 0;
+    const auto fill = [&] {
+        ++readings;
+        list.clear();
+        list.AppendItems(stored.rows);
+    };
+    fill();
+    new CListRereader(list, kRows, {0, 1}, fill);
+    platform::ScopedActionReports reports;
+    {
+        const platform::ScopedOutcomeDelivery command;
+        stored.rows.removeAt(1);
+        platform::ReportWriteOutcome({kRows, {"000002"}, QStringLiteral("已删除：000002")});
+        {
+            const platform::ScopedOutcomeDelivery nested; // a guard inside the command
+        }
+        EXPECT_EQ(list.GetItemCount(), 3);
+        {
+            const platform::ScopedOutcomeContext dialog;
+            {
+                const platform::ScopedOutcomeDelivery dialogsCommand;
+                stored.rows.removeAt(0);
+                platform::ReportWriteOutcome({kRows, {"000001"}, QStringLiteral("已删除：000001")});
+                EXPECT_EQ(list.GetItemCount(), 3);
+            }
+            EXPECT_EQ(list.GetItemCount(), 1);
+            EXPECT_EQ(readings, 2);
+        }
+        EXPECT_EQ(readings, 2);
+        platform::ReportWriteOutcome({kRows, {"000003"}, QString()});
+        EXPECT_EQ(reports.Texts(), (QStringList{QStringLiteral("已删除：000002"), QStringLiteral("已删除：000001")}));
+    }
+    // The command's outcomes reach the list once, with every key named.
+    EXPECT_EQ(readings, 3);
+    EXPECT_EQ(list.GetItemCount(), 1);
+    // Outside any command an outcome reaches it at once.
+    platform::ReportWriteOutcome({kRows, {"000003"}, QString()});
+    EXPECT_EQ(readings, 4);
+}
+
+} // namespace
