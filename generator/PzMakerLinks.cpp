@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QList>
 #include <QScopeGuard>
+#include <QPair>
 #include <QUuid>
 
 #include <utility>
@@ -129,7 +130,8 @@ bool StillPending(Database &yearDb, const Pending &read) {
 // a move gives them the voucher's new month and number. A row recorded after it is a newer
 // voucher's.
 void FollowHeldRows(Database &yearDb, const Pending &p) {
-    QList<qint32> ids;
+    // Each held row is removed or moved only as read, its key among its text.
+    QList<QPair<qint32, QString>> held;
     {
         platform::Recordset rs(&yearDb);
         rs.Open(QStringLiteral("Select ID,SRC From PzMakerLink Where ID<? And OP=? And Trim(LY)=? And "
@@ -137,15 +139,15 @@ void FollowHeldRows(Database &yearDb, const Pending &p) {
                 {p.id, QStringLiteral("L"), p.mark, p.tt, p.cer});
         for (; !rs.IsEOF(); rs.MoveNext())
             if (ParseSourceText(rs.GetText(1)).held)
-                ids << rs.GetLong(0);
+                held.append({rs.GetLong(0), rs.GetText(1)});
     }
-    for (const qint32 id : std::as_const(ids))
+    for (const auto &[id, text] : std::as_const(held))
         if (p.op == QLatin1String("C"))
-            yearDb.Execute(QStringLiteral("Delete From PzMakerLink Where ID=?"), {id},
+            yearDb.Execute(QStringLiteral("Delete From PzMakerLink Where ID=? And SRC=?"), {id, text},
                            platform::dbFailOnError);
         else
-            yearDb.Execute(QStringLiteral("Update PzMakerLink Set TT=?,CER=? Where ID=?"),
-                           {p.tt1, p.cer1, id}, platform::dbFailOnError);
+            yearDb.Execute(QStringLiteral("Update PzMakerLink Set TT=?,CER=? Where ID=? And SRC=?"),
+                           {p.tt1, p.cer1, id, text}, platform::dbFailOnError);
 }
 
 } // namespace
