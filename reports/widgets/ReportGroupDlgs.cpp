@@ -26,7 +26,8 @@ using namespace reportgroups;
 
 namespace {
 
-const QString kPathPattern = QStringLiteral("STRING NOT /*?\"'|");
+// A path format names folders with this system's separator "/", typed or filled in by 浏览路径....
+const QString kPathPattern = QStringLiteral("STRING NOT *?\"'|");
 
 QDialogButtonBox *OkCancel(CTqDlg *dlg, const QString &ok, const QString &cancel) {
     auto *buttons = new QDialogButtonBox(dlg);
@@ -317,8 +318,13 @@ CReportGroupEditDlg::CReportGroupEditDlg(bool add, int row, const QList<CReportG
     connect(browse, &QPushButton::clicked, this, [this] {
         CFolderDlg folder(QString(), this);
         if (platform::RunModalDialog(folder) == platform::IDOK) {
-            m_editPath->setText(folder.GetFolder());
+            // The folder with its separator: the file's part of the format is typed after it.
+            QString path = folder.GetFolder();
+            if (!path.endsWith(QLatin1Char('/')))
+                path += QLatin1Char('/');
+            m_editPath->setText(path);
             m_editPath->setFocus();
+            m_editPath->end(false);
         }
     });
     layout->addLayout(grid);

@@ -9,8 +9,15 @@
 #include "tests/support/BesideAnotherCopy.h"
 #include "tests/support/RecordedLog.h"
 #include "ui/widgets/FilterEdit.h"
+#include "ui/widgets/FolderDlg.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -54,6 +61,73 @@ TEST_F(ReportGroupDlgsTest, OpenByGroupGivesAPathPerChosenValue) {
     QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_EQ(dlg.m_resultPaths, (QStringList{"D:\\2002\\1.QZV", "D:\\2002\\2.QZV"}));
+}
+
+// A path format names its folders with "/", typed whole or after the folder 浏览路径... fills in;
+// it is stored as typed, and opening by the group gives the paths of the files there.
+TEST_F(ReportGroupDlgsTest, APathFormatNamesFoldersWithSlashesAndOpensTheFilesThere) {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("g1");
+    ASSERT_TRUE(QDir().mkpath(folder + "/2002"));
+    const QStringList files{folder + "/2002/1.QZV", folder + "/2002/2.QZV"};
+    for (const QString &path : files) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    Db().Execute("Update Fmt3 Set Na='2002' Where N1=2 And N2=1", platform::dbFailOnError);
+    const struct {
+        const char *name;
+        bool browse; // 浏览路径... picks the folder first
+        QString typed;
+    } cases[] = {
+        {"typed whole", false, folder + "/<1>/<2>.QZV"},
+        {"typed after the folder picked", true, "<1>/<2>.QZV"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Db().Execute("Delete From SheetTab", platform::dbFailOnError);
+        CReportGroupDlg groups(Db(), m_log);
+        groups.show();
+        platform::ScriptedDialogs dialogs;
+        dialogs.Then([&c](QDialog &d) {
+            auto &edit = dynamic_cast<CReportGroupEditDlg &>(d);
+            edit.m_editNumber->setText("1");
+            edit.m_combo->setCurrentIndex(1);
+            edit.m_editName->setText("月报");
+            edit.m_editPath->clear();
+            if (c.browse) {
+                for (QPushButton *button : edit.findChildren<QPushButton *>())
+                    if (button->text() == "浏览路径...")
+                        QTest::mouseClick(button, Qt::LeftButton);
+            }
+            QTest::keyClicks(edit.m_editPath, c.typed);
+            platform::ScriptedMessageBoxes none;
+            QTest::mouseClick(edit.OkButton(), Qt::LeftButton);
+            EXPECT_EQ(none.Texts(), QStringList());
+            if (d.isVisible())
+                d.reject();
+        });
+        if (c.browse)
+            dialogs.Then([&folder](QDialog &d) {
+                dynamic_cast<CFolderDlg &>(d).m_pEdit->setText(folder);
+                d.accept();
+            });
+        dialogs.Reject(); // the next group proposed after this one
+        groups.m_list->OnNewItem();
+        EXPECT_EQ(dialogs.LeftOpen(), 0);
+        EXPECT_EQ(Rows("Select Pth From SheetTab"), QStringList{folder + "/<1>/<2>.QZV"});
+
+        CReportGroupOpenDlg open(Db());
+        open.show();
+        ASSERT_EQ(open.m_keyLists.size(), 2);
+        Click(open.m_keyLists[0], 0);
+        Click(open.m_keyLists[1], 0);
+        Click(open.m_keyLists[1], 1, Qt::ControlModifier);
+        QTest::mouseClick(open.OkButton(), Qt::LeftButton);
+        EXPECT_EQ(open.m_resultPaths, files);
+        for (const QString &path : open.m_resultPaths)
+            EXPECT_TRUE(QFileInfo(path).isFile()) << path.toStdString();
+    }
 }
 
 TEST_F(ReportGroupDlgsTest, NewGroupsAreProposedFromTheLastAndDeletedAfterTheQuestion) {
