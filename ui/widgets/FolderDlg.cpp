@@ -86,8 +86,13 @@ void CFolderDlg::ShowCurrentFolder() {
     // The tree opens at the given folder, or at the nearest folder above it that exists; the
     // field keeps the text it was given (a folder still to be created stays as typed).
     QString path = QDir::fromNativeSeparators(m_strFolder);
-    if (path.isEmpty())
+    if (path.isEmpty()) {
+        // Given none, the dialog opens at the home folder, and that is the folder chosen until
+        // the operator chooses another: the field shows what the tree highlights.
         path = QDir::homePath();
+        m_strFolder = QDir::toNativeSeparators(path);
+        DoDataExchange(false);
+    }
     QDir dir(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
     while (!dir.exists() && !dir.isRoot())
         if (!dir.cdUp())

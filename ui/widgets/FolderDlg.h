@@ -1,6 +1,7 @@
 // Choosing a folder: a field with the path and a tree of the file system (drives and folders,
 // loaded as they are opened) in which selecting a folder writes its full path into the field.
-// On OK the path must be a valid folder name; a missing folder may be created on the spot.
+// Opened without a folder it shows the home folder, in the tree and in the field alike. On OK the
+// path must be a valid folder name; a missing folder may be created on the spot.
 #pragma once
 #include "ui/widgets/TqDlg.h"
 

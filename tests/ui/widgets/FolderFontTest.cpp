@@ -152,6 +152,30 @@ TEST_F(FolderDlgTest, TypedTextStaysWhileTheTreeReloads) {
     EXPECT_EQ(dlg.GetFolder(), typed);
 }
 
+// 确认 pressed at once takes the folder the tree highlights: the given one, or the home folder
+// when none was given.
+TEST_F(FolderDlgTest, ConfirmedAtOnceTheHighlightedFolderIsChosen) {
+    const struct {
+        QString given;
+        QString chosen;
+    } cases[] = {{dir.path(), dir.path()}, {QString(), QDir::homePath()}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.given.toStdString());
+        ScriptedMessageBoxes boxes;
+        m_dlg = std::make_unique<CFolderDlg>(c.given);
+        ScriptedDialogs script;
+        script.Then([&c](QDialog &d) {
+            auto &folder = static_cast<CFolderDlg &>(d);
+            EXPECT_EQ(folder.m_pTree->currentIndex(), folder.IndexOf(c.chosen));
+            EXPECT_EQ(folder.m_pEdit->text(), QDir::toNativeSeparators(c.chosen));
+            QTest::mouseClick(folder.m_pOk, Qt::LeftButton);
+        });
+        EXPECT_EQ(RunModalDialog(*m_dlg), IDOK);
+        EXPECT_EQ(boxes.Texts(), QStringList());
+        EXPECT_EQ(m_dlg->GetFolder(), QDir::toNativeSeparators(c.chosen));
+    }
+}
+
 TEST_F(FolderDlgTest, RefusedNamesKeepTheDialogOpenWithTheCheckersMessage) {
     QFile file(dir.filePath("plain.txt"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
