@@ -1,5 +1,6 @@
 // The receiver of action reports.
 #include "platform/message/ActionReport.h"
+#include "platform/message/ToldBoxes.h"
 
 #include <QList>
 #include <QPair>
@@ -25,9 +26,36 @@ void SetActionReceiver(ActionReceiver receiver) {
     Receiver() = std::move(receiver);
 }
 
+namespace {
+
+// What the command under way has told: whether it reported a line, and the last box it told
+// without a question (left as its line at its end when it reported none).
+struct ToldSoFar {
+    bool lineSaid = false;
+    QString lastBox;
+};
+
+ToldSoFar &Told() {
+    static ToldSoFar told;
+    return told;
+}
+
+} // namespace
+
 void ReportAction(const QString &text) {
-    if (Receiver() && !text.isEmpty())
+    if (text.isEmpty())
+        return;
+    Told().lineSaid = true;
+    if (Receiver())
         Receiver()(text, false);
+}
+
+void NoteToldBox(const QString &text, unsigned style) {
+    // Boxes with a question are answered by the user, who then knows what he chose.
+    constexpr unsigned kTypeMask = 0xF, kOk = 0x0, kOkStop = 0x8;
+    const unsigned type = style & kTypeMask;
+    if ((type == kOk || type == kOkStop) && !RefusalLine(text).isEmpty())
+        Told().lastBox = text;
 }
 
 void ReportActionNote(const QString &text) {
@@ -111,12 +139,17 @@ ScopedOutcomeContext::~ScopedOutcomeContext() {
 }
 
 ScopedOutcomeDelivery::ScopedOutcomeDelivery() {
-    ++Pending().depth;
+    if (Pending().depth++ == 0)
+        Told() = {};
 }
 
 ScopedOutcomeDelivery::~ScopedOutcomeDelivery() {
-    if (--Pending().depth == 0)
-        DeliverPendingOutcomes();
+    if (--Pending().depth != 0)
+        return;
+    // A command that said nothing but a box leaves that box's words as its line.
+    if (ToldSoFar &told = Told(); !told.lineSaid && !told.lastBox.isEmpty())
+        ReportAction(RefusalLine(told.lastBox));
+    DeliverPendingOutcomes();
 }
 
 RowsListener::RowsListener(QString rows, std::function<void(const QStringList &keys)> onOutcome)

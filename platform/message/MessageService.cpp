@@ -2,6 +2,7 @@
 #include "platform/message/MessageService.h"
 
 #include "platform/message/ActionReport.h"
+#include "platform/message/ToldBoxes.h"
 
 namespace platform {
 
@@ -141,6 +142,7 @@ std::optional<int> ScriptedMessageBoxes::TakeScripted(const QString &text, const
     // Every box passes here, the logic's and the windows' own, scripted or not.
     if (g_check)
         g_check(text);
+    NoteToldBox(text, style);
     if (!g_script)
         return std::nullopt;
     return g_script->Take(text, caption, style);

@@ -1,4 +1,5 @@
 #include "platform/db/DbError.h"
+#include "platform/message/ActionReport.h"
 #include "platform/shell/ChildFrame.h"
 #include "platform/shell/CommandIds.h"
 #include "platform/shell/DbErrorBoundary.h"
@@ -7,6 +8,7 @@
 #include "platform/shell/MdiFrame.h"
 #include "platform/shell/MenuBuilder.h"
 #include "platform/shell/MessageBox.h"
+#include "platform/shell/ModalDialog.h"
 #include "platform/shell/ShellApp.h"
 #include "platform/shell/View.h"
 
@@ -27,6 +29,11 @@ using resources::MenuItem;
 namespace {
 
 QStringList g_trail; // which target saw a command, in order
+// The line reports recorded by the running case, read amid its command.
+ScopedActionReports *s_actions = nullptr;
+QString ScopedActionReportsLast() {
+    return s_actions ? s_actions->Last() : QString();
+}
 
 constexpr int kViewOnly = 43004;
 constexpr int kDocOnly = 43005;
@@ -194,6 +201,70 @@ TEST_F(ShellFixture, DatabaseErrorOfAnyCommandIsShownAndStopsAtDispatch) {
     EXPECT_EQ(boxes.Texts().last(), QStringLiteral("数据库忙：database is locked"));
     frame->MDIGetActive()->DestroyFrame();
     Flush();
+}
+
+// Every command leaves its line: one that told the user only in a box leaves the box's words (the
+// last box without a question), wherever it found them, in a dialog it opened too; one that
+// reported its own line, or only asked, leaves nothing more.
+TEST_F(ShellFixture, ACommandThatOnlyToldABoxLeavesItsWordsAsItsLine) {
+    struct Case {
+        const char *name;
+        std::function<void()> command;
+        QStringList lines;
+    } cases[] = {
+        {"a refusal box",
+         [] { Warn(QStringLiteral("本月尚有未复核的凭证，\n不能结账!")); },
+         {"本月尚有未复核的凭证， 不能结账!"}},
+        {"two boxes: the last",
+         [] {
+             Inform(QStringLiteral("第一"));
+             ReportError(QStringLiteral("第二"));
+         },
+         {"第二"}},
+        {"a box and its own line",
+         [] {
+             ReportError(QStringLiteral("拷贝失败！"));
+             ReportAction(QStringLiteral("未拷贝：x"));
+         },
+         {"未拷贝：x"}},
+        {"a question only", [] { AskYesNo(QStringLiteral("真的要删除吗？")); }, {}},
+        {"a box in a dialog's own button, outside any command of its own",
+         [] {
+             QDialog dlg;
+             ScriptedDialogs script;
+             script.Then([](QDialog &d) {
+                 Warn(QStringLiteral("没有可用备份件！"));
+                 d.reject();
+             });
+             RunModalDialog(dlg);
+         },
+         {"没有可用备份件！"}},
+        {"a box in the dialog's OK: said once, at the OK's end",
+         [] {
+             QDialog dlg;
+             ScriptedDialogs script;
+             script.Then([](QDialog &d) {
+                 GuardDbErrors([] { Warn(QStringLiteral("不能重复计提！")); });
+                 EXPECT_EQ(ScopedActionReportsLast(), QStringLiteral("不能重复计提！"));
+                 d.reject();
+             });
+             RunModalDialog(dlg);
+         },
+         {"不能重复计提！"}},
+        {"a database error",
+         [] { throw DbError(QStringLiteral("disk I/O error"), QString(), 10); },
+         {"数据库操作出错：disk I/O error"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedMessageBoxes boxes({IDOK, IDOK});
+        ScopedActionReports actions;
+        s_actions = &actions;
+        app->OnCommand(kAppOnly, c.command);
+        EXPECT_TRUE(frame->ExecuteCommand(kAppOnly));
+        EXPECT_EQ(actions.Texts(), c.lines);
+        s_actions = nullptr;
+    }
 }
 
 TEST_F(ShellFixture, UpdateHandlersEnableMenuItems) {
