@@ -10,8 +10,10 @@
 #include "app/TqMDBBak.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
+#include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
 
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
@@ -88,27 +90,59 @@ QString DescribeArchive(const QString &path, int nProductNo, int nYear) {
 bool UnloadYearFile(CLoginSession &login, int nProductNo, const QString &path, const QDate &today) {
     CTqMDBBak engine(&login.m_database, nProductNo, login.GetYear(), login.GetUnitName(),
                      login.GetOperatorLabel(), QDateTime(today, QTime::currentTime()));
-    return engine.BackupToFile(path);
+    if (!engine.BackupToFile(path))
+        return false;
+    platform::ReportAction(QStringLiteral("卸出完毕：") + QDir::toNativeSeparators(path));
+    return true;
 }
+
+namespace {
+
+// Why a copy to target failed, in the user's words: the folder missing or not a folder, the
+// source gone, or the file system's own reason.
+QString CopyFailureReason(const QString &unloadFile, const QString &target, const QString &fileError) {
+    const QFileInfo folder(QFileInfo(target).absolutePath());
+    if (!folder.exists())
+        return QStringLiteral("文件夹“%1”不存在。").arg(QDir::toNativeSeparators(folder.filePath()));
+    if (!folder.isDir())
+        return QStringLiteral("“%1”不是文件夹。").arg(QDir::toNativeSeparators(folder.filePath()));
+    if (!QFileInfo::exists(unloadFile))
+        return QStringLiteral("卸出的文件“%1”已不存在。").arg(QDir::toNativeSeparators(unloadFile));
+    return QStringLiteral("不能写入“%1”：%2").arg(QDir::toNativeSeparators(target), fileError);
+}
+
+} // namespace
 
 bool CopyBackupFile(const QString &unloadFile, const QString &target, CLogWriter &log) {
     if (QFileInfo::exists(target) &&
-        !platform::AskYesNo(QStringLiteral("“%1”已存在，覆盖它吗？").arg(target)))
+        !platform::AskYesNo(QStringLiteral("“%1”已存在，覆盖它吗？").arg(target))) {
+        platform::ReportAction(QStringLiteral("未拷贝：“%1”已存在").arg(QDir::toNativeSeparators(target)));
         return false;
+    }
     // Copied under another name first: a failed copy leaves the earlier backup at target.
     const QString partial = target + QStringLiteral(".part");
     QFile::remove(partial);
-    bool ok = QFile::copy(unloadFile, partial);
+    QFile source(unloadFile);
+    bool ok = source.copy(partial);
+    QString fileError = source.errorString();
     if (ok) {
         QFile::remove(target);
-        ok = QFile::rename(partial, target);
+        QFile written(partial);
+        ok = written.rename(target);
+        fileError = written.errorString();
     }
     QFile::remove(partial);
     log.Write(kBackupOperation,
               ok ? QStringLiteral("成功地进行了数据备份。") : QStringLiteral("数据备份失败。"));
-    if (!ok)
-        platform::Warn(QStringLiteral("拷贝失败！"));
-    return ok;
+    if (!ok) {
+        const QString text =
+            QStringLiteral("拷贝失败！\n") + CopyFailureReason(unloadFile, target, fileError);
+        platform::Warn(text);
+        platform::ReportAction(platform::RefusalLine(text));
+        return false;
+    }
+    platform::ReportAction(QStringLiteral("拷贝完毕：") + QDir::toNativeSeparators(target));
+    return true;
 }
 
 RestoreResult RestoreYearFile(CLoginSession &login, int nProductNo, const QString &archive,

@@ -35,13 +35,14 @@ QStringList FindUsableArchives(const QString &folder, const QString &extension, 
 // file is no usable archive.
 QString DescribeArchive(const QString &path, int nProductNo, int nYear);
 
-// Archives the open year data file into path (the unload file). False after a failure, which
-// has been shown.
+// Archives the open year data file into path (the unload file), with the line "卸出完毕：…".
+// False after a failure, which has been shown.
 bool UnloadYearFile(CLoginSession &login, int nProductNo, const QString &path,
                     const QDate &today = QDate::currentDate());
 
 // Copies the unload file to target, asking first when target exists. Logs operation 22 either
-// way. True when copied; false when declined or failed ("拷贝失败！" shown).
+// way. True when copied ("拷贝完毕：…"); false when declined or failed ("拷贝失败！" shown with
+// the reason: the folder missing, the file system's reason), each with its line.
 bool CopyBackupFile(const QString &unloadFile, const QString &target, CLogWriter &log);
 
 enum class RestoreResult {

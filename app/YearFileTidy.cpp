@@ -7,6 +7,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/ScopedTransaction.h"
+#include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
 
 #include <QFileInfo>
@@ -109,4 +110,7 @@ void OnTidyYearFile(platform::Database &db, CLogWriter &log, const std::function
     platform::ShowMessage(YearFileTidyReport(db.GetName(), result),
                           platform::MB_OK |
                               (problems ? platform::MB_ICONWARNING : platform::MB_ICONINFORMATION));
+    platform::ReportAction(
+        QStringLiteral("整理完毕：“%1” 整理前%2个字节，整理后%3个字节")
+            .arg(db.GetName(), QString::number(result.nSizeBefore), QString::number(result.nSizeAfter)));
 }

@@ -508,8 +508,11 @@ int GzCopyMonth(const QString &fromMonth, const QString &toMonth, Database &db, 
             !platform::AskYesNo(
                 QStringLiteral(
                     "    目标月份 %1 已有工资信息，若坚持复制，\n则系统自动删除这些信息。\n\n坚持复制吗？")
-                    .arg(toMonth)))
+                    .arg(toMonth))) {
+            platform::ReportAction(
+                QStringLiteral("未存盘：从%1月复制到%2月的工资信息").arg(fromMonth, toMonth));
             return -1;
+        }
         const int copied = GzReplaceMonth(fromMonth, toMonth, asked, db, login);
         if (copied != kGzMonthChangedSinceAsked)
             return copied;

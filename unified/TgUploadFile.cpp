@@ -101,6 +101,16 @@ bool CTgUploadFile::Write(const QString &path, const QString &tt, const QList<in
     }
     const QList<Group> groups = LoadGroups(m_central, where, values);
     const QFileInfo target(path);
+    const QString creating = QStringLiteral("创建数据文件：") + path + QStringLiteral("失败！");
+    // A folder that is not there is said as such, before any file is tried in it.
+    if (!QFileInfo(target.absolutePath()).isDir()) {
+        const QString text =
+            creating +
+            QStringLiteral("\n文件夹“%1”不存在！").arg(QDir::toNativeSeparators(target.absolutePath()));
+        platform::ReportError(text);
+        platform::ReportAction(platform::RefusalLine(text));
+        return false;
+    }
     const QString work = TemporaryDatabasePath(target.absolutePath(), target.fileName());
     // Creating the file and its tables and writing its rows fail with messages of their own.
     bool created = false, done = false;
@@ -135,9 +145,9 @@ bool CTgUploadFile::Write(const QString &path, const QString &tt, const QList<in
     }
     if (!done) {
         RemoveDatabaseFile(work);
-        platform::ReportError((created ? QStringLiteral("写数据失败！")
-                                       : QStringLiteral("创建数据文件：") + path + QStringLiteral("失败！")) +
-                              why);
+        const QString text = (created ? QStringLiteral("写数据失败！") : creating) + why;
+        platform::ReportError(text);
+        platform::ReportAction(platform::RefusalLine(text));
         return false;
     }
     if (m_pLog)

@@ -20,6 +20,7 @@
 #include "frame/widgets/LoginServices.h"
 #include "frame/widgets/TqMainFrm.h"
 #include "frame/widgets/TqhsWinApp.h"
+#include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
 #include "platform/shell/DbErrorBoundary.h"
 #include "platform/shell/ModalDialog.h"
@@ -139,8 +140,10 @@ void OnExportStandardInterface(CFrameworkApp &app) {
         return;
     CLoginSession &login = app.GetLoginSession();
     if (ExportStandardInterface(login.m_database, login.GetYear(), dlg.GetFolder(),
-                                CExchangeSoftware{ProductTitle(), app.GetVersion()}, app.GetDataTypes()))
+                                CExchangeSoftware{ProductTitle(), app.GetVersion()}, app.GetDataTypes())) {
         platform::Inform(QStringLiteral("标准接口数据已导出到：\n%1").arg(dlg.GetFolder()));
+        platform::ReportAction(QStringLiteral("导出完毕：") + dlg.GetFolder());
+    }
 }
 
 void OnImportStandardInterface(CFrameworkApp &app) {

@@ -4,6 +4,7 @@
 #include "app/AccountSetBackup.h"
 #include "app/FrameworkApp.h"
 #include "platform/message/MessageService.h"
+#include "platform/shell/DbErrorBoundary.h"
 #include "platform/shell/ModalDialog.h"
 #include "ui/widgets/CommonFileBox.h"
 #include "ui/widgets/FilterEdit.h"
@@ -54,7 +55,8 @@ CBackupRestoreDlg::CBackupRestoreDlg(int nMode, CFrameworkApp &app, QWidget *par
     layout->addLayout(buttons);
     SetOkButton(m_btnOk);
     connect(m_btnCancel, &QPushButton::clicked, this, &CBackupRestoreDlg::reject);
-    connect(m_btnBrowse, &QPushButton::clicked, this, [this] { OnBrowse(); });
+    connect(m_btnBrowse, &QPushButton::clicked, this,
+            [this] { platform::GuardDbErrors([this] { OnBrowse(); }); });
     connect(m_btnFileBox, &QPushButton::clicked, this, [this] { OnFileBox(); });
     connect(m_comboArchives, &QComboBox::currentIndexChanged, this, [this] { OnDescribeSelection(); });
 }
@@ -195,8 +197,16 @@ void CBackupRestoreDlg::OnBrowse() {
         return;
     SetLocation(folder.GetFolder());
     RememberBackupFolder(m_app.GetSystemDb(), m_strLocation);
-    if (m_nStep == 10 && ListArchives())
+    if (m_nStep != 10)
+        return;
+    if (ListArchives()) {
         m_btnBrowse->setEnabled(false);
+        return;
+    }
+    // A folder without a backup of this year is said as such: the operator names another.
+    platform::Warn(QStringLiteral("文件夹“%1”及其下级文件夹中没有%2年度的可用备份件！")
+                       .arg(QDir::toNativeSeparators(QDir::cleanPath(m_strLocation)))
+                       .arg(m_app.GetLoginSession().GetYear()));
 }
 
 void CBackupRestoreDlg::OnDescribeSelection() {

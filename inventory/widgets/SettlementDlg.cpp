@@ -493,8 +493,11 @@ void CCostSheetDlg::SetMaintenance(const CInvOperator &op) {
                 },
                 reason);
             WarnRefusal(reason, this);
-            if (!deleted.isEmpty())
+            if (!deleted.isEmpty()) {
+                platform::ReportAction(
+                    QStringLiteral("已删除：出库成本计算表 %1月").arg(month, 2, 10, QLatin1Char('0')));
                 Reload();
+            }
         });
     };
     m_delete->show();

@@ -1,6 +1,7 @@
 // The print loop, the print dialog and the print preview.
 #include "platform/print/PrintLoop.h"
 
+#include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
 #include "platform/print/PrintPreview.h"
 #include "platform/print/PrintSetupDlg.h"
@@ -11,6 +12,7 @@
 #include "platform/shell/ModalDialog.h"
 #include "platform/text/GbkText.h"
 
+#include <QDir>
 #include <QPageSize>
 #include <QPainter>
 #include <QPrintDialog>
@@ -203,6 +205,11 @@ PrintResult RunPrintLoop(Printable &printable, PrinterSelection &selection, Prin
     const PrintResult result = PrintRunner::Pages(printable, info, *output);
     if (wasEnabled)
         mainWindow->setEnabled(true);
+    // Where the pages went: the file a print to file wrote, else the printer.
+    if (result == PrintResult::Printed)
+        ReportAction(info.outputFile.isEmpty()
+                         ? QStringLiteral("已打印：%1（%2）").arg(info.docName, printer->Name())
+                         : QStringLiteral("已打印到文件：") + QDir::toNativeSeparators(info.outputFile));
     return result;
 }
 

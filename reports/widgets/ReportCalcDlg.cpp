@@ -1,6 +1,7 @@
 // The calculation dialog over CReportCalculation.
 #include "reports/widgets/ReportCalcDlg.h"
 
+#include "platform/message/ActionReport.h"
 #include "platform/shell/ModalDialog.h"
 #include "reports/ReportRegions.h"
 #include "reports/TqbbDoc.h"
@@ -103,5 +104,6 @@ bool CReportCalcDlg::RunCalculation(CTqbbDoc &doc, CCaculateChild &eval, QWidget
     if (platform::RunModalDialog(dlg) != platform::IDOK)
         return false;
     dlg.m_calc.WriteBack();
+    platform::ReportAction(QStringLiteral("计算完毕：") + CaptionReportReference(doc));
     return true;
 }

@@ -176,25 +176,29 @@ protected:
 };
 
 TEST_F(TgUploadFileTest, FailuresLeaveNoPartialFileAndNoHalfMonth) {
-    // A file that cannot be written: nothing at its place, nothing logged.
+    // A file in a folder that is not there: the folder named in the box and in its line, nothing
+    // at its place, nothing logged.
     CRecordedLog log;
     {
         ScriptedMessageBoxes boxes;
+        platform::ScopedActionReports actions;
         const QString bad = m_dir.path() + QStringLiteral("/gone/x.szh");
         EXPECT_FALSE(CTgUploadFile(*m_central, &log).Write(bad, QStringLiteral("05"), {}, 6));
-        ASSERT_EQ(boxes.Texts().size(), 1);
-        EXPECT_TRUE(boxes.Texts()[0].startsWith(QStringLiteral("创建数据文件：") + bad +
-                                                QStringLiteral("失败！\n数据库操作出错：")))
-            << boxes.Texts()[0].toStdString();
+        const QString text =
+            QStringLiteral("创建数据文件：%1失败！\n文件夹“%2/gone”不存在！").arg(bad, m_dir.path());
+        EXPECT_EQ(boxes.Texts(), QStringList{text});
+        EXPECT_EQ(actions.Texts(), QStringList{platform::RefusalLine(text)});
         EXPECT_FALSE(QFile::exists(bad));
     }
     EXPECT_TRUE(log.rows.isEmpty());
     // A row that cannot be written: said as such, no more rows, nothing at the path.
     {
         ScriptedMessageBoxes boxes;
+        platform::ScopedActionReports actions;
         FailingUploadFile failing(*m_central, &log);
         EXPECT_FALSE(failing.Write(m_path, QStringLiteral("05"), {}, 6));
         EXPECT_EQ(boxes.Texts(), QStringList({QStringLiteral("写数据失败！\n数据库操作出错：disk full")}));
+        EXPECT_EQ(actions.Texts(), QStringList{QStringLiteral("写数据失败！ 数据库操作出错：disk full")});
         EXPECT_EQ(failing.rows, 2);
         EXPECT_FALSE(QFile::exists(m_path));
     }

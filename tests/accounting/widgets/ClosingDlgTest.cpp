@@ -77,7 +77,8 @@ TEST_F(ClosingDlgTest, ClickingConfirmClosesTheOfferedMonth) {
     platform::ScopedActionReports reports;
     QTest::mouseClick(dlg.m_btnOk, Qt::LeftButton);
     EXPECT_EQ(boxes.Texts(), QStringList({"本月尚有未复核的凭证，不能结账!"}));
-    EXPECT_TRUE(reports.Texts().isEmpty());
+    // The refusal leaves its line, in place of the line of the closing before.
+    EXPECT_EQ(reports.Texts(), QStringList({"本月尚有未复核的凭证，不能结账!"}));
     EXPECT_FALSE(dlg.isVisible());
     EXPECT_EQ(dlg.result(), QDialog::Rejected);
     EXPECT_EQ(ClosedMonth(), 1);

@@ -7,9 +7,12 @@
 #include "admin/widgets/YearEndTransferDlg.h"
 #include "app/DataAccess.h"
 #include "frame/widgets/OutBox.h"
+#include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
 #include "platform/shell/ModalDialog.h"
+#include "platform/shell/StatusBar.h"
 #include "tests/frame/widgets/MainFrameFixture.h"
+#include "ui/widgets/FilterEdit.h"
 #include "ui/widgets/FolderDlg.h"
 
 #include <QComboBox>
@@ -162,6 +165,99 @@ TEST_F(BackupRestoreProgramTest, TheCopyGoesToTheTypedFolderWhileTheChooserReloa
     EXPECT_EQ(dialogs.LeftOpen(), 0);
     EXPECT_EQ(QDir(media).entryList({"*.bak"}).size(), 1);
     EXPECT_TRUE(QDir(start).entryList({"*.bak"}).isEmpty());
+}
+
+// Each of the administrator's file commands leaves its line in the status bar and the information
+// box, done or refused, in place of the line of the command before: the tidy, the unload and the
+// copy of a backup (a copy into a folder that is not there says so), a restore pointed at a folder
+// with no backup of the year, and the export of the standard interface.
+TEST_F(BackupRestoreProgramTest, EachFileCommandLeavesItsLine) {
+    const QString media = File().Folder() + "media";
+    const QString empty = File().Folder() + "empty";
+    const QString exported = File().Folder() + "exported";
+    for (const QString &folder : {media, empty, exported})
+        ASSERT_TRUE(QDir().mkpath(folder));
+    const QString missing = File().Folder() + "missing";
+    QString unloaded; // the unload file, as the backup dialog names it
+    const auto unload = [&unloaded](QDialog &d) {
+        auto &dlg = static_cast<CBackupRestoreDlg &>(d);
+        QTest::mouseClick(dlg.m_btnOk, Qt::LeftButton); // 卸出数据
+        unloaded = dlg.m_strUnloadFile;
+        return &dlg;
+    };
+    const struct {
+        const char *name;
+        int command;
+        std::function<void(platform::ScriptedDialogs &)> steps;
+        std::function<QString()> line;
+    } cases[] = {
+        {"整理当前年度数据文件", 43113, [](platform::ScriptedDialogs &) {},
+         [this] { return QStringLiteral("整理完毕：“%1” 整理前").arg(YearDb().GetName()); }},
+        {"数据备份: 卸出", 43117,
+         [&](platform::ScriptedDialogs &dialogs) {
+             dialogs.Then([&](QDialog &d) {
+                 unload(d);
+                 d.reject();
+             });
+         },
+         [&] { return QStringLiteral("卸出完毕：") + unloaded; }},
+        {"数据备份: 拷贝", 43117,
+         [&](platform::ScriptedDialogs &dialogs) {
+             dialogs
+                 .Then([&](QDialog &d) {
+                     CBackupRestoreDlg *dlg = unload(d);
+                     QTest::mouseClick(dlg->m_btnBrowse, Qt::LeftButton);
+                     QTest::mouseClick(dlg->m_btnOk, Qt::LeftButton); // 拷贝
+                     d.reject();
+                 })
+                 .Then(PickFolder(media));
+         },
+         [&] { return QStringLiteral("拷贝完毕：%1/%2").arg(media, QFileInfo(unloaded).fileName()); }},
+        {"数据备份: 拷贝 into a folder that is not there", 43117,
+         [&](platform::ScriptedDialogs &dialogs) {
+             dialogs
+                 .Then([&](QDialog &d) {
+                     CBackupRestoreDlg *dlg = unload(d);
+                     QTest::mouseClick(dlg->m_btnBrowse, Qt::LeftButton);
+                     dlg->m_editTarget->setText(missing + "/x_hsd.bak");
+                     QTest::mouseClick(dlg->m_btnOk, Qt::LeftButton); // 拷贝
+                     d.reject();
+                 })
+                 .Then(PickFolder(media));
+         },
+         [&] { return QStringLiteral("拷贝失败！ 文件夹“%1”不存在。").arg(missing); }},
+        {"数据恢复 from a folder without a backup", 43118,
+         [&](platform::ScriptedDialogs &dialogs) {
+             dialogs
+                 .Then([](QDialog &d) {
+                     auto &dlg = static_cast<CBackupRestoreDlg &>(d);
+                     QTest::mouseClick(dlg.m_btnBrowse, Qt::LeftButton);
+                     EXPECT_EQ(dlg.m_comboArchives->count(), 0);
+                     EXPECT_TRUE(dlg.m_btnBrowse->isEnabled());
+                     d.reject();
+                 })
+                 .Then(PickFolder(empty));
+         },
+         [&] { return QStringLiteral("文件夹“%1”及其下级文件夹中没有2026年度的可用备份件！").arg(empty); }},
+        {"导出标准接口数据", 43132,
+         [&](platform::ScriptedDialogs &dialogs) { dialogs.Then(PickFolder(exported)); },
+         [&] { return QStringLiteral("导出完毕：") + exported; }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::ReportAction(QStringLiteral("此前的命令"));
+        platform::ScriptedMessageBoxes boxes({platform::IDOK, platform::IDOK});
+        platform::ScriptedDialogs dialogs;
+        c.steps(dialogs);
+        EXPECT_TRUE(Frame().ExecuteCommand(c.command));
+        EXPECT_EQ(dialogs.LeftOpen(), 0);
+        const QString expected = c.line();
+        const QString shown = Frame().GetStatusBar()->PaneText(0);
+        EXPECT_TRUE(shown.startsWith(expected)) << shown.toStdString() << "\n"
+                                                << boxes.Texts().join("|").toStdString();
+        QListWidget *info = Frame().OutBox()->GetInfoList();
+        EXPECT_EQ(info->item(info->count() - 1)->text(), shown);
+    }
 }
 
 // A damaged backup is listed by its header but refused when restored: the operator is told why,

@@ -3,6 +3,7 @@
 #include "assets/widgets/DepreciationVoucherDlg.h"
 #include "accounting/widgets/AccountingCommands.h"
 #include "assets/AssetCardRecord.h"
+#include "platform/message/ActionReport.h"
 #include "platform/shell/ModalDialog.h"
 #include "tests/accounting/widgets/AccountingWidgetFixture.h"
 #include "tests/support/AnotherCopy.h"
@@ -60,9 +61,11 @@ protected:
         c.ZO = "5001-1";
         c.Insert(Db());
     }
-    // Runs the command for a day of March and confirms the dialog on the 31st; the texts shown.
+    // Runs the command for a day of March and confirms the dialog on the 31st; the texts shown
+    // (and the lines it left, in m_lines).
     QStringList RunForMarch() {
         platform::ScriptedMessageBoxes boxes;
+        platform::ScopedActionReports actions;
         platform::ScriptedDialogs dialogs;
         dialogs.Then([](QDialog &d) {
             auto &dlg = static_cast<CDepreciationVoucherDlg &>(d);
@@ -74,8 +77,10 @@ protected:
         });
         EXPECT_EQ(OnDepreciationVoucher(*m_app, QDate(2026, 3, 10)), QStringLiteral("03"));
         EXPECT_EQ(dialogs.Runs().size(), 1);
+        m_lines = actions.Texts();
         return boxes.Texts();
     }
+    QStringList m_lines;
 };
 
 TEST_F(DepreciationVoucherDlgTest, TheMonthsVoucherHoldsTheCardsDepreciationOnce) {
@@ -96,6 +101,7 @@ TEST_F(DepreciationVoucherDlgTest, TheMonthsVoucherHoldsTheCardsDepreciationOnce
 
     // The second run for March is refused and books nothing.
     EXPECT_EQ(RunForMarch(), QStringList{"03月的固定资产折旧已生成凭证A001，不能重复计提！"});
+    EXPECT_EQ(m_lines, QStringList{"03月的固定资产折旧已生成凭证A001，不能重复计提！"});
     EXPECT_EQ(Count("CERDIR Where TT='03'"), 1);
     EXPECT_EQ(Count("P0 Where TT='03'"), 3);
 

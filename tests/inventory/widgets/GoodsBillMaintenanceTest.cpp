@@ -250,12 +250,15 @@ TEST_F(GoodsBillMaintenanceTest, LastCostSheetIsDeletedByItsMakerAfterTheQuestio
         EXPECT_FALSE(sheets.m_delete->isEnabled());
     });
     platform::ScriptedMessageBoxes boxes({platform::IDNO, platform::IDYES});
-    run(CInvOperator{"103", "0703 ", &m_log}, [](CCostSheetDlg &sheets) {
+    platform::ScopedActionReports actions;
+    run(CInvOperator{"103", "0703 ", &m_log}, [&actions](CCostSheetDlg &sheets) {
         ASSERT_TRUE(sheets.m_delete->isEnabled());
         sheets.m_delete->click(); // No
         EXPECT_EQ(sheets.m_list->GetItemCount(), 3);
+        EXPECT_EQ(actions.Texts(), QStringList());
         sheets.m_delete->click(); // Yes
         EXPECT_EQ(sheets.m_list->GetItemCount(), 2);
+        EXPECT_EQ(actions.Texts(), QStringList{QStringLiteral("已删除：出库成本计算表 05月")});
     });
     EXPECT_EQ(boxes.Texts(), QStringList(2, QStringLiteral("真的要删除吗？")));
     EXPECT_EQ(m_inv->Text("Select Count(*) From SysCsTab Where Cs=6 And CsN=5"), "0");

@@ -474,9 +474,12 @@ TEST_F(GzSetupDlgTest, CopyMonthProposesTheNextMonthAndReplacesItAfterAsking) {
     dlg.m_comboTarget->setCurrentIndex(3); // 04 has employees: asked first
     {
         ScriptedMessageBoxes boxes({IDNO});
+        platform::ScopedActionReports reports;
         QTest::mouseClick(dlg.m_btnCopy, Qt::LeftButton);
         ASSERT_EQ(boxes.Texts().size(), 1);
         EXPECT_TRUE(boxes.Texts()[0].contains(QStringLiteral("目标月份 04 已有工资信息")));
+        // Declined, the copy says so in place of the line of the command before.
+        EXPECT_EQ(reports.Texts(), QStringList{QStringLiteral("未存盘：从03月复制到04月的工资信息")});
     }
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From GzMen Where TT='04' And KNO='09'")), 1);
     {
@@ -499,8 +502,10 @@ TEST_F(GzSetupDlgTest, CopyMonthProposesTheNextMonthAndReplacesItAfterAsking) {
     EXPECT_GE(dlg.m_comboSource->findText(QStringLiteral("06")), 0);
     dlg.m_comboTarget->setCurrentIndex(2);
     ScriptedMessageBoxes boxes({IDOK});
+    platform::ScopedActionReports reports;
     QTest::mouseClick(dlg.m_btnCopy, Qt::LeftButton);
     EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("同月数据无需复制！")});
+    EXPECT_EQ(reports.Texts(), QStringList{QStringLiteral("同月数据无需复制！")});
 }
 
 // Month 04 is empty when the copy looks, so it asks nothing; another copy pays employee 09 in month

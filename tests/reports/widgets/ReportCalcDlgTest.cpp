@@ -2,6 +2,8 @@
 // formula, stepping with 下一个, the button texts, and confirming.
 #include "reports/widgets/ReportCalcDlg.h"
 
+#include "platform/message/ActionReport.h"
+#include "platform/shell/ModalDialog.h"
 #include "reports/TqbbDoc.h"
 #include "ui/CaculateChild.h"
 
@@ -84,6 +86,38 @@ TEST(ReportCalcDlgTest, SteppingShowsEachCellAndCancelKeepsTheReport) {
     doc.GetLayerTexts(values, CTqbbDoc::EditSubTable);
     EXPECT_EQ(values, QStringList({"", ""}));
     EXPECT_FALSE(doc.CanUndo());
+}
+
+// The calculation as the command runs it: confirmed, the line says which report was calculated;
+// cancelled, nothing was done and nothing is said.
+TEST(ReportCalcDlgTest, ACalculationDoneLeavesItsLine) {
+    const struct {
+        const char *name;
+        bool confirm;
+        QStringList lines;
+    } cases[] = {
+        {"confirmed", true, {"计算完毕：/r/子表.BSJ"}},
+        {"cancelled", false, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        CTqbbDoc doc(nullptr, nullptr);
+        FillRow(doc, {"2", "3"});
+        CCaculateChild eval;
+        platform::ScopedActionReports actions;
+        platform::ScriptedDialogs dialogs;
+        dialogs.Then([&c](QDialog &d) {
+            auto &dlg = static_cast<CReportCalcDlg &>(d);
+            if (!c.confirm) {
+                QTest::mouseClick(dlg.m_pCancel, Qt::LeftButton);
+                return;
+            }
+            for (int i = 0; i < 5 && d.isVisible(); ++i)
+                QTest::mouseClick(dlg.m_pContinue, Qt::LeftButton);
+        });
+        EXPECT_EQ(CReportCalcDlg::RunCalculation(doc, eval, nullptr), c.confirm);
+        EXPECT_EQ(actions.Texts(), c.lines);
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Printing a report: the pages in their order with the fixed rows and columns on each, the
 // one-by-one print states, page number and count in a footer, the warnings before printing,
 // and a formatted report in a PDF file.
+#include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
 #include "platform/print/FakePrinter.h"
 #include "platform/print/PrintLoop.h"
@@ -225,8 +226,11 @@ TEST_F(ReportPrintTest, AFormattedReportPrintsToPdf) {
     EXPECT_EQ(v.doc.GetCellDisplayText(1, 1, false, true), QStringLiteral("1,012.35"));
     ScriptedPrintDialogs dialogs;
     dialogs.Ok(0, 0, path);
+    platform::ScopedActionReports actions;
     v.view.ExecuteCommand(ID_FILE_PRINT);
     EXPECT_EQ(v.view.LastPrintResult(), PrintResult::Printed);
+    // The line says where the file went.
+    EXPECT_EQ(actions.Texts(), QStringList{QStringLiteral("已打印到文件：") + path});
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll().startsWith("%PDF"));
