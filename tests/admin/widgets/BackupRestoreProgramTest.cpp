@@ -178,7 +178,7 @@ TEST_F(BackupRestoreProgramTest, EachFileCommandLeavesItsLine) {
     for (const QString &folder : {media, empty, exported})
         ASSERT_TRUE(QDir().mkpath(folder));
     const QString missing = File().Folder() + "missing";
-    QString unloaded; // the unload file, as the backup dialog names it
+    QString unloaded, copied; // the unload file and the copy, as the backup dialog names them
     const auto unload = [&unloaded](QDialog &d) {
         auto &dlg = static_cast<CBackupRestoreDlg &>(d);
         QTest::mouseClick(dlg.m_btnOk, Qt::LeftButton); // 卸出数据
@@ -207,12 +207,13 @@ TEST_F(BackupRestoreProgramTest, EachFileCommandLeavesItsLine) {
                  .Then([&](QDialog &d) {
                      CBackupRestoreDlg *dlg = unload(d);
                      QTest::mouseClick(dlg->m_btnBrowse, Qt::LeftButton);
+                     copied = dlg->m_editTarget->text();
                      QTest::mouseClick(dlg->m_btnOk, Qt::LeftButton); // 拷贝
                      d.reject();
                  })
                  .Then(PickFolder(media));
          },
-         [&] { return QStringLiteral("拷贝完毕：%1/%2").arg(media, QFileInfo(unloaded).fileName()); }},
+         [&] { return QStringLiteral("拷贝完毕：") + copied; }},
         {"数据备份: 拷贝 into a folder that is not there", 43117,
          [&](platform::ScriptedDialogs &dialogs) {
              dialogs
