@@ -70,8 +70,9 @@ TEST_F(VoucherClassDlgTest, AFirstClassSetsTheLengthOfEveryFurtherOne) {
     EXPECT_TRUE(dlg->m_btnModify->isEnabled());
     EXPECT_EQ(LogNotes(), QStringList({QStringLiteral("102 增加凭证类别：现收(A)"),
                                        QStringLiteral("102 增加凭证类别：现付(B)")}));
-    // Each stored class is named once; the refused one says nothing of a save.
+    // Each stored class is named once; the refused OK leaves its reason, nothing of a save.
     EXPECT_EQ(reports.Texts(), QStringList({QStringLiteral("已存盘：凭证类别 A 现收"),
+                                            QStringLiteral("类别字应为1个字符，请重输!"),
                                             QStringLiteral("已存盘：凭证类别 B 现付")}));
     // The confirm button waits for both texts.
     dialogs.Then([](QDialog &d) {

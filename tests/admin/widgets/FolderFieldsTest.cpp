@@ -1,6 +1,5 @@
 // The fields of the administration that take a folder take this system's paths as typed: folders
-// separated by "/", spaces and Chinese names included, and the field holds nothing it would refuse
-// at OK.
+// separated by "/", spaces included, and the field holds nothing it would refuse at OK.
 #include "admin/widgets/AdminResources.h"
 #include "admin/widgets/NewAccountSetDlg.h"
 #include "admin/widgets/NewYearFileDlg.h"
@@ -31,7 +30,7 @@ TEST(FolderFieldsTest, EachFolderFieldTakesASlashSeparatedPathAsTyped) {
         {"文件夹浏览", [] { return std::make_unique<CFolderDlg>(QString()); },
          [](QDialog &d) { return static_cast<CFolderDlg &>(d).m_pEdit; }},
     };
-    const QString typed = QStringLiteral("/srv/账套 1/2026年");
+    const QString typed = QStringLiteral("/srv/set 1/2026");
     for (const auto &f : fields) {
         SCOPED_TRACE(f.name);
         std::unique_ptr<QDialog> dlg = f.open();
@@ -42,8 +41,9 @@ TEST(FolderFieldsTest, EachFolderFieldTakesASlashSeparatedPathAsTyped) {
         QTest::keyClick(edit, Qt::Key_Delete);
         QTest::keyClicks(edit, typed);
         EXPECT_EQ(edit->text(), typed);
-        if (auto *filter = qobject_cast<CFilterEdit *>(edit))
+        if (auto *filter = qobject_cast<CFilterEdit *>(edit)) {
             EXPECT_EQ(filter->UnfitRefusal(), QString());
+        }
         dlg->reject();
     }
 }

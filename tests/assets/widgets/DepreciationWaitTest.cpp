@@ -81,14 +81,26 @@ TEST_F(DepreciationWaitTest, EveryMessageOfTheRunShowsWithTheWaitBoxOutOfTheWay)
         bool clearCards; // the voucher of March and every card go first
         QString attachments;
         QString message;
-        QStringList reports;
+        QStringList reports; // the lines left: the refusal's own words when refused
     } cases[] = {
-        {"no attachments: refused before the wait", false, "", QStringLiteral("未录入附件数！"), {}},
+        {"no attachments: refused before the wait",
+         false,
+         "",
+         QStringLiteral("未录入附件数！"),
+         {QStringLiteral("未录入附件数！")}},
         {"made", false, "0", QStringLiteral("凭证生成完毕！"), {QStringLiteral("凭证生成完毕：凭证03_A001")}},
         // The lines are refused while the wait box is up (BuildLines).
-        {"made before", false, "0", QStringLiteral("03月的固定资产折旧已生成凭证A001，不能重复计提！"), {}},
+        {"made before",
+         false,
+         "0",
+         QStringLiteral("03月的固定资产折旧已生成凭证A001，不能重复计提！"),
+         {QStringLiteral("03月的固定资产折旧已生成凭证A001，不能重复计提！")}},
         // No card left: no line to make (MergeAndCheckLines).
-        {"nothing to depreciate", true, "0", QStringLiteral("未生成有效的会计分录行！"), {}},
+        {"nothing to depreciate",
+         true,
+         "0",
+         QStringLiteral("未生成有效的会计分录行！"),
+         {QStringLiteral("未生成有效的会计分录行！")}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
