@@ -205,8 +205,8 @@ void CBackupRestoreDlg::OnBrowse() {
     }
     // A folder without a backup of this year is said as such: the operator names another.
     platform::Warn(QStringLiteral("文件夹“%1”及其下级文件夹中没有%2年度的可用备份件！")
-                       .arg(QDir::toNativeSeparators(QDir::cleanPath(m_strLocation)))
-                       .arg(m_app.GetLoginSession().GetYear()));
+                       .arg(QDir::toNativeSeparators(QDir::cleanPath(m_strLocation)),
+                            QString::number(m_app.GetLoginSession().GetYear())));
 }
 
 void CBackupRestoreDlg::OnDescribeSelection() {

@@ -1,5 +1,7 @@
 #include "frame/widgets/OutBox.h"
 
+#include "platform/message/ToldBoxes.h"
+
 #include <QBrush>
 #include <QColor>
 #include <QListWidget>
@@ -23,9 +25,14 @@ COutBox::COutBox(QWidget *parent) : CTqBar(parent), m_pList(new QListWidget(this
     m_pList->setWrapping(false);
     m_pList->setUniformItemSizes(true);
     m_pList->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    connect(m_pList->model(), &QAbstractItemModel::rowsInserted, m_pList, [this] {
-        QMetaObject::invokeMethod(m_pList, &QListWidget::scrollToBottom, Qt::QueuedConnection);
-    });
+    connect(
+        m_pList->model(), &QAbstractItemModel::rowsInserted, m_pList, [this](const QModelIndex &, int first) {
+            QMetaObject::invokeMethod(m_pList, &QListWidget::scrollToBottom, Qt::QueuedConnection);
+            // A line written here is the line of the command under way, whoever wrote it; the line
+            // that sets earlier work apart is none.
+            if (const QListWidgetItem *item = m_pList->item(first); item && item->text() != OlderDivider())
+                platform::NoteLineShown();
+        });
     setWidget(m_pList);
 }
 

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QPair>
+#include <utility>
 
 namespace platform {
 
@@ -31,7 +32,8 @@ namespace {
 // What the command under way has told: whether it reported a line, and the last box it told
 // without a question (left as its line at its end when it reported none).
 struct ToldSoFar {
-    bool lineSaid = false;
+    bool lineSaid = false;    // by the command under way
+    bool contextSaid = false; // by any command of the modal context (ScopedOutcomeContext)
     QString lastBox;
 };
 
@@ -40,14 +42,25 @@ ToldSoFar &Told() {
     return told;
 }
 
+// What the commands under way in the contexts around the current one have told, innermost last.
+QList<ToldSoFar> &OuterTold() {
+    static QList<ToldSoFar> outer;
+    return outer;
+}
+
 } // namespace
 
 void ReportAction(const QString &text) {
     if (text.isEmpty())
         return;
-    Told().lineSaid = true;
+    NoteLineShown();
     if (Receiver())
         Receiver()(text, false);
+}
+
+void NoteLineShown() {
+    Told().lineSaid = true;
+    Told().contextSaid = true;
 }
 
 void NoteToldBox(const QString &text, unsigned style) {
@@ -130,17 +143,27 @@ void DeliverPendingOutcomes() {
 ScopedOutcomeContext::ScopedOutcomeContext() : m_depth(Pending().depth), m_rows(std::move(Pending().rows)) {
     Pending().depth = 0;
     Pending().rows.clear();
+    OuterTold().append(std::exchange(Told(), {}));
 }
 
 ScopedOutcomeContext::~ScopedOutcomeContext() {
     DeliverPendingOutcomes();
     Pending().depth = m_depth;
     Pending().rows = std::move(m_rows);
+    // A line the dialog's commands said counts for the command that opened it; else a box its
+    // own buttons told outside any command of theirs is that command's to leave.
+    const ToldSoFar inner = std::exchange(Told(), OuterTold().takeLast());
+    if (inner.contextSaid)
+        NoteLineShown();
+    else if (!inner.lastBox.isEmpty())
+        Told().lastBox = inner.lastBox;
 }
 
 ScopedOutcomeDelivery::ScopedOutcomeDelivery() {
-    if (Pending().depth++ == 0)
-        Told() = {};
+    if (Pending().depth++ == 0) {
+        Told().lineSaid = false;
+        Told().lastBox.clear();
+    }
 }
 
 ScopedOutcomeDelivery::~ScopedOutcomeDelivery() {

@@ -14,5 +14,8 @@ namespace platform {
 
 // Called for every box, scripted or shown (the message service's one gate for boxes).
 void NoteToldBox(const QString &text, unsigned style);
+// A line shown in the information box by other means than ReportAction (a document writes its
+// save's lines there itself) is the command's line as well.
+void NoteLineShown();
 
 } // namespace platform

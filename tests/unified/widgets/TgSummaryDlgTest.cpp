@@ -136,9 +136,10 @@ TEST_F(TgSummaryDlgTest, SummaryFromTheMenuWritesTheChosenMonth) {
     ASSERT_EQ(dialogs.Runs().size(), 1);
     EXPECT_EQ(dialogs.Runs()[0].title, QStringLiteral("从分户账套中汇总数据"));
     EXPECT_EQ(shown, QStringList({QStringLiteral("未汇总"), QStringLiteral("汇总结束")}));
-    // Only the finished run leaves its line in the information box, once.
-    EXPECT_EQ(reports.Texts(), QStringList{QStringLiteral("汇总结束：05月")});
+    // The refused run leaves its refusal as its line, the finished run its own, once.
     ASSERT_EQ(boxes.Texts().size(), 1);
+    EXPECT_EQ(reports.Texts(),
+              (QStringList{platform::RefusalLine(boxes.Texts()[0]), QStringLiteral("汇总结束：05月")}));
     EXPECT_TRUE(boxes.Texts()[0].endsWith(QStringLiteral("2 二号单位：账套文件已损坏或不是年度数据文件")));
     EXPECT_EQ(Column(*m_central, "Select Round(My*100,0) From P1 Where TT='05' And Dw=1 And F=-1"), "32050");
     EXPECT_EQ(Column(*m_central, "Select CsVal From SysCsTab Where Cs=9106"), "0");
@@ -182,12 +183,13 @@ TEST_F(TgSummaryDlgTest, ASummaryThatFailsLeavesTheMonthAndSaysSo) {
     EXPECT_EQ(shown[0].name, QString());
     EXPECT_TRUE(shown[0].enabled);
     EXPECT_EQ(shown[0].boxes, QStringList{MonthLeftText()});
-    EXPECT_EQ(shown[0].reports, QStringList());
+    EXPECT_EQ(shown[0].reports, QStringList{platform::RefusalLine(MonthLeftText())});
     EXPECT_EQ(shown[0].rows, "30000");
     EXPECT_EQ(shown[1].unit, QStringLiteral("汇总结束"));
     EXPECT_EQ(shown[1].name, QString());
     EXPECT_EQ(shown[1].boxes, shown[0].boxes);
-    EXPECT_EQ(shown[1].reports, QStringList{QStringLiteral("汇总结束：05月")});
+    EXPECT_EQ(shown[1].reports,
+              (QStringList{platform::RefusalLine(MonthLeftText()), QStringLiteral("汇总结束：05月")}));
     EXPECT_EQ(shown[1].rows, "12000");
 }
 

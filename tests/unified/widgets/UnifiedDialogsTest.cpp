@@ -184,7 +184,8 @@ TEST_F(UnifiedDialogsTest, DeleteAndPasteWorkOnWholeSubtreesOfOneKind) {
     EXPECT_EQ(LogNotes(),
               QStringList({QStringLiteral("405 复制：科目：01->03"), QStringLiteral("405 删除科目：03")}));
     // What went and what came is said once each; the refused delete says only its refusal.
-    EXPECT_EQ(reports.Texts(), QStringList({QStringLiteral("已粘贴预算科目：03"),
+    EXPECT_EQ(reports.Texts(), QStringList({QStringLiteral("“02”已被引用，不能删除！"),
+                                            QStringLiteral("已粘贴预算科目：03"),
                                             QStringLiteral("已删除预算科目：03 复件：科目01")}));
 }
 
