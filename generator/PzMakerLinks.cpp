@@ -43,13 +43,13 @@ void EnsureTable(Database &db) {
 // digest it would never match, and its bills would be held though nobody changed them.
 //
 // A link row whose carry-over found documents (or the month) no longer as the voucher was made of
-// them gains a last line "H" and those documents, six characters each (for a month's cost the
-// month): the row is then held, not removed. Its other documents are linked in the related file;
-// the held ones stay unlinked there and count as the voucher's (the lists, the picker, the free
-// check) until the voucher is deleted (its clear removes the row) or renumbered (its move moves the
-// row). A held row is carried over no more, counted among the rows still to write no more, and
-// asks for no lock. An older build reads no "H": it carries a held row over once more and removes
-// it, leaving its held documents free.
+// them, or the month's cost sheet gone, gains a last line "H" and those documents, six characters
+// each (for a month's cost the month): the row is then held, not removed. Its other documents are
+// linked in the related file; the held ones stay unlinked there and count as the voucher's (the
+// lists, the picker, the free check) until the voucher is deleted (its clear removes the row) or
+// renumbered (its move moves the row). A held row is carried over no more, counted among the rows
+// still to write no more, and asks for no lock. An older build reads no "H": it carries a held row
+// over once more and removes it, leaving its held documents free.
 struct SourceText {
     QString sources, read, key;
     bool held = false;
@@ -129,19 +129,23 @@ bool StillPending(Database &yearDb, const Pending &read) {
 // the held rows of that voucher recorded before it: a clear removes them, freeing their documents;
 // a move gives them the voucher's new month and number. A row recorded after it is a newer
 // voucher's.
+// The held rows of the voucher a move or clear p names, recorded before it: id and text as read.
+QList<QPair<qint32, QString>> HeldRowsOf(Database &yearDb, const Pending &p) {
+    QList<QPair<qint32, QString>> held;
+    platform::Recordset rs(&yearDb);
+    rs.Open(QStringLiteral("Select ID,SRC From PzMakerLink Where ID<? And OP=? And Trim(LY)=? And "
+                           "Trim(TT)=? And Trim(CER)=?"),
+            {p.id, QStringLiteral("L"), p.mark, p.tt, p.cer});
+    for (; !rs.IsEOF(); rs.MoveNext())
+        if (ParseSourceText(rs.GetText(1)).held)
+            held.append({rs.GetLong(0), rs.GetText(1)});
+    return held;
+}
+
 void FollowHeldRows(Database &yearDb, const Pending &p) {
     // Each held row is removed or moved only as read, its key among its text.
-    QList<QPair<qint32, QString>> held;
-    {
-        platform::Recordset rs(&yearDb);
-        rs.Open(QStringLiteral("Select ID,SRC From PzMakerLink Where ID<? And OP=? And Trim(LY)=? And "
-                               "Trim(TT)=? And Trim(CER)=?"),
-                {p.id, QStringLiteral("L"), p.mark, p.tt, p.cer});
-        for (; !rs.IsEOF(); rs.MoveNext())
-            if (ParseSourceText(rs.GetText(1)).held)
-                held.append({rs.GetLong(0), rs.GetText(1)});
-    }
-    for (const auto &[id, text] : std::as_const(held))
+    const QList<QPair<qint32, QString>> held = HeldRowsOf(yearDb, p);
+    for (const auto &[id, text] : held)
         if (p.op == QLatin1String("C"))
             yearDb.Execute(QStringLiteral("Delete From PzMakerLink Where ID=? And SRC=?"), {id, text},
                            platform::dbFailOnError);
@@ -480,13 +484,18 @@ void CPzMakerLinks::CarryOver(Database &yearDb, CPzMakerSettings &settings, Data
             // them (a row that kept no such digest links by number); the others are held.
             const bool compared = lockSinceCheck && p.text == checkedText;
             QStringList held;
+            QString heldNote;
+            // A cost voucher that holds its month unlinked is named by no cost sheet: its move or
+            // clear finds none, as it should.
+            const bool monthHeld = p.op != QLatin1String("L") && !HeldRowsOf(yearDb, p).isEmpty();
             if (p.op == QLatin1String("L"))
                 held = settings.LinkSourceDocuments(p.generator, text.sources, p.tt, p.cer, related, &notes,
-                                                    compared ? QString() : text.read);
+                                                    compared ? QString() : text.read, &heldNote);
             else if (p.op == QLatin1String("M"))
-                settings.MoveSourceLinks(p.mark, p.tt, p.cer, p.tt1, p.cer1, related, &notes);
+                settings.MoveSourceLinks(p.mark, p.tt, p.cer, p.tt1, p.cer1, related, &notes, monthHeld);
             else if (p.op == QLatin1String("C"))
-                settings.MoveSourceLinks(p.mark, p.tt, p.cer, QString(), QString(), related, &notes);
+                settings.MoveSourceLinks(p.mark, p.tt, p.cer, QString(), QString(), related, &notes,
+                                         monthHeld);
             OnStage(Stage::BeforeRelatedCommit);
             related.CommitTrans();
             lockSinceCheck = false;
@@ -509,7 +518,9 @@ void CPzMakerLinks::CarryOver(Database &yearDb, CPzMakerSettings &settings, Data
                 FollowHeldRows(yearDb, p);
             removal.Commit();
             if (mine && !held.isEmpty())
-                told << CPzMakerSettings::HeldSourcesNote(p.generator, held, p.tt, p.cer);
+                told << (heldNote.isEmpty()
+                             ? CPzMakerSettings::HeldSourcesNote(p.generator, held, p.tt, p.cer)
+                             : heldNote);
         }
     } catch (const platform::DbError &e) {
         if (related.InTransaction()) {

@@ -487,6 +487,70 @@ TEST_F(LinksTest, ALinkLeftRecordedFollowsOnlyDocumentsStillAsBooked) {
     }
 }
 
+// A cost voucher keeps its month until it is deleted, whatever became of the month at its carry-over:
+// linked, held because a bill of the month was corrected, or held because the inventory program
+// deleted the month's sheet (the cost run makes it again, and the month must not be booked twice).
+// Its delete then frees the month and tells nothing: no sheet was to name it.
+TEST_F(LinksTest, ACostVoucherKeepsItsMonthUntilItIsDeleted) {
+    const QString sheet = QStringLiteral("Select '['+CsNa+']' From SysCsTab Where Cs=6 And CsN=4");
+    const struct {
+        const char *what;
+        const char *change; // by the inventory program, before the carry-over
+        QStringList told;
+        QString slot;    // the sheet's usage slot after the carry-over (made again if deleted)
+        QString refusal; // of a second voucher of the month
+    } cases[] = {
+        {"unchanged", nullptr, {}, "03_0001", QStringLiteral("04月份的此类凭证已生成！")},
+        {"a bill of the month corrected",
+         "Update P3 Set My=31 Where GNo='000004'",
+         {QStringLiteral("04月份的存货领用单在凭证03_0001生成后已有修改或增减，未与该凭证关联，"
+                         "请删除此凭证后重新生成！")},
+         "",
+         QStringLiteral("04月份的此类凭证已生成凭证03_0001！")},
+        {"the month's sheet deleted",
+         "Delete From SysCsTab Where Cs=6 And CsN=4",
+         {QStringLiteral("在存货数据文件中找不到04月份的成本计算表，未与凭证03_0001关联，"
+                         "请删除此凭证后重新生成！")},
+         "",
+         QStringLiteral("04月份的此类凭证已生成凭证03_0001！")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        StartAfresh();
+        if (InvText("Select Count(*) From SysCsTab Where Cs=6 And CsN=4") == "0")
+            m_inv->AddCostSheet(4, "102");
+        CPzMakerLinks links;
+        SaveVoucher(links, 3, "04", "0001", BookedNow(3, "04"));
+        if (c.change)
+            m_inv->Db().Execute(QString::fromUtf8(c.change), platform::dbFailOnError);
+        {
+            platform::ScriptedMessageBoxes boxes;
+            links.ApplyPendingLinks(Db());
+            EXPECT_EQ(boxes.Texts(), c.told) << boxes.Texts().join('|').toStdString();
+        }
+        if (InvText("Select Count(*) From SysCsTab Where Cs=6 And CsN=4") == "0")
+            m_inv->AddCostSheet(4, "102");
+        EXPECT_EQ(InvText(sheet).mid(15, 7).trimmed(), c.slot);
+        {
+            QString mark;
+            platform::ScriptedMessageBoxes boxes;
+            EXPECT_FALSE(links.CheckSourcesFree(3, "04", BookedNow(3, "04"), mark, Db()));
+            EXPECT_EQ(boxes.Texts(), QStringList{c.refusal});
+        }
+        {
+            platform::ScopedTransaction t(&Db());
+            links.ClearSourceLinks(Settings().GeneratorMark(3), "03", "0001", Db());
+            t.Commit();
+        }
+        platform::ScriptedMessageBoxes boxes;
+        links.ApplyPendingLinks(Db());
+        EXPECT_EQ(boxes.Texts(), QStringList()) << boxes.Texts().join('|').toStdString();
+        EXPECT_EQ(Count("PzMakerLink"), 0);
+        EXPECT_EQ(InvText(sheet).trimmed(), "[]");
+        EXPECT_EQ(Link("GdDir", "GNo='000004'"), "_");
+    }
+}
+
 // A waiting row an earlier build recorded keeps its digest of the documents' columns on an "R" line,
 // which this build no longer makes: its bills are linked by number, as a row that kept no digest,
 // never held for a digest that cannot match. The builder's digest ("B") is compared as ever.
