@@ -8,7 +8,7 @@
 #pragma once
 
 #include "app/Money.h"
-#include "generator/PzMakerSettings.h"
+#include "generator/DataRelationTypes.h"
 #include "inventory/InvDataSettings.h"
 #include "platform/db/RowDigest.h"
 
@@ -60,9 +60,9 @@ bool ReadBookedMonthLines(int generator, const QString &month, platform::Databas
 class CVoucherBooking {
 public:
     using Options = std::array<int, CInvDataSettings::kOptionCount>;
-    CVoucherBooking(int generator, const CPzMakerSettings &settings, const Options &options);
+    CVoucherBooking(int generator, const CDataRelationSource &relations, const Options &options);
     // The options as the inventory file holds them now.
-    CVoucherBooking(int generator, const CPzMakerSettings &settings, platform::Database &inv);
+    CVoucherBooking(int generator, const CDataRelationSource &relations, platform::Database &inv);
 
     // Appends what items book: for each step one line per relation of its category (those of no
     // amount too), each item summed into the relation that covers it most closely. False with
@@ -87,7 +87,7 @@ private:
     platform::RowDigest RefusedDigest(const QString &fault, const QList<CBookedLine> &items) const;
 
     int m_nGenerator;
-    const CPzMakerSettings &m_settings;
+    const CDataRelationSource &m_source;
     Options m_options;
     QHash<int, CDataRelationArray> m_relations;
 };

@@ -3,6 +3,7 @@
 
 #include "app/CheckedWrite.h"
 #include "app/DbErrorText.h"
+#include "generator/BookedLines.h"
 #include "generator/PzMakerSettings.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
@@ -568,4 +569,103 @@ void CPzMakerLinks::CarryOver(Database &yearDb, CPzMakerSettings &settings, Data
         platform::ReportError(note);
     if (!failure.isEmpty())
         platform::ReportError(failure);
+}
+
+namespace {
+
+// The relations as they were before a subject's code moved from oldCode to newCode: each subject
+// at or below the new code read back under the old one.
+class CRelationsBeforeCodeChange : public CDataRelationSource {
+public:
+    CRelationsBeforeCodeChange(const CDataRelationSource &now, const QString &newCode, const QString &oldCode)
+        : m_now(now), m_strNew(newCode), m_strOld(oldCode) {}
+    int LoadDataRelations(int source, int category, CDataRelationArray &out) const override {
+        const qsizetype first = out.size();
+        const int n = m_now.LoadDataRelations(source, category, out);
+        for (qsizetype i = first; i < out.size(); ++i)
+            if (!out[i].isEmpty() && IsCodeWithin(out[i][0], m_strNew))
+                out[i][0] = m_strOld + out[i][0].mid(m_strNew.size());
+        return n;
+    }
+    QString RelationCategoryName(int source, int category) const override {
+        return m_now.RelationCategoryName(source, category);
+    }
+
+private:
+    const CDataRelationSource &m_now;
+    QString m_strNew, m_strOld;
+};
+
+// The row's text with its "B" line replaced by read.
+QString WithReadLine(const QString &text, const QString &read) {
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString &line : lines)
+        if (line.startsWith(QLatin1Char('B')))
+            line = QLatin1Char('B') + read;
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+void CPzMakerLinks::FollowSubjectCode(Database &yearDb, const QString &newCode, const QString &oldCode) {
+    if (newCode.isEmpty() || oldCode.isEmpty() || newCode == oldCode || !yearDb.HasTable(kTable))
+        return;
+    // The link rows still to be compared at their carry-over: neither held nor without a digest.
+    QList<Pending> rows;
+    {
+        platform::Recordset rs(&yearDb);
+        rs.Open(kPendingColumns + QStringLiteral(" Where OP=? Order By ID"), {QStringLiteral("L")});
+        for (; !rs.IsEOF(); rs.MoveNext()) {
+            const Pending p = ReadPending(rs);
+            const SourceText text = ParseSourceText(p.text);
+            if (!text.held && !text.read.isEmpty())
+                rows.append(p);
+        }
+    }
+    if (rows.isEmpty())
+        return;
+    CPzMakerSettings settings;
+    settings.Load(yearDb);
+    const CRelationsBeforeCodeChange before(settings, newCode, oldCode);
+    QList<QPair<const Pending *, QString>> followed; // each row and its new text
+    try {
+        Database related;
+        if (!settings.OpenRelatedDataFile(0, related))
+            return;
+        const platform::ScopedReadMoment oneMoment(related);
+        for (const Pending &p : std::as_const(rows)) {
+            const SourceText text = ParseSourceText(p.text);
+            CVoucherBooking then(p.generator, before, related), now(p.generator, settings, related);
+            QString read;
+            if (IsMonthGenerator(p.generator)) {
+                const QString month = text.sources.trimmed();
+                read = text.read == BookedDigestText(then.StoredDigest(month, related))
+                           ? BookedDigestText(now.StoredDigest(month, related))
+                           : text.read;
+            } else {
+                // Entry by entry: a document changed since stays as read, to be held.
+                constexpr qsizetype kEntry = 6 + 32;
+                for (qsizetype at = 0; at < text.read.size(); at += kEntry) {
+                    const QString entry = text.read.mid(at, kEntry);
+                    const QString piece = entry.left(6);
+                    const bool asBooked =
+                        entry.size() == kEntry &&
+                        entry == CPzMakerSettings::SourceReadEntry(piece, then.StoredDigest(piece, related));
+                    read += asBooked
+                                ? CPzMakerSettings::SourceReadEntry(piece, now.StoredDigest(piece, related))
+                                : entry;
+                }
+            }
+            if (read != text.read)
+                followed.append({&p, WithReadLine(p.text, read)});
+        }
+    } catch (const platform::DbError &) {
+        // The related file could not be read: the rows stay as they were, and what the carry-over
+        // finds changed is held and told then.
+        return;
+    }
+    // Each row changed only as read.
+    for (const auto &[p, text] : std::as_const(followed))
+        yearDb.Execute(QStringLiteral("Update PzMakerLink Set SRC=? Where ID=? And SRC=?"),
+                       {text, p->id, p->text}, platform::dbFailOnError);
 }

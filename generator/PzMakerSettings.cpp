@@ -43,13 +43,6 @@ QString FileLookedFor(const QString &pattern, const QString &baseFolder, const Q
 
 } // namespace
 
-bool IsCodeWithin(const QString &code, const QString &parent, const QString &separator) {
-    if (parent.isEmpty() || code == parent)
-        return true;
-    return code.size() > parent.size() + separator.size() && code.startsWith(parent) &&
-           QStringView(code).mid(parent.size()).startsWith(separator);
-}
-
 void CPzMakerSettings::Load(Database &yearDb) {
     m_pDb = &yearDb;
     m_nYear = QueryIntValue(yearDb, QStringLiteral("Select iif(Count(*)>0,Max(PY),0) From SysTab"));

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "app/Money.h"
+#include "generator/DataRelationTypes.h"
 
 #include <QChar>
 #include <QList>
@@ -50,11 +51,7 @@ struct CDataSourceDef {
     QList<CRelationCategory> categories;
 };
 
-// A relation: subject, then keys 1 to 5.
-using CDataRelation = QStringList;
-using CDataRelationArray = QList<CDataRelation>;
-
-class CPzMakerSettings {
+class CPzMakerSettings : public CDataRelationSource {
 public:
     static constexpr int kGeneratorCount = 9;
     static constexpr int kPathCs = 9130;
@@ -177,7 +174,8 @@ public:
                          bool monthHeld = false);
 
     // --- Data relations (PzMakerKno of the year file) ---
-    int LoadDataRelations(int source, int category, CDataRelationArray &out) const;
+    int LoadDataRelations(int source, int category, CDataRelationArray &out) const override;
+    QString RelationCategoryName(int source, int category) const override;
     // What an insert or update also asks under its write lock, before it writes: why not (empty:
     // go on). The relation dialog hands the subject's check (SubjectRefusal) it made before, so
     // that a subject another copy marked, split or deleted meanwhile takes no relation.
@@ -244,7 +242,3 @@ constexpr int kRelationKeySize = 25;
 // its index: 0 the subject, i key i), the keys named by keyLabels; empty when all fit.
 QString RelationLengthRefusal(const CDataRelation &relation, const QStringList &keyLabels,
                               int *field = nullptr);
-
-// True when code is parent, a descendant of parent (parent, separator, more), or parent is
-// empty.
-bool IsCodeWithin(const QString &code, const QString &parent, const QString &separator = QStringLiteral("-"));

@@ -3,9 +3,11 @@
 // check, link, move and clear per generator, and the voucher and its links changing together
 // across the two files, through an injected failure, a process killed between the two commits
 // and one killed while it waits for an inventory file another program holds.
+#include "accounting/SubjectSetup.h"
 #include "app/BusyFileWait.h"
 #include "generator/PzMakerLinks.h"
 #include "platform/message/MessageService.h"
+#include "program/ModuleList.h"
 #include "tests/generator/GeneratorFixture.h"
 #include "tests/support/AnotherCopy.h"
 #include "tests/support/ChildProcess.h"
@@ -548,6 +550,79 @@ TEST_F(LinksTest, ACostVoucherKeepsItsMonthUntilItIsDeleted) {
         EXPECT_EQ(Count("PzMakerLink"), 0);
         EXPECT_EQ(InvText(sheet).trimmed(), "[]");
         EXPECT_EQ(Link("GdDir", "GNo='000004'"), "_");
+    }
+}
+
+// A subject's code changed by this program while a voucher's link waits (1211 to 1215, the stock
+// subject of purchases and of the usage cost): the voucher reads 1215, and the builder run again
+// gives 1215; its link is written at the carry-over, not held. A document corrected before the
+// change is held all the same, and a code change of a subject the voucher does not book changes
+// nothing.
+TEST_F(LinksTest, ASubjectCodeChangedWhileALinkWaitsIsFollowed) {
+    Relate(0, "1211", "", "");
+    Relate(3, "5401", "");
+    Relate(6, "2121", "");
+    const std::unique_ptr<CTqDataType> product = ProductModules().front()();
+    product->CreateOrUpgradeSchema(Db());
+    const auto renumber = [&](const char *from, const char *to) {
+        CSubjectSave save;
+        save.bAdd = false;
+        save.strGivenCode = QString::fromLatin1(from);
+        save.strFullCode = QString::fromLatin1(to);
+        save.strLoadedName = save.strName =
+            QueryStringValue(Db(), "Select Trim(NA) From Subt Where KNO=?", {save.strGivenCode});
+        save.strOperatorNo = QStringLiteral("101");
+        QString message;
+        ASSERT_EQ(SaveSubjectWithBalance(Db(), save, nullptr, message, Log(), {product.get()}),
+                  SubjectSaveResult::Saved)
+            << qPrintable(message);
+    };
+    const struct {
+        const char *what;
+        int generator;
+        QString sources;
+        const char *from, *to;
+        const char *correction; // by the inventory program, before the code change
+        QStringList told;
+        QString held;
+    } cases[] = {
+        {"purchases, 1211 to 1215", 0, "000001000002", "1211", "1215", nullptr, {}, {}},
+        {"a month's usage cost, 1211 to 1215", 3, "04", "1211", "1215", nullptr, {}, {}},
+        {"purchases, 1001 to 1002", 0, "000001000002", "1001", "1002", nullptr, {}, {}},
+        {"purchases, 1211 to 1215, bill 000002 corrected before",
+         0,
+         "000001000002",
+         "1211",
+         "1215",
+         "Update P3 Set My=5000 Where GNo='000002'",
+         {QStringLiteral(
+             "下列单据在凭证03_0001生成后已被修改，未与该凭证关联，请删除此凭证后重新生成！000002")},
+         "000002"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        StartAfresh();
+        CPzMakerLinks links;
+        SaveVoucher(links, c.generator, c.sources, "0001", BookedNow(c.generator, c.sources));
+        if (c.correction)
+            m_inv->Db().Execute(QString::fromUtf8(c.correction), platform::dbFailOnError);
+        renumber(c.from, c.to);
+        {
+            platform::ScriptedMessageBoxes boxes;
+            links.ApplyPendingLinks(Db());
+            EXPECT_EQ(boxes.Texts(), c.told) << boxes.Texts().join('|').toStdString();
+        }
+        QHash<QString, QString> heldWanted;
+        if (!c.held.isEmpty())
+            heldWanted.insert(c.held, QStringLiteral("03_0001"));
+        EXPECT_EQ(CPzMakerLinks::PendingDocumentVouchers(c.generator, Db()), heldWanted);
+        if (c.generator == 0) {
+            EXPECT_EQ(Link("GdDir", "GNo='000001'"), "03_0001");
+            EXPECT_EQ(Link("GdDir", "GNo='000002'"), c.held.isEmpty() ? "03_0001" : "_");
+        } else {
+            EXPECT_EQ(Link("GdDir", "GNo='000004'"), "03_0001");
+        }
+        renumber(c.to, c.from);
     }
 }
 
