@@ -5,6 +5,13 @@
 // same lines from it: a change the voucher books nothing of (a confirmation, a delivery-note
 // number, a tax no tax line takes, a warehouse or a customer no relation tells apart) lets it
 // through, and a corrected amount, or a line that moves to another subject, does not.
+//
+// The digest's text (BookedDigestText of Digest and StoredDigest) is a stored format: a voucher's
+// link that waits in the year file keeps it, and another run, build or machine compares it with the
+// documents as they are then. So what goes into each part (summary, subject, direction, cents; for a
+// refusal its words and each item's codes, direction and amounts), its order and the text's form
+// (two sums, 16 hexadecimal digits each) never change; BookedLinesTest pins them for fixed
+// documents, relations and options.
 #pragma once
 
 #include "app/Money.h"
