@@ -491,9 +491,8 @@ QStringList CPzMakerSettings::LinkSourceDocuments(int g, const QString &sources,
     if (IsCostGenerator(g) && CSysCsRecord(&related).Find(6, TextToInt(sources), costSheet) <= 0) {
         transaction.Commit();
         if (heldNote)
-            *heldNote = QStringLiteral("在存货数据文件中找不到%1月份的成本计算表，未与凭证%2_%3关联，"
-                                       "请删除此凭证后重新生成！")
-                            .arg(sources.trimmed(), tt, cer);
+            *heldNote = QStringLiteral("在存货数据文件中找不到%1月份的成本计算表,请删除此凭证后重新生成！")
+                            .arg(sources);
         return {sources.trimmed()};
     }
     // Documents that no longer hold what the voucher booked from them are left unlinked, for the

@@ -511,8 +511,7 @@ TEST_F(LinksTest, ACostVoucherKeepsItsMonthUntilItIsDeleted) {
          QStringLiteral("04月份的此类凭证已生成凭证03_0001！")},
         {"the month's sheet deleted",
          "Delete From SysCsTab Where Cs=6 And CsN=4",
-         {QStringLiteral("在存货数据文件中找不到04月份的成本计算表，未与凭证03_0001关联，"
-                         "请删除此凭证后重新生成！")},
+         {QStringLiteral("在存货数据文件中找不到04月份的成本计算表,请删除此凭证后重新生成！")},
          "",
          QStringLiteral("04月份的此类凭证已生成凭证03_0001！")},
     };
