@@ -140,6 +140,9 @@ void CZwSubt::RenumberReferences(Database *db, CTqData &old) {
     ReferencingPairs(tables, columns);
     for (int i = 0; i < tables.size() && i < columns.size(); ++i)
         MoveCodes(db, tables.at(i), columns.at(i), n, o);
+    if (TableFlag() == 1)
+        for (CTqDataType *module : m_referencingModules)
+            module->FollowCodeChange(QStringLiteral("SUBT"), *db, n, o);
 }
 
 int CZwSubt::InsertRow(Database *db, const QString &table, const QStringList &names,

@@ -185,6 +185,12 @@ public:
     //     holding rightCode (four characters, named rightName); none by default.
     virtual void GetConfidentialTables(QString & /*rightCode*/, QString & /*rightName*/,
                                        QStringList & /*tables*/) {}
+    // A code of the key column (as GetReferencingFields names it) moved from strOld to strNew, with
+    // the codes below it, inside the change's own transaction on db and after the referencing
+    // columns moved: what the module keeps of the code in another form follows it there. It tells
+    // nothing (the transaction is open) and leaves what it cannot follow as it was.
+    virtual void FollowCodeChange(QString /*strKey*/, platform::Database & /*db*/, QString /*strNew*/,
+                                  QString /*strOld*/) {}
 
 public:
     QWidget *m_pTemplateCtrl = nullptr; // not owned: a child of the template box

@@ -25,8 +25,11 @@ set(TQ_TOP_FOLDERS program tests bench)
 # Pairs of files inside one folder, "lower<upper" (each a header and source without extension):
 # the lower one's header and source never include the upper one's header. The voucher classes
 # and the form of a voucher number sit below the voucher store, which checks numbers against
-# them; renaming a class with its vouchers is the class set-up's work, above both.
-set(TQ_FILES_BELOW accounting/VoucherClasses<accounting/VoucherRecord)
+# them; renaming a class with its vouchers is the class set-up's work, above both. What a generated
+# voucher books reads the data relations through their own types, below the generator's settings,
+# which compare what it booked.
+set(TQ_FILES_BELOW accounting/VoucherClasses<accounting/VoucherRecord
+    generator/BookedLines<generator/PzMakerSettings generator/DataRelationTypes<generator/BookedLines)
 
 # The running application: the header that declares the global lookups, their names, and the
 # only root-library files that may use them: where the application object lives and where a

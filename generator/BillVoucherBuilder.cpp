@@ -210,11 +210,24 @@ bool CBillVoucherBuilder::SelectSettlements() {
 
 bool CBillVoucherBuilder::CheckPickedFree() {
     const int g = Generator();
-    if (g >= 1 && g <= 4)
-        return true; // the cost sheet's slot is checked when the voucher is saved
     const QHash<QString, QString> pending =
         m_settings.YearDb() ? CPzMakerLinks::PendingDocumentVouchers(g, *m_settings.YearDb())
                             : QHash<QString, QString>();
+    if (g >= 1 && g <= 4) {
+        // A month whose voucher of the kind the sheet names, or the year file records (its link
+        // waiting, or held by a voucher made before the month changed), makes no second one.
+        CSysCsRecord sheet;
+        QString voucher = CSysCsRecord(&m_inv).Find(6, m_strResult.toInt(), sheet) > 0
+                              ? CostSlot(sheet.CsNa, g - 1)
+                              : QString();
+        if (voucher.isEmpty())
+            voucher = pending.value(m_strResult.trimmed());
+        if (!voucher.isEmpty()) {
+            platform::ReportError(QStringLiteral("%1月份的此类凭证已生成凭证%2！").arg(m_strResult, voucher));
+            return false;
+        }
+        return true;
+    }
     for (const QString &piece : CPzMakerSettings::SplitSources(m_strResult)) {
         // A header that stands twice would book the document's lines twice over.
         const int headers = m_settings.SourceDocumentHeaders(g, piece, m_inv);
@@ -247,7 +260,10 @@ bool CBillVoucherBuilder::SelectCostSheetMonth() {
     int month = GetLastCostSheetMonth(m_inv);
     if (month >= 13)
         return false;
-    if (!m_picker.PickCostMonth(Kind(), month, m_inv))
+    const QHash<QString, QString> taken =
+        m_settings.YearDb() ? CPzMakerLinks::PendingDocumentVouchers(Generator(), *m_settings.YearDb())
+                            : QHash<QString, QString>();
+    if (!m_picker.PickCostMonth(Kind(), taken, month, m_inv))
         return false;
     m_strResult = QString::number(month).rightJustified(2, u'0');
     return true;

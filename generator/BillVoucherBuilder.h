@@ -46,8 +46,11 @@ public:
     // filters: the five saved filters of the settlement list.
     virtual bool PickSettlements(int generator, int kind, const QHash<QString, QString> &taken,
                                  QStringList &filters, QString &result, platform::Database &inv) = 0;
-    // month: in the last cost-sheet month, out the chosen one.
-    virtual bool PickCostMonth(int kind, int &month, platform::Database &inv) = 0;
+    // taken: months whose voucher of the kind is recorded in the year file, its link waiting or
+    // held (month, two digits -> "TT_CER"), to be shown as taken; month: in the last cost-sheet
+    // month, out the chosen one.
+    virtual bool PickCostMonth(int kind, const QHash<QString, QString> &taken, int &month,
+                               platform::Database &inv) = 0;
 };
 
 class CBillVoucherBuilder {

@@ -107,11 +107,11 @@ bool ReadBookedMonthLines(int g, const QString &month, platform::Database &inv, 
     return true;
 }
 
-CVoucherBooking::CVoucherBooking(int g, const CPzMakerSettings &settings, const Options &options)
-    : m_nGenerator(g), m_settings(settings), m_options(options) {}
+CVoucherBooking::CVoucherBooking(int g, const CDataRelationSource &relations, const Options &options)
+    : m_nGenerator(g), m_source(relations), m_options(options) {}
 
-CVoucherBooking::CVoucherBooking(int g, const CPzMakerSettings &settings, platform::Database &inv)
-    : m_nGenerator(g), m_settings(settings) {
+CVoucherBooking::CVoucherBooking(int g, const CDataRelationSource &relations, platform::Database &inv)
+    : m_nGenerator(g), m_source(relations) {
     CInvDataSettings invSettings;
     invSettings.LoadOptions(inv);
     m_options = invSettings.m_options;
@@ -121,7 +121,7 @@ const CDataRelationArray &CVoucherBooking::Relations(int category) {
     auto it = m_relations.find(category);
     if (it == m_relations.end()) {
         CDataRelationArray relations;
-        m_settings.LoadDataRelations(0, category, relations);
+        m_source.LoadDataRelations(0, category, relations);
         it = m_relations.insert(category, relations);
     }
     return it.value();
@@ -184,7 +184,7 @@ bool CVoucherBooking::AddRelationLines(const QList<CBookedLine> &items, int f, i
                                        const std::function<Amount(const CBookedLine &)> &amount, bool sideByF,
                                        QList<CBookedVoucherLine> &lines, QString &fault) {
     const CDataRelationArray &relations = Relations(rn);
-    const QString category = m_settings.m_dataSources.value(0).categories.value(rn).name;
+    const QString category = m_source.RelationCategoryName(0, rn);
     const qsizetype first = lines.size();
     for (const CDataRelation &r : relations)
         lines.append({summary, r.value(0), f, Amount(), {}});

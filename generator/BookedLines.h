@@ -5,10 +5,17 @@
 // same lines from it: a change the voucher books nothing of (a confirmation, a delivery-note
 // number, a tax no tax line takes, a warehouse or a customer no relation tells apart) lets it
 // through, and a corrected amount, or a line that moves to another subject, does not.
+//
+// The digest's text (BookedDigestText of Digest and StoredDigest) is a stored format: a voucher's
+// link that waits in the year file keeps it, and another run, build or machine compares it with the
+// documents as they are then. So what goes into each part (summary, subject, direction, cents; for a
+// refusal its words and each item's codes, direction and amounts), its order and the text's form
+// (two sums, 16 hexadecimal digits each) never change; BookedLinesTest pins them for fixed
+// documents, relations and options.
 #pragma once
 
 #include "app/Money.h"
-#include "generator/PzMakerSettings.h"
+#include "generator/DataRelationTypes.h"
 #include "inventory/InvDataSettings.h"
 #include "platform/db/RowDigest.h"
 
@@ -60,9 +67,9 @@ bool ReadBookedMonthLines(int generator, const QString &month, platform::Databas
 class CVoucherBooking {
 public:
     using Options = std::array<int, CInvDataSettings::kOptionCount>;
-    CVoucherBooking(int generator, const CPzMakerSettings &settings, const Options &options);
+    CVoucherBooking(int generator, const CDataRelationSource &relations, const Options &options);
     // The options as the inventory file holds them now.
-    CVoucherBooking(int generator, const CPzMakerSettings &settings, platform::Database &inv);
+    CVoucherBooking(int generator, const CDataRelationSource &relations, platform::Database &inv);
 
     // Appends what items book: for each step one line per relation of its category (those of no
     // amount too), each item summed into the relation that covers it most closely. False with
@@ -87,7 +94,7 @@ private:
     platform::RowDigest RefusedDigest(const QString &fault, const QList<CBookedLine> &items) const;
 
     int m_nGenerator;
-    const CPzMakerSettings &m_settings;
+    const CDataRelationSource &m_source;
     Options m_options;
     QHash<int, CDataRelationArray> m_relations;
 };

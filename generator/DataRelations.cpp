@@ -110,6 +110,10 @@ int CPzMakerSettings::LoadDataRelations(int source, int category, CDataRelationA
     return n;
 }
 
+QString CPzMakerSettings::RelationCategoryName(int source, int category) const {
+    return m_dataSources.value(source).categories.value(category).name;
+}
+
 void CPzMakerSettings::SetSubjectMark(const QString &subject, QChar mark) {
     SetChartGeneratorMark(*m_pDb, subject, mark);
 }

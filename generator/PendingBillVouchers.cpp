@@ -31,3 +31,12 @@ PendingSheetVoucherReader PendingSheetVoucherReaderOf(int kind, platform::Databa
     const int generator = kind == 0 ? 7 : 8;
     return [generator, &yearDb] { return CPzMakerLinks::PendingDocumentVouchers(generator, yearDb); };
 }
+
+PendingCostVoucherReader PendingCostVoucherReaderOf(platform::Database &yearDb) {
+    return [&yearDb] {
+        CPendingCostVouchers pending;
+        for (int slot = 0; slot < int(pending.bySlot.size()); ++slot)
+            pending.bySlot[slot] = CPzMakerLinks::PendingDocumentVouchers(slot + 1, yearDb);
+        return pending;
+    };
+}

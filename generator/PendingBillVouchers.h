@@ -2,6 +2,7 @@
 // into the inventory file, as the bill lists of the inventory file count it.
 #pragma once
 
+#include "inventory/CostSheet.h"
 #include "inventory/GoodsBill.h"
 #include "inventory/Settlement.h"
 
@@ -21,3 +22,7 @@ PendingBillVoucherReader PendingBillVoucherReaderOf(int kind, platform::Database
 // The reader a settlement-sheet list of kind (0 payable, 1 receivable) is handed: the vouchers of
 // its generator (7, 8) whose links to the sheets wait, read afresh from yearDb at every call.
 PendingSheetVoucherReader PendingSheetVoucherReaderOf(int kind, platform::Database &yearDb);
+
+// The reader the cost-sheet list is handed: the vouchers of the four cost generators whose links to
+// a month wait or are held, by slot, read afresh from yearDb at every call.
+PendingCostVoucherReader PendingCostVoucherReaderOf(platform::Database &yearDb);

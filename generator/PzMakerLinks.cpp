@@ -3,6 +3,7 @@
 
 #include "app/CheckedWrite.h"
 #include "app/DbErrorText.h"
+#include "generator/BookedLines.h"
 #include "generator/PzMakerSettings.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
@@ -43,13 +44,13 @@ void EnsureTable(Database &db) {
 // digest it would never match, and its bills would be held though nobody changed them.
 //
 // A link row whose carry-over found documents (or the month) no longer as the voucher was made of
-// them gains a last line "H" and those documents, six characters each (for a month's cost the
-// month): the row is then held, not removed. Its other documents are linked in the related file;
-// the held ones stay unlinked there and count as the voucher's (the lists, the picker, the free
-// check) until the voucher is deleted (its clear removes the row) or renumbered (its move moves the
-// row). A held row is carried over no more, counted among the rows still to write no more, and
-// asks for no lock. An older build reads no "H": it carries a held row over once more and removes
-// it, leaving its held documents free.
+// them, or the month's cost sheet gone, gains a last line "H" and those documents, six characters
+// each (for a month's cost the month): the row is then held, not removed. Its other documents are
+// linked in the related file; the held ones stay unlinked there and count as the voucher's (the
+// lists, the picker, the free check) until the voucher is deleted (its clear removes the row) or
+// renumbered (its move moves the row). A held row is carried over no more, counted among the rows
+// still to write no more, and asks for no lock. An older build reads no "H": it carries a held row
+// over once more and removes it, leaving its held documents free.
 struct SourceText {
     QString sources, read, key;
     bool held = false;
@@ -129,19 +130,23 @@ bool StillPending(Database &yearDb, const Pending &read) {
 // the held rows of that voucher recorded before it: a clear removes them, freeing their documents;
 // a move gives them the voucher's new month and number. A row recorded after it is a newer
 // voucher's.
+// The held rows of the voucher a move or clear p names, recorded before it: id and text as read.
+QList<QPair<qint32, QString>> HeldRowsOf(Database &yearDb, const Pending &p) {
+    QList<QPair<qint32, QString>> held;
+    platform::Recordset rs(&yearDb);
+    rs.Open(QStringLiteral("Select ID,SRC From PzMakerLink Where ID<? And OP=? And Trim(LY)=? And "
+                           "Trim(TT)=? And Trim(CER)=?"),
+            {p.id, QStringLiteral("L"), p.mark, p.tt, p.cer});
+    for (; !rs.IsEOF(); rs.MoveNext())
+        if (ParseSourceText(rs.GetText(1)).held)
+            held.append({rs.GetLong(0), rs.GetText(1)});
+    return held;
+}
+
 void FollowHeldRows(Database &yearDb, const Pending &p) {
     // Each held row is removed or moved only as read, its key among its text.
-    QList<QPair<qint32, QString>> held;
-    {
-        platform::Recordset rs(&yearDb);
-        rs.Open(QStringLiteral("Select ID,SRC From PzMakerLink Where ID<? And OP=? And Trim(LY)=? And "
-                               "Trim(TT)=? And Trim(CER)=?"),
-                {p.id, QStringLiteral("L"), p.mark, p.tt, p.cer});
-        for (; !rs.IsEOF(); rs.MoveNext())
-            if (ParseSourceText(rs.GetText(1)).held)
-                held.append({rs.GetLong(0), rs.GetText(1)});
-    }
-    for (const auto &[id, text] : std::as_const(held))
+    const QList<QPair<qint32, QString>> held = HeldRowsOf(yearDb, p);
+    for (const auto &[id, text] : held)
         if (p.op == QLatin1String("C"))
             yearDb.Execute(QStringLiteral("Delete From PzMakerLink Where ID=? And SRC=?"), {id, text},
                            platform::dbFailOnError);
@@ -480,13 +485,18 @@ void CPzMakerLinks::CarryOver(Database &yearDb, CPzMakerSettings &settings, Data
             // them (a row that kept no such digest links by number); the others are held.
             const bool compared = lockSinceCheck && p.text == checkedText;
             QStringList held;
+            QString heldNote;
+            // A cost voucher that holds its month unlinked is named by no cost sheet: its move or
+            // clear finds none, as it should.
+            const bool monthHeld = p.op != QLatin1String("L") && !HeldRowsOf(yearDb, p).isEmpty();
             if (p.op == QLatin1String("L"))
                 held = settings.LinkSourceDocuments(p.generator, text.sources, p.tt, p.cer, related, &notes,
-                                                    compared ? QString() : text.read);
+                                                    compared ? QString() : text.read, &heldNote);
             else if (p.op == QLatin1String("M"))
-                settings.MoveSourceLinks(p.mark, p.tt, p.cer, p.tt1, p.cer1, related, &notes);
+                settings.MoveSourceLinks(p.mark, p.tt, p.cer, p.tt1, p.cer1, related, &notes, monthHeld);
             else if (p.op == QLatin1String("C"))
-                settings.MoveSourceLinks(p.mark, p.tt, p.cer, QString(), QString(), related, &notes);
+                settings.MoveSourceLinks(p.mark, p.tt, p.cer, QString(), QString(), related, &notes,
+                                         monthHeld);
             OnStage(Stage::BeforeRelatedCommit);
             related.CommitTrans();
             lockSinceCheck = false;
@@ -509,7 +519,9 @@ void CPzMakerLinks::CarryOver(Database &yearDb, CPzMakerSettings &settings, Data
                 FollowHeldRows(yearDb, p);
             removal.Commit();
             if (mine && !held.isEmpty())
-                told << CPzMakerSettings::HeldSourcesNote(p.generator, held, p.tt, p.cer);
+                told << (heldNote.isEmpty()
+                             ? CPzMakerSettings::HeldSourcesNote(p.generator, held, p.tt, p.cer)
+                             : heldNote);
         }
     } catch (const platform::DbError &e) {
         if (related.InTransaction()) {
@@ -557,4 +569,103 @@ void CPzMakerLinks::CarryOver(Database &yearDb, CPzMakerSettings &settings, Data
         platform::ReportError(note);
     if (!failure.isEmpty())
         platform::ReportError(failure);
+}
+
+namespace {
+
+// The relations as they were before a subject's code moved from oldCode to newCode: each subject
+// at or below the new code read back under the old one.
+class CRelationsBeforeCodeChange : public CDataRelationSource {
+public:
+    CRelationsBeforeCodeChange(const CDataRelationSource &now, const QString &newCode, const QString &oldCode)
+        : m_now(now), m_strNew(newCode), m_strOld(oldCode) {}
+    int LoadDataRelations(int source, int category, CDataRelationArray &out) const override {
+        const qsizetype first = out.size();
+        const int n = m_now.LoadDataRelations(source, category, out);
+        for (qsizetype i = first; i < out.size(); ++i)
+            if (!out[i].isEmpty() && IsCodeWithin(out[i][0], m_strNew))
+                out[i][0] = m_strOld + out[i][0].mid(m_strNew.size());
+        return n;
+    }
+    QString RelationCategoryName(int source, int category) const override {
+        return m_now.RelationCategoryName(source, category);
+    }
+
+private:
+    const CDataRelationSource &m_now;
+    QString m_strNew, m_strOld;
+};
+
+// The row's text with its "B" line replaced by read.
+QString WithReadLine(const QString &text, const QString &read) {
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString &line : lines)
+        if (line.startsWith(QLatin1Char('B')))
+            line = QLatin1Char('B') + read;
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+void CPzMakerLinks::FollowSubjectCode(Database &yearDb, const QString &newCode, const QString &oldCode) {
+    if (newCode.isEmpty() || oldCode.isEmpty() || newCode == oldCode || !yearDb.HasTable(kTable))
+        return;
+    // The link rows still to be compared at their carry-over: neither held nor without a digest.
+    QList<Pending> rows;
+    {
+        platform::Recordset rs(&yearDb);
+        rs.Open(kPendingColumns + QStringLiteral(" Where OP=? Order By ID"), {QStringLiteral("L")});
+        for (; !rs.IsEOF(); rs.MoveNext()) {
+            const Pending p = ReadPending(rs);
+            const SourceText text = ParseSourceText(p.text);
+            if (!text.held && !text.read.isEmpty())
+                rows.append(p);
+        }
+    }
+    if (rows.isEmpty())
+        return;
+    CPzMakerSettings settings;
+    settings.Load(yearDb);
+    const CRelationsBeforeCodeChange before(settings, newCode, oldCode);
+    QList<QPair<const Pending *, QString>> followed; // each row and its new text
+    try {
+        Database related;
+        if (!settings.OpenRelatedDataFile(0, related))
+            return;
+        const platform::ScopedReadMoment oneMoment(related);
+        for (const Pending &p : std::as_const(rows)) {
+            const SourceText text = ParseSourceText(p.text);
+            CVoucherBooking then(p.generator, before, related), now(p.generator, settings, related);
+            QString read;
+            if (IsMonthGenerator(p.generator)) {
+                const QString month = text.sources.trimmed();
+                read = text.read == BookedDigestText(then.StoredDigest(month, related))
+                           ? BookedDigestText(now.StoredDigest(month, related))
+                           : text.read;
+            } else {
+                // Entry by entry: a document changed since stays as read, to be held.
+                constexpr qsizetype kEntry = 6 + 32;
+                for (qsizetype at = 0; at < text.read.size(); at += kEntry) {
+                    const QString entry = text.read.mid(at, kEntry);
+                    const QString piece = entry.left(6);
+                    const bool asBooked =
+                        entry.size() == kEntry &&
+                        entry == CPzMakerSettings::SourceReadEntry(piece, then.StoredDigest(piece, related));
+                    read += asBooked
+                                ? CPzMakerSettings::SourceReadEntry(piece, now.StoredDigest(piece, related))
+                                : entry;
+                }
+            }
+            if (read != text.read)
+                followed.append({&p, WithReadLine(p.text, read)});
+        }
+    } catch (const platform::DbError &) {
+        // The related file could not be read: the rows stay as they were, and what the carry-over
+        // finds changed is held and told then.
+        return;
+    }
+    // Each row changed only as read.
+    for (const auto &[p, text] : std::as_const(followed))
+        yearDb.Execute(QStringLiteral("Update PzMakerLink Set SRC=? Where ID=? And SRC=?"),
+                       {text, p->id, p->text}, platform::dbFailOnError);
 }

@@ -55,6 +55,13 @@ public:
     // related file, or that a voucher holds unlinked: document (or the month of a cost generator)
     // -> "TT_CER".
     static QHash<QString, QString> PendingDocumentVouchers(int generator, platform::Database &yearDb);
+    // A subject's code changed from oldCode to newCode (with the codes below it), in the change's
+    // open transaction on yearDb, the data relations already moved: what each waiting link row
+    // says its voucher booked from a document (or a month) follows, where the document still books
+    // that under the old codes, so that a voucher the builder still gives is linked, not held.
+    // Reads the related file; tells nothing, and leaves a row it cannot follow as it was (its
+    // documents are then held at the carry-over, as changed).
+    static void FollowSubjectCode(platform::Database &yearDb, const QString &newCode, const QString &oldCode);
     // How long the related file is waited for when another program holds it.
     void SetFileWaitMs(int ms) { m_nWaitMs = ms; }
     // The running program's window services, which show the wait for the related file; none:

@@ -43,13 +43,6 @@ QString FileLookedFor(const QString &pattern, const QString &baseFolder, const Q
 
 } // namespace
 
-bool IsCodeWithin(const QString &code, const QString &parent, const QString &separator) {
-    if (parent.isEmpty() || code == parent)
-        return true;
-    return code.size() > parent.size() + separator.size() && code.startsWith(parent) &&
-           QStringView(code).mid(parent.size()).startsWith(separator);
-}
-
 void CPzMakerSettings::Load(Database &yearDb) {
     m_pDb = &yearDb;
     m_nYear = QueryIntValue(yearDb, QStringLiteral("Select iif(Count(*)>0,Max(PY),0) From SysTab"));
@@ -485,12 +478,23 @@ int CPzMakerSettings::SourceDocumentHeaders(int g, const QString &piece, Databas
 
 QStringList CPzMakerSettings::LinkSourceDocuments(int g, const QString &sources, const QString &tt,
                                                   const QString &cer, Database &related, QStringList *notes,
-                                                  const QString &sourcesRead) {
+                                                  const QString &sourcesRead, QString *heldNote) {
     if (g < 0 || g >= kGeneratorCount)
         return {};
     const CWriteBackDef &wb = m_writeBacks.at(m_generators.at(g).writeBack);
     platform::ScopedTransaction transaction(&related);
     QStringList taken; // documents another voucher took (or that are gone) since the check
+    // A month whose cost sheet is gone (the inventory program deleted it after the voucher was
+    // saved) is not linked and not let go: its voucher keeps it until deleted, for a sheet made
+    // again must not take the month's cost a second time.
+    CSysCsRecord costSheet;
+    if (IsCostGenerator(g) && CSysCsRecord(&related).Find(6, TextToInt(sources), costSheet) <= 0) {
+        transaction.Commit();
+        if (heldNote)
+            *heldNote = QStringLiteral("在存货数据文件中找不到%1月份的成本计算表,请删除此凭证后重新生成！")
+                            .arg(sources);
+        return {sources.trimmed()};
+    }
     // Documents that no longer hold what the voucher booked from them are left unlinked, for the
     // caller to hold with the voucher.
     QStringList changed;
@@ -522,21 +526,10 @@ QStringList CPzMakerSettings::LinkSourceDocuments(int g, const QString &sources,
                 i == 0)
                 taken << piece;
     }
-    if (IsCostGenerator(g)) {
-        CSysCsRecord row;
-        const int month = TextToInt(sources);
-        if (CSysCsRecord(&related).Find(6, month, row) <= 0) {
-            transaction.Commit();
-            TellAfterCommit(
-                QStringLiteral("在存货数据文件中找不到%1月份的成本计算表,请删除此凭证后重新生成！")
-                    .arg(sources),
-                notes);
-            return {};
-        }
+    if (IsCostGenerator(g))
         related.Execute(QStringLiteral("Update SysCsTab Set CsNa=? Where Cs=6 And CsN=?"),
-                        {WithCostSlot(row.CsNa, g - 1, tt + QLatin1Char('_') + cer), month},
+                        {WithCostSlot(costSheet.CsNa, g - 1, tt + QLatin1Char('_') + cer), costSheet.CsN},
                         platform::dbFailOnError);
-    }
     transaction.Commit();
     if (!taken.isEmpty())
         TellAfterCommit(QStringLiteral("下列单据已生成其他凭证或已被删除，未与凭证%1_%2关联：%3")
@@ -557,7 +550,7 @@ QString CPzMakerSettings::HeldSourcesNote(int g, const QStringList &held, const 
 
 void CPzMakerSettings::MoveSourceLinks(const QString &mark, const QString &tt0, const QString &cer0,
                                        const QString &tt1, const QString &cer1, Database &related,
-                                       QStringList *notes) {
+                                       QStringList *notes, bool monthHeld) {
     const int w = WriteBackOfMark(mark);
     if (w < 0)
         return;
@@ -585,7 +578,8 @@ void CPzMakerSettings::MoveSourceLinks(const QString &mark, const QString &tt0, 
         }
     }
     transaction.Commit();
-    // The bills follow all the same; the operator learns that no cost sheet named the voucher.
-    if (costRowMissing)
+    // The bills follow all the same; the operator learns that no cost sheet named the voucher,
+    // unless it held its month unlinked, which no sheet names.
+    if (costRowMissing && !monthHeld)
         TellAfterCommit(QStringLiteral("在存货数据文件中找不到成本凭证记录！"), notes);
 }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "app/Money.h"
+#include "generator/DataRelationTypes.h"
 
 #include <QChar>
 #include <QList>
@@ -23,7 +24,7 @@ class CWindowServices;
 namespace platform {
 class Database;
 struct RowDigest;
-}
+} // namespace platform
 
 struct CWriteBackDef {
     int dataSource = 0;
@@ -50,11 +51,7 @@ struct CDataSourceDef {
     QList<CRelationCategory> categories;
 };
 
-// A relation: subject, then keys 1 to 5.
-using CDataRelation = QStringList;
-using CDataRelationArray = QList<CDataRelation>;
-
-class CPzMakerSettings {
+class CPzMakerSettings : public CDataRelationSource {
 public:
     static constexpr int kGeneratorCount = 9;
     static constexpr int kPathCs = 9130;
@@ -157,22 +154,28 @@ public:
     // sourcesRead (what the voucher was made of, as SourceDocumentsRead gave it) a document that no
     // longer holds it is not linked, nor a month's cost whose lines changed (no bill, no slot of the
     // cost sheet): returned (the documents, or the month), for the caller to hold with the voucher
-    // and tell in HeldSourcesNote's words. Nothing else is returned.
+    // and tell in HeldSourcesNote's words. A month whose cost sheet is gone is returned too, with
+    // or without sourcesRead, and heldNote gets what to tell in their place. Nothing else is
+    // returned.
     QStringList LinkSourceDocuments(int generator, const QString &sources, const QString &tt,
                                     const QString &cer, platform::Database &related,
-                                    QStringList *notes = nullptr, const QString &sourcesRead = QString());
+                                    QStringList *notes = nullptr, const QString &sourcesRead = QString(),
+                                    QString *heldNote = nullptr);
     // What the operator learns of documents (or a month) that LinkSourceDocuments left unlinked
     // and that stay held by voucher tt_cer until it is deleted: that they are not linked, and to
     // delete the voucher and generate it again.
     static QString HeldSourcesNote(int generator, const QStringList &held, const QString &tt,
                                    const QString &cer);
     // Moves the links of mark from (tt0, cer0) to (tt1, cer1), or clears them when tt1 and cer1
-    // are empty. One transaction; notes as for LinkSourceDocuments.
+    // are empty. One transaction; notes as for LinkSourceDocuments. A cost voucher no sheet names
+    // is told of, unless monthHeld (the voucher held its month unlinked).
     void MoveSourceLinks(const QString &mark, const QString &tt0, const QString &cer0, const QString &tt1,
-                         const QString &cer1, platform::Database &related, QStringList *notes = nullptr);
+                         const QString &cer1, platform::Database &related, QStringList *notes = nullptr,
+                         bool monthHeld = false);
 
     // --- Data relations (PzMakerKno of the year file) ---
-    int LoadDataRelations(int source, int category, CDataRelationArray &out) const;
+    int LoadDataRelations(int source, int category, CDataRelationArray &out) const override;
+    QString RelationCategoryName(int source, int category) const override;
     // What an insert or update also asks under its write lock, before it writes: why not (empty:
     // go on). The relation dialog hands the subject's check (SubjectRefusal) it made before, so
     // that a subject another copy marked, split or deleted meanwhile takes no relation.
@@ -239,7 +242,3 @@ constexpr int kRelationKeySize = 25;
 // its index: 0 the subject, i key i), the keys named by keyLabels; empty when all fit.
 QString RelationLengthRefusal(const CDataRelation &relation, const QStringList &keyLabels,
                               int *field = nullptr);
-
-// True when code is parent, a descendant of parent (parent, separator, more), or parent is
-// empty.
-bool IsCodeWithin(const QString &code, const QString &parent, const QString &separator = QStringLiteral("-"));

@@ -27,13 +27,26 @@ QString WithCostSlot(const QString &value, int slot, const QString &text) {
            v.mid((slot + 1) * kCostSlotWidth);
 }
 
+QString CPendingCostVouchers::LayOver(int month, const QString &value) const {
+    if (value.size() % kCostSlotWidth != 0)
+        return value;
+    const QString key = QString::number(month).rightJustified(2, QLatin1Char('0'));
+    QString laid = value;
+    for (int slot = 0; slot < int(bySlot.size()); ++slot) {
+        const QString voucher = bySlot.at(slot).value(key);
+        if (!voucher.isEmpty() && CostSlot(laid, slot).isEmpty())
+            laid = WithCostSlot(laid, slot, voucher);
+    }
+    return laid;
+}
+
 bool CanDeleteCostSheet(int month, QString &reason, bool onlyLast, const QString &operatorNo,
-                        platform::Database &inv) {
+                        platform::Database &inv, const CPendingCostVouchers &pending) {
     reason.clear();
     CSysCsRecord row;
     if (CSysCsRecord(&inv).Find(6, month, row) <= 0)
         return true;
-    if (!row.CsNa.trimmed().isEmpty()) {
+    if (!pending.LayOver(month, row.CsNa).trimmed().isEmpty()) {
         reason = QStringLiteral("本月成本单已作会计处理！");
         return false;
     }

@@ -3,7 +3,11 @@
 // cost, internal transfer, usage, stock move), each "MM_NNNN" or blanks.
 #pragma once
 
+#include <QHash>
 #include <QString>
+
+#include <array>
+#include <functional>
 
 namespace platform {
 class Database;
@@ -21,6 +25,21 @@ QString CostSheetColumnText(const QString &value, int slot);
 // The value with slot replaced by text (padded to the slot width), blanks added before it as
 // needed.
 QString WithCostSlot(const QString &value, int slot, const QString &text);
-// Whether operatorNo may delete the cost sheet of month; reason says why not.
+// Cost vouchers the year file records for months whose links are not in the cost sheets: waiting
+// to be written (the voucher generator carries them over at its next save, delete or login), or held
+// by a voucher whose month changed (or whose sheet went) after it was made. Such a month counts as
+// one with that voucher in its slot.
+struct CPendingCostVouchers {
+    std::array<QHash<QString, QString>, 4> bySlot; // per slot: month, two digits -> "TT_CER"
+    // A sheet's CsNa with each blank slot of month showing the voucher recorded for it; a value not
+    // made of whole slots stays as it is.
+    QString LayOver(int month, const QString &value) const;
+};
+// Reads afresh what the year file records: when the list is read, and again under the inventory
+// file's write lock by the delete. Empty: no year file records any.
+using PendingCostVoucherReader = std::function<CPendingCostVouchers()>;
+
+// Whether operatorNo may delete the cost sheet of month, the vouchers pending laid over it; reason
+// says why not.
 bool CanDeleteCostSheet(int month, QString &reason, bool onlyLast, const QString &operatorNo,
-                        platform::Database &inv);
+                        platform::Database &inv, const CPendingCostVouchers &pending = {});

@@ -59,12 +59,14 @@ QStringList DeleteAfterConfirmation(const QStringList &codes, const CInvOperator
     return deleted;
 }
 
-bool DeleteCostSheetWithRight(int month, const CInvOperator &op, QString &reason, platform::Database &inv) {
+bool DeleteCostSheetWithRight(int month, const CInvOperator &op, QString &reason, platform::Database &inv,
+                              const PendingCostVoucherReader &pending) {
     reason.clear();
     if (!CheckInventoryRight(op, inv_rights::kCostSheets, reason))
         return false;
     platform::ScopedTransaction t(&inv);
-    if (!CanDeleteCostSheet(month, reason, true, op.operatorNo, inv))
+    if (!CanDeleteCostSheet(month, reason, true, op.operatorNo, inv,
+                            pending ? pending() : CPendingCostVouchers()))
         return false;
     inv.Execute(QStringLiteral("Delete From SysCsTab Where CS=6 And CSN=?"), {month},
                 platform::dbFailOnError);

@@ -4,6 +4,8 @@
 // (GetInventoryRights), as four-character codes in the operator's rights text.
 #pragma once
 
+#include "inventory/CostSheet.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -65,5 +67,8 @@ namespace platform {
 class Database;
 }
 // Deletes the cost sheet of month (the last one, made by this operator, without vouchers) when
-// the operator holds the cost-sheet right.
-bool DeleteCostSheetWithRight(int month, const CInvOperator &op, QString &reason, platform::Database &inv);
+// the operator holds the cost-sheet right. A voucher the year file records for the month (pending,
+// read under the file's write lock: a generator's save takes that lock before it records one)
+// counts as one in the sheet.
+bool DeleteCostSheetWithRight(int month, const CInvOperator &op, QString &reason, platform::Database &inv,
+                              const PendingCostVoucherReader &pending = nullptr);

@@ -10,6 +10,7 @@
 #include "books/ZwSanLDoc.h"
 #include "books/ZwSubtPrnDoc.h"
 #include "forms/TqDocTemplate.h"
+#include "generator/PzMakerLinks.h"
 #include "generator/PzMakerMyDoc.h"
 #include "inventory/InventoryRights.h"
 #include "payroll/GzDataType.h"
@@ -43,6 +44,13 @@ public:
     void GetReferencingFields(QString strKey, QStringList &tables, QStringList &columns) override {
         CZwDataType::GetReferencingFields(strKey, tables, columns);
         AssetReferencingFields(strKey, tables, columns);
+    }
+    // A subject's code changed by this program: the links of generated vouchers that wait to be
+    // written keep what each voucher booked under the new code.
+    void FollowCodeChange(QString strKey, platform::Database &db, QString strNew, QString strOld) override {
+        CZwDataType::FollowCodeChange(strKey, db, strNew, strOld);
+        if (strKey == QLatin1String("SUBT"))
+            CPzMakerLinks::FollowSubjectCode(db, strNew, strOld);
     }
     void AddSystemRights(QStringList &codes, QStringList &names) override {
         CZwDataType::AddSystemRights(codes, names);

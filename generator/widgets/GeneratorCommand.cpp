@@ -40,8 +40,11 @@ bool CBillPickerDialogs::PickSettlements(int generator, int kind, const QHash<QS
     return true;
 }
 
-bool CBillPickerDialogs::PickCostMonth(int kind, int &month, platform::Database &inv) {
+bool CBillPickerDialogs::PickCostMonth(int kind, const QHash<QString, QString> &taken, int &month,
+                                       platform::Database &inv) {
     CCostSheetDlg dlg(month, QStringLiteral("出库成本计算表"), kind, inv, m_parent);
+    if (kind >= 1 && kind <= 4)
+        dlg.m_pendingVouchers.bySlot[kind - 1] = taken;
     if (platform::RunModalDialog(dlg) != platform::IDOK)
         return false;
     month = dlg.m_nMonth;

@@ -16,7 +16,8 @@ public:
                         QString &result, platform::Database &inv) override;
     bool PickSettlements(int generator, int kind, const QHash<QString, QString> &taken, QStringList &filters,
                          QString &result, platform::Database &inv) override;
-    bool PickCostMonth(int kind, int &month, platform::Database &inv) override;
+    bool PickCostMonth(int kind, const QHash<QString, QString> &taken, int &month,
+                       platform::Database &inv) override;
 
 private:
     QWidget *m_parent;

@@ -96,9 +96,11 @@ void InstallInventoryCommands(CTqhsWinApp &app) {
             });
         });
     app.OnCommand(ID_INV_COST_SHEETS, [&app] {
-        WithInventoryFile(app, [](platform::Database &inv, const CInvOperator &op, int) {
+        WithInventoryFile(app, [&app](platform::Database &inv, const CInvOperator &op, int) {
             CCostSheetDlg dlg(0, QStringLiteral("出库成本计算表"), 0, inv);
-            dlg.SetMaintenance(op);
+            // A month whose cost voucher is stored but whose link waits (or is held) in the year
+            // file counts as in that voucher: its sheet is not deleted.
+            dlg.SetMaintenance(op, PendingCostVoucherReaderOf(app.GetLoginSession().m_database));
             platform::RunModalDialog(dlg);
         });
     });

@@ -469,8 +469,9 @@ int CCostSheetDlg::SelectedMonth() const {
     return rows.size() == 1 ? m_list->GetItemText(rows.first(), 0).left(3).trimmed().toInt() : 0;
 }
 
-void CCostSheetDlg::SetMaintenance(const CInvOperator &op) {
+void CCostSheetDlg::SetMaintenance(const CInvOperator &op, PendingCostVoucherReader pending) {
     m_op = op;
+    m_readPending = std::move(pending);
     m_bMaintain = true;
     auto *list = static_cast<PickList *>(m_list);
     // Only the last sheet, made by this operator and in no voucher, may go.
@@ -478,8 +479,10 @@ void CCostSheetDlg::SetMaintenance(const CInvOperator &op) {
         const int month = SelectedMonth();
         QString reason;
         bool allowed = false;
-        platform::GuardDbErrors(
-            [&] { allowed = month > 0 && CanDeleteCostSheet(month, reason, true, m_op.operatorNo, m_inv); });
+        platform::GuardDbErrors([&] {
+            allowed = month > 0 &&
+                      CanDeleteCostSheet(month, reason, true, m_op.operatorNo, m_inv, m_pendingVouchers);
+        });
         return allowed;
     };
     list->m_delete = [this] {
@@ -489,7 +492,7 @@ void CCostSheetDlg::SetMaintenance(const CInvOperator &op) {
             const QStringList deleted = DeleteAfterConfirmation(
                 {QString::number(month)}, m_op, inv_rights::kCostSheets,
                 [this, month](const QString &, QString &why) {
-                    return DeleteCostSheetWithRight(month, m_op, why, m_inv);
+                    return DeleteCostSheetWithRight(month, m_op, why, m_inv, m_readPending);
                 },
                 reason);
             WarnRefusal(reason, this);
@@ -522,6 +525,8 @@ void CCostSheetDlg::OnInitDialog() {
 void CCostSheetDlg::Reload() {
     m_list->clear();
     platform::GuardDbErrors([this] {
+        if (m_readPending)
+            m_pendingVouchers = m_readPending();
         CSysCsRecordArray sheets;
         CSysCsRecord(&m_inv).LoadGroup(6, sheets);
         QList<QStringList> rows;
@@ -529,7 +534,7 @@ void CCostSheetDlg::Reload() {
             QStringList row = {QStringLiteral("%1月").arg(QString::number(s.CsN).leftJustified(3, u' ')),
                                s.CsVal.trimmed()};
             for (int slot = 0; slot < 4; ++slot)
-                row << CostSheetColumnText(s.CsNa, slot);
+                row << CostSheetColumnText(m_pendingVouchers.LayOver(s.CsN, s.CsNa), slot);
             rows << row;
         }
         m_list->AppendItems(rows, 0);

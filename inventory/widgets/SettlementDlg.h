@@ -5,6 +5,7 @@
 // the second deletes the last cost sheet.
 #pragma once
 
+#include "inventory/CostSheet.h"
 #include "inventory/InventoryRights.h"
 #include "inventory/Settlement.h"
 #include "inventory/widgets/ListDialogParts.h"
@@ -121,11 +122,15 @@ public:
     bool CommitData() override;
     // Turns the dialog into the list's maintenance before it is shown: the last sheet, made by
     // op and in no voucher, may be deleted after a question (with op's cost-sheet right); OK
-    // closes.
-    void SetMaintenance(const CInvOperator &op);
+    // closes. pending reads the vouchers the year file records for months (laid over the list, and
+    // read again under the lock by the delete).
+    void SetMaintenance(const CInvOperator &op, PendingCostVoucherReader pending = nullptr);
     void Reload();
 
     int m_nMonth;
+    // Vouchers the year file records for months whose sheets do not name them yet: shown in
+    // their slots, and a month whose slot of the kind is so taken is not chosen.
+    CPendingCostVouchers m_pendingVouchers;
     CTqListCtrl *m_list;
     QPushButton *m_delete;
 
@@ -135,5 +140,6 @@ private:
     platform::Database &m_inv;
     int m_nKind;
     CInvOperator m_op;
+    PendingCostVoucherReader m_readPending;
     bool m_bMaintain = false;
 };

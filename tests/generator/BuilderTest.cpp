@@ -25,6 +25,7 @@ public:
     QString answer;
     int month = 0;
     QStringList shownFilters;
+    QHash<QString, QString> takenMonths; // what the cost-month picker was shown as taken
     bool PickGoodsBills(int, int, const QHash<QString, QString> &, QStringList &filters, QString &result,
                         platform::Database &) override {
         shownFilters = filters;
@@ -38,7 +39,8 @@ public:
         result = answer;
         return !answer.isEmpty();
     }
-    bool PickCostMonth(int, int &m, platform::Database &) override {
+    bool PickCostMonth(int, const QHash<QString, QString> &months, int &m, platform::Database &) override {
+        takenMonths = months;
         m = month;
         return month > 0;
     }
@@ -414,6 +416,53 @@ TEST_F(BuilderTest, APickedBillWithAVoucherIsNamedWithIt) {
         EXPECT_EQ(boxes.Texts(), QStringList({c.refusal}));
     }
     EXPECT_EQ(Build(0, "000001"), QStringList({"借 1211 100.00 购进", "贷 2121 100.00 应付购货款"}));
+}
+
+// A month's cost voucher of a kind is made once: a month whose sheet names one, or whose voucher
+// the year file records (its link waiting, or held since the month changed after the voucher was
+// made), is shown to the picker as taken and refused by name when picked; a free month builds.
+TEST_F(BuilderTest, AMonthWithACostVoucherIsNotBuiltAgain) {
+    for (const char *month : {"03", "04", "05", "06"})
+        m_inv->AddBill(1, QStringLiteral("0000") + month, month, "01", {L{"1", "01", 50}});
+    m_inv->AddCostSheet(3, "102");
+    m_inv->AddCostSheet(4, "102");
+    m_inv->AddCostSheet(5, "102", "04_0001");
+    m_inv->AddCostSheet(6, "102");
+    Relate(0, "1211", "", "");
+    Relate(2, "5401", "");
+    {
+        // 03_A002 waits; 04_A003 is held (its row marked so by an earlier carry-over).
+        platform::ScopedTransaction t(&Db());
+        CPzMakerLinks().WriteVoucherToSources(1, "03", QString(), "03", "A002", Db());
+        CPzMakerLinks().WriteVoucherToSources(1, "04", QString(), "04", "A003", Db());
+        const QString src = QueryStringValue(Db(), "Select SRC From PzMakerLink Where Trim(CER)='A003'");
+        Db().Execute("Update PzMakerLink Set SRC=? Where Trim(CER)='A003'", {src + "\nH04"},
+                     platform::dbFailOnError);
+        t.Commit();
+    }
+    struct Case {
+        int month;
+        QString refusal; // none: built
+    };
+    const Case cases[] = {
+        {3, QStringLiteral("03月份的此类凭证已生成凭证03_A002！")},
+        {4, QStringLiteral("04月份的此类凭证已生成凭证04_A003！")},
+        {5, QStringLiteral("05月份的此类凭证已生成凭证04_0001！")},
+        {6, QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.month);
+        UseGenerator(1);
+        platform::Database related;
+        ASSERT_TRUE(Settings().OpenGeneratorInUse(related));
+        ScriptedPicker picker;
+        picker.month = c.month;
+        CBillVoucherBuilder builder(Settings(), related, picker);
+        platform::ScriptedMessageBoxes boxes;
+        EXPECT_EQ(builder.Build(), c.refusal.isEmpty());
+        EXPECT_EQ(boxes.Texts(), c.refusal.isEmpty() ? QStringList() : QStringList{c.refusal});
+        EXPECT_EQ(picker.takenMonths, (QHash<QString, QString>{{"03", "03_A002"}, {"04", "04_A003"}}));
+    }
 }
 
 TEST_F(BuilderTest, AReadOnlyInventoryFileStillLetsBillsBePicked) {

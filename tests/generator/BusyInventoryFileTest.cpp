@@ -101,7 +101,10 @@ TEST_F(BusyInventoryFileTest, EveryEntryPointAnswersWithinSecondsAndWritesNothin
                                       platform::Database &) override {
                      return false;
                  }
-                 bool PickCostMonth(int, int &, platform::Database &) override { return false; }
+                 bool PickCostMonth(int, const QHash<QString, QString> &, int &,
+                                    platform::Database &) override {
+                     return false;
+                 }
              } picker;
              CPzMakerSettings s;
              s.Load(year);

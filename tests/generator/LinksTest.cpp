@@ -3,9 +3,11 @@
 // check, link, move and clear per generator, and the voucher and its links changing together
 // across the two files, through an injected failure, a process killed between the two commits
 // and one killed while it waits for an inventory file another program holds.
+#include "accounting/SubjectSetup.h"
 #include "app/BusyFileWait.h"
 #include "generator/PzMakerLinks.h"
 #include "platform/message/MessageService.h"
+#include "program/ModuleList.h"
 #include "tests/generator/GeneratorFixture.h"
 #include "tests/support/AnotherCopy.h"
 #include "tests/support/ChildProcess.h"
@@ -484,6 +486,142 @@ TEST_F(LinksTest, ALinkLeftRecordedFollowsOnlyDocumentsStillAsBooked) {
             EXPECT_EQ(InvText("Select Trim(CsNa) From SysCsTab Where Cs=6 And CsN=4"),
                       c.bill1 == "_" ? "" : c.bill1);
         }
+    }
+}
+
+// A cost voucher keeps its month until it is deleted, whatever became of the month at its carry-over:
+// linked, held because a bill of the month was corrected, or held because the inventory program
+// deleted the month's sheet (the cost run makes it again, and the month must not be booked twice).
+// Its delete then frees the month and tells nothing: no sheet was to name it.
+TEST_F(LinksTest, ACostVoucherKeepsItsMonthUntilItIsDeleted) {
+    const QString sheet = QStringLiteral("Select '['+CsNa+']' From SysCsTab Where Cs=6 And CsN=4");
+    const struct {
+        const char *what;
+        const char *change; // by the inventory program, before the carry-over
+        QStringList told;
+        QString slot;    // the sheet's usage slot after the carry-over (made again if deleted)
+        QString refusal; // of a second voucher of the month
+    } cases[] = {
+        {"unchanged", nullptr, {}, "03_0001", QStringLiteral("04月份的此类凭证已生成！")},
+        {"a bill of the month corrected",
+         "Update P3 Set My=31 Where GNo='000004'",
+         {QStringLiteral("04月份的存货领用单在凭证03_0001生成后已有修改或增减，未与该凭证关联，"
+                         "请删除此凭证后重新生成！")},
+         "",
+         QStringLiteral("04月份的此类凭证已生成凭证03_0001！")},
+        {"the month's sheet deleted",
+         "Delete From SysCsTab Where Cs=6 And CsN=4",
+         {QStringLiteral("在存货数据文件中找不到04月份的成本计算表,请删除此凭证后重新生成！")},
+         "",
+         QStringLiteral("04月份的此类凭证已生成凭证03_0001！")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        StartAfresh();
+        if (InvText("Select Count(*) From SysCsTab Where Cs=6 And CsN=4") == "0")
+            m_inv->AddCostSheet(4, "102");
+        CPzMakerLinks links;
+        SaveVoucher(links, 3, "04", "0001", BookedNow(3, "04"));
+        if (c.change)
+            m_inv->Db().Execute(QString::fromUtf8(c.change), platform::dbFailOnError);
+        {
+            platform::ScriptedMessageBoxes boxes;
+            links.ApplyPendingLinks(Db());
+            EXPECT_EQ(boxes.Texts(), c.told) << boxes.Texts().join('|').toStdString();
+        }
+        if (InvText("Select Count(*) From SysCsTab Where Cs=6 And CsN=4") == "0")
+            m_inv->AddCostSheet(4, "102");
+        EXPECT_EQ(InvText(sheet).mid(15, 7).trimmed(), c.slot);
+        {
+            QString mark;
+            platform::ScriptedMessageBoxes boxes;
+            EXPECT_FALSE(links.CheckSourcesFree(3, "04", BookedNow(3, "04"), mark, Db()));
+            EXPECT_EQ(boxes.Texts(), QStringList{c.refusal});
+        }
+        {
+            platform::ScopedTransaction t(&Db());
+            links.ClearSourceLinks(Settings().GeneratorMark(3), "03", "0001", Db());
+            t.Commit();
+        }
+        platform::ScriptedMessageBoxes boxes;
+        links.ApplyPendingLinks(Db());
+        EXPECT_EQ(boxes.Texts(), QStringList()) << boxes.Texts().join('|').toStdString();
+        EXPECT_EQ(Count("PzMakerLink"), 0);
+        EXPECT_EQ(InvText(sheet).trimmed(), "[]");
+        EXPECT_EQ(Link("GdDir", "GNo='000004'"), "_");
+    }
+}
+
+// A subject's code changed by this program while a voucher's link waits (1211 to 1215, the stock
+// subject of purchases and of the usage cost): the voucher reads 1215, and the builder run again
+// gives 1215; its link is written at the carry-over, not held. A document corrected before the
+// change is held all the same, and a code change of a subject the voucher does not book changes
+// nothing.
+TEST_F(LinksTest, ASubjectCodeChangedWhileALinkWaitsIsFollowed) {
+    Relate(0, "1211", "", "");
+    Relate(3, "5401", "");
+    Relate(6, "2121", "");
+    const std::unique_ptr<CTqDataType> product = ProductModules().front()();
+    product->CreateOrUpgradeSchema(Db());
+    const auto renumber = [&](const char *from, const char *to) {
+        CSubjectSave save;
+        save.bAdd = false;
+        save.strGivenCode = QString::fromLatin1(from);
+        save.strFullCode = QString::fromLatin1(to);
+        save.strLoadedName = save.strName =
+            QueryStringValue(Db(), "Select Trim(NA) From Subt Where KNO=?", {save.strGivenCode});
+        save.strOperatorNo = QStringLiteral("101");
+        QString message;
+        ASSERT_EQ(SaveSubjectWithBalance(Db(), save, nullptr, message, Log(), {product.get()}),
+                  SubjectSaveResult::Saved)
+            << qPrintable(message);
+    };
+    const struct {
+        const char *what;
+        int generator;
+        QString sources;
+        const char *from, *to;
+        const char *correction; // by the inventory program, before the code change
+        QStringList told;
+        QString held;
+    } cases[] = {
+        {"purchases, 1211 to 1215", 0, "000001000002", "1211", "1215", nullptr, {}, {}},
+        {"a month's usage cost, 1211 to 1215", 3, "04", "1211", "1215", nullptr, {}, {}},
+        {"purchases, 1001 to 1002", 0, "000001000002", "1001", "1002", nullptr, {}, {}},
+        {"purchases, 1211 to 1215, bill 000002 corrected before",
+         0,
+         "000001000002",
+         "1211",
+         "1215",
+         "Update P3 Set My=5000 Where GNo='000002'",
+         {QStringLiteral(
+             "下列单据在凭证03_0001生成后已被修改，未与该凭证关联，请删除此凭证后重新生成！000002")},
+         "000002"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        StartAfresh();
+        CPzMakerLinks links;
+        SaveVoucher(links, c.generator, c.sources, "0001", BookedNow(c.generator, c.sources));
+        if (c.correction)
+            m_inv->Db().Execute(QString::fromUtf8(c.correction), platform::dbFailOnError);
+        renumber(c.from, c.to);
+        {
+            platform::ScriptedMessageBoxes boxes;
+            links.ApplyPendingLinks(Db());
+            EXPECT_EQ(boxes.Texts(), c.told) << boxes.Texts().join('|').toStdString();
+        }
+        QHash<QString, QString> heldWanted;
+        if (!c.held.isEmpty())
+            heldWanted.insert(c.held, QStringLiteral("03_0001"));
+        EXPECT_EQ(CPzMakerLinks::PendingDocumentVouchers(c.generator, Db()), heldWanted);
+        if (c.generator == 0) {
+            EXPECT_EQ(Link("GdDir", "GNo='000001'"), "03_0001");
+            EXPECT_EQ(Link("GdDir", "GNo='000002'"), c.held.isEmpty() ? "03_0001" : "_");
+        } else {
+            EXPECT_EQ(Link("GdDir", "GNo='000004'"), "03_0001");
+        }
+        renumber(c.to, c.from);
     }
 }
 

@@ -6,9 +6,12 @@
 // can be recorded (its save takes that lock first). So a link another copy records while the delete
 // waits for the lock refuses it as well; one of another bill does not. The confirmation is free of
 // the voucher, whose lines book nothing of it: a waiting link does not stop it.
+#include "app/DataAccess.h"
 #include "generator/PendingBillVouchers.h"
 #include "generator/PzMakerLinks.h"
+#include "inventory/CostSheet.h"
 #include "inventory/GoodsBill.h"
+#include "inventory/InventoryRights.h"
 #include "inventory/Settlement.h"
 #include "platform/db/ScopedTransaction.h"
 #include "tests/generator/GeneratorFixture.h"
@@ -126,6 +129,57 @@ TEST_F(PendingBillLinksTest, ASheetLinkRecordedAtTheLocksWaitRefusesItsDelete) {
         EXPECT_EQ(series.refusals, c.refusals);
         EXPECT_EQ(testsupport::TrimmedRows(CodeInv(), "Select JNo From MoneySheetDir Where JNo='000002'"),
                   c.rows);
+    }
+}
+
+// The last cost sheet's delete counts a cost voucher of its month whose link waits in the year file
+// (or is held there, its month changed after the voucher was made) as one in the sheet: the delete
+// is not offered, and a link another copy records at the delete's lock wait refuses it. A voucher of
+// another month leaves it free.
+TEST_F(PendingBillLinksTest, ACostVoucherLinkOfTheMonthRefusesTheSheetsDelete) {
+    const CInvOperator clerk{QStringLiteral("102"), QStringLiteral("0703 ")};
+    struct Case {
+        const char *what;
+        int generator;
+        const char *month;
+        bool atTheWait; // recorded at the delete's lock wait, else before the list was read
+        bool held;      // the row marked held
+        bool deleted;
+    };
+    const Case cases[] = {
+        {"another month's voucher at the wait", 1, "03", true, false, true},
+        {"the month's voucher at the wait", 1, "04", true, false, false},
+        {"the month's usage voucher waiting", 3, "04", false, false, false},
+        {"the month's voucher held", 1, "04", false, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (Db().HasTable(QStringLiteral("PzMakerLink")))
+            Db().Execute(QStringLiteral("Delete From PzMakerLink"), platform::dbFailOnError);
+        m_inv->Db().Execute(QStringLiteral("Delete From SysCsTab Where Cs=6"), platform::dbFailOnError);
+        m_inv->AddCostSheet(3, "102", "03_0001");
+        m_inv->AddCostSheet(4, "102");
+        if (!c.atTheWait) {
+            RecordWaitingLink(c.generator, QString::fromLatin1(c.month));
+            if (c.held) {
+                const QString src = QueryStringValue(Db(), QStringLiteral("Select SRC From PzMakerLink"));
+                Db().Execute(QStringLiteral("Update PzMakerLink Set SRC=?"), {src + QStringLiteral("\nH04")},
+                             platform::dbFailOnError);
+            }
+        }
+        const PendingCostVoucherReader pending = PendingCostVoucherReaderOf(Db());
+        QString reason;
+        EXPECT_EQ(CanDeleteCostSheet(4, reason, true, clerk.operatorNo, CodeInv(), pending()), c.atTheWait);
+        testsupport::RunBesideAnotherCopy(
+            CodeInv(), m_inv->Path(),
+            [&](platform::Database &) {
+                if (c.atTheWait)
+                    RecordWaitingLink(c.generator, QString::fromLatin1(c.month));
+            },
+            [&] { EXPECT_EQ(DeleteCostSheetWithRight(4, clerk, reason, CodeInv(), pending), c.deleted); });
+        EXPECT_EQ(reason, c.deleted ? QString() : QStringLiteral("本月成本单已作会计处理！"));
+        EXPECT_EQ(testsupport::TrimmedRows(CodeInv(), "Select CsN From SysCsTab Where Cs=6 And CsN=4"),
+                  c.deleted ? QStringList() : QStringList{"4"});
     }
 }
 

@@ -16,7 +16,9 @@ public:
                          platform::Database &) override {
         return false;
     }
-    bool PickCostMonth(int, int &, platform::Database &) override { return false; }
+    bool PickCostMonth(int, const QHash<QString, QString> &, int &, platform::Database &) override {
+        return false;
+    }
 };
 
 } // namespace testsupport

@@ -265,6 +265,58 @@ TEST_F(GoodsBillMaintenanceTest, LastCostSheetIsDeletedByItsMakerAfterTheQuestio
     EXPECT_EQ(m_log.rows, (QList<CRecordedLog::Row>{{714, QStringLiteral("删除 5 月份成本计算单。")}}));
 }
 
+// A month whose cost voucher the year file records (its link waiting, or held by the voucher) shows
+// that voucher in its slot: the picker does not take the month for that kind, and the sheet's delete
+// is not offered. Another kind's voucher of the month leaves it free for this kind; with nothing
+// recorded the last sheet may go.
+TEST_F(GoodsBillMaintenanceTest, AMonthsRecordedCostVoucherIsShownAndKeepsTheMonth) {
+    m_inv->AddCostSheet(4, "102");
+    CPendingCostVouchers recorded;
+    recorded.bySlot[0] = {{QStringLiteral("04"), QStringLiteral("04_0007")}};
+    struct Case {
+        const char *what;
+        int kind; // 1 to 4: the picker of that voucher kind; 0: the list's maintenance
+        bool recorded;
+        bool taken; // the month chosen, or its sheet's delete offered
+    };
+    const Case cases[] = {
+        {"sales cost picker, the month's sales cost voucher recorded", 1, true, false},
+        {"usage picker, the month's sales cost voucher recorded", 3, true, true},
+        {"maintenance, the month's voucher recorded", 0, true, false},
+        {"maintenance, nothing recorded", 0, false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const CPendingCostVouchers pending = c.recorded ? recorded : CPendingCostVouchers();
+        CCostSheetDlg dlg(4, QStringLiteral("出库成本计算表"), c.kind, m_inv->Db());
+        if (c.kind == 0)
+            dlg.SetMaintenance(CInvOperator{"102", "0703 ", &m_log}, [pending] { return pending; });
+        else
+            dlg.m_pendingVouchers = pending;
+        platform::ScriptedDialogs dialogs;
+        bool stayed = false;
+        dialogs.Then([&](QDialog &d) {
+            auto &sheets = static_cast<CCostSheetDlg &>(d);
+            EXPECT_EQ(sheets.m_list->GetItemText(1, 2), c.recorded ? "04_0007" : "");
+            if (c.kind == 0) {
+                EXPECT_EQ(sheets.m_delete->isEnabled(), c.taken);
+                d.reject();
+                return;
+            }
+            QTest::mouseClick(sheets.OkButton(), Qt::LeftButton);
+            stayed = d.isVisible();
+            if (stayed)
+                d.reject();
+        });
+        const int answer = platform::RunModalDialog(dlg);
+        EXPECT_EQ(dialogs.Unexpected(), 0);
+        if (c.kind != 0) {
+            EXPECT_EQ(stayed, !c.taken);
+            EXPECT_EQ(answer == platform::IDOK && dlg.m_nMonth == 4, c.taken);
+        }
+    }
+}
+
 // Every delete and confirmation says what it did, done or refused, and the list then shows the
 // bills as stored. Another copy changes bill 000001's customer at the command's lock wait: the
 // command is refused in its own words, the list shows the customer as stored, and the next click
