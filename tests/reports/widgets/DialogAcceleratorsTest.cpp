@@ -122,8 +122,9 @@ TEST(DialogAcceleratorsTest, EachLetterMovesToItsField) {
         EXPECT_TRUE(now == field || field->isAncestorOf(now))
             << (now ? now->metaObject()->className() : "none");
         EXPECT_EQ(FieldTexts(*dlg), before);
-        if (c.opensPicker)
+        if (c.opensPicker) {
             EXPECT_TRUE(QTest::qWaitFor([&] { return pickers.Runs().size() == 1; }));
+        }
         dlg->close();
     }
 }
