@@ -438,7 +438,8 @@ TEST_F(CustomerDlgTest, AfterADeleteTheRowAtTheFirstSelectedIndexIsSelected) {
         {"middle row", "1-2", false, "1-1,1-3", "1-3"},
         {"last row", "1-3", false, "1-1,1-2", "1-2"},
         {"refused, renamed", "1-2", true, "1-1,1-2,1-3", ""},
-        {"the only row of group 1-2", "1-2-1", false, "1-1,1-2,1-3", "1-2"},
+        // The level lists its class groups first.
+        {"the only row of group 1-2", "1-2-1", false, "1-2,1-1,1-3", "1-2"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -114,9 +114,10 @@ TEST(DialogAcceleratorsTest, EachLetterMovesToItsField) {
                 start = w;
         ASSERT_NE(start, nullptr);
         start->setFocus();
-        ASSERT_EQ(dlg->focusWidget(), start);
+        // A spin box's text field hands the focus to its box.
+        QWidget *focused = dlg->focusWidget();
+        ASSERT_TRUE(focused && focused != field && !field->isAncestorOf(focused));
         const QString before = FieldTexts(*dlg);
-        QWidget *focused = dlg->focusWidget() ? dlg->focusWidget() : dlg.get();
         QTest::keyClick(focused, c.key, Qt::AltModifier);
         QWidget *now = dlg->focusWidget();
         EXPECT_TRUE(now == field || field->isAncestorOf(now))
