@@ -2,6 +2,7 @@
 #include "forms/FormDefinition.h"
 
 #include "app/DataAccess.h"
+#include "app/ShownRow.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlText.h"
@@ -322,6 +323,55 @@ void CFormDefinition::SelectOpenForm() {
 bool CFormDefinition::LoadOpenForm() {
     SelectOpenForm();
     return LoadListRow();
+}
+
+namespace {
+
+// Each row the statement reads, named by the table it is read from and the texts of its columns.
+void AppendRowNames(QList<CRowName> &names, platform::Database &db, const QString &table, const QString &sql,
+                    const QVariantList &values) {
+    platform::Recordset(&db).Scan(sql, values, [&](const platform::RowView &row) {
+        QStringList texts;
+        for (int i = 0; i < row.ColumnCount(); ++i)
+            texts << row.GetTrimmedText(i);
+        names << CRowName(table, texts.join(QLatin1Char('/')));
+    });
+}
+
+} // namespace
+
+QList<CRowName> CFormDefinition::StoredRows(int flag, int form, platform::Database &db) {
+    QList<CRowName> names;
+    // The list row's default mark is the kind's choice among its forms, not part of this one.
+    AppendRowNames(names, db, QStringLiteral("TqFormList"),
+                   QStringLiteral("SELECT nTopNum FROM TqFormList WHERE nFlag=? And nForm=?"), {flag, form});
+    for (const char *table : {"TqFormFormula", "TqFormTopWord", "TqFormHeadNote"})
+        AppendRowNames(names, db, QLatin1String(table),
+                       QStringLiteral("SELECT * FROM %1 WHERE nFlag=? And nForm=?").arg(QLatin1String(table)),
+                       {flag, form});
+    const QString mode = QString::number(form);
+    AppendRowNames(names, db, QStringLiteral("FIELDWIDTH"),
+                   QStringLiteral("SELECT * FROM FIELDWIDTH WHERE nFlag=? AND RTrim(SFIELDMODE) = ?"),
+                   {flag, mode});
+    for (const char *table : {"TQPAGESET", "TQFONT"})
+        AppendRowNames(
+            names, db, QLatin1String(table),
+            QStringLiteral("SELECT * FROM %1 WHERE nFlag=? AND SFIELDMODE=?").arg(QLatin1String(table)),
+            {flag, mode});
+    return names;
+}
+
+QList<CRowName> CFormDefinition::ColumnRows(int flag, int form, const QList<int> &types,
+                                            platform::Database &db) {
+    QList<CRowName> names;
+    // Not its place among the columns: a column added or removed before it moves it, as another
+    // column's change, not this one's.
+    for (int type : types)
+        AppendRowNames(names, db, QStringLiteral("TqFormFormula"),
+                       QStringLiteral("SELECT nType,nFact,nLess,nMore,sFormula FROM TqFormFormula WHERE "
+                                      "nFlag=? And nForm=? And nType=?"),
+                       {flag, form, type});
+    return names;
 }
 
 void CFormDefinition::Delete(int flag, int form, platform::Database *db) {

@@ -21,6 +21,7 @@
 namespace platform {
 class Database;
 }
+struct CRowName;
 
 inline constexpr int kOpenUserForm = 1;
 inline constexpr int kOpenDefault = 2;
@@ -127,6 +128,15 @@ public:
     // Removes the stored form and its page settings, fonts and column widths, in one
     // transaction; the other forms keep their numbers.
     static void Delete(int flag, int form, platform::Database *db);
+    // What such a delete takes with the form besides its own name: every stored row of its
+    // columns, header blocks, notes, page settings, fonts and column widths, and its list row's
+    // length of header, each named by its table and its values. A delete compares this, read
+    // under its write lock, with what its list read: a form another copy changed meanwhile is not
+    // the one the user chose to delete.
+    static QList<CRowName> StoredRows(int flag, int form, platform::Database &db);
+    // The stored rows of the form's columns of the given types (TqFormFormula.nType), named so,
+    // each whatever its place among the columns.
+    static QList<CRowName> ColumnRows(int flag, int form, const QList<int> &types, platform::Database &db);
     // Removes the form for good and moves every later form of the kind down by one number,
     // with its page settings, fonts and column widths, in one transaction on the year data
     // file. The saved open parameters of the kind's forms (SysCsTab 9000 of the parameter

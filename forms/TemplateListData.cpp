@@ -482,28 +482,50 @@ bool StillAsListed(platform::Database &db, int nFlag, const CTemplateFormItem &i
 bool DeleteRows(CFormDataType &module, const QList<int> &rows, platform::Database &db,
                 QList<QPair<int, int>> &keptForms, CLogWriter &log) {
     keptForms.clear();
-    if (forms::Message(QStringLiteral("真的要删除文档模扳吗？"), forms::kYesNo | forms::kIconQuestion) !=
-        forms::kAnswerYes)
-        return false;
     struct Listed {
         int nFlag = 0;
         CTemplateFormItem item;
+        // The form's columns, page and the rest of its layout as stored when the delete was
+        // asked for: the list shows only its name.
+        QList<CRowName> layout;
     };
     QList<Listed> listed;
     for (int row : rows) {
         Listed form;
         if (!module.GetFormAt(row, form.nFlag, form.item))
             continue;
-        if (form.item.bUserForm)
+        if (form.item.bUserForm) {
+            form.layout = CFormDefinition::StoredRows(form.nFlag, form.item.nForm, db);
             listed.append(form);
-        else
+        } else {
             keptForms.append({form.nFlag, form.item.nForm});
+        }
+    }
+    if (forms::Message(QStringLiteral("真的要删除文档模扳吗？"), forms::kYesNo | forms::kIconQuestion) !=
+        forms::kAnswerYes) {
+        keptForms.clear();
+        return false;
     }
     if (listed.isEmpty())
         return true;
-    // Each form is deleted only as the list showed it, looked at again under the write lock:
-    // another copy may have deleted it, renamed it or stored another form under its number
-    // meanwhile, and that form is not this operator's to delete.
+    // Each form is deleted only as the list showed it with the layout read then, looked at again
+    // under the write lock: another copy may have deleted it, renamed it, changed its columns or
+    // page, or stored another form under its number meanwhile, and that form is not the one this
+    // operator chose to delete.
+    const auto stillShown = [&db](const Listed &form) {
+        // The form under its number is found only while it is the one listed (StillAsListed).
+        const auto findListed = [form](platform::Database &file) -> std::optional<Listed> {
+            if (!StillAsListed(file, form.nFlag, form.item))
+                return std::nullopt;
+            return form;
+        };
+        const CShownBranch<Listed> shown(
+            CShownRow<Listed>(form, findListed, [](const Listed &, const Listed &) { return true; }),
+            form.layout, [form](platform::Database &file) {
+                return CFormDefinition::StoredRows(form.nFlag, form.item.nForm, file);
+            });
+        return shown.StillShown(db);
+    };
     QList<Listed> deleted, changed;
     RunCheckedWrite(
         db, CWriteOutcome(QStringLiteral("文档模板"), {}),
@@ -511,7 +533,7 @@ bool DeleteRows(CFormDataType &module, const QList<int> &rows, platform::Databas
             deleted.clear();
             changed.clear();
             for (const Listed &form : listed)
-                (StillAsListed(db, form.nFlag, form.item) ? deleted : changed).append(form);
+                (stillShown(form) ? deleted : changed).append(form);
             return QString();
         },
         [&] {

@@ -29,7 +29,8 @@ int AddCopy(CTqDocTemplate &tpl, platform::Database &db, CLogWriter &log,
             const QList<CTqDataType *> *modules);
 
 // Deletes the stored rows of the user forms among the rows (after the operator confirmed), in one
-// write transaction, each only while it is still stored as the list showed it (compared under the
+// write transaction, each only while it is still stored as the list showed it with its columns,
+// page and the rest of its layout as stored when the delete was asked for (compared under the
 // write lock), and logs each deleted. The forms found changed or gone are named once the lock is
 // given back. keptForms: the registered forms that were selected (nFlag, nForm), to be selected
 // again once the list is filled; false when the operator said no.

@@ -313,12 +313,24 @@ namespace {
 // Each row as its list showed it, on its own; the codes of those deleted, and the line that names
 // them ("已删除：工资表格式 2 工人、3 临时工") once the command is done. A command none of whose rows
 // went leaves no line: each refusal was told in its own words.
+// A row deleted alone; a format or an item with its layouts as stored when the delete is asked for
+// (they are not in the list: the user's choice is of what they hold then).
+template <class Record> bool DeleteRow(const Record &row, Database &db) {
+    return row.Delete(&db);
+}
+bool DeleteRow(const CGzFmtRecord &format, Database &db) {
+    return format.Delete(&db, CGzFmtRecord::LayoutRows(format.m_strCode, db));
+}
+bool DeleteRow(const CGzColRecord &item, Database &db) {
+    return item.Delete(&db, item.LayoutColumns(db));
+}
+
 template <class Record>
 QStringList DeleteEach(const QList<Record> &rows, Database &db, const QString &what,
                        const std::function<QString(const Record &)> &label, const QString &tail = QString()) {
     QStringList deleted, labels;
     for (const Record &row : rows)
-        if (row.Delete(&db)) {
+        if (DeleteRow(row, db)) {
             deleted << row.m_strCode;
             labels << label(row);
         }

@@ -176,11 +176,33 @@ bool CGzFmtRecord::Modify(const CGzFmtRecord &loaded, Database *db, CGzFmtRecord
         [&] { return shown.Check(*db, QStringLiteral("工资表格式") + oldCode, ShownRowAct::Save); });
 }
 
-bool CGzFmtRecord::Delete(Database *db) const {
+namespace {
+
+// Rows of a layout named by their form kind before their table.
+QList<CRowName> OfKind(int kind, const QList<CRowName> &rows) {
+    QList<CRowName> named;
+    for (const CRowName &row : rows)
+        named << CRowName(QString::number(kind) + u'/' + row.code, row.name);
+    return named;
+}
+
+} // namespace
+
+QList<CRowName> CGzFmtRecord::LayoutRows(const QString &code, Database &db) {
+    QList<CRowName> rows;
+    for (int kind : kGzLayoutKinds)
+        rows << OfKind(kind, CFormDefinition::StoredRows(kind, code.toInt(), db));
+    return rows;
+}
+
+bool CGzFmtRecord::Delete(Database *db, const QList<CRowName> &layoutsRead) const {
     const QString &code = m_strCode;
+    // A layout another copy changed since the delete was asked for (a column, a note, the page) is
+    // not the one the user meant to delete with the format.
+    const CShownBranch<CGzFmtRecord> shown(GzShownCodeName(*this), layoutsRead,
+                                           [code](Database &file) { return LayoutRows(code, file); });
     return GzDeleteShown(
-        *db, CWriteOutcome(GzFormatRows(), {code}), GzShownCodeName(*this),
-        QStringLiteral("工资表格式") + code,
+        *db, CWriteOutcome(GzFormatRows(), {code}), shown, QStringLiteral("工资表格式") + code,
         {{QStringLiteral("Select Count(*) From GzCol Where FMT=?"), QStringLiteral("此格式已定义工资项目!")},
          {QStringLiteral("Select Count(*) From GzMen Where FMT=?"),
           QStringLiteral("此格式已被部门的工资表采用!")}},
@@ -327,10 +349,23 @@ bool CGzColRecord::Modify(CLoadedGzItem &loaded, Database *db) const {
     }
 }
 
-bool CGzColRecord::Delete(Database *db) const {
+QList<CRowName> CGzColRecord::LayoutColumns(Database &db) const {
     const int c = Number(), format = m_strFormat.toInt();
+    QList<CRowName> columns;
+    for (int kind : kGzLayoutKinds)
+        columns << OfKind(kind, CFormDefinition::ColumnRows(kind, format, {c, c + 100}, db));
+    return columns;
+}
+
+bool CGzColRecord::Delete(Database *db, const QList<CRowName> &columnsRead) const {
+    const int c = Number(), format = m_strFormat.toInt();
+    // A column of the item another copy changed since the delete was asked for (its caption, its
+    // width in a layout) is not the one the user meant to delete with the item.
+    const CGzColRecord item = *this;
+    const CShownBranch<CGzColRecord> shown(ShownItem(*this), columnsRead,
+                                           [item](Database &file) { return item.LayoutColumns(file); });
     return GzDeleteShown(
-        *db, CWriteOutcome(GzItemRows(), {m_strFormat + u'-' + m_strCode}), ShownItem(*this),
+        *db, CWriteOutcome(GzItemRows(), {m_strFormat + u'-' + m_strCode}), shown,
         QStringLiteral("工资项目%1-%2").arg(m_strFormat, m_strCode),
         {{QStringLiteral("Select Count(*) From GzVal Where FMT=? And COL=?"),
           QStringLiteral("此工资项目已有工资数据!")}},

@@ -17,6 +17,7 @@
 #pragma once
 
 #include "app/LoadedRows.h"
+#include "app/ShownRow.h"
 
 #include <QList>
 #include <QString>
@@ -56,9 +57,13 @@ public:
     // nothing is reported as stored. stored, given, receives the format
     // as the file holds it after the change.
     bool Modify(const CGzFmtRecord &loaded, platform::Database *db, CGzFmtRecord *stored = nullptr) const;
-    // Deletes the format as the list showed it (the record): refused, with nothing deleted, when
-    // it is no longer stored so, or when items or employees use it.
-    bool Delete(platform::Database *db) const;
+    // Deletes the format as the list showed it (the record) with its layouts as read when the
+    // delete was asked for (LayoutRows): refused, with nothing deleted, when either is no longer
+    // stored so, or when items or employees use it.
+    bool Delete(platform::Database *db, const QList<CRowName> &layoutsRead) const;
+    // Every stored row of the format's layouts (its pay sheet, slips and sums), each named by its
+    // form kind, table and values: what the format's delete takes with it.
+    static QList<CRowName> LayoutRows(const QString &code, platform::Database &db);
     bool Load(const QString &code, platform::Database *db);
     static int LoadAll(QList<CGzFmtRecord> &out, platform::Database *db);
     // Combo-box entries: the code, one blank and the name, in code order.
@@ -87,9 +92,13 @@ public:
     // longer stored so (changed or deleted by another window or copy). After a change of number
     // loaded reads the old number, which is gone: a window changes an item's number once.
     bool Modify(CLoadedGzItem &loaded, platform::Database *db) const;
-    // Deletes the item as the list showed it (the record, every field): refused, with nothing
-    // deleted, when it is no longer stored so, or when it has pay values.
-    bool Delete(platform::Database *db) const;
+    // Deletes the item as the list showed it (the record, every field) with its columns in the
+    // format's layouts as read when the delete was asked for (LayoutColumns): refused, with
+    // nothing deleted, when either is no longer stored so, or when it has pay values.
+    bool Delete(platform::Database *db, const QList<CRowName> &columnsRead) const;
+    // The item's columns in the stored layouts of its format, each named by its form kind and
+    // values: what the item's delete takes with it.
+    QList<CRowName> LayoutColumns(platform::Database &db) const;
     bool Load(const QString &fmt, const QString &code, platform::Database *db);
     static int LoadForFormat(const QString &fmt, QList<CGzColRecord> &out, platform::Database *db);
     // One record per item code over all formats (the lowest format holding it).

@@ -91,14 +91,15 @@ inline QString GzEmployeeRows() {
 using GzDeleteUse = QPair<QString, QString>;
 
 // Deletes the row shown (what names it in the refusal: "工资表格式2", "03月份员工0002") through del,
-// only while it is stored as shown and no use in uses counts a row. True when deleted.
-template <class Row>
-bool GzDeleteShown(platform::Database &db, const CWriteOutcome &outcome, const CShownRow<Row> &shown,
+// only while it is stored as shown (a CShownRow, or a CShownBranch with the rows the delete takes
+// below it) and no use in uses counts a row. True when deleted.
+template <class Shown>
+bool GzDeleteShown(platform::Database &db, const CWriteOutcome &outcome, const Shown &shown,
                    const QString &what, const QList<GzDeleteUse> &uses, const QVariantList &values,
                    const std::function<void()> &del) {
     CWriteRefusal refused;
-    if (RunWhileShown(
-            db, outcome, shown, what, ShownRowAct::Delete,
+    if (RunCheckedWrite(
+            db, outcome, [&] { return shown.Check(db, what, ShownRowAct::Delete); },
             [&]() -> QString {
                 for (const auto &[count, text] : uses)
                     if (QueryIntValue(db, count, values) > 0)

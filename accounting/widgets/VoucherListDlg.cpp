@@ -424,11 +424,10 @@ template <class Work> CVoucherListCtrl::Progress CVoucherListCtrl::WithProgress(
 
 namespace {
 
-// The keys of a batch, at most ten of them named.
+// The keys of a batch, every one named: the status bar cuts a line too long for it, the
+// information box shows it whole.
 QString NameKeys(const QStringList &keys) {
-    constexpr int kNamed = 10;
-    return keys.size() <= kNamed ? keys.join(QLatin1Char(' '))
-                                 : keys.mid(0, kNamed).join(QLatin1Char(' ')) + QStringLiteral(" …");
+    return keys.join(QLatin1Char(' '));
 }
 
 // "已复核 2 张凭证：04_0001 04_0002；1 张未能复核：04_0003" — what a batch did and which it left;

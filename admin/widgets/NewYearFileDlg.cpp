@@ -88,6 +88,8 @@ void CNewYearFileDlg::OnInitDialog() {
     m_editYear->setMaxLength(4);
     DoDataExchange(false);
     FillYearFiles();
+    // The folder is filled in already: what the user types first is the year.
+    m_editYear->setFocus();
 }
 
 bool CNewYearFileDlg::DoDataExchange(bool save) {

@@ -274,10 +274,29 @@ void CZwSanLView::OnPrintMany(bool preprinted) {
 // ---- printing ----------------------------------------------------------------------------------
 
 void CZwSanLView::PrintBook(const std::function<void()> &print) {
+    // The carry rows are the printed pages' only: while they are in the book (a preview, then
+    // the print dialog it leads to) the screen goes on showing the book as it was, from a picture
+    // of it, and keeps its place.
+    const QPoint place = GetScrollPosition();
+    m_screenShown = RenderClient();
     QPointer<CZwSanLView> self(this);
     print();
-    if (self)
-        RemoveCarryRows();
+    if (!self)
+        return;
+    RemoveCarryRows();
+    m_screenShown = QImage();
+    UpdateScrollSizes(false);
+    ScrollToPosition(place);
+    UpdateScrollSizes(true);
+}
+
+void CZwSanLView::paintEvent(QPaintEvent *event) {
+    if (m_screenShown.isNull()) {
+        CForthView::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    painter.drawImage(GetClientRect().topLeft(), m_screenShown);
 }
 
 void CZwSanLView::RemoveCarryRows() {

@@ -6,6 +6,7 @@
 
 #include "forms/widgets/ForthView.h"
 
+#include <QImage>
 #include <QList>
 
 class CZwSanLDoc;
@@ -49,11 +50,16 @@ public:
     // Takes the inserted rows out again.
     void RemoveCarryRows();
 
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
 private:
-    // Prints (or previews) and takes the carry rows out afterwards.
+    // Prints (or previews) and takes the carry rows out afterwards; the screen shows the book
+    // as it was meanwhile and keeps its place.
     void PrintBook(const std::function<void()> &print);
     void ShowRows(int currentRow);
     QList<int> m_carryRows;
+    QImage m_screenShown; // what the screen showed when a print began, until it ends
     bool m_bPreparingPrint = false;
     QString m_strLoadedPageMode; // the field mode whose page settings m_page holds
 };

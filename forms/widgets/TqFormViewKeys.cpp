@@ -219,10 +219,11 @@ void CTqFormView::OnKeyDown(int key, Qt::KeyboardModifiers modifiers) {
         break;
     }
     case Qt::Key_Tab:
-        MoveLeftRight(true, false, false);
-        break;
     case Qt::Key_Backtab:
-        MoveLeftRight(false, false, false);
+        // Shift+Tab is the way back, not a selection: the cell before is entered alone, ready
+        // for typing.
+        m_modifiers &= ~Qt::ShiftModifier;
+        MoveLeftRight(key == Qt::Key_Tab, false, false);
         break;
     case Qt::Key_Return:
     case Qt::Key_Enter:

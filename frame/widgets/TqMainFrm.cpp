@@ -82,6 +82,12 @@ CTqMainFrm::CTqMainFrm(QWidget *parent) : platform::MdiFrame(parent) {
 CTqMainFrm::~CTqMainFrm() {
     if (m_bReceivesReports)
         platform::SetActionReceiver(nullptr);
+    // The document windows still open go with the base class, after this frame's members: their
+    // last title or state changes must not reach a frame that is half gone.
+    for (const QMetaObject::Connection &c : std::as_const(m_childTitle))
+        disconnect(c);
+    m_childTitle.clear();
+    disconnect(this, &platform::MdiFrame::activeChildChanged, this, nullptr);
 }
 
 void CTqMainFrm::ShowActionReport(const QString &text, bool continuesWork) {

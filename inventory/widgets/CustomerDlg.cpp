@@ -519,6 +519,9 @@ void CCustomerDlg::DeleteSelected() {
         m_list.SelectItems(deleted.notDone);
     } else if (!deleted.done.isEmpty() && deleted.refusals.isEmpty() && deleted.notDone.isEmpty()) {
         CListRereader::SelectAfterDelete(m_list, first);
+        // The last row of a class group went: the group's own level, the group selected.
+        if (m_list.GetItemCount() == 0 && !m_strCode.isEmpty())
+            Guarded([this] { GoUp(); });
     }
 }
 

@@ -951,8 +951,12 @@ void CGoodsDlg::DeleteSelected() {
     // Stopped at a held file: read once it is told.
     if (!deleted.notDone.isEmpty() && !deleted.done.isEmpty())
         platform::GuardDbErrors([this] { FillList(); });
-    else if (!deleted.done.isEmpty() && deleted.refusals.isEmpty() && deleted.notDone.isEmpty())
+    else if (!deleted.done.isEmpty() && deleted.refusals.isEmpty() && deleted.notDone.isEmpty()) {
         CListRereader::SelectAfterDelete(*m_list, first);
+        // The last row of a class group went: the group's own level, the group selected.
+        if (m_list->GetItemCount() == 0 && !m_strCurrent.isEmpty() && m_search->text().trimmed().isEmpty())
+            Back();
+    }
 }
 
 void CGoodsListCtrl::CopyToClipboard(bool cut) {

@@ -85,7 +85,9 @@ CReportPageSetupDlg::CReportPageSetupDlg(const CTqbbData &data, QWidget *parent)
     const auto field = [&](QGridLayout *g, int row, int col, const QString &label, QLineEdit *&edit) {
         edit = new QLineEdit(this);
         edit->setMaximumWidth(70);
-        g->addWidget(new QLabel(label, this), row, col);
+        auto *caption = new QLabel(label, this);
+        caption->setBuddy(edit); // its letter moves to the field
+        g->addWidget(caption, row, col);
         g->addLayout(withSteps(edit), row, col + 1);
         connect(edit, &QLineEdit::editingFinished, this, [this, edit] { LeaveLength(edit); });
     };
@@ -206,14 +208,20 @@ CReportPageSetupDlg::CReportPageSetupDlg(const CTqbbData &data, QWidget *parent)
     grid->addWidget(margins, 2, 0);
     grid->addWidget(fixed, 3, 0);
     auto *zoomRow = new QHBoxLayout;
-    zoomRow->addWidget(new QLabel(QStringLiteral("打印缩放比例(&Z)"), this));
+    auto *zoomLabel = new QLabel(QStringLiteral("打印缩放比例(&Z)"), this);
+    zoomLabel->setBuddy(m_comboZoom);
+    zoomRow->addWidget(zoomLabel);
     zoomRow->addWidget(m_comboZoom);
     grid->addLayout(zoomRow, 4, 0);
     grid->addWidget(m_labelWidthTotal, 5, 0);
     grid->addWidget(m_labelLengthTotal, 6, 0);
     auto *lists = new QGridLayout;
-    lists->addWidget(new QLabel(QStringLiteral("行分页(&V)"), this), 0, 0);
-    lists->addWidget(new QLabel(QStringLiteral("栏分页(&H)"), this), 0, 1);
+    auto *rowsLabel = new QLabel(QStringLiteral("行分页(&V)"), this);
+    auto *columnsLabel = new QLabel(QStringLiteral("栏分页(&H)"), this);
+    rowsLabel->setBuddy(m_listRows);
+    columnsLabel->setBuddy(m_listColumns);
+    lists->addWidget(rowsLabel, 0, 0);
+    lists->addWidget(columnsLabel, 0, 1);
     lists->addWidget(m_listRows, 1, 0);
     lists->addWidget(m_listColumns, 1, 1);
     grid->addLayout(lists, 0, 1, 4, 1);

@@ -38,12 +38,16 @@ CReportSummaryDlg::CReportSummaryDlg(CTqbbDoc &doc, const CSummaryContext &conte
     grid->addWidget(m_pProgram, 2, 0);
     grid->addWidget(m_pGenerate, 2, 1);
     grid->addWidget(m_pSources, 2, 2);
-    grid->addWidget(new QLabel(QStringLiteral("&A.缩小倍数："), this), 3, 0);
+    auto *scaleLabel = new QLabel(QStringLiteral("&A.缩小倍数："), this);
+    grid->addWidget(scaleLabel, 3, 0);
     m_pScale = new ScaleSpin(this);
+    scaleLabel->setBuddy(m_pScale);
     m_pScale->setRange(0, 6);
     grid->addWidget(m_pScale, 3, 1);
-    grid->addWidget(new QLabel(QStringLiteral("&B.小数位数："), this), 4, 0);
+    auto *decimalsLabel = new QLabel(QStringLiteral("&B.小数位数："), this);
+    grid->addWidget(decimalsLabel, 4, 0);
     m_pDecimals = new QSpinBox(this);
+    decimalsLabel->setBuddy(m_pDecimals);
     m_pDecimals->setRange(0, 6);
     grid->addWidget(m_pDecimals, 4, 1);
     for (QSpinBox *spin : {m_pScale, m_pDecimals})

@@ -114,10 +114,15 @@ CTableLineDlg::CTableLineDlg(const CBbLineSettings &lines, QWidget *parent) : CT
     connect(m_lineColour, &QPushButton::clicked, this, [this] { OnLineColour(); });
     connect(m_backColour, &QPushButton::clicked, this, [this] { OnBackColour(); });
     auto *colours = new QGridLayout;
-    colours->addWidget(new QLabel(QStringLiteral("线色(&C)"), this), 0, 0);
+    // Each letter moves to the button that opens the colours.
+    auto *lineLabel = new QLabel(QStringLiteral("线色(&C)"), this);
+    auto *backLabel = new QLabel(QStringLiteral("背景色(&B)"), this);
+    lineLabel->setBuddy(m_lineColour);
+    backLabel->setBuddy(m_backColour);
+    colours->addWidget(lineLabel, 0, 0);
     colours->addWidget(m_lineSwatch, 0, 1);
     colours->addWidget(m_lineColour, 0, 2);
-    colours->addWidget(new QLabel(QStringLiteral("背景色(&B)"), this), 1, 0);
+    colours->addWidget(backLabel, 1, 0);
     colours->addWidget(m_backSwatch, 1, 1);
     colours->addWidget(m_backColour, 1, 2);
     auto *previewBox = new QGroupBox(QStringLiteral("预览"), this);

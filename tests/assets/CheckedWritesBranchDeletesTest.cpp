@@ -1,5 +1,6 @@
 // Every delete that takes rows kept below its row in another table (a format's keys and values, a
-// template's lines, a currency's rates, an item's links of every unit), run while another copy of
+// template's lines, a currency's rates, an item's links of every unit, a pay item's layout columns,
+// a pay format's layouts), run while another copy of
 // the program adds a row below at the moment the delete waits for its write lock: the delete
 // compares the rows below with those its list read and is refused, nothing deleted, the user told.
 // The control beside each: the same row added under another format, template, currency or item,
@@ -8,6 +9,8 @@
 #include "accounting/EntryTemplates.h"
 #include "accounting/ZwDataType.h"
 #include "admin/OperatorRights.h"
+#include "payroll/GzDataType.h"
+#include "payroll/GzSetupRecords.h"
 #include "platform/db/Database.h"
 #include "reports/BbDataType.h"
 #include "reports/ReportGroups.h"
@@ -96,6 +99,36 @@ bool BrdDeleteItem(platform::Database &db) {
     CSysCsRecord item;
     item.Set(9102, 5, QStringLiteral("工资"), QStringLiteral("00"));
     return CIncomeItems(db, nullptr).DeleteItems({{item, CIncomeItems::ItemLinks(db, 5)}}) == 1;
+}
+
+// Pay formats 1 and 2, items 01 and 02 of format 1, and a pay sheet layout of each format with the
+// items' columns.
+const std::initializer_list<const char *> kBrdPayroll = {
+    "Insert Into GzFmt(KNO,NA) Values('1','干部')",
+    "Insert Into GzFmt(KNO,NA) Values('2','工人')",
+    "Insert Into GzCol(FMT,KNO,NA,COPY,bSTR,FLA) Values('1','01','基本工资','1','0','')",
+    "Insert Into GzCol(FMT,KNO,NA,COPY,bSTR,FLA) Values('1','02','津贴','1','0','')",
+    "Insert Into TqFormList(nFlag,nForm,sFna,nOpen,nTopNum) Values(145,1,'干部',0,0)",
+    "Insert Into TqFormList(nFlag,nForm,sFna,nOpen,nTopNum) Values(145,2,'工人',0,0)",
+    "Insert Into TqFormFormula(nFlag,nForm,nCol,nType,nFact,nLess,nMore,sFormula) "
+    "Values(145,1,0,101,1010,0,2,'基本工资/NUMBER/0/0/')",
+    "Insert Into TqFormFormula(nFlag,nForm,nCol,nType,nFact,nLess,nMore,sFormula) "
+    "Values(145,1,1,102,1010,0,2,'津贴/NUMBER/0/0/')"};
+const char *const kBrdPayrollRows =
+    "Select 'f' & KNO From GzFmt Union All Select 'i' & FMT & '/' & KNO From GzCol Union All "
+    "Select 'l' & nForm & '/' & nType From TqFormFormula Where nFlag=145 Union All "
+    "Select 'n' & nForm From TqFormHeadNote Where nFlag=145";
+
+bool BrdDeletePayItem(platform::Database &db) {
+    CGzColRecord item;
+    item.Load(QStringLiteral("1"), QStringLiteral("01"), &db);
+    // The columns as stored when the delete is asked for, before its wait for the lock.
+    return item.Delete(&db, item.LayoutColumns(db));
+}
+
+bool BrdDeletePayFormat(platform::Database &db) {
+    return CGzFmtRecord{QStringLiteral("2"), QStringLiteral("工人")}.Delete(
+        &db, CGzFmtRecord::LayoutRows(QStringLiteral("2"), db));
 }
 
 } // namespace
@@ -261,17 +294,55 @@ TEST(CheckedWritesTest, DeletesCompareTheRowsBelowAsListed) {
          {},
          "Select Cs & '/' & CsN & '/' & CsNa From SysCsTab Where Cs In (9102,9103,9104) Order By Cs,CsN,CsNa",
          {"9102/6/办公", "9103/6/2", "9104/6/2"}},
+        {"工资项目 删除: the item's column changed in a layout",
+         false,
+         kBrdPayroll,
+         {"Update TqFormFormula Set sFormula='基本工资/NUMBER/2/0/' Where nFlag=145 And nForm=1 And "
+          "nType=101"},
+         BrdDeletePayItem,
+         false,
+         {"工资项目1-01" + changed},
+         kBrdPayrollRows,
+         {"f1", "f2", "i1/01", "i1/02", "l1/101", "l1/102"}},
+        {"工资项目 删除: control, another item's column changed",
+         false,
+         kBrdPayroll,
+         {"Update TqFormFormula Set sFormula='津贴/NUMBER/2/0/' Where nFlag=145 And nForm=1 And nType=102"},
+         BrdDeletePayItem,
+         true,
+         {},
+         kBrdPayrollRows,
+         {"f1", "f2", "i1/02", "l1/102"}},
+        {"工资表格式 删除: a note added to the format's layout",
+         false,
+         kBrdPayroll,
+         {"Insert Into TqFormHeadNote(nFlag,nForm,bIsTail,nRow,sWords) Values(145,2,0,1,'单位')"},
+         BrdDeletePayFormat,
+         false,
+         {"工资表格式2" + changed},
+         kBrdPayrollRows,
+         {"f1", "f2", "i1/01", "i1/02", "l1/101", "l1/102", "n2"}},
+        {"工资表格式 删除: control, a note added to another format's layout",
+         false,
+         kBrdPayroll,
+         {"Insert Into TqFormHeadNote(nFlag,nForm,bIsTail,nRow,sWords) Values(145,1,0,1,'单位')"},
+         BrdDeletePayFormat,
+         true,
+         {},
+         kBrdPayrollRows,
+         {"f1", "i1/01", "i1/02", "l1/101", "l1/102", "n1"}},
     };
     for (const BrdRow &row : rows) {
         SCOPED_TRACE(row.name);
         CZwDataType zw;
         CBbDataType bb;
+        CGzDataType gz;
         std::unique_ptr<TestYearFile> yearFile;
         std::unique_ptr<BrdCentral> central;
         if (row.central)
             central = std::make_unique<BrdCentral>();
         else
-            yearFile = std::make_unique<TestYearFile>(2026, broadcast::ModuleList{&zw, &bb});
+            yearFile = std::make_unique<TestYearFile>(2026, broadcast::ModuleList{&zw, &bb, &gz});
         platform::Database &db = central ? central->Db() : yearFile->Db();
         BrdRun(db, row.prepare);
         const std::initializer_list<const char *> change = row.otherCopy;

@@ -282,7 +282,8 @@ TEST_F(TemplateListTest, ADeleteRemovesOnlyTheFormsAsTheListShowedThem) {
     const struct {
         const char *otherCopy;
         std::function<void(platform::Database &)> change;
-        QStringList after; // nForm:stored name/columns
+        QStringList after;   // nForm:stored name/columns
+        bool refused = true; // form 1 is refused; the control deletes both
     } cases[] = {
         {"deletes form 1", run("DELETE FROM TqFormList WHERE nFlag=200 AND nForm=1"), {}},
         {"stores a form of its own as 1",
@@ -299,6 +300,16 @@ TEST_F(TemplateListTest, ADeleteRemovesOnlyTheFormsAsTheListShowedThem) {
         {"marks form 1 for page totals",
          run("UPDATE TqFormList SET sFna=? WHERE nFlag=200 AND nForm=1", {QStringLiteral("\t复件_汇总表")}),
          {"1:\t复件_汇总表/1"}},
+        {"changes a column of form 1",
+         run("UPDATE TqFormFormula SET sFormula='金额/NUMBER/RIGHT' WHERE nFlag=200 AND nForm=1"),
+         {"1:复件_汇总表/1"}},
+        {"sets the page of form 1",
+         run("INSERT INTO TQPAGESET(nFlag,sFieldMode,PageWidth) VALUES(200,'1',2100)"),
+         {"1:复件_汇总表/1"}},
+        {"control: sets the page of the built-in form",
+         run("INSERT INTO TQPAGESET(nFlag,sFieldMode,PageWidth) VALUES(200,'0',2100)"),
+         {},
+         false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.otherCopy);
@@ -317,11 +328,11 @@ TEST_F(TemplateListTest, ADeleteRemovesOnlyTheFormsAsTheListShowedThem) {
         }
         EXPECT_EQ(stored(), c.after);
         EXPECT_EQ(kept, (QList<QPair<int, int>>{{200, 0}}));
-        EXPECT_EQ(
-            boxes.Texts(),
-            (QStringList{QStringLiteral("真的要删除文档模扳吗？"),
-                         QStringLiteral("文档模板“复件_汇总表”已被其他窗口或其他程序修改或删除，未删除！")}));
-        EXPECT_EQ(Logged(14, QStringLiteral("删除文档模板：复件_汇总表")), 0);
+        QStringList texts{QStringLiteral("真的要删除文档模扳吗？")};
+        if (c.refused)
+            texts << QStringLiteral("文档模板“复件_汇总表”已被其他窗口或其他程序修改或删除，未删除！");
+        EXPECT_EQ(boxes.Texts(), texts);
+        EXPECT_EQ(Logged(14, QStringLiteral("删除文档模板：复件_汇总表")), c.refused ? 0 : 1);
         EXPECT_EQ(Logged(14, QStringLiteral("删除文档模板：第二表")), 1);
         m_app->GetLog().GetDatabase().Execute("DELETE FROM TqLog WHERE nTaskID=14", platform::dbFailOnError);
     }

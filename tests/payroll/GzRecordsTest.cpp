@@ -76,7 +76,7 @@ TEST_F(GzRecordsTest, DuplicateAndUsedKeysAreRefusedAndChangeNothing) {
          "格式号重复,修改失败!", "GzFmt"},
         {"format with items",
          [&] {
-             return CGzFmtRecord{"2", "工人"}.Delete(db);
+             return CGzFmtRecord{"2", "工人"}.Delete(db, CGzFmtRecord::LayoutRows("2", *db));
          },
          "此格式已定义工资项目!", "GzFmt"},
         {"item insert",
@@ -100,7 +100,7 @@ TEST_F(GzRecordsTest, DuplicateAndUsedKeysAreRefusedAndChangeNothing) {
          [&] {
              CGzColRecord item;
              item.Load("2", "01", db);
-             return item.Delete(db);
+             return item.Delete(db, item.LayoutColumns(*db));
          },
          "此工资项目已有工资数据!", "GzCol"},
         {"department insert",
@@ -320,7 +320,7 @@ TEST_F(GzRecordsTest, CodeChangesReachEveryReferringTableAndLayout) {
     EXPECT_EQ(Text(QStringLiteral("Select KNO From GzVal")), QStringLiteral("0042"));
 
     // Deleting format 1 (no items, no employees) removes its layouts only.
-    ASSERT_TRUE((CGzFmtRecord{"1", "干部"}.Delete(db)));
+    ASSERT_TRUE((CGzFmtRecord{"1", "干部"}.Delete(db, CGzFmtRecord::LayoutRows("1", *db))));
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From TqFormList")), 2);
 }
 

@@ -141,9 +141,13 @@ CFontSetDlg::CFontSetDlg(const LogFont &font, const QColor &colour, const QStrin
     connect(m_pCancel, &QPushButton::clicked, this, &CFontSetDlg::reject);
 
     auto *grid = new QGridLayout(this);
-    grid->addWidget(new QLabel(QString::fromUtf8("字体(&F)"), this), 0, 0);
+    auto *faceLabel = new QLabel(QString::fromUtf8("字体(&F)"), this);
+    auto *sizeLabel = new QLabel(QString::fromUtf8("字号(&S)"), this);
+    faceLabel->setBuddy(m_pFace);
+    sizeLabel->setBuddy(m_pSize);
+    grid->addWidget(faceLabel, 0, 0);
     grid->addWidget(m_pFace, 1, 0);
-    grid->addWidget(new QLabel(QString::fromUtf8("字号(&S)"), this), 0, 1);
+    grid->addWidget(sizeLabel, 0, 1);
     grid->addWidget(m_pSize, 1, 1);
     auto *effects = new QGroupBox(QString::fromUtf8("特殊效果"), this);
     auto *effectsLayout = new QVBoxLayout(effects);

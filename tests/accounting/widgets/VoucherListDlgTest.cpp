@@ -252,6 +252,34 @@ TEST_F(VoucherListDlgTest, ACommandReadsAgainOnlyTheRowsItActedOn) {
     EXPECT_EQ(attachments("02_A002"), "7");
 }
 
+// The line of a run over more vouchers than the status bar holds names every one of them: the status
+// bar cuts it with "…", the information box shows it whole. Two vouchers make the control.
+TEST_F(VoucherListDlgTest, ARunsLineNamesEveryVoucher) {
+    const struct {
+        const char *month;
+        int count;
+        int command;
+        const char *maker;
+        const char *line; // before the vouchers' keys
+    } cases[] = {{"05", 12, ListCmd::Delete, "106", "已删除凭证："},
+                 {"06", 12, ID_VOUCHER_REVIEW, "102", "已复核 12 张凭证："},
+                 {"07", 2, ID_VOUCHER_REVIEW, "102", "已复核 2 张凭证："}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.month);
+        QStringList keys;
+        for (int i = 1; i <= c.count; ++i) {
+            const QString number = QStringLiteral("A%1").arg(i, 3, 10, QLatin1Char('0'));
+            AddVoucher(c.month, number, {{"1001", 10}, {"2001", -10}}, c.maker);
+            keys << QString::fromLatin1(c.month) + u'_' + number;
+        }
+        const std::unique_ptr<CVoucherListDlg> dlg = OpenMonthAllSelected(c.month);
+        platform::ScriptedMessageBoxes boxes({platform::IDYES});
+        platform::ScopedActionReports reports;
+        dlg->m_list->OnCommand(c.command);
+        EXPECT_EQ(reports.Texts(), QStringList{QString::fromUtf8(c.line) + keys.join(u' ')});
+    }
+}
+
 // A delete or review of many vouchers shows its progress with 取消; cancelled, it stops before the
 // next voucher: the vouchers done stay done, the others stay as they are, and the line names both.
 TEST_F(VoucherListDlgTest, ALongCommandStopsBetweenVouchersWhenCancelled) {

@@ -58,6 +58,19 @@ TEST_F(NewYearFileDlgTest, NewNeedsFourDigitsFrom1990AndAYearNotListed) {
     EXPECT_EQ(dlg.m_editYear->text(), "206"); // digits only
 }
 
+// The dialog opens with the year field in focus: digits typed at once go into the year, never into
+// the folder filled in before.
+TEST_F(NewYearFileDlgTest, TheYearFieldHasTheFocusOnOpening) {
+    CNewYearFileDlg dlg(nullptr, m_folder);
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+    EXPECT_EQ(dlg.focusWidget(), dlg.m_editYear);
+    QTest::keyClicks(QApplication::focusWidget(), "2026");
+    EXPECT_EQ(dlg.m_editYear->text(), "2026");
+    EXPECT_EQ(dlg.m_editFolder->text(), m_folder);
+    EXPECT_TRUE(dlg.m_btnOk->isEnabled());
+}
+
 // The whole folder path is in sight, and the labels are the system's own words.
 TEST_F(NewYearFileDlgTest, ShowsTheWholePathAndPlainLabels) {
     const QString deep =

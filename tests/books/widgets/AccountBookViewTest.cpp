@@ -20,6 +20,7 @@
 #include "frame/widgets/TqTemplateBox.h"
 #include "platform/print/FakePrinter.h"
 #include "platform/print/PrintLoop.h"
+#include "platform/print/PrintPreview.h"
 #include "platform/print/Printer.h"
 #include "platform/print/PrinterSelection.h"
 #include "platform/shell/CommandIds.h"
@@ -33,6 +34,7 @@
 #include <QHash>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -286,6 +288,59 @@ TEST_F(AccountBookViewTest, APrintedBookCarriesItsSumsOverThePageAndTheScreenKee
         QFile::copy(path, qEnvironmentVariable("TQ_KEEP_BOOK_PDF"));
     if (const QString pictures = qEnvironmentVariable("TQ_SCREENSHOT_DIR"); !pictures.isEmpty())
         view->window()->grab().save(QDir(pictures).absoluteFilePath(QStringLiteral("account-book.png")));
+}
+
+// The carry rows are the printed pages' only: while a preview is open, and in the print dialog its
+// 打印 leads to, the book on the screen shows what it showed before, at its place; closed, the
+// preview leaves the book where it was. The printed pages carry their rows all the same.
+TEST_F(AccountBookViewTest, ThePrintedPagesCarryRowsNeverReachTheScreen) {
+    for (int i = 3; i <= 120; ++i)
+        Voucher("03", QStringLiteral("A%1").arg(i, 3, 10, QLatin1Char('0')), "20260310",
+                {{"1001", 1.00}, {"5001", -1.00}});
+    Exec("Update P0 Set MK='4'");
+    platform::ScriptedDialogs conditions;
+    conditions.Then(Conditions("1001"));
+    OpenFromTemplateBox(QStringLiteral("会计账簿"));
+    CZwSanLView *view = ActiveBook();
+    ASSERT_NE(view, nullptr);
+    auto fake = std::make_shared<platform::FakePrinter>(QStringLiteral("账簿打印机"), 300);
+    std::shared_ptr<platform::Printer> pdf = platform::FindPrinter(platform::PdfPrinterName());
+    platform::ScopedPrinters printers{{fake, pdf}};
+    view->ScrollToPosition(QPoint(0, 40));
+    view->UpdateScrollSizes(true);
+    view->clearFocus();
+    const QPoint place = view->GetScrollPosition();
+    ASSERT_GT(place.y(), 0);
+    const auto screen = [view] { return view->grab(view->GetClientRect()).toImage(); };
+    const QImage before = screen();
+    for (const bool print : {false, true}) {
+        SCOPED_TRACE(print ? "preview, then 打印" : "preview, closed");
+        QList<QImage> shown;
+        platform::ScriptedDialogs preview;
+        preview.Then([&](QDialog &d) {
+            shown << screen();
+            auto &wnd = static_cast<platform::PrintPreviewWnd &>(d);
+            QTest::mouseClick(print ? wnd.PrintButton() : wnd.CloseButton(), Qt::LeftButton);
+        });
+        platform::ScriptedPrintDialogs dialog;
+        dialog.Then([&](platform::PrintInfo &, platform::PrinterSelection &selection) {
+            shown << screen();
+            selection.EnsurePrinter();
+            return int(platform::IDOK);
+        });
+        ASSERT_TRUE(view->ExecuteCommand(platform::ID_FILE_PRINT_PREVIEW));
+        ASSERT_EQ(shown.size(), print ? 2 : 1);
+        for (const QImage &image : shown)
+            EXPECT_TRUE(image == before);
+        EXPECT_EQ(view->GetScrollPosition(), place);
+        EXPECT_TRUE(screen() == before);
+        EXPECT_TRUE(view->CarryRows().isEmpty());
+    }
+    ASSERT_EQ(fake->Documents().size(), 1);
+    ASSERT_GE(fake->Documents().first().pages.size(), 2);
+    const QStringList second = fake->Documents().first().pages[1].Texts();
+    EXPECT_TRUE(second.contains(QStringLiteral("  承  前  页")) ||
+                second.contains(QStringLiteral("承  前  页")));
 }
 
 // The red rules of a printed book lie on the lines under their rows, between the inner edges of

@@ -225,6 +225,30 @@ TEST_F(GridViewTest, BackspaceAndDeleteRemoveTheTextSelectedInACell) {
     }
 }
 
+// Tab and Shift+Tab enter the next and the cell before alone, so that typing and Backspace work
+// there at once; Shift+Tab selects no range of cells.
+TEST_F(GridViewTest, TabAndShiftTabEnterTheCellReadyForTyping) {
+    struct Case {
+        const char *name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int col;
+    } cases[] = {{"Tab", Qt::Key_Tab, Qt::NoModifier, 2},
+                 {"Shift+Tab", Qt::Key_Backtab, Qt::ShiftModifier, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto v = MakeView();
+        QTest::keyClick(v.get(), Qt::Key_Tab);
+        QTest::keyClick(v.get(), c.key, c.modifiers);
+        EXPECT_EQ(v->m_nCurCol, c.col);
+        EXPECT_FALSE(v->HasSelection());
+        Type(*v, "7a");
+        EXPECT_EQ(v->rows[0][c.col], "7a");
+        QTest::keyClick(v.get(), Qt::Key_Backspace);
+        EXPECT_EQ(v->rows[0][c.col], "7");
+    }
+}
+
 TEST_F(GridViewTest, KeysMoveBetweenCellsLinesAndRegions) {
     auto v = MakeView(2);
     // Enter on the last cell of a line goes to the first cell of the next line.

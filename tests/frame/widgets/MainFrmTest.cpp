@@ -30,6 +30,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPointer>
 #include <QScreen>
 #include <QTabBar>
 #include <QTest>
@@ -483,6 +484,19 @@ TEST_F(MainFrmTest, TheTitleFollowsTheActiveDocumentWindowsName) {
     sub->showNormal();
     QApplication::processEvents();
     EXPECT_EQ(frame.windowTitle(), base + QStringLiteral(" - [(2)附表]"));
+}
+
+// The frame destroyed while document windows are open, one of them maximized: the windows go with
+// it and their last changes reach no part of the frame already gone (the sanitizer build sees any).
+TEST_F(MainFrmTest, TheFrameGoesWithItsDocumentWindowsOpen) {
+    StartApp(QStringLiteral("101"));
+    OpenDocumentWindow(Frame());
+    OpenDocumentWindow(Frame())->parentWidget()->showMaximized();
+    QApplication::processEvents();
+    ASSERT_TRUE(Frame().HasActiveMdiChild());
+    QPointer<QMdiArea> area = Frame().MdiArea();
+    m_frame.reset();
+    EXPECT_TRUE(area.isNull());
 }
 
 TEST_F(MainFrmTest, DocumentWindowsHideTheBarsUntilTheLastOneCloses) {

@@ -425,7 +425,8 @@ namespace {
 
 // After a delete in which every selected customer went, the row at the first selected index (the
 // last row after the last); after a refusal (another program renamed the customer) the customer
-// only while stored as shown, here none.
+// only while stored as shown, here none. The only customer of a class group gone, the dialog steps
+// back to the group's level with the group selected.
 TEST_F(CustomerDlgTest, AfterADeleteTheRowAtTheFirstSelectedIndexIsSelected) {
     struct Case {
         const char *name;
@@ -437,16 +438,22 @@ TEST_F(CustomerDlgTest, AfterADeleteTheRowAtTheFirstSelectedIndexIsSelected) {
         {"middle row", "1-2", false, "1-1,1-3", "1-3"},
         {"last row", "1-3", false, "1-1,1-2", "1-2"},
         {"refused, renamed", "1-2", true, "1-1,1-2,1-3", ""},
+        // The level lists its class groups first.
+        {"the only row of group 1-2", "1-2-1", false, "1-2,1-1,1-3", "1-2"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        m_inv->Db().Execute("Delete From Frd Where KNO In ('1-1','1-2','1-3')", platform::dbFailOnError);
+        m_inv->Db().Execute("Delete From Frd Where KNO In ('1-1','1-2','1-3','1-2-1')",
+                            platform::dbFailOnError);
         m_inv->AddCustomer(0, "1-1", QStringLiteral("甲厂"));
-        m_inv->AddCustomer(0, "1-2", QStringLiteral("乙厂"));
         m_inv->AddCustomer(0, "1-3", QStringLiteral("丙厂"));
-        CCustomerDlg dlg(m_inv->Db(), Keeper(), 0, "1-1", 0);
+        const bool inGroup = QString::fromLatin1(c.code).count(u'-') == 2;
+        m_inv->AddCustomer(0, "1-2", QStringLiteral("乙厂"), inGroup);
+        if (inGroup)
+            m_inv->AddCustomer(0, "1-2-1", QStringLiteral("丁厂"));
+        CCustomerDlg dlg(m_inv->Db(), Keeper(), 0, c.code, 0);
         dlg.show();
-        ASSERT_EQ(Column(dlg, 0), (QStringList{"1-1", "1-2", "1-3"}));
+        ASSERT_EQ(Column(dlg, 0), inGroup ? QStringList{"1-2-1"} : (QStringList{"1-1", "1-2", "1-3"}));
         Select(dlg, c.code);
         if (c.renamedElsewhere)
             m_inv->Db().Execute("Update Frd Set NA='改名' Where KNO=?", {QString::fromLatin1(c.code)},

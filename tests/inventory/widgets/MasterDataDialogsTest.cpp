@@ -238,6 +238,41 @@ TEST_F(MasterDataDialogsTest, GoodsCutAndPastedMoveAndCopiedOnesAreCopied) {
     platform::EmptyClipboard();
 }
 
+// The row selected after a goods item's Delete: the row at the deleted one's index while its class
+// group still holds rows; the group's last row gone, the list steps back to the group's level with
+// the group selected.
+TEST_F(MasterDataDialogsTest, AfterADeleteTheGoodsListLeavesAGroupLeftEmpty) {
+    struct Case {
+        const char *deleted;
+        QStringList level; // the codes listed afterwards
+        const char *selected;
+    } cases[] = {{"1-1", {"1-2"}, "1-2"}, {"2-1", {"1", "2"}, "2"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.deleted);
+        QTemporaryDir dir;
+        TestInventoryFile inv(dir.path(), 2026);
+        inv.AddGoodsGroup("1", QStringLiteral("钢材"));
+        inv.AddGoodsGroup("2", QStringLiteral("木材"));
+        inv.AddGoods("1-1", QStringLiteral("圆钢"));
+        inv.AddGoods("1-2", QStringLiteral("角钢"));
+        inv.AddGoods("2-1", QStringLiteral("松木"));
+        CGoodsDlg dlg(inv.Db(), kClerk, 0, c.deleted, QString(), CGoodsDlgView::Plain);
+        dlg.show();
+        CTqListCtrl *list = dlg.m_list;
+        ASSERT_EQ(list->GetItemText(list->GetFirstSelectedItem(), 0), c.deleted);
+        platform::ScriptedMessageBoxes boxes({platform::IDYES});
+        QTest::keyClick(list, Qt::Key_Delete);
+        EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("真的要删除吗？")});
+        QStringList level;
+        for (int row = 0; row < list->GetItemCount(); ++row)
+            level << list->GetItemText(row, 0);
+        EXPECT_EQ(level, c.level);
+        QStringList selected;
+        list->GetSelectedKeys(selected);
+        EXPECT_EQ(selected, QStringList{QString::fromLatin1(c.selected)});
+    }
+}
+
 // The goods list: class groups and goods each with their own image, the numbers right-aligned,
 // the menu's 增存货 before 增类组, Ctrl+N a new goods item, and the edit dialog opening where the
 // operator last left it.
