@@ -62,8 +62,11 @@ CDocDigest SettlementLineDigest(int kind, const QString &jno, platform::Database
 // purchase and 1 for a sale), each with its sheet, party, cash account, year, month, date,
 // direction and amount. A bill no line pays has none. The file indexes these lines by sheet only:
 // every line of the kind and year is stepped over once a query, and only those of the bills named
-// are digested.
+// are digested. Given sheets, the sheets each bill's lines are in come too, their numbers as
+// stored (a null text for a line without one), each once: the lines can then be found again by
+// sheet, which the file indexes.
 QHash<QString, CDocDigest> BillSettlementLineDigests(int kind, int year, const CDocNumbers &bills,
-                                                     platform::Database &inv);
+                                                     platform::Database &inv,
+                                                     QHash<QString, QStringList> *sheets = nullptr);
 // The same for one bill.
 CDocDigest BillSettlementLineDigest(int kind, int year, const QString &gno, platform::Database &inv);
