@@ -286,7 +286,8 @@ const QString kSettlementLines = QStringLiteral("MoneySheet");
 // that finding a bill's lines walks every line of the kind and year: they are read in one walk for
 // all the bills, when the delete starts, and read again (in one walk for the bills left) under a
 // bill's write lock only when they may have changed since: another connection committed to the
-// file, or this one wrote the settlement lines otherwise than through this delete. A bill's lines
+// file, or this one wrote the settlement lines otherwise than through this delete, or a transaction
+// of the delete's own failed. A bill's lines
 // are deleted by the sheets they were found in, through the index.
 class CBillSettlementPass {
 public:
@@ -294,12 +295,12 @@ public:
 
     // Reads the lines of the bills (when the delete starts, inside the moment its bills' lines are
     // read in).
-    void Read(const QStringList &bills) {
-        m_left = bills;
+    void Start(const QStringList &bills) {
+        m_bills = bills;
         Walk();
     }
-    // The digest of the bill's lines as read.
-    CDocDigest Read(const QString &gno) const { return m_digests.value(gno); }
+    // The digest of the bill's lines as last read.
+    CDocDigest AsRead(const QString &gno) const { return m_digests.value(gno); }
     // The digest of the bill's lines as stored now (under its write lock).
     CDocDigest Now(const QString &gno) {
         if (m_db.GetChangeStamp(kSettlementLines) != m_stamp)
@@ -308,7 +309,6 @@ public:
     }
     // Deletes the bill's lines, as Now found them, in the bill's write transaction.
     void Delete(const QString &gno) {
-        m_left.removeAll(gno);
         const QStringList sheets = m_sheets.take(gno);
         m_digests.remove(gno);
         if (sheets.isEmpty())
@@ -337,12 +337,12 @@ private:
     void Walk() {
         m_stamp = m_db.GetChangeStamp(kSettlementLines); // before reading: a later write is never missed
         m_sheets.clear();
-        m_digests = BillSettlementLineDigests(m_kind, m_year, CDocNumbers{false, m_left}, m_db, &m_sheets);
+        m_digests = BillSettlementLineDigests(m_kind, m_year, CDocNumbers{false, m_bills}, m_db, &m_sheets);
     }
 
     const int m_kind, m_year;
     platform::Database &m_db;
-    QStringList m_left; // the bills not yet deleted
+    QStringList m_bills;
     QHash<QString, CDocDigest> m_digests;
     QHash<QString, QStringList> m_sheets;
     platform::Database::ChangeStamp m_stamp;
@@ -362,9 +362,9 @@ CInvItemSeries DeleteGoodsBills(int kind, const CGoodsBillArray &listed, const C
             const platform::ScopedReadMoment oneMoment(inv);
             ReadGoodsBillLines(k, bills, inv);
             if (k <= 1) {
-                settlements->Read(InvListedCodes(bills, &CGoodsBillRecord::GNo));
+                settlements->Start(InvListedCodes(bills, &CGoodsBillRecord::GNo));
                 for (CGoodsBillRecord &b : bills)
-                    b.settlements = settlements->Read(b.GNo);
+                    b.settlements = settlements->AsRead(b.GNo);
             }
         }
         settlements->Ended();

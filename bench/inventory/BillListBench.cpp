@@ -349,10 +349,13 @@ QString FilledFile(const QString &folder, int bills, bool wal) {
     if (QFileInfo::exists(path))
         return path;
     QTemporaryDir made;
+    QString empty;
     {
         TestInventoryFile file(made.path(), 2026);
-        QFile::copy(file.Path(), path + QStringLiteral(".part"));
-    }
+        empty = file.Path();
+    } // closed: its log is in the file
+    QFile::remove(path + QStringLiteral(".part"));
+    QFile::copy(empty, path + QStringLiteral(".part"));
     Fill(path + QStringLiteral(".part"), bills, wal);
     QFile::rename(path + QStringLiteral(".part"), path);
     return path;
