@@ -386,7 +386,7 @@ int main(int argc, char *argv[]) {
             QFile::copy(filled, work);
             platform::Database inv;
             inv.OpenForeign(work);
-            const bool isWal = inv.UsesWriteAheadLog();
+            const bool isWal = Text(inv, QStringLiteral("PRAGMA journal_mode")) == QLatin1String("wal");
             bench::Check(isWal == wal, "the file on the journal asked");
             const QString before = LoadAverage();
             std::printf("%d purchase bills of 10 lines, settlement sheets of 2 lines; %s\n", bills,
