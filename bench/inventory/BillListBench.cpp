@@ -11,18 +11,18 @@
 // until the list is idle again, the list's reading after the command included.
 // Figures: "ui" is the processor time of the user-interface thread over the span, "in all" that of
 // the whole process (work on any other thread included), "wall" the wall time; each the median of
-// the runs, the lists interleaved. For commands also "command": the command alone, before the list
-// reads its rows again. What each command did is checked: the bills and their lines and settlement
-// lines gone, the confirmation stored, the list showing the bills as stored.
+// the runs, the lists interleaved. What each command did is checked: the bills and their lines and
+// settlement lines gone (another bill's line on the same sheet kept), the confirmation stored, the
+// list without the bills deleted.
 // The same source builds against an earlier commit of the program (it uses only what the lists
-// offered there), so that both builds can be run one after the other in the same run, the figures
-// set side by side: see the figures' report for how they were taken.
+// offered there as well), so that both builds run one after the other in the same run, each on a
+// copy of the same filled file, their figures side by side.
 // Usage: bench_bill_list [--quick] [bills [wal|delete]]   (by default 10,000 and 100,000 bills, both
 // journals; --quick: 1,000 bills, one run). TQ_BENCH_FILES=<folder> keeps each filled file there and
 // takes it from there next time (the commands work on a copy); TQ_BENCH_RUNS=<n> sets the runs.
 // Under callgrind (--toggle-collect) each measured span is a function of its own: MeasuredBillList,
-// MeasuredSheetList, MeasuredBillPicker, MeasuredDeleteOne, MeasuredConfirmOne, MeasuredDeleteHundred;
-// run it with TQ_BENCH_RUNS=1.
+// MeasuredSheetList, MeasuredBillPicker (…OfMonth for the month's lists), MeasuredDeleteOne,
+// MeasuredConfirmOne, MeasuredDeleteHundred; run it with TQ_BENCH_RUNS=1.
 #include "bench/BenchTiming.h"
 #include "inventory/widgets/GoodsBillDlg.h"
 #include "inventory/widgets/SettlementDlg.h"
@@ -164,28 +164,17 @@ double ThreadCpuMs() {
 }
 
 struct Figures {
-    std::vector<double> ui, inAll, wall, command;
-    // One span: f, then the events until idle. f may mark the end of its command (the list's
-    // reading after it not yet done) by calling the mark it is given.
-    void Take(const std::function<void(const std::function<void()> &mark)> &f) {
+    std::vector<double> ui, inAll, wall;
+    // One span: f (a measured span, which ends when the list is idle).
+    void Take(const std::function<void()> &f) {
         const double ui0 = ThreadCpuMs(), all0 = ProcessCpuMs();
-        double commandEnd = -1;
-        const double wallMs = bench::OnceMs([&] {
-            f([&] { commandEnd = ThreadCpuMs(); });
-            UntilIdle();
-        });
+        wall.push_back(bench::OnceMs(f));
         ui.push_back(ThreadCpuMs() - ui0);
         inAll.push_back(ProcessCpuMs() - all0);
-        wall.push_back(wallMs);
-        if (commandEnd >= 0)
-            command.push_back(commandEnd - ui0);
     }
     void Print(const char *what, int rows) const {
-        std::printf("  %-26s %7d rows: ui %9.1f ms; in all %9.1f ms; wall %9.1f ms", what, rows,
+        std::printf("  %-26s %7d rows: ui %9.1f ms; in all %9.1f ms; wall %9.1f ms\n", what, rows,
                     bench::Median(ui), bench::Median(inAll), bench::Median(wall));
-        if (!command.empty())
-            std::printf("; command %9.1f ms", bench::Median(command));
-        std::printf("\n");
     }
 };
 
@@ -198,6 +187,9 @@ struct Figures {
 TQ_MEASURED(MeasuredBillList)
 TQ_MEASURED(MeasuredSheetList)
 TQ_MEASURED(MeasuredBillPicker)
+TQ_MEASURED(MeasuredBillListOfMonth)
+TQ_MEASURED(MeasuredSheetListOfMonth)
+TQ_MEASURED(MeasuredBillPickerOfMonth)
 TQ_MEASURED(MeasuredDeleteOne)
 TQ_MEASURED(MeasuredConfirmOne)
 TQ_MEASURED(MeasuredDeleteHundred)
@@ -252,9 +244,11 @@ void OpenLists(platform::Database &inv, int bills, bool month) {
     UntilIdle();
     Figures bill, sheet, pick;
     for (int run = 0; run < runs; ++run) {
-        bill.Take([&](const auto &) { MeasuredBillList([&] { billList.Reload(); }); });
-        sheet.Take([&](const auto &) { MeasuredSheetList([&] { sheetList.Reload(); }); });
-        pick.Take([&](const auto &) { MeasuredBillPicker([&] { picker.Reload(); }); });
+        bill.Take([&] { (month ? MeasuredBillListOfMonth : MeasuredBillList)([&] { billList.Reload(); }); });
+        sheet.Take(
+            [&] { (month ? MeasuredSheetListOfMonth : MeasuredSheetList)([&] { sheetList.Reload(); }); });
+        pick.Take(
+            [&] { (month ? MeasuredBillPickerOfMonth : MeasuredBillPicker)([&] { picker.Reload(); }); });
     }
     bill.Print("bill list", billList.GetItemCount());
     sheet.Print("settlement list", sheetList.GetItemCount());
@@ -294,36 +288,21 @@ void Commands(platform::Database &inv, int bills) {
         for (int i = 0; i < 100; ++i)
             hundred << take();
         const int shown = list.GetItemCount();
-        deleteOne.Take([&](const auto &mark) {
-            MeasuredDeleteOne([&] {
-                Select(list, {gone});
-                list.OnDeleteItems();
-                mark();
-            });
-        });
+        Select(list, {gone}); // the user's selection, before the command
+        deleteOne.Take([&] { MeasuredDeleteOne([&] { list.OnDeleteItems(); }); });
         const QString paid = QString::fromLatin1(Number(gone.toInt() - 1)); // on the same sheet
         deletedAsAsked =
             deletedAsAsked && list.GetItemCount() == shown - 1 &&
             Text(inv, QStringLiteral("Select Count(*) From P3 Where GNo='%1'").arg(gone)) == "0" &&
             Text(inv, QStringLiteral("Select Count(*) From MoneySheet Where GNo='%1'").arg(gone)) == "0" &&
             Text(inv, QStringLiteral("Select Count(*) From MoneySheet Where GNo='%1'").arg(paid)) == "1";
-        confirmOne.Take([&](const auto &mark) {
-            MeasuredConfirmOne([&] {
-                Select(list, {confirmed});
-                list.ConfirmSelected();
-                mark();
-            });
-        });
+        Select(list, {confirmed}); // the user's selection, before the command
+        confirmOne.Take([&] { MeasuredConfirmOne([&] { list.ConfirmSelected(); }); });
         confirmedAsAsked =
             confirmedAsAsked &&
             Text(inv, QStringLiteral("Select Op1 From GdDir Where GNo='%1'").arg(confirmed)) == "102";
-        deleteHundred.Take([&](const auto &mark) {
-            MeasuredDeleteHundred([&] {
-                Select(list, hundred);
-                list.OnDeleteItems();
-                mark();
-            });
-        });
+        Select(list, hundred); // the user's selection, before the command
+        deleteHundred.Take([&] { MeasuredDeleteHundred([&] { list.OnDeleteItems(); }); });
         hundredAsAsked = hundredAsAsked && list.GetItemCount() == shown - 101;
     }
     deleteOne.Print("delete of 1 bill", list.GetItemCount());
