@@ -1,7 +1,7 @@
 // What a document of the inventory file holds (a goods bill or a settlement sheet, header and
-// lines), kept in 16 bytes as platform::RowDigest keeps rows: a list of thousands of bills keeps
-// each as it read it, and a command finds out, under the file's write lock, whether the document
-// stored under its number is still the one read, to its last line. The digest holds only within
+// lines), kept in 16 bytes as platform::RowDigest keeps rows: a command on thousands of bills keeps
+// the lines of each as it read them when it started, and finds out, under the file's write lock,
+// whether the document stored under its number is still the one read, to its last line. The digest holds only within
 // one run of the program: it is compared, never stored.
 #pragma once
 
