@@ -1,8 +1,8 @@
 // What a document of the inventory file holds (a goods bill or a settlement sheet, header and
 // lines), kept in 16 bytes as platform::RowDigest keeps rows: a command on thousands of bills keeps
 // the lines of each as it read them when it started, and finds out, under the file's write lock,
-// whether the document stored under its number is still the one read, to its last line. The digest holds only
-// within one run of the program: it is compared, never stored.
+// whether the document stored under its number is still the one read, to its last line. The
+// digest holds only within one run of the program: it is compared, never stored.
 #pragma once
 
 #include "platform/db/RowDigest.h"
