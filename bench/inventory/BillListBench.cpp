@@ -323,7 +323,9 @@ QString LoadAverage() {
 
 // The filled file of that size and journal: made in folder (kept there when it is TQ_BENCH_FILES).
 QString FilledFile(const QString &folder, int bills, bool wal) {
-    const QString name = QStringLiteral("bills-%1-%2.mdb").arg(bills).arg(wal ? "wal" : "delete");
+    const QString name =
+        QStringLiteral("bills-%1-%2.mdb")
+            .arg(QString::number(bills), wal ? QStringLiteral("wal") : QStringLiteral("delete"));
     const QString path = QDir(folder).filePath(name);
     if (QFileInfo::exists(path))
         return path;
