@@ -32,12 +32,14 @@ QVariantList BillSettlementValues(int kind, int year) {
 // Scans the lines the query gives (the document number first, then columns) into digests by
 // number. The number is taken without its trailing blanks, as the lists read it. The lines of one
 // document mostly come together: the document found last is looked at first, so that a number is
-// made into a text and looked up once a document, not once a line.
+// made into a text and looked up once a document, not once a line. Given keys, the first column
+// after the number is gathered too, as stored, each value once a document (a null as a null text).
 void ScanLines(const QString &sql, const QVariantList &values, int columns, platform::Database &inv,
-               QHash<QString, CDocDigest> &digests) {
+               QHash<QString, CDocDigest> &digests, QHash<QString, QStringList> *keys = nullptr) {
     CDocDigestPart part;
     QByteArray lastNumber;
     CDocDigest *last = nullptr;
+    QStringList *lastKeys = nullptr;
     platform::Recordset rs(&inv);
     rs.Scan(sql, values, [&](const platform::RowView &row) {
         part.Clear();
@@ -47,9 +49,19 @@ void ScanLines(const QString &sql, const QVariantList &values, int columns, plat
             number.chop(1);
         if (!last || number != QByteArrayView(lastNumber)) {
             lastNumber = number.toByteArray();
-            last = &digests[QString::fromUtf8(lastNumber)];
+            const QString text = QString::fromUtf8(lastNumber);
+            last = &digests[text];
+            if (keys)
+                lastKeys = &(*keys)[text];
         }
         last->Add(part.Digest());
+        if (keys) {
+            const bool null = row.IsNull(1);
+            const QString key = null ? QString() : QString::fromUtf8(row.GetUtf8(1));
+            if (std::none_of(lastKeys->cbegin(), lastKeys->cend(),
+                             [&](const QString &k) { return k.isNull() == null && k == key; }))
+                lastKeys->append(key);
+        }
     });
 }
 
@@ -57,10 +69,11 @@ void ScanLines(const QString &sql, const QVariantList &values, int columns, plat
 // " And <number> In (?, …)" for as many numbers as a statement may bind at a time, so that a
 // command's documents go in one query.
 QHash<QString, CDocDigest> ScanLinesOf(const QString &sql, const QVariantList &values, const QString &number,
-                                       const CDocNumbers &documents, int columns, platform::Database &inv) {
+                                       const CDocNumbers &documents, int columns, platform::Database &inv,
+                                       QHash<QString, QStringList> *keys = nullptr) {
     QHash<QString, CDocDigest> digests;
     if (documents.every) {
-        ScanLines(sql, values, columns, inv, digests);
+        ScanLines(sql, values, columns, inv, digests, keys);
         return digests;
     }
     const qsizetype room = std::max<qsizetype>(1, qsizetype(inv.MaxBoundValues()) - values.size());
@@ -75,7 +88,7 @@ QHash<QString, CDocDigest> ScanLinesOf(const QString &sql, const QVariantList &v
             marks += i == first ? QStringLiteral("?") : QStringLiteral(",?");
         }
         ScanLines(sql + QStringLiteral(" And %1 In (").arg(number) + marks + QLatin1Char(')'), all, columns,
-                  inv, digests);
+                  inv, digests, keys);
     }
     return digests;
 }
@@ -108,9 +121,10 @@ CDocDigest SettlementLineDigest(int kind, const QString &jno, platform::Database
 }
 
 QHash<QString, CDocDigest> BillSettlementLineDigests(int kind, int year, const CDocNumbers &bills,
-                                                     platform::Database &inv) {
+                                                     platform::Database &inv,
+                                                     QHash<QString, QStringList> *sheets) {
     return ScanLinesOf(kBillSettlementLines, BillSettlementValues(kind, year), QStringLiteral("GNo"), bills,
-                       kBillSettlementColumnCount, inv);
+                       kBillSettlementColumnCount, inv, sheets);
 }
 
 CDocDigest BillSettlementLineDigest(int kind, int year, const QString &gno, platform::Database &inv) {

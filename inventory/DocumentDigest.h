@@ -1,8 +1,8 @@
 // What a document of the inventory file holds (a goods bill or a settlement sheet, header and
-// lines), kept in 16 bytes as platform::RowDigest keeps rows: a list of thousands of bills keeps
-// each as it read it, and a command finds out, under the file's write lock, whether the document
-// stored under its number is still the one read, to its last line. The digest holds only within
-// one run of the program: it is compared, never stored.
+// lines), kept in 16 bytes as platform::RowDigest keeps rows: a command on thousands of bills keeps
+// the lines of each as it read them when it started, and finds out, under the file's write lock,
+// whether the document stored under its number is still the one read, to its last line. The
+// digest holds only within one run of the program: it is compared, never stored.
 #pragma once
 
 #include "platform/db/RowDigest.h"
@@ -62,8 +62,11 @@ CDocDigest SettlementLineDigest(int kind, const QString &jno, platform::Database
 // purchase and 1 for a sale), each with its sheet, party, cash account, year, month, date,
 // direction and amount. A bill no line pays has none. The file indexes these lines by sheet only:
 // every line of the kind and year is stepped over once a query, and only those of the bills named
-// are digested.
+// are digested. Given sheets, the sheets each bill's lines are in come too, their numbers as
+// stored (a null text for a line without one), each once: the lines can then be found again by
+// sheet, which the file indexes.
 QHash<QString, CDocDigest> BillSettlementLineDigests(int kind, int year, const CDocNumbers &bills,
-                                                     platform::Database &inv);
+                                                     platform::Database &inv,
+                                                     QHash<QString, QStringList> *sheets = nullptr);
 // The same for one bill.
 CDocDigest BillSettlementLineDigest(int kind, int year, const QString &gno, platform::Database &inv);

@@ -12,6 +12,8 @@
 #include "platform/db/ScopedTransaction.h"
 #include "platform/message/ActionReport.h"
 
+#include <algorithm>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -139,45 +141,8 @@ bool LoadGoodsBill(int kind, const QString &gno, CGoodsBillRecord &out, platform
     return true;
 }
 
-struct CGoodsBillListReading::Impl {
-    explicit Impl(platform::Database &db) : db(db), moment(std::in_place, db) {}
-    // The digests the bills named ask (their lines, and the settlement lines of the year), into
-    // the bills of out of those numbers.
-    void Read(const CDocNumbers &bills, CGoodsBillArray &out) {
-        const QHash<QString, CDocDigest> lines =
-            withLines ? GoodsBillLineDigests(kind, bills, db) : QHash<QString, CDocDigest>();
-        const QHash<QString, CDocDigest> settlements =
-            settlementYear != 0 ? BillSettlementLineDigests(kind, settlementYear, bills, db)
-                                : QHash<QString, CDocDigest>();
-        if (!lines.isEmpty() || !settlements.isEmpty())
-            for (CGoodsBillRecord &r : out) {
-                r.lines = lines.value(r.GNo);
-                r.settlements = settlements.value(r.GNo);
-            }
-    }
-    platform::Database &db;
-    std::optional<platform::ScopedReadMoment> moment;
-    // What the lines are read for: the kind, the year of the settlement lines (0: none), and the
-    // bills read (every bill of the kind when no condition narrowed them).
-    int kind = 0;
-    bool withLines = false;
-    int settlementYear = 0;
-    CDocNumbers read;
-};
-
-CGoodsBillListReading::CGoodsBillListReading(platform::Database &db) : d(std::make_unique<Impl>(db)) {}
-
-CGoodsBillListReading::~CGoodsBillListReading() = default;
-
-bool CGoodsBillListReading::Open() const {
-    return d->moment.has_value();
-}
-
-int CGoodsBillListReading::ReadHeaders(CGoodsBillArray &out, int kind, const CGoodsBillFilter &filter,
-                                       int settlementYear) {
-    platform::Database &inv = d->db;
+int LoadGoodsBills(CGoodsBillArray &out, int kind, const CGoodsBillFilter &filter, platform::Database &inv) {
     const int extra = GoodsBillExtraCount(kind, inv);
-    const int k = ((kind % 6) + 6) % 6;
     // Bills whose voucher is recorded but not yet written here: the voucher filters are applied
     // after the recorded vouchers were laid over the file's.
     const bool overlay = !filter.pendingVouchers.IsEmpty();
@@ -187,11 +152,6 @@ int CGoodsBillListReading::ReadHeaders(CGoodsBillArray &out, int kind, const CGo
     QVariantList condValues;
     const QString cond = GoodsBillCondition(kind, sqlFilter, condValues);
     const QVariantList values = QVariantList{GoodsBillKindText(kind)} + condValues;
-    d->kind = k;
-    d->withLines = filter.withLines;
-    d->settlementYear = k <= 1 ? settlementYear : 0;
-    // Without a condition every bill of the kind is read: their lines are read whole, not by number.
-    d->read = cond.isEmpty() ? CDocNumbers::Every() : CDocNumbers();
     platform::Recordset rs(&inv);
     int n = 0;
     bool first = true;
@@ -210,35 +170,19 @@ int CGoodsBillListReading::ReadHeaders(CGoodsBillArray &out, int kind, const CGo
                 if (overlay && ((filter.withVoucherOnly && !r.HasVoucher()) ||
                                 (filter.withoutVoucherOnly && r.HasVoucher())))
                     return;
-                if (!d->read.every)
-                    d->read.numbers << r.GNo;
                 out.append(std::move(r));
                 ++n;
             });
     return n;
 }
 
-void CGoodsBillListReading::ReadLines(CGoodsBillArray &out) {
-    if (!d->moment)
+void ReadGoodsBillLines(int kind, CGoodsBillArray &bills, platform::Database &inv) {
+    if (bills.isEmpty())
         return;
-    d->Read(d->read, out);
-    d->moment.reset();
-}
-
-void CGoodsBillListReading::ReadLinesOf(CGoodsBillArray &bills) {
-    if (!d->moment || bills.isEmpty())
-        return;
-    d->Read(CDocNumbers::Of(bills, &CGoodsBillRecord::GNo), bills);
-}
-
-int LoadGoodsBills(CGoodsBillArray &out, int kind, const CGoodsBillFilter &filter, platform::Database &inv,
-                   int settlementYear) {
-    CGoodsBillListReading reading(inv);
-    CGoodsBillArray read;
-    const int n = reading.ReadHeaders(read, kind, filter, settlementYear);
-    reading.ReadLines(read);
-    out += read;
-    return n;
+    const QHash<QString, CDocDigest> lines =
+        GoodsBillLineDigests(kind, CDocNumbers::Of(bills, &CGoodsBillRecord::GNo), inv);
+    for (CGoodsBillRecord &b : bills)
+        b.lines = lines.value(b.GNo);
 }
 
 int LoadGoodsBillLines(int kind, const QString &gno, CGoodsBillLineArray &out, platform::Database &inv,
@@ -333,41 +277,131 @@ QString GoodsBillRows(int kind) {
     return QStringLiteral("存货单据") + QString::number(((kind % 6) + 6) % 6);
 }
 
+namespace {
+
+const QString kSettlementLines = QStringLiteral("MoneySheet");
+
+// The settlement lines of a year that pay the bills a delete takes (purchase or sales bills), each
+// bill's digest and the sheets its lines are in. The file indexes these lines by sheet only, so
+// that finding a bill's lines walks every line of the kind and year: they are read in one walk for
+// all the bills, when the delete starts, and read again (in one walk for the bills left) under a
+// bill's write lock only when they may have changed since: another connection committed to the
+// file, or this one wrote the settlement lines otherwise than through this delete, or a transaction
+// of the delete's own failed. A bill's lines
+// are deleted by the sheets they were found in, through the index.
+class CBillSettlementPass {
+public:
+    CBillSettlementPass(int kind, int year, platform::Database &db) : m_kind(kind), m_year(year), m_db(db) {}
+
+    // Reads the lines of the bills (when the delete starts, inside the moment its bills' lines are
+    // read in).
+    void Start(const QStringList &bills) {
+        m_bills = bills;
+        Walk();
+    }
+    // The digest of the bill's lines as last read.
+    CDocDigest AsRead(const QString &gno) const { return m_digests.value(gno); }
+    // The digest of the bill's lines as stored now (under its write lock).
+    CDocDigest Now(const QString &gno) {
+        if (m_db.GetChangeStamp(kSettlementLines) != m_stamp)
+            Walk();
+        return m_digests.value(gno);
+    }
+    // Deletes the bill's lines, as Now found them, in the bill's write transaction.
+    void Delete(const QString &gno) {
+        const QStringList sheets = m_sheets.take(gno);
+        m_digests.remove(gno);
+        if (sheets.isEmpty())
+            return;
+        if (std::any_of(sheets.cbegin(), sheets.cend(), [](const QString &jno) { return jno.isNull(); })) {
+            DeleteBillSettlementLines(m_kind, gno, m_year, m_db); // a line in no sheet: found by walking
+            return;
+        }
+        QVariantList values = {QString::number(m_kind)};
+        QString marks;
+        for (const QString &jno : sheets) {
+            marks += marks.isEmpty() ? QStringLiteral("?") : QStringLiteral(",?");
+            values << jno;
+        }
+        values << QString::number(m_year) << gno << (m_kind == 0 ? -1 : 1);
+        m_db.Execute(QStringLiteral("Delete From MoneySheet Where Yw=? And JNo In (") + marks +
+                         QStringLiteral(") And PY=? And GNo=? And F=?"),
+                     values, platform::dbFailOnError);
+    }
+    // Once a transaction of the delete's own has ended (its read, or a bill's write, done or
+    // refused): what this connection wrote meanwhile was the delete's, and the lines of the bills
+    // left are as read. Another connection's commit still shows at the next bill's lock.
+    void Ended() { m_stamp.written = m_db.GetChangeStamp(kSettlementLines).written; }
+
+private:
+    void Walk() {
+        m_stamp = m_db.GetChangeStamp(kSettlementLines); // before reading: a later write is never missed
+        m_sheets.clear();
+        m_digests = BillSettlementLineDigests(m_kind, m_year, CDocNumbers{false, m_bills}, m_db, &m_sheets);
+    }
+
+    const int m_kind, m_year;
+    platform::Database &m_db;
+    QStringList m_bills;
+    QHash<QString, CDocDigest> m_digests;
+    QHash<QString, QStringList> m_sheets;
+    platform::Database::ChangeStamp m_stamp;
+};
+
+} // namespace
+
 CInvItemSeries DeleteGoodsBills(int kind, const CGoodsBillArray &listed, const CInvOperator &op, int year,
                                 const PendingBillVoucherReader &pending, platform::Database &inv) {
     const int k = ((kind % 6) + 6) % 6;
-    CInvListedDelete<CGoodsBillRecord> bills;
-    bills.noun = QStringLiteral("单据");
-    bills.rows = GoodsBillRows(k);
-    bills.number = &CGoodsBillRecord::GNo;
-    bills.logModule = inv_log::kInventory;
-    bills.logOp = inv_log::kBillsDeleted + k;
-    // The bill as the list read it: with the settlement lines the delete takes, and with a voucher
-    // the year file records for it (read now, under the lock: a generator's save takes this lock
-    // before it records one) laid over it.
-    bills.load = [k, year, &pending](const QString &gno,
-                                     platform::Database &db) -> std::optional<CGoodsBillRecord> {
+    // The bills as the list showed them, with their lines and the settlement lines that pay them as
+    // read now, when the delete starts: each table in one query for all of them.
+    CGoodsBillArray bills = listed;
+    auto settlements = std::make_shared<CBillSettlementPass>(k, year, inv);
+    if (!bills.isEmpty()) {
+        {
+            const platform::ScopedReadMoment oneMoment(inv);
+            ReadGoodsBillLines(k, bills, inv);
+            if (k <= 1) {
+                settlements->Start(InvListedCodes(bills, &CGoodsBillRecord::GNo));
+                for (CGoodsBillRecord &b : bills)
+                    b.settlements = settlements->AsRead(b.GNo);
+            }
+        }
+        settlements->Ended();
+    }
+    CInvListedDelete<CGoodsBillRecord> del;
+    del.noun = QStringLiteral("单据");
+    del.rows = GoodsBillRows(k);
+    del.number = &CGoodsBillRecord::GNo;
+    del.logModule = inv_log::kInventory;
+    del.logOp = inv_log::kBillsDeleted + k;
+    // The bill as stored now: with the settlement lines the delete takes, and with a voucher the
+    // year file records for it (read now, under the lock: a generator's save takes this lock before
+    // it records one) laid over it.
+    del.load = [k, &pending, settlements](const QString &gno,
+                                          platform::Database &db) -> std::optional<CGoodsBillRecord> {
         CGoodsBillRecord stored;
         if (!LoadGoodsBill(k, gno, stored, db))
             return std::nullopt;
         if (k <= 1)
-            stored.settlements = BillSettlementLineDigest(k, year, gno, db);
+            stored.settlements = settlements->Now(gno);
         if (pending)
             pending().LayOver(stored);
         return stored;
     };
     // A bill of a month a cost sheet has closed stays.
-    bills.may = [&inv](const CGoodsBillRecord &b, const CInvOperator &one) {
+    del.may = [&inv](const CGoodsBillRecord &b, const CInvOperator &one) {
         return !b.GNo.isEmpty() && b.PTT.toInt() > GetLastCostSheetMonth(inv) &&
                MayDeleteBill(b, one.operatorNo);
     };
-    bills.erase = [k, year](const QString &gno, platform::Database &db) {
+    del.erase = [k, settlements](const QString &gno, platform::Database &db) {
         DeleteGoodsBill(k, gno, db);
         DeleteGoodsBillLines(k, gno, db);
-        if (k == 0 || k == 1)
-            DeleteBillSettlementLines(k, gno, year, db);
+        if (k <= 1)
+            settlements->Delete(gno);
     };
-    return DeleteInvListed(bills, listed, op, inv);
+    del.ended = [settlements] { settlements->Ended(); };
+    return DeleteInvListed(del, bills, op, inv);
 }
 
 CInvItemSeries ConfirmGoodsBills(int kind, const CGoodsBillArray &listed, const CInvOperator &op,
@@ -375,14 +409,20 @@ CInvItemSeries ConfirmGoodsBills(int kind, const CGoodsBillArray &listed, const 
     const int k = ((kind % 6) + 6) % 6;
     // What each bill was to become, as the list showed it: confirmed, or its confirmation cancelled.
     const auto confirming = [](const CGoodsBillRecord &row) { return row.Op1.isEmpty(); };
+    // The bills as the list showed them, with their lines as read now, when the confirmation
+    // starts, in one query for all of them; no settlement line, which it neither compares nor
+    // changes.
+    CGoodsBillArray bills = listed;
+    ReadGoodsBillLines(k, bills, inv);
     const CInvItemSeries series = RunInvListedSeries(
-        QStringLiteral("单据"), listed, &CGoodsBillRecord::GNo, QStringLiteral("变动"), op, inv,
+        QStringLiteral("单据"), bills, &CGoodsBillRecord::GNo, QStringLiteral("变动"), op, inv,
         [&](const CGoodsBillRecord &row, const CInvOperator &one, QString &reason) -> QString {
             const QString gno = row.GNo;
             // The bill turned is the one the list showed: another window or program may have deleted
-            // it and made another under its number, corrected its lines, or confirmed or cancelled
-            // it, meanwhile. Its date, customer, maker, confirmation and lines name it; a voucher
-            // the list laid over it from the year file does not.
+            // it and made another under its number, or confirmed or cancelled it, meanwhile, or
+            // corrected its lines since the confirmation started. Its date, customer, maker and
+            // confirmation as listed and its lines as read then name it; a voucher the list laid
+            // over it from the year file does not.
             const CShownRow<CGoodsBillRecord> shown(
                 row,
                 [k, gno](platform::Database &db) -> std::optional<CGoodsBillRecord> {

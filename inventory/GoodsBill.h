@@ -27,11 +27,12 @@ class CGoodsBillRecord {
 public:
     QString Yw, GNo, PTT, PT, TT, T, Cer, STT, ST, SCer, DPY, DNo, FNo, Op0, Op1, Op2, Op3;
     QStringList extra; // Nt0, Nt1, ...
-    // The bill's lines as read with the header, as of the same moment (LoadGoodsBill,
-    // LoadGoodsBills): two bills are equal only while their lines are the same to the last one.
+    // The bill's lines as read with the header, as of the same moment (LoadGoodsBill), or by a
+    // command on bills a list showed, when it starts (ReadGoodsBillLines): two bills are equal only
+    // while their lines are the same to the last one. A list reads none.
     CDocDigest lines;
-    // The settlement lines of the accounting year that pay the bill, as read with it (LoadGoodsBills
-    // given the year, purchase and sales bills): the lines a delete takes with the bill.
+    // The settlement lines of the accounting year that pay the bill, as a delete of purchase and
+    // sales bills reads them when it starts: the lines it takes with the bill.
     CDocDigest settlements;
 
     // Empties every text, keeping the number of extra texts.
@@ -86,9 +87,6 @@ struct CGoodsBillFilter {
     // Vouchers stored in the year file whose links are not yet written into this file: such a
     // bill is listed, and filtered, as one with that voucher.
     CPendingBillVouchers pendingVouchers;
-    // Each bill with the digest of its lines, for a list whose commands act only on bills as
-    // listed; a list that only picks bills reads no line.
-    bool withLines = true;
 };
 
 // The condition (beginning with " And ", "?" for each value) the filter makes for kind.
@@ -100,39 +98,12 @@ int GoodsBillExtraCount(int kind, platform::Database &inv);
 
 // The bill of kind under gno, its header and the digest of its lines read as of one moment.
 bool LoadGoodsBill(int kind, const QString &gno, CGoodsBillRecord &out, platform::Database &inv);
-// The bills of kind matching filter, by number, each with the digest of its lines and, given the
-// accounting year (settlementYear not 0), for purchase and sales bills the digest of their settlement
-// lines of that year (one query more), all read as of one moment.
-int LoadGoodsBills(CGoodsBillArray &out, int kind, const CGoodsBillFilter &filter, platform::Database &inv,
-                   int settlementYear = 0);
-// A reading of the bill list, its headers first and the digests of lines (the bills' own and the
-// settlement lines that pay them) after, both as of one moment: it holds one read transaction (no
-// write lock) from ReadHeaders to ReadLines or its end. A list shows its bills as soon as
-// ReadHeaders has given them; while it stays open, a command reads the lines of just the bills it
-// acts on (ReadLinesOf), so that a bill another program changed meanwhile is compared as it was
-// when the headers were read. db is a connection of the reading's own while it stays open (a
-// transaction of the same connection would run inside it).
-class CGoodsBillListReading {
-public:
-    explicit CGoodsBillListReading(platform::Database &db);
-    ~CGoodsBillListReading();
-    CGoodsBillListReading(const CGoodsBillListReading &) = delete;
-    CGoodsBillListReading &operator=(const CGoodsBillListReading &) = delete;
-    // The bills as LoadGoodsBills reads them, headers only, appended to out; the lines read after
-    // are what the filter (withLines) and the year ask of them.
-    int ReadHeaders(CGoodsBillArray &out, int kind, const CGoodsBillFilter &filter, int settlementYear = 0);
-    // The digests of the lines of every bill ReadHeaders read, into the bills of out of those
-    // numbers; the reading ends.
-    void ReadLines(CGoodsBillArray &out);
-    // The digests of the lines of the bills given (bills read by ReadHeaders), into them: the bills
-    // a command acts on. The reading stays open.
-    void ReadLinesOf(CGoodsBillArray &bills);
-    bool Open() const;
-
-private:
-    struct Impl;
-    std::unique_ptr<Impl> d;
-};
+// The bills of kind matching filter, by number, their headers as the list shows them (in one query,
+// which ends with them): no line is read.
+int LoadGoodsBills(CGoodsBillArray &out, int kind, const CGoodsBillFilter &filter, platform::Database &inv);
+// The digests of the lines of the bills given (bills of kind), into them, in one query for all of
+// them: what a command on bills a list showed compares under its lock, read when it starts.
+void ReadGoodsBillLines(int kind, CGoodsBillArray &bills, platform::Database &inv);
 // The lines of a bill in RN order. With fault given, a quantity or amount that is no number of
 // its column (StoredNumbers.h) stops the reading: -1, and fault names the bill, line and column.
 int LoadGoodsBillLines(int kind, const QString &gno, CGoodsBillLineArray &out, platform::Database &inv,
@@ -158,13 +129,16 @@ bool CanConfirmBill(int kind, const QString &gno, const QString &operatorNo, boo
 // Several bills at once, item by item, each its own transaction under the wait for a file another
 // program holds (RunInvItemSeries, items called "单据"): 重试 goes on with the bill that found the
 // file held, and nothing done is done again; refusals holds the numbers of the bills refused.
-// Deletes the bills listed (as the list read them, header, lines and, for purchase and sales
-// bills, the settlement lines of year, which go with the bill) that op may delete and whose month is
-// after the last cost sheet, each with its lines and settlement lines; the numbers deleted are
-// logged together (module 7, operation 9 + kind). Each bill is read under the write lock with the
-// voucher pending (read afresh there) laid over it. A bill refused has its number in refusals, one
-// stored otherwise than listed "单据“<number>”已被其他窗口或其他程序修改或删除，未删除！"
-// (inventory/ListedDeletes.h).
+// Deletes the bills listed (their headers as the list showed them) that op may delete and whose month
+// is after the last cost sheet, each with its lines and, for purchase and sales bills, the settlement
+// lines of year that pay it; the numbers deleted are logged together (module 7, operation 9 + kind).
+// When it starts it reads the bills' lines and those settlement lines, each table in one query for
+// all the bills; under each bill's write lock the bill is read with the voucher pending (read afresh
+// there) laid over it and compared: its header with the list's, its lines and settlement lines
+// with those read at the start (the settlement lines are read again there, for the bills left, only
+// when the file may have changed since). A line changed before the delete started counts as the
+// bill's own. A bill refused has its number in refusals, one stored otherwise than so
+// "单据“<number>”已被其他窗口或其他程序修改或删除，未删除！" (inventory/ListedDeletes.h).
 // Its outcome ("已删除：单据 …", else "未删除：单据 …") is reported on the rows GoodsBillRows(kind).
 // The rows a write on bills of kind reports its outcome on (platform::ReportWriteOutcome), their
 // numbers the keys: every list of the kind reads them again.
@@ -172,8 +146,9 @@ QString GoodsBillRows(int kind);
 CInvItemSeries DeleteGoodsBills(int kind, const CGoodsBillArray &listed, const CInvOperator &op, int year,
                                 const PendingBillVoucherReader &pending, platform::Database &inv);
 // Confirms or cancels (as CanConfirmBill finds it then) each bill listed that op may change, once,
-// and only while its number, date, customer, maker, confirmation and lines are as the list read
-// them, found under the write lock: a bill stored otherwise is refused with
+// and only while its number, date, customer, maker and confirmation are as the list showed them and
+// its lines as read when the confirmation started (one query for all the bills; no settlement
+// line), found under the write lock: a bill stored otherwise is refused with
 // "单据“<number>”已被其他窗口或其他程序修改或删除，未确认！" (or "…未取消确认！" for a bill the list
 // showed confirmed), one op may not change has its number in refusals. Its outcome ("已确认：单据
 // …", "已取消确认：单据 …", else "未确认：…" or "未取消确认：…") is reported on GoodsBillRows(kind).

@@ -1,6 +1,7 @@
 // The deletion of documents a list showed (goods bills, settlement sheets), one way for each kind:
 // item by item (RunInvListedSeries), each under its own write lock, and each only while the
-// document stored under its number is the one the list read, header and lines. Another window or
+// document stored under its number is the one the list showed, its header as listed and its lines
+// as the command read them when it started. Another window or
 // program may have confirmed it, given it another customer, corrected its lines, or deleted it and
 // made another under the number meanwhile: that one is not deleted, and the operator is told so.
 #pragma once
@@ -29,6 +30,8 @@ template <class Row> struct CInvListedDelete {
     std::function<bool(const Row &stored, const CInvOperator &op)> may;
     // Deletes the document with what belongs to it, inside the item's transaction.
     std::function<void(const QString &number, platform::Database &db)> erase;
+    // Called once each document's transaction has ended, done or refused (none: nothing to do).
+    std::function<void()> ended;
 };
 
 // "<noun>“<number>”已被其他窗口或其他程序修改或删除，未删除！"
@@ -60,6 +63,8 @@ CInvItemSeries DeleteInvListed(const CInvListedDelete<Row> &kind, const QList<Ro
                     return now.Same() && kind.may(*now.stored, one) ? CWriteRefusal() : CWriteRefusal(number);
                 },
                 [&] { kind.erase(number, db); }, &refusal);
+            if (kind.ended)
+                kind.ended();
             if (!deleted) {
                 reason = refusal.text;
                 return QString();

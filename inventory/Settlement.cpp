@@ -70,43 +70,13 @@ bool LoadSettlement(CSettlementRecord &out, int kind, const QString &jno, platfo
     return true;
 }
 
-struct CSettlementListReading::Impl {
-    explicit Impl(platform::Database &db) : db(db), moment(std::in_place, db) {}
-    // The digests of the lines of the sheets named, into the sheets of out of those numbers.
-    void Read(const CDocNumbers &sheets, CSettlementArray &out) {
-        if (!withLines)
-            return;
-        const QHash<QString, CDocDigest> lines = SettlementLineDigests(kind, sheets, db);
-        if (!lines.isEmpty())
-            for (CSettlementRecord &r : out)
-                r.lines = lines.value(r.JNo);
-    }
-    platform::Database &db;
-    std::optional<platform::ScopedReadMoment> moment;
-    // What the lines are read for: the kind and the sheets read (every sheet of the kind when no
-    // condition narrowed them).
-    int kind = 0;
-    bool withLines = false;
-    CDocNumbers read;
-};
-
-CSettlementListReading::CSettlementListReading(platform::Database &db) : d(std::make_unique<Impl>(db)) {}
-
-CSettlementListReading::~CSettlementListReading() = default;
-
-bool CSettlementListReading::Open() const {
-    return d->moment.has_value();
-}
-
-int CSettlementListReading::ReadHeaders(int kind, const CSettlementFilter &filter, CSettlementArray &out) {
+int LoadSettlements(int kind, const CSettlementFilter &filter, CSettlementArray &out,
+                    platform::Database &inv) {
     out.clear();
     QVariantList condValues;
     const QString cond = SettlementCondition(filter, condValues);
     const QVariantList values = QVariantList{SettlementKindText(kind)} + condValues;
-    d->kind = kind;
-    d->withLines = filter.withLines;
-    d->read = cond.isEmpty() ? CDocNumbers::Every() : CDocNumbers();
-    platform::Recordset rs(&d->db);
+    platform::Recordset rs(&inv);
     rs.Scan(kHeader + QStringLiteral(" From MoneySheetDir Where Yw=?") + cond +
                 QStringLiteral(" Order By JNo"),
             values, [&](const platform::RowView &row) {
@@ -115,32 +85,18 @@ int CSettlementListReading::ReadHeaders(int kind, const CSettlementFilter &filte
                 // A header the other application wrote twice is one settlement, listed once.
                 if (!out.isEmpty() && out.last().JNo == r.JNo)
                     return;
-                if (!d->read.every)
-                    d->read.numbers << r.JNo;
                 out.append(std::move(r));
             });
     return int(out.size());
 }
 
-void CSettlementListReading::ReadLines(CSettlementArray &out) {
-    if (!d->moment)
+void ReadSettlementLines(int kind, CSettlementArray &sheets, platform::Database &inv) {
+    if (sheets.isEmpty())
         return;
-    d->Read(d->read, out);
-    d->moment.reset();
-}
-
-void CSettlementListReading::ReadLinesOf(CSettlementArray &sheets) {
-    if (!d->moment || sheets.isEmpty())
-        return;
-    d->Read(CDocNumbers::Of(sheets, &CSettlementRecord::JNo), sheets);
-}
-
-int LoadSettlements(int kind, const CSettlementFilter &filter, CSettlementArray &out,
-                    platform::Database &inv) {
-    CSettlementListReading reading(inv);
-    const int n = reading.ReadHeaders(kind, filter, out);
-    reading.ReadLines(out);
-    return n;
+    const QHash<QString, CDocDigest> lines =
+        SettlementLineDigests(kind, CDocNumbers::Of(sheets, &CSettlementRecord::JNo), inv);
+    for (CSettlementRecord &r : sheets)
+        r.lines = lines.value(r.JNo);
 }
 
 int LoadSettlementLines(int kind, const QString &jno, CSettlementLineArray &out, platform::Database &inv,
@@ -210,6 +166,10 @@ QString SettlementRows(int kind) {
 
 CInvItemSeries DeleteSettlements(int kind, const CSettlementArray &listed, const CInvOperator &op,
                                  const PendingSheetVoucherReader &pending, platform::Database &inv) {
+    // The sheets as the list showed them, with their lines as read now, when the delete starts, in
+    // one query for all of them.
+    CSettlementArray shown = listed;
+    ReadSettlementLines(kind, shown, inv);
     CInvListedDelete<CSettlementRecord> sheets;
     sheets.noun = QStringLiteral("结算单");
     sheets.rows = SettlementRows(kind);
@@ -230,7 +190,7 @@ CInvItemSeries DeleteSettlements(int kind, const CSettlementArray &listed, const
         return MayDeleteSettlement(sheet, one.operatorNo);
     };
     sheets.erase = [kind](const QString &jno, platform::Database &db) { DeleteSettlement(kind, jno, db); };
-    return DeleteInvListed(sheets, listed, op, inv);
+    return DeleteInvListed(sheets, shown, op, inv);
 }
 
 void DeleteBillSettlementLines(int kind, const QString &gno, int year, platform::Database &inv) {

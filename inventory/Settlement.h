@@ -14,7 +14,6 @@
 #include <QVariantList>
 
 #include <functional>
-#include <memory>
 
 namespace platform {
 class Database;
@@ -23,8 +22,9 @@ class Database;
 class CSettlementRecord {
 public:
     QString Yw, JTT, JT, JNo, FNo, Op2, TT, Cer, Op3;
-    // The sheet's lines as read with the header, as of the same moment (LoadSettlement,
-    // LoadSettlements): two sheets are equal only while their lines are the same to the last one.
+    // The sheet's lines as read with the header, as of the same moment (LoadSettlement), or by a
+    // delete of sheets a list showed, when it starts (ReadSettlementLines): two sheets are equal
+    // only while their lines are the same to the last one. A list reads none.
     CDocDigest lines;
     void Clear() { *this = CSettlementRecord(); }
     bool operator==(const CSettlementRecord &other) const = default;
@@ -46,42 +46,19 @@ struct CSettlementFilter {
     bool withVoucherOnly = false;
     bool withoutVoucherOnly = false;
     QString sameVoucherMonth, sameVoucherNumber; // both set: the sheets of that voucher (TT, Cer)
-    // Each sheet with the digest of its lines, for a list whose commands act only on sheets as
-    // listed; a list that only picks sheets reads no line.
-    bool withLines = true;
 };
 
 QString SettlementCondition(const CSettlementFilter &filter, QVariantList &values);
 
-// The sheet of kind under jno (the list: every sheet the filter lets through), header and the
-// digest of its lines read as of one moment.
+// The sheet of kind under jno, header and the digest of its lines read as of one moment.
 bool LoadSettlement(CSettlementRecord &out, int kind, const QString &jno, platform::Database &inv);
+// Every sheet of kind the filter lets through, by number, their headers as the list shows them (in one
+// query, which ends with them): no line is read.
 int LoadSettlements(int kind, const CSettlementFilter &filter, CSettlementArray &out,
                     platform::Database &inv);
-// A reading of the settlement list, headers first and the digests of their lines after, both as
-// of one moment, as CGoodsBillListReading reads the bill list (db a connection of its own while the
-// reading stays open, for a command's sheets).
-class CSettlementListReading {
-public:
-    explicit CSettlementListReading(platform::Database &db);
-    ~CSettlementListReading();
-    CSettlementListReading(const CSettlementListReading &) = delete;
-    CSettlementListReading &operator=(const CSettlementListReading &) = delete;
-    // The sheets as LoadSettlements reads them into out, headers only; their lines are read after
-    // when filter.withLines.
-    int ReadHeaders(int kind, const CSettlementFilter &filter, CSettlementArray &out);
-    // The digests of the lines of every sheet read, into the sheets of out of those numbers; the
-    // reading ends.
-    void ReadLines(CSettlementArray &out);
-    // The digests of the lines of the sheets given (sheets ReadHeaders read), into them: the
-    // sheets a command acts on. The reading stays open.
-    void ReadLinesOf(CSettlementArray &sheets);
-    bool Open() const;
-
-private:
-    struct Impl;
-    std::unique_ptr<Impl> d;
-};
+// The digests of the lines of the sheets given (sheets of kind), into them, in one query for all of
+// them: what a delete of sheets a list showed compares under its lock, read when it starts.
+void ReadSettlementLines(int kind, CSettlementArray &sheets, platform::Database &inv);
 // With fault given, an amount that is no number of two decimals (StoredNumbers.h) stops the
 // reading: -1, and fault names the sheet, line and column.
 int LoadSettlementLines(int kind, const QString &jno, CSettlementLineArray &out, platform::Database &inv,
@@ -99,16 +76,16 @@ void LayPendingVoucher(CSettlementRecord &sheet, const PendingSheetVouchers &pen
 // yet (TT empty, and no voucher pending for it).
 bool CanDeleteSettlement(int kind, const QString &jno, const QString &operatorNo,
                          const PendingSheetVouchers &pending, platform::Database &inv);
-// Deletes, in their order, the sheets listed (as the list read them, header and lines) that op may
-// delete, each with its lines, item by item, each its own transaction under the wait for a file
-// another program holds (RunInvItemSeries, items called "单据"): 重试 goes on with the sheet that
-// found the file held, and nothing done is done again; refusals holds the numbers of the others,
-// and "结算单“<number>”已被其他窗口或其他程序修改或删除，未删除！" for a sheet stored otherwise than
-// listed, found under the write lock (inventory/ListedDeletes.h), where the vouchers pending are read
-// afresh and laid over the sheet stored.
-// The numbers deleted are logged together ("删除：" and each number with a blank; module 8,
-// operation 4 + kind). Its outcome ("已删除：结算单 …", else "未删除：结算单 …") is reported on the
-// rows SettlementRows(kind), which every settlement list of the kind reads again.
+// Deletes, in their order, the sheets listed (their headers as the list showed them, their lines as
+// read when the delete starts, in one query for all) that op may delete, each with its lines, item by item,
+// each its own transaction under the wait for a file another program holds (RunInvItemSeries, items called
+// "单据"): 重试 goes on with the sheet that found the file held, and nothing done is done again; refusals
+// holds the numbers of the others, and "结算单“<number>”已被其他窗口或其他程序修改或删除，未删除！" for a
+// sheet stored otherwise than listed, found under the write lock (inventory/ListedDeletes.h), where the
+// vouchers pending are read afresh and laid over the sheet stored. The numbers deleted are logged together
+// ("删除：" and each number with a blank; module 8, operation 4 + kind). Its outcome ("已删除：结算单 …",
+// else "未删除：结算单 …") is reported on the rows SettlementRows(kind), which every settlement list of the
+// kind reads again.
 QString SettlementRows(int kind);
 CInvItemSeries DeleteSettlements(int kind, const CSettlementArray &listed, const CInvOperator &op,
                                  const PendingSheetVoucherReader &pending, platform::Database &inv);

@@ -1,36 +1,41 @@
-// The bill list (存货单据, purchase bills) and the settlement list (应付账款结算单) of the related
-// inventory file in their maintenance use, whose delete and confirmation act on the documents as
-// listed, lines and all; beside a peer compiled into this benchmark: the list reading of the build
-// a4c6832c (its 17 header columns, and the settlement list's 9, trimmed by the query, a recordset
-// stepped row by row and each cell made a text; no line read), listing its rows as that build's
-// lists did, into a list of the same kind. Each list is opened over
+// The bill list (存货单据, purchase bills, in its maintenance use), the settlement list (应付账款结算单,
+// in its pick use, which deletes) and the bill picker (the voucher generator's, which only picks) of
+// the related inventory file, each opened over
 //  - 10,000 and 100,000 purchase bills of 10 lines each, every amount a real with cents, the bills
 //    of 12 months in turn, with a settlement sheet for every second bill paying two bills;
-//  - and one month (May, 8,334 bills) of the 100,000: the list filtered by month, as a user opens it.
-// Each open is timed from Reload until the list, shown, is idle (its paint done and every event it
-// posted handled): "shown" is the processor time of the user-interface thread over that span,
-// "in all" the processor time of the whole process over it, any reading on another thread
-// included; the ratio is the list's over the peer's. Beside them, what a command's reading costs
-// where the user waits for it: the lines (and settlement lines) of 1 and of 100 listed bills
-// read in the headers' moment, in milliseconds.
-// Each figure is the median of the runs, the list and its peer interleaved. The rows listed are
-// checked against the peer's, the reading kept open for the commands, and the lines a command
-// reads against a reading of headers and lines at once.
-// Usage: bench_bill_list [--quick] [bills [all|month]]   (by default 10,000 and 100,000 bills and a
-// month of 100,000; --quick: 500 bills and a month of them, one run)
-// Under callgrind, --toggle-collect='*OpenList*' and '*PeerOpen*' count the instructions of an
-// open of each; run it with one run (--quick, or a size given with --quick).
+//  - and one month (May, 8,334 bills) of the 100,000: the list filtered by month, as a user opens it;
+// on a file with a write-ahead log and on one with the rollback journal, as the other application
+// may leave it. Each open is timed from Reload until the list, shown, is idle (its paint done and
+// every event it posted handled). Then, on the open list of 100,000 bills: one delete and one
+// confirmation of one bill, and a delete of 100 bills, each from the command (its question answered)
+// until the list is idle again, the list's reading after the command included.
+// Figures: "ui" is the processor time of the user-interface thread over the span, "in all" that of
+// the whole process (work on any other thread included), "wall" the wall time; each the median of
+// the runs, the lists interleaved. What each command did is checked: the bills and their lines and
+// settlement lines gone (another bill's line on the same sheet kept), the confirmation stored, the
+// list without the bills deleted.
+// The same source builds against an earlier commit of the program (it uses only what the lists
+// offered there as well), so that both builds run one after the other in the same run, each on a
+// copy of the same filled file, their figures side by side.
+// Usage: bench_bill_list [--quick] [bills [wal|delete]]   (by default 10,000 and 100,000 bills, both
+// journals; --quick: 1,000 bills, one run). TQ_BENCH_FILES=<folder> keeps each filled file there and
+// takes it from there next time (the commands work on a copy); TQ_BENCH_RUNS=<n> sets the runs.
+// Under callgrind (--toggle-collect) each measured span is a function of its own: MeasuredBillList,
+// MeasuredSheetList, MeasuredBillPicker (…OfMonth for the month's lists), MeasuredDeleteOne,
+// MeasuredConfirmOne, MeasuredDeleteHundred; run it with TQ_BENCH_RUNS=1.
 #include "bench/BenchTiming.h"
 #include "inventory/widgets/GoodsBillDlg.h"
 #include "inventory/widgets/SettlementDlg.h"
 #include "platform/db/Database.h"
-#include "platform/db/Recordset.h"
 #include "platform/message/MessageService.h"
 #include "tests/support/InventoryFile.h"
 #include "ui/widgets/TqListCtrl.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSet>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
@@ -53,9 +58,13 @@ QByteArray MonthOf(int bill) {
     return QByteArray::number(1 + bill % 12).rightJustified(2, '0');
 }
 
-void Fill(const QString &path, int bills) {
+// Bill i is made by 102 and confirmed by 102 unless i is a multiple of 3; every even bill has a
+// sheet of its number paying bills i - 1 and i.
+void Fill(const QString &path, int bills, bool wal) {
     sqlite3 *h = nullptr;
     sqlite3_open(path.toUtf8().constData(), &h);
+    sqlite3_exec(h, wal ? "PRAGMA journal_mode=WAL" : "PRAGMA journal_mode=DELETE", nullptr, nullptr,
+                 nullptr);
     sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_stmt *head = nullptr, *line = nullptr, *sheet = nullptr, *pay = nullptr;
     sqlite3_prepare_v2(h,
@@ -65,7 +74,7 @@ void Fill(const QString &path, int bills) {
     sqlite3_prepare_v2(
         h,
         "INSERT INTO P3(Yw,GNo,PTT,PT,TT,T,Cer,FNo,Op0,Op1,Op2,Op3,CNo,KNo,MRY,Nu,F,My,Mym,"
-        "MyPercent,Mys,Tax,RN) VALUES('0',?,?,?,'','','',?,'102','','','','01',?,'进货',?,1,?,?,"
+        "MyPercent,Mys,Tax,RN) VALUES('0',?,?,?,'','','',?,'102',?,'','','01',?,'进货',?,1,?,?,"
         "0.13,?,?,?)",
         -1, &line, nullptr);
     sqlite3_prepare_v2(h,
@@ -81,11 +90,12 @@ void Fill(const QString &path, int bills) {
         const QByteArray fno = QByteArray::number(1 + i % 20).rightJustified(2, '0') + '-' +
                                QByteArray::number(1 + (i / 20) % 10).rightJustified(3, '0');
         const QByteArray pt = "2026" + ptt + "15";
+        const QByteArray confirmer = i % 3 ? QByteArray("102") : QByteArray();
         Bind(head, 1, gno);
         Bind(head, 2, ptt);
         Bind(head, 3, pt);
         Bind(head, 4, fno);
-        Bind(head, 5, i % 3 ? QByteArray("102") : QByteArray());
+        Bind(head, 5, confirmer);
         sqlite3_step(head);
         sqlite3_reset(head);
         for (int r = 1; r <= 10; ++r) {
@@ -94,13 +104,14 @@ void Fill(const QString &path, int bills) {
             Bind(line, 2, ptt);
             Bind(line, 3, pt);
             Bind(line, 4, fno);
-            Bind(line, 5, kno);
-            sqlite3_bind_double(line, 6, 1.5 * r);
-            sqlite3_bind_double(line, 7, 10.25 * r + i % 100 / 100.0);
-            sqlite3_bind_double(line, 8, 9.75 * r);
-            sqlite3_bind_double(line, 9, 12.35 * r);
-            sqlite3_bind_double(line, 10, 1.33 * r);
-            sqlite3_bind_int(line, 11, r);
+            Bind(line, 5, confirmer);
+            Bind(line, 6, kno);
+            sqlite3_bind_double(line, 7, 1.5 * r);
+            sqlite3_bind_double(line, 8, 10.25 * r + i % 100 / 100.0);
+            sqlite3_bind_double(line, 9, 9.75 * r);
+            sqlite3_bind_double(line, 10, 12.35 * r);
+            sqlite3_bind_double(line, 11, 1.33 * r);
+            sqlite3_bind_int(line, 12, r);
             sqlite3_step(line);
             sqlite3_reset(line);
         }
@@ -131,118 +142,8 @@ void Fill(const QString &path, int bills) {
     sqlite3_close(h);
 }
 
-// --- The peer: a4c6832c's list reading, as that build read and listed (no voucher pending here,
-// so its laying of pending vouchers over the bills is left out) ---
-
-QString PeerHeaderColumns(int extra) {
-    QString sql =
-        QStringLiteral("Select Rtrim(Yw),Rtrim(GNo),Rtrim(PTT),Rtrim(PT),Rtrim(TT),Rtrim(T),Rtrim(Cer),"
-                       "Rtrim(STT),Rtrim(ST),Rtrim(SCer),Rtrim(DPY),Rtrim(DNo),Rtrim(FNo),Rtrim(Op0),"
-                       "Rtrim(Op1),Rtrim(Op2),Rtrim(Op3)");
-    for (int i = 0; i < extra; ++i)
-        sql += QStringLiteral(",Rtrim(Nt%1)").arg(i);
-    return sql + QStringLiteral(" From GdDir Where Yw=?");
-}
-
-void PeerReadHeader(const platform::Recordset &rs, int extra, CGoodsBillRecord &r) {
-    QString *fields[] = {&r.Yw,   &r.GNo, &r.PTT, &r.PT,  &r.TT,  &r.T,   &r.Cer, &r.STT, &r.ST,
-                         &r.SCer, &r.DPY, &r.DNo, &r.FNo, &r.Op0, &r.Op1, &r.Op2, &r.Op3};
-    for (int i = 0; i < 17; ++i)
-        *fields[i] = rs.GetText(i);
-    r.extra.clear();
-    for (int i = 0; i < extra; ++i)
-        r.extra << rs.GetText(17 + i);
-}
-
-int PeerLoadGoodsBills(CGoodsBillArray &out, int kind, const CGoodsBillFilter &filter,
-                       platform::Database &inv) {
-    const int extra = GoodsBillExtraCount(kind, inv);
-    QVariantList values = {QString::number(kind)};
-    const QString cond = GoodsBillCondition(kind, filter, values);
-    platform::Recordset rs(&inv);
-    rs.Open(PeerHeaderColumns(extra) + cond + QStringLiteral(" Order By GNo"), values);
-    int n = 0;
-    QString previous;
-    for (bool first = true; !rs.IsEOF(); rs.MoveNext(), first = false) {
-        CGoodsBillRecord r;
-        PeerReadHeader(rs, extra, r);
-        if (!first && r.GNo == previous)
-            continue;
-        previous = r.GNo;
-        out.append(r);
-        ++n;
-    }
-    return n;
-}
-
-// That build's CGoodsBillListCtrl::Reload over its reading.
-void PeerOpenBillList(CGoodsBillListCtrl &list, CGoodsBillArray &bills) {
-    list.clear();
-    bills.clear();
-    PeerLoadGoodsBills(bills, list.m_nKind, list.m_filter, list.m_inv);
-    QList<QStringList> rows;
-    for (const CGoodsBillRecord &b : bills) {
-        QStringList row = {b.GNo, b.PT.left(4) + u'_' + b.PT.mid(4, 2) + u'_' + b.PT.mid(6)};
-        if (list.m_nKind <= 2)
-            row << b.FNo;
-        row << b.Op0 << b.Op1;
-        if (list.VoucherColumn() >= 0)
-            row << b.VoucherText();
-        row += b.extra;
-        rows << row;
-    }
-    list.AppendItems(rows, 0);
-}
-
-const QString kPeerSheetHeader =
-    QStringLiteral("Select Rtrim(Yw),Rtrim(JTT),Rtrim(JT),Rtrim(JNo),Rtrim(FNo),Rtrim(Op2),"
-                   "Rtrim(TT),Rtrim(Cer),Rtrim(Op3)");
-
-int PeerLoadSettlements(int kind, const CSettlementFilter &filter, CSettlementArray &out,
-                        platform::Database &inv) {
-    out.clear();
-    QVariantList values = {QString::number(kind)};
-    const QString cond = SettlementCondition(filter, values);
-    platform::Recordset rs(&inv);
-    rs.Open(kPeerSheetHeader + QStringLiteral(" From MoneySheetDir Where Yw=?") + cond +
-                QStringLiteral(" Order By JNo"),
-            values);
-    for (; !rs.IsEOF(); rs.MoveNext()) {
-        CSettlementRecord r;
-        QString *fields[] = {&r.Yw, &r.JTT, &r.JT, &r.JNo, &r.FNo, &r.Op2, &r.TT, &r.Cer, &r.Op3};
-        for (int i = 0; i < 9; ++i)
-            *fields[i] = rs.GetText(i);
-        if (!out.isEmpty() && out.last().JNo == r.JNo)
-            continue;
-        out.append(r);
-    }
-    return int(out.size());
-}
-
-// That build's CSettlementListCtrl::Reload over its reading.
-void PeerOpenSettlementList(CSettlementListCtrl &list, CSettlementArray &sheets) {
-    list.clear();
-    PeerLoadSettlements(list.m_nKind, list.m_filter, sheets, list.m_inv);
-    QList<QStringList> rows;
-    for (const CSettlementRecord &sheet : sheets) {
-        const QString voucher = sheet.TT.isEmpty() ? QString() : sheet.TT + u'_' + sheet.Cer;
-        rows << QStringList{sheet.JNo, sheet.JT, sheet.FNo, sheet.Op2, sheet.Op3, voucher};
-    }
-    list.AppendItems(rows, 0);
-}
-
-// --- This build's lists ---
-
-void OpenListOfBills(CGoodsBillListCtrl &list) {
-    list.Reload();
-}
-
-void OpenListOfSheets(CSettlementListCtrl &list) {
-    list.Reload();
-}
-
 // Until the shown list is idle: its paint and every event posted meanwhile (a reading queued after
-// the paint included) handled.
+// a command included) handled.
 void UntilIdle() {
     for (int i = 0; i < 4; ++i) {
         QCoreApplication::sendPostedEvents();
@@ -256,130 +157,161 @@ double ProcessCpuMs() {
     return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
 struct Figures {
-    std::vector<double> shown, inAll, wall;
-    // One open: f, then the events until idle.
+    std::vector<double> ui, inAll, wall;
+    // One span: f (a measured span, which ends when the list is idle).
     void Take(const std::function<void()> &f) {
-        double wallMs = 0, process = 0;
-        shown.push_back(bench::OnceCpuMs([&] {
-            const double before = ProcessCpuMs();
-            wallMs = bench::OnceMs([&] {
-                f();
-                UntilIdle();
-            });
-            process = ProcessCpuMs() - before;
-        }));
-        inAll.push_back(process);
-        wall.push_back(wallMs);
+        const double ui0 = ThreadCpuMs(), all0 = ProcessCpuMs();
+        wall.push_back(bench::OnceMs(f));
+        ui.push_back(ThreadCpuMs() - ui0);
+        inAll.push_back(ProcessCpuMs() - all0);
     }
-    double Shown() const { return bench::Median(shown); }
-    double InAll() const { return bench::Median(inAll); }
-    double Wall() const { return bench::Median(wall); }
+    void Print(const char *what, int rows) const {
+        std::printf("  %-26s %7d rows: ui %9.1f ms; in all %9.1f ms; wall %9.1f ms\n", what, rows,
+                    bench::Median(ui), bench::Median(inAll), bench::Median(wall));
+    }
 };
 
-void Print(const char *what, const Figures &list, const Figures &peer, int rows) {
-    std::printf("  %-18s %7d rows: shown %8.1f ms (peer %8.1f), ratio %.2f; in all %8.1f ms (peer %8.1f), "
-                "ratio %.2f; wall %8.1f ms (peer %8.1f)\n",
-                what, rows, list.Shown(), peer.Shown(), list.Shown() / peer.Shown(), list.InAll(),
-                peer.InAll(), list.InAll() / peer.InAll(), list.Wall(), peer.Wall());
-}
-
-// The numbers of the first n rows a list shows.
-QStringList FirstNumbers(const CTqListCtrl &list, int n) {
-    QStringList numbers;
-    for (int i = 0; i < n && i < list.GetItemCount(); ++i)
-        numbers << list.GetItemText(i, 0);
-    return numbers;
-}
-
-// One size: the bill and the settlement lists, over every bill or one month.
-void Run(platform::Database &inv, int bills, bool month) {
-    const int runs = bench::Size(bills > 20000 ? 5 : 7, 1);
-    const QString may = QStringLiteral("05");
-    CGoodsBillListCtrl billList(inv, 0), billPeer(inv, 0);
-    billList.m_bMaintain = true;
-    billList.m_nYear = 2026; // the settlement lines that pay the bills are compared by its commands
-    CSettlementListCtrl sheetList(inv, 0), sheetPeer(inv, 0);
-    sheetList.m_bVoucherMode = false;
-    if (month) {
-        billList.m_filter.month = billPeer.m_filter.month = may;
-        sheetList.m_filter.month = sheetPeer.m_filter.month = may;
+// The measured spans, each a function of its own for callgrind's --toggle-collect.
+#define TQ_MEASURED(name)                                                                                    \
+    __attribute__((noinline)) void name(const std::function<void()> &f) {                                    \
+        f();                                                                                                 \
+        UntilIdle();                                                                                         \
     }
-    billList.InitColumns();
-    billPeer.InitColumns();
-    sheetList.InitColumns();
-    sheetPeer.InitColumns();
-    for (CTqListCtrl *list :
-         std::initializer_list<CTqListCtrl *>{&billList, &billPeer, &sheetList, &sheetPeer}) {
+TQ_MEASURED(MeasuredBillList)
+TQ_MEASURED(MeasuredSheetList)
+TQ_MEASURED(MeasuredBillPicker)
+TQ_MEASURED(MeasuredBillListOfMonth)
+TQ_MEASURED(MeasuredSheetListOfMonth)
+TQ_MEASURED(MeasuredBillPickerOfMonth)
+TQ_MEASURED(MeasuredDeleteOne)
+TQ_MEASURED(MeasuredConfirmOne)
+TQ_MEASURED(MeasuredDeleteHundred)
+#undef TQ_MEASURED
+
+int Runs(int full) {
+    if (const char *env = std::getenv("TQ_BENCH_RUNS"); env && std::atoi(env) > 0)
+        return std::atoi(env);
+    return bench::Size(full, 1);
+}
+
+QString Text(platform::Database &db, const QString &sql) {
+    sqlite3_stmt *st = nullptr;
+    QString text;
+    if (sqlite3_prepare_v2(db.Handle(), sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+        text = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    return text;
+}
+
+void Select(CTqListCtrl &list, const QStringList &numbers) {
+    list.clearSelection();
+    QSet<QString> wanted(numbers.cbegin(), numbers.cend());
+    for (int i = 0; i < list.topLevelItemCount(); ++i)
+        if (wanted.contains(list.GetItemText(i, 0)))
+            list.topLevelItem(i)->setSelected(true);
+}
+
+// The three lists over the file, every bill or one month.
+void OpenLists(platform::Database &inv, int bills, bool month) {
+    const int runs = Runs(bills > 20000 ? 5 : 7);
+    CGoodsBillListCtrl billList(inv, 0), picker(inv, 0);
+    billList.m_bMaintain = true;
+    billList.m_nYear = 2026;
+    CSettlementListCtrl sheetList(inv, 0);
+    sheetList.m_bVoucherMode = false;
+    if (month)
+        billList.m_filter.month = picker.m_filter.month = sheetList.m_filter.month = QStringLiteral("05");
+    for (CTqListCtrl *list : std::initializer_list<CTqListCtrl *>{&billList, &picker, &sheetList}) {
         list->resize(760, 420);
         list->show();
     }
+    billList.InitColumns();
+    picker.InitColumns();
+    sheetList.InitColumns();
     UntilIdle();
-    CGoodsBillArray peerBills;
-    CSettlementArray peerSheets;
-    // Once before the runs, untimed: each side's statements prepared, the list's own connection open.
-    OpenListOfBills(billList);
-    PeerOpenBillList(billPeer, peerBills);
-    OpenListOfSheets(sheetList);
-    PeerOpenSettlementList(sheetPeer, peerSheets);
+    // Once before the runs, untimed: each list's statements prepared.
+    billList.Reload();
+    picker.Reload();
+    sheetList.Reload();
     UntilIdle();
-    Figures bill, billPeerFigures, sheet, sheetPeerFigures;
-    std::vector<double> oneBill, hundredBills, oneSheet, hundredSheets;
-    // Interleaved, so that a change in the machine's load falls on both.
+    Figures bill, sheet, pick;
     for (int run = 0; run < runs; ++run) {
-        bill.Take([&] { OpenListOfBills(billList); });
-        billPeerFigures.Take([&] { PeerOpenBillList(billPeer, peerBills); });
-        sheet.Take([&] { OpenListOfSheets(sheetList); });
-        sheetPeerFigures.Take([&] { PeerOpenSettlementList(sheetPeer, peerSheets); });
-        // A command's reading, as delete and confirmation read their bills.
-        oneBill.push_back(bench::OnceCpuMs([&] { billList.ListedBills(FirstNumbers(billList, 1)); }));
-        hundredBills.push_back(bench::OnceCpuMs([&] { billList.ListedBills(FirstNumbers(billList, 100)); }));
-        oneSheet.push_back(bench::OnceCpuMs([&] { sheetList.ListedSheets(FirstNumbers(sheetList, 1)); }));
-        hundredSheets.push_back(
-            bench::OnceCpuMs([&] { sheetList.ListedSheets(FirstNumbers(sheetList, 100)); }));
+        bill.Take([&] { (month ? MeasuredBillListOfMonth : MeasuredBillList)([&] { billList.Reload(); }); });
+        sheet.Take(
+            [&] { (month ? MeasuredSheetListOfMonth : MeasuredSheetList)([&] { sheetList.Reload(); }); });
+        pick.Take(
+            [&] { (month ? MeasuredBillPickerOfMonth : MeasuredBillPicker)([&] { picker.Reload(); }); });
     }
-    std::printf("%s of %d purchase bills of 10 lines, settlement sheets of 2 lines; against a4c6832c's "
-                "list reading\n",
-                month ? "one month (05)" : "every bill", bills);
-    Print("bill list", bill, billPeerFigures, billList.GetItemCount());
-    Print("settlement list", sheet, sheetPeerFigures, sheetList.GetItemCount());
-    std::printf("  a command's lines, read in the headers' moment: bills 1: %.2f ms, 100: %.2f ms; sheets "
-                "1: %.2f ms, 100: %.2f ms (processor)\n",
-                bench::Median(oneBill), bench::Median(hundredBills), bench::Median(oneSheet),
-                bench::Median(hundredSheets));
-
-    // The rows are the peer's, the reading stays open for the commands, and a command's lines are
-    // those a reading of headers and lines at once gives.
-    bench::Check(billList.GetItemCount() == billPeer.GetItemCount() && billList.GetItemCount() > 0,
-                 "the bills listed as the peer lists them");
-    bench::Check(sheetList.GetItemCount() == sheetPeer.GetItemCount() && sheetList.GetItemCount() > 0,
-                 "the sheets listed as the peer lists them");
-    for (int i = 0; i < billList.GetItemCount(); i += std::max(1, billList.GetItemCount() / 50))
-        if (!bench::Check(billList.GetItemText(i, 0) == billPeer.GetItemText(i, 0) &&
-                              billList.GetItemText(i, 5) == billPeer.GetItemText(i, 5),
-                          "each bill listed as the peer lists it"))
-            break;
-    bench::Check(billList.IsReadingOpen() && sheetList.IsReadingOpen(),
-                 "the lists' readings stay open for their commands");
-    CGoodsBillFilter billFilter;
-    billFilter.month = billList.m_filter.month;
-    CGoodsBillArray atOnce;
-    LoadGoodsBills(atOnce, 0, billFilter, inv, 2026);
-    const QStringList some = FirstNumbers(billList, 100);
-    bench::Check(billList.ListedBills(some) == atOnce.mid(0, some.size()),
-                 "a command's bills read with their lines as at once");
-    bench::Check(!atOnce.isEmpty() && atOnce.first().lines != CDocDigest() &&
-                     atOnce.first().settlements != CDocDigest(),
-                 "the bills read with their lines and settlement lines");
-    CSettlementFilter sheetFilter;
-    sheetFilter.month = sheetList.m_filter.month;
-    CSettlementArray sheetsAtOnce;
-    LoadSettlements(0, sheetFilter, sheetsAtOnce, inv);
-    const QStringList someSheets = FirstNumbers(sheetList, 100);
-    bench::Check(sheetList.ListedSheets(someSheets) == sheetsAtOnce.mid(0, someSheets.size()),
-                 "a command's sheets read with their lines as at once");
+    bill.Print("bill list", billList.GetItemCount());
+    sheet.Print("settlement list", sheetList.GetItemCount());
+    pick.Print("bill picker", picker.GetItemCount());
     const int expected = month ? (bills + 8) / 12 : bills; // bills 4, 16, 28 … are May's
-    bench::Check(billList.GetItemCount() == expected, "every bill of the list listed");
+    bench::Check(billList.GetItemCount() == expected && picker.GetItemCount() == expected,
+                 "every bill of the list listed");
+    bench::Check(month ? sheetList.GetItemCount() > 0 : sheetList.GetItemCount() == bills / 2,
+                 "every sheet of the list listed");
+}
+
+// One delete and one confirmation of one bill, and a delete of 100 bills, on the open list of every
+// bill. Bills 6, 12, 18 … are unconfirmed and paid by their own sheet with the bill before them.
+void Commands(platform::Database &inv, int bills) {
+    const int runs = Runs(3);
+    CGoodsBillListCtrl list(inv, 0);
+    list.m_bMaintain = true;
+    list.m_nYear = 2026;
+    list.m_op = CInvOperator{QStringLiteral("102"), QString()};
+    list.resize(760, 420);
+    list.show();
+    list.InitColumns();
+    list.Reload();
+    UntilIdle();
+    platform::ScriptedMessageBoxes yes(QList<int>(10000, platform::IDYES));
+    Figures deleteOne, confirmOne, deleteHundred;
+    int next = 6;
+    const auto take = [&] {
+        const QString gno = QString::fromLatin1(Number(next));
+        next += 6;
+        return gno;
+    };
+    bool deletedAsAsked = true, confirmedAsAsked = true, hundredAsAsked = true;
+    for (int run = 0; run < runs; ++run) {
+        const QString gone = take(), confirmed = take();
+        QStringList hundred;
+        for (int i = 0; i < 100; ++i)
+            hundred << take();
+        const int shown = list.GetItemCount();
+        Select(list, {gone}); // the user's selection, before the command
+        deleteOne.Take([&] { MeasuredDeleteOne([&] { list.OnDeleteItems(); }); });
+        const QString paid = QString::fromLatin1(Number(gone.toInt() - 1)); // on the same sheet
+        deletedAsAsked =
+            deletedAsAsked && list.GetItemCount() == shown - 1 &&
+            Text(inv, QStringLiteral("Select Count(*) From P3 Where GNo='%1'").arg(gone)) == "0" &&
+            Text(inv, QStringLiteral("Select Count(*) From MoneySheet Where GNo='%1'").arg(gone)) == "0" &&
+            Text(inv, QStringLiteral("Select Count(*) From MoneySheet Where GNo='%1'").arg(paid)) == "1";
+        Select(list, {confirmed}); // the user's selection, before the command
+        confirmOne.Take([&] { MeasuredConfirmOne([&] { list.ConfirmSelected(); }); });
+        confirmedAsAsked =
+            confirmedAsAsked &&
+            Text(inv, QStringLiteral("Select Op1 From GdDir Where GNo='%1'").arg(confirmed)) == "102";
+        Select(list, hundred); // the user's selection, before the command
+        deleteHundred.Take([&] { MeasuredDeleteHundred([&] { list.OnDeleteItems(); }); });
+        hundredAsAsked = hundredAsAsked && list.GetItemCount() == shown - 101;
+    }
+    deleteOne.Print("delete of 1 bill", list.GetItemCount());
+    confirmOne.Print("confirmation of 1 bill", list.GetItemCount());
+    deleteHundred.Print("delete of 100 bills", list.GetItemCount());
+    bench::Check(deletedAsAsked, "the bill deleted with its lines and settlement lines, the list without it");
+    bench::Check(confirmedAsAsked, "the bill confirmed");
+    bench::Check(hundredAsAsked, "the 100 bills deleted, the list without them");
+    bench::Check(next < bills, "bills enough for the commands");
 }
 
 QString LoadAverage() {
@@ -389,6 +321,27 @@ QString LoadAverage() {
     return QString::fromLatin1(f.readAll()).section(u' ', 0, 2);
 }
 
+// The filled file of that size and journal: made in folder (kept there when it is TQ_BENCH_FILES).
+QString FilledFile(const QString &folder, int bills, bool wal) {
+    const QString name =
+        QStringLiteral("bills-%1-%2.mdb")
+            .arg(QString::number(bills), wal ? QStringLiteral("wal") : QStringLiteral("delete"));
+    const QString path = QDir(folder).filePath(name);
+    if (QFileInfo::exists(path))
+        return path;
+    QTemporaryDir made;
+    QString empty;
+    {
+        TestInventoryFile file(made.path(), 2026);
+        empty = file.Path();
+    } // closed: its log is in the file
+    QFile::remove(path + QStringLiteral(".part"));
+    QFile::copy(empty, path + QStringLiteral(".part"));
+    Fill(path + QStringLiteral(".part"), bills, wal);
+    QFile::rename(path + QStringLiteral(".part"), path);
+    return path;
+}
+
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -396,42 +349,39 @@ int main(int argc, char *argv[]) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
-    struct Size {
-        int bills;
-        bool month;
-    };
-    std::vector<Size> sizes;
-    if (argc > 1) {
-        const int bills = std::atoi(argv[1]);
-        if (only != QLatin1String("month"))
-            sizes.push_back({bills, false});
-        if (only != QLatin1String("all"))
-            sizes.push_back({bills, true});
-    } else if (bench::Quick()) {
-        sizes = {{500, false}, {500, true}};
-    } else {
-        sizes = {{10000, false}, {100000, false}, {100000, true}};
-    }
-    platform::ScriptedMessageBoxes quiet;
-    int filled = 0;
-    std::unique_ptr<QTemporaryDir> tmp;
-    std::unique_ptr<platform::Database> inv;
-    for (const Size &size : sizes) {
-        if (size.bills != filled) {
-            inv.reset();
-            tmp = std::make_unique<QTemporaryDir>();
-            auto file = std::make_unique<TestInventoryFile>(tmp->path(), 2026);
-            const QString path = file->Path();
-            file.reset();
-            Fill(path, size.bills);
-            inv = std::make_unique<platform::Database>();
-            inv->OpenForeign(path);
-            filled = size.bills;
+    std::vector<int> sizes = bench::Quick() ? std::vector<int>{1000} : std::vector<int>{10000, 100000};
+    if (argc > 1)
+        sizes = {std::atoi(argv[1])};
+    std::vector<bool> journals = {true, false};
+    if (argc > 2)
+        journals = {QLatin1String(argv[2]) == QLatin1String("wal")};
+    QTemporaryDir scratch;
+    const QString keep = qEnvironmentVariable("TQ_BENCH_FILES");
+    const QString folder = keep.isEmpty() ? scratch.path() : keep;
+    QDir().mkpath(folder);
+    for (const int bills : sizes)
+        for (const bool wal : journals) {
+            const QString filled = FilledFile(folder, bills, wal);
+            const QString work = QDir(scratch.path()).filePath(QStringLiteral("work.mdb"));
+            QFile::remove(work);
+            QFile::copy(filled, work);
+            platform::Database inv;
+            inv.OpenForeign(work);
+            const bool isWal = Text(inv, QStringLiteral("PRAGMA journal_mode")) == QLatin1String("wal");
+            bench::Check(isWal == wal, "the file on the journal asked");
+            const QString before = LoadAverage();
+            std::printf("%d purchase bills of 10 lines, settlement sheets of 2 lines; %s\n", bills,
+                        wal ? "write-ahead log" : "rollback journal");
+            OpenLists(inv, bills, false);
+            if (bills >= 100000 || bench::Quick()) {
+                std::printf(" one month (05):\n");
+                OpenLists(inv, bills, true);
+                std::printf(" commands on the list of every bill:\n");
+                Commands(inv, bills);
+            }
+            std::printf("  (load average %s before, %s after)\n", qPrintable(before),
+                        qPrintable(LoadAverage()));
+            std::fflush(stdout);
         }
-        const QString before = LoadAverage();
-        Run(*inv, size.bills, size.month);
-        std::printf("  (load average %s before, %s after)\n", qPrintable(before), qPrintable(LoadAverage()));
-    }
     return bench::ExitCode();
 }

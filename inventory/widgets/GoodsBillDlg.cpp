@@ -108,24 +108,12 @@ void CGoodsBillListCtrl::InitColumns() {
     InsertColumns(widths, titles);
 }
 
-CGoodsBillListCtrl::~CGoodsBillListCtrl() {
-    m_reading.Stop(); // before the connection it reads through
-}
-
 void CGoodsBillListCtrl::Reload() {
-    m_reading.Stop();
     clear();
     m_bills.clear();
     if (m_bMaintain)
         m_filter.pendingVouchers = m_readPending ? m_readPending() : CPendingBillVouchers();
-    // Only the maintenance list's commands compare the lines of the bills it shows, each command
-    // those of its bills; the picker's reading reads no line and ends with its headers.
-    CGoodsBillFilter filter = m_filter;
-    filter.withLines = m_bMaintain;
-    platform::Database &db = m_bMaintain ? m_readDb.For(m_inv) : m_inv;
-    m_reading.Start(db, m_bMaintain && m_readDb.MayWait(db), m_bills, [&](CGoodsBillListReading &reading) {
-        reading.ReadHeaders(m_bills, m_nKind, filter, m_bMaintain ? m_nYear : 0);
-    });
+    LoadGoodsBills(m_bills, m_nKind, m_filter, m_inv);
     QList<QStringList> rows;
     for (const CGoodsBillRecord &b : m_bills) {
         QStringList row = {b.GNo, b.PT.left(4) + u'_' + b.PT.mid(4, 2) + u'_' + b.PT.mid(6)};
@@ -143,9 +131,7 @@ void CGoodsBillListCtrl::Reload() {
 }
 
 CGoodsBillArray CGoodsBillListCtrl::ListedBills(const QStringList &numbers) {
-    CGoodsBillArray bills = InvRowsOfKeys(numbers, m_bills, &CGoodsBillRecord::GNo);
-    m_reading.ReadLinesOf(bills, m_bills);
-    return bills;
+    return InvRowsOfKeys(numbers, m_bills, &CGoodsBillRecord::GNo);
 }
 
 QString CGoodsBillListCtrl::GetDatabasePath() {

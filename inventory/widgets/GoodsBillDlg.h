@@ -33,16 +33,12 @@ class CGoodsBillListCtrl : public CTqListCtrl {
     Q_OBJECT
 public:
     CGoodsBillListCtrl(platform::Database &inv, int kind, QWidget *parent = nullptr);
-    ~CGoodsBillListCtrl() override;
     void InitColumns();
-    // Rebuilds the rows from the filters. The bills are shown at once; in the maintenance mode the
-    // digests of their lines and settlement lines, which the commands compare, are read by each
-    // command for its bills, as of the moment the headers were read (CLinesAtCommand).
+    // Rebuilds the rows from the filters: the bills' headers, read and shown, and no line (each
+    // command reads the lines of its bills when it starts).
     void Reload();
-    // The bills of those numbers as the list read them, lines and all, in the numbers' order.
+    // The bills of those numbers as the list showed them, in the numbers' order.
     CGoodsBillArray ListedBills(const QStringList &numbers);
-    // Whether the list's reading stays open for the lines its commands read.
-    bool IsReadingOpen() const { return m_reading.Waiting(); }
     // The voucher column's index, -1 for kinds without one.
     int VoucherColumn() const;
     QString GetDatabasePath() override;
@@ -71,10 +67,6 @@ public:
     CGoodsBillArray m_bills;
     QString m_strCurrent; // the number to select
     std::function<void()> m_onOpen;
-
-private:
-    CListReadConnection m_readDb;                                      // before the reading through it
-    CLinesAtCommand<CGoodsBillListReading, CGoodsBillArray> m_reading; // open for the commands' lines
 };
 
 class CGoodsBillDlg : public CTqDlg {

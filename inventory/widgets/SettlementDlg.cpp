@@ -80,12 +80,7 @@ void CSettlementListCtrl::InitColumns() {
                    QStringLiteral("操作员"), QStringLiteral("会计"), QStringLiteral("会计凭证")});
 }
 
-CSettlementListCtrl::~CSettlementListCtrl() {
-    m_reading.Stop(); // before the connection it reads through
-}
-
 void CSettlementListCtrl::Reload() {
-    m_reading.Stop();
     clear();
     CSettlementArray sheets;
     if (!m_bVoucherMode)
@@ -96,19 +91,12 @@ void CSettlementListCtrl::Reload() {
     CSettlementFilter filter = m_filter;
     if (overlay)
         filter.withVoucherOnly = filter.withoutVoucherOnly = false;
-    // Only the delete compares the lines of the sheets listed, those of the sheets it acts on; the
-    // voucher generator's list picks.
-    filter.withLines = !m_bVoucherMode;
-    platform::Database &db = m_bVoucherMode ? m_inv : m_readDb.For(m_inv);
-    m_reading.Start(db, !m_bVoucherMode && m_readDb.MayWait(db), m_sheets,
-                    [&](CSettlementListReading &reading) {
-                        reading.ReadHeaders(m_nKind, filter, sheets);
-                        // The pick mode's delete compares each sheet with its waiting voucher laid over it.
-                        if (!m_bVoucherMode)
-                            for (CSettlementRecord &sheet : sheets)
-                                LayPendingVoucher(sheet, m_pendingVouchers);
-                        m_sheets = sheets;
-                    });
+    LoadSettlements(m_nKind, filter, sheets, m_inv);
+    // The pick mode's delete compares each sheet with its waiting voucher laid over it.
+    if (!m_bVoucherMode)
+        for (CSettlementRecord &sheet : sheets)
+            LayPendingVoucher(sheet, m_pendingVouchers);
+    m_sheets = sheets;
     QList<QStringList> rows;
     for (const CSettlementRecord &sheet : sheets) {
         QString voucher = sheet.TT.isEmpty() ? QString() : sheet.TT + u'_' + sheet.Cer;
@@ -125,9 +113,7 @@ void CSettlementListCtrl::Reload() {
 }
 
 CSettlementArray CSettlementListCtrl::ListedSheets(const QStringList &numbers) {
-    CSettlementArray sheets = InvRowsOfKeys(numbers, m_sheets, &CSettlementRecord::JNo);
-    m_reading.ReadLinesOf(sheets, m_sheets);
-    return sheets;
+    return InvRowsOfKeys(numbers, m_sheets, &CSettlementRecord::JNo);
 }
 
 void CSettlementListCtrl::CustomizePopup(QMenu *popup) {

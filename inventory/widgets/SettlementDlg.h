@@ -34,16 +34,12 @@ class CSettlementListCtrl : public CTqListCtrl {
     Q_OBJECT
 public:
     CSettlementListCtrl(platform::Database &inv, int kind, QWidget *parent = nullptr);
-    ~CSettlementListCtrl() override;
     void InitColumns();
-    // Rebuilds the rows from the filters. The sheets are shown at once; in the pick mode the
-    // digests of their lines, which the delete compares, are read by the delete for its sheets, as
-    // of the moment the headers were read (CLinesAtCommand).
+    // Rebuilds the rows from the filters: the sheets' headers, read and shown, and no line (the
+    // delete reads the lines of its sheets when it starts).
     void Reload();
-    // The sheets of those numbers as the list read them, lines and all, in the numbers' order.
+    // The sheets of those numbers as the list showed them, in the numbers' order.
     CSettlementArray ListedSheets(const QStringList &numbers);
-    // Whether the list's reading stays open for the lines its delete reads.
-    bool IsReadingOpen() const { return m_reading.Waiting(); }
     QString GetDatabasePath() override;
     void CustomizePopup(QMenu *popup) override;
     bool IsCommandAllowed(int id) override;
@@ -69,10 +65,6 @@ public:
     CSettlementArray m_sheets;
     QString m_strCurrent; // the number to select
     std::function<void()> m_onOpen;
-
-private:
-    CListReadConnection m_readDb;                                        // before the reading through it
-    CLinesAtCommand<CSettlementListReading, CSettlementArray> m_reading; // open for the delete's lines
 };
 
 class CSettlementDlg : public CTqDlg {

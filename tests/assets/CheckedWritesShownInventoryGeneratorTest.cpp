@@ -665,7 +665,8 @@ TEST(CheckedWritesTest, ShownInventoryDocumentsByTheirLines) {
         "Delete From GdDir Where GNo='000002'", "Delete From P3 Where GNo='000002'",
         "Insert Into GdDir(Yw,GNo,PTT,PT,TT,T,Cer,STT,ST,SCer,DPY,DNo,FNo,Op0,Op1,Op2,Op3) "
         "Values('0','000002','04','20260415','','','','','','','','','01','102','','','')",
-        "Insert Into P3(Yw,GNo,PTT,PT,TT,T,Cer,FNo,Op0,Op1,Op2,Op3,CNo,KNo,MRY,Nu,F,My,Mym,MyPercent,Mys,Tax,RN) "
+        "Insert Into "
+        "P3(Yw,GNo,PTT,PT,TT,T,Cer,FNo,Op0,Op1,Op2,Op3,CNo,KNo,MRY,Nu,F,My,Mym,MyPercent,Mys,Tax,RN) "
         "Values('0','000002','04','20260415','','','','01','102','','','','1','01','',500,1,5000,0,0,0,0,1)"};
     const char *billLines = "Select P3.GNo & '|' & Nu & '|' & My & '|' & GdDir.Op1 From P3, GdDir "
                             "Where P3.Yw=GdDir.Yw And P3.GNo=GdDir.GNo Order By P3.GNo";
@@ -800,7 +801,7 @@ TEST(CheckedWritesTest, BillDeleteTakesTheSettlementLinesAsListed) {
         platform::Database &inv = file.Db();
         // The list as the maintenance dialog reads it, for the accounting year.
         CGoodsBillArray listed;
-        LoadGoodsBills(listed, 0, CGoodsBillFilter(), inv, 2026);
+        LoadGoodsBills(listed, 0, CGoodsBillFilter(), inv);
         listed.removeFirst();
         QStringList refusals;
         testsupport::RunBesideAnotherCopy(inv, file.Path(), ShownInvChange({c.change}), [&] {

@@ -77,7 +77,7 @@ TEST_F(PendingBillLinksTest, ALinkRecordedAtTheLocksWaitRefusesTheDeleteNotTheCo
         CGoodsBillFilter filter;
         filter.pendingVouchers = PendingBillVouchers(0, Db());
         CGoodsBillArray listed;
-        LoadGoodsBills(listed, 0, filter, CodeInv(), 2026);
+        LoadGoodsBills(listed, 0, filter, CodeInv());
         listed.removeFirst();
         CInvItemSeries series;
         testsupport::RunBesideAnotherCopy(

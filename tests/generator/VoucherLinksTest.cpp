@@ -506,7 +506,7 @@ TEST_F(VoucherLinksTest, ABillCorrectedWhileItsLinkWaitsStaysWithTheVoucherUntil
         CGoodsBillFilter filter;
         filter.pendingVouchers = PendingBillVouchers(0, Db());
         CGoodsBillArray listed;
-        LoadGoodsBills(listed, 0, filter, m_inv->Db(), 2026);
+        LoadGoodsBills(listed, 0, filter, m_inv->Db());
         QStringList shown;
         for (const CGoodsBillRecord &b : listed)
             shown << b.GNo.trimmed() + ':' + b.VoucherText();

@@ -178,8 +178,8 @@ TEST_F(InventoryTest, BillFiltersPerKind) {
     EXPECT_TRUE(bills.at(0).HasVoucher());
 }
 
-// A bill's lines are kept as read, every stored value to its last bit: the list, which reads the
-// lines of every bill at once, keeps each bill as reading it alone does; a confirmation written
+// A bill's lines are kept as read, every stored value to its last bit: a command, which reads the
+// lines of all its bills at once, keeps each bill as reading it alone does; a confirmation written
 // into the lines is no change of them, an amount that differs in its last bit (the same to 15
 // digits, which a digest of the printed value missed) is.
 TEST_F(InventoryTest, BillLinesKeptAsReadToTheLastBit) {
@@ -197,6 +197,7 @@ TEST_F(InventoryTest, BillLinesKeptAsReadToTheLastBit) {
     const CDocDigest first = alone("000001");
     CGoodsBillArray listed;
     LoadGoodsBills(listed, 0, {}, Inv());
+    ReadGoodsBillLines(0, listed, Inv());
     ASSERT_EQ(listed.size(), 2);
     EXPECT_EQ(listed.at(0).lines, first);
     EXPECT_EQ(listed.at(1).lines, alone("000002"));
@@ -552,7 +553,7 @@ TEST_F(InventoryTest, DeletingBillsTakesTheirLinesAndSettlementLines) {
     const CInvOperator op{"102", QString(), &log};
     // As the list read them; 000009 is listed but no longer stored.
     CGoodsBillArray listed;
-    LoadGoodsBills(listed, 0, CGoodsBillFilter(), Inv(), 2026);
+    LoadGoodsBills(listed, 0, CGoodsBillFilter(), Inv());
     CGoodsBillRecord gone;
     gone.Yw = "0";
     gone.GNo = "000009";

@@ -13,6 +13,7 @@
 #include "tests/support/RecordedLog.h"
 #include "ui/widgets/ListServices.h"
 
+#include <QFileInfo>
 #include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -84,16 +85,17 @@ TEST_F(GoodsBillMaintenanceTest, DeletesOwnBillsAfterTheQuestionAndListsTheRefus
     EXPECT_EQ(m_log.rows, (QList<CRecordedLog::Row>{{709, QStringLiteral("删除：000001 ")}}));
 }
 
-// The list shows the bills and reads no line of them: on a file with a write-ahead log its reading
-// stays open, and a command reads the lines (and the settlement lines that pay them) of just its
-// bills, as of the moment the list read the bills; on a file with the rollback journal it reads
-// every line with the bills. Either way a line or settlement line the inventory program corrects
-// on its own connection after the list was shown and painted makes that bill one other than listed,
-// which the delete and the confirmation refuse; the bill left alone goes (control).
-TEST_F(GoodsBillMaintenanceTest, CommandsCompareTheLinesAsOfTheMomentTheBillsWereRead) {
+// The list shows the bills and reads no line of them; a command reads the lines (a delete also the
+// settlement lines that pay them) of just its bills when it starts, and compares them under its
+// write lock. A line or settlement line the inventory program corrects on its own connection while
+// the list is shown, before the command starts, belongs to the bill as it now is: the command takes
+// the bill. The same correction committed by another copy at the moment the command waits for its
+// lock makes the bill one other than the command read, which it refuses; the bill left alone goes.
+// On a file with a write-ahead log and on one with the rollback journal alike.
+TEST_F(GoodsBillMaintenanceTest, CommandsCompareTheLinesAsReadWhenTheyStart) {
     struct Case {
         const char *what;
-        const char *change; // the inventory program's, after the list was painted
+        const char *change; // another program's
         bool confirm;       // the confirmation, else the delete
     };
     const Case cases[] = {
@@ -102,57 +104,129 @@ TEST_F(GoodsBillMaintenanceTest, CommandsCompareTheLinesAsOfTheMomentTheBillsWer
         {"a bill line, confirmation", "Update P3 Set Nu=11 Where GNo='000001'", true},
     };
     for (const bool wal : {true, false})
-        for (const Case &c : cases) {
-            SCOPED_TRACE(std::string(c.what) + (wal ? ", write-ahead log" : ", rollback journal"));
-            QTemporaryDir dir;
-            AddBills(dir.path());
-            m_inv->AddBill(0, "000005", "04", "01", {BillLine{"01", "1", 4}});
-            m_inv->AddSettlement(0, "000009", "04", "01", {{"0001", 10, "000001"}, {"0001", 4, "000005"}});
-            if (!wal) {
-                ASSERT_EQ(sqlite3_exec(m_inv->Db().Handle(), "PRAGMA journal_mode=DELETE", nullptr, nullptr,
-                                       nullptr),
-                          SQLITE_OK);
-            }
-            CGoodsBillListCtrl list(m_inv->Db(), 0);
-            list.m_bMaintain = true;
-            list.m_op = CInvOperator{"102", QString(), &m_log};
-            list.m_nYear = 2026;
-            list.InitColumns();
-            list.Reload();
-            ASSERT_EQ(list.GetItemCount(), 5);
-            list.show();
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
-            QTest::qWait(20);
-            EXPECT_EQ(list.IsReadingOpen(), wal);
-            // Painted and idle: on a file with a write-ahead log no line has been read.
-            EXPECT_EQ(std::all_of(list.m_bills.cbegin(), list.m_bills.cend(),
-                                  [](const CGoodsBillRecord &b) { return b.lines == CDocDigest(); }),
-                      wal);
-            {
-                platform::Database inventoryProgram;
-                inventoryProgram.OpenForeign(m_inv->Path());
-                inventoryProgram.Execute(QString::fromUtf8(c.change), platform::dbFailOnError);
-            }
-            list.clearSelection();
-            for (int i = 0; i < list.topLevelItemCount(); ++i)
-                list.topLevelItem(i)->setSelected(list.GetItemText(i, 0) == "000001" ||
-                                                  list.GetItemText(i, 0) == "000005");
-            if (c.confirm) {
-                platform::ScriptedMessageBoxes boxes({platform::IDOK});
-                list.ConfirmSelected();
-                EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral(
-                                             "单据“000001”已被其他窗口或其他程序修改或删除，未确认！")});
-                EXPECT_EQ(m_inv->Text("Select Op1 From GdDir Where GNo='000005'"), "102");
-                EXPECT_EQ(m_inv->Text("Select Op1 From GdDir Where GNo='000001'"), "");
-            } else {
+        for (const Case &c : cases)
+            for (const bool atLock : {false, true}) {
+                SCOPED_TRACE(std::string(c.what) + (wal ? ", write-ahead log" : ", rollback journal") +
+                             (atLock ? ", at the lock's wait" : ", before the command"));
+                QTemporaryDir dir;
+                AddBills(dir.path());
+                m_inv->AddBill(0, "000005", "04", "01", {BillLine{"01", "1", 4}});
+                m_inv->AddSettlement(0, "000009", "04", "01",
+                                     {{"0001", 10, "000001"}, {"0001", 4, "000005"}});
+                if (!wal) {
+                    ASSERT_EQ(sqlite3_exec(m_inv->Db().Handle(), "PRAGMA journal_mode=DELETE", nullptr,
+                                           nullptr, nullptr),
+                              SQLITE_OK);
+                }
+                CGoodsBillListCtrl list(m_inv->Db(), 0);
+                list.m_bMaintain = true;
+                list.m_op = CInvOperator{"102", QString(), &m_log};
+                list.m_nYear = 2026;
+                list.InitColumns();
+                list.Reload();
+                ASSERT_EQ(list.GetItemCount(), 5);
+                list.show();
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+                QTest::qWait(20);
+                // Painted and idle: no line has been read.
+                EXPECT_TRUE(
+                    std::all_of(list.m_bills.cbegin(), list.m_bills.cend(), [](const CGoodsBillRecord &b) {
+                        return b.lines == CDocDigest() && b.settlements == CDocDigest();
+                    }));
+                const auto change = [&c](platform::Database &db) {
+                    db.Execute(QString::fromUtf8(c.change), platform::dbFailOnError);
+                };
+                std::unique_ptr<testsupport::AnotherCopy> other;
+                if (atLock) {
+                    other = std::make_unique<testsupport::AnotherCopy>(m_inv->Path(), change);
+                    other->WaitOn(m_inv->Db());
+                } else {
+                    platform::Database inventoryProgram;
+                    inventoryProgram.OpenForeign(m_inv->Path());
+                    change(inventoryProgram);
+                }
+                list.clearSelection();
+                for (int i = 0; i < list.topLevelItemCount(); ++i)
+                    list.topLevelItem(i)->setSelected(list.GetItemText(i, 0) == "000001" ||
+                                                      list.GetItemText(i, 0) == "000005");
                 platform::ScriptedMessageBoxes boxes({platform::IDYES, platform::IDOK});
-                list.OnDeleteItems();
-                EXPECT_EQ(boxes.Texts().value(1),
-                          QStringLiteral("单据“000001”已被其他窗口或其他程序修改或删除，未删除！"));
-                EXPECT_EQ(m_inv->Text("Select Count(*) From GdDir Where GNo='000005'"), "0");
-                EXPECT_EQ(m_inv->Text("Select Count(*) From GdDir Where GNo='000001'"), "1");
+                if (c.confirm)
+                    list.ConfirmSelected();
+                else
+                    list.OnDeleteItems();
+                if (other) {
+                    EXPECT_TRUE(other->Committed());
+                }
+                const QString refusal = QStringLiteral("单据“000001”已被其他窗口或其他程序修改或删除，") +
+                                        (c.confirm ? QStringLiteral("未确认！") : QStringLiteral("未删除！"));
+                const QStringList question =
+                    c.confirm ? QStringList() : QStringList{QStringLiteral("真的要删除此单据吗？")};
+                EXPECT_EQ(boxes.Texts(), atLock ? question + QStringList{refusal} : question);
+                const char *state = c.confirm ? "Select Op1 From GdDir Where GNo='%1'"
+                                              : "Select Count(*) From GdDir Where GNo='%1'";
+                const QString done = c.confirm ? "102" : "0", left = c.confirm ? "" : "1";
+                EXPECT_EQ(m_inv->Text(QString::fromLatin1(state).arg("000005")), done);
+                EXPECT_EQ(m_inv->Text(QString::fromLatin1(state).arg("000001")), atLock ? left : done);
+                if (!c.confirm) {
+                    EXPECT_EQ(m_inv->Text("Select Count(*) From MoneySheet Where GNo='000001'"),
+                              atLock ? "1" : "0");
+                    EXPECT_EQ(m_inv->Text("Select Count(*) From MoneySheet Where GNo='000005'"), "0");
+                }
+                other.reset();
             }
-        }
+}
+
+// The list open and idle on a file with a write-ahead log holds no reading: another program's
+// checkpoint that empties the log (TRUNCATE), with no wait for readers at all, succeeds and leaves
+// the log empty. Beside it, a reading the test itself holds open makes the same checkpoint busy.
+TEST_F(GoodsBillMaintenanceTest, AnIdleListHoldsUpNoCheckpointOfTheLog) {
+    ASSERT_TRUE(m_inv->Db().UsesWriteAheadLog());
+    for (const bool readerHeld : {false, true}) {
+        SCOPED_TRACE(readerHeld ? "a reading held by the test" : "the list alone");
+        CGoodsBillDlg dlg(0, QStringList(), QStringLiteral("购货单"), m_inv->Db());
+        dlg.SetMaintenance(CInvOperator{"102", QString(), &m_log}, 2026, {});
+        platform::ScriptedDialogs dialogs;
+        dialogs.Then([&](QDialog &d) {
+            auto &bills = static_cast<CGoodsBillDlg &>(d);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&bills));
+            QTest::qWait(20);
+            ASSERT_EQ(bills.m_list->GetItemCount(), 4);
+            const QByteArray path = m_inv->Path().toUtf8();
+            const auto exec = [](sqlite3 *db, const char *sql) {
+                EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+            };
+            // Another program's writes (the log holds them) and, in the control, a reading of the
+            // test's between them.
+            sqlite3 *writer = nullptr, *reader = nullptr;
+            ASSERT_EQ(sqlite3_open(path.constData(), &writer), SQLITE_OK);
+            exec(writer, "Update GdDir Set Nt0='a' Where GNo='000002'");
+            if (readerHeld) {
+                ASSERT_EQ(sqlite3_open(path.constData(), &reader), SQLITE_OK);
+                exec(reader, "Begin");
+                exec(reader, "Select Count(*) From GdDir");
+            }
+            exec(writer, "Update GdDir Set Nt0='b' Where GNo='000002'");
+            sqlite3_busy_timeout(writer, 0);
+            const int rc =
+                sqlite3_wal_checkpoint_v2(writer, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+            const qint64 log = QFileInfo(m_inv->Path() + "-wal").size();
+            if (reader) {
+                exec(reader, "Rollback");
+                sqlite3_close(reader);
+            }
+            sqlite3_close(writer);
+            if (readerHeld) {
+                EXPECT_EQ(rc, SQLITE_BUSY);
+                EXPECT_GT(log, 0);
+            } else {
+                EXPECT_EQ(rc, SQLITE_OK) << sqlite3_errstr(rc);
+                EXPECT_EQ(log, 0);
+            }
+            d.reject();
+        });
+        platform::RunModalDialog(dlg);
+        EXPECT_EQ(dialogs.Unexpected(), 0);
+    }
 }
 
 // 显示与选项有相同会计证号的单据: offered for one selected bill that an accountant took over, it

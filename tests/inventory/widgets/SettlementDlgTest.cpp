@@ -63,44 +63,57 @@ protected:
     CRecordedLog m_log;
 };
 
+// In the pick mode the list shows the sheets and reads no line of them; the delete reads the lines
+// of its sheets when it starts and compares them under its write lock. A line the inventory program
+// changes (on its own connection) while the list is shown, before the delete starts, belongs to the
+// sheet as it now is: the delete takes it. The same change committed by another copy at the moment
+// the delete waits for its lock makes that sheet one other than the delete read, which it refuses;
+// the sheet left alone goes.
+TEST_F(SettlementDlgTest, TheDeleteComparesTheLinesAsReadWhenItStarts) {
+    for (const bool atLock : {false, true}) {
+        SCOPED_TRACE(atLock ? "at the lock's wait" : "before the delete");
+        QTemporaryDir dir;
+        m_inv = std::make_unique<TestInventoryFile>(dir.path(), 2026);
+        m_inv->AddSettlement(1, "000001", "03", "1-1", {{"0001", 40, "000009"}});
+        m_inv->AddSettlement(1, "000002", "03", "2", {{"0001", 50, "000010"}});
+        CSettlementListCtrl list(m_inv->Db(), 1);
+        list.m_bVoucherMode = false;
+        list.m_op = CInvOperator{"102", QString(), &m_log};
+        list.InitColumns();
+        list.Reload();
+        ASSERT_EQ(list.GetItemCount(), 2);
+        list.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+        QTest::qWait(20);
+        EXPECT_TRUE(std::all_of(list.m_sheets.cbegin(), list.m_sheets.cend(),
+                                [](const CSettlementRecord &sheet) { return sheet.lines == CDocDigest(); }));
+        const auto change = [](platform::Database &db) {
+            db.Execute("Update MoneySheet Set My=41 Where JNo='000001'", platform::dbFailOnError);
+        };
+        std::unique_ptr<testsupport::AnotherCopy> other;
+        if (atLock) {
+            other = std::make_unique<testsupport::AnotherCopy>(m_inv->Path(), change);
+            other->WaitOn(m_inv->Db());
+        } else {
+            platform::Database inventoryProgram;
+            inventoryProgram.OpenForeign(m_inv->Path());
+            change(inventoryProgram);
+        }
+        for (int i = 0; i < list.topLevelItemCount(); ++i)
+            list.topLevelItem(i)->setSelected(true);
+        platform::ScriptedMessageBoxes boxes({platform::IDYES, platform::IDOK});
+        list.OnDeleteItems();
+        const QString refusal = QStringLiteral("结算单“000001”已被其他窗口或其他程序修改或删除，未删除！");
+        EXPECT_EQ(boxes.Texts().contains(refusal), atLock) << boxes.Texts().join(u'|').toStdString();
+        EXPECT_EQ(m_inv->Text("Select Count(*) From MoneySheetDir Where JNo='000002'"), "0");
+        EXPECT_EQ(m_inv->Text("Select Count(*) From MoneySheetDir Where JNo='000001'"), atLock ? "1" : "0");
+        other.reset();
+    }
+}
+
 // The operator box filters by who entered the sheet, the party button by the party and the
 // parties below it; the menu's filters by voucher state, and the same-voucher filter for one
 // reload. The voucher mode hands back the chosen sheets that have no voucher, and the filters.
-// In the pick mode the list shows the sheets and reads no line of them: its reading stays open
-// and the delete reads the lines of its sheets as of the moment the list read the sheets. A line
-// the inventory program changes after the list was shown and painted (on its own connection)
-// makes that sheet one other than listed, which the delete refuses; the sheet left alone goes
-// (control).
-TEST_F(SettlementDlgTest, LinesReadByTheDeleteAreAsOfTheMomentTheSheetsWereRead) {
-    CSettlementListCtrl list(m_inv->Db(), 1);
-    list.m_bVoucherMode = false;
-    list.m_op = CInvOperator{"102", QString(), &m_log};
-    list.InitColumns();
-    list.Reload();
-    ASSERT_EQ(list.GetItemCount(), 4);
-    list.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
-    QTest::qWait(20);
-    EXPECT_TRUE(list.IsReadingOpen());
-    EXPECT_TRUE(std::all_of(list.m_sheets.cbegin(), list.m_sheets.cend(),
-                            [](const CSettlementRecord &sheet) { return sheet.lines == CDocDigest(); }));
-    {
-        platform::Database inventoryProgram;
-        inventoryProgram.OpenForeign(m_inv->Path());
-        inventoryProgram.Execute("Update MoneySheet Set My=41 Where JNo='000001'");
-    }
-    for (int i = 0; i < list.topLevelItemCount(); ++i)
-        list.topLevelItem(i)->setSelected(list.GetItemText(i, 0) == "000001" ||
-                                          list.GetItemText(i, 0) == "000002");
-    platform::ScriptedMessageBoxes boxes({platform::IDYES, platform::IDOK});
-    list.OnDeleteItems();
-    EXPECT_TRUE(
-        boxes.Texts().contains(QStringLiteral("结算单“000001”已被其他窗口或其他程序修改或删除，未删除！")))
-        << boxes.Texts().join(u'|').toStdString();
-    EXPECT_EQ(m_inv->Text("Select Count(*) From MoneySheetDir Where JNo='000002'"), "0");
-    EXPECT_EQ(m_inv->Text("Select Count(*) From MoneySheetDir Where JNo='000001'"), "1");
-}
-
 TEST_F(SettlementDlgTest, FiltersNarrowTheListAndTheVoucherModeTakesFreeSheets) {
     CSettlementDlg dlg(1, {QString(), QString(), QString(), "9", "0"}, QStringLiteral("应收账款结算单"),
                        m_inv->Db());
