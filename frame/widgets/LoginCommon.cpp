@@ -50,6 +50,7 @@ QString CleanLoginPath(const QString &path) {
 void SetUpPasswordEdit(CFilterEdit *edit) {
     edit->SetPattern(QStringLiteral("STRING 0123456789abcdefghijklmnopqrstuvwxyz"));
     edit->setMaxLength(10);
+    edit->SetPasswordRule(QStringLiteral("口令只能由数字和小写英文字母组成"));
 }
 
 void EnableLoginServiceButtons(QPushButton *search, QPushButton *newYearFile) {
