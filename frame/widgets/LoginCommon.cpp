@@ -9,6 +9,7 @@
 #include "platform/settings/Paths.h"
 #include "platform/shell/MessageBox.h"
 #include "ui/widgets/FilterEdit.h"
+#include "ui/widgets/WaitBox.h"
 
 #include <QDir>
 #include <QPushButton>
@@ -72,6 +73,8 @@ bool RunNewYearFile(QWidget *parent, const QString &suggestedFolder, QString &fo
 bool OpenForLogin(CLoginSession &login, const QString &filePath, const QString &opno,
                   const QString &extension, QWidget *parent) {
     try {
+        // A year file of millions of lines takes seconds to open: the box says so meanwhile.
+        CWaitBox wait;
         return login.Open(filePath, opno, true, extension);
     } catch (const platform::DbError &e) {
         platform::MessageBox(e.Text(), QString(), platform::MB_OK | platform::MB_ICONERROR, parent);

@@ -265,6 +265,28 @@ TEST_F(LoginDlgTest, VersionStampDecidesWhetherTheFileMayBeOpened) {
     }
 }
 
+// A year file of millions of lines takes seconds to open at OK: the wait box is on the screen
+// meanwhile, not a dialog that seems to hang.
+TEST_F(LoginDlgTest, OkOpensTheYearFileUnderTheWaitBox) {
+    struct WaitBoxWatch : QObject {
+        bool shown = false;
+        bool eventFilter(QObject *watched, QEvent *event) override {
+            shown = shown ||
+                    (event->type() == QEvent::Show && watched->objectName() == QLatin1String("CWaitBox"));
+            return false;
+        }
+    };
+    const QString file = MakeFile(QStringLiteral("甲/2026.hsd"), 2026);
+    CLoginDlg dlg(QStringLiteral("101"), file, Root());
+    Start(dlg);
+    WaitBoxWatch watch;
+    qApp->installEventFilter(&watch);
+    platform::ScriptedMessageBoxes boxes;
+    dlg.accept();
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_TRUE(watch.shown);
+}
+
 TEST_F(LoginDlgTest, OkHandsTheChoiceToStartUp) {
     const QString file = MakeFile(QStringLiteral("甲/2026.hsd"), 2026);
     CLoginRequest request;

@@ -5,6 +5,7 @@
 #include "admin/widgets/AdminServices.h"
 #include "app/DbErrorText.h"
 #include "app/SysCsRecord.h"
+#include "app/YearFileOpenWait.h"
 #include "frame/widgets/AboutDlg.h"
 #include "frame/widgets/OutBox.h"
 #include "frame/widgets/TqChildFrm.h"
@@ -529,6 +530,23 @@ TEST_F(MainFrmReportTest, ClosingTheProgramAsksAboutAChangedReport) {
     CTqbbData stored;
     ASSERT_TRUE(stored.LoadFromDatabase(7, QString(), false, db));
     EXPECT_EQ(stored.arCellText.value(3).section(QChar(1), 0, 0), QStringLiteral("12"));
+}
+
+// The application's open of the year file at the login shows the wait the windows install, for
+// as long as the file takes to open.
+TEST_F(MainFrmTest, TheLoginsOpenOfTheYearFileShowsTheWait) {
+    QStringList seen;
+    m_installWidgets = [&seen](CFrameworkApp &app) {
+        app.GetWindowServices().SetHook<YearFileOpenWaitFactory>([&seen, &app] {
+            const auto open = [&app] { return app.GetLoginSession().m_database.IsOpen(); };
+            seen << (open() ? QStringLiteral("shown, file open") : QStringLiteral("shown"));
+            return std::shared_ptr<void>(nullptr, [&seen, open](void *) {
+                seen << (open() ? QStringLiteral("gone, file open") : QStringLiteral("gone"));
+            });
+        });
+    };
+    StartApp(QStringLiteral("101"));
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("shown"), QStringLiteral("gone, file open")}));
 }
 
 // A document window renamed while it is active (a new document saved under its name) renames
