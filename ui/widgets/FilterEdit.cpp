@@ -201,7 +201,8 @@ void CFilterEdit::RefusePasswordInput(const QString &typed, const QString &propo
         name.isEmpty() ? QStringLiteral("此栏") : QStringLiteral("“") + name + QStringLiteral("”");
     QString refusal;
     if (!LengthRefusal(proposed).isEmpty()) {
-        refusal = QStringLiteral("%1最多%2个字符，刚才输入的字符已超出").arg(where).arg(maxLength());
+        refusal =
+            QStringLiteral("%1最多%2个字符，刚才输入的字符已超出").arg(where, QString::number(maxLength()));
     } else {
         bool capital = false;
         for (const QChar c : typed)
