@@ -42,18 +42,20 @@ QRect FrameOf(const QWidget &window) {
     return handle ? window.geometry().marginsAdded(handle->frameMargins()) : window.frameGeometry();
 }
 
-// The user moves the dialog: by its title bar on a real display, else as the window system would.
+// The user moves the dialog: by its title bar on a real display (where the window manager may let
+// it stop a little short, at another window's edge), else as the window system would.
 void MoveByUser(QDialog &dlg, QPoint by) {
     const QRect before = dlg.geometry();
     if (OnRealDisplay()) {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
         const QRect frame = FrameOf(dlg);
         const QPoint title(frame.center().x(), (frame.top() + before.top()) / 2);
         XTestInput().Drag(title, title + by);
     } else {
         dlg.move(dlg.pos() + by);
     }
-    EXPECT_TRUE(QTest::qWaitFor([&] { return dlg.geometry().topLeft() == before.topLeft() + by; }, 5000))
-        << "moved to " << dlg.geometry().topLeft().x() << "," << dlg.geometry().topLeft().y();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dlg.geometry().topLeft() != before.topLeft(); }, 5000))
+        << "not moved from " << before.x() << "," << before.y();
 }
 
 class PlacedDialogsTest : public ::testing::Test {
@@ -141,7 +143,7 @@ TEST_F(PlacedDialogsTest, EachReopensWhereItWasClosedWhollyOnTheScreen) {
                     << " " << FrameOf(d).width() << "x" << FrameOf(d).height() << ", last closed at "
                     << closed.x() << "," << closed.y();
                 if (k % 3 == 1)
-                    MoveByUser(d, QPoint(-20 * k, -15));
+                    MoveByUser(d, QPoint(-20 * k - 30, -40));
                 closed = d.geometry();
                 // 确定 and a cancel in turn; the last is a cancel, which ends a list's run of new rows.
                 if (k % 2 == 0) {
