@@ -15,6 +15,7 @@
 #include "app/SystemTables.h"
 #include "app/TqDataType.h"
 #include "app/VersionStamp.h"
+#include "app/YearFileOpenWait.h"
 #include "platform/db/BusyTimeout.h"
 #include "platform/db/DbError.h"
 #include "platform/message/ActionReport.h"
@@ -63,6 +64,9 @@ void ShowDbError(const platform::DbError &e) {
 bool OpenSession(CLoginSession &session, const QString &file, const QString &opNo, bool bShowErrors,
                  const QString &extension) {
     try {
+        const YearFileOpenWaitFactory *wait =
+            FindWindowHook<YearFileOpenWaitFactory>(session.m_pWindowServices);
+        const std::shared_ptr<void> shown = wait && *wait ? (*wait)() : nullptr;
         return session.Open(file, opNo, bShowErrors, extension);
     } catch (const platform::DbError &e) {
         ShowDbError(e);

@@ -35,6 +35,7 @@
 #include "reports/widgets/ReportWindows.h"
 #include "ui/widgets/BusyWaitBox.h"
 #include "ui/widgets/CalculatorDlg.h"
+#include "ui/widgets/WaitBox.h"
 #include "ui/widgets/WindowPosStore.h"
 #include "unified/widgets/UnifiedCommands.h"
 #include "unified/widgets/UnitSubjectPicker.h"
@@ -57,6 +58,8 @@ int main(int argc, char *argv[]) {
     CTqhsWinApp app;
     // A file another program holds is waited for in a box that says so and can be cancelled.
     CBusyWaitBox::Install(app.GetWindowServices());
+    // A year file opening at a login shows the wait box.
+    CWaitBox::Install(app.GetWindowServices());
     // Form documents open in form child frames; each form module's tab gets its template list.
     InstallFormWidgets(app);
     // Reports open in report windows; the 报表 tab lists the year file's reports.

@@ -22,6 +22,9 @@ CTqbbDoc *CTqbbDocTemplate::OpenReport(platform::Database *yearDb, const QString
     IReportWindows *windows = GetWindows();
     auto owned = std::make_unique<CTqbbDoc>(yearDb, windows ? windows->Prompts() : nullptr);
     CTqbbDoc *doc = owned.get();
+    // The document knows its module before its window is made: the window and its template belong
+    // to the module's application, whose close asks every changed document.
+    doc->m_pModule = m_pModule;
     if (windows) {
         if (!windows->CreateFrame(owned, visible)) {
             platform::ShowMessage(QStringLiteral("创建空文档失败。"), platform::MB_ICONERROR);
@@ -37,7 +40,6 @@ CTqbbDoc *CTqbbDocTemplate::OpenReport(platform::Database *yearDb, const QString
             CloseDocument(doc);
     };
 
-    doc->m_pModule = m_pModule;
     doc->m_nReportNo = number;
     doc->m_nStorage = storage;
     doc->m_strSubNo = subNo;

@@ -17,6 +17,7 @@ namespace {
 void SetUpEdit(CFilterEdit *edit) {
     edit->SetPattern(QStringLiteral("STRING 0123456789abcdefghijklmnopqrstuvwxyz"));
     edit->setMaxLength(10);
+    edit->SetPasswordRule(QStringLiteral("口令只能由数字和小写英文字母组成"));
     edit->setEchoMode(QLineEdit::Password);
 }
 } // namespace

@@ -9,6 +9,7 @@
 #include "platform/settings/Paths.h"
 #include "platform/shell/MessageBox.h"
 #include "ui/widgets/FilterEdit.h"
+#include "ui/widgets/WaitBox.h"
 
 #include <QDir>
 #include <QPushButton>
@@ -50,6 +51,7 @@ QString CleanLoginPath(const QString &path) {
 void SetUpPasswordEdit(CFilterEdit *edit) {
     edit->SetPattern(QStringLiteral("STRING 0123456789abcdefghijklmnopqrstuvwxyz"));
     edit->setMaxLength(10);
+    edit->SetPasswordRule(QStringLiteral("口令只能由数字和小写英文字母组成"));
 }
 
 void EnableLoginServiceButtons(QPushButton *search, QPushButton *newYearFile) {
@@ -71,6 +73,8 @@ bool RunNewYearFile(QWidget *parent, const QString &suggestedFolder, QString &fo
 bool OpenForLogin(CLoginSession &login, const QString &filePath, const QString &opno,
                   const QString &extension, QWidget *parent) {
     try {
+        // A year file of millions of lines takes seconds to open: the box says so meanwhile.
+        CWaitBox wait;
         return login.Open(filePath, opno, true, extension);
     } catch (const platform::DbError &e) {
         platform::MessageBox(e.Text(), QString(), platform::MB_OK | platform::MB_ICONERROR, parent);

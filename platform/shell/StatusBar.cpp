@@ -3,6 +3,10 @@
 
 #include "platform/shell/CommandIds.h"
 #include "platform/shell/ResourceRegistry.h"
+#include "platform/shell/WindowSystem.h"
+
+#include <QApplication>
+#include <QKeyEvent>
 
 #include <QFontMetrics>
 #include <QLabel>
@@ -48,6 +52,19 @@ private:
     QString m_whole;
 };
 
+// A lock key's pane: as wide as its text whether it shows it or not, so that the bar's other
+// panes stay put as the lock goes on and off.
+class LockPane : public QLabel {
+public:
+    LockPane(const QString &text, QWidget *parent)
+        : QLabel(text, parent), m_width(QLabel::sizeHint().width()) {}
+    QSize sizeHint() const override { return {m_width, QLabel::sizeHint().height()}; }
+    QSize minimumSizeHint() const override { return {m_width, QLabel::minimumSizeHint().height()}; }
+
+private:
+    int m_width;
+};
+
 } // namespace
 
 StatusBar::StatusBar(QWidget *parent) : QStatusBar(parent) {
@@ -66,7 +83,10 @@ void StatusBar::SetIndicators(const QList<int> &ids) {
     if (m_ids.isEmpty())
         m_ids << ID_SEPARATOR;
     for (int i = 0; i < m_ids.size(); ++i) {
-        auto *label = i == 0 ? new MessagePane(this) : new QLabel(this);
+        const bool lock = m_ids[i] == ID_INDICATOR_CAPS || m_ids[i] == ID_INDICATOR_NUM;
+        QLabel *label = i == 0 ? new MessagePane(this)
+                        : lock ? new LockPane(resources::LoadString(m_ids[i]), this)
+                               : new QLabel(this);
         label->setObjectName(QStringLiteral("pane%1").arg(i));
         if (m_ids[i] != ID_SEPARATOR)
             label->setText(resources::LoadString(m_ids[i]));
@@ -77,6 +97,48 @@ void StatusBar::SetIndicators(const QList<int> &ids) {
         m_panes << label;
     }
     ShowIdleMessage();
+    const bool locks = m_ids.contains(ID_INDICATOR_CAPS) || m_ids.contains(ID_INDICATOR_NUM);
+    if (locks)
+        qApp->installEventFilter(this);
+    else
+        qApp->removeEventFilter(this);
+    ShowKeyLocks();
+}
+
+void StatusBar::ShowKeyLocks() {
+    const std::optional<KeyLocks> locks = ReadKeyLocks();
+    for (int i = 1; i < m_panes.size(); ++i) {
+        if (m_ids[i] != ID_INDICATOR_CAPS && m_ids[i] != ID_INDICATOR_NUM)
+            continue;
+        const bool on = locks && (m_ids[i] == ID_INDICATOR_CAPS ? locks->caps : locks->num);
+        m_panes[i]->setText(on ? resources::LoadString(m_ids[i]) : QString());
+    }
+}
+
+bool StatusBar::eventFilter(QObject *watched, QEvent *event) {
+    // A lock key pressed or let go anywhere in the program, or the program active again after
+    // the keys may have changed in another one.
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_CapsLock || key == Qt::Key_NumLock)
+            ShowKeyLocks();
+        break;
+    }
+    case QEvent::ApplicationActivate:
+        if (watched == qApp)
+            ShowKeyLocks();
+        break;
+    default:
+        break;
+    }
+    return QStatusBar::eventFilter(watched, event);
+}
+
+void StatusBar::showEvent(QShowEvent *event) {
+    QStatusBar::showEvent(event);
+    ShowKeyLocks();
 }
 
 void StatusBar::SetPaneText(int index, const QString &text) {

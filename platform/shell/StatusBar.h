@@ -1,5 +1,8 @@
 // A status bar of numbered panes: pane 0 the message (stretching), further panes the
-// indicators or separators given at creation. Indicator panes show their string-table text.
+// indicators or separators given at creation. Indicator panes show their string-table text; the
+// lock keys' panes ("大写", "数字") show it while the key's lock is on and nothing while it is off
+// or cannot be read, following the keys as they are pressed and whenever the program becomes
+// active again.
 // The message never widens the bar nor its window: a line longer than the pane is cut with "…"
 // (the whole line is the pane's tip).
 #pragma once
@@ -31,6 +34,12 @@ public:
     void ShowIdleMessage();
     // What the last command did: shown in pane 0 and kept there when a menu prompt ends.
     void SetMessage(const QString &text);
+    // Reads the lock keys again and shows their panes accordingly.
+    void ShowKeyLocks();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     QList<QLabel *> m_panes;

@@ -21,6 +21,7 @@ CFilterEdit *PasswordEdit(QWidget *parent) {
     auto *edit = new CFilterEdit(parent);
     edit->SetPattern(CBbPasswords::InputPattern());
     edit->setMaxLength(20);
+    edit->SetPasswordRule(QStringLiteral("密码只能由数字和英文字母组成"));
     edit->setEchoMode(QLineEdit::Password);
     return edit;
 }

@@ -230,7 +230,13 @@ IReportDocUi *CReportWindows::Prompts() {
 }
 
 platform::DocTemplate *CReportWindows::ShellTemplate(platform::ShellApp *app) {
-    if (m_pShell && (!app || app->DocTemplates().contains(m_pShell) || m_owned.get() == m_pShell))
+    if (m_pShell && m_owned.get() == m_pShell && app) {
+        // Kept here until an application came: from now on it is the application's, whose close
+        // asks every changed report as it asks every other document.
+        app->AddDocTemplate(std::move(m_owned));
+        return m_pShell;
+    }
+    if (m_pShell && (!app || app->DocTemplates().contains(m_pShell)))
         return m_pShell;
     auto made = std::make_unique<platform::DocTemplate>(
         kReportResourceId, [] { return new CReportDocument(); }, [] { return new CTqbbChildFrm(); },
@@ -244,9 +250,13 @@ platform::DocTemplate *CReportWindows::ShellTemplate(platform::ShellApp *app) {
 }
 
 bool CReportWindows::CreateFrame(std::unique_ptr<CTqbbDoc> &doc, bool visible) {
+    // The application of the report's module, else the one running: whichever it is holds the
+    // template, so that closing the program asks about the report.
     platform::ShellApp *app = nullptr;
     if (doc && doc->m_pModule)
         app = dynamic_cast<platform::ShellApp *>(doc->m_pModule->GetApplication());
+    if (!app)
+        app = platform::GetShellApp();
     platform::ChildFrame *frame = nullptr;
     CReportDocument *document = OpenModelFrame<CReportDocument>(*ShellTemplate(app), doc, frame);
     if (!document)
@@ -363,7 +373,8 @@ void RegisterReportResources() {
               MenuItem::Command(platform::ID_FILE_PAGE_SETUP, QStringLiteral("打印页面设置(&L)...")),
               MenuItem::Command(platform::ID_FILE_PRINT, QStringLiteral("打印(&P)...\tCtrl+P")),
               MenuItem::Command(platform::ID_FILE_PRINT_PREVIEW, QStringLiteral("打印预览(&V)")),
-              MenuItem::Command(platform::ID_FILE_PRINT_SETUP, QStringLiteral("打印设置(&R)..."))}),
+              MenuItem::Command(platform::ID_FILE_PRINT_SETUP, QStringLiteral("打印设置(&R)...")),
+              MenuItem::Separator(), MenuItem::Command(platform::ID_APP_EXIT, QStringLiteral("退出(&X)"))}),
          MenuItem::Popup(QStringLiteral("编辑(&E)"), edit),
          MenuItem::Popup(QStringLiteral("格式(&O)"),
                          {MenuItem::Command(ID_FORMAT_FONT, QStringLiteral("字体 ...")),

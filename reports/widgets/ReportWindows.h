@@ -8,6 +8,7 @@
 #include "reports/TqbbDoc.h"
 #include "reports/TqbbDocTemplate.h"
 
+#include <QPointer>
 #include <memory>
 
 namespace platform {
@@ -103,12 +104,13 @@ public:
     // or sub-table take the new name and numbers (CTqbbDoc::TakeCatalogChange) and their titles.
     void TakeCatalogChange(const CBbCatalogRecord &old, const CBbCatalogRecord &changed);
     platform::ChildFrame *FrameOf(CTqbbDoc *doc) const;
-    // The window-side template of the reports, handed to the document manager of app (the
-    // application of the report module) the first time a report opens; kept here without one.
+    // The window-side template of the reports, held by the document manager of app (the
+    // application of the report module) from the first report opened with one; kept here until
+    // then.
     platform::DocTemplate *ShellTemplate(platform::ShellApp *app);
 
 private:
-    platform::DocTemplate *m_pShell = nullptr;
+    QPointer<platform::DocTemplate> m_pShell;       // gone with the application that held it
     std::unique_ptr<platform::DocTemplate> m_owned; // when no application owns it
     std::unique_ptr<IReportDocUi> m_prompts;
 };

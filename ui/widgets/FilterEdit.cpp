@@ -5,6 +5,7 @@
 #include "app/InputPattern.h"
 #include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
+#include "platform/shell/WindowSystem.h"
 #include "ui/InputRefusal.h"
 #include "ui/widgets/WidgetServices.h"
 
@@ -194,6 +195,30 @@ void CFilterEdit::SayRefusedInput(const QString &typed, const QString &proposed)
         SayRefusedSign(typed);
 }
 
+void CFilterEdit::RefusePasswordInput(const QString &typed, const QString &proposed) {
+    const QString name = FieldName();
+    const QString where =
+        name.isEmpty() ? QStringLiteral("此栏") : QStringLiteral("“") + name + QStringLiteral("”");
+    QString refusal;
+    if (!LengthRefusal(proposed).isEmpty()) {
+        refusal = QStringLiteral("%1最多%2个字符，刚才输入的字符已超出").arg(where).arg(maxLength());
+    } else {
+        bool capital = false;
+        for (const QChar c : typed)
+            capital = capital || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+        const std::optional<platform::KeyLocks> locks = platform::ReadKeyLocks();
+        refusal =
+            QStringLiteral("%1不能接受刚才输入的字符%2：%3")
+                .arg(where,
+                     capital && locks && locks->caps ? QStringLiteral("（大写锁定键已按下）") : QString(),
+                     m_strPasswordRule);
+    }
+    // Emptied first: what is left of the password must not be taken for it.
+    clear();
+    QApplication::beep();
+    platform::Warn(refusal + QStringLiteral("。此栏已清空，请重新输入！"));
+}
+
 bool CFilterEdit::PasteChecked(QClipboard::Mode mode) {
     if (isReadOnly())
         return false;
@@ -224,6 +249,11 @@ void CFilterEdit::keyPressEvent(QKeyEvent *event) {
                          (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
     if (!control && !isReadOnly()) {
         const QString proposed = Proposed(typed);
+        if (!m_strPasswordRule.isEmpty() && (!LengthRefusal(proposed).isEmpty() || !Fits(proposed))) {
+            RefusePasswordInput(typed, proposed);
+            event->accept();
+            return;
+        }
         if (const QString tooLong = LengthRefusal(proposed); !tooLong.isEmpty()) {
             platform::Warn(tooLong);
             event->accept();
@@ -250,7 +280,9 @@ void CFilterEdit::inputMethodEvent(QInputMethodEvent *event) {
             QInputMethodEvent nothing;
             QLineEdit::inputMethodEvent(&nothing);
             event->accept();
-            if (!tooLong.isEmpty())
+            if (!m_strPasswordRule.isEmpty())
+                RefusePasswordInput(committed, proposed);
+            else if (!tooLong.isEmpty())
                 platform::Warn(tooLong);
             else
                 SayRefusedInput(committed, proposed);

@@ -6,10 +6,10 @@
 // text as it was, and when the reason is the field's length (its pattern's or its maximum
 // length) the operator is told so. A paste that breaks the pattern for another reason is
 // refused with a message as well; a typed character the pattern does not take is simply not
-// taken, except a digit beyond the integer digits of a number field that has a reason for its
-// limit (SetDigitLimitReason), and a minus that a field which takes a sign cannot put where it was
-// typed (SaySignRefusals): those beep and are said in a line of the status bar and the
-// information box. A text the program offers on the operator's behalf (the calculator's result,
+// taken (in a password field it is said, SetPasswordRule), except a digit beyond the integer digits of a
+// number field that has a reason for its limit (SetDigitLimitReason), and a minus that a field which takes a
+// sign cannot put where it was typed (SaySignRefusals): those beep and are said in a line of the status bar
+// and the information box. A text the program offers on the operator's behalf (the calculator's result,
 // OfferText) is taken the same way: whole or not at all, and said when refused.
 //
 // A text the program sets (setText, clear) is taken as it is, even one the pattern or the maximum
@@ -52,6 +52,12 @@ public:
     // (typed after the first character, or a second one) is refused with a line saying so, so
     // that a sign the operator typed is never lost unsaid.
     void SaySignRefusals() { m_bSaySignRefusals = true; }
+    // The field takes a password, whose every character counts: a character typed that the field
+    // cannot take (of a kind its pattern refuses, or one past its length) is not left out unsaid,
+    // which would have it hold a password other than the one typed. The field is emptied and a
+    // box says why at once, in rule's words ("口令只能由数字和小写英文字母组成"), naming Caps Lock
+    // when it is on and a capital was typed; the password is then typed again whole.
+    void SetPasswordRule(const QString &rule) { m_strPasswordRule = rule; }
 
     // Whether a character typed at the caret (replacing the selection) is accepted.
     bool CheckChar(const QString &typed) const;
@@ -109,6 +115,8 @@ private:
     bool SayRefusedSign(const QString &typed);
     // What a refused key said, in the line or in a beep.
     void SayRefusedInput(const QString &typed, const QString &proposed);
+    // A password field's refusal of typed (SetPasswordRule): the field emptied and the box.
+    void RefusePasswordInput(const QString &typed, const QString &proposed);
     void OnUpdate(const QString &text);
     void OnEdited(const QString &text);
     bool m_bUndoing = false;
@@ -119,6 +127,7 @@ private:
     QString m_strFieldName;
     QString m_strDigitLimitReason;
     bool m_bSaySignRefusals = false;
+    QString m_strPasswordRule;
     QString m_strRefusalSaid; // the refusal said last, until the text changes
 };
 

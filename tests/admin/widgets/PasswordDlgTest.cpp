@@ -5,12 +5,14 @@
 
 #include "app/PasswordHash.h"
 #include "platform/shell/MessageBox.h"
+#include "platform/shell/WindowSystem.h"
 #include "tests/admin/AdminFixture.h"
 #include "ui/widgets/FilterEdit.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QTest>
+#include <optional>
 
 namespace {
 
@@ -37,10 +39,6 @@ TEST_F(PasswordDlgTest, OldPasswordFirstThenTheNewOneTwice) {
         EXPECT_TRUE(dlg.m_editSecond->isVisible());
         EXPECT_EQ(dlg.m_labelFirst->text(), QStringLiteral("输入口令："));
 
-        Type(dlg.m_editFirst, "Ab1!c");
-        EXPECT_EQ(dlg.m_editFirst->text(), "b1c"); // upper case and punctuation refused
-        Type(dlg.m_editFirst, "abcdefghijk");
-        EXPECT_EQ(dlg.m_editFirst->text(), "abcdefghij"); // no 11th character
         Type(dlg.m_editFirst, "s3cret");
         Type(dlg.m_editSecond, "s3cre");
         platform::ScriptedMessageBoxes boxes({platform::IDOK, platform::IDOK});
@@ -89,6 +87,49 @@ TEST_F(PasswordDlgTest, OldPasswordFirstThenTheNewOneTwice) {
     }
     EXPECT_EQ(LogNotes(3),
               (QStringList{QStringLiteral("操作员(101)设置口令"), QStringLiteral("操作员(101)取消口令")}));
+}
+
+// Only digits and lower-case letters, ten at most: a character the field cannot take empties it
+// and is said at once, Caps Lock named when it is on and a capital came, so that the field never
+// holds a password with characters left out (with Caps Lock on "zk2026" comes as "ZK2026", and
+// "2026" would have been stored). Typed again whole, the password is the one typed.
+TEST_F(PasswordDlgTest, ACharacterTheFieldCannotTakeEmptiesItAndIsSaid) {
+    CPasswordDlg dlg(&Session());
+    SetWindowApp(&dlg, m_app.get());
+    dlg.show();
+    dlg.accept(); // no password yet: on to the new one
+    ASSERT_EQ(dlg.m_nStage, 1);
+    const QString rule = QStringLiteral("：口令只能由数字和小写英文字母组成。此栏已清空，请重新输入！");
+    const QString capital = QStringLiteral("“输入口令”不能接受刚才输入的字符（大写锁定键已按下）") + rule;
+    const QString other = QStringLiteral("“输入口令”不能接受刚才输入的字符") + rule;
+    const QString tooLong =
+        QStringLiteral("“输入口令”最多10个字符，刚才输入的字符已超出。此栏已清空，请重新输入！");
+    const platform::KeyLocks capsOn{true, false}, capsOff{false, false};
+    struct Case {
+        const char *typed;
+        std::optional<platform::KeyLocks> locks;
+        const char *held;
+        QStringList said;
+    } cases[] = {
+        {"zk2026", capsOff, "zk2026", {}},       {"ZK", capsOn, "", {capital, capital}},
+        {"2026Z", capsOff, "", {other}},  // a capital typed with Shift
+        {"Z", std::nullopt, "", {other}}, // the lock's state unknown: not named
+        {"Ab1!c", capsOff, "c", {other, other}}, {"abcdefghijk", capsOff, "", {tooLong}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        platform::ScopedKeyLocks locks(c.locks);
+        platform::ScriptedMessageBoxes boxes({platform::IDOK, platform::IDOK});
+        Type(dlg.m_editFirst, QString::fromLatin1(c.typed));
+        EXPECT_EQ(dlg.m_editFirst->text(), QString::fromLatin1(c.held));
+        EXPECT_EQ(boxes.Texts(), c.said);
+    }
+    Type(dlg.m_editFirst, "zk2026");
+    Type(dlg.m_editSecond, "zk2026");
+    platform::ScriptedMessageBoxes boxes({platform::IDOK});
+    dlg.accept();
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_TRUE(Session().VerifyOperatorPassword(QStringLiteral("zk2026")));
 }
 
 TEST_F(PasswordDlgTest, EnterInTheLastBoxToFillPressesOk) {

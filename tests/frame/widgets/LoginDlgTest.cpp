@@ -12,6 +12,7 @@
 #include "platform/settings/Registry.h"
 #include "platform/shell/MessageBox.h"
 #include "platform/shell/ModalDialog.h"
+#include "platform/shell/WindowSystem.h"
 #include "tests/frame/widgets/LoginDialogFixture.h"
 #include "tests/support/YearFileFixture.h"
 #include "ui/widgets/FilterEdit.h"
@@ -28,6 +29,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -159,6 +161,22 @@ TEST_F(LoginDlgTest, AFileWithoutTheAdministratorIsListedAndARememberedFileKeeps
     EXPECT_EQ(dlg.m_comboOperator->currentText(), QStringLiteral("105 王五")); // unknown: the second entry
 }
 
+// With Caps Lock on the password comes in capitals, which the field cannot take: it says so at
+// once and holds nothing of what was typed, so no login is tried with what is left ("1" of "ABC1").
+TEST_F(LoginDlgTest, APasswordCharacterTheFieldCannotTakeIsSaid) {
+    const QString file = MakeFile(QStringLiteral("甲/2026.hsd"), 2026);
+    CLoginDlg dlg(QStringLiteral("101"), file, Root());
+    Start(dlg);
+    platform::ScopedKeyLocks caps(platform::KeyLocks{true, false});
+    platform::ScriptedMessageBoxes boxes({platform::IDOK, platform::IDOK, platform::IDOK});
+    dlg.m_editPassword->setFocus();
+    QTest::keyClicks(dlg.m_editPassword, QStringLiteral("AB"));
+    EXPECT_TRUE(dlg.m_editPassword->text().isEmpty());
+    const QString said = QStringLiteral("“口令”不能接受刚才输入的字符（大写锁定键已按下）：口令只能由数字和"
+                                        "小写英文字母组成。此栏已清空，请重新输入！");
+    EXPECT_EQ(boxes.Texts(), (QStringList{said, said}));
+}
+
 TEST_F(LoginDlgTest, PasswordIsCheckedForEveryLogin) {
     const QString file = MakeFile(QStringLiteral("甲/2026.hsd"), 2026);
     Exec(file, QStringLiteral("INSERT INTO OPR(OPNO,NA,PSD) VALUES('105','王五',?)"),
@@ -245,6 +263,28 @@ TEST_F(LoginDlgTest, VersionStampDecidesWhetherTheFileMayBeOpened) {
         EXPECT_EQ(boxes.Texts().value(0), c.firstText) << (c.stamp ? c.stamp : "none");
         EXPECT_EQ(boxes.Unexpected(), 0);
     }
+}
+
+// A year file of millions of lines takes seconds to open at OK: the wait box is on the screen
+// meanwhile, not a dialog that seems to hang.
+TEST_F(LoginDlgTest, OkOpensTheYearFileUnderTheWaitBox) {
+    struct WaitBoxWatch : QObject {
+        bool shown = false;
+        bool eventFilter(QObject *watched, QEvent *event) override {
+            shown = shown ||
+                    (event->type() == QEvent::Show && watched->objectName() == QLatin1String("CWaitBox"));
+            return false;
+        }
+    };
+    const QString file = MakeFile(QStringLiteral("甲/2026.hsd"), 2026);
+    CLoginDlg dlg(QStringLiteral("101"), file, Root());
+    Start(dlg);
+    WaitBoxWatch watch;
+    qApp->installEventFilter(&watch);
+    platform::ScriptedMessageBoxes boxes;
+    dlg.accept();
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_TRUE(watch.shown);
 }
 
 TEST_F(LoginDlgTest, OkHandsTheChoiceToStartUp) {

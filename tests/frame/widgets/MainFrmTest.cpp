@@ -5,6 +5,7 @@
 #include "admin/widgets/AdminServices.h"
 #include "app/DbErrorText.h"
 #include "app/SysCsRecord.h"
+#include "app/YearFileOpenWait.h"
 #include "frame/widgets/AboutDlg.h"
 #include "frame/widgets/OutBox.h"
 #include "frame/widgets/TqChildFrm.h"
@@ -16,7 +17,13 @@
 #include "platform/shell/CommandIds.h"
 #include "platform/shell/MenuBuilder.h"
 #include "platform/shell/ModalDialog.h"
+#include "platform/shell/ResourceRegistry.h"
 #include "platform/shell/StatusBar.h"
+#include "reports/widgets/ReportWindows.h"
+#include "reports/widgets/TqbbChildFrm.h"
+#include "reports/widgets/TqbbTree.h"
+#include "reports/widgets/TqbbView.h"
+#include "tests/reports/ReportsFixture.h"
 #include "ui/widgets/TqDlg.h"
 #include "ui/widgets/WidgetServices.h"
 
@@ -459,6 +466,87 @@ TEST_F(MainFrmTest, ClosingStoresTheBoxAndTabAndTheNextStartRestoresThem) {
                         400 >= client.height() / 6 && 400 < 5 * client.height() / 6;
     EXPECT_EQ(Frame().TemplateBox()->GetDockSide(), platform::AFX_IDW_DOCKBAR_TOP);
     EXPECT_EQ(Frame().TemplateBox()->m_szHorz.height(), inside ? 400 : 150);
+}
+
+// A report opened from the 报表 tab and changed: closing the program asks about it as closing its
+// own window does, and cancelling keeps the program, the window and the change; 退出 of the report
+// window's file menu, answered Yes, stores the change and ends the program.
+// The program with its report windows; their resources go with the test.
+class MainFrmReportTest : public MainFrameFixture {
+protected:
+    void TearDown() override {
+        MainFrameFixture::TearDown();
+        resources::ResourceRegistry::Instance() = m_resources;
+    }
+    const resources::ResourceRegistry m_resources = resources::ResourceRegistry::Instance();
+};
+
+TEST_F(MainFrmReportTest, ClosingTheProgramAsksAboutAChangedReport) {
+    m_installWidgets = [](CFrameworkApp &app) {
+        InstallReportWidgets(app.GetWindowServices());
+        InstallReportWindows(app);
+    };
+    StartApp(QStringLiteral("101"));
+    platform::Database &db = m_app->GetLoginSession().m_database;
+    SaveTestReport(db, 7, QStringLiteral("收入表"));
+    Frame().SelectTab(2);
+    auto *tree = qobject_cast<CTqbbTree *>(Frame().TemplateBox()->ModuleWindow(2));
+    ASSERT_NE(tree, nullptr);
+    tree->Fill(&db);
+    ASSERT_TRUE(tree->topLevelItem(0) && tree->topLevelItem(0)->child(0));
+    tree->setCurrentItem(tree->topLevelItem(0)->child(0));
+    tree->OnOpenItem(); // 打开 of the tree's menu
+    QApplication::processEvents();
+    auto *report = qobject_cast<CTqbbChildFrm *>(Frame().MDIGetActive());
+    ASSERT_NE(report, nullptr);
+    CTqbbView *view = report->Panes().first();
+    view->setFocus();
+    view->SetCurrentCell(1, 1, false, 0);
+    QTest::keyClicks(view, QStringLiteral("12"));
+    QTest::keyClick(view, Qt::Key_Down);
+
+    const QString question = QStringLiteral("当前报表：\n\n  (7)收入表\n\n    已被改变，存盘吗？");
+    {
+        platform::ScriptedMessageBoxes boxes({platform::IDCANCEL});
+        EXPECT_FALSE(Frame().close());
+        EXPECT_EQ(boxes.Texts(), QStringList{question});
+    }
+    ASSERT_EQ(Frame().MDIGetActive(), report);
+    QAction *exit = nullptr;
+    for (QAction *menu : Frame().menuBar()->actions())
+        if (menu->menu() && menu->text() == QStringLiteral("文件(&F)"))
+            for (QAction *item : menu->menu()->actions())
+                if (platform::CommandIdOf(item) == platform::ID_APP_EXIT)
+                    exit = item;
+    ASSERT_NE(exit, nullptr);
+    EXPECT_EQ(exit->text(), QStringLiteral("退出(&X)"));
+    {
+        platform::ScriptedMessageBoxes boxes({platform::IDYES});
+        exit->trigger();
+        QApplication::processEvents();
+        EXPECT_EQ(boxes.Texts(), QStringList{question});
+    }
+    EXPECT_FALSE(Frame().isVisible());
+    CTqbbData stored;
+    ASSERT_TRUE(stored.LoadFromDatabase(7, QString(), false, db));
+    EXPECT_EQ(stored.arCellText.value(3).section(QChar(1), 0, 0), QStringLiteral("12"));
+}
+
+// The application's open of the year file at the login shows the wait the windows install, for
+// as long as the file takes to open.
+TEST_F(MainFrmTest, TheLoginsOpenOfTheYearFileShowsTheWait) {
+    QStringList seen;
+    m_installWidgets = [&seen](CFrameworkApp &app) {
+        app.GetWindowServices().SetHook<YearFileOpenWaitFactory>([&seen, &app] {
+            const auto open = [&app] { return app.GetLoginSession().m_database.IsOpen(); };
+            seen << (open() ? QStringLiteral("shown, file open") : QStringLiteral("shown"));
+            return std::shared_ptr<void>(nullptr, [&seen, open](void *) {
+                seen << (open() ? QStringLiteral("gone, file open") : QStringLiteral("gone"));
+            });
+        });
+    };
+    StartApp(QStringLiteral("101"));
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("shown"), QStringLiteral("gone, file open")}));
 }
 
 // A document window renamed while it is active (a new document saved under its name) renames

@@ -5,11 +5,15 @@
 #include "platform/shell/ShellApp.h"
 #include "platform/shell/ShellResources.h"
 #include "platform/shell/StatusBar.h"
+#include "platform/shell/WindowSystem.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDockWidget>
+#include <QKeyEvent>
 #include <QToolBar>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace platform;
 
@@ -73,6 +77,7 @@ TEST(ResourcesTest, ToolBarsTakeTheirImagesTipsAndPromptsFromTheRegistry) {
     EXPECT_EQ(frame.CreateToolBar(43121, 999), nullptr); // no such tool bar
 
     // A status bar with indicator panes shows their texts and the idle prompt.
+    ScopedKeyLocks capsOn(KeyLocks{true, false});
     StatusBar *status =
         frame.CreateStatusBar(ID_VIEW_STATUS_BAR, {ID_SEPARATOR, ID_SEPARATOR, ID_INDICATOR_CAPS});
     EXPECT_EQ(status->PaneCount(), 3);
@@ -80,5 +85,36 @@ TEST(ResourcesTest, ToolBarsTakeTheirImagesTipsAndPromptsFromTheRegistry) {
     EXPECT_EQ(status->PaneText(2), QStringLiteral("大写"));
     status->SetPaneText(1, QStringLiteral("操作：101,管理员"));
     EXPECT_EQ(status->PaneText(1), QStringLiteral("操作：101,管理员"));
+    r.Clear();
+}
+
+// The lock keys' panes show their words while the lock is on and nothing while it is off or the
+// window system cannot tell: a pane never says a lock is on that may be off. They follow a lock
+// key pressed in any of the program's windows.
+TEST(BarsTest, LockKeyPanesFollowTheKeys) {
+    auto &r = resources::ResourceRegistry::Instance();
+    r.Clear();
+    resources::RegisterShellResources();
+    QWidget window;
+    StatusBar status(&window);
+    status.SetIndicators({ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM});
+    struct Case {
+        std::optional<KeyLocks> locks;
+        const char *caps;
+        const char *num;
+    } cases[] = {
+        {KeyLocks{true, false}, "大写", ""},
+        {KeyLocks{false, true}, "", "数字"},
+        {KeyLocks{true, true}, "大写", "数字"},
+        {KeyLocks{false, false}, "", ""},
+        {std::nullopt, "", ""},
+    };
+    for (const Case &c : cases) {
+        ScopedKeyLocks locks(c.locks);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_CapsLock, Qt::NoModifier);
+        QApplication::sendEvent(&window, &press);
+        EXPECT_EQ(status.PaneText(1), QString::fromUtf8(c.caps));
+        EXPECT_EQ(status.PaneText(2), QString::fromUtf8(c.num));
+    }
     r.Clear();
 }

@@ -26,8 +26,22 @@ TEST(BbPasswordDlgsTest, CheckAcceptsOnlyTheExpectedPassword) {
     dlg.show();
     EXPECT_EQ(dlg.m_prompt->text(), QStringLiteral("“月报”有密码保护"));
     EXPECT_EQ(dlg.m_edit->echoMode(), QLineEdit::Password);
-    TypeFilter(dlg.m_edit, QStringLiteral("a-b !12345678901234567890"));
-    EXPECT_EQ(dlg.m_edit->text(), QStringLiteral("ab123456789012345678")); // letters and digits, 20 at most
+    {
+        // Letters and digits, 20 at most: a character past them empties the field and is said.
+        platform::ScriptedMessageBoxes boxes({platform::IDOK, platform::IDOK});
+        TypeFilter(dlg.m_edit, QStringLiteral("ab-"));
+        EXPECT_EQ(dlg.m_edit->text(), QString());
+        TypeFilter(dlg.m_edit, QStringLiteral("ab1234567890123456789"));
+        EXPECT_EQ(dlg.m_edit->text(), QString());
+        TypeFilter(dlg.m_edit, QStringLiteral("ab123456789012345678"));
+        EXPECT_EQ(dlg.m_edit->text(), QStringLiteral("ab123456789012345678"));
+        EXPECT_EQ(
+            boxes.Texts(),
+            (QStringList{
+                QStringLiteral("“密码(P)”不能接受刚才输入的字符：密码只能由数字和英文字母组成。"
+                               "此栏已清空，请重新输入！"),
+                QStringLiteral("“密码(P)”最多20个字符，刚才输入的字符已超出。此栏已清空，请重新输入！")}));
+    }
 
     const struct {
         const char *typed;

@@ -17,9 +17,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
@@ -489,6 +491,27 @@ TEST(WaitBoxTest, ShowsForItsLifetimeWithTheWaitCursor) {
         EXPECT_FALSE(wait.Box()->isVisible());
     }
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// The work under the box holds the thread from the moment the box is made: the box is then on the
+// screen with its words (white letters outlined in red on grey), not a blank window to be painted
+// once the work is over.
+TEST(WaitBoxTest, IsOnTheScreenWithItsWordsBeforeTheWorkStarts) {
+    CWaitBox wait;
+    QWidget *box = wait.Box();
+    ASSERT_NE(box->windowHandle(), nullptr);
+    EXPECT_TRUE(box->windowHandle()->isExposed());
+    const QImage shown = box->screen()->grabWindow(box->winId()).toImage();
+    ASSERT_FALSE(shown.isNull());
+    bool outline = false, letters = false;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            const QRgb p = shown.pixel(x, y);
+            outline = outline || (qRed(p) > 220 && qGreen(p) < 60 && qBlue(p) < 60);
+            letters = letters || (qRed(p) > 245 && qGreen(p) > 245 && qBlue(p) > 245);
+        }
+    EXPECT_TRUE(outline);
+    EXPECT_TRUE(letters);
 }
 
 TEST(TqButtonTest, OnlyOneButtonIsRaisedAtATime) {
