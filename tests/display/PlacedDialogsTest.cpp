@@ -46,16 +46,20 @@ QRect FrameOf(const QWidget &window) {
 // it stop a little short, at another window's edge), else as the window system would.
 void MoveByUser(QDialog &dlg, QPoint by) {
     const QRect before = dlg.geometry();
+    const auto moved = [&] { return dlg.geometry().topLeft() != before.topLeft(); };
     if (OnRealDisplay()) {
         ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
-        const QRect frame = FrameOf(dlg);
-        const QPoint title(frame.center().x(), (frame.top() + before.top()) / 2);
-        XTestInput().Drag(title, title + by);
+        // A press the window manager took before it was done with the window is tried again.
+        for (int attempt = 0; attempt < 3 && !moved(); ++attempt) {
+            const QRect frame = FrameOf(dlg);
+            const QPoint title(frame.center().x(), (frame.top() + dlg.geometry().top()) / 2);
+            XTestInput().Drag(title, title + by);
+            static_cast<void>(QTest::qWaitFor(moved, 2000));
+        }
     } else {
         dlg.move(dlg.pos() + by);
     }
-    EXPECT_TRUE(QTest::qWaitFor([&] { return dlg.geometry().topLeft() != before.topLeft(); }, 5000))
-        << "not moved from " << before.x() << "," << before.y();
+    EXPECT_TRUE(QTest::qWaitFor(moved, 5000)) << "not moved from " << before.x() << "," << before.y();
 }
 
 class PlacedDialogsTest : public ::testing::Test {
