@@ -20,6 +20,7 @@ constexpr int kCurrencyEditDlgLogCurrencies = 20; // 外币账户设置
 CCurrencyEditDlg::CCurrencyEditDlg(platform::Database *pDb, bool bAdd, const CCurrencyRecord &rec,
                                    QWidget *parent)
     : CPlacementDlg(IDD, parent), m_pDb(pDb), m_bAdd(bAdd), m_strOldCode(rec.WNO), m_loaded(rec), m_rec(rec) {
+    m_nPlaceMode = 10; // without a remembered place, the main window's bottom-right corner
     auto *form = new QFormLayout(this);
     m_editCode = new CFilterEdit(this);
     m_editName = new CFilterEdit(this);

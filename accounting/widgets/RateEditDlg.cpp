@@ -26,6 +26,7 @@ CRateEditDlg::CRateEditDlg(platform::Database *pDb, const CCurrencyRecord &curre
                            const CRateRecord &rec, int nYear, QWidget *parent)
     : CPlacementDlg(IDD, parent), m_pDb(pDb), m_strCurrency(currency.WNO), m_currency(currency), m_bAdd(bAdd),
       m_nYear(nYear), m_strOldDate(rec.T), m_rec(rec) {
+    m_nPlaceMode = 10; // without a remembered place, the main window's bottom-right corner
     if (!bAdd) {
         // The rate as stored now, not as the list read it before: what the dialog shows is what
         // its save may replace.

@@ -22,16 +22,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMainWindow>
 #include <QMenu>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace {
 
 const char16_t *const kKindNames[] = {u"购货客户", u"销货客户", u"零售点", u"存货领用单位"};
-constexpr int kUnplaced = -1000;
 
 QString KindCode(int kind) {
     return QString::number(kind);
@@ -44,8 +41,8 @@ QString KindCode(int kind) {
 CCustomerEditDlg::CCustomerEditDlg(platform::Database &inv, const CInvOperator &op, int kind,
                                    const QString &parentCode, const QString &code, bool isNew,
                                    bool isCustomer, QWidget *parent)
-    : CTqDlg(920, parent), m_position(kUnplaced, kUnplaced), m_inv(inv), m_op(op), m_nKind(kind),
-      m_strCode(code), m_bNew(isNew), m_bCustomer(isCustomer) {
+    : CTqDlg(920, parent), m_inv(inv), m_op(op), m_nKind(kind), m_strCode(code), m_bNew(isNew),
+      m_bCustomer(isCustomer) {
     m_strPrefix = parentCode.isEmpty() ? QString() : parentCode + u'-';
     m_prefix = new QLabel(m_strPrefix, this);
     m_prefix->setObjectName(QStringLiteral("1052"));
@@ -144,20 +141,8 @@ void CCustomerEditDlg::OnInitDialog() {
         layout()->activate();
     }
     resize(width(), sizeHint().height());
-    if (m_position.x() <= kUnplaced) {
-        // Not placed yet: the lower right corner of the main window.
-        QWidget *main = nullptr;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (qobject_cast<QMainWindow *>(w) && w->isVisible())
-                main = w;
-        if (!main && parentWidget())
-            main = parentWidget()->window();
-        const QRect area = main ? main->frameGeometry()
-                                : (screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768));
-        m_position =
-            QPoint(area.right() - frameGeometry().width() - 6, area.bottom() - frameGeometry().height());
-    }
-    move(m_position);
+    // Where it was last closed, else the main window's bottom-right corner.
+    PlaceSelf(m_place);
 }
 
 bool CCustomerEditDlg::CommitData() {
@@ -191,7 +176,6 @@ bool CCustomerEditDlg::CommitData() {
         }
         m_record = record;
         m_strPrefix = record.KNO;
-        m_position = pos();
     });
     return ok;
 }
@@ -282,8 +266,8 @@ void CCustomerDlg::BeforeInitList() {
     m_kind->setEnabled(m_nMode == 0);
     for (QPushButton *b : {m_newGroup, m_newCustomer, m_modify, m_delete})
         b->setEnabled(m_bMayChange);
-    for (QPoint &p : m_positions)
-        p = QPoint(kUnplaced, kUnplaced);
+    for (QRect &place : m_places)
+        place = QRect();
 }
 
 void CCustomerDlg::SetupColumns() {
@@ -449,15 +433,17 @@ bool CCustomerDlg::EditItem(QString &code, bool isNew) {
         return false;
     CCustomerEditDlg dlg(m_inv, m_op, m_nKind, m_strCode, code, isNew, customer, this);
     dlg.SetExtraFields(customer ? m_captions : QStringList());
-    QPoint &place = m_positions[customer ? 1 + m_nKind : 0];
-    dlg.m_position = place;
-    if (platform::RunModalDialog(dlg) != platform::IDOK) {
+    // The dialog reopens where it was closed, after OK or a cancel alike.
+    QRect &place = m_places[customer ? 1 + m_nKind : 0];
+    dlg.m_place = place;
+    const int answer = platform::RunModalDialog(dlg);
+    place = dlg.RememberedPlace();
+    if (answer != platform::IDOK) {
         // A refused OK may have met a row another copy changed: the list shows what is stored.
         if (dlg.m_bRefused)
             platform::GuardDbErrors([this] { FillList(); });
         return false;
     }
-    place = dlg.m_position;
     // A customer cut and renamed here is moved by its next paste under the name stored.
     if (!isNew && dlg.m_strPrefix == code)
         listsupport::FollowCutRename(517, m_inv.GetName(), code, dlg.LoadedName(), dlg.m_record.NA);

@@ -46,8 +46,9 @@ public:
     QString LoadedName() const { return m_old.NA; }
 
     QString m_strPrefix; // the parent code and "-"; after OK the full code written
-    QPoint m_position;   // in: where to open (x below -999: not yet placed); after OK where it was
-    bool m_bRefused = false; // an OK was refused (the row as stored differs, or the input): the list reads again
+    QRect m_place;       // where it was last closed (empty: not yet placed)
+    bool m_bRefused =
+        false; // an OK was refused (the row as stored differs, or the input): the list reads again
     QLabel *m_prefix;
     QLineEdit *m_code;
     CFilterEdit *m_name;
@@ -125,6 +126,6 @@ private:
     platform::Database &m_inv;
     CInvOperator m_op;
     QString m_remembered[4];
-    QPoint m_positions[5]; // the edit dialog's place: class groups, then customers of each kind
+    QRect m_places[5]; // the edit dialog's place: class groups, then customers of each kind
     bool m_bNewGroup = false;
 };

@@ -162,6 +162,7 @@ CWarehouseEditDlg::CWarehouseEditDlg(platform::Database &inv, const CInvOperator
                                      QWidget *parent)
     : CTqDlg(915, parent), m_record(record), m_inv(inv), m_op(op), m_old(record), m_bNew(isNew) {
     setWindowTitle(isNew ? QStringLiteral("新增仓库") : QStringLiteral("修改仓库属性"));
+    PlaceSelf(QRect()); // in the main window's bottom-right corner
     // The code takes digits only; the name and the extra texts no bar, bracket or apostrophe.
     const auto edit = [this](const QString &text, const QString &pattern, int length) {
         auto *e = new CFilterEdit(this);

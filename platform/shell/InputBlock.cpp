@@ -3,8 +3,10 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QHash>
 #include <QKeyEvent>
+#include <QStyleHints>
 #include <QWidget>
 #include <QWindow>
 
@@ -56,11 +58,15 @@ qint64 KeyIdentity(const QKeyEvent &key) {
 
 } // namespace
 
-// The keys pressed while a block lived and not yet released. A key held past the end of a run
+// The keys pressed while a block lived and not yet let go. A key held past the end of a run
 // (Return held through its boxes, let go a moment after the last) goes on repeating: those presses,
-// and its release, reach no window. The first press after its release goes as usual, and so does a
-// press not marked as a repeat, which only a key let go meanwhile gives (its release went to
-// another program). One object per application, a child of it.
+// and its release, reach no window. A window system may repeat a held key as a release and a press
+// of the same moment (X11 does, every few dozen milliseconds), and does not always mark them as
+// repeats: a release counts as the key let go only when no press of it follows within the repeat
+// interval, by the events' own times, and no other key came between. The first press after that
+// goes as usual, and so does a press not marked as a repeat with no release before it, which only a
+// key let go meanwhile gives (its release went to another program). One object per application, a
+// child of it.
 class HeldKeys : public QObject {
 public:
     static HeldKeys &Of(QCoreApplication &app) {
@@ -79,43 +85,63 @@ public:
         Watch();
     }
 
-    // While a block lives: every key pressed is down until its own release, whichever window the
-    // event was for. A key that makes a shortcut comes as no key press: its ShortcutOverride, sent
-    // before the shortcut, tells it.
+    // While a block lives: every key pressed is held from then on, whichever window the event was
+    // for; a release is noted with its time, and a press of the key right after it holds it again.
+    // A key that makes a shortcut comes as no key press: its ShortcutOverride, sent before the
+    // shortcut, tells it.
     void Note(const QEvent &event) {
-        if (event.type() != QEvent::KeyPress && event.type() != QEvent::ShortcutOverride &&
-            event.type() != QEvent::KeyRelease)
+        const QKeyEvent *key = AsKey(event);
+        if (!key)
             return;
-        const auto &key = static_cast<const QKeyEvent &>(event);
-        if (key.key() == 0 || key.key() == Qt::Key_unknown)
-            return;
-        if (event.type() != QEvent::KeyRelease)
-            m_down.insert(KeyIdentity(key), key.key());
-        else if (!key.isAutoRepeat())
-            m_down.remove(KeyIdentity(key));
+        const qint64 identity = KeyIdentity(*key);
+        FreeOthersLetGo(identity);
+        Held &held = m_down[identity];
+        held.code = key->key();
+        if (event.type() == QEvent::KeyRelease) {
+            held.released = true;
+            held.releasedAt = key->timestamp();
+        } else {
+            held.released = false;
+            held.pressedAt = key->timestamp();
+        }
     }
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override {
         if (m_blocks > 0 || m_down.isEmpty())
             return false;
-        switch (event->type()) {
-        case QEvent::KeyPress:
-        case QEvent::ShortcutOverride:
-        case QEvent::KeyRelease: {
-            const auto *key = static_cast<const QKeyEvent *>(event);
+        if (const QKeyEvent *key = AsKey(*event)) {
             const qint64 identity = KeyIdentity(*key);
-            if (!m_down.contains(identity))
+            FreeOthersLetGo(identity);
+            ForgetLetGo(key->timestamp());
+            const auto found = m_down.find(identity);
+            if (found == m_down.end()) {
+                Watch();
                 return false;
-            if (key->isAutoRepeat())
+            }
+            Held &held = *found;
+            if (event->type() == QEvent::KeyRelease) {
+                // Dropped like the presses before it; whether the key was let go, the next press tells.
+                held.released = true;
+                held.releasedAt = key->timestamp();
                 return true;
-            m_down.remove(identity);
+            }
+            // A press of the moment of one already dropped is that one again, on its way to the widget
+            // (events made by the program carry no time).
+            const bool repeat = held.released ? key->timestamp() - held.releasedAt < RepeatInterval()
+                                              : key->isAutoRepeat() || (key->timestamp() != 0 &&
+                                                                        key->timestamp() == held.pressedAt);
+            if (repeat) {
+                held.released = false;
+                held.pressedAt = key->timestamp();
+                return true;
+            }
+            // A fresh press goes on.
+            m_down.erase(found);
             Watch();
-            // A fresh press goes on; the release of a key held since the run is dropped like the
-            // presses before it.
-            return event->type() == QEvent::KeyRelease;
+            return false;
         }
-        case QEvent::Shortcut: {
+        if (event->type() == QEvent::Shortcut) {
             // A shortcut comes before its key press, from the window system's key: one whose last
             // key is held is that key repeating (a fresh press freed it at its ShortcutOverride).
             const QKeySequence sequence = static_cast<const QShortcutEvent *>(event)->key();
@@ -123,17 +149,59 @@ protected:
                 return false;
             const Qt::Key last = sequence[sequence.count() - 1].key();
             for (auto it = m_down.cbegin(); it != m_down.cend(); ++it)
-                if (it.value() == last)
+                if (it->code == last)
                     return true;
-            return false;
         }
-        default:
-            return false;
-        }
+        return false;
     }
 
 private:
+    struct Held {
+        int code = 0;           // the key code
+        bool released = false;  // a release came after the last press
+        quint64 releasedAt = 0; // the time of that release
+        quint64 pressedAt = 0;  // the time of the last press
+    };
+
     explicit HeldKeys(QCoreApplication &app) : QObject(&app) {}
+
+    static const QKeyEvent *AsKey(const QEvent &event) {
+        if (event.type() != QEvent::KeyPress && event.type() != QEvent::ShortcutOverride &&
+            event.type() != QEvent::KeyRelease)
+            return nullptr;
+        const auto &key = static_cast<const QKeyEvent &>(event);
+        if (key.key() == 0 || key.key() == Qt::Key_unknown)
+            return nullptr;
+        return &key;
+    }
+
+    // The longest a window system takes between a repeated key's release and its press, which
+    // come as one pair: a press later than that after a release is the user's own.
+    static quint64 RepeatInterval() {
+        const int rate = QGuiApplication::styleHints()->keyboardAutoRepeatRate();
+        return quint64(qMax(40, rate > 0 ? 1000 / rate : 0));
+    }
+
+    // A repeated key's press comes right after its release, before any other key: a key released
+    // before another key's event was let go.
+    void FreeOthersLetGo(qint64 identity) {
+        for (auto it = m_down.begin(); it != m_down.end();) {
+            if (it->released && it.key() != identity)
+                it = m_down.erase(it);
+            else
+                ++it;
+        }
+    }
+
+    // Keys let go longer ago than the repeat interval, by the time of the event at hand, are free.
+    void ForgetLetGo(quint64 now) {
+        for (auto it = m_down.begin(); it != m_down.end();) {
+            if (it->released && now > it->releasedAt && now - it->releasedAt >= RepeatInterval())
+                it = m_down.erase(it);
+            else
+                ++it;
+        }
+    }
 
     // Watches the application's events while a block lives or a key is held since one ended.
     void Watch() {
@@ -148,7 +216,7 @@ private:
     }
 
     int m_blocks = 0;
-    QHash<qint64, int> m_down; // the key's identity → its key code
+    QHash<qint64, Held> m_down; // the key's identity → how it is held
     bool m_watching = false;
 };
 

@@ -49,19 +49,6 @@ CFilterEdit *ReportGroupDlgsAddEdit(QGridLayout *grid, int row, const QString &l
     return edit;
 }
 
-// An edit dialog opens where it was last closed, else in the main window's bottom-right corner.
-void Place(QDialog &dlg, const QRect &remembered) {
-    if (!remembered.isEmpty()) {
-        dlg.setGeometry(remembered);
-        return;
-    }
-    if (CTqMainFrm *frame = GetTqMainFrm()) {
-        dlg.adjustSize();
-        const QRect area = frame->geometry();
-        dlg.move(area.right() - dlg.width(), area.bottom() - dlg.height());
-    }
-}
-
 void ReportGroupDlgsRefocus(QWidget *edit) {
     edit->setFocus();
     if (auto *line = qobject_cast<QLineEdit *>(edit))
@@ -243,11 +230,13 @@ void CReportGroupList::OnNewItem() {
         // Each new group is proposed from the last one listed when the command began.
         const int row = GetItemCount() - 1;
         while (true) {
+            // Each opens where the one before was closed, else in the main window's corner.
             CReportGroupEditDlg dlg(true, row, m_groups, m_db, m_log, m_owner);
-            Place(dlg, m_owner->m_editRect);
-            if (platform::RunModalDialog(dlg) != platform::IDOK)
+            dlg.PlaceSelf(m_owner->m_editRect);
+            const int answer = platform::RunModalDialog(dlg);
+            m_owner->m_editRect = dlg.RememberedPlace();
+            if (answer != platform::IDOK)
                 break;
-            m_owner->m_editRect = dlg.geometry();
             Fill();
             SelectGroup(dlg.m_nSavedNo);
         }
@@ -260,10 +249,11 @@ void CReportGroupList::OnModifyItem() {
         if (row < 0)
             return;
         CReportGroupEditDlg dlg(false, row, m_groups, m_db, m_log, m_owner);
-        Place(dlg, m_owner->m_editRect);
-        if (platform::RunModalDialog(dlg) != platform::IDOK)
+        dlg.PlaceSelf(m_owner->m_editRect);
+        const int answer = platform::RunModalDialog(dlg);
+        m_owner->m_editRect = dlg.RememberedPlace();
+        if (answer != platform::IDOK)
             return;
-        m_owner->m_editRect = dlg.geometry();
         Fill();
         SelectGroup(dlg.m_nSavedNo);
     });
@@ -450,9 +440,10 @@ void CGroupFormatList::OnNewItem() {
         const int row = GetItemCount() - 1;
         while (true) {
             CGroupFormatEditDlg dlg(true, row, *this, *m_owner);
-            if (platform::RunModalDialog(dlg) != platform::IDOK)
+            const int answer = platform::RunModalDialog(dlg);
+            m_editRect = dlg.RememberedPlace();
+            if (answer != platform::IDOK)
                 break;
-            m_editRect = dlg.geometry();
             Fill();
             SelectNumber(dlg.m_nSavedNo);
         }
@@ -465,9 +456,10 @@ void CGroupFormatList::OnModifyItem() {
         if (row < 0)
             return;
         CGroupFormatEditDlg dlg(false, row, *this, *m_owner);
-        if (platform::RunModalDialog(dlg) != platform::IDOK)
+        const int answer = platform::RunModalDialog(dlg);
+        m_editRect = dlg.RememberedPlace();
+        if (answer != platform::IDOK)
             return;
-        m_editRect = dlg.geometry();
         Fill();
         SelectNumber(dlg.m_nSavedNo);
     });
@@ -526,7 +518,8 @@ void CGroupFormatDlg::ReadAgain() {
     for (int level = 0; level < 3; ++level) {
         const int row = m_lists[level]->GetFirstSelectedItem();
         if (row >= 0)
-            shown[level] = m_lists[level]->GetItemText(row, 0) + u'\x1f' + m_lists[level]->GetItemText(row, 1);
+            shown[level] =
+                m_lists[level]->GetItemText(row, 0) + u'\x1f' + m_lists[level]->GetItemText(row, 1);
     }
     for (int level = 0; level < 3; ++level) {
         CGroupFormatList *list = m_lists[level];
@@ -567,7 +560,8 @@ CGroupFormatEditDlg::CGroupFormatEditDlg(bool add, int row, CGroupFormatList &li
         ReportGroupDlgsAddEdit(grid, 1, QStringLiteral("名称："), QStringLiteral("MDBSTRING"), 100, this);
     layout->addLayout(grid);
     layout->addWidget(OkCancel(this, QStringLiteral("确定"), QStringLiteral("取消")));
-    Place(*this, list.m_editRect);
+    // Where the list's dialog was last closed, else the main window's bottom-right corner.
+    PlaceSelf(list.m_editRect);
 }
 
 void CGroupFormatEditDlg::OnInitDialog() {

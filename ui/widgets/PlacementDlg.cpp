@@ -10,7 +10,14 @@ CPlacementDlg::CPlacementDlg(int templateId, QWidget *parent, unsigned iconId)
 void CPlacementDlg::OnInitDialog() {
     CTqDlg::OnInitDialog();
     // The place the user left the dialog at; without one, or when that place is no longer
-    // wholly on the screen, the base opens it in the middle of its owner.
+    // wholly on the screen, the base opens it in the main window's bottom-right corner (mode 10)
+    // or in the middle of its owner.
+    if (m_nPlaceMode == 10) {
+        QRect remembered;
+        CWindowPosStore::Instance()->Find(m_nTemplateId, &remembered);
+        PlaceSelf(remembered);
+        return;
+    }
     CWindowPosStore::Instance()->Restore(m_nTemplateId, this);
 }
 

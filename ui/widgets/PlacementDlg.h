@@ -1,5 +1,6 @@
-// A dialog that opens where the user last left it (per template id), else in the middle of its
-// owner, and remembers its place when closed with OK, or by default also when cancelled.
+// A dialog that opens where the user last left it (per template id), else in the main window's
+// bottom-right corner (place mode 10) or in the middle of its owner, and remembers its place when
+// closed with OK, or by default also when cancelled.
 #pragma once
 #include "ui/widgets/TqDlg.h"
 
@@ -8,7 +9,9 @@ class CPlacementDlg : public CTqDlg {
 public:
     explicit CPlacementDlg(int templateId, QWidget *parent = nullptr, unsigned iconId = 128);
 
-    int m_nPlaceMode = 0; // kept for callers; every dialog opens at its place or its owner's middle
+    // 10: without a remembered place, the main window's bottom-right corner; other modes: the
+    // middle of the owner.
+    int m_nPlaceMode = 0;
     bool m_bRememberOnCancel = true;
 
     void OnInitDialog() override;

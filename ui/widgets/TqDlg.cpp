@@ -22,7 +22,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QWindow>
 #include <algorithm>
+#include <optional>
 
 namespace {
 std::function<void(QWidget *)> g_help;
@@ -81,13 +83,37 @@ void CTqDlg::OnInitDialog() {
 
 namespace {
 
-// The room a window's frame takes around its client area: measured once the window is on screen,
-// estimated from the style before (a title bar and a border).
-QMargins FrameMargins(const QWidget &window) {
+// The frame the window manager last put around a dialog, as measured once it was on the screen:
+// the best guess for a dialog not yet framed. Empty until one was measured.
+QMargins g_measuredFrame;
+bool g_frameMeasured = false;
+
+// The frame a window has, when the window manager has framed it: as the window system reports it
+// (the widget's own frame rectangle may lag behind it for a while).
+std::optional<QMargins> MeasuredFrame(const QWidget &window) {
+    if (const QWindow *handle = window.windowHandle(); handle && window.isVisible()) {
+        const QMargins margins = handle->frameMargins();
+        if (!margins.isNull())
+            return margins;
+    }
     const QRect frame = window.frameGeometry(), client = window.geometry();
-    if (frame != client)
-        return QMargins(client.left() - frame.left(), client.top() - frame.top(),
-                        frame.right() - client.right(), frame.bottom() - client.bottom());
+    if (frame == client)
+        return std::nullopt;
+    return QMargins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                    frame.bottom() - client.bottom());
+}
+
+// The room a window's frame takes around its client area: measured once the window manager has
+// framed it; before, the frame last measured on a dialog, else the main window's, else estimated
+// from the style (a title bar and a border).
+QMargins FrameMargins(const QWidget &window) {
+    if (const auto measured = MeasuredFrame(window))
+        return *measured;
+    if (g_frameMeasured)
+        return g_measuredFrame;
+    if (const QWidget *main = uiw::MainWindow(); main && main != &window && main->isVisible())
+        if (const auto measured = MeasuredFrame(*main))
+            return *measured;
     const int border = window.style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
     return QMargins(border, window.style()->pixelMetric(QStyle::PM_TitleBarHeight) + border, border, border);
 }
@@ -173,6 +199,66 @@ void CTqDlg::CentreOnOwner() {
     KeepOnScreen(*this);
 }
 
+void CTqDlg::PlaceSelf(const QRect &remembered) {
+    m_bPlacesSelf = true;
+    m_remembered = remembered;
+}
+
+void CTqDlg::PlaceOnOpen() {
+    m_placedWith = FrameMargins(*this);
+    if (m_bPlacesSelf) {
+        if (!m_remembered.isEmpty()) {
+            setGeometry(QRect(m_remembered.topLeft(), size()));
+            if (IsWhollyOnScreen(*this))
+                return;
+        }
+        // The frame's bottom-right corner at the main window's, inside its frame; the dialog's
+        // owner stands in for a program without one.
+        QWidget *anchor = uiw::MainWindow();
+        if (!anchor || anchor == this || !anchor->isVisible())
+            anchor = OwnerOf(*this);
+        if (anchor) {
+            const QRect corner = anchor->geometry();
+            QRect outer(QPoint(0, 0), geometry().marginsAdded(m_placedWith).size());
+            outer.moveBottomRight(corner.bottomRight());
+            setGeometry(outer.marginsRemoved(m_placedWith));
+            KeepOnScreen(*this);
+            return;
+        }
+    }
+    // A dialog opens in the middle of its owner, unless it kept a place of its own that lies
+    // wholly on the screen.
+    if (!testAttribute(Qt::WA_Moved) || !IsWhollyOnScreen(*this))
+        CentreOnOwner();
+}
+
+void CTqDlg::WatchFrame() {
+    QWindow *window = windowHandle();
+    if (!window)
+        return;
+    // It goes at the first exposure, when the frame is known.
+    class Filter : public QObject {
+    public:
+        explicit Filter(CTqDlg &dialog, QObject *parent) : QObject(parent), m_dialog(dialog) {}
+        bool eventFilter(QObject *watched, QEvent *event) override {
+            if (event->type() != QEvent::Expose || !static_cast<QWindow *>(watched)->isExposed())
+                return false;
+            if (const auto measured = MeasuredFrame(m_dialog)) {
+                g_measuredFrame = *measured;
+                g_frameMeasured = true;
+                if (*measured != m_dialog.m_placedWith)
+                    m_dialog.PlaceOnOpen();
+            }
+            deleteLater();
+            return false;
+        }
+
+    private:
+        CTqDlg &m_dialog;
+    };
+    window->installEventFilter(new Filter(*this, window));
+}
+
 void CTqDlg::showEvent(QShowEvent *event) {
     if (!m_bInitDone) {
         m_bInitDone = true;
@@ -181,10 +267,8 @@ void CTqDlg::showEvent(QShowEvent *event) {
             layout()->activate();
         OnInitDialog();
         FitTitle();
-        // A dialog opens in the middle of its owner, unless it kept a place of its own that lies
-        // wholly on the screen.
-        if (!testAttribute(Qt::WA_Moved) || !IsWhollyOnScreen(*this))
-            CentreOnOwner();
+        PlaceOnOpen();
+        WatchFrame();
     }
     QDialog::showEvent(event);
 }

@@ -84,6 +84,16 @@ public:
     void accept() override;
     void reject() override;
 
+    // A dialog that places itself: it opens where it was last closed (remembered: its contents'
+    // rectangle as RememberedPlace gave it, empty when none), else with its frame in the main
+    // window's bottom-right corner, inside the main window's frame; wholly on the available screen
+    // either way (a remembered place that is not opens in the corner). Called before the dialog
+    // is shown; the place is worked out once its layout has settled.
+    void PlaceSelf(const QRect &remembered);
+    // What such a dialog remembers when it closes: what PlaceSelf takes back (one never shown
+    // keeps the place it was given).
+    QRect RememberedPlace() const { return m_bInitDone ? geometry() : m_remembered; }
+
 protected:
     void showEvent(QShowEvent *event) override;
     // Puts the dialog in the middle of its owner (its parent's window, else the active window,
@@ -99,6 +109,14 @@ protected:
 
 private:
     void ChangeBackground();
+    // Puts the dialog where it opens (its own place, else in the middle of its owner).
+    void PlaceOnOpen();
+    // Once the window manager has framed the dialog, places it again when the frame it has is not
+    // the one its place was worked out with.
+    void WatchFrame();
     bool m_bInitDone = false;
+    bool m_bPlacesSelf = false;
+    QRect m_remembered;
+    QMargins m_placedWith; // the frame the place was worked out with
     QPointer<QAbstractButton> m_okButton;
 };

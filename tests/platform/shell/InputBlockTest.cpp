@@ -15,6 +15,8 @@
 #include <QtTest/qtestspontaneevent.h>
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 using Qt::ControlModifier;
@@ -146,6 +148,84 @@ TEST(InputBlockTest, AKeyHeldPastTheBlockReachesNoWindowUntilItIsReleased) {
     key(false, Qt::Key_O, false, ControlModifier);
     EXPECT_EQ(behind.edit->text(), QStringLiteral("yyx"));
     EXPECT_EQ(behind.shortcuts, 1);
+}
+
+// A held key as X11 delivers it: a first press, then, while it is held, a release and a press of
+// the same moment every 40 ms, some of them not marked as repeats; the last release is the key
+// let go. Each case feeds one key's events, some while a block lives and the rest after it, at
+// the window system's own times: a key pressed while the block lived reaches no window until it
+// has been let go, that is until a release no press follows within the repeat interval.
+TEST(InputBlockTest, AKeyHeldAsX11RepeatsItReachesNoWindowUntilTrulyLetGo) {
+    BlockedTestWindow behind;
+    QWindow *window = behind.dialog.windowHandle();
+    ASSERT_NE(window, nullptr);
+    struct Event {
+        char kind;   // 'P' press, 'R' release
+        bool repeat; // marked as a repeat
+        quint64 at;  // milliseconds from the case's start
+    };
+    struct Case {
+        const char *what;
+        std::vector<Event> during; // while the block lives
+        std::vector<Event> after;  // once it ended
+        const char *typed;         // what reached the window behind
+    };
+    const std::vector<Event> pairs = {{'R', false, 700}, {'P', false, 700}, {'R', true, 740},
+                                      {'P', true, 740},  {'R', false, 780}, {'P', false, 780}};
+    const auto then = [](std::vector<Event> events, std::initializer_list<Event> more) {
+        events.insert(events.end(), more);
+        return events;
+    };
+    const Case cases[] = {
+        {"held through the end, its repeats partly unmarked",
+         {{'P', false, 0}},
+         then(pairs, {{'R', false, 800}}),
+         ""},
+        {"let go in mid-run and pressed again, held past the end",
+         {{'P', false, 0}, {'R', false, 100}, {'P', false, 250}},
+         {{'R', false, 910}, {'P', false, 910}, {'R', true, 950}, {'P', true, 950}, {'R', false, 990}},
+         ""},
+        {"a repeat's release inside the run, its press after",
+         {{'P', false, 0}, {'R', false, 700}},
+         {{'P', false, 700}, {'R', false, 740}, {'P', false, 740}, {'R', false, 760}},
+         ""},
+        {"let go past the end, pressed afresh later",
+         {{'P', false, 0}},
+         then(pairs, {{'R', false, 800}, {'P', false, 900}, {'R', false, 950}}),
+         "x"},
+        {"let go in the run, pressed afresh after it",
+         {{'P', false, 0}, {'R', false, 100}},
+         {{'P', false, 500}, {'R', false, 560}},
+         "x"},
+        {"first pressed after the run: it repeats as usual",
+         {},
+         {{'P', false, 0}, {'R', false, 660}, {'P', false, 660}, {'R', false, 700}},
+         "xx"},
+    };
+    quint64 start = 10'000'000;
+    for (const Case &c : cases) {
+        behind.edit->clear();
+        behind.edit->setFocus();
+        const auto deliver = [&](const Event &e) {
+            QKeyEvent event(e.kind == 'P' ? QEvent::KeyPress : QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier,
+                            53, 0, 0, QStringLiteral("x"), e.repeat);
+            event.setTimestamp(start + e.at);
+            QSpontaneKeyEvent::setSpontaneous(&event);
+            QApplication::sendEvent(window, &event);
+        };
+        {
+            platform::ScopedInputBlock block;
+            for (const Event &e : c.during)
+                deliver(e);
+        }
+        for (const Event &e : c.after)
+            deliver(e);
+        EXPECT_EQ(behind.edit->text(), QString::fromLatin1(c.typed)) << c.what;
+        // Any key still counted as held is let go long before the next case.
+        deliver({'P', false, 5000});
+        deliver({'R', false, 5001});
+        start += 10'000;
+    }
 }
 
 } // namespace

@@ -242,4 +242,69 @@ TEST_F(PlacementTest, ModeElevenBelowTheMainWindowIsLiftedOntoTheScreen) {
     EXPECT_FALSE(store.Place(902, nullptr, 11, false, nullptr));
 }
 
+// A dialog that places itself without a place of its own (place mode 10, or PlaceSelf) opens with
+// its frame's bottom-right corner at the main window's, inside the main window's frame, and a
+// remembered place that is not wholly on the screen counts as none; either way the dialog lies
+// wholly on the screen, also when the main window runs past its edge.
+TEST_F(PlacementTest, ADialogThatPlacesItselfOpensAtItsPlaceElseInTheMainWindowsCorner) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        const char *what;
+        QRect main;       // the main window's contents
+        QRect remembered; // empty: none
+        QPoint topLeft;   // where the dialog's contents open; (-1,-1): in the main window's corner
+    };
+    const QRect inside(area.left() + 40, area.top() + 60, 600, 400);
+    const QRect pastTheEdge(area.left() + 60, area.top() + 40, area.width() - 60, area.height() + 30);
+    const Case cases[] = {
+        {"nothing remembered", inside, {}, {-1, -1}},
+        {"nothing remembered, the main window past the screen's edge", pastTheEdge, {}, {-1, -1}},
+        {"remembered on the screen",
+         inside,
+         QRect(area.left() + 100, area.top() + 120, 50, 50),
+         {area.left() + 100, area.top() + 120}},
+        {"remembered past the screen's edge",
+         inside,
+         QRect(area.right() - 20, area.bottom() - 20, 50, 50),
+         {-1, -1}},
+    };
+    int key = 830;
+    for (const Case &c : cases) {
+        main.setGeometry(c.main);
+        const QRect corner = main.geometry() & area;
+        for (const bool fromStore : {false, true}) {
+            GatedDlg dlg(++key);
+            dlg.resize(220, 120);
+            if (fromStore) {
+                dlg.m_nPlaceMode = 10;
+                if (!c.remembered.isEmpty()) {
+                    QWidget left;
+                    left.setGeometry(c.remembered);
+                    store.Remember(key, &left);
+                }
+            } else {
+                dlg.PlaceSelf(c.remembered);
+            }
+            dlg.show();
+            EXPECT_TRUE(area.contains(dlg.frameGeometry())) << c.what;
+            if (c.topLeft.x() < 0)
+                EXPECT_EQ(dlg.frameGeometry().bottomRight(), corner.bottomRight()) << c.what << fromStore;
+            else
+                EXPECT_EQ(dlg.geometry().topLeft(), c.topLeft) << c.what << fromStore;
+            // What it remembers is what it takes back.
+            dlg.move(dlg.pos() + QPoint(-30, -20));
+            const QRect left = dlg.RememberedPlace();
+            dlg.reject();
+            GatedDlg again(key);
+            again.resize(220, 120);
+            if (fromStore)
+                again.m_nPlaceMode = 10;
+            else
+                again.PlaceSelf(left);
+            again.show();
+            EXPECT_EQ(again.geometry().topLeft(), left.topLeft()) << c.what << fromStore;
+        }
+    }
+}
+
 } // namespace
