@@ -143,7 +143,7 @@ bool CPzMakerSettings::InsertDataRelation(int source, int category, const CDataR
         return false;
     CWriteRefusal refusal;
     if (RunCheckedWrite(
-            *m_pDb, CWriteOutcome(QStringLiteral("数据关联"), {QString::number(category)}),
+            *m_pDb, CWriteOutcome(kDataRelationRows, {QString::number(category)}),
             [&]() -> CWriteRefusal {
                 QString why = check ? check() : QString();
                 if (why.isEmpty() &&
@@ -198,7 +198,7 @@ bool CPzMakerSettings::UpdateDataRelation(int source, int category, const CDataR
     // is said of it.
     CWriteRefusal refusal;
     if (RunCheckedWrite(
-            *m_pDb, CWriteOutcome(QStringLiteral("数据关联"), {QString::number(category)}),
+            *m_pDb, CWriteOutcome(kDataRelationRows, {QString::number(category)}),
             [&]() -> CWriteRefusal {
                 return CWriteRefusal(!read.StillStored(*m_pDb) ? changed
                                      : check                   ? check()
@@ -207,8 +207,8 @@ bool CPzMakerSettings::UpdateDataRelation(int source, int category, const CDataR
             },
             [&]() -> CWriteRefusal {
                 QString why;
-                if (read.Save(*m_pDb, CWriteOutcome(QStringLiteral("数据关联"), {QString::number(category)}),
-                              write, changed, &why))
+                if (read.Save(*m_pDb, CWriteOutcome(kDataRelationRows, {QString::number(category)}), write,
+                              changed, &why))
                     return CWriteRefusal();
                 return CWriteRefusal(keysTaken ? QStringLiteral("对应关联项重复！") : why,
                                      platform::MB_OK | platform::MB_ICONERROR);
@@ -227,7 +227,7 @@ bool CPzMakerSettings::DeleteDataRelation(int source, int category, const CDataR
         return false;
     CLoadedRows<CDataRelationArray> read = RelationAsRead(source, category, r);
     return read.Save(
-        *m_pDb, CWriteOutcome(QStringLiteral("数据关联"), {QString::number(category)}),
+        *m_pDb, CWriteOutcome(kDataRelationRows, {QString::number(category)}),
         [&] {
             m_pDb->Execute(QStringLiteral("Delete From PzMakerKno") + kSameKeys,
                            KeyValues(source, category, r), platform::dbFailOnError);

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "app/Money.h"
+#include "platform/message/ActionReport.h"
 
 #include <QChar>
 #include <QList>
@@ -18,12 +19,15 @@
 #include <QVariantList>
 #include <functional>
 
+// The data relations, keyed by category.
+inline constexpr platform::RowKind kDataRelationRows{u"数据关联"};
+
 class CWindowServices;
 
 namespace platform {
 class Database;
 struct RowDigest;
-}
+} // namespace platform
 
 struct CWriteBackDef {
     int dataSource = 0;

@@ -47,7 +47,8 @@ public:
 
     QString m_strPrefix; // the parent code and "-"; after OK the full code written
     QPoint m_position;   // in: where to open (x below -999: not yet placed); after OK where it was
-    bool m_bRefused = false; // an OK was refused (the row as stored differs, or the input): the list reads again
+    bool m_bRefused =
+        false; // an OK was refused (the row as stored differs, or the input): the list reads again
     QLabel *m_prefix;
     QLineEdit *m_code;
     CFilterEdit *m_name;
@@ -78,6 +79,11 @@ public:
     bool PreCommand(int commandId) override;
     void SetupColumns() override;
     void FillList() override;
+    // Reads again the rows of codes at the level shown and puts them in place; none when the level
+    // itself is among them (then the list is read whole).
+    std::optional<QList<QTreeWidgetItem *>> RereadRows(const QStringList &codes);
+    // The texts of f's row in the list.
+    QStringList RowTexts(const CFrd &f) const;
     void CustomizeListPopup(QMenu *popup) override;
     bool IsListCommandAllowed(int commandId) override;
     void GetListIconIds(QList<unsigned> &ids) override;
