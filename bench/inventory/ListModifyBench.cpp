@@ -3,7 +3,7 @@
 //  - 客户: 10,000 and 100,000 customers of one level; the dialog opened on them, then the name of the
 //    middle customer changed with 修改 and its editor's 确定, from the command until the list is
 //    idle again (the save, its outcome, the list's reading);
-//  - 存货: 10,000 goods items of one class group, the same.
+//  - 存货: 10,000 and 100,000 goods items of one class group, the same.
 // Target: each 修改 at most 0.15 of the dialog's open. The name shown after is checked.
 // Usage: bench_list_modify [--quick] [folder]   (a temporary folder by default; --quick: 2,000 rows)
 #include "bench/BenchTiming.h"
@@ -12,6 +12,7 @@
 #include "platform/message/MessageService.h"
 #include "platform/shell/ModalDialog.h"
 #include "tests/support/InventoryFile.h"
+#include "ui/widgets/ListServices.h"
 
 #include <QApplication>
 #include <QDir>
@@ -143,7 +144,8 @@ int main(int argc, char *argv[]) {
     };
     const Run all[] = {{"客户", bench::Size(10000, 2000), false},
                        {"客户", bench::Size(100000, 2000), false},
-                       {"存货", bench::Size(10000, 2000), true}};
+                       {"存货", bench::Size(10000, 2000), true},
+                       {"存货", bench::Size(100000, 2000), true}};
     std::printf("修改 of one row against the dialog's open, CPU of this thread, median of %d\n", runs);
     for (const Run &r : all) {
         const double before = LoadAverage();
