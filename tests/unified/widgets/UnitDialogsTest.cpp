@@ -13,6 +13,7 @@
 #include "ui/widgets/ListServices.h"
 #include "ui/widgets/ListSupport.h"
 #include "unified/ItemLinks.h"
+#include "unified/SubLedgerUnits.h"
 #include "unified/widgets/BudgetSubjectDlg.h"
 #include "unified/widgets/CodeLengthDlg.h"
 #include "unified/widgets/SubjectLinkDlg.h"
