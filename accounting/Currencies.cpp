@@ -50,12 +50,20 @@ bool CRateRecord::operator==(const CRateRecord &o) const {
     return T == o.T && MY1 == o.MY1 && MY2 == o.MY2;
 }
 
-QString CurrencyRows() {
-    return QStringLiteral("外币");
+namespace {
+constexpr platform::RowKind kCurrencyRows{u"外币"};
+} // namespace
+
+const platform::RowKind &CurrencyRows() {
+    return kCurrencyRows;
 }
 
-QString RateRows() {
-    return QStringLiteral("外币汇率");
+namespace {
+constexpr platform::RowKind kRateRows{u"外币汇率"};
+} // namespace
+
+const platform::RowKind &RateRows() {
+    return kRateRows;
 }
 
 int LoadCurrencies(CCurrencyArray &out, Database &db) {

@@ -11,6 +11,7 @@
 #include "app/LoadedRows.h"
 #include "app/Money.h"
 #include "app/ShownRow.h"
+#include "platform/message/ActionReport.h"
 
 #include <QList>
 #include <QString>
@@ -46,8 +47,8 @@ using CRateArray = QList<CRateRecord>;
 
 // The rows the currency writes report their outcome on (CWriteOutcome): currencies keyed by their
 // code, and a currency's rates keyed by the currency's code.
-QString CurrencyRows();
-QString RateRows();
+const platform::RowKind &CurrencyRows();
+const platform::RowKind &RateRows();
 
 int LoadCurrencies(CCurrencyArray &out, platform::Database &db);
 bool LookupCurrency(const QString &code, QString &name, QString &subject, platform::Database &db);

@@ -68,12 +68,20 @@ void CEntryLineRecord::DecodeF(int f) {
     nChildChoice = (f < 0 ? -f : f) - 1;
 }
 
-QString EntryTemplateRows() {
-    return QStringLiteral("分录模板");
+namespace {
+constexpr platform::RowKind kEntryTemplateRows{u"分录模板"};
+} // namespace
+
+const platform::RowKind &EntryTemplateRows() {
+    return kEntryTemplateRows;
 }
 
-QString EntryLineRows() {
-    return QStringLiteral("分录模板分录");
+namespace {
+constexpr platform::RowKind kEntryLineRows{u"分录模板分录"};
+} // namespace
+
+const platform::RowKind &EntryLineRows() {
+    return kEntryLineRows;
 }
 
 bool IsEntryNumber(const QString &text) {
@@ -212,8 +220,7 @@ bool DeleteEntryTemplate(const CListedBranch<CEntryTemplateRecord> &shown, Datab
         db.Execute(QStringLiteral("Delete From AutCer Where N=?"), {n}, platform::dbFailOnError);
     };
     CWriteRefusal refused;
-    if (RunCheckedWrite(db, CWriteOutcome(EntryTemplateRows(), {QString::number(n)}), check,
-                        write, &refused))
+    if (RunCheckedWrite(db, CWriteOutcome(EntryTemplateRows(), {QString::number(n)}), check, write, &refused))
         return true;
     refusal = refused.text;
     return false;

@@ -16,6 +16,7 @@
 
 #include "app/LoadedRows.h"
 #include "app/ShownRow.h"
+#include "platform/message/ActionReport.h"
 
 #include <QList>
 #include <QString>
@@ -115,8 +116,8 @@ using CLoadedEntryLine = CLoadedRows<CEntryLineArray>;
 CLoadedEntryLine LoadEntryLineForSave(const QString &n, const QString &rn, platform::Database &db);
 // The rows the entry template writes report their outcome on (CWriteOutcome): templates keyed by
 // their number, and a template's lines keyed by the template's number.
-QString EntryTemplateRows();
-QString EntryLineRows();
+const platform::RowKind &EntryTemplateRows();
+const platform::RowKind &EntryLineRows();
 
 enum class EntryLineSave { Saved, NumberTaken, ChangedElsewhere };
 // Replaces line oldRn (renumbered to line.RN) in one unit of work, only while it is stored as

@@ -135,8 +135,12 @@ bool CEntryTypeRecord::Insert(Database &db) {
     return false;
 }
 
-QString EntryTypeRows() {
-    return QStringLiteral("分录类型");
+namespace {
+constexpr platform::RowKind kEntryTypeRows{u"分录类型"};
+} // namespace
+
+const platform::RowKind &EntryTypeRows() {
+    return kEntryTypeRows;
 }
 
 bool CEntryTypeRecord::Update(const CEntryTypeRecord &loaded, Database &db) {

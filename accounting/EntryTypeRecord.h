@@ -8,6 +8,7 @@
 
 #include "accounting/VoucherRecord.h"
 #include "app/ShownRow.h"
+#include "platform/message/ActionReport.h"
 
 #include <QList>
 #include <QString>
@@ -16,7 +17,7 @@ class CEntryTypeRecord;
 using CEntryTypeArray = QList<CEntryTypeRecord>;
 
 // The rows an entry type's save or delete reports its outcome on, keyed by its code.
-QString EntryTypeRows();
+const platform::RowKind &EntryTypeRows();
 
 class CEntryTypeRecord {
 public:

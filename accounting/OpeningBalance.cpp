@@ -15,6 +15,11 @@
 #include <QFileInfo>
 #include <cmath>
 
+namespace {
+// The subjects' opening balances, keyed by subject code.
+constexpr platform::RowKind kOpeningBalanceRows{u"期初余额"};
+} // namespace
+
 using platform::Database;
 
 namespace {
@@ -198,7 +203,7 @@ OpeningSaveResult COpeningBalance::SaveOpeningBalance(const QString &code, int n
             });
         }
     };
-    if (!loaded.Save(db, CWriteOutcome(QStringLiteral("期初余额"), {code}), write, ChangedElsewhereText(code),
+    if (!loaded.Save(db, CWriteOutcome(kOpeningBalanceRows, {code}), write, ChangedElsewhereText(code),
                      &refusal))
         return OpeningSaveResult::ChangedElsewhere;
     if (removedAncestors)

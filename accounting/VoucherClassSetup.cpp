@@ -101,8 +101,12 @@ VoucherClassSaveResult SaveResultOf(VoucherClassChange change) {
 
 } // namespace
 
-QString VoucherClassRows() {
-    return QStringLiteral("凭证类别");
+namespace {
+constexpr platform::RowKind kVoucherClassRows{u"凭证类别"};
+} // namespace
+
+const platform::RowKind &VoucherClassRows() {
+    return kVoucherClassRows;
 }
 
 VoucherClassSaveResult SaveVoucherClass(Database &db, bool bAdd, const CVoucherClassRecord &loaded,

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "accounting/VoucherClasses.h"
+#include "platform/message/ActionReport.h"
 
 #include <QString>
 #include <QStringList>
@@ -60,7 +61,7 @@ enum class VoucherClassSaveResult {
 // documents of generated vouchers whose letters change; modules: those whose tables refer to
 // vouchers, which follow renamed letters.
 // The rows a voucher class's writes report their outcome on, keyed by the class's letters.
-QString VoucherClassRows();
+const platform::RowKind &VoucherClassRows();
 
 VoucherClassSaveResult SaveVoucherClass(platform::Database &db, bool bAdd, const CVoucherClassRecord &loaded,
                                         const CVoucherClassRecord &rec, int &requiredLength, CLogWriter &log,

@@ -7,6 +7,7 @@
 #include "accounting/EntryTypeRecord.h"
 #include "accounting/GeneratedLines.h"
 #include "accounting/VoucherClasses.h"
+#include "accounting/VoucherList.h"
 #include "accounting/VoucherSourceLinks.h"
 #include "accounting/ZwSubt.h"
 #include "app/AmountText.h"
@@ -163,7 +164,7 @@ bool CTqzwpzDoc::RefuseWrite(const QString &text) {
     Refuse(text);
     // The save's refusal leaves its line, as the outcome on the voucher the window holds.
     platform::ReportWriteOutcome(
-        {QStringLiteral("凭证"), {m_saved.TT + QLatin1Char('_') + m_saved.CER}, platform::RefusalLine(text)});
+        {VoucherRows(), {m_saved.TT + QLatin1Char('_') + m_saved.CER}, platform::RefusalLine(text)});
     return false;
 }
 
@@ -926,7 +927,7 @@ bool CTqzwpzDoc::SaveData(bool saveAs) {
     // The lists of vouchers read again the voucher as it was and as it is now; the line is the
     // save's own report (SavedReport).
     platform::ReportWriteOutcome(
-        {QStringLiteral("凭证"), {m_saved.TT + QLatin1Char('_') + m_saved.CER, key}, QString()});
+        {VoucherRows(), {m_saved.TT + QLatin1Char('_') + m_saved.CER, key}, QString()});
     stored = !lines.isEmpty();
     m_storedForm = written;
     if (stored) {

@@ -373,7 +373,8 @@ void CListedVouchers::Remove(const QStringList &keys) {
 // --- The list's reading ---
 
 struct CVoucherListReading::Impl {
-    Impl(Database &db, CListedVouchers *kept) : db(db), listed(kept ? *kept : none), keep(kept), moment(std::in_place, db) {}
+    Impl(Database &db, CListedVouchers *kept)
+        : db(db), listed(kept ? *kept : none), keep(kept), moment(std::in_place, db) {}
 
     // Reads the headers of one query into rows and listed, and notes how their lines are read: by
     // linesSql, or (linesSql empty) by the keys of the headers read.
@@ -501,8 +502,8 @@ int CVoucherListReading::ReadRows(const CVoucherListFilter &filter, const QStrin
     // The lines of the vouchers listed, under the list's own condition: those of the year or of the
     // month filtered in the order they are stored, else those of the headers the condition lets
     // through.
-    const bool monthOnly = condition.values == QVariantList{filter.m_strMonth} && !filter.m_strMonth.isEmpty() &&
-                           condition.text == QStringLiteral("TT=?");
+    const bool monthOnly = condition.values == QVariantList{filter.m_strMonth} &&
+                           !filter.m_strMonth.isEmpty() && condition.text == QStringLiteral("TT=?");
     QString linesSql;
     QVariantList lineValues;
     if (condition.text.isEmpty()) {
@@ -534,8 +535,10 @@ int CVoucherListReading::ReadRowsOf(const QStringList &keys, const CVoucherListF
             const QStringList numbers = it.value().mid(first, kNumbersAQuery);
             QStringList marks(numbers.size(), QStringLiteral("?"));
             platform::SqlCondition part;
-            part.text = (condition.text.isEmpty() ? QString() : QLatin1Char('(') + condition.text + QStringLiteral(") And ")) +
-                        QStringLiteral("TT=? And CER In (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+            part.text =
+                (condition.text.isEmpty() ? QString()
+                                          : QLatin1Char('(') + condition.text + QStringLiteral(") And ")) +
+                QStringLiteral("TT=? And CER In (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
             part.values = condition.values;
             part.values << it.key();
             for (const QString &number : numbers)
@@ -655,8 +658,12 @@ CShownRow<CListedVoucher> ListedAsShown(const CListedVoucher &listed,
 
 // --- Runs ---
 
-QString VoucherRows() {
-    return QStringLiteral("凭证");
+namespace {
+constexpr platform::RowKind kVoucherRows{u"凭证"};
+} // namespace
+
+const platform::RowKind &VoucherRows() {
+    return kVoucherRows;
 }
 
 bool CVoucherRun::Step() {

@@ -13,6 +13,7 @@
 
 #include "accounting/VoucherRecord.h"
 #include "platform/db/SqlText.h"
+#include "platform/message/ActionReport.h"
 
 #include <QHash>
 #include <QStringList>
@@ -188,7 +189,7 @@ using VoucherStep = std::function<bool()>;
 // The operator stops the run at the progress box's 取消 (the step) or at a refusal box's 停止.
 // The rows the voucher list's writes report their outcome on, keyed by the voucher's key
 // ("03_0001", month and number).
-QString VoucherRows();
+const platform::RowKind &VoucherRows();
 
 class CVoucherRun {
 public:

@@ -1,6 +1,7 @@
 // The logic of made vouchers.
 #include "accounting/VoucherMake.h"
 
+#include "accounting/VoucherList.h"
 #include "app/BusinessMonths.h"
 #include "app/CheckedWrite.h"
 #include "app/DataAccess.h"
@@ -221,8 +222,7 @@ MadeVoucherSave SaveMadeVoucher(const CVoucherRecord &rec, const CVoucherLineArr
         return CWriteRefusal();
     };
     CWriteRefusal refusal;
-    if (!RunCheckedWrite(db, CWriteOutcome(QStringLiteral("凭证"), {rec.TT + u'_' + rec.CER}), check, write,
-                         &refusal))
+    if (!RunCheckedWrite(db, CWriteOutcome(VoucherRows(), {rec.TT + u'_' + rec.CER}), check, write, &refusal))
         return result;
     return MadeVoucherSave::Saved;
 }

@@ -61,12 +61,17 @@ QString CZwSubt::SubjectTable() const {
     return TableFlag() == 1 ? QStringLiteral("Subt") : QStringLiteral("XM");
 }
 
-QString CZwSubt::Rows() {
+const platform::RowKind &CZwSubt::Rows() {
     return SubjectRows(TableFlag());
 }
 
-QString SubjectRows(int nTableFlag) {
-    return nTableFlag == 1 ? QStringLiteral("会计科目") : QStringLiteral("辅助账户");
+namespace {
+constexpr platform::RowKind kSubjectRows{u"会计科目"};
+constexpr platform::RowKind kAuxiliaryAccountRows{u"辅助账户"};
+} // namespace
+
+const platform::RowKind &SubjectRows(int nTableFlag) {
+    return nTableFlag == 1 ? kSubjectRows : kAuxiliaryAccountRows;
 }
 
 void CZwSubt::GetFieldDescriptor(QString &table, QStringList &names) {

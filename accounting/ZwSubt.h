@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/TqData.h"
+#include "platform/message/ActionReport.h"
 
 #include <QStringList>
 
@@ -21,7 +22,7 @@ public:
 
     void GetFieldDescriptor(QString &table, QStringList &names) override;
     // "会计科目" (SUBT) or "辅助账户" (XM), keyed by code (SubjectRows).
-    QString Rows() override;
+    const platform::RowKind &Rows() override;
     void InitFieldCounts() override;
     void GetReferencingConditions(QList<platform::SqlCondition> &conditions) override;
     void RenumberReferences(platform::Database *db, CTqData &old) override;
@@ -71,4 +72,4 @@ private:
 
 // The rows a write on subjects of nTableFlag reports its outcome on, keyed by code: "会计科目"
 // (SUBT) or "辅助账户" (XM).
-QString SubjectRows(int nTableFlag);
+const platform::RowKind &SubjectRows(int nTableFlag);

@@ -51,12 +51,20 @@ CLoadedRows<CVarSet> LoadCheckVariables(Database &db) {
     return CVarSet::LoadStored(db, 0, 0);
 }
 
-QString CheckVariableRows() {
-    return QStringLiteral("数据关系检测变量");
+namespace {
+constexpr platform::RowKind kCheckVariableRows{u"数据关系检测变量"};
+} // namespace
+
+const platform::RowKind &CheckVariableRows() {
+    return kCheckVariableRows;
 }
 
-QString CheckSubjectRows() {
-    return QStringLiteral("数据关系检测主题");
+namespace {
+constexpr platform::RowKind kCheckSubjectRows{u"数据关系检测主题"};
+} // namespace
+
+const platform::RowKind &CheckSubjectRows() {
+    return kCheckSubjectRows;
 }
 
 bool SaveCheckVariables(const CVarSet &edited, CLoadedRows<CVarSet> &loaded, Database &db) {

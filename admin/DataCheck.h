@@ -9,6 +9,7 @@
 #pragma once
 
 #include "app/LoadedRows.h"
+#include "platform/message/ActionReport.h"
 
 #include <QList>
 #include <QString>
@@ -50,8 +51,8 @@ CLoadedRows<CVarSet> LoadCheckVariables(platform::Database &db);
 // or copy changed it since, told once the write lock is given back, nothing written.
 // The rows the check's writes report their outcome on (CWriteOutcome): its variable table (key
 // "0") and its subjects, keyed by their number.
-QString CheckVariableRows();
-QString CheckSubjectRows();
+const platform::RowKind &CheckVariableRows();
+const platform::RowKind &CheckSubjectRows();
 
 bool SaveCheckVariables(const CVarSet &edited, CLoadedRows<CVarSet> &loaded, platform::Database &db);
 

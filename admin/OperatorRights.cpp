@@ -321,12 +321,20 @@ OperatorDeleteResult DeleteOperator(platform::Database &db, const QString &code,
     return OperatorDeleteResult::Deleted;
 }
 
-QString OperatorRows() {
-    return QStringLiteral("操作员");
+namespace {
+constexpr platform::RowKind kOperatorRows{u"操作员"};
+} // namespace
+
+const platform::RowKind &OperatorRows() {
+    return kOperatorRows;
 }
 
-QString OperatorRightRows() {
-    return QStringLiteral("操作员权限");
+namespace {
+constexpr platform::RowKind kOperatorRightRows{u"操作员权限"};
+} // namespace
+
+const platform::RowKind &OperatorRightRows() {
+    return kOperatorRightRows;
 }
 
 QString OperatorInUseMessage() {

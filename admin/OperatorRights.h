@@ -9,6 +9,7 @@
 
 #include "app/ModuleBroadcasts.h"
 #include "app/ShownRow.h"
+#include "platform/message/ActionReport.h"
 
 #include <QList>
 #include <QString>
@@ -121,5 +122,5 @@ QString OperatorInUseMessage();
 // The rows the operator writes report their outcome on (CWriteOutcome): operators, keyed by their
 // code (a renumbering names the old code and the new), and an operator's rights, keyed by the
 // operator's code.
-QString OperatorRows();
-QString OperatorRightRows();
+const platform::RowKind &OperatorRows();
+const platform::RowKind &OperatorRightRows();

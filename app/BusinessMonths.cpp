@@ -342,8 +342,12 @@ bool ChangeBusinessMonth(platform::Database &db, int csn, const QString &label, 
     return true;
 }
 
-QString BusinessMonthRows() {
-    return QStringLiteral("业务月");
+namespace {
+constexpr platform::RowKind kBusinessMonthRows{u"业务月"};
+} // namespace
+
+const platform::RowKind &BusinessMonthRows() {
+    return kBusinessMonthRows;
 }
 
 bool IsBusinessMonthCalendarValid(platform::Database &db, int year) {

@@ -7,6 +7,7 @@
 // it with ChangeBusinessMonth. Nothing here needs a window.
 #pragma once
 
+#include "platform/message/ActionReport.h"
 #include <QList>
 #include <QString>
 
@@ -95,7 +96,7 @@ struct BusinessMonthRepair {
 // Whether the calendar is whole: 13 rows of eight-digit valid dates, strictly increasing, each
 // within the year rule of its row.
 // The rows the calendar's writes report their outcome on, keyed by the month's number.
-QString BusinessMonthRows();
+const platform::RowKind &BusinessMonthRows();
 bool IsBusinessMonthCalendarValid(platform::Database &db, int year);
 // The check at login. A whole calendar stays. A file without any calendar row gets the default
 // calendar quietly (a new or converted file). Otherwise only the broken or missing rows take

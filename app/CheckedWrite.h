@@ -60,12 +60,12 @@ struct CWriteRefusal {
 
 // What a checked write tells once its transaction has ended, given by every caller of the runner
 // (RunCheckedWrite, CLoadedRows::Save), so that no checked write ends unheard: the kind of rows it
-// acts on, as the windows that show them listen for it ("结算账户", "存货单据0"), the keys of those
+// acts on, as the windows that show them listen for it (a platform::RowKind), the keys of those
 // rows, and the line said once it is committed. Refused, the line is the refusal's sentence, told
 // after its box. The runner publishes either as one outcome (platform::ReportWriteOutcome): the
 // line is reported and every list of that kind reads the rows named again.
 struct CWriteOutcome {
-    QString rows;
+    const platform::RowKind *rows = nullptr;
     QStringList keys;
     // The line once committed; empty: nothing to say beyond the rows read again.
     QString done;
@@ -76,11 +76,16 @@ struct CWriteOutcome {
     bool inRun = false;
 
     CWriteOutcome() = default;
-    CWriteOutcome(QString rowsKind, QStringList rowKeys, QString doneLine = QString())
-        : rows(std::move(rowsKind)), keys(std::move(rowKeys)), done(std::move(doneLine)) {}
+    CWriteOutcome(const platform::RowKind &rowsKind, QStringList rowKeys, QString doneLine = QString())
+        : rows(&rowsKind), keys(std::move(rowKeys)), done(std::move(doneLine)) {}
     // A write of a run whose outcome the run tells at its end.
-    static CWriteOutcome InRun(QString rowsKind = QString(), QStringList rowKeys = QStringList()) {
-        CWriteOutcome outcome(std::move(rowsKind), std::move(rowKeys));
+    static CWriteOutcome InRun() {
+        CWriteOutcome outcome;
+        outcome.inRun = true;
+        return outcome;
+    }
+    static CWriteOutcome InRun(const platform::RowKind &rowsKind, QStringList rowKeys = QStringList()) {
+        CWriteOutcome outcome(rowsKind, std::move(rowKeys));
         outcome.inRun = true;
         return outcome;
     }

@@ -185,7 +185,7 @@ PxSaveResult SavePxLines(const QString &account, const QString &dateOrMonth, con
     // so no other window or copy can change the lines between their check and the delete: lines
     // another window or copy stored since this one loaded its own are not its to delete.
     try {
-        if (loaded.Save(db, CWriteOutcome(QStringLiteral("日记账"), {account}), replace,
+        if (loaded.Save(db, CWriteOutcome(kJournalRows, {account}), replace,
                         ChangedElsewhereText(account, dateOrMonth, byAccount)))
             return PxSaveResult::Saved;
         // A refusal of the check is told once the transaction is rolled back.

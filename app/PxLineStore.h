@@ -14,6 +14,7 @@
 
 #include "app/LoadedRows.h"
 #include "app/Money.h"
+#include "platform/message/ActionReport.h"
 
 #include <QList>
 #include <QString>
@@ -21,6 +22,9 @@
 #include <QVariant>
 
 #include <functional>
+
+// The journal's lines (日记账), keyed by account or date.
+inline constexpr platform::RowKind kJournalRows{u"日记账"};
 
 namespace platform {
 class Database;

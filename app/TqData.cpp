@@ -75,8 +75,13 @@ void CTqData::ClearValues() {
 
 void CTqData::GetFieldDescriptor(QString &, QStringList &) {}
 
-QString CTqData::Rows() {
-    return ParsedDescriptor().table;
+namespace {
+// The records of a class that names no kind of its own.
+constexpr platform::RowKind kCodedRows{u"代码表"};
+} // namespace
+
+const platform::RowKind &CTqData::Rows() {
+    return kCodedRows;
 }
 
 void CTqData::InitFieldCounts() {}

@@ -17,6 +17,7 @@
 #include "app/ShownRow.h"
 #include "platform/db/Database.h"
 #include "platform/db/SqlText.h"
+#include "platform/message/ActionReport.h"
 
 #include <QList>
 #include <QString>
@@ -95,8 +96,9 @@ public:
     // name field, "|" the level field. [nothing]
     virtual void GetFieldDescriptor(QString &table, QStringList &names);
     // The kind of rows a write of a record of this class reports its outcome on (CWriteOutcome),
-    // keyed by the record's code: "会计科目", "存货". [the table's name]
-    virtual QString Rows();
+    // keyed by the record's code (the chart's subjects, the goods): each class names its own.
+    // [a kind no window shows]
+    virtual const platform::RowKind &Rows();
     // Sizes the three value arrays, keeping values already there. [nothing]
     virtual void InitFieldCounts();
     // One "<table> Where <condition>" per place that references this record, with the values of

@@ -482,8 +482,12 @@ AssetCardSave StoreAsNew(const CAssetCardRecord &card, const std::array<double, 
 
 } // namespace
 
-QString AssetCardRows() {
-    return QStringLiteral("固定资产卡片");
+namespace {
+constexpr platform::RowKind kAssetCardRows{u"固定资产卡片"};
+} // namespace
+
+const platform::RowKind &AssetCardRows() {
+    return kAssetCardRows;
 }
 
 AssetCardSave SaveAssetCard(const CAssetCardRecord &card, CLoadedCard &loaded, const CLoginSession &login,

@@ -7,6 +7,7 @@
 #include "app/LoadedRows.h"
 #include "app/Money.h"
 #include "assets/CardMeasure.h"
+#include "platform/message/ActionReport.h"
 
 #include <QHash>
 #include <QList>
@@ -142,7 +143,7 @@ bool IsStoredAs(const CAssetCardRecord &stored, const CAssetCardRecord &card);
 // Raises platform::DbError (nothing written), UnstorableValueError for an amount of 10^13 yuan or
 // more, which the file would not keep to the cent.
 // The rows a card's save or delete reports its outcome on, keyed by the card's code.
-QString AssetCardRows();
+const platform::RowKind &AssetCardRows();
 
 AssetCardSave SaveAssetCard(const CAssetCardRecord &card, CLoadedCard &loaded, const CLoginSession &login,
                             platform::Database &db);

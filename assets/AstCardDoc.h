@@ -10,6 +10,7 @@
 
 #include "assets/AssetCardRecord.h"
 #include "forms/TqCardDoc.h"
+#include "platform/message/ActionReport.h"
 
 #include <functional>
 #include <optional>
@@ -84,7 +85,7 @@ public:
     bool DeleteCards(const QStringList &codes);
     // The kind of rows a delete of cards reports its outcome on (platform::ReportWriteOutcome),
     // keyed by the cards' codes.
-    static QString CardRows() { return QStringLiteral("固定资产卡片"); }
+    static const platform::RowKind &CardRows() { return AssetCardRows(); }
     // Sets the group subject; false when the code is the group already.
     bool SetGroup(const QString &code);
 

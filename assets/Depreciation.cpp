@@ -1,6 +1,7 @@
 // Depreciation of the fixed-asset cards and the month's depreciation voucher; see the header.
 #include "assets/Depreciation.h"
 
+#include "accounting/VoucherList.h"
 #include "app/CheckedWrite.h"
 #include "app/DataAccess.h"
 #include "app/LineSummary.h"
@@ -350,7 +351,7 @@ void RecordCheckedDepreciationVoucher(const CVoucherRecord &rec, const QList<Car
                                       int year, Database &db) {
     CWriteRefusal refused;
     if (RunCheckedWrite(
-            db, CWriteOutcome(QStringLiteral("凭证"), {rec.TT + QLatin1Char('_') + rec.CER}),
+            db, CWriteOutcome(VoucherRows(), {rec.TT + QLatin1Char('_') + rec.CER}),
             [&]() -> QString {
                 const QString other =
                     FindOtherDepreciationVoucher(rec.TT, rec.TT + QLatin1Char('_') + rec.CER, db);

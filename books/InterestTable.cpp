@@ -410,8 +410,7 @@ int PostInterestLines(platform::Database &db, const QString &date, const QString
     // The interest was worked out from the lines as the table read them: posted over lines changed
     // since (a line added, or this interest posted already by another window or copy), it would be
     // wrong or posted twice.
-    return computedFrom.Save(db, CWriteOutcome(QStringLiteral("日记账"), {date}), post,
-                             InterestBasisChangedText())
+    return computedFrom.Save(db, CWriteOutcome(kJournalRows, {date}), post, InterestBasisChangedText())
                ? posted
                : -1;
 }

@@ -11,11 +11,15 @@
 
 #include "app/TqDataType.h"
 #include "forms/TemplateFormItem.h"
+#include "platform/message/ActionReport.h"
 
 #include <QPointer>
 #include <functional>
 #include <memory>
 #include <vector>
+
+// The document templates, keyed by template number.
+inline constexpr platform::RowKind kFormTemplateRows{u"文档模板"};
 
 class CTqDoc;
 class CTqDocTemplate;

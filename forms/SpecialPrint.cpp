@@ -15,6 +15,11 @@
 
 #include <algorithm>
 
+namespace {
+// A form's special-print items, keyed by form number.
+constexpr platform::RowKind kSpecialPrintRows{u"套打项目"};
+} // namespace
+
 using platform::CFormat;
 
 CRowName RowName(const CPrintTextItem &item) {
@@ -149,7 +154,7 @@ bool DeleteListedPrintField(platform::Database *db, int form, const CPrintTextIt
         ShownField(form, listed, [](const CPrintTextItem &stored, const CPrintTextItem &row) {
             return FieldRowTexts(stored) == FieldRowTexts(row);
         });
-    if (!RunWhileShown(*db, CWriteOutcome(QStringLiteral("套打项目"), {QString::number(form)}), shown,
+    if (!RunWhileShown(*db, CWriteOutcome(kSpecialPrintRows, {QString::number(form)}), shown,
                        FieldWhat(listed.m_nField), ShownRowAct::Delete,
                        [&] { CSysCsRecord(db).Delete(form, listed.m_nField); }))
         return false;
@@ -220,7 +225,7 @@ bool StorePrintField(platform::Database *db, int form, bool adding, const CPrint
     const CShownRow<CPrintTextItem> shown = ShownField(form, loaded, SameRowName<CPrintTextItem>);
     CPrintTextItem stored, merged = item;
     const bool saved = RunCheckedWrite(
-        *db, CWriteOutcome(QStringLiteral("套打项目"), {QString::number(form)}),
+        *db, CWriteOutcome(kSpecialPrintRows, {QString::number(form)}),
         [&]() -> QString {
             if (adding)
                 return CheckFieldNumber(db, form, true, openedNumber, item.m_nField);

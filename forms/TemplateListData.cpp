@@ -105,7 +105,7 @@ int StoreAs(StoredForm &form, platform::Database &db, int nForm, int nOpen,
     int target = nForm;
     CWriteRefusal refused;
     const bool stored = RunCheckedWrite(
-        db, CWriteOutcome(QStringLiteral("文档模板"), {QString::number(nForm)}),
+        db, CWriteOutcome(kFormTemplateRows, {QString::number(nForm)}),
         [&]() -> CWriteRefusal {
             target = nForm;
             if (replacing)
@@ -528,7 +528,7 @@ bool DeleteRows(CFormDataType &module, const QList<int> &rows, platform::Databas
     };
     QList<Listed> deleted, changed;
     RunCheckedWrite(
-        db, CWriteOutcome(QStringLiteral("文档模板"), {}),
+        db, CWriteOutcome(kFormTemplateRows, {}),
         [&]() -> QString {
             deleted.clear();
             changed.clear();

@@ -114,7 +114,7 @@ bool CTqDoc::StoreDefaultDefinition(const CFormDefinition &def) {
             // The form is looked for again under the write lock: a definition another copy stored
             // meanwhile (and its operator may have edited since) is never replaced by the defaults.
             return RunCheckedWrite(
-                       *m_pDatabase, CWriteOutcome(QStringLiteral("文档模板"), {}),
+                       *m_pDatabase, CWriteOutcome(kFormTemplateRows, {}),
                        [&] {
                            return QueryIntValue(
                                       *m_pDatabase,

@@ -216,7 +216,7 @@ bool CTqPublicSheetModel::Store(platform::Database *paramDb) {
     // under it, and another copy may have stored a form there since the sheet looked.
     CWriteRefusal refused;
     const bool stored = RunCheckedWrite(
-        *db, CWriteOutcome(QStringLiteral("文档模板"), {}),
+        *db, CWriteOutcome(kFormTemplateRows, {}),
         [&] {
             if (renumbered && IsFormNumberTaken(newForm))
                 return CWriteRefusal(QStringLiteral("文档模板的序号已被使用，返回修改！"),
@@ -241,7 +241,7 @@ bool CTqPublicSheetModel::Store(platform::Database *paramDb) {
                 return CWriteRefusal();
             }
             QString refusal;
-            return m_loadedColumns->Save(*db, CWriteOutcome(QStringLiteral("文档模板"), {}), write,
+            return m_loadedColumns->Save(*db, CWriteOutcome(kFormTemplateRows, {}), write,
                                          ColumnsChangedText(), &refusal)
                        ? CWriteRefusal()
                        : CWriteRefusal(refusal, platform::MB_OK | platform::MB_ICONERROR);

@@ -147,7 +147,7 @@ bool CPzMakerSettings::InsertDataRelation(int source, int category, const CDataR
         return false;
     CWriteRefusal refusal;
     if (RunCheckedWrite(
-            *m_pDb, CWriteOutcome(QStringLiteral("数据关联"), {QString::number(category)}),
+            *m_pDb, CWriteOutcome(kDataRelationRows, {QString::number(category)}),
             [&]() -> CWriteRefusal {
                 QString why = check ? check() : QString();
                 if (why.isEmpty() &&
@@ -202,7 +202,7 @@ bool CPzMakerSettings::UpdateDataRelation(int source, int category, const CDataR
     // is said of it.
     CWriteRefusal refusal;
     if (RunCheckedWrite(
-            *m_pDb, CWriteOutcome(QStringLiteral("数据关联"), {QString::number(category)}),
+            *m_pDb, CWriteOutcome(kDataRelationRows, {QString::number(category)}),
             [&]() -> CWriteRefusal {
                 return CWriteRefusal(!read.StillStored(*m_pDb) ? changed
                                      : check                   ? check()
@@ -211,8 +211,8 @@ bool CPzMakerSettings::UpdateDataRelation(int source, int category, const CDataR
             },
             [&]() -> CWriteRefusal {
                 QString why;
-                if (read.Save(*m_pDb, CWriteOutcome(QStringLiteral("数据关联"), {QString::number(category)}),
-                              write, changed, &why))
+                if (read.Save(*m_pDb, CWriteOutcome(kDataRelationRows, {QString::number(category)}), write,
+                              changed, &why))
                     return CWriteRefusal();
                 return CWriteRefusal(keysTaken ? QStringLiteral("对应关联项重复！") : why,
                                      platform::MB_OK | platform::MB_ICONERROR);
@@ -231,7 +231,7 @@ bool CPzMakerSettings::DeleteDataRelation(int source, int category, const CDataR
         return false;
     CLoadedRows<CDataRelationArray> read = RelationAsRead(source, category, r);
     return read.Save(
-        *m_pDb, CWriteOutcome(QStringLiteral("数据关联"), {QString::number(category)}),
+        *m_pDb, CWriteOutcome(kDataRelationRows, {QString::number(category)}),
         [&] {
             m_pDb->Execute(QStringLiteral("Delete From PzMakerKno") + kSameKeys,
                            KeyValues(source, category, r), platform::dbFailOnError);

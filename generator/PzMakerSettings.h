@@ -11,6 +11,7 @@
 
 #include "app/Money.h"
 #include "generator/DataRelationTypes.h"
+#include "platform/message/ActionReport.h"
 
 #include <QChar>
 #include <QList>
@@ -18,6 +19,9 @@
 #include <QStringList>
 #include <QVariantList>
 #include <functional>
+
+// The data relations, keyed by category.
+inline constexpr platform::RowKind kDataRelationRows{u"数据关联"};
 
 class CWindowServices;
 

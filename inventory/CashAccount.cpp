@@ -218,8 +218,12 @@ bool CCashAccountRecord::Delete(const CCashAccountRecord &listed, const CInvOper
     return true;
 }
 
-QString CCashAccountRecord::Rows() {
-    return QStringLiteral("结算账户");
+namespace {
+constexpr platform::RowKind kCashAccountRows{u"结算账户"};
+} // namespace
+
+const platform::RowKind &CCashAccountRecord::Rows() {
+    return kCashAccountRows;
 }
 
 CInvItemSeries CCashAccountRecord::DeleteMany(const QList<CCashAccountRecord> &listed, const CInvOperator &op,
@@ -240,6 +244,6 @@ CInvItemSeries CCashAccountRecord::DeleteMany(const QList<CCashAccountRecord> &l
     // The status line says what was deleted, and the lists read the accounts again; the refusals
     // are told by the caller.
     series.ReportDone(QStringLiteral("删除"), InvListedCodes(listed, &CCashAccountRecord::KNo),
-                      CCashAccountRecord::Rows());
+                      &CCashAccountRecord::Rows());
     return series;
 }

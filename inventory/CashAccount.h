@@ -8,6 +8,7 @@
 #include "app/ShownRow.h"
 #include "inventory/InventoryRights.h"
 #include "inventory/ItemSeries.h"
+#include "platform/message/ActionReport.h"
 
 #include <QList>
 #include <QString>
@@ -57,7 +58,7 @@ public:
     // "删除：" and two blanks before each code, a line feed after every twentieth; the status line
     // says what was deleted ("已删除：结算账户 …", or "未删除：结算账户 …" when none was), as the
     // outcome on Rows(), which every list of the accounts reads again.
-    static QString Rows();
+    static const platform::RowKind &Rows();
     static CInvItemSeries DeleteMany(const QList<CCashAccountRecord> &listed, const CInvOperator &op,
                                      platform::Database &db);
 };

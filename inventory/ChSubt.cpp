@@ -11,6 +11,7 @@
 #include "app/ShownRow.h"
 #include "app/StorableValues.h"
 #include "app/SysCsRecord.h"
+#include "inventory/GoodsBill.h"
 #include "inventory/InvDataSettings.h"
 #include "inventory/PasteSource.h"
 #include "platform/db/CodeFilter.h"
@@ -23,6 +24,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 #include <algorithm>
 #include <functional>
 
@@ -196,6 +198,49 @@ QList<CChSubt> LoadGoodsChildren(const QString &groupCode, platform::Database &d
     }
     reader.LoadAll(&db, rows, CTqData::DirectChildren);
     return ToGoods(rows);
+}
+
+QList<CChSubt> LoadGoodsChildrenOf(const QString &groupCode, const QStringList &codes, platform::Database &db,
+                                   QList<CRowName> *below) {
+    const QString prefix = groupCode.isEmpty() ? QString() : groupCode + u'-';
+    QList<CChSubt> rows;
+    QSet<QString> seen;
+    const platform::ScopedReadMoment oneMoment(db);
+    for (const QString &code : codes) {
+        if (code.isEmpty() || !code.startsWith(prefix) || seen.contains(code))
+            continue;
+        seen.insert(code);
+        const platform::SqlCondition tree = platform::CodeAndBelow(QStringLiteral("KNO"), code);
+        platform::Recordset(&db).Scan(QStringLiteral("Select KNO,NA From CH Where ") + tree.text, tree.values,
+                                      [below](const platform::RowView &row) {
+                                          if (below)
+                                              below->append(
+                                                  CRowName(row.GetTrimmedText(0), row.GetTrimmedText(1)));
+                                      });
+        if (code.mid(prefix.size()).contains(u'-'))
+            continue;
+        CChSubt reader;
+        reader.Text(CChSubt::KNO) = code;
+        QList<CTqData> read;
+        reader.LoadAll(&db, read, CTqData::ExactRecord);
+        rows += ToGoods(read);
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const CChSubt &a, const CChSubt &b) {
+        return GoodsListedBefore(a.Text(CChSubt::KNO), b.Text(CChSubt::KNO));
+    });
+    return rows;
+}
+
+bool GoodsListedBefore(const QString &a, const QString &b) {
+    // The number the part after the last separator starts with, as the list's query orders them.
+    const auto value = [](const QString &code) {
+        const QString part = code.mid(code.lastIndexOf(u'-') + 1).trimmed();
+        qsizetype digits = 0;
+        while (digits < part.size() && part.at(digits).isDigit())
+            ++digits;
+        return part.left(digits).toLongLong();
+    };
+    return value(a) < value(b);
 }
 
 QList<CChSubt> SearchGoods(const QString &text, platform::Database &db) {
@@ -487,11 +532,15 @@ CGoodsSeries PasteGoodsItems(const QStringList &keys, const QString &sourcePath,
     return series;
 }
 
-QString GoodsRows() {
-    return QStringLiteral("存货");
+namespace {
+constexpr platform::RowKind kGoodsRows{u"存货"};
+} // namespace
+
+const platform::RowKind &GoodsRows() {
+    return kGoodsRows;
 }
 
-QString CChSubt::Rows() {
+const platform::RowKind &CChSubt::Rows() {
     return GoodsRows();
 }
 
@@ -513,7 +562,7 @@ CGoodsSeries DeleteGoodsItems(const QList<CChSubt> &listed, const QList<CRowName
     // told by the caller.
     QStringList asked = lastFirst;
     std::reverse(asked.begin(), asked.end());
-    series.ReportDone(QStringLiteral("删除"), asked, GoodsRows());
+    series.ReportDone(QStringLiteral("删除"), asked, &GoodsRows());
     return series;
 }
 
@@ -604,6 +653,10 @@ bool SaveGoodsEdit(CGoodsEdit &edit, const CInvOperator &op, QString &reason, pl
         keys << edit.loaded->Get().code;
     keys << written.Text(CChSubt::KNO);
     platform::ReportWriteOutcome({GoodsRows(), keys, QString()});
+    // A new code rewrote the lines of the bills that name the item (or the items of a class
+    // group): their windows read them.
+    if (edit.loaded && edit.loaded->Get().code != written.Text(CChSubt::KNO))
+        ReportBillsWithLines(platform::CodeAndBelow(QStringLiteral("KNo"), written.Text(CChSubt::KNO)), db);
     edit.record = written;
     if (edit.loaded && recordStored)
         *edit.loaded = *recordStored;

@@ -16,6 +16,7 @@
 #include "inventory/InventoryRights.h"
 #include "inventory/ItemSeries.h"
 #include "inventory/Warehouse.h"
+#include "platform/message/ActionReport.h"
 
 #include <functional>
 #include <optional>
@@ -25,7 +26,7 @@ public:
     CChSubt();
     std::unique_ptr<CTqData> CreateSameClass() const override;
     void GetFieldDescriptor(QString &table, QStringList &names) override;
-    QString Rows() override;
+    const platform::RowKind &Rows() override;
     void InitFieldCounts() override;
     void GetReferencingConditions(QList<platform::SqlCondition> &conditions) override;
     void RenumberReferences(platform::Database *db, CTqData &old) override;
@@ -80,6 +81,13 @@ int GoodsExtraCaptions(QStringList &captions, platform::Database &db);
 QList<CChSubt> LoadGoodsChildren(const QString &groupCode, platform::Database &db,
                                  QList<CRowName> *below = nullptr);
 // Goods items (no class groups) of the whole table whose name contains text, in code order.
+// The rows of codes alone that are direct children of groupCode (LoadGoodsChildren's rows), and in
+// below every row at or under each of codes that lies under groupCode, by code and name.
+QList<CChSubt> LoadGoodsChildrenOf(const QString &groupCode, const QStringList &codes, platform::Database &db,
+                                   QList<CRowName> *below);
+// Whether the row of code a stands before that of code b among the children of one class group:
+// by the number of the code's last part (LoadGoodsChildren's order).
+bool GoodsListedBefore(const QString &a, const QString &b);
 QList<CChSubt> SearchGoods(const QString &text, platform::Database &db);
 // The proposal for a new record under groupCode: the next child code, or empty (reason says
 // why) when it would not fit into 14 characters.
@@ -140,7 +148,7 @@ CGoodsSeries PasteGoodsItems(const QStringList &keys, const QString &sourcePath,
 // Deletes the records listed (DeleteGoods) from the last to the first, with the same waits; notDone
 // is in their order. The status line says what was deleted ("已删除：存货 …", or "未删除：存货 …"
 // when none was), as the outcome on GoodsRows(), which every goods list reads again.
-QString GoodsRows();
+const platform::RowKind &GoodsRows();
 CGoodsSeries DeleteGoodsItems(const QList<CChSubt> &listed, const QList<CRowName> &listedBelow,
                               const CInvOperator &op, platform::Database &db);
 

@@ -6,8 +6,10 @@
 #include "app/ShownRow.h"
 #include "app/SysCsRecord.h"
 #include "app/TqData.h"
+#include "inventory/GoodsBill.h"
 #include "inventory/InventoryRights.h"
 #include "inventory/PasteSource.h"
+#include "inventory/Settlement.h"
 #include "platform/db/ChangedColumns.h"
 #include "platform/db/CodeFilter.h"
 #include "platform/db/Database.h"
@@ -15,6 +17,7 @@
 #include "platform/db/ScopedTransaction.h"
 #include "platform/message/ActionReport.h"
 
+#include <QSet>
 #include <algorithm>
 
 CRowName RowName(const CFrd &row) {
@@ -108,10 +111,43 @@ CFrdArray LoadCustomerChildren(int kind, const QString &parent, platform::Databa
             rows.append(f);
     }
     std::stable_sort(rows.begin(), rows.end(), [](const CFrd &a, const CFrd &b) {
-        if (a.IsGroup() != b.IsGroup())
-            return a.IsGroup();
-        const qlonglong va = LastPartValue(a.KNO), vb = LastPartValue(b.KNO);
-        return va != vb ? va < vb : a.KNO < b.KNO;
+        return CustomerListedBefore(a.IsGroup(), a.KNO, b.IsGroup(), b.KNO);
+    });
+    return rows;
+}
+
+bool CustomerListedBefore(bool aGroup, const QString &a, bool bGroup, const QString &b) {
+    if (aGroup != bGroup)
+        return aGroup;
+    const qlonglong va = LastPartValue(a), vb = LastPartValue(b);
+    return va != vb ? va < vb : a < b;
+}
+
+CFrdArray LoadCustomerChildrenOf(int kind, const QString &parent, const QStringList &codes,
+                                 platform::Database &inv, QList<CRowName> *below) {
+    CFrdArray rows;
+    const QString prefix = parent.isEmpty() ? QString() : parent + u'-';
+    const qsizetype skip = prefix.size();
+    QSet<QString> seen;
+    for (const QString &code : codes) {
+        // Only a code under parent can be or hold a row of it.
+        if (code.isEmpty() || !code.startsWith(prefix) || seen.contains(code))
+            continue;
+        seen.insert(code);
+        const platform::SqlCondition tree = platform::CodeAndBelow(QStringLiteral("KNO"), code);
+        platform::Recordset rs(&inv);
+        for (rs.Open(kColumns + QStringLiteral(" And ") + tree.text,
+                     QVariantList{KindText(kind)} + tree.values);
+             !rs.IsEOF(); rs.MoveNext()) {
+            CFrd f = ReadRow(rs);
+            if (below)
+                below->append(RowName(f));
+            if (f.KNO == code && !f.KNO.mid(skip).contains(u'-'))
+                rows.append(f);
+        }
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const CFrd &a, const CFrd &b) {
+        return CustomerListedBefore(a.IsGroup(), a.KNO, b.IsGroup(), b.KNO);
     });
     return rows;
 }
@@ -273,7 +309,8 @@ bool InsertCustomer(const CFrd &r, const CInvOperator &op, QString &reason, plat
         return false;
     op.Log(inv_log::kSettlements, inv_log::kCustomers,
            QStringLiteral("增加：") + KindText(r.YW.toInt()) + u'_' + r.KNO);
-    platform::ReportAction(QStringLiteral("已存盘：客户 ") + r.KNO + QLatin1Char(' ') + r.NA);
+    platform::ReportWriteOutcome(
+        {CustomerRows(), {r.KNO}, QStringLiteral("已存盘：客户 ") + r.KNO + QLatin1Char(' ') + r.NA});
     return true;
 }
 
@@ -312,6 +349,28 @@ bool CanMoveCustomerCode(int kind, const QString &oldCode, const QString &code, 
         return false;
     }
     return true;
+}
+
+// The bills and settlement sheets of kind whose header or lines name a party at or below code,
+// by number: those a move of code rewrites.
+void DocumentsNamingCustomer(int kind, const QString &code, QStringList &bills, QStringList &sheets,
+                             platform::Database &inv) {
+    const platform::SqlCondition named = platform::CodeAndBelow(QStringLiteral("FNO"), code);
+    const auto numbers = [&](const QString &column, const char *table, QStringList &into) {
+        platform::Recordset(&inv).Scan(QStringLiteral("Select Distinct %1 From %2 Where %3 And YW=?")
+                                           .arg(column, QLatin1String(table), named.text),
+                                       named.values + QVariantList{KindText(kind)},
+                                       [&into](const platform::RowView &row) {
+                                           const QString number = row.GetTrimmedText(0);
+                                           if (!number.isEmpty() && !into.contains(number))
+                                               into << number;
+                                       });
+    };
+    numbers(QStringLiteral("GNo"), "GdDir", bills);
+    numbers(QStringLiteral("GNo"), "P3", bills);
+    numbers(QStringLiteral("GNo"), "MoneySheet", bills);
+    numbers(QStringLiteral("JNo"), "MoneySheetDir", sheets);
+    numbers(QStringLiteral("JNo"), "MoneySheet", sheets);
 }
 
 // Moves the descendants of oldCode and every reference of the same kind to code.
@@ -374,6 +433,7 @@ CustomerChange ChangeCustomer(const CFrd &record, const CFrd &old, const CInvOpe
     const CWriteOutcome outcome = inRun ? CWriteOutcome::InRun(CustomerRows(), {old.KNO, code})
                                         : CWriteOutcome(CustomerRows(), {old.KNO, code});
     CWriteRefusal refused;
+    QStringList bills, sheets;
     if (!RunCheckedWrite(
             inv, outcome,
             [&]() -> CWriteRefusal {
@@ -386,14 +446,21 @@ CustomerChange ChangeCustomer(const CFrd &record, const CFrd &old, const CInvOpe
                 return CWriteRefusal();
             },
             [&] {
-                if (moved)
+                if (moved) {
+                    DocumentsNamingCustomer(kind, old.KNO, bills, sheets, inv);
                     MoveCustomerCode(kind, old.KNO, code, inv);
+                }
                 changes.Update(inv, "Frd", "YW=? And KNO=?", {KindText(kind), old.KNO});
             },
             &refused)) {
         reason = refused.text;
         return CustomerChange::Refused;
     }
+    // The bills and sheets the move rewrote are read again by the windows that show them.
+    if (!bills.isEmpty())
+        platform::ReportRowsRewritten(GoodsBillRows(kind), bills);
+    if (!sheets.isEmpty())
+        platform::ReportRowsRewritten(SettlementRows(kind), sheets);
     op.Log(inv_log::kSettlements, inv_log::kCustomers,
            QStringLiteral("修改：") + KindText(kind) + u'_' + old.KNO + QStringLiteral("->") +
                KindText(kind) + u'_' + code);
@@ -486,8 +553,12 @@ QString PasteCustomer(int kind, platform::Database &source, int sourceKind, cons
     return target;
 }
 
-QString CustomerRows() {
-    return QStringLiteral("客户");
+namespace {
+constexpr platform::RowKind kCustomerRows{u"客户"};
+} // namespace
+
+const platform::RowKind &CustomerRows() {
+    return kCustomerRows;
 }
 
 CInvItemSeries DeleteCustomers(int kind, const CFrdArray &listed, const QList<CRowName> &listedBelow,
@@ -495,21 +566,20 @@ CInvItemSeries DeleteCustomers(int kind, const CFrdArray &listed, const QList<CR
     QStringList lastFirst;
     for (const CFrd &row : listed)
         lastFirst.prepend(row.KNO);
-    CInvItemSeries series =
-        RunInvItemSeries(QStringLiteral("客户"), lastFirst, QStringLiteral("删除"), op, inv,
-                         [&](const QString &code, const CInvOperator &one, QString &reason) {
-                             const auto row = std::find_if(listed.begin(), listed.end(),
-                                                           [&](const CFrd &r) { return r.KNO == code; });
-                             return DeleteCustomer(kind, *row, listedBelow, one, reason, inv) ? code
-                                                                                              : QString();
-                         });
+    CInvItemSeries series = RunInvItemSeries(
+        QStringLiteral("客户"), lastFirst, QStringLiteral("删除"), op, inv,
+        [&](const QString &code, const CInvOperator &one, QString &reason) {
+            const auto row =
+                std::find_if(listed.begin(), listed.end(), [&](const CFrd &r) { return r.KNO == code; });
+            return DeleteCustomer(kind, *row, listedBelow, one, reason, inv) ? code : QString();
+        });
     std::reverse(series.notDone.begin(), series.notDone.end());
     // The status line says what was deleted, and the lists read the customers again; the refusals
     // are told by the caller.
     QStringList asked;
     for (const CFrd &row : listed)
         asked << row.KNO;
-    series.ReportDone(QStringLiteral("删除"), asked, CustomerRows());
+    series.ReportDone(QStringLiteral("删除"), asked, &CustomerRows());
     return series;
 }
 

@@ -5,6 +5,7 @@
 
 #include "app/ShownRow.h"
 #include "inventory/ItemSeries.h"
+#include "platform/message/ActionReport.h"
 
 #include <QHash>
 #include <QList>
@@ -40,6 +41,12 @@ int CustomerExtraCaptions(int kind, QStringList &captions, platform::Database &i
 // compares the rows under it with (DeleteCustomer).
 CFrdArray LoadCustomerChildren(int kind, const QString &parent, platform::Database &inv,
                                QList<CRowName> *below = nullptr);
+// The same for the rows of codes alone, each with every row under it: those of them that are
+// direct children of parent, in that order, and in below every row read that lies under parent.
+CFrdArray LoadCustomerChildrenOf(int kind, const QString &parent, const QStringList &codes,
+                                 platform::Database &inv, QList<CRowName> *below = nullptr);
+// Whether a stands before b among the children of one class group (LoadCustomerChildren's order).
+bool CustomerListedBefore(bool aGroup, const QString &a, bool bGroup, const QString &b);
 // The next code under parent: one more than the largest last part among its children (1 when it
 // has none), e.g. "2-4" after 2-1 and 2-3.
 QString NextCustomerCode(int kind, const QString &parent, platform::Database &inv);
@@ -66,7 +73,7 @@ bool DeleteCustomer(int kind, const CFrd &listed, const QList<CRowName> &listedB
 // shownParent (the class group as the window showed it), the parent stored under the write lock
 // must have its code and name: one another window or program deleted and made anew under the
 // code is refused ("上级类组“<code>”已被其他窗口或其他程序修改或删除，未存盘！"). A record added says
-// so: "已存盘：客户 <code> <name>".
+// so: "已存盘：客户 <code> <name>", as the outcome on CustomerRows().
 bool InsertCustomer(const CFrd &record, const CInvOperator &op, QString &reason, platform::Database &inv,
                     const CFrd *shownParent = nullptr);
 // Changes the code or name of old (a customer or class group of old's kind, as the window loaded
@@ -96,7 +103,7 @@ QString PasteCustomer(int kind, platform::Database &source, int sourceKind, cons
 // Deletes the rows listed (DeleteCustomer) from the last to the first; notDone is in their order.
 // The status line says what was deleted ("已删除：客户 …", or "未删除：客户 …" when none was), as
 // the outcome on CustomerRows(), which every customer list reads again.
-QString CustomerRows();
+const platform::RowKind &CustomerRows();
 CInvItemSeries DeleteCustomers(int kind, const CFrdArray &listed, const QList<CRowName> &listedBelow,
                                const CInvOperator &op, platform::Database &inv);
 // Pastes codes of sourceKind under groupCode ("" the top level) of kind: each takes the part of its

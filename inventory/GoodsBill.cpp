@@ -273,8 +273,30 @@ bool CanConfirmBill(int kind, const QString &gno, const QString &operatorNo, boo
     return b.Op2.isEmpty() && (b.Op3.isEmpty() || !lockAfterCost) && b.Op1 == operatorNo;
 }
 
-QString GoodsBillRows(int kind) {
-    return QStringLiteral("存货单据") + QString::number(((kind % 6) + 6) % 6);
+namespace {
+constexpr platform::RowKind kGoodsBillRows[6] = {
+    platform::RowKind(u"存货单据0"), platform::RowKind(u"存货单据1"), platform::RowKind(u"存货单据2"),
+    platform::RowKind(u"存货单据3"), platform::RowKind(u"存货单据4"), platform::RowKind(u"存货单据5")};
+} // namespace
+
+const platform::RowKind &GoodsBillRows(int kind) {
+    return kGoodsBillRows[((kind % 6) + 6) % 6];
+}
+
+void ReportBillsWithLines(const platform::SqlCondition &lines, platform::Database &inv) {
+    QStringList numbers[6];
+    platform::Recordset(&inv).Scan(QStringLiteral("Select Distinct Yw,GNo From P3 Where ") + lines.text,
+                                   lines.values, [&numbers](const platform::RowView &row) {
+                                       bool isKind = false;
+                                       const int kind = row.GetTrimmedText(0).toInt(&isKind);
+                                       const QString number = row.GetTrimmedText(1);
+                                       // The opening stock's rows belong to no bill.
+                                       if (isKind && kind >= 0 && kind < 6 && !number.isEmpty())
+                                           numbers[kind] << number;
+                                   });
+    for (int kind = 0; kind < 6; ++kind)
+        if (!numbers[kind].isEmpty())
+            platform::ReportRowsRewritten(GoodsBillRows(kind), numbers[kind]);
 }
 
 namespace {
@@ -371,7 +393,7 @@ CInvItemSeries DeleteGoodsBills(int kind, const CGoodsBillArray &listed, const C
     }
     CInvListedDelete<CGoodsBillRecord> del;
     del.noun = QStringLiteral("单据");
-    del.rows = GoodsBillRows(k);
+    del.rows = &GoodsBillRows(k);
     del.number = &CGoodsBillRecord::GNo;
     del.logModule = inv_log::kInventory;
     del.logOp = inv_log::kBillsDeleted + k;
@@ -476,7 +498,7 @@ CInvItemSeries ConfirmGoodsBills(int kind, const CGoodsBillArray &listed, const 
         part(QStringLiteral("未确认"), notConfirmed);
         part(QStringLiteral("未取消确认"), notCancelled);
     }
-    series.ReportOutcome(GoodsBillRows(k), InvListedCodes(listed, &CGoodsBillRecord::GNo),
+    series.ReportOutcome(&GoodsBillRows(k), InvListedCodes(listed, &CGoodsBillRecord::GNo),
                          parts.join(QStringLiteral("；")));
     return series;
 }

@@ -9,6 +9,8 @@
 #include "inventory/DocumentDigest.h"
 #include "inventory/InventoryRights.h"
 #include "inventory/ItemSeries.h"
+#include "platform/db/SqlText.h"
+#include "platform/message/ActionReport.h"
 
 #include <QHash>
 #include <QList>
@@ -142,7 +144,11 @@ bool CanConfirmBill(int kind, const QString &gno, const QString &operatorNo, boo
 // Its outcome ("已删除：单据 …", else "未删除：单据 …") is reported on the rows GoodsBillRows(kind).
 // The rows a write on bills of kind reports its outcome on (platform::ReportWriteOutcome), their
 // numbers the keys: every list of the kind reads them again.
-QString GoodsBillRows(int kind);
+const platform::RowKind &GoodsBillRows(int kind);
+// Tells the windows that show bills of any kind that the bills with a line that lines selects
+// ("KNo=?" on the lines' table) were rewritten: a goods item's or a warehouse's new code, read once
+// it is committed.
+void ReportBillsWithLines(const platform::SqlCondition &lines, platform::Database &inv);
 CInvItemSeries DeleteGoodsBills(int kind, const CGoodsBillArray &listed, const CInvOperator &op, int year,
                                 const PendingBillVoucherReader &pending, platform::Database &inv);
 // Confirms or cancels (as CanConfirmBill finds it then) each bill listed that op may change, once,

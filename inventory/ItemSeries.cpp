@@ -24,7 +24,8 @@ QString CInvItemSeries::StopReport(const QString &verb, const QString &note) con
            QStringLiteral("以下%1未能%2%3：%4").arg(noun, verb, note, notDone.join(QStringLiteral("、")));
 }
 
-void CInvItemSeries::ReportDone(const QString &verb, const QStringList &asked, const QString &rows) const {
+void CInvItemSeries::ReportDone(const QString &verb, const QStringList &asked,
+                                const platform::RowKind *rows) const {
     QString line;
     QStringList whole = done;
     for (const QString &code : copied)
@@ -39,11 +40,12 @@ void CInvItemSeries::ReportDone(const QString &verb, const QStringList &asked, c
     ReportOutcome(rows, asked, line);
 }
 
-void CInvItemSeries::ReportOutcome(const QString &rows, const QStringList &asked, const QString &line) const {
+void CInvItemSeries::ReportOutcome(const platform::RowKind *rows, const QStringList &asked,
+                                   const QString &line) const {
     // A series stopped at a held file (the wait cancelled, or 取消) leaves the reading to its window
     // once the file is given back, after its box; one stopped before its first item acted on none.
     const bool acted = (!done.isEmpty() || !refusals.isEmpty()) && notDone.isEmpty();
-    platform::ReportWriteOutcome({acted ? rows : QString(), asked, line});
+    platform::ReportWriteOutcome({acted ? rows : nullptr, asked, line});
 }
 
 void CInvHeldLog::WriteTo(const CInvOperator &op) const {

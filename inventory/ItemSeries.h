@@ -8,6 +8,7 @@
 #include "app/BusyFileWait.h"
 #include "app/LogWriter.h"
 #include "inventory/InventoryRights.h"
+#include "platform/message/ActionReport.h"
 
 #include <QHash>
 #include <QList>
@@ -42,11 +43,12 @@ struct CInvItemSeries {
     // or, when none was done, "未" verb "：", noun and the items asked for; as the
     // outcome of the writes on rows (platform::ReportWriteOutcome), whose lists read the items asked
     // for again, done or refused (not after a stop at a held file: the window reads once it is free).
-    void ReportDone(const QString &verb, const QStringList &asked, const QString &rows = QString()) const;
+    void ReportDone(const QString &verb, const QStringList &asked,
+                    const platform::RowKind *rows = nullptr) const;
     // The series' one outcome with a line of the caller's (the bills confirmed and cancelled): the
     // single place a series over rows tells what it did, its writes telling nothing each
     // (CWriteOutcome::InRun).
-    void ReportOutcome(const QString &rows, const QStringList &asked, const QString &line) const;
+    void ReportOutcome(const platform::RowKind *rows, const QStringList &asked, const QString &line) const;
 };
 
 // Log rows held back until the change they tell of is committed.

@@ -20,8 +20,9 @@
 // What one kind of document tells and does. Row has its own == (every column the list read, and
 // the digest of its lines).
 template <class Row> struct CInvListedDelete {
-    QString noun;                 // the item of the series and of its refusal: "单据", "结算单"
-    QString rows;                 // the rows the outcome is reported on (GoodsBillRows, SettlementRows)
+    QString noun; // the item of the series and of its refusal: "单据", "结算单"
+    const platform::RowKind *rows =
+        nullptr;                  // the rows the outcome is reported on (GoodsBillRows, SettlementRows)
     QString Row::*number;         // the member holding the document's number
     int logModule = 0, logOp = 0; // where the numbers deleted are logged
     // The document stored under a number now (none: no such document).
@@ -55,7 +56,7 @@ CInvItemSeries DeleteInvListed(const CInvListedDelete<Row> &kind, const QList<Ro
                                        [&](platform::Database &file) { return kind.load(number, file); });
             CWriteRefusal refusal;
             const bool deleted = RunCheckedWrite(
-                db, CWriteOutcome::InRun(kind.rows, {number}),
+                db, CWriteOutcome::InRun(*kind.rows, {number}),
                 [&]() -> CWriteRefusal {
                     const CShownRowNow<Row> now = shown.Compare(db);
                     if (now.state == ShownRowState::Changed)

@@ -160,8 +160,14 @@ bool CanDeleteSettlement(int kind, const QString &jno, const QString &operatorNo
     return MayDeleteSettlement(sheet, operatorNo);
 }
 
-QString SettlementRows(int kind) {
-    return QStringLiteral("结算单") + QString::number(((kind % 6) + 6) % 6);
+namespace {
+constexpr platform::RowKind kSettlementRows[6] = {
+    platform::RowKind(u"结算单0"), platform::RowKind(u"结算单1"), platform::RowKind(u"结算单2"),
+    platform::RowKind(u"结算单3"), platform::RowKind(u"结算单4"), platform::RowKind(u"结算单5")};
+} // namespace
+
+const platform::RowKind &SettlementRows(int kind) {
+    return kSettlementRows[((kind % 6) + 6) % 6];
 }
 
 CInvItemSeries DeleteSettlements(int kind, const CSettlementArray &listed, const CInvOperator &op,
@@ -172,7 +178,7 @@ CInvItemSeries DeleteSettlements(int kind, const CSettlementArray &listed, const
     ReadSettlementLines(kind, shown, inv);
     CInvListedDelete<CSettlementRecord> sheets;
     sheets.noun = QStringLiteral("结算单");
-    sheets.rows = SettlementRows(kind);
+    sheets.rows = &SettlementRows(kind);
     sheets.number = &CSettlementRecord::JNo;
     sheets.logModule = inv_log::kSettlements;
     sheets.logOp = inv_log::kSettlementsDeleted + ((kind % 6) + 6) % 6;

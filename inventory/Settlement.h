@@ -6,6 +6,7 @@
 #include "inventory/DocumentDigest.h"
 #include "inventory/InventoryRights.h"
 #include "inventory/ItemSeries.h"
+#include "platform/message/ActionReport.h"
 
 #include <QHash>
 #include <QList>
@@ -86,7 +87,7 @@ bool CanDeleteSettlement(int kind, const QString &jno, const QString &operatorNo
 // ("删除：" and each number with a blank; module 8, operation 4 + kind). Its outcome ("已删除：结算单 …",
 // else "未删除：结算单 …") is reported on the rows SettlementRows(kind), which every settlement list of the
 // kind reads again.
-QString SettlementRows(int kind);
+const platform::RowKind &SettlementRows(int kind);
 CInvItemSeries DeleteSettlements(int kind, const CSettlementArray &listed, const CInvOperator &op,
                                  const PendingSheetVoucherReader &pending, platform::Database &inv);
 // The settlement lines of a bill of kind (0 or 1) of year: F -1 for purchase bills, 1 else.

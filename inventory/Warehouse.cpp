@@ -1,6 +1,8 @@
 // Warehouses and opening stock.
 #include "inventory/Warehouse.h"
 
+#include "inventory/GoodsBill.h"
+
 #include "app/CheckedWrite.h"
 #include "app/DataAccess.h"
 #include "app/ShownRow.h"
@@ -14,6 +16,11 @@
 #include "platform/db/Recordset.h"
 #include "platform/db/ScopedTransaction.h"
 #include "platform/message/ActionReport.h"
+
+namespace {
+// The goods' opening stock by warehouse, keyed by warehouse and goods code.
+constexpr platform::RowKind kOpeningStockRows{u"存货期初余额"};
+} // namespace
 
 CRowName RowName(const CWarehouseRecord &row) {
     return {row.code, row.name};
@@ -153,7 +160,7 @@ int GetWarehouseRowIndex(const QString &code, platform::Database &db) {
     return n < 1 ? -1 : n - 1;
 }
 
-QString WarehouseRows();
+const platform::RowKind &WarehouseRows();
 
 namespace {
 // Adds r, its code looked at under the write lock (a code another copy stored meanwhile is refused):
@@ -241,6 +248,9 @@ bool UpdateWarehouse(const CWarehouseRecord &old, const CWarehouseRecord &record
     }
     op.Log(inv_log::kInventory, inv_log::kWarehouses,
            QStringLiteral("修改：") + old.code + QStringLiteral("->") + r.code);
+    // A new code rewrote the lines of the bills that name the warehouse: their windows read them.
+    if (r.code != old.code)
+        ReportBillsWithLines({QStringLiteral("CNo=?"), {r.code}}, db);
     return true;
 }
 
@@ -270,8 +280,12 @@ bool DeleteWarehouse(const CWarehouseRecord &listed, const CInvOperator &op, QSt
     return true;
 }
 
-QString WarehouseRows() {
-    return QStringLiteral("仓库");
+namespace {
+constexpr platform::RowKind kWarehouseRows{u"仓库"};
+} // namespace
+
+const platform::RowKind &WarehouseRows() {
+    return kWarehouseRows;
 }
 
 CInvItemSeries DeleteWarehouses(const CWarehouseArray &listed, const CInvOperator &op,
@@ -287,7 +301,7 @@ CInvItemSeries DeleteWarehouses(const CWarehouseArray &listed, const CInvOperato
     // The status line says what was deleted, and the lists read the warehouses again; the refusals
     // are told by the caller.
     series.ReportDone(QStringLiteral("删除"), InvListedCodes(listed, &CWarehouseRecord::code),
-                      WarehouseRows());
+                      &WarehouseRows());
     return series;
 }
 
@@ -467,8 +481,8 @@ bool SaveGoodsOpeningBalance(const COpeningRowContext &c, Quantity quantity, Amo
              quantity.ToDouble(), amount.ToDouble()},
             platform::dbFailOnError);
     };
-    if (!loaded.Save(db, CWriteOutcome(QStringLiteral("存货期初余额"), {warehouse + u'_' + goodsCode}), write,
-                     refusal, &reason))
+    if (!loaded.Save(db, CWriteOutcome(kOpeningStockRows, {warehouse + u'_' + goodsCode}), write, refusal,
+                     &reason))
         return false;
     op.Log(inv_log::kInventory, inv_log::kOpeningStock,
            QStringLiteral("修改余额：") + warehouse + u'_' + goodsCode);

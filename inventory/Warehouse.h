@@ -13,6 +13,7 @@
 #include "app/ShownRow.h"
 #include "inventory/InventoryRights.h"
 #include "inventory/ItemSeries.h"
+#include "platform/message/ActionReport.h"
 
 #include <QHash>
 #include <QList>
@@ -74,7 +75,7 @@ bool DeleteWarehouse(const CWarehouseRecord &listed, const CInvOperator &op, QSt
 // of each other. The deleted codes are logged in one row, "删除：" and each code followed by a blank,
 // and said in the status line (CInvItemSeries::ReportDone, "已删除：仓库 …" or "未删除：仓库 …"), as
 // the outcome on WarehouseRows(), which every warehouse list reads again.
-QString WarehouseRows();
+const platform::RowKind &WarehouseRows();
 CInvItemSeries DeleteWarehouses(const CWarehouseArray &listed, const CInvOperator &op,
                                 platform::Database &db);
 // Pastes the warehouses keys of the inventory file at sourcePath under the next free codes.

@@ -361,7 +361,7 @@ bool CGzMenRecord::ClearMonthValues(const QString &fmt, Database *db) const {
     const CShownRow<CGzMenRecord> shown = ListedEmployee(*this);
     CWriteRefusal refused;
     if (RunWhileShown(
-            *db, CWriteOutcome(QStringLiteral("工资数据"), {m_strMonth + u'-' + m_strCode}), shown,
+            *db, CWriteOutcome(kGzPayDataRows, {m_strMonth + u'-' + m_strCode}), shown,
             QStringLiteral("%1月份员工%2").arg(m_strMonth, m_strCode), ShownRowAct::Delete,
             [&] { DeleteMonthValues(m_strCode, fmt, m_strMonth, db); }, &refused))
         return true;

@@ -8,6 +8,7 @@
 #include "app/TextChecks.h"
 #include "forms/TqDoc.h"
 #include "payroll/GzRights.h"
+#include "payroll/GzShownDelete.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/message/MessageService.h"
@@ -614,8 +615,8 @@ bool CGzPaySheet::StoreRows(const QString &refusal) {
     // Told, once the write lock is given back, when the month is no longer as loaded or stored last.
     // The write hands back the month as stored, so that it is not read a second time.
     return m_loaded->Save(
-        *m_db, CWriteOutcome(QStringLiteral("工资数据"), {m_month}),
-        [&] { return WriteRows(itemPositions, itemIndex); }, refusal);
+        *m_db, CWriteOutcome(kGzPayDataRows, {m_month}), [&] { return WriteRows(itemPositions, itemIndex); },
+        refusal);
 }
 
 // Runs inside the save's transaction, right after the reading that found the month as loaded:

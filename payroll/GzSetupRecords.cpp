@@ -450,9 +450,8 @@ bool CGzColRecord::ClearValues(Database *db) const {
     const CShownRow<CGzColRecord> shown = GzShownByCodeAndName(*this, m_strFormat, m_strCode);
     CWriteRefusal refused;
     return GzToldUnlessRun(RunWhileShown(
-                               *db,
-                               CWriteOutcome(QStringLiteral("工资数据"), {m_strFormat + u'-' + m_strCode}),
-                               shown, QStringLiteral("工资项目%1-%2").arg(m_strFormat, m_strCode),
+                               *db, CWriteOutcome(kGzPayDataRows, {m_strFormat + u'-' + m_strCode}), shown,
+                               QStringLiteral("工资项目%1-%2").arg(m_strFormat, m_strCode),
                                ShownRowAct::Delete, [&] { DeleteValues(m_strCode, db); }, &refused),
                            refused);
 }
@@ -537,12 +536,12 @@ void CGzDwRecord::DeleteMonthValues(const QString &dw, const QString &fmt, const
 
 bool CGzDwRecord::ClearMonthValues(const QString &fmt, const QString &month, Database *db) const {
     CWriteRefusal refused;
-    return GzToldUnlessRun(
-        RunWhileShown(
-            *db, CWriteOutcome(QStringLiteral("工资数据"), {QStringLiteral("部门") + m_strCode}),
-            GzShownCodeName(*this), QStringLiteral("部门") + m_strCode, ShownRowAct::Delete,
-            [&] { DeleteMonthValues(m_strCode, fmt, month, db); }, &refused),
-        refused);
+    return GzToldUnlessRun(RunWhileShown(
+                               *db, CWriteOutcome(kGzPayDataRows, {QStringLiteral("部门") + m_strCode}),
+                               GzShownCodeName(*this), QStringLiteral("部门") + m_strCode,
+                               ShownRowAct::Delete, [&] { DeleteMonthValues(m_strCode, fmt, month, db); },
+                               &refused),
+                           refused);
 }
 
 QStringList CGzDwRecord::ComboEntries(Database *db) {

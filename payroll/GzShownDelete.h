@@ -9,6 +9,7 @@
 
 #include "app/DataAccess.h"
 #include "app/ShownRow.h"
+#include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
 
 #include <QList>
@@ -74,17 +75,23 @@ QString GzStoredUnderRefusal(platform::Database &db, const CShownRow<Row> &shown
 // The rows the payroll's writes report their outcome on (CWriteOutcome): formats keyed by their
 // number, items by "<format>-<item>", departments by their number, a month's employees by
 // "<month>-<code>".
-inline QString GzFormatRows() {
-    return QStringLiteral("工资表格式");
+inline constexpr platform::RowKind kGzFormatRows{u"工资表格式"};
+inline constexpr platform::RowKind kGzItemRows{u"工资项目"};
+inline constexpr platform::RowKind kGzDepartmentRows{u"工资部门"};
+inline constexpr platform::RowKind kGzEmployeeRows{u"工资员工"};
+// The rows of the pay data (工资数据), keyed by month and code or by format and item.
+inline constexpr platform::RowKind kGzPayDataRows{u"工资数据"};
+inline const platform::RowKind &GzFormatRows() {
+    return kGzFormatRows;
 }
-inline QString GzItemRows() {
-    return QStringLiteral("工资项目");
+inline const platform::RowKind &GzItemRows() {
+    return kGzItemRows;
 }
-inline QString GzDepartmentRows() {
-    return QStringLiteral("工资部门");
+inline const platform::RowKind &GzDepartmentRows() {
+    return kGzDepartmentRows;
 }
-inline QString GzEmployeeRows() {
-    return QStringLiteral("工资员工");
+inline const platform::RowKind &GzEmployeeRows() {
+    return kGzEmployeeRows;
 }
 
 // A count of rows that use the row (bound to the delete's values) and the refusal when it is above 0.

@@ -324,12 +324,20 @@ bool SaveGroup(const GroupEdit &edit, Database &db, CLogWriter &log, int &savedN
     return true;
 }
 
-QString GroupRows() {
-    return QStringLiteral("报表组");
+namespace {
+constexpr platform::RowKind kGroupRows{u"报表组"};
+} // namespace
+
+const platform::RowKind &GroupRows() {
+    return kGroupRows;
 }
 
-QString FormatRows() {
-    return QStringLiteral("报表组格式");
+namespace {
+constexpr platform::RowKind kFormatRows{u"报表组格式"};
+} // namespace
+
+const platform::RowKind &FormatRows() {
+    return kFormatRows;
 }
 
 bool DeleteGroup(const CReportGroup &shown, Database &db, CLogWriter &log) {

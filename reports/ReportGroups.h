@@ -11,6 +11,7 @@
 #pragma once
 
 #include "app/ShownRow.h"
+#include "platform/message/ActionReport.h"
 
 #include <QList>
 #include <QPair>
@@ -97,7 +98,7 @@ bool SaveGroup(const GroupEdit &edit, platform::Database &db, CLogWriter &log, i
 // too), only while it is still stored so (looked at under the write lock; told otherwise). False
 // when nothing was deleted; a delete says "已删除：报表组(n)名", as the outcome on GroupRows() (done
 // or refused: the group lists read the groups again).
-QString GroupRows();
+const platform::RowKind &GroupRows();
 bool DeleteGroup(const CReportGroup &shown, platform::Database &db, CLogWriter &log);
 
 // Level 0 formats, 1 keys of format, 2 values of format's key.
@@ -136,7 +137,7 @@ QList<CRowName> FormatBranch(int nFormat, platform::Database &db);
 // write lock; told otherwise). False when nothing was deleted; a delete says
 // "已删除：组格式(f)的关键字(n)名", as the outcome on FormatRows() (done or refused: the format
 // lists read their rows again).
-QString FormatRows();
+const platform::RowKind &FormatRows();
 bool DeleteFormatRow(int level, int nFormat, int nKey, const CGroupFormatRow &shown,
                      const QList<CRowName> &formatRead, platform::Database &db, CLogWriter &log);
 

@@ -720,8 +720,12 @@ QString CTqbbData::ChangedElsewhereText(int nNo, const QString &subNo) const {
                            QStringLiteral("未存盘！请关闭后重新打开该报表，再录入修改。"));
 }
 
-QString ReportRows() {
-    return QStringLiteral("报表");
+namespace {
+constexpr platform::RowKind kReportRows{u"报表"};
+} // namespace
+
+const platform::RowKind &ReportRows() {
+    return kReportRows;
 }
 
 bool CTqbbData::SaveChangedToDatabase(CLoadedRows<CStoredReportCells> &loaded, const CTqbbData &old,

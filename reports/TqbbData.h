@@ -12,6 +12,7 @@
 // carry inline format codes), the fetch formula, the audit formula and the sub-table value.
 #pragma once
 
+#include "platform/message/ActionReport.h"
 #include "ui/VarSet.h"
 
 #include <QList>
@@ -30,7 +31,7 @@ class Database;
 // decimals, the (vertical, horizontal) line segments of a node.
 // The rows the report writes report their outcome on (CWriteOutcome): the reports of the year file,
 // keyed by the report's number (its sub-tables with it).
-QString ReportRows();
+const platform::RowKind &ReportRows();
 
 struct CBbPair {
     qint32 first = 0;

@@ -247,7 +247,7 @@ CCodeWidthChange::Result CCodeWidthChange::Change(int level, int newWidth) {
     };
     // Every write of the change tells its outcome on the widths' row of the level; the dialog says
     // what was done.
-    const CWriteOutcome widthOutcome(QStringLiteral("预算科目代码长度"), {QString::number(level)});
+    const CWriteOutcome widthOutcome(kBudgetCodeWidthRows, {QString::number(level)});
     const QString startedJob = jobId;
     const auto startingPoint = [&] { return changedSince(startedJob); };
     {

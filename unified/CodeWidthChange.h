@@ -24,9 +24,13 @@
 //   goes on with the files not yet done, and no other width change is accepted until it has.
 #pragma once
 
+#include "platform/message/ActionReport.h"
 #include "unified/BudgetCodeWidths.h"
 
 #include <QString>
+
+// The rows of the budget subjects' code widths, keyed by level.
+inline constexpr platform::RowKind kBudgetCodeWidthRows{u"预算科目代码长度"};
 
 namespace platform {
 class Database;

@@ -165,8 +165,12 @@ bool CIncomeItems::SaveItem(bool add, CSysCsRecord &start, const QString &number
     return true;
 }
 
-QString CIncomeItems::ItemRows() {
-    return QStringLiteral("收支项目");
+namespace {
+constexpr platform::RowKind kItemRows{u"收支项目"};
+} // namespace
+
+const platform::RowKind &CIncomeItems::ItemRows() {
+    return kItemRows;
 }
 
 QList<CRowName> CIncomeItems::ItemLinks(platform::Database &db, int item) {
@@ -219,7 +223,8 @@ int CIncomeItems::DeleteItems(const QList<CListedBranch<CSysCsRecord>> &items) {
         platform::ShowMessage(refusal);
     if (m_log)
         m_log->Write(kLogItems, ItemsNote(QStringLiteral("删除收支科目："), deleted));
-    platform::ReportWriteOutcome({ItemRows(), listed, QStringLiteral("已删除：收支项目") + gone.join(QStringLiteral("、"))});
+    platform::ReportWriteOutcome(
+        {ItemRows(), listed, QStringLiteral("已删除：收支项目") + gone.join(QStringLiteral("、"))});
     return int(deleted.size());
 }
 

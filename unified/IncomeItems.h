@@ -10,6 +10,7 @@
 
 #include "app/ShownRow.h"
 #include "app/SysCsRecord.h"
+#include "platform/message/ActionReport.h"
 
 #include <QList>
 #include <QString>
@@ -58,7 +59,7 @@ public:
     // whose lists read the items again: "已删除：收支项目5 工资", or when none went
     // "未删除：收支项目5 工资" before the refusals.
     int DeleteItems(const QList<CListedBranch<CSysCsRecord>> &items);
-    static QString ItemRows();
+    static const platform::RowKind &ItemRows();
     // Removes the P1 rows of the items (their rows as listed) after asking, each only while the
     // item is stored under its number with the name listed: the figures of an item another copy
     // made anew under the number stay, which is told. Says which items' figures it cleared; false

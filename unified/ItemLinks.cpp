@@ -20,6 +20,11 @@
 
 #include <QFileInfo>
 
+namespace {
+// A unit's chart, keyed by subject code.
+constexpr platform::RowKind kUnitSubjectRows{u"分户账会计科目"};
+} // namespace
+
 using platform::Database;
 using platform::dbFailOnError;
 
@@ -309,8 +314,12 @@ bool CItemLinks::SaveBudgetCodes(CLoadedItemLinks &loaded, const QString &budget
     return true;
 }
 
-QString CItemLinks::LinkRows() {
-    return QStringLiteral("收支项目关联");
+namespace {
+constexpr platform::RowKind kItemLinkRows{u"收支项目关联"};
+} // namespace
+
+const platform::RowKind &CItemLinks::LinkRows() {
+    return kItemLinkRows;
 }
 
 bool CItemLinks::DeleteLink(int item, const CSysCsRecord &unitShown, const QString &subject,
@@ -549,7 +558,7 @@ int CItemLinks::DetailSubjectsBelow(const QString &s, Database &unitDb) {
     int added = 0;
     QStringList later;
     RunCheckedWrite(
-        unitDb, CWriteOutcome(QStringLiteral("分户账会计科目"), {s}),
+        unitDb, CWriteOutcome(kUnitSubjectRows, {s}),
         [&]() -> QString {
             if (unitchart::CountSubjectTree(unitDb, s) == 0)
                 return QStringLiteral("分户账会计科目“%1”不存在！").arg(s);

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "app/LoadedRows.h"
+#include "platform/message/ActionReport.h"
 #include "unified/BudgetCodeWidths.h"
 
 #include <QList>
@@ -89,7 +90,7 @@ public:
     // name, the link's subject and budget code) and says so, unless under the write lock the unit
     // or the link is stored otherwise now or the unit has P1 rows of the item (said). Done or
     // refused, the outcome is reported on LinkRows(), whose lists read the links again.
-    static QString LinkRows();
+    static const platform::RowKind &LinkRows();
     bool DeleteLink(int item, const CSysCsRecord &unitShown, const QString &subject,
                     const QString &budgetCode);
 

@@ -5,6 +5,8 @@
 #include "platform/db/ChangedColumns.h"
 #include "platform/db/Database.h"
 #include "platform/message/MessageService.h"
+#include "unified/IncomeItems.h"
+#include "unified/SubLedgerUnits.h"
 
 CRowName RowName(const CSysCsRecord &row) {
     return {QString::number(row.CsN), row.CsNa};
@@ -43,8 +45,8 @@ QString ParamRowNoun(const CSysCsRecord &row) {
            QString::number(row.CsN) + u' ' + row.CsNa.trimmed();
 }
 
-QString ParamRows(const CSysCsRecord &row) {
-    return row.Cs == 9101 ? QStringLiteral("分户账套") : QStringLiteral("收支项目");
+const platform::RowKind &ParamRows(const CSysCsRecord &row) {
+    return row.Cs == 9101 ? CSubLedgerUnits::UnitRows() : CIncomeItems::ItemRows();
 }
 
 namespace {

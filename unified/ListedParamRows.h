@@ -7,6 +7,7 @@
 
 #include "app/ShownRow.h"
 #include "app/SysCsRecord.h"
+#include "platform/message/ActionReport.h"
 
 #include <QList>
 #include <QString>
@@ -31,7 +32,7 @@ CShownRow<CSysCsRecord> NamedParamRow(const CSysCsRecord &shown);
 QString ParamRowNoun(const CSysCsRecord &row);
 // The kind of rows row is listed as, for the outcome of a write on it (CWriteOutcome), keyed by its
 // number: "分户账套" or "收支项目".
-QString ParamRows(const CSysCsRecord &row);
+const platform::RowKind &ParamRows(const CSysCsRecord &row);
 
 // Deletes each listed row in a write transaction of its own, only while it is stored as listed and
 // inUse (run under the same lock) gives no refusal; erase writes the deletion. Refusals are told

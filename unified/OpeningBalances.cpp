@@ -116,7 +116,7 @@ bool CTgLedgerTools::MakeOpeningBalances(const QList<int> &items, const QList<in
             return false;
         CWriteRefusal refusal;
         const bool written = RunCheckedWrite(
-            db, CWriteOutcome(QStringLiteral("上年结余表"), unitKeys),
+            db, CWriteOutcome(kLastYearBalanceRows, unitKeys),
             [&]() -> CWriteRefusal {
                 if (const QString stale = StaleItemOrUnit(db, items, units); !stale.isEmpty())
                     return CWriteRefusal(stale, platform::MB_OK | platform::MB_ICONERROR);

@@ -9,11 +9,17 @@
 #pragma once
 
 #include "app/Money.h"
+#include "platform/message/ActionReport.h"
 
 #include <QLatin1String>
 #include <QString>
 
 #include <functional>
+
+// The last year's balances of the units (上年结余表), keyed by unit number.
+inline constexpr platform::RowKind kLastYearBalanceRows{u"上年结余表"};
+// The summed statements (汇总数据), keyed by month.
+inline constexpr platform::RowKind kSummaryDataRows{u"汇总数据"};
 
 namespace platform {
 class Database;

@@ -189,8 +189,12 @@ bool CSubLedgerUnits::SaveUnit(bool add, CSysCsRecord &start, const QString &sta
     return true;
 }
 
-QString CSubLedgerUnits::UnitRows() {
-    return QStringLiteral("分户账套");
+namespace {
+constexpr platform::RowKind kUnitRows{u"分户账套"};
+} // namespace
+
+const platform::RowKind &CSubLedgerUnits::UnitRows() {
+    return kUnitRows;
 }
 
 bool CSubLedgerUnits::IsReferenced(int unit) const {

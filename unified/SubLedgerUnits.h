@@ -11,6 +11,7 @@
 #pragma once
 
 #include "app/SysCsRecord.h"
+#include "platform/message/ActionReport.h"
 
 #include <QList>
 #include <QString>
@@ -78,12 +79,12 @@ public:
 
     // The folder of the central account set's file.
     QString CentralFolder() const;
+    // The rows the unit writes report their outcome on, keyed by the unit's number.
+    static const platform::RowKind &UnitRows();
 
 private:
     // Whether two folder texts name one folder (a trailing separator and "." parts aside).
     static bool SameFolder(const QString &a, const QString &b);
-    // The rows the unit writes report their outcome on, keyed by the unit's number.
-    static QString UnitRows();
     bool IsReferenced(int unit) const;
     void Log(const QString &note) const;
     // Makes the unit file's 9101 rows the unit's own row alone and its 9100 row name the central

@@ -142,8 +142,12 @@ bool CSubjectLinks::SaveLink(bool isNew, const CSysCsRecord &unitShown, const QS
     return true;
 }
 
-QString CSubjectLinks::LinkRows() {
-    return QStringLiteral("会计科目关联");
+namespace {
+constexpr platform::RowKind kSubjectLinkRows{u"会计科目关联"};
+} // namespace
+
+const platform::RowKind &CSubjectLinks::LinkRows() {
+    return kSubjectLinkRows;
 }
 
 bool CSubjectLinks::DeleteLink(const CSysCsRecord &unitShown, const QString &c, const QString &s) {

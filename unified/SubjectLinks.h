@@ -8,6 +8,7 @@
 #pragma once
 
 #include "app/SysCsRecord.h"
+#include "platform/message/ActionReport.h"
 
 #include <QList>
 #include <QString>
@@ -38,7 +39,7 @@ public:
     // otherwise now or the central subject has book lines in the central ledger (said).
     bool DeleteLink(const CSysCsRecord &unit, const QString &c, const QString &s);
     // The rows a link's save or delete reports its outcome on, keyed by the unit's number.
-    static QString LinkRows();
+    static const platform::RowKind &LinkRows();
 
 private:
     // Why the link cannot be saved as the file is now; empty when it can.

@@ -22,6 +22,11 @@
 #include <memory>
 #include <vector>
 
+namespace {
+// The central ledger's vouchers copied from a unit, keyed by unit number.
+constexpr platform::RowKind kLedgerVoucherRows{u"统管账凭证"};
+} // namespace
+
 using platform::Database;
 
 namespace {
@@ -224,7 +229,7 @@ bool CTgCopyLedger::CopyLedger(int nUnit, int nMonth) {
             refusal = CWriteRefusal();
             ScopedShortBusyTimeout shortWait(m_central);
             written = RunCheckedWrite(
-                m_central, CWriteOutcome(QStringLiteral("统管账凭证"), {QString::number(nUnit)}),
+                m_central, CWriteOutcome(kLedgerVoucherRows, {QString::number(nUnit)}),
                 [&]() -> CWriteRefusal {
                     // A voucher another copy saved while this one waited has lines in the linked
                     // subjects, which the copy would delete.

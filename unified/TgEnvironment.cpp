@@ -14,6 +14,7 @@
 #include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
 #include "unified/BudgetCodeWidths.h"
+#include "unified/IncomeItems.h"
 #include "unified/TgDataType.h"
 #include "unified/TgLedgerTools.h"
 #include "unified/Tqsx.h"
@@ -321,7 +322,7 @@ int CTgEnvironment::ImportItemsAndSubjects(Database &file, int parts) {
     if (!items && !subjects)
         return 0;
     const bool written = RunCheckedWrite(
-        m_central, CWriteOutcome(QStringLiteral("收支项目"), {}),
+        m_central, CWriteOutcome(CIncomeItems::ItemRows(), {}),
         [&]() -> CWriteRefusal {
             const QString refusal = ItemsAndSubjectsRefusal(file, hasP2);
             return CWriteRefusal(refusal, platform::MB_OK | platform::MB_ICONERROR);

@@ -302,7 +302,7 @@ bool CTgRestDoc::SaveData(bool) {
         QString gone;
         unsigned goneStyle = platform::MB_OK | platform::MB_ICONERROR;
         const bool saved = m_loaded->Save(
-            *m_pCentral, CWriteOutcome(QStringLiteral("上年结余表"), {QString::number(m_nUnit)}),
+            *m_pCentral, CWriteOutcome(kLastYearBalanceRows, {QString::number(m_nUnit)}),
             [&] {
                 gone = GoneTarget(*m_pCentral, rows, unit, item, goneStyle);
                 if (!gone.isEmpty())

@@ -216,7 +216,7 @@ QList<int> CTgSummary::SummariseOnce(bool &setupChanged) {
         ScopedShortBusyTimeout shortWait(m_central);
         CWriteRefusal refused;
         RunCheckedWrite(
-            m_central, CWriteOutcome(QStringLiteral("汇总数据"), {m_strMonth}),
+            m_central, CWriteOutcome(kSummaryDataRows, {m_strMonth}),
             [&] { return SetupRows() == setup ? CWriteRefusal() : CWriteRefusal::AskAgain(); },
             [&] { WriteMonth(read, replaced); }, &refused);
         setupChanged = refused.askAgain;

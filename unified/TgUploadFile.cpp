@@ -278,7 +278,7 @@ int CTgUploadFile::Receive(Database &file, int nUnit, const QString &unitName, i
     unit.Set(9101, nUnit, unitName, QString());
     CWriteRefusal changed;
     if (!RunCheckedWrite(
-            m_central, CWriteOutcome(QStringLiteral("汇总数据"), {tt}),
+            m_central, CWriteOutcome(kSummaryDataRows, {tt}),
             [&]() -> CWriteRefusal {
                 // The operator agreed to go on for the month as it was read for the question:
                 // rows another copy received or changed meanwhile are asked about again, never

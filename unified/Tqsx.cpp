@@ -36,7 +36,7 @@ constexpr int kNameLength = 40;
 
 // A refusal decided before the write lock is asked for: its box, then its line as the outcome on
 // the subjects (rows, keys).
-void Say(bool bMessages, const QString &rows, const QStringList &keys, const QString &text) {
+void Say(bool bMessages, const platform::RowKind &rows, const QStringList &keys, const QString &text) {
     if (!bMessages || text.isEmpty())
         return;
     platform::Warn(text);
@@ -260,8 +260,17 @@ QString CTqsx::Noun() const {
            NA.trimmed();
 }
 
-QString CTqsx::Rows() const {
-    return m_nKind == 1 ? QStringLiteral("目节科目") : QStringLiteral("类款项科目");
+const platform::RowKind &CTqsx::Rows() const {
+    return BudgetSubjectRows(m_nKind);
+}
+
+namespace {
+constexpr platform::RowKind kSectionSubjectRows{u"目节科目"};
+constexpr platform::RowKind kClassSubjectRows{u"类款项科目"};
+} // namespace
+
+const platform::RowKind &BudgetSubjectRows(int kind) {
+    return kind == 1 ? kSectionSubjectRows : kClassSubjectRows;
 }
 
 CWriteRefusal CTqsx::ParentRefusal(Database &db, const std::optional<QString> &parentName) const {

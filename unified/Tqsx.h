@@ -13,6 +13,7 @@
 
 #include "app/CheckedWrite.h"
 #include "app/ShownRow.h"
+#include "platform/message/ActionReport.h"
 #include "unified/BudgetCodeWidths.h"
 
 #include <QList>
@@ -95,7 +96,7 @@ public:
     // The rows a change reports its outcome on (CWriteOutcome), keyed by code: "目节科目" or
     // "类款项科目". A change made without messages (bMessages false) is part of a run whose command
     // tells the outcome.
-    QString Rows() const;
+    const platform::RowKind &Rows() const;
 
     // Every check a change relies on (the code still free, the old subject still there, the
     // subtree still fitting, the subject still unreferenced) is made again in the change's own
@@ -174,6 +175,9 @@ private:
 
     CBudgetCodeWidths m_widths;
 };
+
+// The rows of the budget subjects of kind (1 目节科目, else 类款项科目), keyed by code.
+const platform::RowKind &BudgetSubjectRows(int kind);
 
 // The right that lets an operator change the subjects of a kind's table: "0407" for the 类款项
 // table, "0408" for the 目节 table.

@@ -62,7 +62,7 @@ CCurrencyListCtrl::CCurrencyListCtrl(CCurrencyDlg *owner) : CTqListCtrl(owner), 
                   {QStringLiteral("代码"), QStringLiteral("外币名称"), QStringLiteral("汇兑损益科目")});
     // After every write on the currencies, here or in another window, done or refused: the
     // currencies as stored, the one shown selected kept by code and name.
-    new CListRereader(*this, QStringLiteral("外币"), {0, 1}, [this] { Reload(); });
+    new CListRereader(*this, CurrencyRows(), {0, 1}, [this] { Reload(); });
 }
 
 QString CCurrencyListCtrl::GetDatabasePath() {
@@ -209,7 +209,7 @@ CRateListCtrl::CRateListCtrl(CCurrencyDlg *owner) : CTqListCtrl(owner), m_owner(
     InsertColumns({90, 90, 90},
                   {QStringLiteral("设置日期"), QStringLiteral("外币数"), QStringLiteral("本位币数")});
     // After every write on the rates: the rates of the currency shown as stored, by date.
-    new CListRereader(*this, QStringLiteral("外币汇率"), {0}, [this] { Reload(m_currency); });
+    new CListRereader(*this, RateRows(), {0}, [this] { Reload(m_currency); });
 }
 
 QString CRateListCtrl::GetDatabasePath() {

@@ -63,7 +63,7 @@ CEntryTemplateListCtrl::CEntryTemplateListCtrl(CEntryTemplateDlg *dlg, QWidget *
     : CTqListCtrl(parent), m_dlg(dlg) {
     // After every write on the templates, here or in another window, done or refused: the
     // templates as stored, the one shown selected kept by number and name.
-    new CListRereader(*this, QStringLiteral("分录模板"), {0, 1}, [this] { Fill(); });
+    new CListRereader(*this, EntryTemplateRows(), {0, 1}, [this] { Fill(); });
 }
 
 void CEntryTemplateListCtrl::OnCommand(int id) {
@@ -231,7 +231,7 @@ void CEntryTemplateListCtrl::PasteItems() {
 CEntryLineListCtrl::CEntryLineListCtrl(CEntryTemplateDlg *dlg, QWidget *parent)
     : CTqListCtrl(parent), m_dlg(dlg) {
     // After every write on the template lines: the lines of the template shown as stored.
-    new CListRereader(*this, QStringLiteral("分录模板分录"), {0, 1, 2}, [this] { Fill(m_template); });
+    new CListRereader(*this, EntryLineRows(), {0, 1, 2}, [this] { Fill(m_template); });
 }
 
 void CEntryLineListCtrl::OnCommand(int id) {

@@ -37,7 +37,7 @@ CEntryTypeListCtrl::CEntryTypeListCtrl(platform::Database *pDb, bool bCanEdit, Q
                    QStringLiteral("借方科目"), QStringLiteral("贷方科目")});
     // After every write on the entry types, done or refused: the types as stored, the one shown
     // selected kept by code and name.
-    new CListRereader(*this, QStringLiteral("分录类型"), {0, 2}, [this] { Fill(); });
+    new CListRereader(*this, EntryTypeRows(), {0, 2}, [this] { Fill(); });
 }
 
 QString CEntryTypeListCtrl::GetDatabasePath() {

@@ -254,7 +254,7 @@ void CVoucherClassDlg::OnInitDialog() {
         m_list->Refresh();
         // After every write on the voucher classes, here or in another window, done or refused:
         // the classes as stored, those shown selected kept by letter and name.
-        new CListRereader(*m_list, QStringLiteral("凭证类别"), {0, 1}, [this] { m_list->Refresh(); });
+        new CListRereader(*m_list, VoucherClassRows(), {0, 1}, [this] { m_list->Refresh(); });
     });
     if (!mayOpen) {
         reject();

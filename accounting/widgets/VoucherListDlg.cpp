@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -72,7 +73,30 @@ QString CVoucherListCtrl::GetDatabasePath() {
     return m_pDb ? m_pDb->GetName() : QString();
 }
 
-CVoucherListCtrl::CVoucherListCtrl(QWidget *parent) : CTqListCtrl(parent) {}
+CVoucherListCtrl::CVoucherListCtrl(QWidget *parent)
+    : CTqListCtrl(parent), m_outcomes(VoucherRows(), [this](const QStringList &keys) { HearOutcome(keys); }) {
+}
+
+void CVoucherListCtrl::HearOutcome(const QStringList &keys) {
+    if (m_bOwnOutcomes || !m_pDb)
+        return;
+    if (keys.isEmpty()) {
+        if (m_onRefresh)
+            m_onRefresh();
+        else
+            Requery();
+        return;
+    }
+    // The rows shown selected stay selected where they are read again.
+    const QStringList selected = SelectedKeys();
+    RereadRows(keys);
+    SelectKeys(selected);
+}
+
+void CVoucherListCtrl::DeliverOwnOutcomes() {
+    const QScopedValueRollback<bool> own(m_bOwnOutcomes, true);
+    platform::DeliverPendingOutcomes();
+}
 
 CVoucherListCtrl::~CVoucherListCtrl() {
     m_reading.reset(); // before the connection it reads through
@@ -208,6 +232,15 @@ void CVoucherListCtrl::ReplaceKeyRows(const QStringList &keys, const QHash<QStri
     if (unsure) {
         // A key whose row the index cannot tell: the rows are walked as the list control does.
         ReplaceRows(QSet<QString>(keys.begin(), keys.end()), rows, 0);
+        QSet<QString> shown;
+        for (int row = 0; row < topLevelItemCount(); ++row)
+            shown.insert(topLevelItem(row)->text(0));
+        QList<QStringList> added;
+        for (auto it = rows.cbegin(); it != rows.cend(); ++it)
+            if (!it->isEmpty() && !shown.contains(it.key()))
+                added << *it;
+        if (!added.isEmpty())
+            PutNewRows(added);
         m_rowOfKey.clear();
         m_sharedHashes.clear();
         QList<size_t> hashes;
@@ -216,6 +249,13 @@ void CVoucherListCtrl::ReplaceKeyRows(const QStringList &keys, const QHash<QStri
             hashes << qHash(topLevelItem(row)->text(0));
         IndexRows(hashes);
         return;
+    }
+    QList<QStringList> added;
+    for (const QString &key : keys) {
+        const auto it = rows.constFind(key);
+        bool shared = false;
+        if (it != rows.constEnd() && !it->isEmpty() && !RowOfKey(key, &shared) && !shared)
+            added << *it;
     }
     for (QTreeWidgetItem *item : std::as_const(found)) {
         const QString key = item->text(0);
@@ -229,6 +269,33 @@ void CVoucherListCtrl::ReplaceKeyRows(const QStringList &keys, const QHash<QStri
         }
         m_rowOfKey.remove(qHash(key));
         delete takeTopLevelItem(indexOfTopLevelItem(item));
+    }
+    if (!added.isEmpty())
+        PutNewRows(added);
+}
+
+void CVoucherListCtrl::PutNewRows(const QList<QStringList> &added) {
+    // A voucher saved in another window goes where the list's order (month, then number) puts it.
+    QList<ListRow> rows;
+    for (const QStringList &texts : added)
+        rows.append({texts, 0});
+    const QList<QTreeWidgetItem *> put =
+        CTqListCtrl::PutRows({}, rows, [](const QStringList &a, const QStringList &b) {
+            QString ta, ca, tb, cb;
+            SplitVoucherKey(a.value(0), ta, ca);
+            SplitVoucherKey(b.value(0), tb, cb);
+            return ta != tb ? ta < tb : ca < cb;
+        });
+    for (QTreeWidgetItem *item : put) {
+        const size_t hash = qHash(item->text(0));
+        if (m_sharedHashes.contains(hash))
+            continue;
+        if (m_rowOfKey.contains(hash)) {
+            m_rowOfKey.remove(hash);
+            m_sharedHashes.insert(hash);
+        } else {
+            m_rowOfKey.insert(hash, item);
+        }
     }
 }
 
@@ -513,6 +580,7 @@ void CVoucherListCtrl::RunBatch(int command) {
     platform::ReportAction(isDelete && run.Done().size() == keys.size()
                                ? QStringLiteral("已删除凭证：") + NameKeys(run.Done())
                                : BatchReport(verb, keys, run.Done(), tried, !ran && failed));
+    DeliverOwnOutcomes();
     platform::GuardDbErrors([&] {
         RereadRows(keys.mid(0, run.Settled()));
         SelectKeys(keys);
@@ -537,6 +605,7 @@ void CVoucherListCtrl::Paste() {
     QStringList reversed(keys.crbegin(), keys.crend()), pastedReversed(pasted.crbegin(), pasted.crend());
     platform::ReportAction(BatchReport(QStringLiteral("粘贴"), reversed, pastedReversed,
                                        progress.stopped ? progress.stepped : -1));
+    DeliverOwnOutcomes();
     Requery();
     clearSelection();
     SelectKeys(pasted);

@@ -6,6 +6,8 @@
 // parameters, on OK and on Cancel alike.
 #pragma once
 
+#include "platform/message/ActionReport.h"
+
 #include "accounting/VoucherEntryCommands.h"
 #include "accounting/VoucherList.h"
 #include "ui/widgets/TqDlg.h"
@@ -93,12 +95,21 @@ private:
     // The rows of keys take the texts rows holds under their key in place; a row rows holds nothing
     // for is taken out. The other rows stay as they are; the selection is cleared.
     void ReplaceKeyRows(const QStringList &keys, const QHash<QString, QStringList> &rows);
+    // Puts rows the list does not show yet where they belong, and indexes them.
+    void PutNewRows(const QList<QStringList> &added);
     // The selected rows in list order, from the selection's ranges: a long list is not walked.
     QList<int> SelectedRows() const;
     // The row showing key; null for a key no row shows, or one the index cannot tell apart (*unsure).
     QTreeWidgetItem *RowOfKey(const QString &key, bool *unsure) const;
     // Indexes the last count rows of the list, whose keys hash as hashes.
     void IndexRows(const QList<size_t> &hashes);
+
+    // Another window's outcome on vouchers: the rows it names are read again in place (a voucher
+    // saved anew goes where it belongs), all of them when it names none.
+    void HearOutcome(const QStringList &keys);
+    // Tells the other windows what the list's own command left waiting, the list not hearing it: it
+    // reads again what the command acted on itself.
+    void DeliverOwnOutcomes();
 
     CListedVouchers m_listed; // every voucher listed, as read
     // The row of each key shown, by a hash of the key: kept from the fill on, a row a command takes
@@ -108,6 +119,8 @@ private:
     QSet<size_t> m_sharedHashes;
     std::unique_ptr<platform::Database> m_readDb;
     std::unique_ptr<CVoucherListReading> m_reading; // the lines still to be read
+    bool m_bOwnOutcomes = false;                    // the outcomes told are the list's own command's
+    platform::RowsListener m_outcomes;
     bool m_bLinesQueued = false;
     // A progress box with 取消 from the first step on, for more than three vouchers; the number of
     // vouchers worked on (each step the work took) and whether the operator stopped it.

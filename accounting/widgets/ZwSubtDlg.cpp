@@ -52,8 +52,7 @@ CZwSubtDlg::CZwSubtDlg(int nTableFlag, platform::Database *db, int mode, const Q
     m_bEditRight = false; // known when the dialog starts, from its application
     // After every write on the chart (or the auxiliary accounts), here or in another window, done
     // or refused: the level as stored, the rows shown selected kept by code and name.
-    new CListRereader(m_list, m_nTableFlag == 1 ? QStringLiteral("会计科目") : QStringLiteral("辅助账户"), {0, 1},
-                      [this] { FillList(); });
+    new CListRereader(m_list, SubjectRows(m_nTableFlag), {0, 1}, [this] { FillList(); });
     BuildControls();
     resize(620, 420);
 }

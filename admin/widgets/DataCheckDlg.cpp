@@ -28,7 +28,7 @@ CDataCheckListCtrl::CDataCheckListCtrl(CDataCheckDlg &dlg, QWidget *parent)
     : CTqListCtrl(parent), m_dlg(dlg) {
     // After every write on the check subjects, here or in another window, done or refused: the
     // subjects as stored, those shown selected kept by number and title.
-    new CListRereader(*this, QStringLiteral("数据关系检测主题"), {0, 1}, [this] { Reload(false); });
+    new CListRereader(*this, CheckSubjectRows(), {0, 1}, [this] { Reload(false); });
 }
 
 void CDataCheckListCtrl::Reload(bool reselect) {

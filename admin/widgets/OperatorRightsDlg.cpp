@@ -26,12 +26,12 @@
 // The rights list
 
 CRightsListCtrl::CRightsListCtrl(QWidget *parent)
-    : CTqListCtrl(parent), m_operatorsListener(QStringLiteral("操作员"),
+    : CTqListCtrl(parent), m_operatorsListener(OperatorRows(),
                                                [this](const QStringList &codes) {
                                                    if (codes.isEmpty() || codes.contains(m_strOperator))
                                                        RereadLater();
                                                }),
-      m_rightsListener(QStringLiteral("操作员权限"), [this](const QStringList &codes) {
+      m_rightsListener(OperatorRightRows(), [this](const QStringList &codes) {
           if (codes.isEmpty() || codes.contains(m_strOperator))
               RereadLater();
       }) {
@@ -106,11 +106,12 @@ bool CRightsListCtrl::ApplyCheck(int row, bool checked) {
     // Every right as stored now, those another program changed meanwhile too.
     RereadLater();
     // A revoke of a right another window or copy took away already removed nothing.
-    platform::ReportAction(bChanged ? QStringLiteral("已存盘：操作员%1的权限“%2”%3")
-                                          .arg(m_strOperator, GetItemText(row, 0),
-                                               checked ? QStringLiteral("已授予") : QStringLiteral("已取消"))
-                                    : QStringLiteral("未存盘：操作员%1的权限“%2”（未修改）")
-                                          .arg(m_strOperator, GetItemText(row, 0)));
+    platform::ReportAction(
+        bChanged
+            ? QStringLiteral("已存盘：操作员%1的权限“%2”%3")
+                  .arg(m_strOperator, GetItemText(row, 0),
+                       checked ? QStringLiteral("已授予") : QStringLiteral("已取消"))
+            : QStringLiteral("未存盘：操作员%1的权限“%2”（未修改）").arg(m_strOperator, GetItemText(row, 0)));
     return true;
 }
 
@@ -340,7 +341,7 @@ bool COperatorListCtrl::IsCommandAllowed(int id) {
 // The dialog
 
 COperatorRightsDlg::COperatorRightsDlg(CFrameworkApp &app, QWidget *parent)
-    : CTqDlg(IDD, parent), m_app(app), m_operatorsListener(QStringLiteral("操作员"), [this](const QStringList &) {
+    : CTqDlg(IDD, parent), m_app(app), m_operatorsListener(OperatorRows(), [this](const QStringList &) {
           if (m_bReadAsked)
               return;
           m_bReadAsked = true;

@@ -12,6 +12,10 @@
 #include <QKeyEvent>
 #include <cstdio>
 
+namespace {
+constexpr platform::RowKind kBenchRows{u"bench rows"};
+}
+
 // Ctrl+A as the keyboard sends it.
 static void PressCtrlA(QWidget *widget) {
     QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"));
@@ -32,27 +36,28 @@ int main(int argc, char **argv) {
     for (int count : sizes) {
         CTqListCtrl list;
         list.InitList();
-        list.InsertColumns({90, 100, 65, 65, 50, 70}, {"凭证号", "制作日期", "制作员", "复核员", "附件", "取数标志"});
+        list.InsertColumns({90, 100, 65, 65, 50, 70},
+                           {"凭证号", "制作日期", "制作员", "复核员", "附件", "取数标志"});
         const auto fill = [&list, count] {
             list.clear();
             list.AppendItems(
-            [count](const CTqListCtrl::RowSink &add) {
-                QStringList texts(6);
-                for (int i = 0; i < count; ++i) {
-                    texts[0] = QString::number(1 + i % 12).rightJustified(2, QLatin1Char('0')) +
-                               QLatin1Char('_') + QString::number(i).rightJustified(6, QLatin1Char('0'));
-                    texts[1] = QStringLiteral("2026.04.10");
-                    texts[2] = QStringLiteral("102");
-                    texts[3] = QString();
-                    texts[4] = QStringLiteral("0");
-                    texts[5] = QStringLiteral("0");
-                    add(texts);
-                }
-            },
-            -1);
+                [count](const CTqListCtrl::RowSink &add) {
+                    QStringList texts(6);
+                    for (int i = 0; i < count; ++i) {
+                        texts[0] = QString::number(1 + i % 12).rightJustified(2, QLatin1Char('0')) +
+                                   QLatin1Char('_') + QString::number(i).rightJustified(6, QLatin1Char('0'));
+                        texts[1] = QStringLiteral("2026.04.10");
+                        texts[2] = QStringLiteral("102");
+                        texts[3] = QString();
+                        texts[4] = QStringLiteral("0");
+                        texts[5] = QStringLiteral("0");
+                        add(texts);
+                    }
+                },
+                -1);
         };
         fill();
-        auto *rereader = new CListRereader(list, QStringLiteral("bench rows"), {0, 2}, fill);
+        auto *rereader = new CListRereader(list, kBenchRows, {0, 2}, fill);
         list.resize(640, 400);
         list.show();
         QApplication::processEvents();

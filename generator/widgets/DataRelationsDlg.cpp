@@ -4,6 +4,7 @@
 #include "accounting/widgets/ZwSubtDlg.h"
 #include "app/LogWriter.h"
 #include "generator/DataRelationEdit.h"
+#include "generator/PzMakerSettings.h"
 #include "inventory/widgets/CashAccountDlg.h"
 #include "inventory/widgets/CustomerDlg.h"
 #include "inventory/widgets/GoodsDlg.h"
@@ -103,7 +104,7 @@ void CRelationCategoryList::GetIconIds(QList<unsigned> &ids) {
 CRelationList::CRelationList(CDataRelationsDlg &dlg, QWidget *parent) : CTqListCtrl(parent), m_dlg(dlg) {
     // After every write on the relations, here or in another window, done or refused: the
     // relations of the category shown as stored, those shown selected kept by subject and keys.
-    new CListRereader(*this, QStringLiteral("数据关联"), {0, 1, 2, 3, 4}, [this] { Reload(); });
+    new CListRereader(*this, kDataRelationRows, {0, 1, 2, 3, 4}, [this] { Reload(); });
 }
 
 void CRelationList::ShowCategory(int category) {

@@ -188,7 +188,8 @@ CCustomerDlg::CCustomerDlg(platform::Database &inv, const CInvOperator &op, int 
       m_bMayChange(op.HasRight(inv_rights::kCustomers)), m_inv(inv), m_op(op) {
     m_strCode = startCode;
     m_list.m_pListDatabase = &inv;
-    new CListRereader(m_list, CustomerRows(), {0, 1}, [this] { FillList(); });
+    auto *rereader = new CListRereader(m_list, CustomerRows(), {0, 1}, [this] { FillList(); });
+    rereader->SetRowsReader([this](const QStringList &codes) { return RereadRows(codes); });
     setWindowTitle(QStringLiteral("客户及类组"));
     m_kind = new QComboBox(this);
     m_kind->setObjectName(QStringLiteral("1047"));
@@ -288,14 +289,49 @@ void CCustomerDlg::FillList() {
     m_below = below;
     m_back->setText(m_strCode.isEmpty() ? QStringLiteral("&X.关闭") : QStringLiteral("&X.后退"));
     m_list.clear();
-    for (const CFrd &f : rows) {
-        QStringList texts = {f.KNO, f.NA, f.IsGroup() ? QStringLiteral("类组") : QStringLiteral("客户")};
-        if (!f.IsGroup())
-            for (int i = 0; i < m_captions.size(); ++i)
-                texts << f.NT.value(i);
-        m_list.AppendItem(texts, f.IsGroup() ? 1 : 0);
-    }
+    for (const CFrd &f : rows)
+        m_list.AppendItem(RowTexts(f), f.IsGroup() ? 1 : 0);
     ShowCurrentGroup();
+}
+
+std::optional<QList<QTreeWidgetItem *>> CCustomerDlg::RereadRows(const QStringList &codes) {
+    // A code at or above the level shown changes the level itself.
+    for (const QString &code : codes)
+        if (!m_strCode.isEmpty() && (m_strCode == code || m_strCode.startsWith(code + u'-')))
+            return std::nullopt;
+    QList<CRowName> below;
+    const CFrdArray rows = LoadCustomerChildrenOf(m_nKind, m_strCode, codes, m_inv, &below);
+    // What a delete compares follows the list: the rows named, and every row under them, as read now.
+    const auto named = [&codes](const QString &code) {
+        for (const QString &c : codes)
+            if (code == c || code.startsWith(c + u'-'))
+                return true;
+        return false;
+    };
+    m_rows.erase(std::remove_if(m_rows.begin(), m_rows.end(), [&](const CFrd &f) { return named(f.KNO); }),
+                 m_rows.end());
+    m_below.erase(
+        std::remove_if(m_below.begin(), m_below.end(), [&](const CRowName &r) { return named(r.code); }),
+        m_below.end());
+    m_below += below;
+    QList<CTqListCtrl::ListRow> put;
+    for (const CFrd &f : rows) {
+        m_rows.append(f);
+        put.append({RowTexts(f), f.IsGroup() ? 1 : 0});
+    }
+    return m_list.PutRows(QSet<QString>(codes.begin(), codes.end()), put,
+                          [](const QStringList &a, const QStringList &b) {
+                              return CustomerListedBefore(a.value(2) == QStringLiteral("类组"), a.value(0),
+                                                          b.value(2) == QStringLiteral("类组"), b.value(0));
+                          });
+}
+
+QStringList CCustomerDlg::RowTexts(const CFrd &f) const {
+    QStringList texts = {f.KNO, f.NA, f.IsGroup() ? QStringLiteral("类组") : QStringLiteral("客户")};
+    if (!f.IsGroup())
+        for (int i = 0; i < m_captions.size(); ++i)
+            texts << f.NT.value(i);
+    return texts;
 }
 
 void CCustomerDlg::ShowCurrentGroup() {

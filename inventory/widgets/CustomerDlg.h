@@ -79,6 +79,11 @@ public:
     bool PreCommand(int commandId) override;
     void SetupColumns() override;
     void FillList() override;
+    // Reads again the rows of codes at the level shown and puts them in place; none when the level
+    // itself is among them (then the list is read whole).
+    std::optional<QList<QTreeWidgetItem *>> RereadRows(const QStringList &codes);
+    // The texts of f's row in the list.
+    QStringList RowTexts(const CFrd &f) const;
     void CustomizeListPopup(QMenu *popup) override;
     bool IsListCommandAllowed(int commandId) override;
     void GetListIconIds(QList<unsigned> &ids) override;

@@ -449,10 +449,11 @@ void CGoodsBillDlg::ChooseCustomer() {
         const QString current = m_list->m_filter.customer;
         CCustomerDlg dlg(m_list->m_inv, m_list->m_op, m_list->m_nKind,
                          current.left(std::max<qsizetype>(0, current.lastIndexOf(u'-'))), 3, this);
-        if (platform::RunModalDialog(dlg) != platform::IDOK || dlg.m_strCode == current)
-            return;
-        SetCustomer(dlg.m_strCode);
-        m_list->Reload();
+        const bool picked = platform::RunModalDialog(dlg) == platform::IDOK && dlg.m_strCode != current;
+        // The picker may have changed the customer shown, however it was closed: it is read again.
+        SetCustomer(picked ? dlg.m_strCode : current);
+        if (m_list->m_filter.customer != current)
+            m_list->Reload();
     });
 }
 

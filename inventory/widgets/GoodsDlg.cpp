@@ -579,7 +579,8 @@ CGoodsDlg::CGoodsDlg(platform::Database &inv, const CInvOperator &op, int mode, 
     m_list = new CGoodsListCtrl(this);
     // After every delete, done or refused, the goods as stored now, those shown selected kept
     // selected by code and name.
-    new CListRereader(*m_list, GoodsRows(), {0, 1}, [this] { FillList(); });
+    auto *rereader = new CListRereader(*m_list, GoodsRows(), {0, 1}, [this] { FillList(); });
+    rereader->SetRowsReader([this](const QStringList &codes) { return RereadRows(codes); });
     m_list->m_allowed = [this](int id) { return IsAllowed(id); };
     m_list->m_run = [this](int id) { Run(id); };
     m_list->m_strDatabasePath = inv.GetName();
@@ -814,16 +815,8 @@ bool CGoodsDlg::FillList() {
                 ++end;
             m_list->AppendItems(
                 [this, first, end](const CTqListCtrl::RowSink &sink) {
-                    for (int i = first; i < end; ++i) {
-                        const CChSubt &r = m_rows.at(i);
-                        QStringList row = {r.Text(CChSubt::KNO), r.Text(CChSubt::NA),
-                                           r.IsGoods() ? QStringLiteral("存货") : QStringLiteral("类组"),
-                                           r.Cost().Format(0, 2, 2).remove(QLatin1Char(',')).trimmed(),
-                                           r.TaxRate().Format(0, 0, 4).remove(QLatin1Char(',')).trimmed()};
-                        for (int c = 0; c < m_captions.size(); ++c)
-                            row << r.m_texts.value(CChSubt::NT0 + c);
-                        sink(row);
-                    }
+                    for (int i = first; i < end; ++i)
+                        sink(RowTexts(m_rows.at(i)));
                 },
                 goods ? 1 : 0);
             first = end;
@@ -832,6 +825,62 @@ bool CGoodsDlg::FillList() {
     if (search.isEmpty())
         m_list->setFocus();
     return state == FileWaitResult::Done;
+}
+
+std::optional<QList<QTreeWidgetItem *>> CGoodsDlg::RereadRows(const QStringList &codes) {
+    if (m_bWarehouseMode || !m_search->text().trimmed().isEmpty())
+        return std::nullopt;
+    for (const QString &code : codes)
+        if (!m_strCurrent.isEmpty() && (m_strCurrent == code || m_strCurrent.startsWith(code + u'-')))
+            return std::nullopt;
+    QList<CChSubt> read;
+    QList<CRowName> below;
+    const FileWaitResult state = RunOnInventoryFile(QStringLiteral("存货列表未能读出。"), m_op, m_inv, [&] {
+        below.clear();
+        read = LoadGoodsChildrenOf(m_strCurrent, codes, m_inv, &below);
+    });
+    if (state != FileWaitResult::Done)
+        return std::nullopt;
+    // What a delete compares follows the list: the rows named, and every row under them, as read now.
+    const auto named = [&codes](const QString &code) {
+        for (const QString &c : codes)
+            if (code == c || code.startsWith(c + u'-'))
+                return true;
+        return false;
+    };
+    m_below.erase(
+        std::remove_if(m_below.begin(), m_below.end(), [&](const CRowName &r) { return named(r.code); }),
+        m_below.end());
+    m_below += below;
+    const QSet<QString> keys(codes.begin(), codes.end());
+    m_rows.erase(std::remove_if(m_rows.begin(), m_rows.end(),
+                                [&](const CChSubt &r) { return keys.contains(r.Text(CChSubt::KNO)); }),
+                 m_rows.end());
+    QList<CTqListCtrl::ListRow> rows;
+    for (const CChSubt &r : std::as_const(read))
+        rows.append({RowTexts(r), r.IsGoods() ? 1 : 0});
+    const QList<QTreeWidgetItem *> put =
+        m_list->PutRows(keys, rows, [](const QStringList &a, const QStringList &b) {
+            return GoodsListedBefore(a.value(0), b.value(0));
+        });
+    // m_rows stays in the list's order, row for row: each row read goes where its item went.
+    QList<std::pair<int, CChSubt>> placed;
+    for (qsizetype i = 0; i < put.size() && i < read.size(); ++i)
+        placed.append({m_list->indexOfTopLevelItem(put.at(i)), read.at(i)});
+    std::sort(placed.begin(), placed.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (const auto &[index, row] : placed)
+        m_rows.insert(qBound(0, index, int(m_rows.size())), row);
+    return put;
+}
+
+QStringList CGoodsDlg::RowTexts(const CChSubt &r) const {
+    QStringList row = {r.Text(CChSubt::KNO), r.Text(CChSubt::NA),
+                       r.IsGoods() ? QStringLiteral("存货") : QStringLiteral("类组"),
+                       r.Cost().Format(0, 2, 2).remove(QLatin1Char(',')).trimmed(),
+                       r.TaxRate().Format(0, 0, 4).remove(QLatin1Char(',')).trimmed()};
+    for (int c = 0; c < m_captions.size(); ++c)
+        row << r.m_texts.value(CChSubt::NT0 + c);
+    return row;
 }
 
 void CGoodsDlg::Enter(const QString &code) {
@@ -925,7 +974,8 @@ void CGoodsDlg::EditItem(const QString &code, bool isNew, bool isGoods) {
         if (!isNew && dlg.m_strCode == code)
             listsupport::FollowCutRename(m_list->GetClipboardFormat(), m_list->m_strDbPath, code,
                                          dlg.LoadedName(), dlg.m_name->text().trimmed());
-        FillList();
+        // The save's outcome, heard as the editor ended, has put the row in the list.
+        platform::DeliverPendingOutcomes();
         m_list->clearSelection();
         m_list->SelectItemByText(dlg.m_strCode, false);
         if (!isNew)

@@ -149,6 +149,12 @@ public:
     // Lists the current group's children (or the goods found), waiting for a file another program
     // holds; false when they could not be read: the list is then empty and its title says why.
     bool FillList();
+    // Reads again the rows of codes among the children listed and puts them in place; none when the
+    // list cannot tell them alone (a search, the warehouse's balances, the level itself named, the
+    // file out of reach): it is then read whole.
+    std::optional<QList<QTreeWidgetItem *>> RereadRows(const QStringList &codes);
+    // The texts of r's row in the list (not the warehouse's balances).
+    QStringList RowTexts(const CChSubt &r) const;
     // Enters a class group ("" the top level).
     void Enter(const QString &code);
     void Back();

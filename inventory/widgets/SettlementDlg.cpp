@@ -386,10 +386,11 @@ void CSettlementDlg::ChooseParty() {
         const QString current = m_filter.customer;
         CCustomerDlg dlg(m_inv, m_list->m_op, m_nKind,
                          current.left(std::max<qsizetype>(0, current.lastIndexOf(u'-'))), 3, this);
-        if (platform::RunModalDialog(dlg) != platform::IDOK || dlg.m_strCode == current)
-            return;
-        SetParty(dlg.m_strCode);
-        Reload();
+        const bool picked = platform::RunModalDialog(dlg) == platform::IDOK && dlg.m_strCode != current;
+        // The picker may have changed the party shown, however it was closed: it is read again.
+        SetParty(picked ? dlg.m_strCode : current);
+        if (m_filter.customer != current)
+            Reload();
     });
 }
 

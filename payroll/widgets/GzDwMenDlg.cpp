@@ -3,6 +3,7 @@
 #include "app/LogWriter.h"
 #include "payroll/GzSetupActions.h"
 #include "payroll/GzSetupRecords.h"
+#include "payroll/GzShownDelete.h"
 #include "payroll/widgets/GzDialogParts.h"
 #include "payroll/widgets/GzDwEditDlg.h"
 #include "platform/db/Database.h"
@@ -163,7 +164,7 @@ void CGzDwEditListCtrl::ClearMonth() {
 CGzMenListCtrl::CGzMenListCtrl(CGzDwMenDlg *owner) : CTqListCtrl(owner), m_owner(owner) {
     setObjectName(QStringLiteral("1002"));
     // After every write on the employees: the month's employees of the department shown as stored.
-    new CListRereader(*this, QStringLiteral("工资员工"), {0, 1}, [this] { Reload(); });
+    new CListRereader(*this, GzEmployeeRows(), {0, 1}, [this] { Reload(); });
 }
 
 unsigned CGzMenListCtrl::GetClipboardFormat() {

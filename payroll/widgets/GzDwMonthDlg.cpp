@@ -3,6 +3,7 @@
 #include "payroll/GzMonthRecords.h"
 #include "payroll/GzSetupActions.h"
 #include "payroll/GzSetupRecords.h"
+#include "payroll/GzShownDelete.h"
 #include "platform/db/Database.h"
 #include "platform/message/MessageService.h"
 #include "platform/shell/DbErrorBoundary.h"
@@ -17,7 +18,7 @@ CGzDwListCtrl::CGzDwListCtrl(QWidget *parent) : CTqListCtrl(parent) {
     setObjectName(QStringLiteral("1018"));
     // After every write on the departments, here or in another window, done or refused: the
     // departments as stored, those shown selected kept by code and name.
-    new CListRereader(*this, QStringLiteral("工资部门"), {0, 1}, [this] { Reload(); });
+    new CListRereader(*this, GzDepartmentRows(), {0, 1}, [this] { Reload(); });
 }
 
 void CGzDwListCtrl::Reload() {

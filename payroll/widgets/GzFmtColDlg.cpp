@@ -2,6 +2,7 @@
 
 #include "app/LogWriter.h"
 #include "payroll/GzSetupActions.h"
+#include "payroll/GzShownDelete.h"
 #include "payroll/widgets/GzDialogParts.h"
 #include "payroll/widgets/GzFmtEditDlg.h"
 #include "platform/db/Database.h"
@@ -38,7 +39,7 @@ CGzFmtListCtrl::CGzFmtListCtrl(CGzFmtColDlg *owner) : CTqListCtrl(owner), m_owne
     setObjectName(QStringLiteral("1000"));
     // After every write on the formats, here or in another window, done or refused: the formats
     // as stored, the one shown selected kept by code and name.
-    new CListRereader(*this, QStringLiteral("工资表格式"), {0, 1}, [this] { Reload(); });
+    new CListRereader(*this, GzFormatRows(), {0, 1}, [this] { Reload(); });
 }
 
 unsigned CGzFmtListCtrl::GetClipboardFormat() {
@@ -142,7 +143,7 @@ void CGzFmtListCtrl::PasteItems() {
 CGzColListCtrl::CGzColListCtrl(CGzFmtColDlg *owner) : CTqListCtrl(owner), m_owner(owner) {
     setObjectName(QStringLiteral("1001"));
     // After every write on the items: the items of the format shown as stored.
-    new CListRereader(*this, QStringLiteral("工资项目"), {0, 1}, [this] { Reload(); });
+    new CListRereader(*this, GzItemRows(), {0, 1}, [this] { Reload(); });
 }
 
 unsigned CGzColListCtrl::GetClipboardFormat() {

@@ -4,6 +4,8 @@
 
 #include <QList>
 #include <QPair>
+
+#include <algorithm>
 #include <utility>
 
 namespace platform {
@@ -89,10 +91,11 @@ QString RefusalLine(const QString &boxText) {
 namespace {
 
 // The commands under way (ScopedOutcomeDelivery), and the rows their outcomes named, by kind in
-// the order first named, each kind's keys in the order named.
+// the order first named, each kind's keys in the order named; an outcome that named no rows of a
+// kind has every row of it read again.
 struct PendingOutcomes {
     int depth = 0;
-    QList<QPair<QString, QStringList>> rows;
+    QList<PendingOutcomeRows> rows;
 };
 
 PendingOutcomes &Pending() {
@@ -100,12 +103,12 @@ PendingOutcomes &Pending() {
     return pending;
 }
 
-void Notify(const QString &rows, const QStringList &keys) {
+void Notify(const RowKind *rows, const QStringList &keys) {
     // A listener may end others while it reads (a list that closes its window): each is told only
     // while it is still listening.
     const QList<RowsListener *> listening = Listeners();
     for (RowsListener *listener : listening)
-        if (Listeners().contains(listener) && listener->Rows() == rows)
+        if (Listeners().contains(listener) && &listener->Rows() == rows)
             listener->Notify(keys);
 }
 
@@ -113,21 +116,34 @@ void Notify(const QString &rows, const QStringList &keys) {
 
 void ReportWriteOutcome(const WriteOutcome &outcome) {
     ReportAction(RefusalLine(outcome.line));
-    if (outcome.rows.isEmpty())
-        return;
+    if (outcome.rows)
+        ReportRowsRewritten(*outcome.rows, outcome.keys);
+}
+
+void ReportRowsRewritten(const RowKind &kind, const QStringList &named) {
     PendingOutcomes &pending = Pending();
     if (pending.depth == 0) {
-        Notify(outcome.rows, outcome.keys);
+        Notify(&kind, named);
         return;
     }
-    for (auto &[rows, keys] : pending.rows)
-        if (rows == outcome.rows) {
-            for (const QString &key : outcome.keys)
-                if (!keys.contains(key))
-                    keys << key;
-            return;
+    auto entry = std::find_if(pending.rows.begin(), pending.rows.end(),
+                              [&kind](const PendingOutcomeRows &rows) { return rows.rows == &kind; });
+    if (entry == pending.rows.end()) {
+        pending.rows.append(PendingOutcomeRows{&kind, {}, {}, false});
+        entry = pending.rows.end() - 1;
+    }
+    if (named.isEmpty())
+        entry->whole = true;
+    if (entry->whole) {
+        entry->keys.clear();
+        entry->named.clear();
+        return;
+    }
+    for (const QString &key : named)
+        if (!entry->named.contains(key)) {
+            entry->named.insert(key);
+            entry->keys << key;
         }
-    pending.rows.append({outcome.rows, outcome.keys});
 }
 
 void DeliverPendingOutcomes() {
@@ -135,8 +151,8 @@ void DeliverPendingOutcomes() {
     // command's end.
     PendingOutcomes &pending = Pending();
     while (!pending.rows.isEmpty()) {
-        const auto [rows, keys] = pending.rows.takeFirst();
-        Notify(rows, keys);
+        const PendingOutcomeRows rows = pending.rows.takeFirst();
+        Notify(rows.rows, rows.whole ? QStringList() : rows.keys);
     }
 }
 
@@ -175,8 +191,8 @@ ScopedOutcomeDelivery::~ScopedOutcomeDelivery() {
     DeliverPendingOutcomes();
 }
 
-RowsListener::RowsListener(QString rows, std::function<void(const QStringList &keys)> onOutcome)
-    : m_rows(std::move(rows)), m_onOutcome(std::move(onOutcome)) {
+RowsListener::RowsListener(const RowKind &rows, std::function<void(const QStringList &keys)> onOutcome)
+    : m_rows(rows), m_onOutcome(std::move(onOutcome)) {
     Listeners() << this;
 }
 

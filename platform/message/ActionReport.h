@@ -6,9 +6,9 @@
 // Tests install a ScopedActionReports and read what was reported.
 #pragma once
 
-#include <QString>
 #include <QList>
-#include <QPair>
+#include <QSet>
+#include <QString>
 #include <QStringList>
 #include <functional>
 
@@ -34,40 +34,65 @@ void ReportActionNote(const QString &text);
 // A box's text on one line: its lines trimmed and joined by a space.
 QString RefusalLine(const QString &boxText);
 
+// One kind of rows that windows show and writes change ("客户", "存货单据0"), declared once as a
+// constant that the writer and the listener both name:
+//   inline constexpr platform::RowKind kCurrencyRows{u"外币"};
+// Kinds are told apart by the constant itself, never by its text: a kind named wrongly does not
+// compile, and a second constant of the same text is another kind that no one hears.
+class RowKind {
+public:
+    explicit constexpr RowKind(const char16_t *name) : m_name(name) {}
+    RowKind(const RowKind &) = delete;
+    RowKind &operator=(const RowKind &) = delete;
+
+    QString Name() const { return QString::fromUtf16(m_name); }
+
+private:
+    const char16_t *m_name;
+};
+
 // What one write, or one command's run of writes, did to rows a window shows, told once by the
 // code that ran it (the write runner, CWriteOutcome; a run's summary): the rows it acted on (their
 // kind and keys), done or refused, and the line that says so (a refusal's own sentence on one
 // line, RefusalLine).
 struct WriteOutcome {
-    // The kind of rows, as the windows that show them listen for it ("存货单据0", "操作员"); empty:
-    // the line alone, no window reads again.
-    QString rows;
+    // The kind of rows, as the windows that show them listen for it; none: the line alone, no
+    // window reads again.
+    const RowKind *rows = nullptr;
     // The rows acted on, done and refused alike, by the key each window lists them under.
     QStringList keys;
     // What was done or why not, on one line (RefusalLine); empty: nothing to say beyond the lines
     // the command's refusals left.
     QString line;
+
+    WriteOutcome(const RowKind &kind, QStringList rowKeys, QString text)
+        : rows(&kind), keys(std::move(rowKeys)), line(std::move(text)) {}
+    WriteOutcome(const RowKind *kind, QStringList rowKeys, QString text)
+        : rows(kind), keys(std::move(rowKeys)), line(std::move(text)) {}
 };
 
 // Reports outcome.line as the line (ReportAction) and then tells every window listening for
 // outcome.rows, so that it reads again what is stored now.
 void ReportWriteOutcome(const WriteOutcome &outcome);
+// Tells the windows listening for rows that a write just reported (with its line) also rewrote
+// the rows of keys: a customer's new code rewrites the bills that name it.
+void ReportRowsRewritten(const RowKind &rows, const QStringList &keys);
 
 // While it lives, rows named in an outcome of its kind are handed to onOutcome (the keys acted on),
 // on the thread that reported it, once the outcome's line is reported: a list reads them again and
 // keeps selected the rows it showed selected, by what names them.
 class RowsListener {
 public:
-    RowsListener(QString rows, std::function<void(const QStringList &keys)> onOutcome);
+    RowsListener(const RowKind &rows, std::function<void(const QStringList &keys)> onOutcome);
     ~RowsListener();
     RowsListener(const RowsListener &) = delete;
     RowsListener &operator=(const RowsListener &) = delete;
 
-    const QString &Rows() const { return m_rows; }
+    const RowKind &Rows() const { return m_rows; }
     void Notify(const QStringList &keys) const;
 
 private:
-    QString m_rows;
+    const RowKind &m_rows;
     std::function<void(const QStringList &keys)> m_onOutcome;
 };
 
@@ -85,6 +110,15 @@ public:
     ScopedOutcomeDelivery &operator=(const ScopedOutcomeDelivery &) = delete;
 };
 
+// The rows of one kind that outcomes named while a command was under way; every row of the kind
+// when one of them named none.
+struct PendingOutcomeRows {
+    const RowKind *rows = nullptr;
+    QStringList keys;
+    QSet<QString> named;
+    bool whole = false;
+};
+
 // A modal window opened amid a command runs commands of its own: while one of these lives (the
 // modal dialog runner holds it), outcomes reach their listeners as if no command were under way,
 // and what the opening command's outcomes left waiting waits on for that command's end.
@@ -97,7 +131,7 @@ public:
 
 private:
     int m_depth;
-    QList<QPair<QString, QStringList>> m_rows;
+    QList<PendingOutcomeRows> m_rows;
 };
 
 // Tells the listeners now what waits for them: a command about to select in a list it changed

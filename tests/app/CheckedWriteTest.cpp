@@ -16,6 +16,8 @@
 
 namespace {
 
+constexpr platform::RowKind kTestRows{u"测试行"};
+
 class CheckedWriteTest : public YearFileFixture {
 protected:
     void SetUp() override {
@@ -108,7 +110,7 @@ TEST_F(CheckedWriteTest, InsideTheCallersTransactionARefusalIsAlwaysHandedBack) 
 class ToldInOrder {
 public:
     explicit ToldInOrder(platform::Database &db)
-        : m_listener(QStringLiteral("测试行"), [this, &db](const QStringList &keys) {
+        : m_listener(kTestRows, [this, &db](const QStringList &keys) {
               EXPECT_FALSE(db.InTransaction());
               m_told << QStringLiteral("rows:") + keys.join(u',');
           }) {
@@ -129,8 +131,7 @@ private:
 };
 
 TEST_F(CheckedWriteTest, TheRunnerPublishesEveryOutcomeOnceTheTransactionHasEnded) {
-    const CWriteOutcome outcome(QStringLiteral("测试行"), {QStringLiteral("1")},
-                                QStringLiteral("已删除：行1"));
+    const CWriteOutcome outcome(kTestRows, {QStringLiteral("1")}, QStringLiteral("已删除：行1"));
     const QString refusal = QStringLiteral("还在使用，不能删除！");
     const auto use = [this](bool stored) {
         Db().Execute(stored ? QStringLiteral("Insert Into CheckedUse(K) Values(1)")
@@ -172,7 +173,7 @@ TEST_F(CheckedWriteTest, TheRunnerPublishesEveryOutcomeOnceTheTransactionHasEnde
         restore();
         use(c.used);
         CWriteRefusal refused;
-        const CWriteOutcome asked = c.inRun ? CWriteOutcome::InRun(outcome.rows, outcome.keys) : outcome;
+        const CWriteOutcome asked = c.inRun ? CWriteOutcome::InRun(*outcome.rows, outcome.keys) : outcome;
         EXPECT_EQ(DeleteRow(c.handBack ? &refused : nullptr, asked), !c.used);
         EXPECT_EQ(told.Take(), c.expected);
         use(false);

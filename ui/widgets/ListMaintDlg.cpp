@@ -333,11 +333,16 @@ void CListMaintDlg::GoUp() {
 void CListMaintDlg::NewItem() {
     const int first = m_list.GetFirstSelectedItem();
     QString code = first >= 0 ? m_list.GetItemText(first, 0) : QString();
-    // One code after another until the editor is cancelled.
-    while (EditItem(code, true)) {
-        FillList();
-        m_list.SelectItemByText(code, false);
-    }
+    // One code after another until the editor is cancelled. The save's outcome, heard as the
+    // editor ends, has put the row in the list: it is only selected here.
+    while (EditItem(code, true))
+        SelectSaved(code);
+}
+
+void CListMaintDlg::SelectSaved(const QString &code) {
+    platform::DeliverPendingOutcomes();
+    m_list.clearSelection();
+    m_list.SelectItemByText(code, false);
 }
 
 void CListMaintDlg::ModifyItem() {
@@ -346,10 +351,8 @@ void CListMaintDlg::ModifyItem() {
     if (rows.size() != 1)
         return;
     QString code = m_list.GetItemText(rows.first(), 0);
-    if (EditItem(code, false)) {
-        FillList();
-        m_list.SelectItemByText(code, false);
-    }
+    if (EditItem(code, false))
+        SelectSaved(code);
 }
 
 void CListMaintDlg::DeleteItems() {

@@ -9,8 +9,8 @@
 // algorithm; the derived dialog supplies the table's knowledge through the virtual operations.
 #pragma once
 
-#include "platform/message/ActionReport.h"
 #include "platform/db/DbError.h"
+#include "platform/message/ActionReport.h"
 #include "ui/widgets/TqDlg.h"
 #include "ui/widgets/TqListCtrl.h"
 
@@ -133,6 +133,8 @@ public:
     void GoUp();
     void NewItem();
     void ModifyItem();
+    // After a save of code in the editor: the row the save's outcome put in the list is selected.
+    void SelectSaved(const QString &code);
     void DeleteItems();
     void PasteItems();
 

@@ -9,19 +9,58 @@
 #include <QSet>
 #include <QStringList>
 
-CListRereader::CListRereader(CTqListCtrl &list, const QString &rows, QList<int> names,
+CListRereader::CListRereader(CTqListCtrl &list, const platform::RowKind &rows, QList<int> names,
                              std::function<void()> reread, std::function<void()> selected)
     : QObject(&list), m_list(list), m_names(std::move(names)), m_reread(std::move(reread)),
-      m_selected(std::move(selected)), m_listener(rows, [this](const QStringList &) { Reread(); }) {}
+      m_selected(std::move(selected)), m_listener(rows, [this](const QStringList &keys) { Reread(keys); }) {}
+
+QString CListRereader::NameOf(const QTreeWidgetItem *item) const {
+    // A row's name: its naming columns' texts, joined by a character no text holds.
+    QStringList texts;
+    for (const int column : m_names)
+        texts << item->text(column).trimmed();
+    return texts.join(QChar(0x1F));
+}
+
+void CListRereader::Reread(const QStringList &keys) {
+    if (keys.isEmpty() || !m_rowsReader) {
+        Reread();
+        return;
+    }
+    // Only the rows named are read again; the others keep their place and their selection. Those
+    // named that were selected are selected again where they are put, by name.
+    const QSet<QString> named(keys.begin(), keys.end());
+    QSet<QString> shown;
+    for (const QTreeWidgetItem *item : m_list.selectedItems())
+        if (named.contains(item->text(0)))
+            shown.insert(NameOf(item));
+    std::optional<QList<QTreeWidgetItem *>> read;
+    bool failed = true;
+    platform::GuardDbErrors([&] {
+        read = m_rowsReader(keys);
+        failed = false;
+    });
+    if (!failed && !read) {
+        Reread();
+        return;
+    }
+    const QList<QTreeWidgetItem *> put = read.value_or(QList<QTreeWidgetItem *>());
+    QTreeWidgetItem *first = nullptr;
+    for (QTreeWidgetItem *item : std::as_const(put))
+        if (item && shown.contains(NameOf(item))) {
+            item->setSelected(true);
+            if (!first || m_list.indexOfTopLevelItem(item) < m_list.indexOfTopLevelItem(first))
+                first = item;
+        }
+    if (first && (!m_list.currentItem() || !m_list.currentItem()->isSelected())) {
+        m_list.setCurrentItem(first, 0, QItemSelectionModel::NoUpdate);
+        m_list.scrollToItem(first);
+    }
+    Selected();
+}
 
 void CListRereader::Reread() {
-    // A row's name: its naming columns' texts, joined by a character no text holds.
-    const auto nameOf = [this](int row) {
-        QStringList texts;
-        for (const int column : m_names)
-            texts << m_list.GetItemText(row, column).trimmed();
-        return texts.join(QChar(0x1F));
-    };
+    const auto nameOf = [this](int row) { return NameOf(m_list.topLevelItem(row)); };
     QList<int> selected;
     m_list.GetSelectedIndices(selected);
     QSet<QString> shown;

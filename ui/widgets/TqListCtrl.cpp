@@ -250,7 +250,8 @@ void CTqListCtrl::AppendItems(const QList<QStringList> &rows, int image) {
 class CTqListCtrl::RowMaker {
 public:
     RowMaker(CTqListCtrl *list, int image) : m_image(image) {
-        const QList<QIcon> &images = list->m_viewType == LargeIcon ? list->m_largeImages : list->m_smallImages;
+        const QList<QIcon> &images =
+            list->m_viewType == LargeIcon ? list->m_largeImages : list->m_smallImages;
         m_icon = image >= 0 && image < images.size() ? &images[image] : nullptr;
         // Left is how a cell shows its text when it stores no alignment: only the other columns
         // store theirs, which spares a long list most of its per-cell work and memory.
@@ -338,6 +339,94 @@ void CTqListCtrl::ReplaceRows(const QSet<QString> &keys, const QHash<QString, QS
         addTopLevelItems(kept);
     }
     setUpdatesEnabled(true);
+}
+
+QStringList CTqListCtrl::GetRowTexts(int row) const {
+    QStringList texts;
+    const QTreeWidgetItem *item = topLevelItem(row);
+    if (!item)
+        return texts;
+    texts.reserve(columnCount());
+    for (int column = 0; column < columnCount(); ++column)
+        texts << item->text(column);
+    return texts;
+}
+
+QList<QTreeWidgetItem *> CTqListCtrl::PutRows(const QSet<QString> &keys, const QList<ListRow> &rows,
+                                              const RowOrder &before) {
+    const RowOrder order =
+        before ? before : [](const QStringList &a, const QStringList &b) { return a.value(0) < b.value(0); };
+    QList<ListRow> sorted = rows;
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [&order](const ListRow &a, const ListRow &b) { return order(a.texts, b.texts); });
+    QHash<int, std::shared_ptr<RowMaker>> makers;
+    const auto make = [&](const ListRow &row) {
+        std::shared_ptr<RowMaker> &maker = makers[row.image];
+        if (!maker)
+            maker = std::make_shared<RowMaker>(this, row.image);
+        return maker->Make(row.texts);
+    };
+    QHash<const ListRow *, QTreeWidgetItem *> made;
+    setUpdatesEnabled(false);
+    if (keys.size() + rows.size() <= 64) {
+        // A few rows: each is taken out where it stands and put in by a search of the order.
+        if (!keys.isEmpty())
+            for (int row = topLevelItemCount() - 1; row >= 0; --row)
+                if (keys.contains(topLevelItem(row)->text(0)))
+                    delete takeTopLevelItem(row);
+        for (const ListRow &row : std::as_const(sorted)) {
+            int low = 0, high = topLevelItemCount();
+            while (low < high) {
+                const int middle = low + (high - low) / 2;
+                if (order(row.texts, GetRowTexts(middle)))
+                    high = middle;
+                else
+                    low = middle + 1;
+            }
+            QTreeWidgetItem *item = make(row);
+            insertTopLevelItem(low, item);
+            made.insert(&row, item);
+        }
+    } else {
+        // Many: the list is taken apart once and merged with the rows in order, for taking rows
+        // out of a long list one by one moves all the rows after each.
+        QList<QTreeWidgetItem *> items = invisibleRootItem()->takeChildren();
+        QList<QTreeWidgetItem *> merged;
+        merged.reserve(items.size() + sorted.size());
+        const auto textsOf = [this](const QTreeWidgetItem *item) {
+            QStringList texts;
+            for (int column = 0; column < columnCount(); ++column)
+                texts << item->text(column);
+            return texts;
+        };
+        qsizetype next = 0;
+        for (QTreeWidgetItem *item : std::as_const(items)) {
+            if (keys.contains(item->text(0))) {
+                delete item;
+                continue;
+            }
+            if (next < sorted.size()) {
+                const QStringList texts = textsOf(item);
+                for (; next < sorted.size() && order(sorted.at(next).texts, texts); ++next) {
+                    QTreeWidgetItem *fresh = make(sorted.at(next));
+                    merged << fresh;
+                    made.insert(&sorted.at(next), fresh);
+                }
+            }
+            merged << item;
+        }
+        for (; next < sorted.size(); ++next) {
+            QTreeWidgetItem *fresh = make(sorted.at(next));
+            merged << fresh;
+            made.insert(&sorted.at(next), fresh);
+        }
+        addTopLevelItems(merged);
+    }
+    setUpdatesEnabled(true);
+    QList<QTreeWidgetItem *> put;
+    for (const ListRow &row : std::as_const(sorted))
+        put << made.value(&row);
+    return put;
 }
 
 int CTqListCtrl::SelectKeys(const QStringList &keys) {

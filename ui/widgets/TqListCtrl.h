@@ -9,11 +9,11 @@
 // do the work of each command by overriding the virtual operations.
 #pragma once
 
-#include <QIcon>
 #include <QHash>
+#include <QIcon>
 #include <QList>
-#include <QSet>
 #include <QPoint>
+#include <QSet>
 #include <QStringList>
 #include <QTreeWidget>
 #include <functional>
@@ -87,6 +87,20 @@ public:
     // The rows whose key is one of keys take in place the texts rows holds under their key; one
     // rows holds nothing for is taken out. The other rows stay as they are; the selection is cleared.
     void ReplaceRows(const QSet<QString> &keys, const QHash<QString, QStringList> &rows, int image = -1);
+    // A row to put in a list: its texts (the key first) and its image (< 0 for none).
+    struct ListRow {
+        QStringList texts;
+        int image = -1;
+    };
+    // Whether the row of texts a stands before the row of texts b in the list's order.
+    using RowOrder = std::function<bool(const QStringList &a, const QStringList &b)>;
+    // Takes out every row whose key is one of keys and puts each of rows where it belongs among
+    // the rows left, which stand in the order before gives (by key when it is empty); the other
+    // rows keep their place and their selection. The items made for rows, in rows' order.
+    QList<QTreeWidgetItem *> PutRows(const QSet<QString> &keys, const QList<ListRow> &rows,
+                                     const RowOrder &before = {});
+    // The texts of every column of row.
+    QStringList GetRowTexts(int row) const;
     // Selects every row whose key is one of keys in one pass; the first one found becomes
     // current. The number selected.
     int SelectKeys(const QStringList &keys);

@@ -48,8 +48,7 @@ CBudgetSubjectDlg::CBudgetSubjectDlg(platform::Database *db, int mode, int nKind
     m_strLevelSep.clear();
     // After every write on these budget subjects, here or in another window, done or refused: the
     // level as stored, the rows shown selected kept by code and name.
-    new CListRereader(m_list, m_nKind == 1 ? QStringLiteral("目节科目") : QStringLiteral("类款项科目"), {0, 1},
-                      [this] { FillList(); });
+    new CListRereader(m_list, BudgetSubjectRows(m_nKind), {0, 1}, [this] { FillList(); });
 
     auto *vbox = qobject_cast<QVBoxLayout *>(layout());
     vbox->removeWidget(&m_list);

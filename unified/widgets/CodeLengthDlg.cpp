@@ -67,7 +67,7 @@ CCodeLengthDlg::CCodeLengthDlg(platform::Database &centralDb, CTgDataType *pModu
     setWindowTitle(QStringLiteral("预算科目代码长度"));
     // After every change of a code length, here or in another window, done or refused: the
     // lengths as stored, the level shown selected kept.
-    new CListRereader(m_list, QStringLiteral("预算科目代码长度"), {0}, [this] { Fill(); });
+    new CListRereader(m_list, kBudgetCodeWidthRows, {0}, [this] { Fill(); });
     auto *box = new QHBoxLayout(this);
     box->addWidget(&m_list, 1);
     auto *buttons = new QVBoxLayout;

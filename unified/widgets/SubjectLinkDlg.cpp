@@ -36,7 +36,7 @@ CSubjectLinkList::CSubjectLinkList(CSubjectLinkDlg *owner) : CTqListCtrl(owner),
     InsertColumns({150, 150}, {QStringLiteral("统管账会计科目"), QStringLiteral("分户账会计科目")});
     // After every write on the links, here or in another window, done or refused: the links of the
     // unit shown as stored, those shown selected kept by both subjects.
-    new CListRereader(*this, QStringLiteral("会计科目关联"), {0, 1}, [this] { m_owner->Fill(); });
+    new CListRereader(*this, CSubjectLinks::LinkRows(), {0, 1}, [this] { m_owner->Fill(); });
 }
 
 void CSubjectLinkList::CustomizePopup(QMenu *popup) {

@@ -34,7 +34,7 @@ CTgUnitListCtrl::CTgUnitListCtrl(CTgUnitDlg *owner, platform::Database *db, int 
                                         QStringLiteral("名称"), QStringLiteral("标识码")});
     // After every write on the units, here or in another window, done or refused: the units as
     // stored, those shown selected kept by number and name.
-    new CListRereader(*this, QStringLiteral("分户账套"), {0, 2}, [this] { Fill(); });
+    new CListRereader(*this, CSubLedgerUnits::UnitRows(), {0, 2}, [this] { Fill(); });
 }
 
 void CTgUnitListCtrl::CustomizePopup(QMenu *popup) {

@@ -241,6 +241,9 @@ void CReceiveUploadFileDlg::OnBrowseUnit() {
     CTgUnitDlg units(&m_central, 1, m_pLogin, m_pLog, this);
     if (platform::RunModalDialog(units) == QDialog::Accepted)
         ShowUnit(units.m_strResult.trimmed().toInt());
+    else if (const QString shown = m_editUnit->text().trimmed(); !shown.isEmpty())
+        // The picker may have renamed the unit shown, however it was closed: its name as stored now.
+        ShowUnit(shown.toInt());
 }
 
 void CReceiveUploadFileDlg::ShowUnit(int unit) {

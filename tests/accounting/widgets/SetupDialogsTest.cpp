@@ -22,6 +22,9 @@
 
 namespace {
 
+// Rows no list here shows.
+constexpr platform::RowKind kOtherRows{u"其他行"};
+
 using platform::ScriptedDialogs;
 using platform::ScriptedMessageBoxes;
 
@@ -252,11 +255,16 @@ TEST_F(SetupDialogsTest, ACurrencyGoesOnlyWithTheRatesItsWindowRead) {
         QStringList boxes;
         QStringList currencies;
     } cases[] = {
-        {"a rate another copy added", false,
+        {"a rate another copy added",
+         false,
          "Insert Into WBR(WNO,T,MY1,MY2) Values('0001','20260201',100,690)",
-         {QStringLiteral("外币0001已被其他窗口或其他程序修改或删除，未删除！")}, {"0001", "0002"}},
-        {"control: a rate added here, another copy's rate of another currency", true,
-         "Insert Into WBR(WNO,T,MY1,MY2) Values('0002','20260201',100,91)", {}, {"0002"}},
+         {QStringLiteral("外币0001已被其他窗口或其他程序修改或删除，未删除！")},
+         {"0001", "0002"}},
+        {"control: a rate added here, another copy's rate of another currency",
+         true,
+         "Insert Into WBR(WNO,T,MY1,MY2) Values('0002','20260201',100,91)",
+         {},
+         {"0002"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -591,7 +599,7 @@ TEST_F(SetupDialogsTest, TheCurrencyAndEntryTypeListsShowWhatIsStoredAfterAnOutc
     struct Case {
         const char *name;
         CTqListCtrl *list;
-        QString rows;
+        const platform::RowKind *rows;
         QList<int> columns;
         QStringList changeOthers;  // another copy renames row 0001 and adds 0003
         QString renameSelected;    // then renames the selected row 0002
@@ -600,7 +608,7 @@ TEST_F(SetupDialogsTest, TheCurrencyAndEntryTypeListsShowWhatIsStoredAfterAnOutc
     const QList<Case> cases = {
         {"外币",
          currencies.m_currencyList,
-         QStringLiteral("外币"),
+         &CurrencyRows(),
          {0, 1},
          {"Update WBT Set NA='美金' Where WNO='0001'", "Insert Into WBT(WNO,NA,HO) Values('0003','欧元','')"},
          "Update WBT Set NA='港元' Where WNO='0002'",
@@ -608,7 +616,7 @@ TEST_F(SetupDialogsTest, TheCurrencyAndEntryTypeListsShowWhatIsStoredAfterAnOutc
          {"0001|美金", "0002|港元", "0003|欧元"}},
         {"分录类型",
          types.m_list,
-         QStringLiteral("分录类型"),
+         &EntryTypeRows(),
          {0, 2},
          {"Update Flxz Set NA='收现' Where KNO='0001'",
           "Insert Into Flxz(KNO,NA,KNOj,KNOd,Use0,Use1) Values('0003','转账','1001','1002','1','1')"},
@@ -627,7 +635,7 @@ TEST_F(SetupDialogsTest, TheCurrencyAndEntryTypeListsShowWhatIsStoredAfterAnOutc
                 db.Execute(statement, platform::dbFailOnError);
         });
         other.CommitNow();
-        platform::ReportWriteOutcome({QStringLiteral("其他行"), {"0001"}, QString()});
+        platform::ReportWriteOutcome({kOtherRows, {"0001"}, QString()});
         EXPECT_EQ(ListRows(*c.list, c.columns), shown);
         platform::ReportWriteOutcome({c.rows, {"0001"}, QString()});
         EXPECT_EQ(ListRows(*c.list, c.columns), c.before);

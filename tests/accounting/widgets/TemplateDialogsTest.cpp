@@ -368,11 +368,11 @@ TEST_F(TemplateDialogsTest, AfterAnOutcomeTheTemplatesAreShownAsStored) {
     ASSERT_EQ(Keys(dlg.m_templates), QStringList({"1", "2"}));
     SelectRow(dlg.m_templates, 1);
     Exec("Insert Into AutDir(N,NA,bz) Values(3,'福利','0')");
-    platform::ReportWriteOutcome({QStringLiteral("分录模板"), {"3"}, QString()});
+    platform::ReportWriteOutcome({EntryTemplateRows(), {"3"}, QString()});
     EXPECT_EQ(Keys(dlg.m_templates), QStringList({"1", "2", "3"}));
     EXPECT_EQ(listsupport::SelectedRows(dlg.m_templates), QList<int>{1});
     Exec("Update AutDir Set NA='改名' Where N=2");
-    platform::ReportWriteOutcome({QStringLiteral("分录模板"), {"2"}, QString()});
+    platform::ReportWriteOutcome({EntryTemplateRows(), {"2"}, QString()});
     EXPECT_EQ(dlg.m_templates->GetItemText(1, 1), QStringLiteral("改名"));
     EXPECT_TRUE(listsupport::SelectedRows(dlg.m_templates).isEmpty());
 }

@@ -245,8 +245,9 @@ TEST_F(ZwSubtDlgTest, DeleteLeavesASubjectChangedSinceTheListShowedIt) {
     platform::ScopedActionReports reports;
     dlg->m_btnDelete->click();
     EXPECT_EQ(boxes.Texts().value(1), QStringLiteral("科目1002-1已被其他窗口或其他程序修改或删除，未删除！"));
-    EXPECT_EQ(reports.Texts(), (QStringList{QStringLiteral("科目1002-1已被其他窗口或其他程序修改或删除，未删除！"),
-                                            QStringLiteral("已删除科目：1002-2 建行")}));
+    EXPECT_EQ(reports.Texts(),
+              (QStringList{QStringLiteral("科目1002-1已被其他窗口或其他程序修改或删除，未删除！"),
+                           QStringLiteral("已删除科目：1002-2 建行")}));
     EXPECT_EQ(Column("Select KNO & NA From SUBT Where KNO Like '1002-*'"),
               QStringList{QStringLiteral("1002-1工商银行")});
 }
@@ -261,7 +262,8 @@ TEST_F(ZwSubtDlgTest, DeleteOfAParentTakesOnlyTheSubjectsTheListReadBelowIt) {
     {
         platform::ScriptedMessageBoxes boxes({platform::IDYES, platform::IDOK});
         dlg->m_btnDelete->click();
-        EXPECT_EQ(boxes.Texts().value(1), QStringLiteral("科目1002已被其他窗口或其他程序修改或删除，未删除！"));
+        EXPECT_EQ(boxes.Texts().value(1),
+                  QStringLiteral("科目1002已被其他窗口或其他程序修改或删除，未删除！"));
     }
     EXPECT_EQ(Column("Select KNO From SUBT Where KNO Like '1002*' Order By KNO"),
               QStringList({"1002", "1002-1", "1002-2", "1002-3"}));
@@ -461,8 +463,9 @@ TEST_F(ZwSubtDlgTest, PropertiesGoOnlyIntoTheSubjectsTheListShows) {
     EXPECT_EQ(boxes.Texts(),
               QStringList{QStringLiteral("科目1002-2已被其他窗口或其他程序修改或删除，未存盘！")});
     EXPECT_EQ(Column("Select DLW From SUBT Where KNO Like '1002-*' Order By KNO"), QStringList({"0", "0"}));
-    EXPECT_EQ(reports.Texts(), (QStringList{QStringLiteral("科目1002-2已被其他窗口或其他程序修改或删除，未存盘！"),
-                                            QStringLiteral("未存盘：科目 1002-1、1002-2等的属性")}));
+    EXPECT_EQ(reports.Texts(),
+              (QStringList{QStringLiteral("科目1002-2已被其他窗口或其他程序修改或删除，未存盘！"),
+                           QStringLiteral("未存盘：科目 1002-1、1002-2等的属性")}));
     EXPECT_TRUE(LogNotes().isEmpty());
 }
 
@@ -542,11 +545,12 @@ TEST_F(ZwSubtDlgTest, AfterAnOutcomeTheChartShowsTheLevelAsStored) {
     Select(*dlg, {"1002-2"});
     Exec("Update SUBT Set NA='工商银行' Where KNO='1002-1'");
     Exec("Insert Into SUBT(KNO,NA,CLAS) Select '1002-3','农行',CLAS From SUBT Where KNO='1002-2'");
-    platform::ReportWriteOutcome({QStringLiteral("辅助账户"), {"1002-1"}, QString()});
+    platform::ReportWriteOutcome({SubjectRows(2), {"1002-1"}, QString()});
     EXPECT_EQ(Rows(*dlg, 1), (QStringList{QStringLiteral("工行"), QStringLiteral("建行")}));
-    platform::ReportWriteOutcome({QStringLiteral("会计科目"), {"1002-1"}, QString()});
+    platform::ReportWriteOutcome({SubjectRows(1), {"1002-1"}, QString()});
     EXPECT_EQ(Rows(*dlg), (QStringList{"1002-1", "1002-2", "1002-3"}));
-    EXPECT_EQ(Rows(*dlg, 1), (QStringList{QStringLiteral("工商银行"), QStringLiteral("建行"), QStringLiteral("农行")}));
+    EXPECT_EQ(Rows(*dlg, 1),
+              (QStringList{QStringLiteral("工商银行"), QStringLiteral("建行"), QStringLiteral("农行")}));
     QStringList selected;
     dlg->m_list.GetSelectedKeys(selected);
     EXPECT_EQ(selected, QStringList{"1002-2"});

@@ -402,9 +402,9 @@ TEST_F(OperatorRightsDlgTest, AfterAGrantThePaneShowsTheRightsAnotherProgramGave
             item->setCheckState(0, Qt::Checked);
         QApplication::processEvents();
         EXPECT_EQ(Rights("103"), grantedElsewhere ? (QStringList{"0117", "0126"}) : QStringList{"0126"});
-        EXPECT_EQ(Rows(list), (QStringList{QStringLiteral("凭证录入+"),
-                                           grantedElsewhere ? QStringLiteral("凭证复核+")
-                                                            : QStringLiteral("凭证复核")}));
+        EXPECT_EQ(Rows(list),
+                  (QStringList{QStringLiteral("凭证录入+"),
+                               grantedElsewhere ? QStringLiteral("凭证复核+") : QStringLiteral("凭证复核")}));
     }
 }
 
@@ -423,7 +423,7 @@ TEST_F(OperatorRightsDlgTest, AfterAnOutcomeTheOperatorsAreReadAgainAndADeleteKe
     dlg.show();
     SelectOperator(dlg, 2);
     Db().Execute("INSERT INTO OPR(OPNO,NA,PSD) VALUES('105','赵六','')", platform::dbFailOnError);
-    platform::ReportWriteOutcome({QStringLiteral("操作员"), {"104"}, QString()});
+    platform::ReportWriteOutcome({OperatorRows(), {"104"}, QString()});
     QApplication::processEvents();
     EXPECT_EQ(Rows(dlg.m_operatorList), (QStringList{"101", "102", "103", "104", "105"}));
     EXPECT_EQ(dlg.m_operatorList->GetItemText(dlg.m_operatorList->GetFirstSelectedItem(), 0), "103");
@@ -431,7 +431,7 @@ TEST_F(OperatorRightsDlgTest, AfterAnOutcomeTheOperatorsAreReadAgainAndADeleteKe
 
     platform::ScriptedMessageBoxes boxes({platform::IDYES, platform::IDOK});
     dlg.m_operatorList->OnCommand(ListCmd::Delete);
-    platform::ReportWriteOutcome({QStringLiteral("操作员"), {"103"}, QString()});
+    platform::ReportWriteOutcome({OperatorRows(), {"103"}, QString()});
     QApplication::processEvents();
     EXPECT_EQ(Rows(dlg.m_operatorList), (QStringList{"101", "102", "104", "105"}));
     EXPECT_EQ(dlg.m_operatorList->GetItemText(dlg.m_operatorList->GetFirstSelectedItem(), 0), "104");

@@ -329,7 +329,7 @@ TEST_F(FormWindowsTest, WhatAWindowsCommandDidOrWasRefusedShowsInItsStatusBarAnd
                         QStringLiteral("\n\t请刷新后再试。");
     platform::ShowMessage(box, platform::MB_OK | platform::MB_ICONWARNING);
     platform::ReportWriteOutcome(
-        {QStringLiteral("客户"), {QStringLiteral("0001")}, platform::RefusalLine(box)});
+        {nullptr, {QStringLiteral("0001")}, platform::RefusalLine(box)});
     const QString refused = QStringLiteral("客户0001已被其他窗口或其他程序修改或删除，未存盘！ 请刷新后再试。");
     EXPECT_EQ(status->PaneText(0), refused);
     EXPECT_EQ(lastInfo(), refused);

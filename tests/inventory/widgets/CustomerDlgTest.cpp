@@ -32,8 +32,9 @@ const CInvOperator kCustomerBrowser{QStringLiteral("103"), QStringLiteral("0802 
 
 class CustomerDlgTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_inv = std::make_unique<TestInventoryFile>(m_dir.path(), 2026);
+    void SetUp() override { SetUpIn(m_dir.path()); }
+    void SetUpIn(const QString &dir) {
+        m_inv = std::make_unique<TestInventoryFile>(dir, 2026);
         m_inv->AddCustomer(0, "2", QStringLiteral("乙厂"));
         m_inv->AddCustomer(0, "1", QStringLiteral("华东"), true);
         m_inv->AddCustomer(0, "1-3", QStringLiteral("丙厂"));
@@ -464,6 +465,48 @@ TEST_F(CustomerDlgTest, AfterADeleteTheRowAtTheFirstSelectedIndexIsSelected) {
         QStringList selected;
         dlg.m_list.GetSelectedKeys(selected);
         EXPECT_EQ(selected.join(u','), c.selected);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// 修改 reads again only the row it changed, once: the other rows keep their items, the row
+// changed is put where its code puts it among the class group's rows, and it is selected.
+TEST_F(CustomerDlgTest, ModifyPutsTheChangedRowInPlaceAndReadsNoOtherRow) {
+    struct Case {
+        const char *name;
+        const char *codePart, *customerName; // typed in the editor
+        QString codes, names, selected;      // after
+    };
+    const QList<Case> cases = {
+        {"renamed", "1", "甲厂改", "1-2,1-1,1-3", QStringLiteral("江苏,甲厂改,丙厂"), "1-1"},
+        {"code changed", "7", "甲厂", "1-2,1-3,1-7", QStringLiteral("江苏,丙厂,甲厂"), "1-7"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        SetUpIn(dir.path());
+        CCustomerDlg dlg(m_inv->Db(), Keeper(), 0, "1-1", 0);
+        dlg.show();
+        ASSERT_EQ(Column(dlg, 0), (QStringList{"1-2", "1-1", "1-3"}));
+        QTreeWidgetItem *group = dlg.m_list.topLevelItem(0), *other = dlg.m_list.topLevelItem(2);
+        Select(dlg, "1-1");
+        platform::ScriptedDialogs dialogs;
+        dialogs.Then([&c](QDialog &d) {
+            auto &edit = static_cast<CCustomerEditDlg &>(d);
+            edit.m_code->setText(QString::fromLatin1(c.codePart));
+            edit.m_name->setText(QString::fromUtf8(c.customerName));
+            QTest::mouseClick(edit.OkButton(), Qt::LeftButton);
+        });
+        QTest::mouseClick(dlg.m_modify, Qt::LeftButton);
+        EXPECT_EQ(dialogs.Unexpected(), 0);
+        EXPECT_EQ(Column(dlg, 0).join(u','), c.codes);
+        EXPECT_EQ(Column(dlg, 1).join(u','), c.names);
+        EXPECT_EQ(Selected(dlg), c.selected);
+        EXPECT_GE(dlg.m_list.indexOfTopLevelItem(group), 0) << "the class group's row was made anew";
+        EXPECT_GE(dlg.m_list.indexOfTopLevelItem(other), 0) << "another customer's row was made anew";
     }
 }
 

@@ -3,6 +3,7 @@
 // copied between months through the clipboard, the copy-month dialog, and the module menu's
 // commands enabled by their rights.
 #include "frame/widgets/TqhsWinApp.h"
+#include "payroll/GzShownDelete.h"
 #include "payroll/widgets/GzCommands.h"
 #include "payroll/widgets/GzCopyMonthDlg.h"
 #include "payroll/widgets/GzDialogParts.h"
@@ -159,10 +160,10 @@ TEST_F(GzSetupDlgTest, FormatsAndItemsPasteIntoAnotherYearFileNotBackIntoTheirOw
     EXPECT_EQ(m_log.rows,
               (QList<CRecordedLog::Row>{{600, QStringLiteral("复制工资表格式：1 ")},
                                         {600, QStringLiteral("在“2”格式中粘贴下列项目：01 02 ")}}));
-    EXPECT_EQ(reports.Texts(), (QStringList{QStringLiteral("未粘贴：工资表格式 1"),
-                                            QStringLiteral("已粘贴：工资表格式 1"),
-                                            QStringLiteral("未粘贴：工资项目 01、02 到工资表格式 1"),
-                                            QStringLiteral("已粘贴：工资项目 01、02 到工资表格式 2")}));
+    EXPECT_EQ(reports.Texts(),
+              (QStringList{QStringLiteral("未粘贴：工资表格式 1"), QStringLiteral("已粘贴：工资表格式 1"),
+                           QStringLiteral("未粘贴：工资项目 01、02 到工资表格式 1"),
+                           QStringLiteral("已粘贴：工资项目 01、02 到工资表格式 2")}));
 }
 
 // Another copy renames department 02 while its dialog is open: the OK is refused, the refusal is
@@ -190,7 +191,8 @@ TEST_F(GzSetupDlgTest, ARefusedDepartmentChangeLeavesItsLineAndTheListShowsTheDe
     ASSERT_EQ(boxes.Texts().size(), 1);
     ASSERT_FALSE(reports.Texts().isEmpty());
     EXPECT_EQ(reports.Texts().first(), platform::RefusalLine(boxes.Texts()[0]));
-    EXPECT_EQ(Rows(departments.m_dwList, 1), (QStringList{QStringLiteral("办公室"), QStringLiteral("后勤科")}));
+    EXPECT_EQ(Rows(departments.m_dwList, 1),
+              (QStringList{QStringLiteral("办公室"), QStringLiteral("后勤科")}));
     QStringList selected;
     departments.m_dwList.GetSelectedKeys(selected);
     EXPECT_EQ(selected, QStringList{"02"});
@@ -339,10 +341,11 @@ TEST_F(GzSetupDlgTest, AnEmployeeDialogOpenedBeforeAnotherSaveMovesNoValuesBack)
               QStringLiteral("01|6222"));
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From GzVal Where KNO='01' And DW='01'")), 2);
     // The refusal is a line of its own, before what the save did not store.
-    EXPECT_EQ(reports.Texts(), (QStringList{QStringLiteral("已存盘：员工 01 张三（03月）"),
-                                            QStringLiteral("03月份员工01已被其他窗口或其他程序修改或删除，未存盘！"
-                                                           "请关闭后重新打开该员工，再录入修改。"),
-                                            QStringLiteral("未存盘：员工 01 张三（03月）")}));
+    EXPECT_EQ(reports.Texts(),
+              (QStringList{QStringLiteral("已存盘：员工 01 张三（03月）"),
+                           QStringLiteral("03月份员工01已被其他窗口或其他程序修改或删除，未存盘！"
+                                          "请关闭后重新打开该员工，再录入修改。"),
+                           QStringLiteral("未存盘：员工 01 张三（03月）")}));
     // A refusal of the dialog's own says so too.
     ScriptedDialogs again;
     again
@@ -401,10 +404,11 @@ TEST_F(GzSetupDlgTest, ANewRowGoesOnlyUnderTheFormatOrDepartmentItsWindowShowed)
     EXPECT_EQ(boxes.Texts(),
               (QStringList{QStringLiteral("工资表格式1已被其他窗口或其他程序修改或删除，未存盘！"),
                            QStringLiteral("部门02已被其他窗口或其他程序修改或删除，未存盘！")}));
-    EXPECT_EQ(reports.Texts(), (QStringList{QStringLiteral("工资表格式1已被其他窗口或其他程序修改或删除，未存盘！"),
-                                            QStringLiteral("未存盘：工资项目 1-03 岗位津贴"),
-                                            QStringLiteral("部门02已被其他窗口或其他程序修改或删除，未存盘！"),
-                                            QStringLiteral("未存盘：员工 03 王五（03月）")}));
+    EXPECT_EQ(reports.Texts(),
+              (QStringList{QStringLiteral("工资表格式1已被其他窗口或其他程序修改或删除，未存盘！"),
+                           QStringLiteral("未存盘：工资项目 1-03 岗位津贴"),
+                           QStringLiteral("部门02已被其他窗口或其他程序修改或删除，未存盘！"),
+                           QStringLiteral("未存盘：员工 03 王五（03月）")}));
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From GzCol Where NA='岗位津贴'")), 0);
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From GzMen Where NA='王五'")), 0);
 }
@@ -668,19 +672,29 @@ TEST_F(GzSetupDlgTest, ThePayrollListsShowWhatIsStoredAfterAnOutcome) {
     struct Case {
         const char *name;
         CTqListCtrl *list;
-        QString rows;
+        const platform::RowKind *rows;
         std::function<void()> add, renameSecond;
         QStringList after;
     };
     const QList<Case> cases = {
-        {"工资项目", &formats.m_colList, QStringLiteral("工资项目"),
+        {"工资项目",
+         &formats.m_colList,
+         &GzItemRows(),
          [this] { AddItem("1", "03", "津贴"); },
-         [this] { Db().Execute("Update GzCol Set NA='扣除' Where FMT='1' And KNO='02'", platform::dbFailOnError); },
+         [this] {
+             Db().Execute("Update GzCol Set NA='扣除' Where FMT='1' And KNO='02'", platform::dbFailOnError);
+         },
          {"01", "02", "03"}},
-        {"工资表格式", &formats.m_fmtList, QStringLiteral("工资表格式"), [this] { AddFormat("3", "临时工"); },
+        {"工资表格式",
+         &formats.m_fmtList,
+         &GzFormatRows(),
+         [this] { AddFormat("3", "临时工"); },
          [this] { Db().Execute("Update GzFmt Set NA='工人甲' Where KNO='2'", platform::dbFailOnError); },
          {"1", "2", "3"}},
-        {"工资部门", &employees.m_dwList, QStringLiteral("工资部门"), [this] { AddDepartment("03", "仓库"); },
+        {"工资部门",
+         &employees.m_dwList,
+         &GzDepartmentRows(),
+         [this] { AddDepartment("03", "仓库"); },
          [this] { Db().Execute("Update GzDw Set NA='一车间' Where KNO='02'", platform::dbFailOnError); },
          {"01", "02", "03"}},
     };

@@ -5,10 +5,12 @@
 #include "app/DbErrorText.h"
 
 #include "platform/db/Database.h"
+#include "platform/message/ActionReport.h"
 #include "platform/shell/Clipboard.h"
 #include "platform/shell/MessageBox.h"
 #include "tests/support/YearFileFixture.h"
 #include "tests/ui/widgets/ListTestSupport.h"
+#include "ui/widgets/ListRereader.h"
 #include "ui/widgets/ListServices.h"
 
 #include <QAction>
@@ -21,6 +23,8 @@ namespace {
 
 using namespace list_test;
 
+constexpr platform::RowKind kFakeRows{u"测试代码"};
+
 // A coded table in memory: code -> name; whatever the base asks is answered from it.
 class FakeMaintDlg : public CListMaintDlg {
 public:
@@ -28,6 +32,8 @@ public:
         for (const char *code : {"1001", "1001-01", "1001-02", "1002", "1002-01", "2001"})
             codes.insert(QString::fromLatin1(code), QStringLiteral("名称") + QString::fromLatin1(code));
         resize(400, 300);
+        // The list hears the outcome of every save, as the real dialogs' lists do.
+        new CListRereader(m_list, kFakeRows, {0, 1}, [this] { FillList(); });
     }
     void BeforeInitList() override { m_list.m_pListDatabase = m_pDatabase; }
     void SetupColumns() override { m_list.InsertColumns({120, 200}, {"代码", "名称"}); }
@@ -64,6 +70,7 @@ public:
         if (!isNew)
             codes.remove(code);
         codes.insert(saved, QStringLiteral("新"));
+        platform::ReportWriteOutcome({kFakeRows, {code, saved}, QStringLiteral("已存盘：") + saved});
         code = saved;
         return true;
     }

@@ -368,6 +368,39 @@ TEST_F(TgSummaryDlgTest, AReceiptGoesOnlyUnderTheUnitShownBesideItsNumber) {
     EXPECT_EQ(Count(*m_central, "Select Count(*) From P1 Where Dw=2"), 0);
 }
 
+// The unit shown is renamed while its picker is open, and the picker is cancelled: the dialog shows
+// the unit as stored now, and the receipt goes on under it.
+TEST_F(TgSummaryDlgTest, AUnitRenamedWhileItsPickerIsOpenIsShownAsStoredAndReceived) {
+    AddSubjects(*m_central, "Lkx", {"01", "0101", "010101"});
+    Exec(*m_central, "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9102,1,'拨款收入','00')");
+    Exec(*m_central, "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9109,2,'','C01')");
+    Exec(*m_central, "Update SYSTAB Set AN='C01'");
+    AddP1(*m_central, 1, "07", 1, "010101", "", -1, 250.5);
+    const QString path = m_dir.path() + QStringLiteral("/七月.szh");
+    ASSERT_TRUE(
+        CTgUploadFile(*m_central, nullptr).Write(path, QStringLiteral("07"), {1}, CTgUploadFile::kUnchanged));
+    platform::ScriptedFileChoosers files;
+    files.Choose(path);
+    CReceiveUploadFileDlg dlg(*m_central, nullptr, nullptr);
+    dlg.show();
+    QTest::mouseClick(dlg.m_btnFile, Qt::LeftButton);
+    ASSERT_EQ(dlg.m_labelUnitName->text(), QStringLiteral("二号单位"));
+    ScriptedDialogs dialogs;
+    dialogs.Then([this](QDialog &picker) {
+        Exec(*m_central, "Update SysCsTab Set CsNa='第二单位' Where Cs=9101 And CsN=2");
+        picker.reject();
+    });
+    QTest::mouseClick(dlg.m_btnUnit, Qt::LeftButton);
+    EXPECT_EQ(dialogs.Runs().size(), 1);
+    EXPECT_EQ(dlg.m_editUnit->text(), QStringLiteral("2"));
+    EXPECT_EQ(dlg.m_labelUnitName->text(), QStringLiteral("第二单位"));
+    ScriptedMessageBoxes boxes({platform::IDYES});
+    QTest::mouseClick(dlg.m_btnReceive, Qt::LeftButton);
+    EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("上报文件中的表是07月份的表，继续吗？")});
+    EXPECT_FALSE(dlg.isVisible()); // received
+    EXPECT_EQ(Column(*m_central, "Select Round(My*100,0) From P1 Where Dw=2 And TT='07'"), "25050");
+}
+
 // A file with three rows the receiving file cannot take: each is said in a box of its own with
 // 确定 and 停止. 停止 at the first receives nothing, the unit's month stays as it was and the dialog
 // stays; 确定 at every box receives the rest (the control).

@@ -13,6 +13,7 @@
 #include "ui/widgets/ListServices.h"
 #include "ui/widgets/ListSupport.h"
 #include "unified/ItemLinks.h"
+#include "unified/SubLedgerUnits.h"
 #include "unified/widgets/BudgetSubjectDlg.h"
 #include "unified/widgets/CodeLengthDlg.h"
 #include "unified/widgets/SubjectLinkDlg.h"
@@ -31,6 +32,9 @@
 #include <functional>
 
 namespace {
+
+// Rows no list here shows.
+constexpr platform::RowKind kOtherRows{u"其他行"};
 
 using platform::ScriptedDialogs;
 using platform::ScriptedMessageBoxes;
@@ -645,16 +649,20 @@ void ClickRows(CTqListCtrl &list, const QList<int> &rows) {
 TEST_F(UnitDialogsTest, AfterADeleteTheItemListSelectsTheRowAtTheNumberOfRowsSelected) {
     struct Case {
         const char *name;
-        QList<int> rows;        // the rows clicked (ctrl held after the first)
-        const char *elsewhere;  // what another copy does first, or nothing
-        QString left;           // the items listed afterwards
+        QList<int> rows;       // the rows clicked (ctrl held after the first)
+        const char *elsewhere; // what another copy does first, or nothing
+        QString left;          // the items listed afterwards
         QString selected;
     };
     const QList<Case> cases = {
         {"middle row", {1}, nullptr, "1,3,4", "3"},
         {"two rows", {1, 2}, nullptr, "1,4", "4"},
         {"last row", {3}, nullptr, "1,2,3", "2"},
-        {"refused, in use", {1}, "Insert Into P1(Dw,TT,PNO,KNO1,KNO2,F,My) Values(1,'01',2,'010101','',0,1)", "1,2,3,4", "2"},
+        {"refused, in use",
+         {1},
+         "Insert Into P1(Dw,TT,PNO,KNO1,KNO2,F,My) Values(1,'01',2,'010101','',0,1)",
+         "1,2,3,4",
+         "2"},
         {"refused, renamed", {1}, "Update SysCsTab Set CsNa='改名' Where Cs=9102 And CsN=2", "1,2,3,4", ""},
     };
     for (const Case &c : cases) {
@@ -743,7 +751,7 @@ TEST_F(UnitDialogsTest, TheUnitAndBudgetSubjectListsShowWhatIsStoredAfterAnOutco
     struct Case {
         const char *name;
         CTqListCtrl *list;
-        QString rows;
+        const platform::RowKind *rows;
         int nameColumn;
         QStringList changes; // renames row 0, adds a third row
         QString renameSecond;
@@ -752,7 +760,7 @@ TEST_F(UnitDialogsTest, TheUnitAndBudgetSubjectListsShowWhatIsStoredAfterAnOutco
     const QList<Case> cases = {
         {"分户账套",
          &units.m_list,
-         QStringLiteral("分户账套"),
+         &CSubLedgerUnits::UnitRows(),
          2,
          {"Update SysCsTab Set CsNa='一号' Where Cs=9101 And CsN=1",
           "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9101,3,'三号单位','x')"},
@@ -760,7 +768,7 @@ TEST_F(UnitDialogsTest, TheUnitAndBudgetSubjectListsShowWhatIsStoredAfterAnOutco
          {QStringLiteral("一号"), QStringLiteral("二号单位"), QStringLiteral("三号单位")}},
         {"类款项科目",
          &budget.m_list,
-         QStringLiteral("类款项科目"),
+         &BudgetSubjectRows(0),
          1,
          {"Update Lkx Set NA='一类' Where KNO='01'", "Insert Into Lkx(KNO,NA) Values('03','三类')"},
          "Update Lkx Set NA='二类' Where KNO='02'",
@@ -775,7 +783,7 @@ TEST_F(UnitDialogsTest, TheUnitAndBudgetSubjectListsShowWhatIsStoredAfterAnOutco
         ASSERT_EQ(SelectedRows(*c.list), second);
         for (const QString &statement : c.changes)
             Exec(*m_central, statement.toUtf8().constData());
-        platform::ReportWriteOutcome({QStringLiteral("其他行"), {}, QString()});
+        platform::ReportWriteOutcome({kOtherRows, {}, QString()});
         EXPECT_EQ(c.list->GetItemCount(), 2);
         platform::ReportWriteOutcome({c.rows, {c.list->GetItemText(0, 0)}, QString()});
         QStringList names;
