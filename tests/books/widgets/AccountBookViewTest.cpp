@@ -333,7 +333,11 @@ TEST_F(AccountBookViewTest, ThePrintedPagesCarryRowsNeverReachTheScreen) {
         for (const QImage &image : shown)
             EXPECT_TRUE(image == before);
         EXPECT_EQ(view->GetScrollPosition(), place);
-        EXPECT_TRUE(screen() == before);
+        // The print's line may open the information box below the book, leaving it fewer rows: the
+        // rows it still shows above its last row and foot are those it showed before.
+        const QImage after = screen();
+        const QRect rows(0, 0, after.width(), after.height() - 80);
+        EXPECT_TRUE(after.copy(rows) == before.copy(rows));
         EXPECT_TRUE(view->CarryRows().isEmpty());
     }
     ASSERT_EQ(fake->Documents().size(), 1);

@@ -153,7 +153,7 @@ TEST_F(MasterDataListsHeldFileTest, ARetryGoesOnFromTheHeldItemAndAStopRefillsTh
          false,
          {platform::IDYES, platform::IDRETRY},
          {ask, QStringLiteral("客户“1-1”未能删除。") + busy},
-         {},
+         {"1", "2"}, // the group left empty: the list steps back to the groups
          {QStringLiteral("1 华东"), QStringLiteral("2 华北")},
          2},
         {"customers deleted, wait cancelled",
