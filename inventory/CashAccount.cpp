@@ -75,6 +75,20 @@ int CCashAccountRecord::LoadAll(QList<CCashAccountRecord> &out, platform::Databa
     return n;
 }
 
+int CCashAccountRecord::LoadCodes(const QStringList &codes, QList<CCashAccountRecord> &out,
+                                  platform::Database &db) {
+    int n = 0;
+    for (const QString &code : codes) {
+        platform::Recordset rs(&db);
+        rs.Open(QStringLiteral(
+                    "Select Trim(KNO),RTrim(NA),Trim(MNO) From MoneyDir Where Trim(KNO)=? Order By MNo"),
+                {code});
+        for (; !rs.IsEOF(); rs.MoveNext(), ++n)
+            out.append({rs.GetText(0), rs.GetText(1), rs.GetText(2)});
+    }
+    return n;
+}
+
 int CCashAccountRecord::FindIndex(const QString &code, const QList<CCashAccountRecord> &rows) {
     for (int i = 0; i < rows.size(); ++i)
         if (rows.at(i).KNo == code)

@@ -26,6 +26,8 @@ public:
 
     // The accounts in code order; answers how many.
     static int LoadAll(QList<CCashAccountRecord> &out, platform::Database &db);
+    // The accounts stored under codes, code by code; answers how many.
+    static int LoadCodes(const QStringList &codes, QList<CCashAccountRecord> &out, platform::Database &db);
     // Index of the first record with the code; 0 when there is none.
     static int FindIndex(const QString &code, const QList<CCashAccountRecord> &rows);
     // The next code as four digits: 0001 for an empty table, otherwise one above the largest,

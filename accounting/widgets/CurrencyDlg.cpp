@@ -13,6 +13,7 @@
 #include "ui/widgets/ListRereader.h"
 #include "ui/widgets/ListServices.h"
 #include "ui/widgets/ListSupport.h"
+#include "ui/widgets/ListedRecords.h"
 
 #include <QDialogButtonBox>
 #include <QEvent>
@@ -62,7 +63,23 @@ CCurrencyListCtrl::CCurrencyListCtrl(CCurrencyDlg *owner) : CTqListCtrl(owner), 
                   {QStringLiteral("代码"), QStringLiteral("外币名称"), QStringLiteral("汇兑损益科目")});
     // After every write on the currencies, here or in another window, done or refused: the
     // currencies as stored, the one shown selected kept by code and name.
-    new CListRereader(*this, CurrencyRows(), {0, 1}, [this] { Reload(); });
+    auto *rereader = new CListRereader(*this, CurrencyRows(), {0, 1}, [this] { Reload(); });
+    // A write names the currencies it acted on: those alone are read again, with the rates below them.
+    rereader->SetRowsReader([this](const QStringList &codes) {
+        platform::Database &db = *m_owner->m_pDb;
+        CCurrencyArray loaded;
+        for (const QString &code : DistinctKeys(codes)) {
+            m_ratesRead.remove(code);
+            if (CCurrencyRecord c{code, {}, {}}; LookupCurrency(code, c.NA, c.HO, db)) {
+                loaded << c;
+                m_ratesRead.insert(code, CurrencyRatesBelow(code, db));
+            }
+        }
+        return std::optional(
+            PutListedRecords(*this, m_currencies, codes, loaded, [](const CCurrencyRecord &c) {
+                return ListRow{{c.WNO, c.NA, c.HO}};
+            }));
+    });
 }
 
 QString CCurrencyListCtrl::GetDatabasePath() {
@@ -102,8 +119,8 @@ void CCurrencyListCtrl::OnNewItem() {
         CCurrencyEditDlg dlg(m_owner->m_pDb, true, m_current, m_owner);
         if (platform::RunModalDialog(dlg) != platform::IDOK)
             break;
+        // The list has read the currency added, told by its outcome.
         m_current = dlg.m_rec;
-        Reload();
         listsupport::SelectRowOnly(this, FindCurrencyIndex(m_current.WNO, m_currencies));
         m_owner->FollowCurrency();
     }
@@ -119,8 +136,8 @@ void CCurrencyListCtrl::OnModifyItem() {
     CCurrencyEditDlg dlg(m_owner->m_pDb, false, old, m_owner);
     if (platform::RunModalDialog(dlg) != platform::IDOK || dlg.m_rec == old)
         return;
+    // The list has read the currency changed, told by its outcome.
     m_current = dlg.m_rec;
-    Reload();
     listsupport::SelectRowOnly(this, FindCurrencyIndex(m_current.WNO, m_currencies));
     m_owner->FollowCurrency();
 }
@@ -209,7 +226,13 @@ CRateListCtrl::CRateListCtrl(CCurrencyDlg *owner) : CTqListCtrl(owner), m_owner(
     InsertColumns({90, 90, 90},
                   {QStringLiteral("设置日期"), QStringLiteral("外币数"), QStringLiteral("本位币数")});
     // After every write on the rates: the rates of the currency shown as stored, by date.
-    new CListRereader(*this, RateRows(), {0}, [this] { Reload(m_currency); });
+    auto *rereader = new CListRereader(*this, RateRows(), {0}, [this] { Reload(m_currency); });
+    // Rates are named by their currency: the rates of another currency leave this list as it is.
+    rereader->SetRowsReader([this](const QStringList &codes) -> std::optional<QList<QTreeWidgetItem *>> {
+        if (codes.contains(m_strCurrency))
+            return std::nullopt;
+        return QList<QTreeWidgetItem *>();
+    });
 }
 
 QString CRateListCtrl::GetDatabasePath() {

@@ -13,6 +13,7 @@
 #include "platform/shell/ModalDialog.h"
 #include "ui/widgets/ListRereader.h"
 #include "ui/widgets/ListSupport.h"
+#include "ui/widgets/ListedRecords.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -63,7 +64,28 @@ CEntryTemplateListCtrl::CEntryTemplateListCtrl(CEntryTemplateDlg *dlg, QWidget *
     : CTqListCtrl(parent), m_dlg(dlg) {
     // After every write on the templates, here or in another window, done or refused: the
     // templates as stored, the one shown selected kept by number and name.
-    new CListRereader(*this, EntryTemplateRows(), {0, 1}, [this] { Fill(); });
+    auto *rereader = new CListRereader(*this, EntryTemplateRows(), {0, 1}, [this] { Fill(); });
+    // A write names the templates it acted on: those alone are read again, with the lines below them,
+    // and put in the order of their numbers.
+    rereader->SetRowsReader([this](const QStringList &numbers) {
+        CEntryTemplateArray loaded;
+        for (const QString &n : DistinctKeys(numbers)) {
+            m_linesRead.remove(n);
+            if (CEntryTemplateRecord rec;
+                !GetEntryTemplate(rec, n, m_dlg->m_db).isNull() && !rec.N.isEmpty()) {
+                loaded << rec;
+                m_linesRead.insert(rec.N, EntryLinesBelow(rec.N, m_dlg->m_db));
+            }
+        }
+        return std::optional(PutListedRecords(
+            *this, m_items, numbers, loaded,
+            [](const CEntryTemplateRecord &rec) {
+                return ListRow{{rec.N, rec.NA, QString::number(rec.bz)}};
+            },
+            [](const QStringList &a, const QStringList &b) {
+                return a.value(0).toInt() < b.value(0).toInt();
+            }));
+    });
 }
 
 void CEntryTemplateListCtrl::OnCommand(int id) {
@@ -150,8 +172,8 @@ void CEntryTemplateListCtrl::OnModifyItem() {
     CEntryTemplateEditDlg edit(m_dlg->m_db, false, m_current, this);
     if (platform::RunModalDialog(edit) != platform::IDOK || edit.m_rec == m_current)
         return;
+    // The list has read the template changed, told by its outcome.
     m_current = edit.m_rec;
-    Fill();
     SelectItemByText(m_current.N, false);
     m_dlg->OnTemplateSelectionChanged();
 }
@@ -231,7 +253,13 @@ void CEntryTemplateListCtrl::PasteItems() {
 CEntryLineListCtrl::CEntryLineListCtrl(CEntryTemplateDlg *dlg, QWidget *parent)
     : CTqListCtrl(parent), m_dlg(dlg) {
     // After every write on the template lines: the lines of the template shown as stored.
-    new CListRereader(*this, EntryLineRows(), {0, 1, 2}, [this] { Fill(m_template); });
+    auto *rereader = new CListRereader(*this, EntryLineRows(), {0, 1, 2}, [this] { Fill(m_template); });
+    // Lines are named by their template: the lines of another template leave this list as it is.
+    rereader->SetRowsReader([this](const QStringList &numbers) -> std::optional<QList<QTreeWidgetItem *>> {
+        if (numbers.contains(m_strTemplate))
+            return std::nullopt;
+        return QList<QTreeWidgetItem *>();
+    });
 }
 
 void CEntryLineListCtrl::OnCommand(int id) {

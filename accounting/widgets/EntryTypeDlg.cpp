@@ -11,6 +11,7 @@
 #include "ui/widgets/ClipboardText.h"
 #include "ui/widgets/ListRereader.h"
 #include "ui/widgets/ListServices.h"
+#include "ui/widgets/ListedRecords.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -37,7 +38,17 @@ CEntryTypeListCtrl::CEntryTypeListCtrl(platform::Database *pDb, bool bCanEdit, Q
                    QStringLiteral("借方科目"), QStringLiteral("贷方科目")});
     // After every write on the entry types, done or refused: the types as stored, the one shown
     // selected kept by code and name.
-    new CListRereader(*this, EntryTypeRows(), {0, 2}, [this] { Fill(); });
+    auto *rereader = new CListRereader(*this, EntryTypeRows(), {0, 2}, [this] { Fill(); });
+    rereader->SetRowsReader([this](const QStringList &codes) {
+        CEntryTypeArray loaded;
+        for (const QString &code : DistinctKeys(codes))
+            if (CEntryTypeRecord t; t.Load(code, *m_pDb))
+                loaded << t;
+        return std::optional(PutListedRecords(*this, m_types, codes, loaded, [](const CEntryTypeRecord &t) {
+            return ListRow{{t.KNO.trimmed(), EntryTypeUseMarks(t.Use0, t.Use1), t.NA.trimmed(),
+                            t.KNOJ.trimmed(), t.KNOD.trimmed()}};
+        }));
+    });
 }
 
 QString CEntryTypeListCtrl::GetDatabasePath() {
@@ -180,9 +191,9 @@ void CEntryTypeListCtrl::OnModifyItem() {
     if (!IsCommandEnabled(ListCmd::Modify))
         return;
     CEntryTypeEditDlg dlg(false, GetItemText(GetFirstSelectedItem(), 0), m_pDb);
+    // The list has read the type changed, told by its outcome.
     if (platform::RunModalDialog(dlg) != platform::IDOK)
         return;
-    Fill();
     SelectCode(dlg.m_newType.KNO);
 }
 

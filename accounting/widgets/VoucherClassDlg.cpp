@@ -15,6 +15,7 @@
 #include "platform/shell/ModalDialog.h"
 #include "ui/widgets/ListRereader.h"
 #include "ui/widgets/ListServices.h"
+#include "ui/widgets/ListedRecords.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -75,9 +76,9 @@ void CVoucherClassListCtrl::OnNewItem() {
                               : (m_classes.isEmpty() ? CVoucherClassRecord() : m_classes.last());
         for (;;) {
             CVoucherClassEditDlg dlg(m_pDb, m_record, true, window());
+            // The list has read the class added, told by its outcome.
             if (platform::RunModalDialog(dlg) != platform::IDOK)
                 break;
-            Refresh();
             SelectClass(dlg.m_record.CNO);
             m_record = dlg.m_record;
             if (m_updateButtons)
@@ -97,10 +98,9 @@ void CVoucherClassListCtrl::OnModifyItem() {
         CVoucherClassEditDlg dlg(m_pDb, m_record, false, window());
         if (platform::RunModalDialog(dlg) != platform::IDOK)
             return;
-        if (dlg.m_record != m_record) {
-            Refresh();
+        // The list has read the class changed, told by its outcome.
+        if (dlg.m_record != m_record)
             SelectClass(dlg.m_record.CNO);
-        }
         m_record = dlg.m_record;
     });
 }
@@ -254,7 +254,18 @@ void CVoucherClassDlg::OnInitDialog() {
         m_list->Refresh();
         // After every write on the voucher classes, here or in another window, done or refused:
         // the classes as stored, those shown selected kept by letter and name.
-        new CListRereader(*m_list, VoucherClassRows(), {0, 1}, [this] { m_list->Refresh(); });
+        auto *rereader =
+            new CListRereader(*m_list, VoucherClassRows(), {0, 1}, [this] { m_list->Refresh(); });
+        rereader->SetRowsReader([this](const QStringList &letters) {
+            CVoucherClassArray loaded;
+            for (const QString &cno : DistinctKeys(letters))
+                if (CVoucherClassRecord rec; LoadVoucherClass(cno, rec, *m_pDb))
+                    loaded << rec;
+            return std::optional(PutListedRecords(*m_list, m_list->m_classes, letters, loaded,
+                                                  [](const CVoucherClassRecord &rec) {
+                                                      return CTqListCtrl::ListRow{{rec.CNO, rec.NA}, 0};
+                                                  }));
+        });
     });
     if (!mayOpen) {
         reject();

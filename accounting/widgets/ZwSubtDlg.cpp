@@ -51,7 +51,9 @@ CZwSubtDlg::CZwSubtDlg(int nTableFlag, platform::Database *db, int mode, const Q
         m_strCode.chop(1);
     m_bEditRight = false; // known when the dialog starts, from its application
     // After every write on the chart (or the auxiliary accounts), here or in another window, done
-    // or refused: the level as stored, the rows shown selected kept by code and name.
+    // or refused: the level as stored, the rows shown selected kept by code and name. The level is
+    // read whole: a subject's row shows what the subjects below it hold, the totals sum the level
+    // and the parent's own row stands first, so a write on one subject changes rows it does not name.
     new CListRereader(m_list, SubjectRows(m_nTableFlag), {0, 1}, [this] { FillList(); });
     BuildControls();
     resize(620, 420);
@@ -448,13 +450,10 @@ bool CZwSubtDlg::EditItem(QString &code, bool isNew) {
             dlg.m_strFznName = m_currencyNames.value(dlg.m_strFzn.trimmed());
         }
     }
-    if (platform::RunModalDialog(dlg) != platform::IDOK) {
-        // Refused because the parent, the currency or the subject is no longer as shown: the list
-        // shows what is stored now, and the next try goes by that.
-        if (dlg.m_bStoreRefused)
-            FillList();
+    // Refused because the parent, the currency or the subject is no longer as shown: the refusal's
+    // outcome has had the list read what is stored now, and the next try goes by that.
+    if (platform::RunModalDialog(dlg) != platform::IDOK)
         return false;
-    }
     // A subject cut and renamed here is moved by its next paste under the name stored.
     if (!isNew && dlg.m_strPrefix == code)
         listsupport::FollowCutRename(m_list.m_nClipFormat, m_list.m_strDbPath, code, dlg.m_strOldName,

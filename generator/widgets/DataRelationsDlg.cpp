@@ -104,7 +104,14 @@ void CRelationCategoryList::GetIconIds(QList<unsigned> &ids) {
 CRelationList::CRelationList(CDataRelationsDlg &dlg, QWidget *parent) : CTqListCtrl(parent), m_dlg(dlg) {
     // After every write on the relations, here or in another window, done or refused: the
     // relations of the category shown as stored, those shown selected kept by subject and keys.
-    new CListRereader(*this, kDataRelationRows, {0, 1, 2, 3, 4}, [this] { Reload(); });
+    auto *rereader = new CListRereader(*this, kDataRelationRows, {0, 1, 2, 3, 4}, [this] { Reload(); });
+    // A write names the category it acted on, not the relations: the category shown is read whole,
+    // another category leaves this list as it is.
+    rereader->SetRowsReader([this](const QStringList &categories) -> std::optional<QList<QTreeWidgetItem *>> {
+        if (m_nCategory >= 0 && categories.contains(QString::number(m_nCategory)))
+            return std::nullopt;
+        return QList<QTreeWidgetItem *>();
+    });
 }
 
 void CRelationList::ShowCategory(int category) {
@@ -173,10 +180,9 @@ void CRelationList::OnNewItem() {
                              : !m_relations.isEmpty() ? m_relations.last()
                                                       : CDataRelation(6);
     for (;;) {
+        // Cancelled too, a save the dialog had refused (changed elsewhere) has had the list read
+        // again by its outcome, so that what is opened next is what is stored.
         const bool confirmed = EditRelation(true, relation);
-        // Cancelled too: a save the dialog had refused (changed elsewhere) leaves a list to read
-        // again, so that what is opened next is what is stored.
-        Reload();
         SelectRelation(relation);
         if (!confirmed)
             return;
@@ -195,9 +201,10 @@ void CRelationList::OnModifyItem() {
     const int row = selected >= 0 ? selected : int(m_relations.size()) - 1;
     CDataRelation relation = m_relations.value(row);
     EditRelation(false, relation);
-    // Confirmed or cancelled, the list shows what is stored now: after a change the dialog refused
-    // because the relation was changed elsewhere, opening it again starts from the stored one.
-    Reload();
+    // Confirmed or cancelled, the list shows what is stored now, read by the save's outcome: after a
+    // change the dialog refused because the relation was changed elsewhere, opening it again starts
+    // from the stored one.
+    clearSelection();
     SelectRelation(relation);
     if (GetFirstSelectedItem() < 0)
         SelectRow(std::min(row, topLevelItemCount() - 1));

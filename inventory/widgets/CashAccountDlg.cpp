@@ -9,6 +9,7 @@
 #include "ui/widgets/FilterEdit.h"
 #include "ui/widgets/ListRereader.h"
 #include "ui/widgets/ListServices.h"
+#include "ui/widgets/ListedRecords.h"
 
 #include <QAction>
 #include <QDialogButtonBox>
@@ -23,9 +24,16 @@
 CCashAccountListCtrl::CCashAccountListCtrl(platform::Database &inv, const CInvOperator &op, bool pick,
                                            QWidget *parent)
     : CTqListCtrl(parent), m_inv(inv), m_op(op), m_bPick(pick) {
-    // After every delete, done or refused, the accounts as stored now, those shown selected kept
-    // selected by code and name.
-    new CListRereader(*this, CCashAccountRecord::Rows(), {0, 1}, [this] { Reload(); });
+    // After every write, done or refused, the accounts it names as stored now, those shown selected
+    // kept selected by code and name.
+    auto *rereader = new CListRereader(*this, CCashAccountRecord::Rows(), {0, 1}, [this] { Reload(); });
+    rereader->SetRowsReader([this](const QStringList &codes) {
+        QList<CCashAccountRecord> loaded;
+        CCashAccountRecord::LoadCodes(DistinctKeys(codes), loaded, m_inv);
+        return std::optional(PutListedRecords(*this, m_rows, codes, loaded, [](const CCashAccountRecord &r) {
+            return ListRow{QStringList{r.KNo, r.Na}, 0};
+        }));
+    });
 }
 
 void CCashAccountListCtrl::Reload() {
@@ -104,8 +112,8 @@ void CCashAccountListCtrl::OnNewItem() {
             proposal.Na = m_rows.value(ref).Na;
         proposal.KNo = CCashAccountRecord::GetNextCode(m_inv);
         CCashAccountEditDlg dlg(m_inv, m_op, proposal, true, window());
+        // The list has read each account added, told by its outcome.
         while (platform::RunModalDialog(dlg) == platform::IDOK) {
-            Reload();
             SelectCode(dlg.m_record.KNo);
             dlg.Restart(CCashAccountRecord::GetNextCode(m_inv));
         }
@@ -118,9 +126,9 @@ void CCashAccountListCtrl::OnModifyItem() {
         if (row < 0 || row >= m_rows.size() || !m_op.HasRight(inv_rights::kCashAccounts))
             return;
         CCashAccountEditDlg dlg(m_inv, m_op, m_rows.at(row), false, window());
+        // The list has read the account changed, told by its outcome.
         if (platform::RunModalDialog(dlg) != platform::IDOK)
             return;
-        Reload();
         SelectCode(dlg.m_record.KNo);
     });
 }

@@ -11,6 +11,7 @@
 #include "ui/widgets/ListRereader.h"
 #include "ui/widgets/ListServices.h"
 #include "ui/widgets/ListSupport.h"
+#include "ui/widgets/ListedRecords.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -21,9 +22,18 @@
 CWarehouseListCtrl::CWarehouseListCtrl(platform::Database &inv, const CInvOperator &op, int mode,
                                        QWidget *parent)
     : CTqListCtrl(parent), m_inv(inv), m_op(op), m_nMode(mode) {
-    // After every delete, done or refused, the warehouses as stored now, those shown selected kept
-    // selected by code and name.
-    new CListRereader(*this, WarehouseRows(), {0, 1}, [this] { Reload(); });
+    // After every write, done or refused, the warehouses it names as stored now, those shown selected
+    // kept selected by code and name.
+    auto *rereader = new CListRereader(*this, WarehouseRows(), {0, 1}, [this] { Reload(); });
+    rereader->SetRowsReader([this](const QStringList &codes) {
+        CWarehouseArray loaded;
+        for (const QString &code : DistinctKeys(codes))
+            if (CWarehouseRecord r; LoadWarehouse(code, r, m_inv))
+                loaded << r;
+        return std::optional(PutListedRecords(*this, m_rows, codes, loaded, [](const CWarehouseRecord &r) {
+            return ListRow{QStringList{r.code, r.name} + r.extras, 0};
+        }));
+    });
 }
 
 void CWarehouseListCtrl::Reload() {
@@ -78,9 +88,9 @@ void CWarehouseListCtrl::OnNewItem() {
         for (int i = 0; i < m_captions.size(); ++i)
             r.extras << QString();
         CWarehouseEditDlg dlg(m_inv, m_op, r, m_captions, true, window());
+        // The list has read the warehouse added, told by its outcome.
         if (platform::RunModalDialog(dlg) != platform::IDOK)
             return;
-        Reload();
         clearSelection();
         SelectItemByText(dlg.m_record.code, false);
     });
@@ -100,7 +110,7 @@ void CWarehouseListCtrl::OnModifyItem() {
         if (dlg.m_record.code == loaded.code)
             listsupport::FollowCutRename(GetClipboardFormat(), m_strDbPath, loaded.code, loaded.name,
                                          dlg.m_record.name);
-        Reload();
+        // The list has read the warehouse changed, told by its outcome.
         clearSelection();
         SelectItemByText(dlg.m_record.code, false);
     });

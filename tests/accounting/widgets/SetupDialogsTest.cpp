@@ -586,7 +586,8 @@ QString SelectedKeys(const CTqListCtrl &list) {
 // The currency and entry-type lists hear every write's outcome on their rows (a save another copy
 // beat, here or in another window) and show what is stored: another copy renamed one row and added
 // another; the row shown selected stays selected while stored under the same code and name, and
-// is left unselected once renamed. An outcome on other rows reads nothing.
+// is left unselected once renamed. Only the rows named are read again: every other row keeps its
+// item, and a row deleted goes. An outcome on other rows reads nothing.
 TEST_F(SetupDialogsTest, TheCurrencyAndEntryTypeListsShowWhatIsStoredAfterAnOutcome) {
     ASSERT_TRUE(AddCurrency({"0001", "美元", ""}, Db()));
     ASSERT_TRUE(AddCurrency({"0002", "港币", ""}, Db()));
@@ -603,6 +604,7 @@ TEST_F(SetupDialogsTest, TheCurrencyAndEntryTypeListsShowWhatIsStoredAfterAnOutc
         QList<int> columns;
         QStringList changeOthers;  // another copy renames row 0001 and adds 0003
         QString renameSelected;    // then renames the selected row 0002
+        QString deleteFirst;       // then deletes row 0001
         QStringList before, after; // the rows shown after each outcome
     };
     const QList<Case> cases = {
@@ -612,6 +614,7 @@ TEST_F(SetupDialogsTest, TheCurrencyAndEntryTypeListsShowWhatIsStoredAfterAnOutc
          {0, 1},
          {"Update WBT Set NA='美金' Where WNO='0001'", "Insert Into WBT(WNO,NA,HO) Values('0003','欧元','')"},
          "Update WBT Set NA='港元' Where WNO='0002'",
+         "Delete From WBT Where WNO='0001'",
          {"0001|美金", "0002|港币", "0003|欧元"},
          {"0001|美金", "0002|港元", "0003|欧元"}},
         {"分录类型",
@@ -621,6 +624,7 @@ TEST_F(SetupDialogsTest, TheCurrencyAndEntryTypeListsShowWhatIsStoredAfterAnOutc
          {"Update Flxz Set NA='收现' Where KNO='0001'",
           "Insert Into Flxz(KNO,NA,KNOj,KNOd,Use0,Use1) Values('0003','转账','1001','1002','1','1')"},
          "Update Flxz Set NA='存现' Where KNO='0002'",
+         "Delete From Flxz Where KNO='0001'",
          {"0001|收现", "0002|存款", "0003|转账"},
          {"0001|收现", "0002|存现", "0003|转账"}},
     };
@@ -637,13 +641,22 @@ TEST_F(SetupDialogsTest, TheCurrencyAndEntryTypeListsShowWhatIsStoredAfterAnOutc
         other.CommitNow();
         platform::ReportWriteOutcome({kOtherRows, {"0001"}, QString()});
         EXPECT_EQ(ListRows(*c.list, c.columns), shown);
-        platform::ReportWriteOutcome({c.rows, {"0001"}, QString()});
+        QTreeWidgetItem *selected = c.list->topLevelItem(1);
+        platform::ReportWriteOutcome({c.rows, {"0001", "0003"}, QString()});
         EXPECT_EQ(ListRows(*c.list, c.columns), c.before);
         EXPECT_EQ(SelectedKeys(*c.list), "0002");
+        EXPECT_EQ(c.list->topLevelItem(1), selected) << "a row not named was read again";
+        QTreeWidgetItem *first = c.list->topLevelItem(0), *last = c.list->topLevelItem(2);
         Exec(c.renameSelected);
         platform::ReportWriteOutcome({c.rows, {"0002"}, QString()});
         EXPECT_EQ(ListRows(*c.list, c.columns), c.after);
         EXPECT_EQ(SelectedKeys(*c.list), "");
+        EXPECT_EQ(c.list->topLevelItem(0), first) << "a row not named was read again";
+        EXPECT_EQ(c.list->topLevelItem(2), last) << "a row not named was read again";
+        Exec(c.deleteFirst);
+        platform::ReportWriteOutcome({c.rows, {"0001"}, QString()});
+        EXPECT_EQ(ListRows(*c.list, c.columns), c.after.mid(1));
+        EXPECT_EQ(c.list->topLevelItem(1), last) << "a row not named was read again";
     }
 }
 

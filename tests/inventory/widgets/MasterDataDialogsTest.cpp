@@ -459,3 +459,92 @@ TEST_F(MasterDataDialogsTest, AfterADeleteTheAccountsSelectTheNextRowOrTheRowAsS
 }
 
 } // namespace
+
+namespace {
+
+// Another window changes one row, deletes one and adds one: each list takes out the row deleted,
+// reads the row changed and the row added alone and puts them where they belong; every other row
+// keeps the item it had.
+TEST_F(MasterDataDialogsTest, ListsReadAgainOnlyTheRowsAWriteNames) {
+    using Write = std::function<void(platform::Database &)>;
+    struct Case {
+        const char *name;
+        std::function<void(TestInventoryFile &, const QString &code, const QString &name)> add;
+        std::function<std::unique_ptr<QDialog>(platform::Database &)> open;
+        std::function<CTqListCtrl *(QDialog &)> list;
+        Write change, remove, insert; // 3 renamed, 5 deleted, 2 added
+    };
+    const auto ok = [](bool done, const QString &reason) { EXPECT_TRUE(done) << reason.toStdString(); };
+    const QList<Case> cases = {
+        {"warehouses",
+         [](TestInventoryFile &inv, const QString &code, const QString &name) {
+             inv.AddWarehouse(code.right(2), name);
+         },
+         [](platform::Database &db) { return std::make_unique<CWarehouseDlg>(db, kClerk, QString(), 0); },
+         [](QDialog &d) -> CTqListCtrl * { return static_cast<CWarehouseDlg &>(d).m_list; },
+         [ok](platform::Database &db) {
+             QString reason;
+             ok(UpdateWarehouse({"03", QStringLiteral("库3"), {}}, {"03", QStringLiteral("改名"), {}}, kClerk,
+                                reason, db),
+                reason);
+         },
+         [](platform::Database &db) {
+             DeleteWarehouses({{"05", QStringLiteral("库5"), {}}}, kClerk, db);
+         },
+         [ok](platform::Database &db) {
+             QString reason;
+             ok(InsertWarehouse({"02", QStringLiteral("库2"), {}}, kClerk, reason, db), reason);
+         }},
+        {"cash accounts",
+         [](TestInventoryFile &inv, const QString &code, const QString &name) {
+             inv.AddCashAccount(code, name);
+         },
+         [](platform::Database &db) {
+             return std::make_unique<CCashAccountDlg>(db, kClerk, QString(), false);
+         },
+         [](QDialog &d) -> CTqListCtrl * { return static_cast<CCashAccountDlg &>(d).m_list; },
+         [ok](platform::Database &db) {
+             QString reason;
+             ok(CCashAccountRecord::Update({"0003", QStringLiteral("库3"), {}},
+                                           {"0003", QStringLiteral("改名"), {}}, kClerk, reason, db),
+                reason);
+         },
+         [](platform::Database &db) {
+             CCashAccountRecord::DeleteMany({{"0005", QStringLiteral("库5"), {}}}, kClerk, db);
+         },
+         [ok](platform::Database &db) {
+             QString reason;
+             ok(CCashAccountRecord::Insert({"0002", QStringLiteral("库2"), {}}, kClerk, reason, db), reason);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        TestInventoryFile inv(dir.path(), 2026);
+        for (const char *code : {"0001", "0003", "0005"})
+            c.add(inv, code, QStringLiteral("库") + QString::fromLatin1(code + 3));
+        const std::unique_ptr<QDialog> dlg = c.open(inv.Db());
+        dlg->show();
+        CTqListCtrl *list = c.list(*dlg);
+        ASSERT_EQ(list->GetItemCount(), 3);
+        QTreeWidgetItem *first = list->topLevelItem(0), *third = list->topLevelItem(1);
+        const auto rows = [list] {
+            QStringList texts;
+            for (int row = 0; row < list->GetItemCount(); ++row)
+                texts << list->GetItemText(row, 0).right(1) + list->GetItemText(row, 1);
+            return texts.join(u',');
+        };
+        c.change(inv.Db());
+        EXPECT_EQ(rows(), QStringLiteral("1库1,3改名,5库5"));
+        EXPECT_EQ(list->topLevelItem(0), first) << "a row not named was made anew";
+        third = list->topLevelItem(1);
+        c.remove(inv.Db());
+        EXPECT_EQ(rows(), QStringLiteral("1库1,3改名"));
+        c.insert(inv.Db());
+        EXPECT_EQ(rows(), QStringLiteral("1库1,2库2,3改名"));
+        EXPECT_EQ(list->topLevelItem(0), first) << "a row not named was made anew";
+        EXPECT_EQ(list->topLevelItem(2), third) << "a row not named was made anew";
+    }
+}
+
+} // namespace
