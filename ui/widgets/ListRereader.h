@@ -52,6 +52,10 @@ public:
     // A reader of rows for a list each of whose rows stands alone under its key: every key named
     // is read by load alone and put among the other rows in before's order (by key when empty).
     static RowsReader EachRowReader(CTqListCtrl &list, RowLoader load, CTqListCtrl::RowOrder before = {});
+    // The order of rows whose keys are numbers, by number.
+    static bool ByNumber(const QStringList &a, const QStringList &b) {
+        return a.value(0).toInt() < b.value(0).toInt();
+    }
     // The same for a list that keeps records, record i shown by row i: load gives the record
     // stored under a key as the list would show it (none when gone or not shown), keyOf a
     // record's key, row the row that shows it; records follows the rows put.

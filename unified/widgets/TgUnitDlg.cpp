@@ -47,7 +47,7 @@ CTgUnitListCtrl::CTgUnitListCtrl(CTgUnitDlg *owner, platform::Database *db, int 
             return ListRow{{QString::number(row.CsN), row.CsVal, row.CsNa,
                             CSubLedgerUnits(*m_pDb, m_pLog).IdentCode(row.CsN)}};
         },
-        [](const QStringList &a, const QStringList &b) { return a.value(0).toInt() < b.value(0).toInt(); }));
+        &CListRereader::ByNumber));
 }
 
 void CTgUnitListCtrl::CustomizePopup(QMenu *popup) {

@@ -12,6 +12,7 @@
 #include "ui/widgets/FilterEdit.h"
 #include "ui/widgets/ListServices.h"
 #include "ui/widgets/ListSupport.h"
+#include "unified/IncomeItems.h"
 #include "unified/ItemLinks.h"
 #include "unified/SubLedgerUnits.h"
 #include "unified/widgets/BudgetSubjectDlg.h"
@@ -800,17 +801,21 @@ TEST_F(UnitDialogsTest, TheUnitAndBudgetSubjectListsShowWhatIsStoredAfterAnOutco
     }
 }
 
-// An outcome naming units reads those units alone: every other row keeps its item, a unit deleted
-// goes, one renamed shows its new name, one added stands where its number places it.
-TEST_F(UnitDialogsTest, AnOutcomeNamingUnitsReadsThoseUnitsAlone) {
+// An outcome naming units or items reads those rows alone: every other row keeps its item, a row
+// deleted goes, one renamed shows its new name, one added stands where its number places it.
+TEST_F(UnitDialogsTest, AnOutcomeNamingUnitsOrItemsReadsThoseRowsAlone) {
     CTgUnitDlg units(m_central.get(), 0, Login("105"), &m_log);
     units.show();
+    CTgItemDlg items(m_central.get(), 0, Login("105"), &m_log);
+    items.show();
+    CTgItemLinkDlg links(m_central.get(), 0, CBudgetCodeWidths(), Login("105"), &m_log);
+    links.show();
     struct Case {
         const char *name;
         CTqListCtrl *list;
         const platform::RowKind *rows;
         int nameColumn;
-        QStringList grow;   // adds the fourth and fifth rows to the first two
+        QStringList grow;   // stores the first, second, fourth and fifth rows
         QStringList change; // renames the second, deletes the fourth, adds the third
         QStringList keys;   // the five rows' keys in the list's order
     };
@@ -824,6 +829,32 @@ TEST_F(UnitDialogsTest, AnOutcomeNamingUnitsReadsThoseUnitsAlone) {
          {"Update SysCsTab Set CsNa='二号' Where Cs=9101 And CsN=2",
           "Delete From SysCsTab Where Cs=9101 And CsN=4",
           "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9101,3,'三号单位','x')"},
+         {"1", "2", "3", "4", "10"}},
+        {"收支项目",
+         &items.m_list,
+         &CIncomeItems::ItemRows(),
+         2,
+         {"Delete From SysCsTab Where Cs=9102",
+          "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9102,1,'工资','10')",
+          "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9102,2,'办公','11')",
+          "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9102,4,'差旅','10')",
+          "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9102,10,'会议','10')"},
+         {"Update SysCsTab Set CsNa='办公费' Where Cs=9102 And CsN=2",
+          "Delete From SysCsTab Where Cs=9102 And CsN=4",
+          "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9102,3,'印刷','10')"},
+         {"1", "2", "3", "4", "10"}},
+        {"收支项目关联",
+         &links.m_list,
+         &CItemLinks::LinkRows(),
+         1,
+         {"Delete From SysCsTab Where Cs=9102",
+          "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9102,1,'工资','10')",
+          "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9102,2,'办公','11')",
+          "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9102,4,'差旅','10')",
+          "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9102,10,'会议','10')"},
+         {"Update SysCsTab Set CsNa='办公费' Where Cs=9102 And CsN=2",
+          "Delete From SysCsTab Where Cs=9102 And CsN=4",
+          "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9102,3,'印刷','10')"},
          {"1", "2", "3", "4", "10"}},
     };
     const auto keys = [](const CTqListCtrl &list) {
