@@ -206,7 +206,20 @@ CReportGroupList::CReportGroupList(CReportGroupDlg *owner, platform::Database &d
                                        QStringLiteral("组格式"), QStringLiteral("路径格式")});
     // After every delete, done or refused, the groups as stored now, the one shown selected kept
     // selected by number and name.
-    new CListRereader(*this, reportgroups::GroupRows(), {0, 1}, [this] { Fill(); });
+    auto *rereader = new CListRereader(*this, reportgroups::GroupRows(), {0, 1}, [this] { Fill(); });
+    // The groups named are read again by number.
+    rereader->SetRowsReader(CListRereader::EachRecordReader<CReportGroup>(
+        *this, m_groups,
+        [this](const QString &number) -> std::optional<CReportGroup> {
+            bool ok = false;
+            const int nNo = number.toInt(&ok);
+            return ok ? LoadGroupWithFormat(m_db, nNo) : std::nullopt;
+        },
+        [](const CReportGroup &g) { return QString::number(g.nNo); },
+        [](const CReportGroup &g) {
+            return ListRow{{QString::number(g.nNo), g.sName, g.sFormatName, g.sPath}};
+        },
+        &CListRereader::ByNumber));
 }
 
 void CReportGroupList::Fill() {
@@ -520,7 +533,8 @@ void CGroupFormatDlg::ReadAgain() {
     for (int level = 0; level < 3; ++level) {
         const int row = m_lists[level]->GetFirstSelectedItem();
         if (row >= 0)
-            shown[level] = m_lists[level]->GetItemText(row, 0) + u'\x1f' + m_lists[level]->GetItemText(row, 1);
+            shown[level] =
+                m_lists[level]->GetItemText(row, 0) + u'\x1f' + m_lists[level]->GetItemText(row, 1);
     }
     for (int level = 0; level < 3; ++level) {
         CGroupFormatList *list = m_lists[level];
