@@ -155,12 +155,16 @@ QList<CReportGroup> LoadGroups(Database &db) {
     return groups;
 }
 
-QList<CReportGroup> LoadGroupsWithFormats(Database &db) {
+namespace {
+// The groups whose format exists, in number order, under the further condition only.
+QList<CReportGroup> GroupsWithFormats(Database &db, const QString &only, const QVariantList &values) {
     QList<CReportGroup> groups;
     platform::Recordset rs(&db);
     for (rs.Open(QStringLiteral(
-             "Select p1.N1,p1.N2,trim(p1.Na),trim(p1.Pth),trim(p2.Na) From SheetTab p1,FMT1 p2 "
-             "Where p1.N2=p2.N1 Order By p1.N1"));
+                     "Select p1.N1,p1.N2,trim(p1.Na),trim(p1.Pth),trim(p2.Na) From SheetTab p1,FMT1 p2 "
+                     "Where p1.N2=p2.N1") +
+                     only + QStringLiteral(" Order By p1.N1"),
+                 values);
          !rs.IsEOF(); rs.MoveNext()) {
         CReportGroup g;
         g.nNo = rs.GetLong(0);
@@ -171,6 +175,18 @@ QList<CReportGroup> LoadGroupsWithFormats(Database &db) {
         groups.append(g);
     }
     return groups;
+}
+} // namespace
+
+QList<CReportGroup> LoadGroupsWithFormats(Database &db) {
+    return GroupsWithFormats(db, QString(), {});
+}
+
+std::optional<CReportGroup> LoadGroupWithFormat(Database &db, int nNo) {
+    const QList<CReportGroup> groups = GroupsWithFormats(db, QStringLiteral(" And p1.N1=?"), {nNo});
+    if (groups.isEmpty())
+        return std::nullopt;
+    return groups.first();
 }
 
 QList<CGroupKey> LoadKeys(int nFormat, Database &db) {

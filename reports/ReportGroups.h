@@ -10,6 +10,8 @@
 // report module's operation log.
 #pragma once
 
+#include <optional>
+
 #include "app/ShownRow.h"
 #include "platform/message/ActionReport.h"
 
@@ -61,6 +63,8 @@ constexpr int kGroupOperation = 1;  // 报表文件组的格式指定
 QList<CReportGroup> LoadGroups(platform::Database &db);
 // The groups whose format exists, with the format's name (the group list).
 QList<CReportGroup> LoadGroupsWithFormats(platform::Database &db);
+// The group of number nNo as LoadGroupsWithFormats lists it: none when it is gone or its format is.
+std::optional<CReportGroup> LoadGroupWithFormat(platform::Database &db, int nNo);
 // The keys of a format with their values.
 QList<CGroupKey> LoadKeys(int nFormat, platform::Database &db);
 

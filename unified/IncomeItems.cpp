@@ -52,6 +52,13 @@ QList<CSysCsRecord> CIncomeItems::LoadItems() const {
     return rows;
 }
 
+std::optional<CSysCsRecord> CIncomeItems::LoadItem(int item) const {
+    CSysCsRecord row;
+    if (CSysCsRecord(&m_db).Find(kItemRow, item, row) <= 0)
+        return std::nullopt;
+    return row;
+}
+
 int CIncomeItems::NextNumber() const {
     return QueryIntValue(m_db,
                          QStringLiteral("Select iif(Count(*)>0,Max(CSN),0) From SysCsTab Where CS=9102")) +

@@ -8,6 +8,8 @@
 // back and reaches the caller as platform::DbError.
 #pragma once
 
+#include <optional>
+
 #include "app/ShownRow.h"
 #include "app/SysCsRecord.h"
 #include "platform/message/ActionReport.h"
@@ -40,6 +42,8 @@ public:
 
     // Every 9102 row, by number.
     QList<CSysCsRecord> LoadItems() const;
+    // The 9102 row of item, none when there is none.
+    std::optional<CSysCsRecord> LoadItem(int item) const;
     // One more than the highest item number (1 for the first item).
     int NextNumber() const;
 

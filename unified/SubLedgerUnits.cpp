@@ -45,6 +45,13 @@ QList<CSysCsRecord> CSubLedgerUnits::LoadUnits() const {
     return rows;
 }
 
+std::optional<CSysCsRecord> CSubLedgerUnits::LoadUnit(int unit) const {
+    CSysCsRecord row;
+    if (CSysCsRecord(&m_db).Find(kUnitRow, unit, row) <= 0)
+        return std::nullopt;
+    return row;
+}
+
 QString CSubLedgerUnits::IdentCode(int unit) const {
     CSysCsRecord row;
     if (CSysCsRecord(&m_db).Find(kCodeRow, unit, row) <= 0)

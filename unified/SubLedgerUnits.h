@@ -10,6 +10,8 @@
 // are written, where a failing unit is reported and the others go on.
 #pragma once
 
+#include <optional>
+
 #include "app/SysCsRecord.h"
 #include "platform/message/ActionReport.h"
 
@@ -47,6 +49,8 @@ public:
 
     // Every 9101 row, by number.
     QList<CSysCsRecord> LoadUnits() const;
+    // The 9101 row of unit, none when there is none.
+    std::optional<CSysCsRecord> LoadUnit(int unit) const;
     // The unit's identification code (its 9109 value), empty when it has none.
     QString IdentCode(int unit) const;
     bool HasUnit(int unit) const;

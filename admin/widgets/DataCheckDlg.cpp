@@ -28,7 +28,38 @@ CDataCheckListCtrl::CDataCheckListCtrl(CDataCheckDlg &dlg, QWidget *parent)
     : CTqListCtrl(parent), m_dlg(dlg) {
     // After every write on the check subjects, here or in another window, done or refused: the
     // subjects as stored, those shown selected kept by number and title.
-    new CListRereader(*this, CheckSubjectRows(), {0, 1}, [this] { Reload(false); });
+    auto *rereader = new CListRereader(*this, CheckSubjectRows(), {0, 1}, [this] { Reload(false); });
+    // The subjects named are read again by number, each row keeping the state of its number.
+    const CListRereader::RowsReader subjects = CListRereader::EachRecordReader<CCheckSubject>(
+        *this, m_subjects,
+        [this](const QString &number) -> std::optional<CCheckSubject> {
+            bool ok = false;
+            const int nNo = number.toInt(&ok);
+            if (!ok)
+                return std::nullopt;
+            // The built-in check is not stored: its row stays as it is.
+            if (nNo == kBooksSummaryCheck)
+                for (const CCheckSubject &s : std::as_const(m_subjects))
+                    if (s.nNo == nNo)
+                        return s;
+            return LoadCheckSubject(m_dlg.m_login.m_database, nNo).Get();
+        },
+        [](const CCheckSubject &s) { return QString::number(s.nNo); },
+        [this](const CCheckSubject &s) {
+            return ListRow{{QString::number(s.nNo), s.strTitle, s.strFormula}, m_dlg.StateOf(s.nNo)};
+        },
+        &CListRereader::ByNumber);
+    rereader->SetRowsReader([this, subjects](const QStringList &numbers) {
+        const auto put = subjects(numbers);
+        QList<int> states, listed;
+        for (const CCheckSubject &s : std::as_const(m_subjects)) {
+            states << m_dlg.StateOf(s.nNo);
+            listed << s.nNo;
+        }
+        m_dlg.m_states = states;
+        m_dlg.m_numbers = listed;
+        return put;
+    });
 }
 
 void CDataCheckListCtrl::Reload(bool reselect) {

@@ -164,7 +164,22 @@ void CGzDwEditListCtrl::ClearMonth() {
 CGzMenListCtrl::CGzMenListCtrl(CGzDwMenDlg *owner) : CTqListCtrl(owner), m_owner(owner) {
     setObjectName(QStringLiteral("1002"));
     // After every write on the employees: the month's employees of the department shown as stored.
-    new CListRereader(*this, GzEmployeeRows(), {0, 1}, [this] { Reload(); });
+    auto *rereader = new CListRereader(*this, GzEmployeeRows(), {0, 1}, [this] { Reload(); });
+    // An employee is read again by code in the month shown, and shown while still under the
+    // department and format shown.
+    rereader->SetRowsReader(CListRereader::EachRecordReader<CGzMenRecord>(
+        *this, m_employees,
+        [this](const QString &code) -> std::optional<CGzMenRecord> {
+            CGzMenRecord e;
+            if (m_strDw.isEmpty() || !e.Load(m_strMonth, code, m_owner->m_pDatabase) ||
+                e.m_strDw != m_strDw || (!m_strFormat.isEmpty() && e.m_strFmt != m_strFormat))
+                return std::nullopt;
+            return e;
+        },
+        [](const CGzMenRecord &e) { return e.m_strCode; },
+        [](const CGzMenRecord &e) {
+            return ListRow{{e.m_strCode, e.m_strName, e.m_strBank}, 0};
+        }));
 }
 
 unsigned CGzMenListCtrl::GetClipboardFormat() {

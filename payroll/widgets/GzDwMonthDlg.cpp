@@ -18,7 +18,14 @@ CGzDwListCtrl::CGzDwListCtrl(QWidget *parent) : CTqListCtrl(parent) {
     setObjectName(QStringLiteral("1018"));
     // After every write on the departments, here or in another window, done or refused: the
     // departments as stored, those shown selected kept by code and name.
-    new CListRereader(*this, GzDepartmentRows(), {0, 1}, [this] { Reload(); });
+    auto *rereader = new CListRereader(*this, GzDepartmentRows(), {0, 1}, [this] { Reload(); });
+    rereader->SetRowsReader(
+        CListRereader::EachRowReader(*this, [this](const QString &code) -> std::optional<ListRow> {
+            CGzDwRecord d;
+            if (!m_pDatabase || !d.Load(code, m_pDatabase))
+                return std::nullopt;
+            return ListRow{{d.m_strCode, d.m_strName}, 0};
+        }));
 }
 
 void CGzDwListCtrl::Reload() {

@@ -39,7 +39,19 @@ CGzFmtListCtrl::CGzFmtListCtrl(CGzFmtColDlg *owner) : CTqListCtrl(owner), m_owne
     setObjectName(QStringLiteral("1000"));
     // After every write on the formats, here or in another window, done or refused: the formats
     // as stored, the one shown selected kept by code and name.
-    new CListRereader(*this, GzFormatRows(), {0, 1}, [this] { Reload(); });
+    auto *rereader = new CListRereader(*this, GzFormatRows(), {0, 1}, [this] { Reload(); });
+    rereader->SetRowsReader(CListRereader::EachRecordReader<CGzFmtRecord>(
+        *this, m_formats,
+        [this](const QString &code) -> std::optional<CGzFmtRecord> {
+            CGzFmtRecord f;
+            if (!f.Load(code, m_owner->m_pDatabase))
+                return std::nullopt;
+            return f;
+        },
+        [](const CGzFmtRecord &f) { return f.m_strCode; },
+        [](const CGzFmtRecord &f) {
+            return ListRow{{f.m_strCode, f.m_strName}, 0};
+        }));
 }
 
 unsigned CGzFmtListCtrl::GetClipboardFormat() {
@@ -143,7 +155,16 @@ void CGzFmtListCtrl::PasteItems() {
 CGzColListCtrl::CGzColListCtrl(CGzFmtColDlg *owner) : CTqListCtrl(owner), m_owner(owner) {
     setObjectName(QStringLiteral("1001"));
     // After every write on the items: the items of the format shown as stored.
-    new CListRereader(*this, GzItemRows(), {0, 1}, [this] { Reload(); });
+    auto *rereader = new CListRereader(*this, GzItemRows(), {0, 1}, [this] { Reload(); });
+    rereader->SetRowsReader(CListRereader::EachRecordReader<CGzColRecord>(
+        *this, m_items,
+        [this](const QString &code) -> std::optional<CGzColRecord> {
+            CGzColRecord item;
+            if (m_strFormat.isEmpty() || !item.Load(m_strFormat, code, m_owner->m_pDatabase))
+                return std::nullopt;
+            return item;
+        },
+        [](const CGzColRecord &item) { return item.m_strCode; }, &CGzColListCtrl::RowOf));
 }
 
 unsigned CGzColListCtrl::GetClipboardFormat() {
@@ -168,10 +189,15 @@ void CGzColListCtrl::Reload() {
     CGzColRecord::LoadForFormat(m_strFormat, m_items, m_owner->m_pDatabase);
     QList<QStringList> rows;
     for (const CGzColRecord &item : m_items)
-        rows << QStringList{item.m_strCode, item.m_strName, item.m_strFormula,
-                            item.m_nText ? QStringLiteral("文字") : QStringLiteral("数值"),
-                            item.m_strCopy == u"1" ? QStringLiteral("复制") : QStringLiteral("不复制")};
+        rows << RowOf(item).texts;
     AppendItems(rows, 0);
+}
+
+CTqListCtrl::ListRow CGzColListCtrl::RowOf(const CGzColRecord &item) {
+    return {{item.m_strCode, item.m_strName, item.m_strFormula,
+             item.m_nText ? QStringLiteral("文字") : QStringLiteral("数值"),
+             item.m_strCopy == u"1" ? QStringLiteral("复制") : QStringLiteral("不复制")},
+            0};
 }
 
 void CGzColListCtrl::CustomizePopup(QMenu *popup) {

@@ -48,6 +48,8 @@ public:
 
     // The items of m_strFormat (none for an empty format).
     void Reload();
+    // The row that shows item.
+    static ListRow RowOf(const CGzColRecord &item);
     void CustomizePopup(QMenu *popup) override;
     bool IsCommandAllowed(int id) override;
     unsigned GetClipboardFormat() override;

@@ -194,7 +194,20 @@ CReportGroupList::CReportGroupList(CReportGroupDlg *owner, platform::Database &d
                                        QStringLiteral("组格式"), QStringLiteral("路径格式")});
     // After every delete, done or refused, the groups as stored now, the one shown selected kept
     // selected by number and name.
-    new CListRereader(*this, reportgroups::GroupRows(), {0, 1}, [this] { Fill(); });
+    auto *rereader = new CListRereader(*this, reportgroups::GroupRows(), {0, 1}, [this] { Fill(); });
+    // The groups named are read again by number.
+    rereader->SetRowsReader(CListRereader::EachRecordReader<CReportGroup>(
+        *this, m_groups,
+        [this](const QString &number) -> std::optional<CReportGroup> {
+            bool ok = false;
+            const int nNo = number.toInt(&ok);
+            return ok ? LoadGroupWithFormat(m_db, nNo) : std::nullopt;
+        },
+        [](const CReportGroup &g) { return QString::number(g.nNo); },
+        [](const CReportGroup &g) {
+            return ListRow{{QString::number(g.nNo), g.sName, g.sFormatName, g.sPath}};
+        },
+        &CListRereader::ByNumber));
 }
 
 void CReportGroupList::Fill() {

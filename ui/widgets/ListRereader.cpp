@@ -22,6 +22,19 @@ QString CListRereader::NameOf(const QTreeWidgetItem *item) const {
     return texts.join(QChar(0x1F));
 }
 
+CListRereader::RowsReader CListRereader::EachRowReader(CTqListCtrl &list, RowLoader load,
+                                                       CTqListCtrl::RowOrder before) {
+    return [&list, load = std::move(load),
+            before = std::move(before)](const QStringList &keys) -> std::optional<QList<QTreeWidgetItem *>> {
+        const QSet<QString> named(keys.begin(), keys.end()); // each key read once
+        QList<CTqListCtrl::ListRow> rows;
+        for (const QString &key : named)
+            if (std::optional<CTqListCtrl::ListRow> row = load(key))
+                rows << *row;
+        return list.PutRows(named, rows, before);
+    };
+}
+
 void CListRereader::Reread(const QStringList &keys) {
     if (keys.isEmpty() || !m_rowsReader) {
         Reread();

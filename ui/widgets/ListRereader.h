@@ -19,7 +19,9 @@
 #pragma once
 
 #include "platform/message/ActionReport.h"
+#include "ui/widgets/TqListCtrl.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -28,7 +30,6 @@
 #include <functional>
 #include <optional>
 
-class CTqListCtrl;
 class QTreeWidgetItem;
 
 class CListRereader : public QObject {
@@ -45,6 +46,46 @@ public:
     // list cannot tell those rows alone (what it shows hangs on the rows named) and is read whole.
     using RowsReader = std::function<std::optional<QList<QTreeWidgetItem *>>(const QStringList &keys)>;
     void SetRowsReader(RowsReader reader) { m_rowsReader = std::move(reader); }
+    // The row stored under key as list would show it now: none when it is no longer stored, or is
+    // not among the rows the list shows.
+    using RowLoader = std::function<std::optional<CTqListCtrl::ListRow>(const QString &key)>;
+    // A reader of rows for a list each of whose rows stands alone under its key: every key named
+    // is read by load alone and put among the other rows in before's order (by key when empty).
+    static RowsReader EachRowReader(CTqListCtrl &list, RowLoader load, CTqListCtrl::RowOrder before = {});
+    // The order of rows whose keys are numbers, by number.
+    static bool ByNumber(const QStringList &a, const QStringList &b) {
+        return a.value(0).toInt() < b.value(0).toInt();
+    }
+    // The same for a list that keeps records, record i shown by row i: load gives the record
+    // stored under a key as the list would show it (none when gone or not shown), keyOf a
+    // record's key, row the row that shows it; records follows the rows put.
+    template <class Record>
+    static RowsReader EachRecordReader(CTqListCtrl &list, QList<Record> &records,
+                                       std::function<std::optional<Record>(const QString &key)> load,
+                                       std::function<QString(const Record &)> keyOf,
+                                       std::function<CTqListCtrl::ListRow(const Record &)> row,
+                                       CTqListCtrl::RowOrder before = {}) {
+        return [&list, &records, load, keyOf, row, before](const QStringList &keys) {
+            QHash<QString, Record> byKey;
+            for (const Record &r : std::as_const(records))
+                byKey.insert(keyOf(r), r);
+            const auto put = EachRowReader(
+                list,
+                [&](const QString &key) -> std::optional<CTqListCtrl::ListRow> {
+                    byKey.remove(key);
+                    const std::optional<Record> r = load(key);
+                    if (!r)
+                        return std::nullopt;
+                    byKey.insert(key, *r);
+                    return row(*r);
+                },
+                before)(keys);
+            records.clear();
+            for (int i = 0; i < list.topLevelItemCount(); ++i)
+                records << byKey.value(list.GetItemText(i, 0));
+            return put;
+        };
+    }
 
     // Reads the list again now, keeping the selection by name, as after an outcome. The rows
     // shown selected are looked up in a set of their names: one pass over the rows, however many

@@ -28,7 +28,37 @@ CTgItemListCtrl::CTgItemListCtrl(CTgItemDlg *owner, platform::Database *db, int 
                                       QStringLiteral("收支项目名称"), QStringLiteral("核算级次")});
     // After every delete, done or refused, the items as stored now, those shown selected kept
     // selected by number and name.
-    new CListRereader(*this, CIncomeItems::ItemRows(), {0, 2}, [this] { Fill(); });
+    auto *rereader = new CListRereader(*this, CIncomeItems::ItemRows(), {0, 2}, [this] { Fill(); });
+    // The items named are read again by number; every row keeps the links read with it, those
+    // named their links as stored now.
+    const CListRereader::RowsReader items = CListRereader::EachRecordReader<CSysCsRecord>(
+        *this, m_rows,
+        [this](const QString &number) {
+            bool ok = false;
+            const int item = number.toInt(&ok);
+            return ok ? CIncomeItems(*m_pDb, nullptr).LoadItem(item) : std::nullopt;
+        },
+        [](const CSysCsRecord &row) { return QString::number(row.CsN); },
+        [](const CSysCsRecord &row) {
+            return ListRow{{QString::number(row.CsN), CIncomeItems::KindText(row.CsVal), row.CsNa,
+                            CIncomeItems::DepthText(row.CsVal)}};
+        },
+        &CListRereader::ByNumber);
+    rereader->SetRowsReader([this, items](const QStringList &numbers) {
+        QHash<int, QList<CRowName>> links;
+        for (int row = 0; row < m_rows.size(); ++row)
+            links.insert(m_rows[row].CsN, m_links.value(row));
+        for (const QString &number : QSet<QString>(numbers.begin(), numbers.end())) {
+            bool ok = false;
+            if (const int item = number.toInt(&ok); ok)
+                links.insert(item, CIncomeItems::ItemLinks(*m_pDb, item));
+        }
+        const auto put = items(numbers);
+        m_links.clear();
+        for (const CSysCsRecord &row : std::as_const(m_rows))
+            m_links << links.value(row.CsN);
+        return put;
+    });
 }
 
 void CTgItemListCtrl::CustomizePopup(QMenu *popup) {

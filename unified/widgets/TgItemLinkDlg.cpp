@@ -46,7 +46,22 @@ CTgItemLinkListCtrl::CTgItemLinkListCtrl(CTgItemLinkDlg *owner, platform::Databa
                                        QStringLiteral("会计科目"), QStringLiteral("类款项科目")});
     // After every delete, done or refused, the links as stored now, the item shown selected kept
     // selected by number and name.
-    new CListRereader(*this, CItemLinks::LinkRows(), {0, 1}, [this] { Fill(); });
+    auto *rereader = new CListRereader(*this, CItemLinks::LinkRows(), {0, 1}, [this] { Fill(); });
+    // The items named are read again by number with their links to the unit shown.
+    rereader->SetRowsReader(CListRereader::EachRowReader(
+        *this,
+        [this](const QString &number) -> std::optional<ListRow> {
+            bool ok = false;
+            const int n = number.toInt(&ok);
+            const std::optional<CSysCsRecord> item =
+                ok ? CIncomeItems(*m_pDb, nullptr).LoadItem(n) : std::nullopt;
+            if (!item || (m_nMode == 1 && !CIncomeItems::IsBalanceItem(item->CsVal)))
+                return std::nullopt;
+            const CItemLinks links(*m_pDb, m_widths, nullptr);
+            return ListRow{{QString::number(item->CsN), item->CsNa, links.SubjectOf(item->CsN, m_nUnit),
+                            links.BudgetCodeOf(item->CsN, m_nUnit)}};
+        },
+        &CListRereader::ByNumber));
 }
 
 void CTgItemLinkListCtrl::CustomizePopup(QMenu *popup) {

@@ -34,7 +34,20 @@ CTgUnitListCtrl::CTgUnitListCtrl(CTgUnitDlg *owner, platform::Database *db, int 
                                         QStringLiteral("名称"), QStringLiteral("标识码")});
     // After every write on the units, here or in another window, done or refused: the units as
     // stored, those shown selected kept by number and name.
-    new CListRereader(*this, CSubLedgerUnits::UnitRows(), {0, 2}, [this] { Fill(); });
+    auto *rereader = new CListRereader(*this, CSubLedgerUnits::UnitRows(), {0, 2}, [this] { Fill(); });
+    rereader->SetRowsReader(CListRereader::EachRecordReader<CSysCsRecord>(
+        *this, m_rows,
+        [this](const QString &number) {
+            bool ok = false;
+            const int unit = number.toInt(&ok);
+            return ok ? CSubLedgerUnits(*m_pDb, m_pLog).LoadUnit(unit) : std::nullopt;
+        },
+        [](const CSysCsRecord &row) { return QString::number(row.CsN); },
+        [this](const CSysCsRecord &row) {
+            return ListRow{{QString::number(row.CsN), row.CsVal, row.CsNa,
+                            CSubLedgerUnits(*m_pDb, m_pLog).IdentCode(row.CsN)}};
+        },
+        &CListRereader::ByNumber));
 }
 
 void CTgUnitListCtrl::CustomizePopup(QMenu *popup) {

@@ -268,4 +268,35 @@ TEST_F(DataCheckDlgTest, RightsDecideTheCommands) {
     EXPECT_TRUE(full.m_list->IsCommandEnabled(ListCmd::Modify));
 }
 
+// An outcome naming subjects reads those subjects alone: every other row keeps its item (the
+// built-in check's too), a subject deleted goes, one renamed shows its new title, one added stands
+// where its number places it, and the states follow the rows.
+TEST_F(DataCheckDlgTest, AnOutcomeNamingSubjectsReadsThoseSubjectsAlone) {
+    Login("103");
+    CDataCheckDlg dlg(m_login, {});
+    dlg.show();
+    const auto run = [this](const char *sql) {
+        Db().Execute(QString::fromUtf8(sql), platform::dbFailOnError);
+    };
+    run("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9005,10,'十','0.1')");
+    platform::ReportWriteOutcome({CheckSubjectRows(), {}, QString()});
+    ASSERT_EQ(dlg.m_numbers, (QList<int>{0, 1, 2, 3, 10}));
+    QTreeWidgetItem *builtIn = dlg.m_list->topLevelItem(0), *first = dlg.m_list->topLevelItem(1),
+                    *last = dlg.m_list->topLevelItem(4);
+    run("Update SysCsTab Set CsNa='新不平' Where Cs=9005 And CsN=2");
+    run("Delete From SysCsTab Where Cs=9005 And CsN=3");
+    run("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9005,4,'四','0.4')");
+    platform::ReportWriteOutcome({CheckSubjectRows(), {"2", "3", "4"}, QString()});
+    EXPECT_EQ(dlg.m_numbers, (QList<int>{0, 1, 2, 4, 10}));
+    EXPECT_EQ(dlg.m_states.size(), 5);
+    QStringList numbers;
+    for (int row = 0; row < dlg.m_list->GetItemCount(); ++row)
+        numbers << dlg.m_list->GetItemText(row, 0);
+    EXPECT_EQ(numbers, (QStringList{"0", "1", "2", "4", "10"}));
+    EXPECT_EQ(dlg.m_list->GetItemText(2, 1), QStringLiteral("新不平"));
+    EXPECT_EQ(dlg.m_list->topLevelItem(0), builtIn);
+    EXPECT_EQ(dlg.m_list->topLevelItem(1), first);
+    EXPECT_EQ(dlg.m_list->topLevelItem(4), last);
+}
+
 } // namespace

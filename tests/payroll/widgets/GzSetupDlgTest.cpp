@@ -714,4 +714,92 @@ TEST_F(GzSetupDlgTest, ThePayrollListsShowWhatIsStoredAfterAnOutcome) {
     }
 }
 
+// An outcome naming rows reads those rows alone: every other row keeps its item, a row deleted
+// goes, a row renamed shows its new name and a row added stands where its code places it.
+TEST_F(GzSetupDlgTest, AnOutcomeNamingRowsReadsThoseRowsAlone) {
+    CGzFmtColDlg formats(&Db(), Login(), &m_log);
+    formats.show();
+    CGzDwMenDlg employees(&Db(), Login(), &m_log);
+    employees.show();
+    const auto run = [this](const char *sql) {
+        Db().Execute(QString::fromUtf8(sql), platform::dbFailOnError);
+    };
+    struct Case {
+        const char *name;
+        CTqListCtrl *list;
+        const platform::RowKind *rows;
+        std::function<void()> grow;   // adds the fourth and fifth codes to the first two
+        std::function<void()> change; // renames the second, deletes the fourth, adds the third
+        QStringList codes;            // the five codes in the list's order
+    };
+    const QList<Case> cases = {
+        {"工资表格式",
+         &formats.m_fmtList,
+         &GzFormatRows(),
+         [this] {
+             AddFormat("4", "临时工");
+             AddFormat("5", "退休");
+         },
+         [&] {
+             run("Update GzFmt Set NA='工人甲' Where KNO='2'");
+             run("Delete From GzFmt Where KNO='4'");
+             AddFormat("3", "学徒");
+         },
+         {"1", "2", "3", "4", "5"}},
+        {"工资项目",
+         &formats.m_colList,
+         &GzItemRows(),
+         [this] {
+             AddItem("1", "04", "津贴");
+             AddItem("1", "05", "奖金");
+         },
+         [&] {
+             run("Update GzCol Set NA='扣除' Where FMT='1' And KNO='02'");
+             run("Delete From GzCol Where FMT='1' And KNO='04'");
+             AddItem("1", "03", "补贴");
+         },
+         {"01", "02", "03", "04", "05"}},
+        {"职工",
+         &employees.m_menList,
+         &GzEmployeeRows(),
+         [this] {
+             AddEmployee("03", "04", "02", "1", "王五");
+             AddEmployee("03", "05", "02", "1", "赵六");
+         },
+         [&] {
+             run("Update GzMen Set NA='李思' Where TT='03' And KNO='02'");
+             run("Delete From GzMen Where TT='03' And KNO='04'");
+             AddEmployee("03", "03", "02", "1", "钱七");
+         },
+         {"01", "02", "03", "04", "05"}},
+        {"工资部门",
+         &employees.m_dwList,
+         &GzDepartmentRows(),
+         [this] {
+             AddDepartment("04", "仓库");
+             AddDepartment("05", "食堂");
+         },
+         [&] {
+             run("Update GzDw Set NA='一车间' Where KNO='02'");
+             run("Delete From GzDw Where KNO='04'");
+             AddDepartment("03", "门卫");
+         },
+         {"01", "02", "03", "04", "05"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.grow();
+        platform::ReportWriteOutcome({c.rows, {}, QString()});
+        ASSERT_EQ(Rows(*c.list), (QStringList{c.codes[0], c.codes[1], c.codes[3], c.codes[4]}));
+        QTreeWidgetItem *first = c.list->topLevelItem(0), *last = c.list->topLevelItem(3);
+        const QString oldName = c.list->GetItemText(1, 1);
+        c.change();
+        platform::ReportWriteOutcome({c.rows, {c.codes[1], c.codes[2], c.codes[3]}, QString()});
+        EXPECT_EQ(Rows(*c.list), (QStringList{c.codes[0], c.codes[1], c.codes[2], c.codes[4]}));
+        EXPECT_EQ(c.list->topLevelItem(0), first);
+        EXPECT_EQ(c.list->topLevelItem(3), last);
+        EXPECT_NE(c.list->GetItemText(1, 1), oldName);
+    }
+}
+
 } // namespace

@@ -244,16 +244,21 @@ TEST_F(ReportGroupDlgsTest, FormatListsFollowTheSelection) {
 TEST_F(ReportGroupDlgsTest, AFormatDeleteTakesOnlyTheKeysAndValuesTheListsRead) {
     const struct {
         const char *name;
-        bool addValueHere;    // this window adds a value under format 1's key first
+        bool addValueHere;     // this window adds a value under format 1's key first
         const char *otherCopy; // committed at the delete's wait for the write lock
         QStringList boxes;
         QStringList formatsLeft;
     } cases[] = {
-        {"a key added to the format", false, "Insert Into Fmt2(N1,N2,Na) Values(1,9,'季')",
+        {"a key added to the format",
+         false,
+         "Insert Into Fmt2(N1,N2,Na) Values(1,9,'季')",
          {"真的要删除组格式：(1)吗？", "组格式：(1)已被其他窗口或其他程序修改或删除，未删除！"},
          {"1", "2"}},
-        {"control: a value added here, a key added to another format", true,
-         "Insert Into Fmt2(N1,N2,Na) Values(2,9,'季')", {"真的要删除组格式：(1)吗？"}, {"2"}},
+        {"control: a value added here, a key added to another format",
+         true,
+         "Insert Into Fmt2(N1,N2,Na) Values(2,9,'季')",
+         {"真的要删除组格式：(1)吗？"},
+         {"2"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -312,8 +317,8 @@ QString SelectedText(const CTqListCtrl *list) {
 TEST_F(ReportGroupDlgsTest, AfterADeleteTheGroupListSelectsTheRowAtTheSamePosition) {
     struct Case {
         const char *name;
-        int row;                // the row clicked and deleted
-        bool renamedElsewhere;  // another copy renames that group before the Delete
+        int row;               // the row clicked and deleted
+        bool renamedElsewhere; // another copy renames that group before the Delete
         QStringList left;
         QString selected;
     };
@@ -358,12 +363,9 @@ TEST_F(ReportGroupDlgsTest, AfterADeleteEachFormatListSelectsTheRowAtTheSamePosi
         QString selected;
     };
     const QList<Case> cases = {
-        {"value, middle row", 2, 1, false, "3"},
-        {"value, last row", 2, 11, false, "11"},
-        {"value, refused", 2, 1, true, "0 rows"},
-        {"key, first row", 1, 0, false, "2"},
-        {"key, last row", 1, 1, false, "1"},
-        {"format, middle row", 0, 1, false, "3"},
+        {"value, middle row", 2, 1, false, "3"},   {"value, last row", 2, 11, false, "11"},
+        {"value, refused", 2, 1, true, "0 rows"},  {"key, first row", 1, 0, false, "2"},
+        {"key, last row", 1, 1, false, "1"},       {"format, middle row", 0, 1, false, "3"},
         {"format, refused", 0, 1, true, "0 rows"},
     };
     for (const Case &c : cases) {
@@ -393,7 +395,8 @@ TEST_F(ReportGroupDlgsTest, AfterADeleteEachFormatListSelectsTheRowAtTheSamePosi
             if (c.level == 0)
                 Db().Execute("Update Fmt1 Set Na='改名' Where N1=2", platform::dbFailOnError);
             else
-                Db().Execute("Update Fmt3 Set Na='改名' Where N1=2 And N2=2 And N3=2", platform::dbFailOnError);
+                Db().Execute("Update Fmt3 Set Na='改名' Where N1=2 And N2=2 And N3=2",
+                             platform::dbFailOnError);
         }
         platform::ScriptedMessageBoxes boxes({platform::IDYES, platform::IDOK});
         QTest::keyClick(list, Qt::Key_Delete);
@@ -410,6 +413,30 @@ TEST_F(ReportGroupDlgsTest, AfterADeleteEachFormatListSelectsTheRowAtTheSamePosi
             EXPECT_EQ(dlg.m_lists[2]->GetItemCount(), c.row == 0 ? 12 : 0);
         }
     }
+}
+
+// An outcome naming groups reads those groups alone: every other row keeps its item, a group
+// deleted goes, one renamed shows its new name, one added stands where its number places it.
+TEST_F(ReportGroupDlgsTest, AnOutcomeNamingGroupsReadsThoseGroupsAlone) {
+    for (int nNo : {1, 2, 4, 10})
+        AddGroup(nNo, 2, QStringLiteral("组%1").arg(nNo), "D:\\<1>.QZV");
+    CReportGroupDlg dlg(Db(), m_log);
+    dlg.show();
+    CReportGroupList *list = dlg.m_list;
+    ASSERT_EQ(list->GetItemCount(), 4);
+    QTreeWidgetItem *first = list->topLevelItem(0), *last = list->topLevelItem(3);
+    Db().Execute("Update SheetTab Set Na='改名' Where N1=2", platform::dbFailOnError);
+    Db().Execute("Delete From SheetTab Where N1=4", platform::dbFailOnError);
+    AddGroup(3, 2, "组3", "D:\\<1>.QZV");
+    platform::ReportWriteOutcome({reportgroups::GroupRows(), {"2", "3", "4"}, QString()});
+    QStringList rows;
+    for (int row = 0; row < list->GetItemCount(); ++row)
+        rows << list->GetItemText(row, 0) + u'|' + list->GetItemText(row, 1);
+    EXPECT_EQ(rows, (QStringList{"1|组1", "2|改名", "3|组3", "10|组10"}));
+    EXPECT_EQ(list->topLevelItem(0), first);
+    EXPECT_EQ(list->topLevelItem(3), last);
+    ASSERT_EQ(dlg.m_list->m_groups.size(), 4);
+    EXPECT_EQ(dlg.m_list->m_groups[2].nNo, 3);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "ui/widgets/FilterEdit.h"
 #include "ui/widgets/ListServices.h"
 #include "ui/widgets/ListSupport.h"
+#include "unified/IncomeItems.h"
 #include "unified/ItemLinks.h"
 #include "unified/SubLedgerUnits.h"
 #include "unified/widgets/BudgetSubjectDlg.h"
@@ -754,6 +755,7 @@ TEST_F(UnitDialogsTest, TheUnitAndBudgetSubjectListsShowWhatIsStoredAfterAnOutco
         const platform::RowKind *rows;
         int nameColumn;
         QStringList changes; // renames row 0, adds a third row
+        QString added;       // the third row's key
         QString renameSecond;
         QStringList after;
     };
@@ -764,6 +766,7 @@ TEST_F(UnitDialogsTest, TheUnitAndBudgetSubjectListsShowWhatIsStoredAfterAnOutco
          2,
          {"Update SysCsTab Set CsNa='一号' Where Cs=9101 And CsN=1",
           "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9101,3,'三号单位','x')"},
+         "3",
          "Update SysCsTab Set CsNa='二号' Where Cs=9101 And CsN=2",
          {QStringLiteral("一号"), QStringLiteral("二号单位"), QStringLiteral("三号单位")}},
         {"类款项科目",
@@ -771,6 +774,7 @@ TEST_F(UnitDialogsTest, TheUnitAndBudgetSubjectListsShowWhatIsStoredAfterAnOutco
          &BudgetSubjectRows(0),
          1,
          {"Update Lkx Set NA='一类' Where KNO='01'", "Insert Into Lkx(KNO,NA) Values('03','三类')"},
+         "03",
          "Update Lkx Set NA='二类' Where KNO='02'",
          {QStringLiteral("一类"), QStringLiteral("科目02"), QStringLiteral("三类")}},
     };
@@ -785,7 +789,7 @@ TEST_F(UnitDialogsTest, TheUnitAndBudgetSubjectListsShowWhatIsStoredAfterAnOutco
             Exec(*m_central, statement.toUtf8().constData());
         platform::ReportWriteOutcome({kOtherRows, {}, QString()});
         EXPECT_EQ(c.list->GetItemCount(), 2);
-        platform::ReportWriteOutcome({c.rows, {c.list->GetItemText(0, 0)}, QString()});
+        platform::ReportWriteOutcome({c.rows, {c.list->GetItemText(0, 0), c.added}, QString()});
         QStringList names;
         for (int row = 0; row < c.list->GetItemCount(); ++row)
             names << c.list->GetItemText(row, c.nameColumn);
@@ -794,6 +798,86 @@ TEST_F(UnitDialogsTest, TheUnitAndBudgetSubjectListsShowWhatIsStoredAfterAnOutco
         Exec(*m_central, c.renameSecond.toUtf8().constData());
         platform::ReportWriteOutcome({c.rows, {second}, QString()});
         EXPECT_EQ(SelectedRows(*c.list), "");
+    }
+}
+
+// An outcome naming units or items reads those rows alone: every other row keeps its item, a row
+// deleted goes, one renamed shows its new name, one added stands where its number places it.
+TEST_F(UnitDialogsTest, AnOutcomeNamingUnitsOrItemsReadsThoseRowsAlone) {
+    CTgUnitDlg units(m_central.get(), 0, Login("105"), &m_log);
+    units.show();
+    CTgItemDlg items(m_central.get(), 0, Login("105"), &m_log);
+    items.show();
+    CTgItemLinkDlg links(m_central.get(), 0, CBudgetCodeWidths(), Login("105"), &m_log);
+    links.show();
+    struct Case {
+        const char *name;
+        CTqListCtrl *list;
+        const platform::RowKind *rows;
+        int nameColumn;
+        QStringList grow;   // stores the first, second, fourth and fifth rows
+        QStringList change; // renames the second, deletes the fourth, adds the third
+        QStringList keys;   // the five rows' keys in the list's order
+    };
+    const QList<Case> cases = {
+        {"分户账套",
+         &units.m_list,
+         &CSubLedgerUnits::UnitRows(),
+         2,
+         {"Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9101,4,'四号单位','x')",
+          "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9101,10,'十号单位','x')"},
+         {"Update SysCsTab Set CsNa='二号' Where Cs=9101 And CsN=2",
+          "Delete From SysCsTab Where Cs=9101 And CsN=4",
+          "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9101,3,'三号单位','x')"},
+         {"1", "2", "3", "4", "10"}},
+        {"收支项目",
+         &items.m_list,
+         &CIncomeItems::ItemRows(),
+         2,
+         {"Delete From SysCsTab Where Cs=9102",
+          "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9102,1,'工资','10')",
+          "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9102,2,'办公','11')",
+          "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9102,4,'差旅','10')",
+          "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9102,10,'会议','10')"},
+         {"Update SysCsTab Set CsNa='办公费' Where Cs=9102 And CsN=2",
+          "Delete From SysCsTab Where Cs=9102 And CsN=4",
+          "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9102,3,'印刷','10')"},
+         {"1", "2", "3", "4", "10"}},
+        {"收支项目关联",
+         &links.m_list,
+         &CItemLinks::LinkRows(),
+         1,
+         {"Delete From SysCsTab Where Cs=9102",
+          "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9102,1,'工资','10')",
+          "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9102,2,'办公','11')",
+          "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9102,4,'差旅','10')",
+          "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9102,10,'会议','10')"},
+         {"Update SysCsTab Set CsNa='办公费' Where Cs=9102 And CsN=2",
+          "Delete From SysCsTab Where Cs=9102 And CsN=4",
+          "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9102,3,'印刷','10')"},
+         {"1", "2", "3", "4", "10"}},
+    };
+    const auto keys = [](const CTqListCtrl &list) {
+        QStringList keys;
+        for (int row = 0; row < list.GetItemCount(); ++row)
+            keys << list.GetItemText(row, 0);
+        return keys;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString &statement : c.grow)
+            Exec(*m_central, statement.toUtf8().constData());
+        platform::ReportWriteOutcome({c.rows, {}, QString()});
+        ASSERT_EQ(keys(*c.list), (QStringList{c.keys[0], c.keys[1], c.keys[3], c.keys[4]}));
+        QTreeWidgetItem *first = c.list->topLevelItem(0), *last = c.list->topLevelItem(3);
+        const QString oldName = c.list->GetItemText(1, c.nameColumn);
+        for (const QString &statement : c.change)
+            Exec(*m_central, statement.toUtf8().constData());
+        platform::ReportWriteOutcome({c.rows, {c.keys[1], c.keys[2], c.keys[3]}, QString()});
+        EXPECT_EQ(keys(*c.list), (QStringList{c.keys[0], c.keys[1], c.keys[2], c.keys[4]}));
+        EXPECT_EQ(c.list->topLevelItem(0), first);
+        EXPECT_EQ(c.list->topLevelItem(3), last);
+        EXPECT_NE(c.list->GetItemText(1, c.nameColumn), oldName);
     }
 }
 
