@@ -44,7 +44,6 @@ CDataCheckListCtrl::CDataCheckListCtrl(CDataCheckDlg &dlg, QWidget *parent)
                         return s;
             return LoadCheckSubject(m_dlg.m_login.m_database, nNo).Get();
         },
-        [](const CCheckSubject &s) { return QString::number(s.nNo); },
         [this](const CCheckSubject &s) {
             return ListRow{{QString::number(s.nNo), s.strTitle, s.strFormula}, m_dlg.StateOf(s.nNo)};
         },

@@ -176,7 +176,6 @@ CGzMenListCtrl::CGzMenListCtrl(CGzDwMenDlg *owner) : CTqListCtrl(owner), m_owner
                 return std::nullopt;
             return e;
         },
-        [](const CGzMenRecord &e) { return e.m_strCode; },
         [](const CGzMenRecord &e) {
             return ListRow{{e.m_strCode, e.m_strName, e.m_strBank}, 0};
         }));

@@ -48,7 +48,6 @@ CGzFmtListCtrl::CGzFmtListCtrl(CGzFmtColDlg *owner) : CTqListCtrl(owner), m_owne
                 return std::nullopt;
             return f;
         },
-        [](const CGzFmtRecord &f) { return f.m_strCode; },
         [](const CGzFmtRecord &f) {
             return ListRow{{f.m_strCode, f.m_strName}, 0};
         }));
@@ -164,7 +163,7 @@ CGzColListCtrl::CGzColListCtrl(CGzFmtColDlg *owner) : CTqListCtrl(owner), m_owne
                 return std::nullopt;
             return item;
         },
-        [](const CGzColRecord &item) { return item.m_strCode; }, &CGzColListCtrl::RowOf));
+        &CGzColListCtrl::RowOf));
 }
 
 unsigned CGzColListCtrl::GetClipboardFormat() {

@@ -203,7 +203,6 @@ CReportGroupList::CReportGroupList(CReportGroupDlg *owner, platform::Database &d
             const int nNo = number.toInt(&ok);
             return ok ? LoadGroupWithFormat(m_db, nNo) : std::nullopt;
         },
-        [](const CReportGroup &g) { return QString::number(g.nNo); },
         [](const CReportGroup &g) {
             return ListRow{{QString::number(g.nNo), g.sName, g.sFormatName, g.sPath}};
         },

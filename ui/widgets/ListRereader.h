@@ -19,6 +19,7 @@
 #pragma once
 
 #include "platform/message/ActionReport.h"
+#include "ui/widgets/ListedRecords.h"
 #include "ui/widgets/TqListCtrl.h"
 
 #include <QHash>
@@ -57,33 +58,21 @@ public:
         return a.value(0).toInt() < b.value(0).toInt();
     }
     // The same for a list that keeps records, record i shown by row i: load gives the record
-    // stored under a key as the list would show it (none when gone or not shown), keyOf a
-    // record's key, row the row that shows it; records follows the rows put.
+    // stored under a key as the list would show it (none when gone or not shown), row the row that
+    // shows it; records follows the rows put (PutListedRecords).
     template <class Record>
     static RowsReader EachRecordReader(CTqListCtrl &list, QList<Record> &records,
                                        std::function<std::optional<Record>(const QString &key)> load,
-                                       std::function<QString(const Record &)> keyOf,
                                        std::function<CTqListCtrl::ListRow(const Record &)> row,
                                        CTqListCtrl::RowOrder before = {}) {
-        return [&list, &records, load, keyOf, row, before](const QStringList &keys) {
-            QHash<QString, Record> byKey;
-            for (const Record &r : std::as_const(records))
-                byKey.insert(keyOf(r), r);
-            const auto put = EachRowReader(
-                list,
-                [&](const QString &key) -> std::optional<CTqListCtrl::ListRow> {
-                    byKey.remove(key);
-                    const std::optional<Record> r = load(key);
-                    if (!r)
-                        return std::nullopt;
-                    byKey.insert(key, *r);
-                    return row(*r);
-                },
-                before)(keys);
-            records.clear();
-            for (int i = 0; i < list.topLevelItemCount(); ++i)
-                records << byKey.value(list.GetItemText(i, 0));
-            return put;
+        return [&list, &records, load, row, before](const QStringList &keys) {
+            const QStringList distinct = DistinctKeys(keys);
+            QList<Record> loaded;
+            for (const QString &key : distinct)
+                if (std::optional<Record> r = load(key))
+                    loaded << *r;
+            return std::optional<QList<QTreeWidgetItem *>>(
+                PutListedRecords(list, records, distinct, loaded, row, before));
         };
     }
 

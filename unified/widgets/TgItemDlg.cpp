@@ -38,7 +38,6 @@ CTgItemListCtrl::CTgItemListCtrl(CTgItemDlg *owner, platform::Database *db, int 
             const int item = number.toInt(&ok);
             return ok ? CIncomeItems(*m_pDb, nullptr).LoadItem(item) : std::nullopt;
         },
-        [](const CSysCsRecord &row) { return QString::number(row.CsN); },
         [](const CSysCsRecord &row) {
             return ListRow{{QString::number(row.CsN), CIncomeItems::KindText(row.CsVal), row.CsNa,
                             CIncomeItems::DepthText(row.CsVal)}};

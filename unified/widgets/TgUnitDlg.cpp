@@ -42,7 +42,6 @@ CTgUnitListCtrl::CTgUnitListCtrl(CTgUnitDlg *owner, platform::Database *db, int 
             const int unit = number.toInt(&ok);
             return ok ? CSubLedgerUnits(*m_pDb, m_pLog).LoadUnit(unit) : std::nullopt;
         },
-        [](const CSysCsRecord &row) { return QString::number(row.CsN); },
         [this](const CSysCsRecord &row) {
             return ListRow{{QString::number(row.CsN), row.CsVal, row.CsNa,
                             CSubLedgerUnits(*m_pDb, m_pLog).IdentCode(row.CsN)}};
