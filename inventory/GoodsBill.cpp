@@ -114,6 +114,15 @@ QString GoodsBillCondition(int kind, const CGoodsBillFilter &f, QVariantList &va
         else
             add(QStringLiteral(" And TT=? And Cer=?"), {f.sameVoucherMonth, f.sameVoucherNumber});
     }
+    if (!f.numbers.isEmpty()) {
+        QVariantList numbers;
+        for (const QString &gno : f.numbers)
+            numbers << gno;
+        QString marks = QStringLiteral("?");
+        for (qsizetype i = 1; i < f.numbers.size(); ++i)
+            marks += QStringLiteral(",?");
+        add(QStringLiteral(" And GNo In (") + marks + u')', numbers);
+    }
     return sql;
 }
 

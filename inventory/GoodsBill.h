@@ -86,6 +86,7 @@ struct CGoodsBillFilter {
     bool withVoucherOnly = false;                // kinds 0, 1 and 5
     bool withoutVoucherOnly = false;             // kinds 0, 1 and 5
     QString sameVoucherMonth, sameVoucherNumber; // both set: the bills of that voucher
+    QStringList numbers;                         // not empty: only the bills of these numbers (GNo)
     // Vouchers stored in the year file whose links are not yet written into this file: such a
     // bill is listed, and filtered, as one with that voucher.
     CPendingBillVouchers pendingVouchers;

@@ -13,6 +13,7 @@
 #include "platform/shell/ModalDialog.h"
 #include "ui/widgets/ListRereader.h"
 #include "ui/widgets/ListServices.h"
+#include "ui/widgets/ListedRecords.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -77,7 +78,30 @@ CGoodsBillListCtrl::CGoodsBillListCtrl(platform::Database &inv, int kind, QWidge
     : CTqListCtrl(parent), m_inv(inv), m_nKind(KindOf(kind)) {
     // After every delete or confirmation, done or refused, here or in another list of the kind,
     // the bills as stored now.
-    new CListRereader(*this, GoodsBillRows(m_nKind), {0}, [this] { Reload(); });
+    auto *rereader = new CListRereader(*this, GoodsBillRows(m_nKind), {0}, [this] { Reload(); });
+    // The bills an outcome names, read again under the list's filter and put in their place.
+    rereader->SetRowsReader([this](const QStringList &keys) -> std::optional<QList<QTreeWidgetItem *>> {
+        CGoodsBillFilter filter = m_filter;
+        if (m_bMaintain)
+            filter.pendingVouchers = m_readPending ? m_readPending() : CPendingBillVouchers();
+        filter.numbers = DistinctKeys(keys);
+        CGoodsBillArray loaded;
+        LoadGoodsBills(loaded, m_nKind, filter, m_inv);
+        return PutListedRecords(*this, m_bills, filter.numbers, loaded, [this](const CGoodsBillRecord &b) {
+            return ListRow{RowOf(b), 0};
+        });
+    });
+}
+
+QStringList CGoodsBillListCtrl::RowOf(const CGoodsBillRecord &b) const {
+    QStringList row = {b.GNo, b.PT.left(4) + u'_' + b.PT.mid(4, 2) + u'_' + b.PT.mid(6)};
+    if (m_nKind <= 2)
+        row << b.FNo;
+    row << b.Op0 << b.Op1;
+    if (VoucherColumn() >= 0)
+        row << b.VoucherText();
+    row += b.extra;
+    return row;
 }
 
 int CGoodsBillListCtrl::VoucherColumn() const {
@@ -115,16 +139,8 @@ void CGoodsBillListCtrl::Reload() {
         m_filter.pendingVouchers = m_readPending ? m_readPending() : CPendingBillVouchers();
     LoadGoodsBills(m_bills, m_nKind, m_filter, m_inv);
     QList<QStringList> rows;
-    for (const CGoodsBillRecord &b : m_bills) {
-        QStringList row = {b.GNo, b.PT.left(4) + u'_' + b.PT.mid(4, 2) + u'_' + b.PT.mid(6)};
-        if (m_nKind <= 2)
-            row << b.FNo;
-        row << b.Op0 << b.Op1;
-        if (VoucherColumn() >= 0)
-            row << b.VoucherText();
-        row += b.extra;
-        rows << row;
-    }
+    for (const CGoodsBillRecord &b : m_bills)
+        rows << RowOf(b);
     AppendItems(rows, 0);
     if (!m_strCurrent.isEmpty())
         SelectItemByText(m_strCurrent, false);

@@ -41,6 +41,8 @@ public:
     CGoodsBillArray ListedBills(const QStringList &numbers);
     // The voucher column's index, -1 for kinds without one.
     int VoucherColumn() const;
+    // The row that shows bill b.
+    QStringList RowOf(const CGoodsBillRecord &b) const;
     QString GetDatabasePath() override;
     void CustomizePopup(QMenu *popup) override;
     bool IsCommandAllowed(int id) override;

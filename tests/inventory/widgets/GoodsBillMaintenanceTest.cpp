@@ -85,6 +85,41 @@ TEST_F(GoodsBillMaintenanceTest, DeletesOwnBillsAfterTheQuestionAndListsTheRefus
     EXPECT_EQ(m_log.rows, (QList<CRecordedLog::Row>{{709, QStringLiteral("删除：000001 ")}}));
 }
 
+// A write's outcome that names bills reads just those bills again: a bill confirmed elsewhere shows
+// its confirmer, a bill deleted elsewhere goes and a bill added elsewhere comes in at its number's
+// place, while every bill not named keeps its row as it was read.
+TEST_F(GoodsBillMaintenanceTest, AnOutcomeReadsAgainOnlyTheBillsItNames) {
+    CGoodsBillDlg dlg(0, QStringList(), QStringLiteral("购货单"), m_inv->Db());
+    dlg.SetMaintenance(CInvOperator{"102", QString(), &m_log}, 2026, {});
+    platform::ScriptedDialogs dialogs;
+    dialogs.Then([this](QDialog &d) {
+        auto &bills = static_cast<CGoodsBillDlg &>(d);
+        CGoodsBillListCtrl &list = *bills.m_list;
+        ASSERT_EQ(list.GetItemCount(), 4);
+        QTreeWidgetItem *untouched = list.topLevelItem(3); // 000004
+        m_inv->Db().Execute(QStringLiteral("Update GdDir Set Op1='103' Where GNo='000001'"));
+        m_inv->Db().Execute(QStringLiteral("Delete From GdDir Where GNo='000002'"));
+        m_inv->AddBill(0, "000000", "04", "01", {BillLine{"01", "1", 2}});
+        // A change the outcome does not name stays unseen until it is named.
+        m_inv->Db().Execute(QStringLiteral("Update GdDir Set Op0='109' Where GNo='000003'"));
+        platform::ReportWriteOutcome({&GoodsBillRows(0), {"000001", "000002", "000000"}, QString()});
+        QStringList numbers, confirmers, makers;
+        for (int i = 0; i < list.GetItemCount(); ++i) {
+            numbers << list.GetItemText(i, 0);
+            makers << list.GetItemText(i, 3);
+            confirmers << list.GetItemText(i, 4);
+        }
+        EXPECT_EQ(numbers, (QStringList{"000000", "000001", "000003", "000004"}));
+        EXPECT_EQ(confirmers.at(1), "103");
+        EXPECT_EQ(makers.at(2), "102");
+        EXPECT_EQ(list.topLevelItem(3), untouched) << "a bill not named was read again";
+        EXPECT_EQ(bills.m_list->ListedBills({"000001"}).value(0).Op1, "103");
+        d.reject();
+    });
+    platform::RunModalDialog(dlg);
+    EXPECT_EQ(dialogs.Unexpected(), 0);
+}
+
 // The list shows the bills and reads no line of them; a command reads the lines (a delete also the
 // settlement lines that pay them) of just its bills when it starts, and compares them under its
 // write lock. A line or settlement line the inventory program corrects on its own connection while
