@@ -250,21 +250,39 @@ QStringList SelectedKeys(const QTreeWidget *list) {
     return keys;
 }
 
+// The rows read from the selection's ranges, not from every row: a long list asks this after each
+// click and each command, and walking its rows costs as much as showing them.
 QList<int> SelectedRows(const QTreeWidget *list) {
     QList<int> rows;
-    for (int row = 0; row < list->topLevelItemCount(); ++row) {
-        if (list->topLevelItem(row)->isSelected())
+    const QItemSelectionModel *model = list->selectionModel();
+    if (!model)
+        return rows;
+    const QItemSelection selection = model->selection();
+    for (const QItemSelectionRange &range : selection) {
+        // A row is selected when its first cell is, as QTreeWidgetItem::isSelected tells.
+        if (range.parent().isValid() || range.left() > 0 || range.right() < 0)
+            continue;
+        for (int row = range.top(); row <= range.bottom(); ++row)
             rows.append(row);
+    }
+    if (selection.size() > 1) {
+        std::sort(rows.begin(), rows.end());
+        rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     }
     return rows;
 }
 
 int FirstSelectedRow(const QTreeWidget *list) {
-    for (int row = 0; row < list->topLevelItemCount(); ++row) {
-        if (list->topLevelItem(row)->isSelected())
-            return row;
-    }
-    return -1;
+    int first = -1;
+    const QItemSelectionModel *model = list->selectionModel();
+    if (!model)
+        return first;
+    const QItemSelection selection = model->selection();
+    for (const QItemSelectionRange &range : selection)
+        if (!range.parent().isValid() && range.left() <= 0 && range.right() >= 0 &&
+            (first < 0 || range.top() < first))
+            first = range.top();
+    return first;
 }
 
 void MarkRow(QTreeWidget *list, QTreeWidgetItem *item) {
@@ -295,11 +313,13 @@ void InvertSelection(QTreeWidget *list) {
         if (wanted && focusRow < 0)
             focusRow = row;
         if (!wanted && runStart >= 0) {
-            selection.append(QItemSelectionRange(model->index(runStart, 0), model->index(row - 1, lastColumn)));
+            selection.append(
+                QItemSelectionRange(model->index(runStart, 0), model->index(row - 1, lastColumn)));
             runStart = -1;
         }
     }
-    list->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    list->selectionModel()->select(selection,
+                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     if (focusRow >= 0)
         list->setCurrentItem(list->topLevelItem(focusRow), 0, QItemSelectionModel::NoUpdate);
 }
@@ -309,7 +329,8 @@ void SelectAllRows(QTreeWidget *list) {
     if (rows == 0 || !list->selectionModel())
         return;
     QAbstractItemModel *model = list->model();
-    const QItemSelection all(model->index(0, 0), model->index(rows - 1, std::max(list->columnCount(), 1) - 1));
+    const QItemSelection all(model->index(0, 0),
+                             model->index(rows - 1, std::max(list->columnCount(), 1) - 1));
     list->selectionModel()->select(all, QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
