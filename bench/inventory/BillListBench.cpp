@@ -19,7 +19,8 @@
 // copy of the same filled file, their figures side by side.
 // Usage: bench_bill_list [--quick] [bills [wal|delete]]   (by default 10,000 and 100,000 bills, both
 // journals; --quick: 1,000 bills, one run). TQ_BENCH_FILES=<folder> keeps each filled file there and
-// takes it from there next time (the commands work on a copy); TQ_BENCH_RUNS=<n> sets the runs.
+// takes it from there next time (the commands work on a copy); TQ_BENCH_RUNS=<n> sets the runs;
+// TQ_BENCH_COMMANDS_ONLY=1 runs the commands alone (for a profiler).
 // Under callgrind (--toggle-collect) each measured span is a function of its own: MeasuredBillList,
 // MeasuredSheetList, MeasuredBillPicker (…OfMonth for the month's lists), MeasuredDeleteOne,
 // MeasuredConfirmOne, MeasuredDeleteHundred; run it with TQ_BENCH_RUNS=1.
@@ -179,8 +180,11 @@ struct Figures {
 };
 
 // The measured spans, each a function of its own for callgrind's --toggle-collect.
+// Each writes its own mark, so that the linker folds no two of them into one.
+volatile int measuredMark = 0;
 #define TQ_MEASURED(name)                                                                                    \
     __attribute__((noinline)) void name(const std::function<void()> &f) {                                    \
+        measuredMark = __LINE__;                                                                             \
         f();                                                                                                 \
         UntilIdle();                                                                                         \
     }
@@ -372,10 +376,13 @@ int main(int argc, char *argv[]) {
             const QString before = LoadAverage();
             std::printf("%d purchase bills of 10 lines, settlement sheets of 2 lines; %s\n", bills,
                         wal ? "write-ahead log" : "rollback journal");
-            OpenLists(inv, bills, false);
+            const bool commandsOnly = !qEnvironmentVariableIsEmpty("TQ_BENCH_COMMANDS_ONLY");
+            if (!commandsOnly)
+                OpenLists(inv, bills, false);
             if (bills >= 100000 || bench::Quick()) {
                 std::printf(" one month (05):\n");
-                OpenLists(inv, bills, true);
+                if (!commandsOnly)
+                    OpenLists(inv, bills, true);
                 std::printf(" commands on the list of every bill:\n");
                 Commands(inv, bills);
             }
