@@ -45,6 +45,8 @@ public:
     bool HasVoucher() const;
     bool operator==(const CGoodsBillRecord &other) const = default;
 };
+// Texts and digests only: a long list's records move as bytes.
+Q_DECLARE_TYPEINFO(CGoodsBillRecord, Q_RELOCATABLE_TYPE);
 using CGoodsBillArray = QList<CGoodsBillRecord>;
 
 class CGoodsBillLineRecord {

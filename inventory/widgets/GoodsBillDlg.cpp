@@ -147,6 +147,18 @@ void CGoodsBillListCtrl::Reload() {
 }
 
 CGoodsBillArray CGoodsBillListCtrl::ListedBills(const QStringList &numbers) {
+    // The records stand in the rows' order: numbers read from the selected rows are found at those
+    // rows, with no walk over the list.
+    QList<int> rows;
+    GetSelectedIndices(rows);
+    CGoodsBillArray bills;
+    for (qsizetype i = 0; i < rows.size() && rows.size() == numbers.size(); ++i) {
+        if (rows.at(i) >= m_bills.size() || m_bills.at(rows.at(i)).GNo != numbers.at(i))
+            break;
+        bills << m_bills.at(rows.at(i));
+    }
+    if (bills.size() == numbers.size())
+        return bills;
     return InvRowsOfKeys(numbers, m_bills, &CGoodsBillRecord::GNo);
 }
 

@@ -59,12 +59,16 @@ void CListRereader::Reread(const QStringList &keys) {
     }
     const QList<QTreeWidgetItem *> put = read.value_or(QList<QTreeWidgetItem *>());
     QTreeWidgetItem *first = nullptr;
-    for (QTreeWidgetItem *item : std::as_const(put))
-        if (item && shown.contains(NameOf(item))) {
-            item->setSelected(true);
-            if (!first || m_list.indexOfTopLevelItem(item) < m_list.indexOfTopLevelItem(first))
-                first = item;
-        }
+    for (QTreeWidgetItem *item : std::as_const(put)) {
+        if (!item)
+            continue;
+        // A row that took its new texts where it stands keeps its selection only as shown.
+        const bool keep = shown.contains(NameOf(item));
+        if (item->isSelected() != keep)
+            item->setSelected(keep);
+        if (keep && (!first || m_list.indexOfTopLevelItem(item) < m_list.indexOfTopLevelItem(first)))
+            first = item;
+    }
     if (first && (!m_list.currentItem() || !m_list.currentItem()->isSelected())) {
         m_list.setCurrentItem(first, 0, QItemSelectionModel::NoUpdate);
         m_list.scrollToItem(first);

@@ -17,6 +17,18 @@
 
 namespace {
 constexpr int kStateImageRole = Qt::UserRole + 1; // 1 unchecked, 2 checked
+
+// While it lives, the list's changes of its rows keep the look-up of rows by key themselves.
+class KeyedChange {
+public:
+    explicit KeyedChange(int &depth) : m_depth(depth) { ++m_depth; }
+    ~KeyedChange() { --m_depth; }
+    KeyedChange(const KeyedChange &) = delete;
+    KeyedChange &operator=(const KeyedChange &) = delete;
+
+private:
+    int &m_depth;
+};
 static_assert(kStateImageRole != listsupport::kImageRole);
 
 // A row of a long fill: its texts packed in one string and each cell's text made when asked,
@@ -89,9 +101,31 @@ CTqListCtrl::CTqListCtrl(QWidget *parent) : QTreeWidget(parent) {
         if (column == 0 && (m_nExtendedStyle & LVS_EX_CHECKBOXES))
             item->setData(0, kStateImageRole, item->checkState(0) == Qt::Checked ? 2 : 1);
     });
+    // Rows come and go, and keys change, in ways the look-up of rows by key does not follow: it
+    // is read again from the rows when next used.
+    const auto stale = [this](const QModelIndex &parent) {
+        if (!parent.isValid() && m_keyedChanging == 0)
+            m_keyedStale = true;
+    };
+    connect(model(), &QAbstractItemModel::rowsAboutToBeRemoved, this, stale);
+    connect(model(), &QAbstractItemModel::rowsInserted, this, stale);
+    connect(model(), &QAbstractItemModel::dataChanged, this,
+            [stale](const QModelIndex &first, const QModelIndex &, const QList<int> &roles) {
+                if (first.column() <= 0 &&
+                    (roles.isEmpty() || roles.contains(Qt::DisplayRole) || roles.contains(Qt::EditRole)))
+                    stale(first.parent());
+            });
+    connect(model(), &QAbstractItemModel::modelReset, this, [this] {
+        m_keyed.clear();
+        m_keyedStale = topLevelItemCount() > 0;
+    });
 }
 
-CTqListCtrl::~CTqListCtrl() = default;
+CTqListCtrl::~CTqListCtrl() {
+    // The model goes with the widget's children, after this list's members: it tells this list
+    // nothing more.
+    model()->disconnect(this);
+}
 
 int CTqListCtrl::GetSelectedKeys(QStringList &keys) {
     keys = listsupport::SelectedKeys(this);
@@ -227,11 +261,13 @@ void CTqListCtrl::InsertColumns(const QList<int> &widths, const QStringList &tit
 }
 
 void CTqListCtrl::AppendItem(const QStringList &texts, int image) {
+    const KeyedChange change(m_keyedChanging);
     QTreeWidgetItem *item =
         listsupport::AppendRow(this, texts, image, m_viewType == LargeIcon ? m_largeImages : m_smallImages,
                                [this](int i) { return GetColumnFormat(i); });
     if (!item)
         return;
+    KeepKeysOf({item}, {item->text(0)});
     item->setData(0, kStateImageRole, 1);
     if (m_nExtendedStyle & LVS_EX_CHECKBOXES)
         item->setCheckState(0, Qt::Unchecked);
@@ -291,13 +327,44 @@ private:
 void CTqListCtrl::AppendItems(const std::function<void(const RowSink &)> &produce, int image) {
     const RowMaker maker(this, image);
     QList<QTreeWidgetItem *> items;
+    QList<QString> keys;
     produce([&](const QStringList &texts) {
-        if (!texts.isEmpty())
-            items << maker.Make(texts);
+        if (texts.isEmpty())
+            return;
+        items << maker.Make(texts);
+        keys << texts.first();
     });
+    const KeyedChange change(m_keyedChanging);
     setUpdatesEnabled(false);
     addTopLevelItems(items);
     setUpdatesEnabled(true);
+    KeepKeysOf(items, keys);
+}
+
+void CTqListCtrl::KeepKeysOf(const QList<QTreeWidgetItem *> &items, const QList<QString> &keys) {
+    if (m_keyedStale)
+        return; // read whole at its next use
+    m_keyed.reserve(m_keyed.size() + items.size());
+    for (qsizetype i = 0; i < items.size(); ++i)
+        m_keyed.insert(keys.at(i), items.at(i));
+}
+
+void CTqListCtrl::UseKeys() const {
+    if (!m_keyedStale)
+        return;
+    m_keyed.clear();
+    const int rows = topLevelItemCount();
+    m_keyed.reserve(rows);
+    for (int row = 0; row < rows; ++row) {
+        QTreeWidgetItem *item = topLevelItem(row);
+        m_keyed.insert(item->text(0), item);
+    }
+    m_keyedStale = false;
+}
+
+QList<QTreeWidgetItem *> CTqListCtrl::ItemsOfKey(const QString &key) const {
+    UseKeys();
+    return m_keyed.values(key);
 }
 
 void CTqListCtrl::ReplaceRows(const QSet<QString> &keys, const QHash<QString, QStringList> &rows, int image) {
@@ -366,15 +433,52 @@ QList<QTreeWidgetItem *> CTqListCtrl::PutRows(const QSet<QString> &keys, const Q
             maker = std::make_shared<RowMaker>(this, row.image);
         return maker->Make(row.texts);
     };
+    UseKeys();
+    const KeyedChange change(m_keyedChanging);
     QHash<const ListRow *, QTreeWidgetItem *> made;
     setUpdatesEnabled(false);
-    if (keys.size() + rows.size() <= 64) {
-        // A few rows: each is taken out where it stands and put in by a search of the order.
-        if (!keys.isEmpty())
-            for (int row = topLevelItemCount() - 1; row >= 0; --row)
-                if (keys.contains(topLevelItem(row)->text(0)))
-                    delete takeTopLevelItem(row);
+    if (rows.size() <= 64 && keys.size() <= 512) {
+        // A few rows. A row whose key is named once and comes back alone, with its image, at its
+        // place in the order takes its new texts where it stands: the list's layout and the row's
+        // selection stay. Each other row of the keys is taken out where it stands and each other
+        // new row put in by a search of the order.
+        QHash<QString, int> fresh;
+        for (const ListRow &row : std::as_const(sorted))
+            ++fresh[row.texts.value(0)];
+        const auto stillFits = [&](QTreeWidgetItem *item, const ListRow &row) {
+            if (item->data(0, listsupport::kImageRole) != QVariant(row.image))
+                return false;
+            const int index = indexOfTopLevelItem(item);
+            return (index == 0 || !order(row.texts, GetRowTexts(index - 1))) &&
+                   (index + 1 >= topLevelItemCount() || !order(GetRowTexts(index + 1), row.texts));
+        };
+        // Each row is tested against its neighbours as they stand after the rows changed before
+        // it, so the list stays in order after every step.
+        QSet<QString> keptKeys;
         for (const ListRow &row : std::as_const(sorted)) {
+            const QString key = row.texts.value(0);
+            if ((m_nExtendedStyle & LVS_EX_CHECKBOXES) || !keys.contains(key) || fresh.value(key) != 1 ||
+                m_keyed.count(key) != 1)
+                continue;
+            QTreeWidgetItem *item = m_keyed.value(key);
+            if (!stillFits(item, row))
+                continue;
+            for (int column = 0; column < qMax<qsizetype>(columnCount(), row.texts.size()); ++column)
+                if (const QString text = row.texts.value(column); item->text(column) != text)
+                    item->setText(column, text);
+            made.insert(&row, item);
+            keptKeys.insert(key);
+        }
+        for (const QString &key : keys) {
+            if (keptKeys.contains(key))
+                continue;
+            const QList<QTreeWidgetItem *> items = m_keyed.values(key);
+            m_keyed.remove(key);
+            qDeleteAll(items);
+        }
+        for (const ListRow &row : std::as_const(sorted)) {
+            if (made.contains(&row))
+                continue;
             int low = 0, high = topLevelItemCount();
             while (low < high) {
                 const int middle = low + (high - low) / 2;
@@ -385,11 +489,18 @@ QList<QTreeWidgetItem *> CTqListCtrl::PutRows(const QSet<QString> &keys, const Q
             }
             QTreeWidgetItem *item = make(row);
             insertTopLevelItem(low, item);
+            m_keyed.insert(row.texts.value(0), item);
             made.insert(&row, item);
         }
     } else {
         // Many: the list is taken apart once and merged with the rows in order, for taking rows
         // out of a long list one by one moves all the rows after each.
+        QSet<QTreeWidgetItem *> gone;
+        for (const QString &key : keys) {
+            for (QTreeWidgetItem *item : m_keyed.values(key))
+                gone.insert(item);
+            m_keyed.remove(key);
+        }
         QList<QTreeWidgetItem *> items = invisibleRootItem()->takeChildren();
         QList<QTreeWidgetItem *> merged;
         merged.reserve(items.size() + sorted.size());
@@ -399,27 +510,27 @@ QList<QTreeWidgetItem *> CTqListCtrl::PutRows(const QSet<QString> &keys, const Q
                 texts << item->text(column);
             return texts;
         };
+        const auto putFresh = [&](const ListRow &row) {
+            QTreeWidgetItem *item = make(row);
+            merged << item;
+            made.insert(&row, item);
+            m_keyed.insert(row.texts.value(0), item);
+        };
         qsizetype next = 0;
         for (QTreeWidgetItem *item : std::as_const(items)) {
-            if (keys.contains(item->text(0))) {
+            if (gone.contains(item)) {
                 delete item;
                 continue;
             }
             if (next < sorted.size()) {
                 const QStringList texts = textsOf(item);
-                for (; next < sorted.size() && order(sorted.at(next).texts, texts); ++next) {
-                    QTreeWidgetItem *fresh = make(sorted.at(next));
-                    merged << fresh;
-                    made.insert(&sorted.at(next), fresh);
-                }
+                for (; next < sorted.size() && order(sorted.at(next).texts, texts); ++next)
+                    putFresh(sorted.at(next));
             }
             merged << item;
         }
-        for (; next < sorted.size(); ++next) {
-            QTreeWidgetItem *fresh = make(sorted.at(next));
-            merged << fresh;
-            made.insert(&sorted.at(next), fresh);
-        }
+        for (; next < sorted.size(); ++next)
+            putFresh(sorted.at(next));
         addTopLevelItems(merged);
     }
     setUpdatesEnabled(true);

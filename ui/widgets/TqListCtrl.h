@@ -96,9 +96,13 @@ public:
     using RowOrder = std::function<bool(const QStringList &a, const QStringList &b)>;
     // Takes out every row whose key is one of keys and puts each of rows where it belongs among
     // the rows left, which stand in the order before gives (by key when it is empty); the other
-    // rows keep their place and their selection. The items made for rows, in rows' order.
+    // rows keep their place and their selection. A named row that comes back alone, at its place,
+    // takes its new texts where it stands and keeps its selection. The items of rows, in rows'
+    // order.
     QList<QTreeWidgetItem *> PutRows(const QSet<QString> &keys, const QList<ListRow> &rows,
                                      const RowOrder &before = {});
+    // The rows whose key is key, from a look-up kept beside the rows: no walk over the list.
+    QList<QTreeWidgetItem *> ItemsOfKey(const QString &key) const;
     // The texts of every column of row.
     QStringList GetRowTexts(int row) const;
     // Selects every row whose key is one of keys in one pass; the first one found becomes
@@ -159,6 +163,15 @@ private:
     static int KeyCommand(const QKeyEvent *event);
     // Type-ahead of one typed character; true when it was a letter.
     bool TypeAhead(const QString &text);
+
+    // The rows by key. AppendItems, AppendItem and PutRows keep it as they change the rows; any
+    // other change of the rows or of a key marks it stale, and its next use reads it again from
+    // the rows.
+    void KeepKeysOf(const QList<QTreeWidgetItem *> &items, const QList<QString> &keys);
+    void UseKeys() const;
+    mutable QMultiHash<QString, QTreeWidgetItem *> m_keyed;
+    mutable bool m_keyedStale = false;
+    int m_keyedChanging = 0; // > 0 while a change that keeps the look-up runs
 
     std::unique_ptr<QMenu> m_popupMenu;
     unsigned m_nExtendedStyle = 0;
