@@ -116,7 +116,8 @@ TEST_F(SettlementDlgTest, TheDeleteComparesTheLinesAsReadWhenItStarts) {
 // with the vouchers waiting read afresh: a sheet changed elsewhere shows its change, one deleted goes,
 // one added comes in at its number's place and one whose voucher now waits leaves a list of sheets
 // without a voucher. Every sheet not named keeps its row as it was read, its item and its selection;
-// a change made to it stays unseen until an outcome that names no rows reads the list whole.
+// a change made to it stays unseen until the list is read whole: for an outcome that names no rows,
+// or more sheets than one statement binds. A read that fails is told and leaves every row shown.
 TEST_F(SettlementDlgTest, AnOutcomeReadsAgainOnlyTheSheetsItNames) {
     m_inv->AddSettlement(1, "000005", "05", "2", {{"0001", 80, "000013"}});
     m_inv->AddSettlement(1, "000006", "05", "2", {{"0001", 90, "000014"}});
