@@ -51,6 +51,14 @@ QString SettlementCondition(const CSettlementFilter &f, QVariantList &values) {
         sql += QStringLiteral(" And TT=? And Cer=?");
         values << f.sameVoucherMonth << f.sameVoucherNumber;
     }
+    if (!f.numbers.isEmpty()) {
+        QString marks = QStringLiteral("?");
+        for (qsizetype i = 1; i < f.numbers.size(); ++i)
+            marks += QStringLiteral(",?");
+        sql += QStringLiteral(" And JNo In (") + marks + u')';
+        for (const QString &jno : f.numbers)
+            values << jno;
+    }
     return sql;
 }
 

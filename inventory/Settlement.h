@@ -47,6 +47,7 @@ struct CSettlementFilter {
     bool withVoucherOnly = false;
     bool withoutVoucherOnly = false;
     QString sameVoucherMonth, sameVoucherNumber; // both set: the sheets of that voucher (TT, Cer)
+    QStringList numbers;                         // not empty: only the sheets of these numbers (JNo)
 };
 
 QString SettlementCondition(const CSettlementFilter &filter, QVariantList &values);

@@ -12,6 +12,7 @@
 #include "platform/shell/DbErrorBoundary.h"
 #include "platform/shell/ModalDialog.h"
 #include "ui/widgets/ListRereader.h"
+#include "ui/widgets/ListedRecords.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -22,6 +23,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace {
 
@@ -67,7 +70,25 @@ CSettlementListCtrl::CSettlementListCtrl(platform::Database &inv, int kind, QWid
     : CTqListCtrl(parent), m_inv(inv), m_nKind(kind) {
     // After every delete, done or refused, here or in another list of the kind, the sheets as
     // stored now.
-    new CListRereader(*this, SettlementRows(m_nKind), {0}, [this] { Reload(); });
+    auto *rereader = new CListRereader(*this, SettlementRows(m_nKind), {0}, [this] { Reload(); });
+    // The sheets an outcome names, read again under the list's filters and put in their place.
+    rereader->SetRowsReader([this](const QStringList &keys) -> std::optional<QList<QTreeWidgetItem *>> {
+        if (!m_bVoucherMode)
+            m_pendingVouchers = m_readPending ? m_readPending() : PendingSheetVouchers();
+        CSettlementFilter filter = ReadFilter();
+        filter.numbers = DistinctKeys(keys);
+        // More numbers than one statement binds: the list is read whole instead.
+        QVariantList values;
+        SettlementCondition(filter, values);
+        if (values.size() >= m_inv.MaxBoundValues())
+            return std::nullopt;
+        CSettlementArray loaded;
+        LoadSettlements(m_nKind, filter, loaded, m_inv);
+        return PutListedRecords(*this, m_sheets, filter.numbers, Shown(std::move(loaded)),
+                                [this](const CSettlementRecord &sheet) {
+                                    return ListRow{RowOf(sheet), 0};
+                                });
+    });
 }
 
 QString CSettlementListCtrl::GetDatabasePath() {
@@ -80,33 +101,51 @@ void CSettlementListCtrl::InitColumns() {
                    QStringLiteral("操作员"), QStringLiteral("会计"), QStringLiteral("会计凭证")});
 }
 
+CSettlementFilter CSettlementListCtrl::ReadFilter() const {
+    // A sheet whose voucher waits to be written here counts as one with that voucher, so the
+    // voucher filters are applied after the waiting vouchers were laid over the file's (Shown).
+    CSettlementFilter filter = m_filter;
+    if (!m_pendingVouchers.isEmpty())
+        filter.withVoucherOnly = filter.withoutVoucherOnly = false;
+    return filter;
+}
+
+QString CSettlementListCtrl::VoucherOf(const CSettlementRecord &sheet) const {
+    const QString voucher = sheet.TT.isEmpty() ? QString() : sheet.TT + u'_' + sheet.Cer;
+    return voucher.isEmpty() ? m_pendingVouchers.value(sheet.JNo) : voucher;
+}
+
+CSettlementArray CSettlementListCtrl::Shown(CSettlementArray sheets) const {
+    CSettlementArray shown;
+    shown.reserve(sheets.size());
+    for (CSettlementRecord &sheet : sheets) {
+        // The pick mode's delete compares each sheet with its waiting voucher laid over it.
+        if (!m_bVoucherMode)
+            LayPendingVoucher(sheet, m_pendingVouchers);
+        const bool inVoucher = !VoucherOf(sheet).isEmpty();
+        if ((m_filter.withVoucherOnly && !inVoucher) || (m_filter.withoutVoucherOnly && inVoucher))
+            continue;
+        shown.append(std::move(sheet));
+    }
+    return shown;
+}
+
+QStringList CSettlementListCtrl::RowOf(const CSettlementRecord &sheet) const {
+    return {sheet.JNo, sheet.JT, sheet.FNo, sheet.Op2, sheet.Op3, VoucherOf(sheet)};
+}
+
 void CSettlementListCtrl::Reload() {
-    clear();
-    CSettlementArray sheets;
     if (!m_bVoucherMode)
         m_pendingVouchers = m_readPending ? m_readPending() : PendingSheetVouchers();
-    // A sheet whose voucher waits to be written here counts as one with that voucher, so the
-    // voucher filters are applied after the waiting vouchers were laid over the file's.
-    const bool overlay = !m_pendingVouchers.isEmpty();
-    CSettlementFilter filter = m_filter;
-    if (overlay)
-        filter.withVoucherOnly = filter.withoutVoucherOnly = false;
-    LoadSettlements(m_nKind, filter, sheets, m_inv);
-    // The pick mode's delete compares each sheet with its waiting voucher laid over it.
-    if (!m_bVoucherMode)
-        for (CSettlementRecord &sheet : sheets)
-            LayPendingVoucher(sheet, m_pendingVouchers);
-    m_sheets = sheets;
+    // Read before the rows go: a failed read leaves the rows shown, and their sheets, as they were.
+    CSettlementArray sheets;
+    LoadSettlements(m_nKind, ReadFilter(), sheets, m_inv);
+    clear();
+    m_sheets = Shown(std::move(sheets));
     QList<QStringList> rows;
-    for (const CSettlementRecord &sheet : sheets) {
-        QString voucher = sheet.TT.isEmpty() ? QString() : sheet.TT + u'_' + sheet.Cer;
-        if (voucher.isEmpty())
-            voucher = m_pendingVouchers.value(sheet.JNo);
-        if ((m_filter.withVoucherOnly && voucher.isEmpty()) ||
-            (m_filter.withoutVoucherOnly && !voucher.isEmpty()))
-            continue;
-        rows << QStringList{sheet.JNo, sheet.JT, sheet.FNo, sheet.Op2, sheet.Op3, voucher};
-    }
+    rows.reserve(m_sheets.size());
+    for (const CSettlementRecord &sheet : std::as_const(m_sheets))
+        rows << RowOf(sheet);
     AppendItems(rows, 0);
     if (!m_strCurrent.isEmpty())
         SelectItemByText(m_strCurrent, false);
@@ -244,7 +283,8 @@ void CSettlementListCtrl::OnDeleteItems() {
         }
         if (!deleted.notDone.isEmpty())
             lines << deleted.StopReport(QStringLiteral("删除"));
-        // The delete has reported what it did, and the list read the sheets again (CListRereader).
+        // The delete has reported what it did, and the list read the sheets it named again
+        // (CListRereader).
         if (!lines.isEmpty()) {
             platform::Warn(lines.join(u'\n'));
             // The sheets refused with a sentence of their own leave that sentence's line.

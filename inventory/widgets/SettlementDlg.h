@@ -38,6 +38,16 @@ public:
     // Rebuilds the rows from the filters: the sheets' headers, read and shown, and no line (the
     // delete reads the lines of its sheets when it starts).
     void Reload();
+    // The filter the sheets are read with: with vouchers waiting, the voucher filters are left to
+    // Shown.
+    CSettlementFilter ReadFilter() const;
+    // The sheets read that the list shows, in their order: in the pick mode each with its waiting
+    // voucher laid over it; those the voucher filters refuse, the waiting vouchers counted, left out.
+    CSettlementArray Shown(CSettlementArray sheets) const;
+    // The voucher a sheet is shown in ("TT_CER"), its waiting voucher when the file names none.
+    QString VoucherOf(const CSettlementRecord &sheet) const;
+    // The row that shows a sheet.
+    QStringList RowOf(const CSettlementRecord &sheet) const;
     // The sheets of those numbers as the list showed them, in the numbers' order.
     CSettlementArray ListedSheets(const QStringList &numbers);
     QString GetDatabasePath() override;
@@ -61,7 +71,8 @@ public:
     QHash<QString, QString> m_pendingVouchers;
     // Pick mode: reads those vouchers afresh, with the list and again by each delete.
     PendingSheetVoucherReader m_readPending;
-    // The sheets the list shows, as read: a delete acts only on a sheet still so.
+    // The sheets the list shows, as read, sheet i shown by row i: a delete acts only on a sheet
+    // still so.
     CSettlementArray m_sheets;
     QString m_strCurrent; // the number to select
     std::function<void()> m_onOpen;

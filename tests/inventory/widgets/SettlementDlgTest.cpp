@@ -21,6 +21,7 @@
 #include <QTest>
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -108,6 +109,110 @@ TEST_F(SettlementDlgTest, TheDeleteComparesTheLinesAsReadWhenItStarts) {
         EXPECT_EQ(m_inv->Text("Select Count(*) From MoneySheetDir Where JNo='000002'"), "0");
         EXPECT_EQ(m_inv->Text("Select Count(*) From MoneySheetDir Where JNo='000001'"), atLock ? "1" : "0");
         other.reset();
+    }
+}
+
+// A delete's outcome that names sheets reads just those sheets again, under the list's filters and
+// with the vouchers waiting read afresh: a sheet changed elsewhere shows its change, one deleted goes,
+// one added comes in at its number's place and one whose voucher now waits leaves a list of sheets
+// without a voucher. Every sheet not named keeps its row as it was read, its item and its selection;
+// a change made to it stays unseen until the list is read whole: for an outcome that names no rows,
+// or more sheets than one statement binds. A read that fails is told and leaves every row shown.
+TEST_F(SettlementDlgTest, AnOutcomeReadsAgainOnlyTheSheetsItNames) {
+    m_inv->AddSettlement(1, "000005", "05", "2", {{"0001", 80, "000013"}});
+    m_inv->AddSettlement(1, "000006", "05", "2", {{"0001", 90, "000014"}});
+    PendingSheetVouchers pending;
+    CSettlementListCtrl list(m_inv->Db(), 1);
+    list.m_bVoucherMode = false;
+    list.m_op = CInvOperator{"102", QString(), &m_log};
+    list.m_readPending = [&pending] { return pending; };
+    list.m_filter.withoutVoucherOnly = true;
+    list.InitColumns();
+    list.Reload();
+    // Each row as number, party and voucher; the sheets kept beside the rows must follow them.
+    const auto shown = [&list] {
+        QStringList rows;
+        for (int i = 0; i < list.GetItemCount(); ++i) {
+            rows << list.GetItemText(i, 0) + u' ' + list.GetItemText(i, 2) + u' ' + list.GetItemText(i, 5);
+            EXPECT_EQ(list.m_sheets.value(i).JNo, list.GetItemText(i, 0)) << "sheet " << i;
+        }
+        EXPECT_EQ(list.m_sheets.size(), list.GetItemCount());
+        return rows;
+    };
+    ASSERT_EQ(shown(), QStringList({"000001 1-1 ", "000002 2 ", "000005 2 ", "000006 2 "}));
+    list.topLevelItem(0)->setSelected(true);
+    list.topLevelItem(3)->setSelected(true); // 000006, never named
+    m_inv->Db().Execute("Update MoneySheetDir Set FNo='2' Where JNo='000001'", platform::dbFailOnError);
+    m_inv->Db().Execute("Delete From MoneySheetDir Where JNo='000002'", platform::dbFailOnError);
+    m_inv->AddSettlement(1, "000000", "03", "1-1", {{"0001", 30, "000008"}});
+    pending.insert("000005", "05_0002");
+    // Not named: stays unseen until the list is read whole.
+    m_inv->Db().Execute("Update MoneySheetDir Set FNo='1-1' Where JNo='000006'", platform::dbFailOnError);
+    m_inv->Db().Execute("Update MoneySheetDir Set TT='',Cer='' Where JNo='000003'", platform::dbFailOnError);
+    // Each case after the one before, a change made behind the list's back first.
+    struct Case {
+        const char *what;
+        const char *change;
+        int bound; // the most values one statement binds, when lowered
+        QStringList keys;
+        QStringList rows;
+        bool untouchedKept;
+        bool told = false; // the read fails, and says so
+    } const cases[] = {
+        {"named: changed, deleted, added, now waiting for a voucher",
+         nullptr,
+         0,
+         {"000001", "000002", "000000", "000005", "000001"},
+         {"000000 1-1 ", "000001 2 ", "000006 2 "},
+         true},
+        {"more named than a statement binds: read whole",
+         nullptr,
+         1,
+         {"000000"},
+         {"000000 1-1 ", "000001 2 ", "000003 1-1 ", "000006 1-1 "},
+         false},
+        {"no rows named: read whole",
+         "Update MoneySheetDir Set FNo='2' Where JNo='000003'",
+         0,
+         {},
+         {"000000 1-1 ", "000001 2 ", "000003 2 ", "000006 1-1 "},
+         false},
+        {"the sheets named cannot be read: told, and every row stays",
+         "Drop Table MoneySheetDir",
+         0,
+         {"000001"},
+         {"000000 1-1 ", "000001 2 ", "000003 2 ", "000006 1-1 "},
+         true,
+         true},
+        {"the list cannot be read whole: told, and every row stays",
+         nullptr,
+         0,
+         {},
+         {"000000 1-1 ", "000001 2 ", "000003 2 ", "000006 1-1 "},
+         true,
+         true},
+    };
+    sqlite3 *const db = m_inv->Db().Handle();
+    const int bound = sqlite3_limit(db, SQLITE_LIMIT_VARIABLE_NUMBER, -1);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.change)
+            m_inv->Db().Execute(c.change, platform::dbFailOnError);
+        // The last row's item, marked: an item made anew has no mark (its address may be the old one's).
+        constexpr int kMark = Qt::UserRole + 77;
+        list.topLevelItem(list.GetItemCount() - 1)->setData(0, kMark, true);
+        sqlite3_limit(db, SQLITE_LIMIT_VARIABLE_NUMBER, c.bound > 0 ? c.bound : bound);
+        platform::ScriptedMessageBoxes boxes({platform::IDOK});
+        platform::ReportWriteOutcome({&SettlementRows(1), c.keys, QString()});
+        sqlite3_limit(db, SQLITE_LIMIT_VARIABLE_NUMBER, bound);
+        EXPECT_EQ(boxes.Texts().size(), c.told ? 1 : 0) << boxes.Texts().join(u'|').toStdString();
+        EXPECT_TRUE(!c.told || boxes.Texts().value(0).startsWith(QStringLiteral("数据库操作出错")));
+        EXPECT_EQ(shown(), c.rows);
+        EXPECT_EQ(list.topLevelItem(list.GetItemCount() - 1)->data(0, kMark).toBool(), c.untouchedKept);
+        QStringList selected;
+        list.GetSelectedKeys(selected);
+        EXPECT_EQ(selected, QStringList({"000001", "000006"}));
+        EXPECT_EQ(list.ListedSheets({"000001"}).value(0).FNo, "2");
     }
 }
 
