@@ -328,9 +328,10 @@ TEST_F(UnifiedDialogsTest, AModifyWritesOnlyWhatItsOperatorChanged) {
 }
 
 // An outcome naming subjects reads those alone. Under 01, 0102 changed or deleted, or 0103 added, is
-// put in its place; 010102 added below 0101 changes no row but goes with 0101's delete; the other
-// rows keep their items, and 0104 renamed behind the list's back, named by no outcome, stays as
-// listed. An outcome naming none, or the parent shown, reads the level whole. The list's own
+// put in its place; 010102 added below 0101 changes no row but goes with 0101's delete; 02, on
+// another branch, changes nothing shown; the other rows keep their items, and 0104 renamed behind
+// the list's back, named by no outcome, stays as listed. An outcome naming none, or the parent
+// shown, reads the level whole. The list's own
 // delete of 0101 then takes what is stored below it, with no false refusal, and reads again only
 // what it deleted.
 TEST_F(UnifiedDialogsTest, AnOutcomeNamingSubjectsReadsThoseSubjectsAlone) {
@@ -356,6 +357,11 @@ TEST_F(UnifiedDialogsTest, AnOutcomeNamingSubjectsReadsThoseSubjectsAlone) {
         {"below",
          "Insert Into Lkx(KNO,NA) Values('010102','新目')",
          {"010102"},
+         {"0101 科目0101", "0102 科目0102", unseen},
+         "01  科目01"},
+        {"another branch",
+         "Update Lkx Set NA='外交' Where KNO='02'",
+         {"02"},
          {"0101 科目0101", "0102 科目0102", unseen},
          "01  科目01"},
         {"none",
