@@ -481,6 +481,9 @@ bool CTqsx::Delete(Database &db, bool bMessages, const QList<CTqsx> &listed) {
     // level (the references pass to the parent), or into a refusal; no amount is left under a
     // code that no longer exists.
     int how = kRefuse;
+    // The subjects a removed level moves up, by their codes before and after: other windows read
+    // them again, for they sit under codes the delete's outcome does not name.
+    QStringList moved;
     // Codes of fixed widths: every longer code that starts with this one is below it.
     const CShownBranch<CTqsx> branch(Shown(), KNO, QString(), NamesOf(listed),
                                      [this](Database &file) { return NamesOf(LoadList(file, kSubtree)); });
@@ -498,6 +501,7 @@ bool CTqsx::Delete(Database &db, bool bMessages, const QList<CTqsx> &listed) {
             return how == kRefuse ? CWriteRefusal(message) : CWriteRefusal();
         },
         [&] {
+            moved.clear();
             if (how == kDeleteSubtree) {
                 QVariantList values;
                 const QString where = GetWhere(kSubtree, values);
@@ -506,8 +510,12 @@ bool CTqsx::Delete(Database &db, bool bMessages, const QList<CTqsx> &listed) {
             }
             // The level goes: the subject's row is deleted, its descendants lose its digits and so
             // move up one level, and its references pass to its parent with them.
+            const QString parentCode = ParentCode();
+            for (const CTqsx &row : LoadList(db, kSubtree))
+                if (row.KNO != KNO)
+                    moved << row.KNO << parentCode + row.KNO.mid(KNO.size());
             db.Execute(QStringLiteral("Delete From %1 Where KNO=?").arg(GetTable()), {KNO}, dbFailOnError);
-            const CTqsx parent(m_widths, m_nKind, ParentCode());
+            const CTqsx parent(m_widths, m_nKind, parentCode);
             parent.RenameSubtree(db, KNO);
             parent.RenumberReferences(db, KNO);
         },
@@ -516,6 +524,8 @@ bool CTqsx::Delete(Database &db, bool bMessages, const QList<CTqsx> &listed) {
         Tell(bMessages, refusal, nullptr);
         return false;
     }
+    if (bMessages && !moved.isEmpty())
+        platform::ReportRowsRewritten(Rows(), moved);
     if (how == kRemoveLevel)
         KNO = ParentCode();
     return true;
@@ -552,6 +562,7 @@ bool CTqsx::Paste(Database &destDb, Database &sourceDb, const CTqsx &source, boo
     // The target and the rows below it are written in one transaction, each code looked at again
     // under the write lock; what is refused is said once the lock is given up.
     QStringList refusals;
+    QStringList written;
     bool pasted = false;
     {
         platform::ScopedTransaction transaction(&destDb);
@@ -559,6 +570,7 @@ bool CTqsx::Paste(Database &destDb, Database &sourceDb, const CTqsx &source, boo
         pasted = Insert(destDb, bMessages, &refusal, parentName);
         refusals << refusal.text;
         if (pasted) {
+            written << KNO;
             for (const CTqsx &row : rows) {
                 if (row.KNO == source.KNO)
                     continue;
@@ -568,12 +580,17 @@ bool CTqsx::Paste(Database &destDb, Database &sourceDb, const CTqsx &source, boo
                 // against parents stored in the target (the pasted subject's own parent was).
                 CTqsx copy(m_widths, m_nKind, KNO + row.KNO.mid(source.KNO.size()), row.NA);
                 CWriteRefusal rowRefusal;
-                copy.InsertChecked(destDb, bMessages, &rowRefusal, {});
+                if (copy.InsertChecked(destDb, bMessages, &rowRefusal, {}))
+                    written << copy.KNO;
                 refusals << rowRefusal.text;
             }
             transaction.Commit();
         }
     }
+    // The inserts joined this transaction and told nothing: the windows hear of the subjects
+    // written once it is committed.
+    if (bMessages && pasted)
+        platform::ReportWriteOutcome({Rows(), written, QString()});
     for (const QString &text : refusals)
         Say(bMessages, Rows(), {KNO}, text);
     return pasted;

@@ -124,12 +124,14 @@ public:
     // the subjects the list read with it, at least its whole subtree (others are passed over): the
     // subjects below it go with it or move up a level, so under the same lock they must still be
     // those, by code and name; one added, renamed or deleted below it since refuses too
-    // (CShownBranch).
+    // (CShownBranch). The subjects a removed level moves up are told to the windows as rewritten,
+    // by their codes before and after.
     bool Delete(platform::Database &db, bool bMessages, const QList<CTqsx> &listed);
     // Copies the source subject with its subtree from sourceDb to this code in destDb. A copy onto
     // itself in one file goes under the next free code of the parent, named "复件：...". The
     // object ends with the code copied to.
-    // The copy goes under its parent as Insert's does.
+    // The copy goes under its parent as Insert's does. Committed, its outcome names every subject
+    // written.
     bool Paste(platform::Database &destDb, platform::Database &sourceDb, const CTqsx &source, bool bMessages,
                const std::optional<QString> &parentName = std::nullopt);
     // Rewrites every reference from old's code (and codes below it) to this code.

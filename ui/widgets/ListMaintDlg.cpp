@@ -390,7 +390,7 @@ void CListMaintDlg::DeleteItems() {
     if (gone.isEmpty())
         return;
     ReportItems(QStringLiteral("删除"), gone);
-    FillList();
+    ShowWrittenRows();
     if (!codes.isEmpty()) {
         m_list.SelectItems(codes);
         return;
@@ -465,7 +465,7 @@ void CListMaintDlg::PasteItems() {
         platform::EmptyClipboard(); // a cut record is pasted once
     if (!pasted.isEmpty()) {
         ReportItems(isCut ? QStringLiteral("移动") : QStringLiteral("粘贴"), pasted);
-        FillList();
+        ShowWrittenRows();
         m_list.SelectItems(pasted);
     } else {
         // Every code refused: the list shows what is stored now (a parent another copy changed,

@@ -115,6 +115,9 @@ public:
         Q_UNUSED(code);
         return false;
     }
+    // After a delete or a paste that wrote rows, before the rows it acted on are selected: the list
+    // shows what is stored, no row selected. [FillList]
+    virtual void ShowWrittenRows() { FillList(); }
     // Replaces codes by those the database holds for them; their number. [0]
     virtual int ProcessCodes(platform::Database *db, QStringList &codes);
     // Writes one row from sourceDb as newCode (which it may change); TRUE when written. [FALSE]

@@ -22,7 +22,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -47,8 +50,9 @@ CBudgetSubjectDlg::CBudgetSubjectDlg(platform::Database *db, int mode, int nKind
     // Budget codes join their levels without a separator.
     m_strLevelSep.clear();
     // After every write on these budget subjects, here or in another window, done or refused: the
-    // level as stored, the rows shown selected kept by code and name.
-    new CListRereader(m_list, BudgetSubjectRows(m_nKind), {0, 1}, [this] { FillList(); });
+    // subjects it names as stored, the rows shown selected kept by code and name.
+    auto *rereader = new CListRereader(m_list, BudgetSubjectRows(m_nKind), {0, 1}, [this] { FillList(); });
+    rereader->SetRowsReader([this](const QStringList &codes) { return RereadRows(codes); });
 
     auto *vbox = qobject_cast<QVBoxLayout *>(layout());
     vbox->removeWidget(&m_list);
@@ -122,6 +126,50 @@ void CBudgetSubjectDlg::FillList() {
     m_list.setFocus();
 }
 
+std::optional<QList<QTreeWidgetItem *>> CBudgetSubjectDlg::RereadRows(const QStringList &codes) {
+    // The parent shown, or a subject above it, changes the level itself: its name, its children.
+    for (const QString &code : codes)
+        if (!m_strCode.isEmpty() && m_strCode.startsWith(code))
+            return std::nullopt;
+    // Each code below the parent is read with the subjects below it (once, when a code above it
+    // is named too): a row of the level shown, and what a delete of that row would compare.
+    QStringList named;
+    for (const QString &code : codes)
+        if (code.size() > m_strCode.size() && code.startsWith(m_strCode) && !named.contains(code))
+            named << code;
+    std::sort(named.begin(), named.end());
+    QStringList tops;
+    for (const QString &code : std::as_const(named))
+        if (tops.isEmpty() || !code.startsWith(tops.constLast()))
+            tops << code;
+    QList<CTqsx> read;
+    {
+        const platform::ScopedReadMoment oneMoment(*m_pDatabase);
+        for (const QString &code : std::as_const(tops))
+            read += CTqsx(m_widths, m_nKind, code).LoadList(*m_pDatabase, CTqsx::kSubtree);
+    }
+    const auto under = [&tops](const QString &code) {
+        return std::any_of(tops.cbegin(), tops.cend(),
+                           [&code](const QString &top) { return code.startsWith(top); });
+    };
+    m_listedTree.erase(std::remove_if(m_listedTree.begin(), m_listedTree.end(),
+                                      [&under](const CTqsx &row) { return under(row.KNO); }),
+                       m_listedTree.end());
+    m_listedTree += read;
+    std::sort(m_listedTree.begin(), m_listedTree.end(),
+              [](const CTqsx &a, const CTqsx &b) { return a.KNO < b.KNO; });
+    const int shownLength = CTqsx(m_widths, m_nKind).ChildLength(int(m_strCode.size()));
+    QSet<QString> shown;
+    for (const QString &code : std::as_const(tops))
+        if (code.size() == shownLength)
+            shown.insert(code);
+    QList<CTqListCtrl::ListRow> rows;
+    for (const CTqsx &row : std::as_const(read))
+        if (shown.contains(row.KNO))
+            rows.append({{row.KNO, row.NA}});
+    return m_list.PutRows(shown, rows);
+}
+
 bool CBudgetSubjectDlg::IsListCommandAllowed(int commandId) {
     QList<int> rows;
     m_list.GetSelectedIndices(rows);
@@ -186,6 +234,12 @@ bool CBudgetSubjectDlg::CanDeleteItem(const QString &code) {
         return false;
     }
     return true;
+}
+
+void CBudgetSubjectDlg::ShowWrittenRows() {
+    // The command's outcomes read again the subjects they name; the command then selects.
+    platform::DeliverPendingOutcomes();
+    m_list.clearSelection();
 }
 
 bool CBudgetSubjectDlg::DeleteItem(const QString &code) {

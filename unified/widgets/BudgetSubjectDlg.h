@@ -10,12 +10,17 @@
 #include "unified/BudgetCodeWidths.h"
 #include "unified/Tqsx.h"
 
+#include <QList>
+
+#include <optional>
+
 class CFilterEdit;
 class CLogWriter;
 class CLoginSession;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTreeWidgetItem;
 
 class CBudgetSubjectDlg : public CListMaintDlg {
     Q_OBJECT
@@ -31,6 +36,11 @@ public:
     void BeforeInitList() override;
     void SetupColumns() override;
     void FillList() override;
+    // Reads again the subjects of codes below the parent shown, with the subjects below them, and
+    // puts those of the level shown in place; none when the parent shown or a subject above it is
+    // among them (then the list is read whole).
+    std::optional<QList<QTreeWidgetItem *>> RereadRows(const QStringList &codes);
+    void ShowWrittenRows() override;
     bool IsListCommandAllowed(int commandId) override;
     unsigned GetListClipboardFormat() override;
     bool CodeExists(const QString &code) override;
@@ -55,8 +65,9 @@ public:
     // The name of the parent the list shows (m_strCode), as it read it: a paste goes under it only
     // while it is stored so.
     QString m_strParentName;
-    // Every subject below the parent shown (the whole table at the top level), read with the list:
-    // what a delete of a listed subject takes with it.
+    // Every subject below the parent shown (the whole table at the top level), read with the list
+    // and, below each subject an outcome names, with that outcome: what a delete of a listed
+    // subject takes with it.
     QList<CTqsx> m_listedTree;
     QLineEdit *m_editParent = nullptr;  // 1001
     QPushButton *m_btnNew = nullptr;    // 1017

@@ -327,6 +327,147 @@ TEST_F(UnifiedDialogsTest, AModifyWritesOnlyWhatItsOperatorChanged) {
     EXPECT_EQ(LogNotes(), (QStringList{QStringLiteral("405 修改科目：办公费(02)")}));
 }
 
+// An outcome naming subjects reads those alone. Under 01, 0102 changed or deleted, or 0103 added, is
+// put in its place; 010102 added below 0101 changes no row but goes with 0101's delete; 02, on
+// another branch, changes nothing shown; the other rows keep their items, and 0104 renamed behind
+// the list's back, named by no outcome, stays as listed. An outcome naming none, or the parent
+// shown, reads the level whole. The list's own
+// delete of 0101 then takes what is stored below it, with no false refusal, and reads again only
+// what it deleted.
+TEST_F(UnifiedDialogsTest, AnOutcomeNamingSubjectsReadsThoseSubjectsAlone) {
+    const QString unseen = QStringLiteral("0104 科目0104");
+    const struct Case {
+        const char *name;
+        const char *change; // behind the list's back, then named by the outcome
+        QStringList keys;
+        QStringList rows; // the level's rows after the outcome
+        QString parent;   // the parent as shown after it
+    } cases[] = {
+        {"changed",
+         "Update Lkx Set NA='改名' Where KNO='0102'",
+         {"0102"},
+         {"0101 科目0101", "0102 改名", unseen},
+         "01  科目01"},
+        {"deleted", "Delete From Lkx Where KNO='0102'", {"0102"}, {"0101 科目0101", unseen}, "01  科目01"},
+        {"added",
+         "Insert Into Lkx(KNO,NA) Values('0103','新项')",
+         {"0103"},
+         {"0101 科目0101", "0102 科目0102", "0103 新项", unseen},
+         "01  科目01"},
+        {"below",
+         "Insert Into Lkx(KNO,NA) Values('010102','新目')",
+         {"010102"},
+         {"0101 科目0101", "0102 科目0102", unseen},
+         "01  科目01"},
+        {"another branch",
+         "Update Lkx Set NA='外交' Where KNO='02'",
+         {"02"},
+         {"0101 科目0101", "0102 科目0102", unseen},
+         "01  科目01"},
+        {"none",
+         "Update Lkx Set NA='改名' Where KNO='0102'",
+         {},
+         {"0101 科目0101", "0102 改名", "0104 暗改"},
+         "01  科目01"},
+        {"parent",
+         "Update Lkx Set NA='外交' Where KNO='01'",
+         {"01"},
+         {"0101 科目0101", "0102 科目0102", "0104 暗改"},
+         "01  外交"},
+    };
+    constexpr int kMark = Qt::UserRole + 1000; // set on the rows first read
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Exec(*m_central, "Delete From Lkx");
+        AddSubjects(*m_central, "Lkx", {"01", "0101", "010101", "0102", "0104", "02"});
+        auto dlg = OpenSubjects(0, "104", 0, QStringLiteral("0101"));
+        ASSERT_EQ(Rows(*dlg), (QStringList{"0101 科目0101", "0102 科目0102", unseen}));
+        for (int row = 0; row < dlg->m_list.GetItemCount(); ++row)
+            dlg->m_list.topLevelItem(row)->setData(0, kMark, true);
+        Exec(*m_central, c.change);
+        Exec(*m_central, "Update Lkx Set NA='暗改' Where KNO='0104'");
+        platform::ReportWriteOutcome({BudgetSubjectRows(0), c.keys, QString()});
+        EXPECT_EQ(Rows(*dlg), c.rows);
+        EXPECT_EQ(dlg->m_editParent->text(), c.parent);
+        const bool whole = c.keys.isEmpty() || c.keys.contains("01");
+        const auto itemsKept = [&] {
+            for (int row = 0; row < dlg->m_list.GetItemCount(); ++row) {
+                const QString code = dlg->m_list.GetItemText(row, 0);
+                EXPECT_EQ(dlg->m_list.topLevelItem(row)->data(0, kMark).toBool(),
+                          !whole && !c.keys.contains(code))
+                    << code.toStdString();
+            }
+        };
+        itemsKept();
+        // What a delete compares is what is stored below the level, but for the change no outcome named.
+        QStringList listed;
+        for (const CTqsx &subject : std::as_const(dlg->m_listedTree))
+            listed << subject.KNO + u' ' + subject.NA;
+        QString stored = Column(*m_central, "Select KNO&' '&NA From Lkx Where KNO Like '01*' Order By KNO");
+        if (!whole)
+            stored.replace(QStringLiteral("0104 暗改"), unseen);
+        EXPECT_EQ(listed.join(u' '), stored);
+
+        Select(*dlg, {"0101"});
+        {
+            ScriptedMessageBoxes boxes({platform::IDYES});
+            dlg->m_btnDelete->click();
+            EXPECT_EQ(boxes.Texts().size(), 1) << boxes.Texts().join(u'|').toStdString();
+        }
+        EXPECT_EQ(Count(*m_central, "Select Count(*) From Lkx Where KNO Like '0101*'"), 0);
+        EXPECT_EQ(Rows(*dlg), c.rows.mid(1));
+        QStringList selected;
+        dlg->m_list.GetSelectedKeys(selected);
+        EXPECT_EQ(selected, QStringList{c.rows.at(1).left(4)});
+        itemsKept();
+    }
+}
+
+// The list's own delete and paste read again the subjects they wrote. A delete that removes a
+// level (0201 is 02's only child, and a subject below it is referenced) shows in its place the
+// subjects it moved up, the first selected; a copy of 0202 pasted onto itself comes in as 0203,
+// selected, and the rows left keep their items. What a later delete compares follows each.
+TEST_F(UnifiedDialogsTest, TheListsOwnDeleteAndPasteShowTheSubjectsTheyWrote) {
+    AddSubjects(*m_central, "Lkx", {"01", "02", "0201", "020101", "020102"});
+    AddP1(*m_central, 1, "01", 1, "020101", "", 1, 1);
+    auto dlg = OpenSubjects(0, "104", 0, QStringLiteral("0201"));
+    ASSERT_EQ(Rows(*dlg), QStringList{"0201 科目0201"});
+    const auto listedAsStored = [&] {
+        QStringList listed;
+        for (const CTqsx &subject : std::as_const(dlg->m_listedTree))
+            listed << subject.KNO + u' ' + subject.NA;
+        EXPECT_EQ(listed.join(u' '),
+                  Column(*m_central, "Select KNO&' '&NA From Lkx Where KNO Like '02*' Order By KNO"));
+    };
+    const auto selected = [&] {
+        QStringList codes;
+        dlg->m_list.GetSelectedKeys(codes);
+        return codes;
+    };
+    Select(*dlg, {"0201"});
+    {
+        ScriptedMessageBoxes boxes({platform::IDYES});
+        dlg->m_btnDelete->click();
+        EXPECT_EQ(boxes.Texts().size(), 1) << boxes.Texts().join(u'|').toStdString();
+    }
+    EXPECT_EQ(Rows(*dlg), (QStringList{"0201 科目020101", "0202 科目020102"}));
+    EXPECT_EQ(selected(), QStringList{"0201"});
+    EXPECT_EQ(Column(*m_central, "Select KNO1 From P1"), QStringLiteral("0201"));
+    listedAsStored();
+
+    constexpr int kMark = Qt::UserRole + 1000;
+    for (int row = 0; row < dlg->m_list.GetItemCount(); ++row)
+        dlg->m_list.topLevelItem(row)->setData(0, kMark, true);
+    Select(*dlg, {"0202"});
+    dlg->m_list.OnCommand(ListCmd::Copy);
+    dlg->m_list.OnCommand(ListCmd::Paste);
+    EXPECT_EQ(Rows(*dlg), (QStringList{"0201 科目020101", "0202 科目020102", "0203 复件：科目020102"}));
+    EXPECT_EQ(selected(), QStringList{"0203"});
+    EXPECT_TRUE(dlg->m_list.topLevelItem(0)->data(0, kMark).toBool());
+    EXPECT_TRUE(dlg->m_list.topLevelItem(1)->data(0, kMark).toBool());
+    listedAsStored();
+}
+
 TEST_F(UnifiedDialogsTest, CodeLengthChangeRecodesEveryFileAndShowsTheNewWidth) {
     AddSubjects(*m_central, "Lkx", {"01", "0102"});
     AddP1(*m_unit1, 0, "01", 1, "0102", "", 1, 1);
