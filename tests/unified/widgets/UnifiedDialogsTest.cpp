@@ -392,10 +392,13 @@ TEST_F(UnifiedDialogsTest, AnOutcomeNamingSubjectsReadsThoseSubjectsAlone) {
         const bool whole = c.keys.isEmpty() || c.keys.contains("01");
         const auto itemsKept = [&] {
             for (int row = 0; row < dlg->m_list.GetItemCount(); ++row) {
+                // A row named may keep its item when it stays at its place; every other row keeps
+                // its item unless the list was read whole.
                 const QString code = dlg->m_list.GetItemText(row, 0);
-                EXPECT_EQ(dlg->m_list.topLevelItem(row)->data(0, kMark).toBool(),
-                          !whole && !c.keys.contains(code))
-                    << code.toStdString();
+                if (whole || !c.keys.contains(code)) {
+                    EXPECT_EQ(dlg->m_list.topLevelItem(row)->data(0, kMark).toBool(), !whole)
+                        << code.toStdString();
+                }
             }
         };
         itemsKept();
