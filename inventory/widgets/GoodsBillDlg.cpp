@@ -81,10 +81,15 @@ CGoodsBillListCtrl::CGoodsBillListCtrl(platform::Database &inv, int kind, QWidge
     auto *rereader = new CListRereader(*this, GoodsBillRows(m_nKind), {0}, [this] { Reload(); });
     // The bills an outcome names, read again under the list's filter and put in their place.
     rereader->SetRowsReader([this](const QStringList &keys) -> std::optional<QList<QTreeWidgetItem *>> {
-        CGoodsBillFilter filter = m_filter;
+        CGoodsBillFilter filter = m_shownFilter;
         if (m_bMaintain)
             filter.pendingVouchers = m_readPending ? m_readPending() : CPendingBillVouchers();
         filter.numbers = DistinctKeys(keys);
+        // More numbers than one statement binds: the list is read whole instead.
+        QVariantList values;
+        GoodsBillCondition(m_nKind, filter, values);
+        if (values.size() >= m_inv.MaxBoundValues())
+            return std::nullopt;
         CGoodsBillArray loaded;
         LoadGoodsBills(loaded, m_nKind, filter, m_inv);
         return PutListedRecords(*this, m_bills, filter.numbers, loaded, [this](const CGoodsBillRecord &b) {
@@ -138,6 +143,7 @@ void CGoodsBillListCtrl::Reload() {
     if (m_bMaintain)
         m_filter.pendingVouchers = m_readPending ? m_readPending() : CPendingBillVouchers();
     LoadGoodsBills(m_bills, m_nKind, m_filter, m_inv);
+    m_shownFilter = m_filter;
     QList<QStringList> rows;
     for (const CGoodsBillRecord &b : m_bills)
         rows << RowOf(b);

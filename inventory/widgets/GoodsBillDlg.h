@@ -62,6 +62,9 @@ public:
     bool m_bLockAfterCost = false; // option 0 of the inventory file
     int m_nKind;
     CGoodsBillFilter m_filter;
+    // The filter of the list's last whole reading: the bills an outcome names are read again
+    // under it, the view of one voucher's bills included.
+    CGoodsBillFilter m_shownFilter;
     // Maintenance mode: the vouchers the year file records for bills whose links are not yet
     // written here, read with the list (into m_filter) and again by each delete or confirmation.
     PendingBillVoucherReader m_readPending;

@@ -75,7 +75,7 @@ CSettlementListCtrl::CSettlementListCtrl(platform::Database &inv, int kind, QWid
     rereader->SetRowsReader([this](const QStringList &keys) -> std::optional<QList<QTreeWidgetItem *>> {
         if (!m_bVoucherMode)
             m_pendingVouchers = m_readPending ? m_readPending() : PendingSheetVouchers();
-        CSettlementFilter filter = ReadFilter();
+        CSettlementFilter filter = ReadFilter(m_shownFilter);
         filter.numbers = DistinctKeys(keys);
         // More numbers than one statement binds: the list is read whole instead.
         QVariantList values;
@@ -84,7 +84,7 @@ CSettlementListCtrl::CSettlementListCtrl(platform::Database &inv, int kind, QWid
             return std::nullopt;
         CSettlementArray loaded;
         LoadSettlements(m_nKind, filter, loaded, m_inv);
-        return PutListedRecords(*this, m_sheets, filter.numbers, Shown(std::move(loaded)),
+        return PutListedRecords(*this, m_sheets, filter.numbers, Shown(std::move(loaded), m_shownFilter),
                                 [this](const CSettlementRecord &sheet) {
                                     return ListRow{RowOf(sheet), 0};
                                 });
@@ -101,10 +101,10 @@ void CSettlementListCtrl::InitColumns() {
                    QStringLiteral("操作员"), QStringLiteral("会计"), QStringLiteral("会计凭证")});
 }
 
-CSettlementFilter CSettlementListCtrl::ReadFilter() const {
+CSettlementFilter CSettlementListCtrl::ReadFilter(const CSettlementFilter &shown) const {
     // A sheet whose voucher waits to be written here counts as one with that voucher, so the
     // voucher filters are applied after the waiting vouchers were laid over the file's (Shown).
-    CSettlementFilter filter = m_filter;
+    CSettlementFilter filter = shown;
     if (!m_pendingVouchers.isEmpty())
         filter.withVoucherOnly = filter.withoutVoucherOnly = false;
     return filter;
@@ -115,7 +115,7 @@ QString CSettlementListCtrl::VoucherOf(const CSettlementRecord &sheet) const {
     return voucher.isEmpty() ? m_pendingVouchers.value(sheet.JNo) : voucher;
 }
 
-CSettlementArray CSettlementListCtrl::Shown(CSettlementArray sheets) const {
+CSettlementArray CSettlementListCtrl::Shown(CSettlementArray sheets, const CSettlementFilter &filter) const {
     CSettlementArray shown;
     shown.reserve(sheets.size());
     for (CSettlementRecord &sheet : sheets) {
@@ -123,7 +123,7 @@ CSettlementArray CSettlementListCtrl::Shown(CSettlementArray sheets) const {
         if (!m_bVoucherMode)
             LayPendingVoucher(sheet, m_pendingVouchers);
         const bool inVoucher = !VoucherOf(sheet).isEmpty();
-        if ((m_filter.withVoucherOnly && !inVoucher) || (m_filter.withoutVoucherOnly && inVoucher))
+        if ((filter.withVoucherOnly && !inVoucher) || (filter.withoutVoucherOnly && inVoucher))
             continue;
         shown.append(std::move(sheet));
     }
@@ -139,9 +139,10 @@ void CSettlementListCtrl::Reload() {
         m_pendingVouchers = m_readPending ? m_readPending() : PendingSheetVouchers();
     // Read before the rows go: a failed read leaves the rows shown, and their sheets, as they were.
     CSettlementArray sheets;
-    LoadSettlements(m_nKind, ReadFilter(), sheets, m_inv);
+    LoadSettlements(m_nKind, ReadFilter(m_filter), sheets, m_inv);
     clear();
-    m_sheets = Shown(std::move(sheets));
+    m_shownFilter = m_filter;
+    m_sheets = Shown(std::move(sheets), m_shownFilter);
     QList<QStringList> rows;
     rows.reserve(m_sheets.size());
     for (const CSettlementRecord &sheet : std::as_const(m_sheets))

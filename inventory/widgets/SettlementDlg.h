@@ -40,10 +40,10 @@ public:
     void Reload();
     // The filter the sheets are read with: with vouchers waiting, the voucher filters are left to
     // Shown.
-    CSettlementFilter ReadFilter() const;
+    CSettlementFilter ReadFilter(const CSettlementFilter &shown) const;
     // The sheets read that the list shows, in their order: in the pick mode each with its waiting
     // voucher laid over it; those the voucher filters refuse, the waiting vouchers counted, left out.
-    CSettlementArray Shown(CSettlementArray sheets) const;
+    CSettlementArray Shown(CSettlementArray sheets, const CSettlementFilter &filter) const;
     // The voucher a sheet is shown in ("TT_CER"), its waiting voucher when the file names none.
     QString VoucherOf(const CSettlementRecord &sheet) const;
     // The row that shows a sheet.
@@ -66,6 +66,9 @@ public:
     bool m_bVoucherMode = true; // the voucher generator's: several sheets taken, none deleted
     CInvOperator m_op;          // pick mode: who deletes, and his log
     CSettlementFilter m_filter;
+    // The filter of the list's last whole reading: the sheets an outcome names are read again
+    // under it, the view of one voucher's sheets included.
+    CSettlementFilter m_shownFilter;
     // Vouchers stored in the year file whose links are not yet written into the inventory file
     // (sheet number -> "TT_CER"): such a sheet is listed, and filtered, as one with that voucher.
     QHash<QString, QString> m_pendingVouchers;

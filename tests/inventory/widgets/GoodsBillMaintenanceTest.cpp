@@ -296,6 +296,9 @@ TEST_F(GoodsBillMaintenanceTest, SameVoucherShowsTheBillsOfTheSelectedBillsVouch
         ASSERT_EQ(bills.m_list->GetItemCount(), 2);
         EXPECT_EQ(bills.m_list->GetItemText(0, 0), "000001");
         EXPECT_EQ(bills.m_list->GetItemText(bills.m_list->GetFirstSelectedItem(), 0), "000004");
+        // A bill of another voucher, named by another window's outcome, stays out of the view.
+        platform::ReportWriteOutcome({GoodsBillRows(bills.m_list->m_nKind), {"000002"}, QString()});
+        EXPECT_EQ(bills.m_list->GetItemCount(), 2);
         // The next reload shows the other filters alone.
         bills.m_list->Reload();
         EXPECT_EQ(bills.m_list->GetItemCount(), 4);

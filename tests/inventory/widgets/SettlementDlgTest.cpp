@@ -267,6 +267,9 @@ TEST_F(SettlementDlgTest, FiltersNarrowTheListAndTheVoucherModeTakesFreeSheets) 
             s.m_list->OnCommand(ID_SETTLEMENTS_SAME_VOUCHER);
             EXPECT_EQ(Numbers(s), QStringList({"000003", "000004"}));
             EXPECT_EQ(s.m_list->GetItemText(s.m_list->GetFirstSelectedItem(), 0), "000004");
+            // A sheet of no voucher, named by another window's outcome, stays out of the view.
+            platform::ReportWriteOutcome({SettlementRows(s.m_list->m_nKind), {"000001"}, QString()});
+            EXPECT_EQ(Numbers(s), QStringList({"000003", "000004"}));
             EXPECT_FALSE(s.m_list->IsCommandEnabled(ListCmd::Delete)); // never in the voucher mode
             s.m_list->Reload();
             EXPECT_EQ(Numbers(s).size(), 4);
