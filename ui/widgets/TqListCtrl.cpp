@@ -116,7 +116,7 @@ CTqListCtrl::CTqListCtrl(QWidget *parent) : QTreeWidget(parent) {
                     stale(first.parent());
             });
     connect(model(), &QAbstractItemModel::modelReset, this, [this] {
-        m_keyed.clear();
+        m_keyed.Clear();
         m_keyedStale = topLevelItemCount() > 0;
     });
 }
@@ -267,7 +267,8 @@ void CTqListCtrl::AppendItem(const QStringList &texts, int image) {
                                [this](int i) { return GetColumnFormat(i); });
     if (!item)
         return;
-    KeepKeysOf({item}, {item->text(0)});
+    if (!m_keyedStale)
+        m_keyed.Insert(item->text(0), item);
     item->setData(0, kStateImageRole, 1);
     if (m_nExtendedStyle & LVS_EX_CHECKBOXES)
         item->setCheckState(0, Qt::Unchecked);
@@ -327,44 +328,68 @@ private:
 void CTqListCtrl::AppendItems(const std::function<void(const RowSink &)> &produce, int image) {
     const RowMaker maker(this, image);
     QList<QTreeWidgetItem *> items;
-    QList<QString> keys;
+    // A stale look-up is read whole at its next use.
+    const bool keep = !m_keyedStale;
     produce([&](const QStringList &texts) {
         if (texts.isEmpty())
             return;
         items << maker.Make(texts);
-        keys << texts.first();
+        if (keep)
+            m_keyed.Insert(texts.first(), items.last());
     });
     const KeyedChange change(m_keyedChanging);
     setUpdatesEnabled(false);
     addTopLevelItems(items);
     setUpdatesEnabled(true);
-    KeepKeysOf(items, keys);
 }
 
-void CTqListCtrl::KeepKeysOf(const QList<QTreeWidgetItem *> &items, const QList<QString> &keys) {
-    if (m_keyedStale)
-        return; // read whole at its next use
-    m_keyed.reserve(m_keyed.size() + items.size());
-    for (qsizetype i = 0; i < items.size(); ++i)
-        m_keyed.insert(keys.at(i), items.at(i));
+void CTqListCtrl::RowsByKey::Insert(const QString &key, QTreeWidgetItem *item) {
+    QTreeWidgetItem *&first = m_first[key];
+    if (!first)
+        first = item;
+    else
+        m_more.insert(key, item);
+}
+
+QList<QTreeWidgetItem *> CTqListCtrl::RowsByKey::Items(const QString &key) const {
+    QList<QTreeWidgetItem *> items;
+    if (QTreeWidgetItem *first = m_first.value(key))
+        items << first;
+    if (!m_more.isEmpty())
+        items += m_more.values(key);
+    return items;
+}
+
+qsizetype CTqListCtrl::RowsByKey::Count(const QString &key) const {
+    return (m_first.contains(key) ? 1 : 0) + (m_more.isEmpty() ? 0 : m_more.count(key));
+}
+
+void CTqListCtrl::RowsByKey::Remove(const QString &key) {
+    m_first.remove(key);
+    m_more.remove(key);
+}
+
+void CTqListCtrl::RowsByKey::Clear() {
+    m_first.clear();
+    m_more.clear();
 }
 
 void CTqListCtrl::UseKeys() const {
     if (!m_keyedStale)
         return;
-    m_keyed.clear();
+    m_keyed.Clear();
     const int rows = topLevelItemCount();
-    m_keyed.reserve(rows);
+    m_keyed.Reserve(rows);
     for (int row = 0; row < rows; ++row) {
         QTreeWidgetItem *item = topLevelItem(row);
-        m_keyed.insert(item->text(0), item);
+        m_keyed.Insert(item->text(0), item);
     }
     m_keyedStale = false;
 }
 
 QList<QTreeWidgetItem *> CTqListCtrl::ItemsOfKey(const QString &key) const {
     UseKeys();
-    return m_keyed.values(key);
+    return m_keyed.Items(key);
 }
 
 void CTqListCtrl::ReplaceRows(const QSet<QString> &keys, const QHash<QString, QStringList> &rows, int image) {
@@ -458,9 +483,9 @@ QList<QTreeWidgetItem *> CTqListCtrl::PutRows(const QSet<QString> &keys, const Q
         for (const ListRow &row : std::as_const(sorted)) {
             const QString key = row.texts.value(0);
             if ((m_nExtendedStyle & LVS_EX_CHECKBOXES) || !keys.contains(key) || fresh.value(key) != 1 ||
-                m_keyed.count(key) != 1)
+                m_keyed.Count(key) != 1)
                 continue;
-            QTreeWidgetItem *item = m_keyed.value(key);
+            QTreeWidgetItem *item = m_keyed.Items(key).value(0);
             if (!stillFits(item, row))
                 continue;
             for (int column = 0; column < qMax<qsizetype>(columnCount(), row.texts.size()); ++column)
@@ -472,8 +497,8 @@ QList<QTreeWidgetItem *> CTqListCtrl::PutRows(const QSet<QString> &keys, const Q
         for (const QString &key : keys) {
             if (keptKeys.contains(key))
                 continue;
-            const QList<QTreeWidgetItem *> items = m_keyed.values(key);
-            m_keyed.remove(key);
+            const QList<QTreeWidgetItem *> items = m_keyed.Items(key);
+            m_keyed.Remove(key);
             qDeleteAll(items);
         }
         for (const ListRow &row : std::as_const(sorted)) {
@@ -489,7 +514,7 @@ QList<QTreeWidgetItem *> CTqListCtrl::PutRows(const QSet<QString> &keys, const Q
             }
             QTreeWidgetItem *item = make(row);
             insertTopLevelItem(low, item);
-            m_keyed.insert(row.texts.value(0), item);
+            m_keyed.Insert(row.texts.value(0), item);
             made.insert(&row, item);
         }
     } else {
@@ -497,9 +522,9 @@ QList<QTreeWidgetItem *> CTqListCtrl::PutRows(const QSet<QString> &keys, const Q
         // out of a long list one by one moves all the rows after each.
         QSet<QTreeWidgetItem *> gone;
         for (const QString &key : keys) {
-            for (QTreeWidgetItem *item : m_keyed.values(key))
+            for (QTreeWidgetItem *item : m_keyed.Items(key))
                 gone.insert(item);
-            m_keyed.remove(key);
+            m_keyed.Remove(key);
         }
         QList<QTreeWidgetItem *> items = invisibleRootItem()->takeChildren();
         QList<QTreeWidgetItem *> merged;
@@ -514,7 +539,7 @@ QList<QTreeWidgetItem *> CTqListCtrl::PutRows(const QSet<QString> &keys, const Q
             QTreeWidgetItem *item = make(row);
             merged << item;
             made.insert(&row, item);
-            m_keyed.insert(row.texts.value(0), item);
+            m_keyed.Insert(row.texts.value(0), item);
         };
         qsizetype next = 0;
         for (QTreeWidgetItem *item : std::as_const(items)) {

@@ -167,9 +167,23 @@ private:
     // The rows by key. AppendItems, AppendItem and PutRows keep it as they change the rows; any
     // other change of the rows or of a key marks it stale, and its next use reads it again from
     // the rows.
-    void KeepKeysOf(const QList<QTreeWidgetItem *> &items, const QList<QString> &keys);
     void UseKeys() const;
-    mutable QMultiHash<QString, QTreeWidgetItem *> m_keyed;
+    // The first row of each key by itself, the rare further rows of a key beside: a long fill adds
+    // one slot a row.
+    class RowsByKey {
+    public:
+        void Insert(const QString &key, QTreeWidgetItem *item);
+        QList<QTreeWidgetItem *> Items(const QString &key) const;
+        qsizetype Count(const QString &key) const;
+        void Remove(const QString &key);
+        void Clear();
+        void Reserve(qsizetype size) { m_first.reserve(size); }
+
+    private:
+        QHash<QString, QTreeWidgetItem *> m_first;
+        QMultiHash<QString, QTreeWidgetItem *> m_more;
+    };
+    mutable RowsByKey m_keyed;
     mutable bool m_keyedStale = false;
     int m_keyedChanging = 0; // > 0 while a change that keeps the look-up runs
 
