@@ -567,7 +567,7 @@ void CZwSubtDlg::OnClearParentBalance() {
     QString message;
     if (!ClearParentOpeningBalance(*m_pDatabase, m_nTableFlag, m_strCode, message, AppLog(this)))
         Refuse(message);
-    FillList();
+    ShowLevelAsStored();
 }
 
 void CZwSubtDlg::OnProperties() {

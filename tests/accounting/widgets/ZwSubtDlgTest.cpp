@@ -18,6 +18,8 @@
 #include <QSpinBox>
 #include <QTest>
 
+#include <memory>
+
 namespace {
 
 class ZwSubtDlgTest : public AccountingWidgetFixture {
@@ -57,6 +59,12 @@ protected:
     static void Select(CZwSubtDlg &dlg, const QStringList &codes) {
         dlg.m_list.clearSelection();
         dlg.m_list.SelectItems(codes);
+    }
+    // Counts the readings of the level from now on: each clears the list and fills it whole.
+    static std::shared_ptr<int> CountReadings(CZwSubtDlg &dlg) {
+        auto readings = std::make_shared<int>(0);
+        QObject::connect(dlg.m_list.model(), &QAbstractItemModel::modelReset, [readings] { ++*readings; });
+        return readings;
     }
 };
 
@@ -206,7 +214,9 @@ TEST_F(ZwSubtDlgTest, BalanceLayoutShowsAndClearsAParentsOwnRow) {
     EXPECT_EQ(Count("P0 Where KNO='1002'"), 1);
     platform::ScriptedMessageBoxes boxes({platform::IDYES});
     platform::ScopedActionReports reports;
+    const auto readings = CountReadings(*dlg);
     dlg->m_btnDelete->click();
+    EXPECT_EQ(*readings, 1); // by the outcome
     EXPECT_EQ(reports.Texts(), QStringList{QStringLiteral("已清除上级科目 1002 自身的期初余额")});
     EXPECT_EQ(boxes.Texts().size(), 1);
     EXPECT_EQ(Count("P0 Where KNO='1002'"), 0);
@@ -610,8 +620,7 @@ TEST_F(ZwSubtDlgTest, TheListsOwnDeleteAndPasteReadTheLevelOnce) {
             if (*c.gone)
                 Exec(QStringLiteral("Delete From SUBT Where KNO=?"), {QString::fromLatin1(c.gone)});
         }
-        int readings = 0;
-        QObject::connect(dlg->m_list.model(), &QAbstractItemModel::modelReset, [&readings] { ++readings; });
+        const auto readings = CountReadings(*dlg);
         if (c.command == ListCmd::Delete)
             dlg->m_btnDelete->click();
         else
@@ -621,7 +630,7 @@ TEST_F(ZwSubtDlgTest, TheListsOwnDeleteAndPasteReadTheLevelOnce) {
         QStringList selected;
         dlg->m_list.GetSelectedKeys(selected);
         EXPECT_EQ(selected, c.selectedAfter);
-        EXPECT_EQ(readings, c.readings);
+        EXPECT_EQ(*readings, c.readings);
     }
 }
 
