@@ -7,6 +7,7 @@
 #include "accounting/widgets/SubjectPropDlg.h"
 #include "app/LoginSession.h"
 #include "frame/widgets/TqhsWinApp.h"
+#include "platform/message/ActionReport.h"
 #include "platform/shell/MessageBox.h"
 #include "platform/shell/ModalDialog.h"
 #include "ui/widgets/FilterEdit.h"
@@ -54,7 +55,10 @@ CZwSubtDlg::CZwSubtDlg(int nTableFlag, platform::Database *db, int mode, const Q
     // or refused: the level as stored, the rows shown selected kept by code and name. The level is
     // read whole: a subject's row shows what the subjects below it hold, the totals sum the level
     // and the parent's own row stands first, so a write on one subject changes rows it does not name.
-    new CListRereader(m_list, SubjectRows(m_nTableFlag), {0, 1}, [this] { FillList(); });
+    new CListRereader(m_list, SubjectRows(m_nTableFlag), {0, 1}, [this] {
+        ++m_nOutcomeReads;
+        FillList();
+    });
     BuildControls();
     resize(620, 420);
 }
@@ -500,6 +504,24 @@ bool CZwSubtDlg::DeleteItem(const QString &code) {
     return false;
 }
 
+void CZwSubtDlg::ShowLevelAsStored() {
+    // The command's outcomes read the level whole once; one that read nothing (a cut refused
+    // before any write) leaves the reading here. The command then selects.
+    const int reads = m_nOutcomeReads;
+    platform::DeliverPendingOutcomes();
+    if (m_nOutcomeReads == reads)
+        FillList();
+    m_list.clearSelection();
+}
+
+void CZwSubtDlg::ShowWrittenRows() {
+    ShowLevelAsStored();
+}
+
+void CZwSubtDlg::ShowStoredRows() {
+    ShowLevelAsStored();
+}
+
 void CZwSubtDlg::CopyToClipboard(bool cut) {
     CListMaintDlg::CopyToClipboard(cut);
     if (!cut)
@@ -545,7 +567,7 @@ void CZwSubtDlg::OnClearParentBalance() {
     QString message;
     if (!ClearParentOpeningBalance(*m_pDatabase, m_nTableFlag, m_strCode, message, AppLog(this)))
         Refuse(message);
-    FillList();
+    ShowLevelAsStored();
 }
 
 void CZwSubtDlg::OnProperties() {

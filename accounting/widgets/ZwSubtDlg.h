@@ -44,6 +44,10 @@ public:
     bool EditItem(QString &code, bool isNew) override;
     bool CanDeleteItem(const QString &code) override;
     bool DeleteItem(const QString &code) override;
+    // After the list's own delete or paste: the level as its outcomes read it (whole: a row shows
+    // what the subjects below it hold), read here only when no outcome did; no row selected.
+    void ShowWrittenRows() override;
+    void ShowStoredRows() override;
     // A cut remembers each subject's name as listed: the move takes only the subject so named.
     void CopyToClipboard(bool cut) override;
     bool PasteItem(platform::Database *sourceDb, const QString &oldCode, QString &newCode,
@@ -120,6 +124,10 @@ public:
 
 private:
     void BuildControls();
+    // Has the outcomes waiting read the level, or reads it when none did (one reading either
+    // way), and leaves no row selected.
+    void ShowLevelAsStored();
+    int m_nOutcomeReads = 0; // the readings of the level outcomes made
     void OnSelectionChanged();
     // Shows a refusal; the list stays as it was.
     void Refuse(const QString &text);

@@ -470,7 +470,7 @@ void CListMaintDlg::PasteItems() {
     } else {
         // Every code refused: the list shows what is stored now (a parent another copy changed,
         // say), and the next paste goes by that.
-        FillList();
+        ShowStoredRows();
     }
 }
 

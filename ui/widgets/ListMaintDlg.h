@@ -118,6 +118,9 @@ public:
     // After a delete or a paste that wrote rows, before the rows it acted on are selected: the list
     // shows what is stored, no row selected. [FillList]
     virtual void ShowWrittenRows() { FillList(); }
+    // After a paste whose every row was refused, before the next paste: the list shows what is
+    // stored now (a parent another copy changed, say), no row selected. [FillList]
+    virtual void ShowStoredRows() { FillList(); }
     // Replaces codes by those the database holds for them; their number. [0]
     virtual int ProcessCodes(platform::Database *db, QStringList &codes);
     // Writes one row from sourceDb as newCode (which it may change); TRUE when written. [FALSE]

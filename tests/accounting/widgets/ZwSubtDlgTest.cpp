@@ -18,6 +18,8 @@
 #include <QSpinBox>
 #include <QTest>
 
+#include <memory>
+
 namespace {
 
 class ZwSubtDlgTest : public AccountingWidgetFixture {
@@ -57,6 +59,12 @@ protected:
     static void Select(CZwSubtDlg &dlg, const QStringList &codes) {
         dlg.m_list.clearSelection();
         dlg.m_list.SelectItems(codes);
+    }
+    // Counts the readings of the level from now on: each clears the list and fills it whole.
+    static std::shared_ptr<int> CountReadings(CZwSubtDlg &dlg) {
+        auto readings = std::make_shared<int>(0);
+        QObject::connect(dlg.m_list.model(), &QAbstractItemModel::modelReset, [readings] { ++*readings; });
+        return readings;
     }
 };
 
@@ -206,7 +214,9 @@ TEST_F(ZwSubtDlgTest, BalanceLayoutShowsAndClearsAParentsOwnRow) {
     EXPECT_EQ(Count("P0 Where KNO='1002'"), 1);
     platform::ScriptedMessageBoxes boxes({platform::IDYES});
     platform::ScopedActionReports reports;
+    const auto readings = CountReadings(*dlg);
     dlg->m_btnDelete->click();
+    EXPECT_EQ(*readings, 1); // by the outcome
     EXPECT_EQ(reports.Texts(), QStringList{QStringLiteral("已清除上级科目 1002 自身的期初余额")});
     EXPECT_EQ(boxes.Texts().size(), 1);
     EXPECT_EQ(Count("P0 Where KNO='1002'"), 0);
@@ -534,6 +544,95 @@ TEST_F(ZwSubtDlgTest, QueryLayoutChecksTheMonths) {
 } // namespace
 
 namespace {
+
+// The list's own delete and paste read the level once (a reading clears and fills the list whole:
+// a row shows what the subjects below it hold): their outcome's reading, or the list's own when no
+// outcome read it. They select as before: the row at the deleted row's place, the refused rows,
+// the pasted rows, the row of a level left empty; a paste whose every row was refused, none.
+TEST_F(ZwSubtDlgTest, TheListsOwnDeleteAndPasteReadTheLevelOnce) {
+    AddClasses({{"A", "记"}});
+    AddVoucher("02", "A001", {{"2001", 10.0}, {"2001", -10.0}});
+    struct Case {
+        const char *name;
+        const char *level; // a code of the level shown
+        QStringList selected;
+        int command;      // ListCmd::Delete, or the Copy or Cut that the paste on the level follows
+        const char *gone; // a subject another copy deletes before the paste
+        QStringList rows;
+        QStringList selectedAfter;
+        int readings;
+        const char *refusal = ""; // told after the delete's question
+    };
+    const Case cases[] = {
+        {"delete", "", {"1001"}, ListCmd::Delete, "", {"1002", "2001"}, {"1002"}, 1},
+        {"delete with a refused row",
+         "",
+         {"1001", "2001"},
+         ListCmd::Delete,
+         "",
+         {"1002", "2001"},
+         {"2001"},
+         1,
+         "“2001”已被引用，不能删除！"},
+        // The level left empty is read, then its parent's.
+        {"delete that empties the level",
+         "1002-1",
+         {"1002-1", "1002-2"},
+         ListCmd::Delete,
+         "",
+         {"1001", "1002", "2001"},
+         {"1002"},
+         2},
+        {"paste", "", {"1001"}, ListCmd::Copy, "", {"1001", "1002", "2001", "2002"}, {"2002"}, 1},
+        {"paste refused under the lock",
+         "1002-1",
+         {"1002-2"},
+         ListCmd::Copy,
+         "1002-2",
+         {"1002-1"},
+         {},
+         1,
+         "源对象“1002-2”已不存在，不能粘贴！"},
+        {"cut refused before any write",
+         "1002-1",
+         {"1002-2"},
+         ListCmd::Cut,
+         "",
+         {"1002-1", "1002-2"},
+         {},
+         1,
+         "不能剪切：1002-2"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Exec("Delete From SUBT");
+        AddSubjects({{"1001", "现金"},
+                     {"1002", "银行存款"},
+                     {"1002-1", "工行"},
+                     {"1002-2", "建行"},
+                     {"2001", "短期借款"}});
+        platform::EmptyClipboard();
+        auto dlg = Open(0, QString::fromLatin1(c.level));
+        Select(*dlg, c.selected);
+        platform::ScriptedMessageBoxes boxes({platform::IDYES, platform::IDOK});
+        if (c.command != ListCmd::Delete) {
+            dlg->m_list.OnCommand(c.command);
+            if (*c.gone)
+                Exec(QStringLiteral("Delete From SUBT Where KNO=?"), {QString::fromLatin1(c.gone)});
+        }
+        const auto readings = CountReadings(*dlg);
+        if (c.command == ListCmd::Delete)
+            dlg->m_btnDelete->click();
+        else
+            dlg->m_list.OnCommand(ListCmd::Paste);
+        EXPECT_EQ(boxes.Texts().value(c.command == ListCmd::Delete ? 1 : 0), QString::fromUtf8(c.refusal));
+        EXPECT_EQ(Rows(*dlg), c.rows);
+        QStringList selected;
+        dlg->m_list.GetSelectedKeys(selected);
+        EXPECT_EQ(selected, c.selectedAfter);
+        EXPECT_EQ(*readings, c.readings);
+    }
+}
 
 // The chart hears every write's outcome on subjects (a save another copy beat, here or in another
 // window) and shows the level as stored: the subject another copy added appears, the one it
