@@ -505,11 +505,14 @@ bool CZwSubtDlg::DeleteItem(const QString &code) {
 }
 
 void CZwSubtDlg::ShowLevelAsStored() {
+    ShowLevelAsStored(m_nOutcomeReads);
+}
+
+void CZwSubtDlg::ShowLevelAsStored(int readsBefore) {
     // The command's outcomes read the level whole once; one that read nothing (a cut refused
     // before any write) leaves the reading here. The command then selects.
-    const int reads = m_nOutcomeReads;
     platform::DeliverPendingOutcomes();
-    if (m_nOutcomeReads == reads)
+    if (m_nOutcomeReads == readsBefore)
         FillList();
     m_list.clearSelection();
 }
@@ -585,9 +588,11 @@ void CZwSubtDlg::OnProperties() {
         names << name;
     }
     CSubjectPropDlg dlg(m_nTableFlag, m_pDatabase, m_strCode, codes, names, this);
+    // The dialog's save is heard when the dialog ends.
+    const int reads = m_nOutcomeReads;
     if (platform::RunModalDialog(dlg) != platform::IDOK)
         return;
-    FillList();
+    ShowLevelAsStored(reads);
     m_list.SelectItems(codes);
     m_list.setFocus();
 }

@@ -127,6 +127,9 @@ private:
     // Has the outcomes waiting read the level, or reads it when none did (one reading either
     // way), and leaves no row selected.
     void ShowLevelAsStored();
+    // The same after a command whose outcomes may have been heard already: readsBefore is the count
+    // of the list's readings by outcomes when it started.
+    void ShowLevelAsStored(int readsBefore);
     int m_nOutcomeReads = 0; // the readings of the level outcomes made
     void OnSelectionChanged();
     // Shows a refusal; the list stays as it was.

@@ -437,7 +437,12 @@ TEST_F(ZwSubtDlgTest, PropertiesOfSubjectsThatDifferLeaveTheirAccountingAlone) {
         prop.m_spinWidth->setValue(8);
         d.accept();
     });
+    const auto readings = CountReadings(*dlg);
     dlg->m_btnProps->click();
+    EXPECT_EQ(*readings, 1); // by the outcome
+    QStringList selected;
+    dlg->m_list.GetSelectedKeys(selected);
+    EXPECT_EQ(selected, QStringList({"1002-1", "1002-2"}));
     ASSERT_EQ(dialogs.Runs().size(), 1);
     EXPECT_EQ(dialogs.Runs().first().result, platform::IDOK);
     EXPECT_EQ(Column("Select FZ+'|'+FZN From SUBT Where KNO Like '1002-*' Order By KNO"),
