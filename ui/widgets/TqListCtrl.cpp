@@ -328,15 +328,22 @@ private:
 void CTqListCtrl::AppendItems(const std::function<void(const RowSink &)> &produce, int image) {
     const RowMaker maker(this, image);
     QList<QTreeWidgetItem *> items;
-    // A stale look-up is read whole at its next use.
+    // The keys' hashes, put in the look-up once the rows are made, so that its table is made once
+    // and its memory does not lie among the rows'. A stale look-up is read whole at its next use.
     const bool keep = !m_keyedStale;
+    QList<size_t> hashes;
     produce([&](const QStringList &texts) {
         if (texts.isEmpty())
             return;
         items << maker.Make(texts);
         if (keep)
-            m_keyed.Insert(texts.first(), items.last());
+            hashes << qHash(texts.first());
     });
+    if (keep) {
+        m_keyed.Reserve(m_keyed.Size() + items.size());
+        for (qsizetype i = 0; i < items.size(); ++i)
+            m_keyed.Add(hashes.at(i), items.at(i));
+    }
     const KeyedChange change(m_keyedChanging);
     setUpdatesEnabled(false);
     addTopLevelItems(items);
@@ -344,29 +351,45 @@ void CTqListCtrl::AppendItems(const std::function<void(const RowSink &)> &produc
 }
 
 void CTqListCtrl::RowsByKey::Insert(const QString &key, QTreeWidgetItem *item) {
-    QTreeWidgetItem *&first = m_first[key];
+    Add(qHash(key), item);
+}
+
+void CTqListCtrl::RowsByKey::Add(size_t hash, QTreeWidgetItem *item) {
+    QTreeWidgetItem *&first = m_first[hash];
     if (!first)
         first = item;
     else
-        m_more.insert(key, item);
+        m_more.insert(hash, item);
 }
 
 QList<QTreeWidgetItem *> CTqListCtrl::RowsByKey::Items(const QString &key) const {
+    const size_t hash = qHash(key);
     QList<QTreeWidgetItem *> items;
-    if (QTreeWidgetItem *first = m_first.value(key))
+    if (QTreeWidgetItem *first = m_first.value(hash); first && first->text(0) == key)
         items << first;
     if (!m_more.isEmpty())
-        items += m_more.values(key);
+        for (auto it = m_more.constFind(hash); it != m_more.cend() && it.key() == hash; ++it)
+            if (it.value()->text(0) == key)
+                items << it.value();
     return items;
 }
 
-qsizetype CTqListCtrl::RowsByKey::Count(const QString &key) const {
-    return (m_first.contains(key) ? 1 : 0) + (m_more.isEmpty() ? 0 : m_more.count(key));
-}
-
 void CTqListCtrl::RowsByKey::Remove(const QString &key) {
-    m_first.remove(key);
-    m_more.remove(key);
+    const size_t hash = qHash(key);
+    const auto first = m_first.constFind(hash);
+    if (first == m_first.cend())
+        return;
+    // The rows of other keys of the same hash stay.
+    QList<QTreeWidgetItem *> others;
+    if (first.value()->text(0) != key)
+        others << first.value();
+    for (QTreeWidgetItem *item : m_more.values(hash))
+        if (item->text(0) != key)
+            others << item;
+    m_first.erase(first);
+    m_more.remove(hash);
+    for (QTreeWidgetItem *item : std::as_const(others))
+        Add(hash, item);
 }
 
 void CTqListCtrl::RowsByKey::Clear() {

@@ -168,20 +168,23 @@ private:
     // other change of the rows or of a key marks it stale, and its next use reads it again from
     // the rows.
     void UseKeys() const;
-    // The first row of each key by itself, the rare further rows of a key beside: a long fill adds
-    // one slot a row.
+    // The rows by the hash of their key, each found row's key compared: a long fill keeps no copy
+    // of a key and adds one small slot a row. The first row of a hash by itself, the rare further
+    // rows of a hash (a key twice, two keys of one hash) beside.
     class RowsByKey {
     public:
         void Insert(const QString &key, QTreeWidgetItem *item);
         QList<QTreeWidgetItem *> Items(const QString &key) const;
-        qsizetype Count(const QString &key) const;
+        qsizetype Count(const QString &key) const { return Items(key).size(); }
         void Remove(const QString &key);
         void Clear();
         void Reserve(qsizetype size) { m_first.reserve(size); }
+        qsizetype Size() const { return m_first.size() + m_more.size(); }
+        void Add(size_t hash, QTreeWidgetItem *item);
 
     private:
-        QHash<QString, QTreeWidgetItem *> m_first;
-        QMultiHash<QString, QTreeWidgetItem *> m_more;
+        QHash<size_t, QTreeWidgetItem *> m_first;
+        QMultiHash<size_t, QTreeWidgetItem *> m_more;
     };
     mutable RowsByKey m_keyed;
     mutable bool m_keyedStale = false;
