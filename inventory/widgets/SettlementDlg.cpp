@@ -116,18 +116,17 @@ QString CSettlementListCtrl::VoucherOf(const CSettlementRecord &sheet) const {
 }
 
 CSettlementArray CSettlementListCtrl::Shown(CSettlementArray sheets, const CSettlementFilter &filter) const {
-    CSettlementArray shown;
-    shown.reserve(sheets.size());
-    for (CSettlementRecord &sheet : sheets) {
-        // The pick mode's delete compares each sheet with its waiting voucher laid over it.
-        if (!m_bVoucherMode)
+    // The pick mode's delete compares each sheet with its waiting voucher laid over it.
+    if (!m_bVoucherMode && !m_pendingVouchers.isEmpty())
+        for (CSettlementRecord &sheet : sheets)
             LayPendingVoucher(sheet, m_pendingVouchers);
-        const bool inVoucher = !VoucherOf(sheet).isEmpty();
-        if ((filter.withVoucherOnly && !inVoucher) || (filter.withoutVoucherOnly && inVoucher))
-            continue;
-        shown.append(std::move(sheet));
-    }
-    return shown;
+    // In place: a long list's sheets are not copied.
+    if (filter.withVoucherOnly || filter.withoutVoucherOnly)
+        sheets.removeIf([&](const CSettlementRecord &sheet) {
+            const bool inVoucher = !VoucherOf(sheet).isEmpty();
+            return (filter.withVoucherOnly && !inVoucher) || (filter.withoutVoucherOnly && inVoucher);
+        });
+    return sheets;
 }
 
 QStringList CSettlementListCtrl::RowOf(const CSettlementRecord &sheet) const {
