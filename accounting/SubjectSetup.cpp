@@ -84,22 +84,30 @@ QString SubjectNoun(int nTableFlag) {
     return nTableFlag == 1 ? QStringLiteral("科目") : QStringLiteral("账户");
 }
 
-CSubjectListPage LoadSubjectListPage(Database &db, int nTableFlag, const QString &parent,
-                                     bool bBalanceLayout) {
-    CSubjectListPage page;
-    // The subjects and those below them as of one moment: a read transaction that takes no lock.
-    const platform::ScopedReadMoment oneMoment(db);
-    page.parent = CZwSubt(nTableFlag);
-    if (!parent.isEmpty()) {
-        page.parent.SetCode(parent);
-        page.parent.LoadFirst(&db, CTqData::ExactRecord, false);
-    }
-    CZwSubt reader(nTableFlag);
-    reader.SetCode(parent);
-    reader.LoadAll(&db, page.subjects, CTqData::DirectChildren);
-    CZwSubt belowReader(nTableFlag);
-    belowReader.SetCode(parent);
-    belowReader.LoadAll(&db, page.below, CTqData::CodeAndBelow);
+namespace {
+
+// The quantity, unit price or rate, direction and amount texts of an opening balance.
+QStringList BalanceTexts(Quantity q, Amount m) {
+    QString price;
+    if (q.Sign() * m.Sign() > 0)
+        price = Plain(FormatAmount(m.ToDouble() / q.ToDouble(), 0, 2, 4));
+    const QString side = m.Sign() > 0   ? QStringLiteral("借")
+                         : m.Sign() < 0 ? QStringLiteral("贷")
+                                        : QStringLiteral("平");
+    const QString text = m.IsZero() ? QStringLiteral("0.00") : m.Abs().Format();
+    return QStringList{Plain(q.Format(0, 0, 4)), price, side, text};
+}
+
+// The totals count each balance as it is shown, to the cent.
+void AddToTotals(CSubjectListPage &page, Amount m) {
+    if (m.Sign() > 0)
+        page.debit += m;
+    else
+        page.credit -= m;
+}
+
+// The names of the currencies page.subjects keep their accounts in.
+void ReadCurrencyNames(Database &db, CSubjectListPage &page) {
     for (const CTqData &s : page.subjects) {
         const QString currency = s.m_texts.value(CZwSubt::FZN).trimmed();
         if (s.m_texts.value(CZwSubt::FZ).trimmed() != QLatin1String("2") || currency.isEmpty() ||
@@ -109,43 +117,36 @@ CSubjectListPage LoadSubjectListPage(Database &db, int nTableFlag, const QString
         if (LookupCurrency(currency, name, subject, db))
             page.currencyNames.insert(currency, name);
     }
+}
+
+// Balance layout: the opening row the parent keeps of its own, when it keeps one.
+void ReadParentOwnRow(Database &db, int nTableFlag, const QString &parent, CSubjectListPage &page) {
+    COpeningBalance own(nTableFlag);
+    if (parent.isEmpty() || !own.LoadOwnOpeningRows(parent, db))
+        return;
+    if (page.parent.Text(CZwSubt::FZ) == QLatin1String("0"))
+        own.m_quantity = Quantity();
+    page.parentOwnRow = QStringList{parent, QStringLiteral("本级自身的余额（重复计算，应清除）")} +
+                        BalanceTexts(own.m_quantity, own.m_amount);
+    page.ownAmount = own.m_amount;
+    AddToTotals(page, own.m_amount);
+}
+
+// The rows of page.subjects as the layout shows them; balances (balance layout) holds each
+// subject's opening balance, its own and its descendants'.
+void AppendSubjectRows(Database &db, CSubjectListPage &page, bool bBalanceLayout,
+                       const QList<COpeningBalance> &balances) {
     if (bBalanceLayout) {
-        const auto balanceTexts = [](Quantity q, Amount m) {
-            QString price;
-            if (q.Sign() * m.Sign() > 0)
-                price = Plain(FormatAmount(m.ToDouble() / q.ToDouble(), 0, 2, 4));
-            const QString side = m.Sign() > 0   ? QStringLiteral("借")
-                                 : m.Sign() < 0 ? QStringLiteral("贷")
-                                                : QStringLiteral("平");
-            const QString text = m.IsZero() ? QStringLiteral("0.00") : m.Abs().Format();
-            return QStringList{Plain(q.Format(0, 0, 4)), price, side, text};
-        };
-        // The totals count each balance as it is shown, to the cent.
-        const auto addToTotals = [&page](Amount m) {
-            if (m.Sign() > 0)
-                page.debit += m;
-            else
-                page.credit -= m;
-        };
-        COpeningBalance own(nTableFlag);
-        if (!parent.isEmpty() && !page.subjects.isEmpty() && own.LoadOwnOpeningRows(parent, db)) {
-            if (page.parent.Text(CZwSubt::FZ) == QLatin1String("0"))
-                own.m_quantity = Quantity();
-            page.parentOwnRow = QStringList{parent, QStringLiteral("本级自身的余额（重复计算，应清除）")} +
-                                balanceTexts(own.m_quantity, own.m_amount);
-            addToTotals(own.m_amount);
-        }
-        QList<COpeningBalance> balances;
-        COpeningBalance(nTableFlag).SumOpeningBalances(parent, page.subjects, balances, db);
         for (int i = 0; i < page.subjects.size(); ++i) {
             const CTqData &s = page.subjects.at(i);
             const Quantity q = balances.value(i).m_quantity;
             const Amount m = balances.value(i).m_amount;
             page.rows << QStringList{s.m_texts.value(CZwSubt::KNO), s.m_texts.value(CZwSubt::NA)} +
-                             balanceTexts(q, m);
-            addToTotals(m);
+                             BalanceTexts(q, m);
+            page.amounts << m;
+            AddToTotals(page, m);
         }
-        return page;
+        return;
     }
     const bool columns = page.parent.m_texts.value(CZwSubt::DL) == QLatin1String("1");
     for (const CTqData &s : page.subjects) {
@@ -168,6 +169,72 @@ CSubjectListPage LoadSubjectListPage(Database &db, int nTableFlag, const QString
         page.rows << QStringList{
             s.m_texts.value(CZwSubt::KNO), s.m_texts.value(CZwSubt::NA), aux, multi, side, width};
     }
+}
+
+void LoadParent(Database &db, int nTableFlag, const QString &parent, CSubjectListPage &page) {
+    page.parent = CZwSubt(nTableFlag);
+    if (!parent.isEmpty()) {
+        page.parent.SetCode(parent);
+        page.parent.LoadFirst(&db, CTqData::ExactRecord, false);
+    }
+}
+
+} // namespace
+
+CSubjectListPage LoadSubjectListPage(Database &db, int nTableFlag, const QString &parent,
+                                     bool bBalanceLayout) {
+    CSubjectListPage page;
+    // The subjects and those below them as of one moment: a read transaction that takes no lock.
+    const platform::ScopedReadMoment oneMoment(db);
+    LoadParent(db, nTableFlag, parent, page);
+    CZwSubt reader(nTableFlag);
+    reader.SetCode(parent);
+    reader.LoadAll(&db, page.subjects, CTqData::DirectChildren);
+    CZwSubt belowReader(nTableFlag);
+    belowReader.SetCode(parent);
+    belowReader.LoadAll(&db, page.below, CTqData::CodeAndBelow);
+    ReadCurrencyNames(db, page);
+    QList<COpeningBalance> balances;
+    if (bBalanceLayout) {
+        if (!page.subjects.isEmpty())
+            ReadParentOwnRow(db, nTableFlag, parent, page);
+        COpeningBalance(nTableFlag).SumOpeningBalances(parent, page.subjects, balances, db);
+    }
+    AppendSubjectRows(db, page, bBalanceLayout, balances);
+    return page;
+}
+
+CSubjectListPage LoadSubjectListRows(Database &db, int nTableFlag, const QString &parent,
+                                     const QStringList &codes, bool bBalanceLayout) {
+    CSubjectListPage page;
+    const platform::ScopedReadMoment oneMoment(db);
+    LoadParent(db, nTableFlag, parent, page);
+    QList<COpeningBalance> balances;
+    for (const QString &code : codes) {
+        if (code.isEmpty() || CTqData::ParentCode(code) != parent)
+            continue;
+        CZwSubt reader(nTableFlag);
+        reader.SetCode(code);
+        QList<CTqData> subject;
+        // A row whose level does not match its code is none of the level's, as in a whole reading.
+        if (reader.LoadAll(&db, subject, CTqData::ExactRecord) == 0 ||
+            subject.first().m_ints.value(CZwSubt::CLAS) != CTqData::CodeLevel(code))
+            continue;
+        page.subjects << subject.first();
+        CZwSubt belowReader(nTableFlag);
+        belowReader.SetCode(code);
+        belowReader.LoadAll(&db, page.below, CTqData::CodeAndBelow);
+        if (bBalanceLayout) {
+            // Only the opening rows at and below the subject are scanned.
+            QList<COpeningBalance> one;
+            COpeningBalance(nTableFlag).SumOpeningBalances(code, subject.mid(0, 1), one, db);
+            balances << one.value(0, COpeningBalance(nTableFlag));
+        }
+    }
+    ReadCurrencyNames(db, page);
+    if (bBalanceLayout)
+        ReadParentOwnRow(db, nTableFlag, parent, page);
+    AppendSubjectRows(db, page, bBalanceLayout, balances);
     return page;
 }
 
@@ -327,6 +394,7 @@ SubjectSaveResult SaveSubjectWithBalance(Database &db, const CSubjectSave &save,
     };
     CZwSubt old(save.nTableFlag);
     old.SetReferencingModules(modules);
+    CWriteOutcome outcome(SubjectRows(save.nTableFlag), {save.strGivenCode, save.strFullCode});
     const auto check = [&]() -> CWriteRefusal {
         if (save.bAdd) {
             // What the new subject is stored under and refers to must be what the dialog showed.
@@ -334,14 +402,22 @@ SubjectSaveResult SaveSubjectWithBalance(Database &db, const CSubjectSave &save,
             if (message.isEmpty() && save.strFz.trimmed() == QLatin1String("2") &&
                 !save.strFzn.trimmed().isEmpty()) {
                 const QString currency = save.strFzn.trimmed();
-                const CShownRow<QString> shown(save.strFznName, [currency](Database &file) {
-                    QString name, subject;
-                    return LookupCurrency(currency, name, subject, file) ? std::optional<QString>(name)
-                                                                         : std::nullopt;
-                }, SameName);
+                const CShownRow<QString> shown(
+                    save.strFznName,
+                    [currency](Database &file) {
+                        QString name, subject;
+                        return LookupCurrency(currency, name, subject, file) ? std::optional<QString>(name)
+                                                                             : std::nullopt;
+                    },
+                    SameName);
                 message = shown.Check(db, QStringLiteral("外币") + currency, ShownRowAct::Save).text;
             }
-            return message.isEmpty() ? CWriteRefusal() : refuse(SubjectSaveResult::Refused);
+            if (message.isEmpty())
+                return CWriteRefusal();
+            // The parent or the currency is no longer as shown, beside rows the save does not
+            // name: the lists read every row again.
+            outcome.keys.clear();
+            return refuse(SubjectSaveResult::Refused);
         }
         old.SetCode(save.strGivenCode);
         if (old.LoadFirst(&db, CTqData::ExactRecord, false) == 0) {
@@ -419,9 +495,7 @@ SubjectSaveResult SaveSubjectWithBalance(Database &db, const CSubjectSave &save,
         return CWriteRefusal();
     };
     CWriteRefusal refusal;
-    if (!RunCheckedWrite(db,
-                         CWriteOutcome(SubjectRows(save.nTableFlag), {save.strGivenCode, save.strFullCode}),
-                         check, write, &refusal))
+    if (!RunCheckedWrite(db, outcome, check, write, &refusal))
         return result;
     committed = true;
     if (!removedAncestors.isEmpty())
@@ -488,6 +562,7 @@ bool PasteSubject(Database &db, Database &source, int nTableFlag, const QString 
     original.SetCode(oldCode);
     CZwSubt target(nTableFlag);
     target.SetReferencingModules(modules);
+    CWriteOutcome outcome(SubjectRows(nTableFlag), {oldCode, newCode});
     // The subject is read under the write lock of the paste: a move writes what is stored now (a
     // name another copy gave it meanwhile stays), and a subject another copy deleted is neither
     // moved back nor copied from an earlier reading.
@@ -500,7 +575,11 @@ bool PasteSubject(Database &db, Database &source, int nTableFlag, const QString 
             return ChangedElsewhere(SubjectNoun(nTableFlag) + oldCode + u' ' + cutName->trimmed(),
                                     QStringLiteral("未粘贴！"));
         // The subject the list pastes under must be the one it showed.
-        return ParentRefusal(db, nTableFlag, newCode, shownParentName);
+        const QString parentRefusal = ParentRefusal(db, nTableFlag, newCode, shownParentName);
+        // The parent is no longer as shown: the lists read every row again.
+        if (!parentRefusal.isEmpty())
+            outcome.keys.clear();
+        return parentRefusal;
     };
     const auto write = [&]() -> CWriteRefusal {
         bool done = false;
@@ -514,13 +593,16 @@ bool PasteSubject(Database &db, Database &source, int nTableFlag, const QString 
             if (done && nTableFlag == 1)
                 ResetChartSubjectMarks(db, CodeAndBelow(target.GetCode()));
         }
-        if (done)
+        if (done) {
+            // A copy pasted onto itself goes under the next free code: the outcome names it.
+            if (!outcome.keys.contains(target.GetCode()))
+                outcome.keys << target.GetCode();
             return CWriteRefusal();
+        }
         return target.LastMessage().isEmpty() ? QStringLiteral("未存盘！") : target.LastMessage();
     };
     CWriteRefusal refusal;
-    if (!RunCheckedWrite(db, CWriteOutcome(SubjectRows(nTableFlag), {oldCode, newCode}), check, write,
-                         &refusal)) {
+    if (!RunCheckedWrite(db, outcome, check, write, &refusal)) {
         message = refusal.text;
         return false;
     }
@@ -572,7 +654,8 @@ SubjectPropertiesSave ApplySubjectProperties(Database &db, int nTableFlag, const
         db, CWriteOutcome(SubjectRows(nTableFlag), codes),
         [&]() -> QString {
             for (int i = 0; i < codes.size(); ++i) {
-                const CShownRow<QString> listed(names.value(i), SubjectNameReader(nTableFlag, codes.at(i)), SameName);
+                const CShownRow<QString> listed(names.value(i), SubjectNameReader(nTableFlag, codes.at(i)),
+                                                SameName);
                 const CShownRowNow<QString> now = listed.Compare(db);
                 if (now.Gone()) {
                     if (i == 0)

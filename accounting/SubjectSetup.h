@@ -34,12 +34,14 @@ struct CSubjectListPage {
     // The name of each currency a listed subject keeps its accounts in, by the currency's code:
     // what a new subject taking on a listed one's currency goes in.
     QHash<QString, QString> currencyNames;
-    Amount debit;  // balance layout: sum of the debit balances
-    Amount credit; // and of the credit balances, positive
+    QList<Amount> amounts; // balance layout: each row's balance, debit positive
+    Amount debit;          // balance layout: sum of the debit balances
+    Amount credit;         // and of the credit balances, positive
     // Balance layout: the opening row the parent keeps of its own beside its children's (left
     // by older versions; the books would count it twice), as six texts like the rows; empty
     // when there is none. It counts in the totals, so they match the parent's line above.
     QStringList parentOwnRow;
+    Amount ownAmount; // the balance of parentOwnRow, debit positive
 };
 
 // The direct children of parent ("" for the top level). The balance layout shows quantity,
@@ -47,6 +49,13 @@ struct CSubjectListPage {
 // descendants'), the other layouts the subsidiary accounting and the multi-column settings.
 CSubjectListPage LoadSubjectListPage(platform::Database &db, int nTableFlag, const QString &parent,
                                      bool bBalanceLayout);
+// The same for the subjects of codes alone, each a direct child of parent (other codes and codes
+// no longer stored are left out), as of one moment: their rows, in the order of codes, with
+// everything below each of them, and their currencies. The balance layout reads the parent's own
+// row whatever the level holds (the caller knows whether the level is empty); debit and credit
+// total only what was read.
+CSubjectListPage LoadSubjectListRows(platform::Database &db, int nTableFlag, const QString &parent,
+                                     const QStringList &codes, bool bBalanceLayout);
 // Deletes the opening rows a subject with children keeps of its own, in one unit of work, and
 // logs it. False (nothing changed, message saying why) for a subject without children: its row
 // is its balance.

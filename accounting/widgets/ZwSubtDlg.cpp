@@ -52,13 +52,15 @@ CZwSubtDlg::CZwSubtDlg(int nTableFlag, platform::Database *db, int mode, const Q
         m_strCode.chop(1);
     m_bEditRight = false; // known when the dialog starts, from its application
     // After every write on the chart (or the auxiliary accounts), here or in another window, done
-    // or refused: the level as stored, the rows shown selected kept by code and name. The level is
-    // read whole: a subject's row shows what the subjects below it hold, the totals sum the level
-    // and the parent's own row stands first, so a write on one subject changes rows it does not name.
-    new CListRereader(m_list, SubjectRows(m_nTableFlag), {0, 1}, [this] {
+    // or refused: the rows it names as stored, the rows shown selected kept by code and name. A
+    // subject's row shows what the subjects below it hold, so a code named below the level reads
+    // the row of the level above it again; the parent shown, or a code above it, reads the level
+    // whole.
+    auto *rereader = new CListRereader(m_list, SubjectRows(m_nTableFlag), {0, 1}, [this] {
         ++m_nOutcomeReads;
         FillList();
     });
+    rereader->SetRowsReader([this](const QStringList &codes) { return RereadRows(codes); });
     BuildControls();
     resize(620, 420);
 }
@@ -226,6 +228,10 @@ void CZwSubtDlg::FillList() {
     const CSubjectListPage page = LoadSubjectListPage(*m_pDatabase, m_nTableFlag, m_strCode, m_bBalance);
     m_listedSubjects = page.subjects;
     m_listedBelow = page.below;
+    m_listedAmounts.clear();
+    for (int i = 0; i < page.amounts.size(); ++i)
+        m_listedAmounts.insert(page.subjects.at(i).m_texts.value(CZwSubt::KNO), page.amounts.at(i));
+    m_ownAmount = page.ownAmount;
     m_currencyNames = page.currencyNames;
     m_strParentName = page.parent.Text(CZwSubt::NA);
     m_labelParent->setText(
@@ -244,6 +250,104 @@ void CZwSubtDlg::FillList() {
         m_totalDiff->setText(totals.value(2));
     }
     m_list.setFocus();
+}
+
+bool CZwSubtDlg::ListsBefore(const QStringList &a, const QStringList &b) const {
+    // The parent's own row first, then the subjects by the number of their last part, as stored.
+    const QString codeA = a.value(0), codeB = b.value(0);
+    if ((codeA == m_strCode) != (codeB == m_strCode))
+        return codeA == m_strCode;
+    const qlonglong partA = codeA.section(u'-', -1).trimmed().toLongLong();
+    const qlonglong partB = codeB.section(u'-', -1).trimmed().toLongLong();
+    if (partA != partB)
+        return partA < partB;
+    return codeA < codeB;
+}
+
+std::optional<QList<QTreeWidgetItem *>> CZwSubtDlg::RereadRows(const QStringList &codes) {
+    // The rows of the level the codes touch: a code of the level, or the row above a code below it.
+    const QString prefix = m_strCode.isEmpty() ? QString() : m_strCode + u'-';
+    QStringList tops;
+    for (const QString &code : codes) {
+        if (code.isEmpty())
+            continue;
+        // The parent shown, or a subject above it: the level itself changes.
+        if (!m_strCode.isEmpty() && (code == m_strCode || m_strCode.startsWith(code + u'-')))
+            return std::nullopt;
+        if (!code.startsWith(prefix))
+            continue;
+        const QString top = prefix + code.mid(prefix.size()).section(u'-', 0, 0);
+        if (top.size() > prefix.size() && !tops.contains(top))
+            tops << top;
+    }
+    if (tops.isEmpty())
+        return QList<QTreeWidgetItem *>();
+    const CSubjectListPage page =
+        LoadSubjectListRows(*m_pDatabase, m_nTableFlag, m_strCode, tops, m_bBalance);
+    const auto touched = [&tops](const QString &code) {
+        return std::any_of(tops.cbegin(), tops.cend(), [&code](const QString &top) {
+            return code == top || code.startsWith(top + u'-');
+        });
+    };
+    QList<CTqData> subjects = m_listedSubjects;
+    subjects.erase(std::remove_if(subjects.begin(), subjects.end(),
+                                  [&](const CTqData &s) { return touched(s.m_texts.value(CZwSubt::KNO)); }),
+                   subjects.end());
+    subjects += page.subjects;
+    // A level left empty steps back, and the parent's own row shows only beside subjects: the
+    // level is read whole.
+    if (subjects.isEmpty())
+        return std::nullopt;
+    ++m_nOutcomeReads;
+    std::sort(subjects.begin(), subjects.end(), [this](const CTqData &a, const CTqData &b) {
+        return ListsBefore({a.m_texts.value(CZwSubt::KNO)}, {b.m_texts.value(CZwSubt::KNO)});
+    });
+    m_listedSubjects = subjects;
+    // What a delete compares follows the rows read: each branch named, as stored now.
+    m_listedBelow.erase(
+        std::remove_if(m_listedBelow.begin(), m_listedBelow.end(),
+                       [&](const CTqData &s) { return touched(s.m_texts.value(CZwSubt::KNO)); }),
+        m_listedBelow.end());
+    m_listedBelow += page.below;
+    std::sort(m_listedBelow.begin(), m_listedBelow.end(), [](const CTqData &a, const CTqData &b) {
+        return a.m_texts.value(CZwSubt::KNO) < b.m_texts.value(CZwSubt::KNO);
+    });
+    for (auto it = page.currencyNames.cbegin(); it != page.currencyNames.cend(); ++it)
+        m_currencyNames.insert(it.key(), it.value());
+    QSet<QString> keys(tops.cbegin(), tops.cend());
+    QList<CTqListCtrl::ListRow> rows;
+    for (const QStringList &row : page.rows)
+        rows.append({row});
+    if (m_bBalance) {
+        for (const QString &top : std::as_const(tops))
+            m_listedAmounts.remove(top);
+        for (int i = 0; i < page.amounts.size(); ++i)
+            m_listedAmounts.insert(page.subjects.at(i).m_texts.value(CZwSubt::KNO), page.amounts.at(i));
+        // A save below the parent may have taken the parent's own opening rows away.
+        if (!m_strCode.isEmpty()) {
+            keys.insert(m_strCode);
+            if (!page.parentOwnRow.isEmpty())
+                rows.prepend({page.parentOwnRow});
+        }
+        m_ownAmount = page.ownAmount;
+        // The totals as a whole read sums them: each balance shown, to the cent.
+        CSubjectListPage totals;
+        const auto add = [&totals](Amount m) {
+            if (m.Sign() > 0)
+                totals.debit += m;
+            else
+                totals.credit -= m;
+        };
+        add(m_ownAmount);
+        for (const Amount &m : std::as_const(m_listedAmounts))
+            add(m);
+        const QStringList texts = SubjectTotalsTexts(totals);
+        m_totalDebit->setText(texts.value(0));
+        m_totalCredit->setText(texts.value(1));
+        m_totalDiff->setText(texts.value(2));
+    }
+    return m_list.PutRows(keys, rows,
+                          [this](const QStringList &a, const QStringList &b) { return ListsBefore(a, b); });
 }
 
 void CZwSubtDlg::CustomizeListPopup(QMenu *popup) {

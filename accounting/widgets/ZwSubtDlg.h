@@ -4,10 +4,14 @@
 // an account with a range of months.
 #pragma once
 
+#include "app/Money.h"
 #include "app/TqData.h"
 #include "ui/widgets/ListMaintDlg.h"
 
+#include <QHash>
 #include <QStringList>
+
+#include <optional>
 
 class QCheckBox;
 class QLabel;
@@ -96,6 +100,10 @@ public:
     // taking on a listed one's currency goes only while it is stored so.
     QHash<QString, QString> m_currencyNames;
     QString m_strShownLevel; // the level shown when a pick began
+    // Balance layout: each listed subject's balance (debit positive) and the parent's own one,
+    // what the totals sum when only some rows are read again.
+    QHash<QString, Amount> m_listedAmounts;
+    Amount m_ownAmount;
 
     QLabel *m_labelParent = nullptr;        // 1022
     QPushButton *m_btnNew = nullptr;        // 1005
@@ -132,6 +140,11 @@ private:
     void ShowLevelAsStored(int readsBefore);
     int m_nOutcomeReads = 0; // the readings of the level outcomes made
     void OnSelectionChanged();
+    // After an outcome naming codes: the rows of the level they touch read again and put in place,
+    // with what a delete of them compares; none when the level is to be read whole.
+    std::optional<QList<QTreeWidgetItem *>> RereadRows(const QStringList &codes);
+    // The order of the list: the parent's own row, then the subjects as stored.
+    bool ListsBefore(const QStringList &a, const QStringList &b) const;
     // Shows a refusal; the list stays as it was.
     void Refuse(const QString &text);
 };

@@ -439,7 +439,7 @@ TEST_F(ZwSubtDlgTest, PropertiesOfSubjectsThatDifferLeaveTheirAccountingAlone) {
     });
     const auto readings = CountReadings(*dlg);
     dlg->m_btnProps->click();
-    EXPECT_EQ(*readings, 1); // by the outcome
+    EXPECT_EQ(*readings, 0); // the outcome reads the two subjects alone
     QStringList selected;
     dlg->m_list.GetSelectedKeys(selected);
     EXPECT_EQ(selected, QStringList({"1002-1", "1002-2"}));
@@ -550,11 +550,12 @@ TEST_F(ZwSubtDlgTest, QueryLayoutChecksTheMonths) {
 
 namespace {
 
-// The list's own delete and paste read the level once (a reading clears and fills the list whole:
-// a row shows what the subjects below it hold): their outcome's reading, or the list's own when no
-// outcome read it. They select as before: the row at the deleted row's place, the refused rows,
-// the pasted rows, the row of a level left empty; a paste whose every row was refused, none.
-TEST_F(ZwSubtDlgTest, TheListsOwnDeleteAndPasteReadTheLevelOnce) {
+// The list's own delete and paste read again the rows they wrote, through their outcome; the level
+// is read whole (cleared and filled) only when it is left empty, or when no outcome read it (a cut
+// refused before any write). They select as before: the row at the deleted row's place, the
+// refused rows, the pasted rows, the row of a level left empty; a paste whose every row was
+// refused, none.
+TEST_F(ZwSubtDlgTest, TheListsOwnDeleteAndPasteReadOnlyWhatTheyWrote) {
     AddClasses({{"A", "记"}});
     AddVoucher("02", "A001", {{"2001", 10.0}, {"2001", -10.0}});
     struct Case {
@@ -565,11 +566,11 @@ TEST_F(ZwSubtDlgTest, TheListsOwnDeleteAndPasteReadTheLevelOnce) {
         const char *gone; // a subject another copy deletes before the paste
         QStringList rows;
         QStringList selectedAfter;
-        int readings;
+        int readings;             // of the level whole
         const char *refusal = ""; // told after the delete's question
     };
     const Case cases[] = {
-        {"delete", "", {"1001"}, ListCmd::Delete, "", {"1002", "2001"}, {"1002"}, 1},
+        {"delete", "", {"1001"}, ListCmd::Delete, "", {"1002", "2001"}, {"1002"}, 0},
         {"delete with a refused row",
          "",
          {"1001", "2001"},
@@ -577,7 +578,7 @@ TEST_F(ZwSubtDlgTest, TheListsOwnDeleteAndPasteReadTheLevelOnce) {
          "",
          {"1002", "2001"},
          {"2001"},
-         1,
+         0,
          "“2001”已被引用，不能删除！"},
         // The level left empty is read, then its parent's.
         {"delete that empties the level",
@@ -588,7 +589,7 @@ TEST_F(ZwSubtDlgTest, TheListsOwnDeleteAndPasteReadTheLevelOnce) {
          {"1001", "1002", "2001"},
          {"1002"},
          2},
-        {"paste", "", {"1001"}, ListCmd::Copy, "", {"1001", "1002", "2001", "2002"}, {"2002"}, 1},
+        {"paste", "", {"1001"}, ListCmd::Copy, "", {"1001", "1002", "2001", "2002"}, {"2002"}, 0},
         {"paste refused under the lock",
          "1002-1",
          {"1002-2"},
@@ -596,7 +597,7 @@ TEST_F(ZwSubtDlgTest, TheListsOwnDeleteAndPasteReadTheLevelOnce) {
          "1002-2",
          {"1002-1"},
          {},
-         1,
+         0,
          "源对象“1002-2”已不存在，不能粘贴！"},
         {"cut refused before any write",
          "1002-1",
@@ -651,13 +652,144 @@ TEST_F(ZwSubtDlgTest, AfterAnOutcomeTheChartShowsTheLevelAsStored) {
     Exec("Insert Into SUBT(KNO,NA,CLAS) Select '1002-3','农行',CLAS From SUBT Where KNO='1002-2'");
     platform::ReportWriteOutcome({SubjectRows(2), {"1002-1"}, QString()});
     EXPECT_EQ(Rows(*dlg, 1), (QStringList{QStringLiteral("工行"), QStringLiteral("建行")}));
-    platform::ReportWriteOutcome({SubjectRows(1), {"1002-1"}, QString()});
+    platform::ReportWriteOutcome({SubjectRows(1), {"1002-1", "1002-3"}, QString()});
     EXPECT_EQ(Rows(*dlg), (QStringList{"1002-1", "1002-2", "1002-3"}));
     EXPECT_EQ(Rows(*dlg, 1),
               (QStringList{QStringLiteral("工商银行"), QStringLiteral("建行"), QStringLiteral("农行")}));
     QStringList selected;
     dlg->m_list.GetSelectedKeys(selected);
     EXPECT_EQ(selected, QStringList{"1002-2"});
+}
+
+// An outcome naming subjects reads again only the rows of the level they touch, in both layouts:
+// a subject of the level shown changed, deleted or added (in the order of its number), one below
+// it (the row above it sums what is below, and what a delete compares follows the branch). The
+// parent's own opening row and the totals end as a whole reading shows them. The parent, or no code
+// at all, reads the level whole. A row no outcome named keeps its item, and what another copy did to
+// it meanwhile stays unseen.
+TEST_F(ZwSubtDlgTest, AnOutcomeNamingSubjectsReadsThoseSubjectsAlone) {
+    struct Case {
+        const char *name;
+        QStringList changes; // behind the list's back, then named by the outcome
+        QStringList keys;
+        bool whole;
+        const char *deleted; // the subject then deleted with the list's own command ("" none)
+    };
+    const Case cases[] = {
+        {"changed", {"Update SUBT Set NA='工商银行' Where KNO='1002-2'"}, {"1002-2"}, false, "1002-1"},
+        {"deleted",
+         {"Delete From SUBT Where KNO='1002-1-1'", "Delete From SUBT Where KNO='1002-1'"},
+         {"1002-1", "1002-1-1"},
+         false,
+         "1002-2"},
+        {"added",
+         {"Insert Into SUBT(KNO,NA,CLAS) Values('1002-10','农商行',2)"},
+         {"1002-10"},
+         false,
+         "1002-1"},
+        {"below",
+         {"Insert Into SUBT(KNO,NA,CLAS) Values('1002-1-2','工行二部',3)"},
+         {"1002-1-2"},
+         false,
+         "1002-1"},
+        {"below, a balance", {"@1002-4-1"}, {"1002-4-1"}, false, ""},
+        {"the parent's own row taken away", {"Delete From P0 Where KNO='1002'"}, {"1002-4"}, false, "1002-1"},
+        {"another branch", {"Update SUBT Set NA='库存现金' Where KNO='1001'"}, {"1001"}, false, "1002-1"},
+        {"the parent", {"Update SUBT Set NA='银行' Where KNO='1002'"}, {"1002"}, true, "1002-1"},
+        {"none", {"Update SUBT Set NA='工商银行' Where KNO='1002-2'"}, {}, true, "1002-1"},
+    };
+    constexpr int kMark = Qt::UserRole + 1000; // set on the rows first read
+    const auto texts = [](CZwSubtDlg &dlg) {
+        QStringList out;
+        for (int row = 0; row < dlg.m_list.GetItemCount(); ++row)
+            out << dlg.m_list.GetRowTexts(row).join(u'|');
+        if (dlg.m_bBalance)
+            out << dlg.m_totalDebit->text() + u'|' + dlg.m_totalCredit->text() + u'|' +
+                       dlg.m_totalDiff->text();
+        return out;
+    };
+    for (const bool balance : {false, true}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (balance ? " (balance)" : ""));
+            Exec("Delete From SUBT");
+            Exec("Delete From P0");
+            AddSubjects({{"1001", "现金"},
+                         {"1002", "银行存款"},
+                         {"1002-1", "工行"},
+                         {"1002-1-1", "工行一部"},
+                         {"1002-2", "建行"},
+                         {"1002-3", "农行"},
+                         {"1002-4", "中行"},
+                         {"1002-4-1", "中行一部"}});
+            AddOpening("1002", 1, 40.0);
+            AddOpening("1002-3", -1, 30.0);
+            AddOpening("1002-4-1", 1, 5.0);
+            auto dlg = Open(0, "1002-1", balance);
+            ASSERT_EQ(Rows(*dlg), (balance ? QStringList{"1002", "1002-1", "1002-2", "1002-3", "1002-4"}
+                                           : QStringList{"1002-1", "1002-2", "1002-3", "1002-4"}));
+            for (int row = 0; row < dlg->m_list.GetItemCount(); ++row)
+                dlg->m_list.topLevelItem(row)->setData(0, kMark, true);
+            const auto readings = CountReadings(*dlg);
+            for (const QString &change : c.changes) {
+                if (change.startsWith(u'@'))
+                    AddOpening(change.mid(1), 1, 25.0);
+                else
+                    Exec(change);
+            }
+            Exec("Update SUBT Set NA='暗改' Where KNO='1002-3'");
+            platform::ReportWriteOutcome({SubjectRows(1), c.keys, QString()});
+            EXPECT_EQ(*readings, c.whole ? 1 : 0);
+
+            // As a whole reading shows the level now, but for the change no outcome named.
+            const auto asStored = [&] {
+                auto fresh = Open(0, "1002-3", balance);
+                QStringList expected = texts(*fresh);
+                if (!c.whole)
+                    expected.replaceInStrings(QStringLiteral("|暗改|"), QStringLiteral("|农行|"));
+                EXPECT_EQ(texts(*dlg), expected);
+                QStringList listed, stored;
+                for (const CTqData &s : std::as_const(dlg->m_listedBelow))
+                    listed << s.m_texts.value(CZwSubt::KNO) + u' ' + s.m_texts.value(CZwSubt::NA);
+                for (const CTqData &s : std::as_const(fresh->m_listedBelow))
+                    stored << s.m_texts.value(CZwSubt::KNO) + u' ' + s.m_texts.value(CZwSubt::NA);
+                if (!c.whole)
+                    stored.replaceInStrings(QStringLiteral("1002-3 暗改"), QStringLiteral("1002-3 农行"));
+                EXPECT_EQ(listed, stored);
+            };
+            asStored();
+            // A row named, and the parent's own row, may keep their items when they stay at their
+            // place; every other row keeps its item unless the level was read whole.
+            const auto itemsKept = [&] {
+                for (int row = 0; row < dlg->m_list.GetItemCount(); ++row) {
+                    const QString code = dlg->m_list.GetItemText(row, 0);
+                    const bool named = std::any_of(c.keys.cbegin(), c.keys.cend(), [&](const QString &key) {
+                        return key == code || key.startsWith(code + u'-');
+                    });
+                    if (c.whole || (!named && code != "1002")) {
+                        EXPECT_EQ(dlg->m_list.topLevelItem(row)->data(0, kMark).toBool(), !c.whole)
+                            << code.toStdString();
+                    }
+                }
+            };
+            itemsKept();
+            if (!*c.deleted)
+                continue;
+            const int row = Rows(*dlg).indexOf(QString::fromLatin1(c.deleted));
+            Select(*dlg, {QString::fromLatin1(c.deleted)});
+            {
+                platform::ScriptedMessageBoxes boxes({platform::IDYES});
+                dlg->m_btnDelete->click();
+                EXPECT_EQ(boxes.Texts().size(), 1) << boxes.Texts().join(u'|').toStdString();
+            }
+            const QString deleted = QString::fromLatin1(c.deleted);
+            EXPECT_EQ(Count("SUBT Where KNO>=? And KNO<?", {deleted, deleted + "."}), 0); // it and below
+            asStored();
+            QStringList selected;
+            dlg->m_list.GetSelectedKeys(selected);
+            EXPECT_EQ(selected, QStringList{dlg->m_list.GetItemText(row, 0)});
+            itemsKept();
+        }
+    }
 }
 
 } // namespace
