@@ -216,9 +216,13 @@ CSubjectListPage LoadSubjectListRows(Database &db, int nTableFlag, const QString
         CZwSubt reader(nTableFlag);
         reader.SetCode(code);
         QList<CTqData> subject;
-        // A row whose level does not match its code is none of the level's, as in a whole reading.
-        if (reader.LoadAll(&db, subject, CTqData::ExactRecord) == 0 ||
-            subject.first().m_ints.value(CZwSubt::CLAS) != CTqData::CodeLevel(code))
+        if (reader.LoadAll(&db, subject, CTqData::ExactRecord) == 0)
+            continue;
+        // A row whose level field does not match its code is none of the level's, as in a whole
+        // reading.
+        const CDataFieldInfo info = reader.DescriptorFieldInfo();
+        if (info.nLevelField >= 0 && info.nLevelField < info.nIntCount &&
+            subject.first().m_ints.value(info.nLevelField) != CTqData::CodeLevel(code))
             continue;
         page.subjects << subject.first();
         CZwSubt belowReader(nTableFlag);

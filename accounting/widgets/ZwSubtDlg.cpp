@@ -613,8 +613,8 @@ void CZwSubtDlg::ShowLevelAsStored() {
 }
 
 void CZwSubtDlg::ShowLevelAsStored(int readsBefore) {
-    // The command's outcomes read the level whole once; one that read nothing (a cut refused
-    // before any write) leaves the reading here. The command then selects.
+    // The command's outcomes read the rows they name (or the level whole) once; when none read
+    // anything (a cut refused before any write) the level is read here. The command then selects.
     platform::DeliverPendingOutcomes();
     if (m_nOutcomeReads == readsBefore)
         FillList();

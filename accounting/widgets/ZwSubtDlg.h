@@ -48,8 +48,9 @@ public:
     bool EditItem(QString &code, bool isNew) override;
     bool CanDeleteItem(const QString &code) override;
     bool DeleteItem(const QString &code) override;
-    // After the list's own delete or paste: the level as its outcomes read it (whole: a row shows
-    // what the subjects below it hold), read here only when no outcome did; no row selected.
+    // After the list's own delete or paste: the rows its outcomes read again (the level whole when
+    // they named none of it or left it empty), the level read here only when no outcome read
+    // anything; no row selected.
     void ShowWrittenRows() override;
     void ShowStoredRows() override;
     // A cut remembers each subject's name as listed: the move takes only the subject so named.
@@ -132,13 +133,13 @@ public:
 
 private:
     void BuildControls();
-    // Has the outcomes waiting read the level, or reads it when none did (one reading either
-    // way), and leaves no row selected.
+    // Has the outcomes waiting read the rows they name, or reads the level when none read anything
+    // (one reading either way), and leaves no row selected.
     void ShowLevelAsStored();
     // The same after a command whose outcomes may have been heard already: readsBefore is the count
     // of the list's readings by outcomes when it started.
     void ShowLevelAsStored(int readsBefore);
-    int m_nOutcomeReads = 0; // the readings of the level outcomes made
+    int m_nOutcomeReads = 0; // the readings outcomes made: of the level whole, or of rows they named
     void OnSelectionChanged();
     // After an outcome naming codes: the rows of the level they touch read again and put in place,
     // with what a delete of them compares; none when the level is to be read whole.
