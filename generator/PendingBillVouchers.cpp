@@ -5,7 +5,7 @@
 
 CPendingBillVouchers PendingBillVouchers(int kind, platform::Database &yearDb) {
     CPendingBillVouchers pending;
-    switch (((kind % 6) + 6) % 6) {
+    switch (InvKindIndex(kind)) {
     case 0:
         pending.bills = CPzMakerLinks::PendingDocumentVouchers(0, yearDb);
         break;
@@ -17,7 +17,7 @@ CPendingBillVouchers PendingBillVouchers(int kind, platform::Database &yearDb) {
         pending.bills = CPzMakerLinks::PendingDocumentVouchers(5, yearDb);
         break;
     default: // internal transfers 2, usage 3, stock moves 4: their months' cost generators
-        pending.months = CPzMakerLinks::PendingDocumentVouchers(((kind % 6) + 6) % 6, yearDb);
+        pending.months = CPzMakerLinks::PendingDocumentVouchers(InvKindIndex(kind), yearDb);
         break;
     }
     return pending;

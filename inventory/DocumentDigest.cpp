@@ -8,10 +8,6 @@
 
 namespace {
 
-QString DigestKindText(int kind) {
-    return QString::number(((kind % 6) + 6) % 6);
-}
-
 // The line columns after the document number; every one is digested as stored.
 const QString kBillLineColumns = QStringLiteral("RN,CNo,KNo,MRY,FNo,F,Nu,My,Mym,MyPercent,Mys,Tax");
 constexpr int kBillLineColumnCount = 12;
@@ -26,7 +22,7 @@ const QString kBillSettlementLines = QStringLiteral("Select GNo,") + kBillSettle
 // The values kBillSettlementLines takes: the sheet kind, the year and the direction the lines of
 // a bill of kind have.
 QVariantList BillSettlementValues(int kind, int year) {
-    return {DigestKindText(kind), QString::number(year), DigestKindText(kind) == QLatin1String("0") ? -1 : 1};
+    return {InvKindText(kind), QString::number(year), InvKindText(kind) == QLatin1String("0") ? -1 : 1};
 }
 
 // Scans the lines the query gives (the document number first, then columns) into digests by
@@ -102,7 +98,7 @@ CDocDigest OneDigest(const QHash<QString, CDocDigest> &digests) {
 QHash<QString, CDocDigest> GoodsBillLineDigests(int kind, const CDocNumbers &bills, platform::Database &inv) {
     return ScanLinesOf(QStringLiteral("Select GNo,") + kBillLineColumns +
                            QStringLiteral(" From P3 Where Yw=?"),
-                       {DigestKindText(kind)}, QStringLiteral("GNo"), bills, kBillLineColumnCount, inv);
+                       {InvKindText(kind)}, QStringLiteral("GNo"), bills, kBillLineColumnCount, inv);
 }
 
 CDocDigest GoodsBillLineDigest(int kind, const QString &gno, platform::Database &inv) {
@@ -113,7 +109,7 @@ QHash<QString, CDocDigest> SettlementLineDigests(int kind, const CDocNumbers &sh
                                                  platform::Database &inv) {
     return ScanLinesOf(QStringLiteral("Select JNo,") + kSheetLineColumns +
                            QStringLiteral(" From MoneySheet Where Yw=?"),
-                       {DigestKindText(kind)}, QStringLiteral("JNo"), sheets, kSheetLineColumnCount, inv);
+                       {InvKindText(kind)}, QStringLiteral("JNo"), sheets, kSheetLineColumnCount, inv);
 }
 
 CDocDigest SettlementLineDigest(int kind, const QString &jno, platform::Database &inv) {

@@ -18,6 +18,16 @@ namespace platform {
 class Database;
 } // namespace platform
 
+// A kind of inventory document as stored (GdDir's and MoneySheetDir's Yw), 0 to 5, from the kind
+// number a window passes (one below 0 counts back from 6).
+constexpr int InvKindIndex(int kind) {
+    return ((kind % 6) + 6) % 6;
+}
+// The same as the Yw column holds it.
+inline QString InvKindText(int kind) {
+    return QString::number(InvKindIndex(kind));
+}
+
 // A document's digest: the sum of its parts (a header, each line), in any order.
 using CDocDigest = platform::RowDigest;
 // Builds one part from its values (texts with their length before them, a real cell by its eight

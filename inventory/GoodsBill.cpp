@@ -20,10 +20,6 @@ namespace {
 
 constexpr int kMaxExtra = 10;
 
-QString GoodsBillKindText(int kind) {
-    return QString::number(((kind % 6) + 6) % 6);
-}
-
 // The header columns as stored: each is read without its trailing blanks (RowView::GetTrimmedText)
 // as the cell is taken, which costs less than trimming it in the query.
 QString HeaderColumns(int extra) {
@@ -79,7 +75,7 @@ bool CPendingBillVouchers::LayOver(CGoodsBillRecord &bill) const {
 }
 
 QString GoodsBillCondition(int kind, const CGoodsBillFilter &f, QVariantList &values) {
-    const int k = ((kind % 6) + 6) % 6;
+    const int k = InvKindIndex(kind);
     QString sql;
     const auto add = [&](const QString &text, const QVariantList &v) {
         sql += text;
@@ -127,7 +123,7 @@ QString GoodsBillCondition(int kind, const CGoodsBillFilter &f, QVariantList &va
 }
 
 int GoodsBillExtraCount(int kind, platform::Database &inv) {
-    const double n = CSysCsRecord(&inv).GetNumber(5, 40 + (((kind % 6) + 6) % 6));
+    const double n = CSysCsRecord(&inv).GetNumber(5, 40 + InvKindIndex(kind));
     if (!(n > 0))
         return 0;
     return n > kMaxExtra ? kMaxExtra : int(n);
@@ -138,7 +134,7 @@ bool LoadGoodsBill(int kind, const QString &gno, CGoodsBillRecord &out, platform
     const platform::ScopedReadMoment oneMoment(inv);
     bool found = false;
     platform::Recordset rs(&inv);
-    rs.Scan(HeaderColumns(extra) + QStringLiteral(" And GNo=?"), {GoodsBillKindText(kind), gno},
+    rs.Scan(HeaderColumns(extra) + QStringLiteral(" And GNo=?"), {InvKindText(kind), gno},
             [&](const platform::RowView &row) {
                 if (!found)
                     ReadHeader(row, extra, out);
@@ -160,7 +156,7 @@ int LoadGoodsBills(CGoodsBillArray &out, int kind, const CGoodsBillFilter &filte
         sqlFilter.withVoucherOnly = sqlFilter.withoutVoucherOnly = false;
     QVariantList condValues;
     const QString cond = GoodsBillCondition(kind, sqlFilter, condValues);
-    const QVariantList values = QVariantList{GoodsBillKindText(kind)} + condValues;
+    const QVariantList values = QVariantList{InvKindText(kind)} + condValues;
     platform::Recordset rs(&inv);
     int n = 0;
     bool first = true;
@@ -199,7 +195,7 @@ int LoadGoodsBillLines(int kind, const QString &gno, CGoodsBillLineArray &out, p
     platform::Recordset rs(&inv);
     rs.Open(QStringLiteral("Select Trim(CNo),Trim(KNo),Trim(MRY),Trim(FNO),F,Nu,My,Mym,MyPercent,Mys,Tax"
                            " From P3 Where Yw=? And GNo=? Order By Rn"),
-            {GoodsBillKindText(kind), gno});
+            {InvKindText(kind), gno});
     const QString bill = QStringLiteral("单据“%1”").arg(gno);
     int n = 0;
     for (; !rs.IsEOF(); rs.MoveNext()) {
@@ -233,12 +229,12 @@ int LoadGoodsBillLines(int kind, const QString &gno, CGoodsBillLineArray &out, p
 }
 
 void DeleteGoodsBill(int kind, const QString &gno, platform::Database &inv) {
-    inv.Execute(QStringLiteral("Delete From GdDir Where Yw=? And GNo=?"), {GoodsBillKindText(kind), gno},
+    inv.Execute(QStringLiteral("Delete From GdDir Where Yw=? And GNo=?"), {InvKindText(kind), gno},
                 platform::dbFailOnError);
 }
 
 void DeleteGoodsBillLines(int kind, const QString &gno, platform::Database &inv) {
-    inv.Execute(QStringLiteral("Delete From P3 Where Yw=? And GNo=?"), {GoodsBillKindText(kind), gno},
+    inv.Execute(QStringLiteral("Delete From P3 Where Yw=? And GNo=?"), {InvKindText(kind), gno},
                 platform::dbFailOnError);
 }
 
@@ -246,12 +242,12 @@ void SetGoodsBillConfirmed(int kind, const QString &gno, const QString &operator
     platform::ScopedTransaction t(&inv);
     for (const char *table : {"GdDir", "P3"})
         inv.Execute(QStringLiteral("Update %1 Set Op1=? Where Yw=? And GNo=?").arg(QLatin1String(table)),
-                    {operatorNo, GoodsBillKindText(kind), gno}, platform::dbFailOnError);
+                    {operatorNo, InvKindText(kind), gno}, platform::dbFailOnError);
     t.Commit();
 }
 
 int GetBillExtraCaptions(int kind, QStringList &out, platform::Database &inv) {
-    return CSysCsRecord(&inv).GetCountedList(40 + (((kind % 6) + 6) % 6), out);
+    return CSysCsRecord(&inv).GetCountedList(40 + InvKindIndex(kind), out);
 }
 
 namespace {
@@ -289,7 +285,7 @@ constexpr platform::RowKind kGoodsBillRows[6] = {
 } // namespace
 
 const platform::RowKind &GoodsBillRows(int kind) {
-    return kGoodsBillRows[((kind % 6) + 6) % 6];
+    return kGoodsBillRows[InvKindIndex(kind)];
 }
 
 void ReportBillsWithLines(const platform::SqlCondition &lines, platform::Database &inv) {
@@ -383,7 +379,7 @@ private:
 
 CInvItemSeries DeleteGoodsBills(int kind, const CGoodsBillArray &listed, const CInvOperator &op, int year,
                                 const PendingBillVoucherReader &pending, platform::Database &inv) {
-    const int k = ((kind % 6) + 6) % 6;
+    const int k = InvKindIndex(kind);
     // The bills as the list showed them, with their lines and the settlement lines that pay them as
     // read now, when the delete starts: each table in one query for all of them.
     CGoodsBillArray bills = listed;
@@ -437,7 +433,7 @@ CInvItemSeries DeleteGoodsBills(int kind, const CGoodsBillArray &listed, const C
 
 CInvItemSeries ConfirmGoodsBills(int kind, const CGoodsBillArray &listed, const CInvOperator &op,
                                  bool lockAfterCost, platform::Database &inv) {
-    const int k = ((kind % 6) + 6) % 6;
+    const int k = InvKindIndex(kind);
     // What each bill was to become, as the list showed it: confirmed, or its confirmation cancelled.
     const auto confirming = [](const CGoodsBillRecord &row) { return row.Op1.isEmpty(); };
     // The bills as the list showed them, with their lines as read now, when the confirmation

@@ -12,10 +12,6 @@
 
 namespace {
 
-QString SettlementKindText(int kind) {
-    return QString::number(((kind % 6) + 6) % 6);
-}
-
 // The header columns as stored: each is read without its trailing blanks
 // (RowView::GetTrimmedText) as the cell is taken, which costs less than trimming it in the query.
 const QString kHeader = QStringLiteral("Select Yw,JTT,JT,JNo,FNo,Op2,TT,Cer,Op3");
@@ -66,8 +62,8 @@ bool LoadSettlement(CSettlementRecord &out, int kind, const QString &jno, platfo
     const platform::ScopedReadMoment oneMoment(inv);
     bool found = false;
     platform::Recordset rs(&inv);
-    rs.Scan(kHeader + QStringLiteral(" From MoneySheetDir Where Yw=? And JNo=?"),
-            {SettlementKindText(kind), jno}, [&](const platform::RowView &row) {
+    rs.Scan(kHeader + QStringLiteral(" From MoneySheetDir Where Yw=? And JNo=?"), {InvKindText(kind), jno},
+            [&](const platform::RowView &row) {
                 if (!found)
                     SettlementReadHeader(row, out);
                 found = true;
@@ -83,7 +79,7 @@ int LoadSettlements(int kind, const CSettlementFilter &filter, CSettlementArray 
     out.clear();
     QVariantList condValues;
     const QString cond = SettlementCondition(filter, condValues);
-    const QVariantList values = QVariantList{SettlementKindText(kind)} + condValues;
+    const QVariantList values = QVariantList{InvKindText(kind)} + condValues;
     platform::Recordset rs(&inv);
     rs.Scan(kHeader + QStringLiteral(" From MoneySheetDir Where Yw=?") + cond +
                 QStringLiteral(" Order By JNo"),
@@ -113,7 +109,7 @@ int LoadSettlementLines(int kind, const QString &jno, CSettlementLineArray &out,
     platform::Recordset rs(&inv);
     rs.Open(QStringLiteral("Select Rtrim(FNo),Rtrim(KNo),Rtrim(PY),Rtrim(PTT),Rtrim(PT),Rtrim(GNo),F,My"
                            " From MoneySheet Where Yw=? And JNo=? Order By GNo"),
-            {SettlementKindText(kind), jno});
+            {InvKindText(kind), jno});
     for (; !rs.IsEOF(); rs.MoveNext()) {
         CSettlementLineRecord l;
         l.FNo = rs.GetText(0);
@@ -137,7 +133,7 @@ void DeleteSettlement(int kind, const QString &jno, platform::Database &inv) {
     platform::ScopedTransaction t(&inv);
     for (const char *table : {"MoneySheetDir", "MoneySheet"})
         inv.Execute(QStringLiteral("Delete From %1 Where Yw=? And JNo=?").arg(QLatin1String(table)),
-                    {SettlementKindText(kind), jno}, platform::dbFailOnError);
+                    {InvKindText(kind), jno}, platform::dbFailOnError);
     t.Commit();
 }
 
@@ -175,7 +171,7 @@ constexpr platform::RowKind kSettlementRows[6] = {
 } // namespace
 
 const platform::RowKind &SettlementRows(int kind) {
-    return kSettlementRows[((kind % 6) + 6) % 6];
+    return kSettlementRows[InvKindIndex(kind)];
 }
 
 CInvItemSeries DeleteSettlements(int kind, const CSettlementArray &listed, const CInvOperator &op,
@@ -189,7 +185,7 @@ CInvItemSeries DeleteSettlements(int kind, const CSettlementArray &listed, const
     sheets.rows = &SettlementRows(kind);
     sheets.number = &CSettlementRecord::JNo;
     sheets.logModule = inv_log::kSettlements;
-    sheets.logOp = inv_log::kSettlementsDeleted + ((kind % 6) + 6) % 6;
+    sheets.logOp = inv_log::kSettlementsDeleted + InvKindIndex(kind);
     // Read under the write lock: a generator records a sheet's link only while it holds that lock.
     sheets.load = [kind, &pending](const QString &jno,
                                    platform::Database &db) -> std::optional<CSettlementRecord> {
@@ -208,8 +204,7 @@ CInvItemSeries DeleteSettlements(int kind, const CSettlementArray &listed, const
 }
 
 void DeleteBillSettlementLines(int kind, const QString &gno, int year, platform::Database &inv) {
-    const int k = ((kind % 6) + 6) % 6;
+    const int k = InvKindIndex(kind);
     inv.Execute(QStringLiteral("Delete From MoneySheet Where Yw=? And PY=? And GNo=? And F=?"),
-                {SettlementKindText(k), QString::number(year), gno, k == 0 ? -1 : 1},
-                platform::dbFailOnError);
+                {InvKindText(k), QString::number(year), gno, k == 0 ? -1 : 1}, platform::dbFailOnError);
 }

@@ -27,10 +27,6 @@
 
 namespace {
 
-int KindOf(int kind) {
-    return ((kind % 6) + 6) % 6;
-}
-
 // "head" and the refused numbers, two blanks before each, seven to a line.
 QString RefusalText(const QString &head, const QStringList &numbers) {
     QString text = head;
@@ -75,7 +71,7 @@ void TellSeries(const CInvItemSeries &series, const QString &verb) {
 } // namespace
 
 CGoodsBillListCtrl::CGoodsBillListCtrl(platform::Database &inv, int kind, QWidget *parent)
-    : CTqListCtrl(parent), m_inv(inv), m_nKind(KindOf(kind)) {
+    : CTqListCtrl(parent), m_inv(inv), m_nKind(InvKindIndex(kind)) {
     // After every delete or confirmation, done or refused, here or in another list of the kind,
     // the bills as stored now.
     auto *rereader = new CListRereader(*this, GoodsBillRows(m_nKind), {0}, [this] { Reload(); });
@@ -287,7 +283,7 @@ void CGoodsBillListCtrl::ShowSameVoucher() {
     const int row = GetFirstSelectedItem();
     if (row < 0 || !LoadGoodsBill(m_nKind, GetItemText(row, 0), bill, m_inv))
         return;
-    const bool sales = ((m_nKind % 6) + 6) % 6 == 1;
+    const bool sales = InvKindIndex(m_nKind) == 1;
     m_filter.sameVoucherMonth = sales ? bill.STT : bill.TT;
     m_filter.sameVoucherNumber = sales ? bill.SCer : bill.Cer;
     m_strCurrent = bill.GNo;
