@@ -461,10 +461,7 @@ void CVoucherListReading::Impl::LinesByKeys(platform::Recordset &rs,
     const auto flush = [&] {
         if (values.size() <= 1)
             return;
-        QString sql = columns;
-        for (qsizetype i = 1; i < values.size(); ++i)
-            sql += i == 1 ? QStringLiteral("?") : QStringLiteral(",?");
-        rs.Scan(sql + QLatin1Char(')'), values, line);
+        rs.Scan(columns + platform::SqlMarks(values.size() - 1) + QLatin1Char(')'), values, line);
         values.clear();
     };
     const QByteArrayView keys(linesKeys);

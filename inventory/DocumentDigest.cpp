@@ -3,6 +3,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/SqlText.h"
 
 #include <algorithm>
 
@@ -77,14 +78,10 @@ QHash<QString, CDocDigest> ScanLinesOf(const QString &sql, const QVariantList &v
         const qsizetype n = std::min(room, documents.numbers.size() - first);
         QVariantList all = values;
         all.reserve(values.size() + n);
-        QString marks;
-        marks.reserve(2 * n);
-        for (qsizetype i = first; i < first + n; ++i) {
+        for (qsizetype i = first; i < first + n; ++i)
             all << documents.numbers.at(i);
-            marks += i == first ? QStringLiteral("?") : QStringLiteral(",?");
-        }
-        ScanLines(sql + QStringLiteral(" And %1 In (").arg(number) + marks + QLatin1Char(')'), all, columns,
-                  inv, digests, keys);
+        ScanLines(sql + QStringLiteral(" And %1 In (").arg(number) + platform::SqlMarks(n) + QLatin1Char(')'),
+                  all, columns, inv, digests, keys);
     }
     return digests;
 }

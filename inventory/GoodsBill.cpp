@@ -10,6 +10,7 @@
 #include "platform/db/CodeFilter.h"
 #include "platform/db/Database.h"
 #include "platform/db/ScopedTransaction.h"
+#include "platform/db/SqlText.h"
 #include "platform/message/ActionReport.h"
 
 #include <algorithm>
@@ -114,10 +115,7 @@ QString GoodsBillCondition(int kind, const CGoodsBillFilter &f, QVariantList &va
         QVariantList numbers;
         for (const QString &gno : f.numbers)
             numbers << gno;
-        QString marks = QStringLiteral("?");
-        for (qsizetype i = 1; i < f.numbers.size(); ++i)
-            marks += QStringLiteral(",?");
-        add(QStringLiteral(" And GNo In (") + marks + u')', numbers);
+        add(QStringLiteral(" And GNo In (") + platform::SqlMarks(f.numbers.size()) + u')', numbers);
     }
     return sql;
 }
@@ -345,14 +343,11 @@ public:
             return;
         }
         QVariantList values = {QString::number(m_kind)};
-        QString marks;
-        for (const QString &jno : sheets) {
-            marks += marks.isEmpty() ? QStringLiteral("?") : QStringLiteral(",?");
+        for (const QString &jno : sheets)
             values << jno;
-        }
         values << QString::number(m_year) << gno << (m_kind == 0 ? -1 : 1);
-        m_db.Execute(QStringLiteral("Delete From MoneySheet Where Yw=? And JNo In (") + marks +
-                         QStringLiteral(") And PY=? And GNo=? And F=?"),
+        m_db.Execute(QStringLiteral("Delete From MoneySheet Where Yw=? And JNo In (") +
+                         platform::SqlMarks(sheets.size()) + QStringLiteral(") And PY=? And GNo=? And F=?"),
                      values, platform::dbFailOnError);
     }
     // Once a transaction of the delete's own has ended (its read, or a bill's write, done or

@@ -7,6 +7,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/ScopedTransaction.h"
+#include "platform/db/SqlText.h"
 
 #include <optional>
 
@@ -48,10 +49,7 @@ QString SettlementCondition(const CSettlementFilter &f, QVariantList &values) {
         values << f.sameVoucherMonth << f.sameVoucherNumber;
     }
     if (!f.numbers.isEmpty()) {
-        QString marks = QStringLiteral("?");
-        for (qsizetype i = 1; i < f.numbers.size(); ++i)
-            marks += QStringLiteral(",?");
-        sql += QStringLiteral(" And JNo In (") + marks + u')';
+        sql += QStringLiteral(" And JNo In (") + platform::SqlMarks(f.numbers.size()) + u')';
         for (const QString &jno : f.numbers)
             values << jno;
     }

@@ -20,6 +20,15 @@ inline QString SqlNumber(int value) {
     return SqlNumber((long long)value);
 }
 
+// The marks of count bound values, "?,?,?", for an "In (…)" list (count at least 1).
+inline QString SqlMarks(qsizetype count) {
+    QString marks;
+    marks.reserve(2 * count);
+    for (qsizetype i = 0; i < count; ++i)
+        marks += QLatin1StringView(i == 0 ? "?" : ",?");
+    return marks;
+}
+
 // A filter as it reaches SQL: the condition with a ? for each value, and the values in order.
 struct SqlCondition {
     QString text; // without " Where "; empty: no condition
