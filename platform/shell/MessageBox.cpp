@@ -2,6 +2,7 @@
 #include "platform/shell/MessageBox.h"
 
 #include "platform/shell/Headless.h"
+#include "platform/shell/InputBlock.h"
 #include "platform/shell/MessageBoxWindow.h"
 
 #include <QApplication>
@@ -122,6 +123,9 @@ int MessageBox(const QString &text, const QString &caption, unsigned style, QWid
     if (!parent)
         parent = QApplication::activeModalWidget() ? QApplication::activeModalWidget()
                                                    : QApplication::activeWindow();
+    // The box's input is its own: a key that answers it and is held reaches no window once the box
+    // is gone, until it is let go (a list's held Return would open the row now selected).
+    const ScopedInputBlock keysOfTheBox;
     MessageBoxWindow window = BuildMessageBox(text, shownCaption, style, parent);
     const ArrowWhileAsking arrow;
     window.box->exec();

@@ -3,6 +3,7 @@
 // answers the run's boxes, is let go and pressed again in mid-run and held past its end: none of
 // it reaches the window behind; a fresh press afterwards does.
 #include "platform/shell/InputBlock.h"
+#include "platform/shell/MessageBox.h"
 #include "tests/display/XTestInput.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -94,6 +96,38 @@ TEST(HeldKeyOnDisplay, ReturnPressedAgainInARunAndHeldPastItsEndReachesNothing) 
     EXPECT_TRUE(repeated);
     EXPECT_EQ(behind.returns, 0);
     EXPECT_TRUE(behind.dialog.isVisible());
+
+    // Control: once let go, the key's next press reaches the window.
+    input.Press(XTestInput::Return, 200);
+    input.Release(XTestInput::Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return behind.returns == 1; }, 10000));
+}
+
+// A question answered by Return held down: the box takes the press, and the key's repeats once the
+// box is gone reach nothing (a list's Return would open the row now selected); a fresh press does.
+TEST(HeldKeyOnDisplay, ReturnHeldThroughAQuestionReachesNothingAfterIt) {
+    CountingWindow behind(QStringLiteral("会计科目"));
+    ASSERT_TRUE(behind.ShowActive());
+    XTestInput input;
+    ReturnCounter counter;
+    // Return goes down once the question is up, and stays down.
+    QTimer press;
+    QObject::connect(&press, &QTimer::timeout, [&] {
+        if (QApplication::activeModalWidget() && QApplication::activeModalWidget()->isActiveWindow()) {
+            press.stop();
+            input.Press(XTestInput::Return);
+        }
+    });
+    press.start(20);
+    const int answer = platform::MessageBox(QStringLiteral("真的要删除吗？"), QString(),
+                                            platform::MB_YESNO | platform::MB_ICONQUESTION);
+    counter.Install();
+    const bool repeated = QTest::qWaitFor([&] { return counter.presses >= 12; }, 10000);
+    input.Release(XTestInput::Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return counter.releases >= counter.presses; }, 10000));
+    EXPECT_EQ(answer, platform::IDYES);
+    EXPECT_TRUE(repeated);
+    EXPECT_EQ(behind.returns, 0);
 
     // Control: once let go, the key's next press reaches the window.
     input.Press(XTestInput::Return, 200);
